@@ -1,0 +1,96 @@
+# Shared build logic: compiler flags, ccache, and the helpers every subsystem,
+# test, benchmark and fuzz target is declared with.
+
+find_program(ZV_CCACHE ccache)
+if(ZV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${ZV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZV_CCACHE})
+endif()
+
+# Geometry results are expected without fused multiply-add.
+add_compile_options(-ffp-contract=off -Wall -Wextra -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-class-memaccess)
+endif()
+
+if(ZV_SANITIZE)
+  string(REPLACE ";" "," _zv_san "${ZV_SANITIZE}")
+  add_compile_options(-fsanitize=${_zv_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${_zv_san})
+endif()
+if(ZV_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+set(ZV_ROOT ${CMAKE_SOURCE_DIR})
+
+# zv_library(<name> [SHARED] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One subsystem: a static, position-independent library. Includes name the
+# folder from zoverorado/Source, or from the repository root for VizIdav/ and
+# platform/.
+function(zv_library name)
+  cmake_parse_arguments(A "SHARED;INTERFACE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(A_INTERFACE)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${ZV_ROOT}/zoverorado/Source ${ZV_ROOT})
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+    return()
+  endif()
+  if(A_SHARED)
+    add_library(${name} SHARED ${A_SOURCES})
+  else()
+    add_library(${name} STATIC ${A_SOURCES})
+  endif()
+  target_include_directories(${name} PUBLIC ${ZV_ROOT}/zoverorado/Source ${ZV_ROOT})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# zv_test(<name> SOURCES ... DEPS ...): one GoogleTest program, registered with CTest.
+function(zv_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT ZV_BUILD_TESTS OR ZV_FUZZ)
+    return()
+  endif()
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    ZV_SOURCE_DIR="${ZV_ROOT}" ZV_SHARED_PARTS="${ZV_ROOT}/../shared/parts"
+    ZV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
+endfunction()
+
+# zv_bench(<name> SOURCES ... DEPS ...): one Google Benchmark program.
+function(zv_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ZV_BUILD_BENCH OR ZV_FUZZ)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# zv_fuzz(<name> SOURCES ... DEPS ...): a libFuzzer target. Built only in the
+# clang fuzz build (ZV_FUZZ); the normal build runs that build from a test.
+function(zv_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ZV_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set_property(GLOBAL APPEND PROPERTY ZV_FUZZERS ${name})
+endfunction()
+
+function(zv_fuzz_finish)
+  get_property(fuzzers GLOBAL PROPERTY ZV_FUZZERS)
+  add_custom_target(zv_fuzzers DEPENDS ${fuzzers})
+  string(REPLACE ";" "\n" text "${fuzzers}")
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "${text}\n")
+endfunction()

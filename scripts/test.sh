@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds everything and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZV_BUILD_DIR:-$root/build}
+"$root/scripts/build.sh"
+ctest --test-dir "$build" -j "${ZV_JOBS:-$(nproc)}" --output-on-failure "$@"

@@ -1,0 +1,1 @@
+#include "Service/Core/DString.h"
