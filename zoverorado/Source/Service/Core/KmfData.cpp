@@ -7,6 +7,7 @@
 
 #include "Service/Core/Messager.h"
 #include "Service/Core/OsPath.h"
+#include "Service/Core/TMemory.h"
 
 TKmfData::TKmfData() { ResetHeader(); }
 
@@ -194,6 +195,12 @@ void TKmfData::fromMemory(const Byte* A, UInteger Count)
   Bufer.assign(data, data + size);
   CountDataBufer = size;
   Overrun = false;
+}
+
+void TKmfData::Attach(TMemory& M)
+{
+  const UInteger n = std::min<UInteger>(CountDataBufer > CurrentPos ? CountDataBufer - CurrentPos : 0, INT32_MAX);
+  M.Attach(n ? Bufer.data() + CurrentPos : nullptr, static_cast<Integer>(n));
 }
 
 // Values ------------------------------------------------------------------

@@ -67,7 +67,9 @@ public:
   /// Takes a block made by `to`, or an older block without header.
   void from(const std::vector<Byte>& V);
   void fromMemory(const Byte* A, UInteger Count);
-  /// M becomes a view (not owning) of the unread bytes of the buffer.
+  /// M becomes a view (not owning) of the unread bytes of the buffer: for a
+  /// written stream, every byte written. The view is valid until the stream
+  /// is written to again or destroyed.
   void Attach(TMemory& M);
   /// The data bytes written so far (memory form).
   const Byte* Data() const { return Bufer.data(); }
