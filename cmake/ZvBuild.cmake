@@ -25,6 +25,12 @@ endif()
 
 find_package(Threads REQUIRED)
 set(ZV_ROOT ${CMAKE_SOURCE_DIR})
+# The real sheet parts the tests read lie beside the repository; a worktree
+# under wt/ finds them one folder further up.
+set(ZV_SHARED_PARTS_DIR ${ZV_ROOT}/../shared/parts)
+if(NOT EXISTS ${ZV_SHARED_PARTS_DIR} AND EXISTS ${ZV_ROOT}/../../shared/parts)
+  set(ZV_SHARED_PARTS_DIR ${ZV_ROOT}/../../shared/parts)
+endif()
 
 # zv_library(<name> [SHARED] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One subsystem: a static, position-independent library. Includes name the
@@ -57,7 +63,7 @@ function(zv_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    ZV_SOURCE_DIR="${ZV_ROOT}" ZV_SHARED_PARTS="${ZV_ROOT}/../shared/parts"
+    ZV_SOURCE_DIR="${ZV_ROOT}" ZV_SHARED_PARTS="${ZV_SHARED_PARTS_DIR}"
     ZV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")

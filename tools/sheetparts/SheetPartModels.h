@@ -1,0 +1,29 @@
+// Models of the sample sheet parts, built with OpenCASCADE.
+#pragma once
+
+#include "tools/sheetparts/SheetPartFigures.h"
+
+#include <TopoDS_Shape.hxx>
+
+#include <string>
+
+namespace SheetParts {
+
+/// Builds the model of a part from its dimensions: one solid, or one open
+/// shell for a shell-only drawn part. Throws std::runtime_error with the
+/// part's name when the modelling fails.
+TopoDS_Shape BuildSheetPart(const TSheetPart& part);
+
+/// Writes a shape to a STEP file (AP214, millimetres) with the product name
+/// given. False, with the reason in error, when it cannot be written.
+bool WriteStep(const TopoDS_Shape& shape, const std::string& productName, const std::string& path, std::string& error);
+
+/// Writes every sample part to <dir>/<name>.step and their expected figures
+/// to <dir>/figures.json; creates dir when missing. False, with the reason in
+/// error, at the first failure.
+bool WriteSampleParts(const std::string& dir, std::string& error);
+
+/// The expected figures of every sample part as a JSON document.
+std::string FiguresJson();
+
+}  // namespace SheetParts
