@@ -1,11 +1,46 @@
-// Message routing between the running process's status bar and the host's boxes.
+// Message routing between the running process's status bar and the host's
+// boxes, with the queue that carries messages of worker threads to the host's
+// thread.
 #include "Service/Core/Messager.h"
 
 #include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 std::atomic<IMessageOutlets*> Outlets{nullptr};
+/// The host's thread; none until outlets are registered (then every thread counts as the host's).
+std::atomic<std::thread::id> HostThread{};
+
+/// A message raised away from the host's thread, waiting to be shown.
+struct TPending {
+  enum TKind { Lift, Debug, Warning, Status, Break } Kind;
+  TString Text;
+  Integer Arg;  // the output mode of a lift box, the delay of a status line
+};
+
+std::mutex QueueMutex;
+
+/// Made on first use, so that messages sent during the library's static initialisation find it.
+std::deque<TPending>& Queue()
+{
+  static std::deque<TPending> queue;
+  return queue;
+}
+
+bool OnHostThread()
+{
+  const std::thread::id host = HostThread.load();
+  return host == std::thread::id() || host == std::this_thread::get_id();
+}
+
+void Enqueue(TPending::TKind kind, const TString& text, Integer arg)
+{
+  std::lock_guard<std::mutex> lock(QueueMutex);
+  Queue().push_back({kind, text, arg});
+}
 
 IMessageStatusBar* StatusBar()
 {
@@ -25,7 +60,60 @@ void HostBox(const TString& M)
     h->LiftBox(M);
 }
 
+/// Shows one message on the host's thread; the outlet is chosen now.
+void Show(TPending::TKind kind, const TString& M, Integer arg)
+{
+  IMessageStatusBar* bar = kind == TPending::Break ? nullptr : StatusBar();
+  switch (kind) {
+    case TPending::Lift:
+      if (arg == TMessager::toApi)
+        HostBox(M);
+      else if (bar)
+        bar->LiftBox(M, TMessager::LiftDelay);
+      else if (arg != TMessager::toProcess)
+        HostBox(M);
+      break;
+    case TPending::Debug:
+      if (bar)
+        bar->LiftBox(M, TMessager::DebugDelay);
+      else
+        HostBox(M);
+      break;
+    case TPending::Warning:
+      if (bar)
+        bar->StatusBox(M, TMessager::DebugDelay);
+      else
+        HostBox(M);
+      break;
+    case TPending::Status:
+      if (bar)
+        bar->StatusBox(M, arg);
+      break;
+    case TPending::Break:
+      HostBox(M);
+      break;
+  }
+}
+
+/// Shows the message now on the host's thread (after what is queued), or queues it.
+void Send(TPending::TKind kind, const TString& M, Integer arg)
+{
+  if (!OnHostThread()) {
+    Enqueue(kind, M, arg);
+    return;
+  }
+  Messager.DeliverQueued();
+  Show(kind, M, arg);
+}
+
 }  // namespace
+
+void TMessageBoxHost::LiftBox(const TString& Text) { Box.MessageBox(Text.toU32(), LibraryName.toU32(), mbInformation, 0); }
+
+Boolean TMessageBoxHost::QuestionBox(const TString& Text, const TString&)
+{
+  return Box.MessageBox(Text.toU32(), LibraryName.toU32(), mbQuestion | mbYesNo, QuestionOptions) == idYes;
+}
 
 TMessager& TMessager::Instance()
 {
@@ -33,50 +121,52 @@ TMessager& TMessager::Instance()
   return instance;
 }
 
-IMessageOutlets* TMessager::SetOutlets(IMessageOutlets* outlets) { return Outlets.exchange(outlets); }
-
-void TMessager::LiftBox(const TString& M, TOut Out) const
+IMessageOutlets* TMessager::SetOutlets(IMessageOutlets* outlets)
 {
-  if (Out == toApi) {
-    HostBox(M);
+  HostThread.store(std::this_thread::get_id());
+  return Outlets.exchange(outlets);
+}
+
+void TMessager::DeliverQueued() const
+{
+  if (!OnHostThread())
     return;
+  // One at a time: a message shown may itself raise messages, and a host box
+  // keeps this thread until the user closes it.
+  for (;;) {
+    TPending next{TPending::Lift, TString(), 0};
+    {
+      std::lock_guard<std::mutex> lock(QueueMutex);
+      if (Queue().empty())
+        return;
+      next = std::move(Queue().front());
+      Queue().pop_front();
+    }
+    Show(next.Kind, next.Text, next.Arg);
   }
-  if (IMessageStatusBar* bar = StatusBar())
-    bar->LiftBox(M, LiftDelay);
-  else if (Out != toProcess)
-    HostBox(M);
 }
 
-void TMessager::DebugBox(const TString& M) const
+Integer TMessager::CountQueued() const
 {
-  if (IMessageStatusBar* bar = StatusBar())
-    bar->LiftBox(M, DebugDelay);
-  else
-    HostBox(M);
+  std::lock_guard<std::mutex> lock(QueueMutex);
+  return static_cast<Integer>(Queue().size());
 }
 
-void TMessager::WarningBox(const TString& M) const
-{
-  if (IMessageStatusBar* bar = StatusBar())
-    bar->StatusBox(M, DebugDelay);
-  else
-    HostBox(M);
-}
+void TMessager::LiftBox(const TString& M, TOut Out) const { Send(TPending::Lift, M, Out); }
 
-void TMessager::StatusBox(const TString& Text, Integer Delay)
-{
-  if (IMessageStatusBar* bar = StatusBar())
-    bar->StatusBox(Text, Delay);
-}
+void TMessager::DebugBox(const TString& M) const { Send(TPending::Debug, M, 0); }
 
-void TMessager::BreakLiftBox(const TString& M) const { HostBox(M); }
+void TMessager::WarningBox(const TString& M) const { Send(TPending::Warning, M, 0); }
+
+void TMessager::StatusBox(const TString& Text, Integer Delay) { Send(TPending::Status, Text, Delay); }
+
+void TMessager::BreakLiftBox(const TString& M) const { Send(TPending::Break, M, 0); }
 
 Boolean TMessager::QuestionBox(const TString& Text, Boolean Question) const
 {
-  if (!Question)
+  if (!Question || !OnHostThread())
     return false;
+  DeliverQueued();
   IMessageHost* h = Host();
-  if (!h)
-    return true;
-  return h->QuestionBox(Text, EmptyStr);
+  return h ? h->QuestionBox(Text, EmptyStr) : false;
 }
