@@ -15,6 +15,7 @@
 
 #include "Service/Core/KmfData.h"
 #include "Service/Core/OsPath.h"
+#include "Service/Core/TDebug.h"
 
 // TMemory ------------------------------------------------------------------
 
@@ -292,6 +293,8 @@ void TPseudoString::Set(TMemory& Memory) const
   const size_t end = static_cast<size_t>(Size);
   size_t decoded = 0;
   size_t stop = 2;
+  const TDebug& debug = TDebug::Instance();
+  const bool trace = debug.Active();
   for (size_t i = 2; i + 1 < end;) {
     const Byte type = Pointer[i];
     const Byte count = Pointer[i + 1];
@@ -304,6 +307,14 @@ void TPseudoString::Set(TMemory& Memory) const
     }
     decoded += count;
     stop = i;
+    if (trace) {
+      TString line(static_cast<Integer>(i));
+      line.Add(' ');
+      line.Add(TString(static_cast<Integer>(decoded)));
+      line.Add(' ');
+      line.Add(TString(static_cast<Integer>(count)));
+      debug.Output(line);
+    }
   }
   if (decoded > static_cast<size_t>(TKmfData::MaxStoredCount))
     return;
