@@ -25,11 +25,15 @@ endif()
 
 find_package(Threads REQUIRED)
 set(ZV_ROOT ${CMAKE_SOURCE_DIR})
-# The real sheet parts the tests read lie beside the repository; a worktree
-# under wt/ finds them one folder further up.
-set(ZV_SHARED_PARTS_DIR ${ZV_ROOT}/../shared/parts)
-if(NOT EXISTS ${ZV_SHARED_PARTS_DIR} AND EXISTS ${ZV_ROOT}/../../shared/parts)
-  set(ZV_SHARED_PARTS_DIR ${ZV_ROOT}/../../shared/parts)
+# The real sheet parts shared beside the repository (test data, never copied in).
+set(ZV_SHARED_PARTS_DIR "$ENV{ZV_SHARED_PARTS}")
+if(NOT ZV_SHARED_PARTS_DIR)
+  foreach(candidate ${ZV_ROOT}/../shared/parts ${ZV_ROOT}/../../shared/parts /work/shared/parts)
+    if(EXISTS ${candidate})
+      get_filename_component(ZV_SHARED_PARTS_DIR ${candidate} ABSOLUTE)
+      break()
+    endif()
+  endforeach()
 endif()
 
 # zv_library(<name> [SHARED] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
