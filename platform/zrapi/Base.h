@@ -1,0 +1,229 @@
+// Root of the host's programming interface: interface ids, reference
+// counting, the smart pointer every host object is held by, and identity.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zrapi {
+
+/// Number that names an interface of the host's programming interface.
+using IID = std::uint32_t;
+
+/// Base of every host interface. An object is reference-counted: a new
+/// reference is taken by `AddRef` and given back by `Release`; the object is
+/// destroyed when the last reference is given back. `QueryInterface` answers
+/// the object's interface `iid` with one more reference taken, or null when
+/// the object lacks it.
+class IZrUnknown {
+ public:
+  virtual unsigned long AddRef() = 0;
+  virtual unsigned long Release() = 0;
+  virtual void* QueryInterface(IID iid) = 0;
+
+ protected:
+  ~IZrUnknown() = default;
+};
+
+/// A counted reference to the host interface `I` (`IXxxPtr`). Holds one
+/// reference; null stands for "none". Made from a pointer of another
+/// interface, it asks that object for `I` and is none when the object lacks
+/// it.
+template <class I, IID Id = I::Iid>
+class SmartPtr {
+ public:
+  using Interface = I;
+  static constexpr IID InterfaceId = Id;
+
+  SmartPtr() = default;
+  SmartPtr(std::nullptr_t) {}
+  /// Takes a new reference to `p` (none for null).
+  SmartPtr(I* p) : p_(p) {
+    if (p_) p_->AddRef();
+  }
+  SmartPtr(const SmartPtr& o) : SmartPtr(o.p_) {}
+  SmartPtr(SmartPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  /// Asks the object that `o` holds for `I`.
+  template <class J, IID JId>
+  SmartPtr(const SmartPtr<J, JId>& o) {
+    if (o) p_ = static_cast<I*>(o.Get()->QueryInterface(Id));
+  }
+  ~SmartPtr() { Reset(); }
+
+  SmartPtr& operator=(const SmartPtr& o) {
+    SmartPtr(o).Swap(*this);
+    return *this;
+  }
+  SmartPtr& operator=(SmartPtr&& o) noexcept {
+    SmartPtr(std::move(o)).Swap(*this);
+    return *this;
+  }
+  SmartPtr& operator=(std::nullptr_t) {
+    Reset();
+    return *this;
+  }
+
+  /// Wraps `p` without taking a reference (the caller hands its own over).
+  static SmartPtr Attach(I* p) {
+    SmartPtr r;
+    r.p_ = p;
+    return r;
+  }
+  /// The object asked for `I`; none for null or when the object lacks it.
+  static SmartPtr Query(IZrUnknown* o) {
+    return Attach(o ? static_cast<I*>(o->QueryInterface(Id)) : nullptr);
+  }
+  /// Gives the reference up to the caller.
+  I* Detach() { return std::exchange(p_, nullptr); }
+  /// Gives the reference back; the pointer becomes none.
+  void Reset() {
+    if (I* p = std::exchange(p_, nullptr)) p->Release();
+  }
+  void Swap(SmartPtr& o) noexcept { std::swap(p_, o.p_); }
+
+  I* Get() const { return p_; }
+  I* operator->() const { return p_; }
+  I& operator*() const { return *p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+  /// Pointer equality. Two pointers of different interfaces of one object
+  /// are compared with `IsSameObject`.
+  friend bool operator==(const SmartPtr& a, const SmartPtr& b) { return a.p_ == b.p_; }
+  friend bool operator==(const SmartPtr& a, std::nullptr_t) { return a.p_ == nullptr; }
+
+ private:
+  I* p_ = nullptr;
+};
+
+/// Interface ids of the host's programming interface.
+namespace iid {
+enum : IID {
+  IAPIObject = 1,
+  IZelmarAPIObject,
+  // application
+  IApplication = 10,
+  IApplicationServices,
+  ISystemSettings,
+  IZelmarError,
+  ILibraryManager,
+  IProceduresLibraries,
+  IProceduresLibrary,
+  IResourcesModule,
+  IProgressBar,
+  IZelmarDictionary,
+  IZelmarLibraryActions,
+  ITransferService,
+  // documents
+  IDocuments = 30,
+  IZelmarDocument,
+  IZelmarDocument3D,
+  IZelmarDocument2D,
+  // model
+  IModelObject = 50,
+  IFeature,
+  IPart,
+  IParts,
+  IBody,
+  IVariable,
+  IPlacement3D,
+  IColorParam,
+  IFace,
+  IEdge,
+  // storage
+  IUserDataStoragesMng = 80,
+  IUserDataStorages,
+  IUserDataStorage,
+  // selection
+  ISelectionManager = 90,
+  IChooseManager,
+};
+}  // namespace iid
+
+#define ZRAPI_FORWARD(Name) \
+  class Name;               \
+  using Name##Ptr = SmartPtr<Name, iid::Name>;
+ZRAPI_FORWARD(IAPIObject)
+ZRAPI_FORWARD(IZelmarAPIObject)
+ZRAPI_FORWARD(IApplication)
+ZRAPI_FORWARD(IApplicationServices)
+ZRAPI_FORWARD(ISystemSettings)
+ZRAPI_FORWARD(IZelmarError)
+ZRAPI_FORWARD(ILibraryManager)
+ZRAPI_FORWARD(IProceduresLibraries)
+ZRAPI_FORWARD(IProceduresLibrary)
+ZRAPI_FORWARD(IResourcesModule)
+ZRAPI_FORWARD(IProgressBar)
+ZRAPI_FORWARD(IZelmarDictionary)
+ZRAPI_FORWARD(IZelmarLibraryActions)
+ZRAPI_FORWARD(ITransferService)
+ZRAPI_FORWARD(IDocuments)
+ZRAPI_FORWARD(IZelmarDocument)
+ZRAPI_FORWARD(IZelmarDocument3D)
+ZRAPI_FORWARD(IZelmarDocument2D)
+ZRAPI_FORWARD(IModelObject)
+ZRAPI_FORWARD(IFeature)
+ZRAPI_FORWARD(IPart)
+ZRAPI_FORWARD(IParts)
+ZRAPI_FORWARD(IBody)
+ZRAPI_FORWARD(IVariable)
+ZRAPI_FORWARD(IPlacement3D)
+ZRAPI_FORWARD(IColorParam)
+ZRAPI_FORWARD(IFace)
+ZRAPI_FORWARD(IEdge)
+ZRAPI_FORWARD(IUserDataStoragesMng)
+ZRAPI_FORWARD(IUserDataStorages)
+ZRAPI_FORWARD(IUserDataStorage)
+ZRAPI_FORWARD(ISelectionManager)
+ZRAPI_FORWARD(IChooseManager)
+#undef ZRAPI_FORWARD
+
+/// The identity of every host object. Every object answers it, and each
+/// object answers it with one pointer, so two pointers of any interfaces
+/// denote the same object exactly when their `IAPIObject` pointers are equal.
+class IAPIObject : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IAPIObject;
+  static constexpr const char* Name = "IAPIObject";
+  /// True when `other` is this object.
+  virtual bool IsSame(IAPIObject* other) = 0;
+  /// The object's reference number: unique among the objects of the host
+  /// session, never 0.
+  virtual std::int64_t GetReference() = 0;
+};
+
+/// A host object that belongs to the application and, most often, to a
+/// document: documents, parts, bodies, variables, storages, managers.
+class IZelmarAPIObject : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IZelmarAPIObject;
+  static constexpr const char* Name = "IZelmarAPIObject";
+  /// The application the object lives in.
+  virtual IApplicationPtr GetApplication() = 0;
+  /// The document the object belongs to (a document answers itself); none
+  /// for the application's own objects and after the document was closed.
+  virtual IZelmarDocumentPtr GetDocument() = 0;
+  /// The name of the object's principal interface, e.g. "IPart".
+  virtual std::string GetInterfaceName() = 0;
+};
+
+/// True when `a` and `b` denote the same host object (both none counts as
+/// the same).
+inline bool IsSameObject(IZrUnknown* a, IZrUnknown* b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  IAPIObjectPtr ia = IAPIObjectPtr::Query(a), ib = IAPIObjectPtr::Query(b);
+  return ia && ib && ia->IsSame(ib.Get());
+}
+template <class A, IID AI, class B, IID BI>
+bool IsSameObject(const SmartPtr<A, AI>& a, const SmartPtr<B, BI>& b) {
+  return IsSameObject(static_cast<IZrUnknown*>(a.Get()), static_cast<IZrUnknown*>(b.Get()));
+}
+
+/// A list of host API objects, as selection managers and storages hand
+/// them; entries may be none.
+using TVOfKAO = std::vector<IZelmarAPIObjectPtr>;
+
+}  // namespace zrapi

@@ -1,0 +1,125 @@
+// Enumerations and codes of the host's programming interface.
+#pragma once
+
+namespace zrapi {
+
+/// Kinds of host documents, with the file ending each is saved with.
+enum DocumentTypeEnum : int {
+  zrDocumentUnknown = 0,
+  zrDocumentDrawing = 1,              ///< ".cdw"
+  zrDocumentFragment = 2,             ///< ".frw"
+  zrDocumentSpecification = 3,        ///< ".spw"
+  zrDocumentPart = 4,                 ///< ".m3d"
+  zrDocumentAssembly = 5,             ///< ".a3d"
+  zrDocumentTextual = 6,              ///< ".kdw"
+  zrDocumentTechnologyAssembly = 7,   ///< ".t3d"
+};
+
+/// Kinds of objects of a 3D model.
+enum zrObj3dTypeEnum : int {
+  o3d_unknown = 0,
+  o3d_planeXOY = 1,
+  o3d_planeXOZ = 2,
+  o3d_planeYOZ = 3,
+  o3d_pointCS = 4,
+  o3d_face = 6,
+  o3d_edge = 7,
+  o3d_vertex = 8,
+  o3d_axis2Planes = 9,
+  o3d_axis2Points = 10,
+  o3d_axisConeFace = 11,
+  o3d_axisEdge = 12,
+  o3d_axisOperation = 13,
+  o3d_planeOffset = 14,
+  o3d_planeAngle = 15,
+  o3d_plane3Points = 16,
+  o3d_planeParallel = 20,
+  o3d_planePerpendicular = 21,
+  o3d_baseExtrusion = 24,
+  o3d_bossExtrusion = 25,
+  o3d_cutExtrusion = 26,
+  o3d_baseRotated = 27,
+  o3d_bossRotated = 28,
+  o3d_cutRotated = 29,
+  o3d_baseEvolution = 45,
+  o3d_bossEvolution = 46,
+  o3d_cutEvolution = 47,
+  o3d_cylindricSpiral = 56,
+  o3d_thread = 58,
+  o3d_EvolutionSurface = 59,
+  o3d_ExtrusionSurface = 60,
+  o3d_RotatedSurface = 61,
+  o3d_axisOX = 71,
+  o3d_axisOY = 72,
+  o3d_axisOZ = 73,
+  o3d_baselineDimension3D = 80,
+  o3d_variable = 100,
+  o3d_entity = 105,
+  o3d_sketch = 5,
+  o3d_part = 114,
+  o3d_body = 115,
+  o3d_UserObjectOperation = 584,
+  o3d_UserWireFrame3D = 602,
+};
+
+/// Kinds of 2D drawing objects.
+enum DrawingObjectTypeEnum : int {
+  zrAllObj = 0,
+  zrDrLineSeg = 1,
+  zrDrCircle = 2,
+  zrDrArc = 3,
+};
+
+/// Whether the application shows its message boxes. While messages are
+/// hidden a box is not shown and answers on its own.
+enum zrHideMessageEnum : int {
+  zrHideMessageYes = 0,   ///< hidden; questions are answered yes (OK)
+  zrHideMessageNoAns = 1, ///< hidden; questions are answered no (cancel)
+  zrHideMessageNo = 2,    ///< messages are shown
+};
+
+/// How the host starts a library command.
+enum zrRunCommandModeEnum : int {
+  zrRunCommandNormal = 0,    ///< from a menu or toolbar button
+  zrRunCommandRepeat = 1,    ///< repeated by the user
+  zrRunCommandScript = 2,    ///< from a script of the host program
+};
+
+/// Directories the system settings hand out.
+enum zrSystemPathEnum : int {
+  zrSystemPathProgram = 0,    ///< the host program's own folder
+  zrSystemPathTemporary = 1,  ///< temporary files
+  zrSystemPathProjects = 2,   ///< the user's project folder
+  zrSystemPathUserState = 3,  ///< the user's settings and state files
+};
+
+/// Codes of a message box: an icon, a button set (added together into the
+/// style) and the answers.
+enum zrMessageBoxCode : int {
+  zrMBOk = 0,
+  zrMBOkCancel = 1,
+  zrMBYesNoCancel = 3,
+  zrMBYesNo = 4,
+  zrMBIconError = 16,
+  zrMBIconQuestion = 32,
+  zrMBIconWarning = 48,
+  zrMBIconInformation = 64,
+  zrAnswerOk = 1,
+  zrAnswerCancel = 2,
+  zrAnswerYes = 6,
+  zrAnswerNo = 7,
+};
+
+/// Which document a selection or choose manager works in.
+enum zrManagerTypeEnum : int {
+  zrManager3D = 1,
+  zrManager2D = 2,
+};
+
+/// Where a body takes its colour from.
+enum zrUseColorEnum : int {
+  zrColorOwner = 0,   ///< its own colour and optical values
+  zrColorSource = 1,  ///< the colour of its part
+};
+
+}  // namespace zrapi

@@ -1,0 +1,92 @@
+// The headless host: the stand-in for the host application that tests and
+// the command-line host program run libraries in. It makes the application
+// object and keeps what a test inspects or steers: the call journal, failure
+// injection, the scripted user, the loaded libraries and their actions.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/zrapi/Application.h"
+#include "platform/zrapi/Failures.h"
+#include "platform/zrapi/Journal.h"
+#include "platform/zrapi/ScriptedUser.h"
+
+namespace zrapi {
+
+namespace detail {
+struct HostState;
+}
+
+/// Settings of a host session.
+struct HostOptions {
+  int Major = 25, Minor = 0, Release = 0, Build = 0;  ///< the version reported
+  /// Directories handed out by the system settings. An empty one becomes a
+  /// folder of a fresh temporary directory made for the session and removed
+  /// with it.
+  std::filesystem::path ProgramDir, TemporaryDir, ProjectsDir, UserStateDir;
+  int InterfaceLock = 0;  ///< the application's interface lock at start
+};
+
+/// One host session. The most recently made session that is still alive is
+/// the current one (`Current`), reached by host functions without
+/// arguments such as `GetTransferService`.
+class Host {
+ public:
+  explicit Host(HostOptions options = {});
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  static Host* Current();
+
+  IApplicationPtr Application() const;
+  IApplication& App() const { return *Application().Get(); }
+  Journal& GetJournal();
+  Failures& GetFailures();
+  ScriptedUser& User();
+  const HostOptions& Options() const;
+
+  /// Registers a loaded library with the library manager, as the host does
+  /// before it calls the library's entry. `path` is the library file's full
+  /// path. Answers the host's object for it.
+  IProceduresLibraryPtr AddLibrary(const std::wstring& path, const std::wstring& fontName = {},
+                                   const std::wstring& title = {});
+  /// Sets the resource text `id` of the library registered under `path`.
+  void SetResourceString(const std::wstring& path, unsigned id, const std::wstring& text);
+  /// Makes the dictionary translate `text` into `translation`.
+  void SetTranslation(const std::wstring& text, const std::wstring& translation);
+
+  /// The library actions interface handed to a library's entry.
+  IZelmarLibraryActionsPtr LibraryActions() const;
+  /// True when a library has handed over its command runner.
+  bool HasCommandRunner() const;
+  /// Runs the library command `id` through the runner the library handed
+  /// over; false when there is none. Exceptions of the library pass through.
+  bool RunCommand(unsigned id, zrRunCommandModeEnum mode = zrRunCommandNormal);
+  /// Asks the library's command-state query about `id`; the host's defaults
+  /// are enabled false, checked 0 and an empty reason. False when the
+  /// library handed no query over.
+  bool CommandState(int id, bool& enabled, int& checked, std::wstring& reason);
+  /// The library identifier the library handed over; 0 when there is none.
+  int LibraryId() const;
+  /// Forgets the library's actions (when the library is unloaded).
+  void ForgetLibraryActions();
+
+  /// Closes every open document without saving.
+  void CloseAllDocuments();
+
+  std::shared_ptr<detail::HostState> State() const { return state_; }
+
+ private:
+  std::shared_ptr<detail::HostState> state_;
+  IApplicationPtr app_;
+  Host* previous_;
+};
+
+/// The number of references held to the object `o` (for tests).
+unsigned long UseCount(IZrUnknown* o);
+
+}  // namespace zrapi

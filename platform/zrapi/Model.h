@@ -1,0 +1,190 @@
+// Objects of a 3D model: model objects and their features, parts and their
+// components, bodies, variables, placements and colours. Lengths are in
+// millimetres, angles in degrees, density in kg/m3 and mass in kg.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/zrapi/Base.h"
+#include "platform/zrapi/Enums.h"
+
+namespace zrapi {
+
+using TVOfMO = std::vector<IModelObjectPtr>;
+
+/// Any object of a 3D model.
+class IModelObject : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IModelObject;
+  static constexpr const char* Name = "IModelObject";
+  virtual zrObj3dTypeEnum GetModelObjectType() = 0;
+  virtual std::wstring GetName() = 0;
+  virtual void SetName(const std::wstring& name) = 0;
+  /// Commits the object's changed properties to its document. False when
+  /// the document refuses them (or the document is closed).
+  virtual bool Update() = 0;
+  /// The part the object belongs to: for a part, the part that holds it as
+  /// a component (none for a top part).
+  virtual IPartPtr GetParentPart() = 0;
+};
+
+/// An object as an item of the model tree.
+class IFeature : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IFeature;
+  static constexpr const char* Name = "IFeature";
+  /// The objects under this one whose type is in `types`, in the model's
+  /// order; `o3d_unknown` in the list stands for every type. A part answers
+  /// its bodies, variables and components.
+  virtual TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) = 0;
+  /// The bodies of a part: its own, then those of its components.
+  virtual std::vector<IBodyPtr> GetBodies() = 0;
+  /// The exclusion flag: an excluded object takes no part in the model.
+  virtual bool GetExcluded() = 0;
+  virtual void SetExcluded(bool excluded) = 0;
+  /// 1 when the object is built without errors, 0 when it has errors.
+  virtual int GetValid() = 0;
+  /// The variables of the object. With `onlyExternal` only those linked to
+  /// another document; with `withComponents` those of the components too.
+  virtual std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) = 0;
+  /// The variable `name` among those `GetVariables` gives; none when absent.
+  virtual IVariablePtr GetVariable(bool onlyExternal, bool withComponents,
+                                   const std::wstring& name) = 0;
+  /// Deletes the object from its document.
+  virtual bool Delete() = 0;
+};
+
+/// A part: the top part of a 3D document or a component of an assembly.
+class IPart : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IPart;
+  static constexpr const char* Name = "IPart";
+  virtual std::wstring GetName() = 0;
+  virtual void SetName(const std::wstring& name) = 0;
+  /// The designation of the part.
+  virtual std::wstring GetMarking() = 0;
+  virtual void SetMarking(const std::wstring& marking) = 0;
+  /// Commits changed properties; false when refused.
+  virtual bool Update() = 0;
+  /// The components of the part.
+  virtual IPartsPtr GetParts() = 0;
+  /// A copy of the part's placement in its parent; change it and hand it
+  /// back with `SetPlacement`.
+  virtual IPlacement3DPtr GetPlacement() = 0;
+  virtual bool SetPlacement(IPlacement3D* placement) = 0;
+  /// Moves the part to its placement; `redraw` redraws the model.
+  virtual bool UpdatePlacement(bool redraw) = 0;
+  /// Material density in kg/m3 (7800 until set).
+  virtual double GetDensity() = 0;
+  virtual void SetDensity(double density) = 0;
+  /// Mass in kg: the volume of the part's bodies, and of its components'
+  /// bodies, times the density of each.
+  virtual double GetMass() = 0;
+  virtual bool GetHidden() = 0;
+  virtual void SetHidden(bool hidden) = 0;
+  /// The file a component was inserted from; empty for a top part.
+  virtual std::wstring GetFileName() = 0;
+  /// True for a component that refers to its file instead of holding a copy.
+  virtual bool GetExternal() = 0;
+  /// Adds a variable with a name, a note and a value; none when the name is
+  /// empty or taken.
+  virtual IVariablePtr AddVariable(const std::wstring& name, const std::wstring& note,
+                                   double value) = 0;
+};
+
+/// The components of a part.
+class IParts : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IParts;
+  static constexpr const char* Name = "IParts";
+  virtual int GetCount() = 0;
+  /// The component at `index` (from 0); none out of range.
+  virtual IPartPtr GetItem(int index) = 0;
+  /// Inserts the part or assembly saved in `path` (our own document or a
+  /// STEP file) as a new component at the origin. With `external` the
+  /// component refers to the file; otherwise it holds its own copy.
+  /// `redraw` redraws the model. None when the file cannot be read.
+  virtual IPartPtr AddFromFile(const std::wstring& path, bool external, bool redraw) = 0;
+};
+
+/// A solid or sheet body of a part.
+class IBody : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IBody;
+  static constexpr const char* Name = "IBody";
+  virtual bool Update() = 0;
+  virtual bool GetHidden() = 0;
+  virtual void SetHidden(bool hidden) = 0;
+  /// The part whose body this is.
+  virtual IPartPtr GetPart() = 0;
+};
+
+/// Colour and optical values of a body or part. Colour is 0xBBGGRR; the
+/// optical values lie in [0, 1].
+class IColorParam : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IColorParam;
+  static constexpr const char* Name = "IColorParam";
+  virtual int GetUseColor() = 0;
+  virtual void SetUseColor(int mode) = 0;
+  virtual int GetColor() = 0;
+  virtual void SetColor(int color) = 0;
+  virtual double GetAmbient() = 0;
+  virtual void SetAmbient(double value) = 0;
+  virtual double GetDiffuse() = 0;
+  virtual void SetDiffuse(double value) = 0;
+  virtual double GetSpecularity() = 0;
+  virtual void SetSpecularity(double value) = 0;
+  virtual double GetShininess() = 0;
+  virtual void SetShininess(double value) = 0;
+  virtual double GetTransparency() = 0;
+  virtual void SetTransparency(double value) = 0;
+  virtual double GetEmission() = 0;
+  virtual void SetEmission(double value) = 0;
+};
+
+/// A named value of a part. Its expression is a number or the name of
+/// another variable of the same part; a variable linked to a variable of
+/// another document takes that variable's value when its document is open.
+class IVariable : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IVariable;
+  static constexpr const char* Name = "IVariable";
+  virtual std::wstring GetName() = 0;
+  virtual double GetValue() = 0;
+  /// Sets the value; the expression becomes the value's text.
+  virtual void SetValue(double value) = 0;
+  virtual std::wstring GetExpression() = 0;
+  /// Sets the expression; false when it is neither a number nor the name of
+  /// another variable of the part (the variable is then left unchanged).
+  virtual bool SetExpression(const std::wstring& expression) = 0;
+  virtual std::wstring GetNote() = 0;
+  virtual void SetNote(const std::wstring& note) = 0;
+  /// Links the variable to the variable `name` of the document `path`; an
+  /// empty path removes the link.
+  virtual bool SetLink(const std::wstring& path, const std::wstring& name) = 0;
+  virtual std::wstring GetLinkDocument() = 0;
+  virtual std::wstring GetLinkName() = 0;
+};
+
+/// A placement: origin and the directions of the X and Y axes (Z follows).
+class IPlacement3D : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IPlacement3D;
+  static constexpr const char* Name = "IPlacement3D";
+  virtual void SetOrigin(double x, double y, double z) = 0;
+  virtual void GetOrigin(double& x, double& y, double& z) = 0;
+  /// Sets the direction of the axis `axis` (`o3d_axisOX` or `o3d_axisOY`);
+  /// false for another axis or a zero vector.
+  virtual bool SetAxis(zrObj3dTypeEnum axis, double x, double y, double z) = 0;
+  /// The unit direction of `o3d_axisOX`, `o3d_axisOY` or `o3d_axisOZ`.
+  virtual bool GetAxis(zrObj3dTypeEnum axis, double& x, double& y, double& z) = 0;
+  /// The placement as 9 numbers: origin, X direction, Y direction.
+  virtual std::vector<double> GetArray() = 0;
+  /// Sets the placement from 9 numbers; false for a wrong count or zero
+  /// directions.
+  virtual bool SetArray(const std::vector<double>& values) = 0;
+};
+
+}  // namespace zrapi

@@ -1,0 +1,64 @@
+// UTF-8 and wide-text conversions.
+#include "platform/zrapi/Text.h"
+
+#include <cstdint>
+
+namespace zrapi {
+
+std::string ToUtf8(std::wstring_view text) {
+  std::string r;
+  r.reserve(text.size());
+  for (wchar_t wc : text) {
+    auto c = static_cast<std::uint32_t>(wc);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+      r += static_cast<char>(c);
+    } else if (c < 0x800) {
+      r += static_cast<char>(0xC0 | (c >> 6));
+      r += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      r += static_cast<char>(0xE0 | (c >> 12));
+      r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      r += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      r += static_cast<char>(0xF0 | (c >> 18));
+      r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      r += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return r;
+}
+
+std::wstring FromUtf8(std::string_view text) {
+  std::wstring r;
+  r.reserve(text.size());
+  std::size_t i = 0, n = text.size();
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  static constexpr std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+  while (i < n) {
+    unsigned char b = byte(i);
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    bool ok = extra >= 0 && i + extra < n;
+    std::uint32_t c = 0;
+    if (ok) {
+      c = extra == 0 ? b : extra == 1 ? (b & 0x1Fu) : extra == 2 ? (b & 0x0Fu) : (b & 0x07u);
+      for (int k = 1; ok && k <= extra; ++k) {
+        unsigned char t = byte(i + k);
+        ok = (t & 0xC0) == 0x80;
+        c = (c << 6) | (t & 0x3Fu);
+      }
+      ok = ok && c >= least[extra] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    }
+    if (!ok) {
+      r += L'\xFFFD';
+      ++i;
+      continue;
+    }
+    r += static_cast<wchar_t>(c);
+    i += extra + 1;
+  }
+  return r;
+}
+
+}  // namespace zrapi

@@ -1,0 +1,16 @@
+// Conversions between the host's wide texts (UTF-32 on this platform) and
+// UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zrapi {
+
+/// UTF-8 form of a wide text; characters that are not Unicode scalar values
+/// become U+FFFD.
+std::string ToUtf8(std::wstring_view text);
+/// Wide form of a UTF-8 text; malformed sequences become U+FFFD.
+std::wstring FromUtf8(std::string_view text);
+
+}  // namespace zrapi

@@ -1,0 +1,12 @@
+// The host's programming interface, all of it.
+#pragma once
+
+#include "platform/zrapi/Application.h"
+#include "platform/zrapi/Base.h"
+#include "platform/zrapi/Documents.h"
+#include "platform/zrapi/Enums.h"
+#include "platform/zrapi/LibraryEntry.h"
+#include "platform/zrapi/Model.h"
+#include "platform/zrapi/Selection.h"
+#include "platform/zrapi/Storage.h"
+#include "platform/zrapi/Transfer.h"

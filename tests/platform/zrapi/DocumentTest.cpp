@@ -1,0 +1,318 @@
+// Documents: creation, the active document, save, close and open, the file
+// format's defences, paths, components and the 2D matrix stack.
+#include "HostFixture.h"
+
+using namespace zrapi;
+
+namespace {
+
+/// Fills a part document: name, marking, density, a variable, a storage
+/// record of the document and one of the part.
+void Fill(const IZelmarDocumentPtr& doc, const IPartPtr& part) {
+  part->SetName(L"Плита");
+  part->SetMarking(L"ШТ-01");
+  part->SetDensity(7850);
+  ASSERT_TRUE(part->Update());
+  ASSERT_TRUE(part->AddVariable(L"L", L"длина", 120.5));
+  IUserDataStoragesMngPtr mng = doc->GetUserDataStoragesMng();
+  IUserDataStoragePtr s = mng->GetStorages(nullptr)->GetStorage(L"QuvoRivev");
+  ASSERT_EQ(s->Write(L"", L"cfg", StorageValue({1, 2, 3, 0, 255}), L"cfg"), 0);
+  IUserDataStoragePtr ps = mng->GetStorages(IZelmarAPIObjectPtr(part).Get())->GetStorage(L"QuvoRivev");
+  ASSERT_NE(ps->Write(L"", StorageValue({9}), L"mark"), 0);
+  ASSERT_EQ(s->Write(L"", L"objs", TVOfKAO{IZelmarAPIObjectPtr(part), nullptr}, L"objs"), 1);
+}
+
+}  // namespace
+
+TEST_F(HostTest, SavedDocumentOpensWithTheSameContents) {
+  IZelmarDocumentPtr doc = NewPart();
+  IPartPtr part = Top(doc);
+  Fill(doc, part);
+  IZelmarDocument3DPtr(doc)->SetPlanesHidden(true);
+  std::wstring path = InProjects("plate.m3d");
+  ASSERT_TRUE(doc->SaveAs(path));
+  EXPECT_EQ(doc->GetPathName(), path);
+  EXPECT_FALSE(doc->GetModified());
+  ASSERT_TRUE(doc->Close(false));
+  EXPECT_EQ(app.GetDocuments()->GetCount(), 0);
+
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(path, true, false);
+  ASSERT_TRUE(again) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  EXPECT_TRUE(IsSameObject(app.GetActiveDocument(), again));
+  EXPECT_EQ(again->GetDocumentType(), zrDocumentPart);
+  EXPECT_FALSE(again->GetModified());
+  EXPECT_TRUE(IZelmarDocument3DPtr(again)->GetPlanesHidden());
+  EXPECT_FALSE(IZelmarDocument3DPtr(again)->GetAxesHidden());
+  IPartPtr p = Top(again);
+  EXPECT_EQ(p->GetName(), L"Плита");
+  EXPECT_EQ(p->GetMarking(), L"ШТ-01");
+  EXPECT_EQ(p->GetDensity(), 7850);
+  IVariablePtr v = IFeaturePtr(p)->GetVariable(false, false, L"L");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->GetValue(), 120.5);
+  EXPECT_EQ(v->GetNote(), L"длина");
+
+  IUserDataStoragesMngPtr mng = again->GetUserDataStoragesMng();
+  IUserDataStoragePtr s = mng->GetStoragesEx(false)->FindStorage(L"QuvoRivev");
+  ASSERT_TRUE(s);
+  StorageValue value;
+  ASSERT_TRUE(s->Read(L"cfg", value));
+  EXPECT_EQ(value.GetVectorUint8(), Bytes({1, 2, 3, 0, 255}));
+  TVOfKAO objs;
+  ASSERT_TRUE(s->Read(L"objs", objs));
+  ASSERT_EQ(objs.size(), 2u);
+  EXPECT_TRUE(IsSameObject(objs[0], p));
+  EXPECT_FALSE(objs[1]);
+  IUserDataStoragePtr ps = mng->GetStorages(IZelmarAPIObjectPtr(p).Get())->FindStorage(L"QuvoRivev");
+  ASSERT_TRUE(ps);
+  ASSERT_TRUE(ps->Read(L"mark", value));
+  EXPECT_EQ(value.GetVectorUint8(), Bytes({9}));
+}
+
+TEST_F(HostTest, ClosingWithoutSavingLosesTheChanges) {
+  IZelmarDocumentPtr doc = NewPart();
+  Fill(doc, Top(doc));
+  std::wstring path = InProjects("plate.m3d");
+  ASSERT_TRUE(doc->SaveAs(path));
+  IPartPtr part = Top(doc);
+  part->SetName(L"Другая");
+  part->Update();
+  IFeaturePtr(part)->GetVariable(false, false, L"L")->SetValue(1);
+  EXPECT_TRUE(doc->GetModified());
+  ASSERT_TRUE(doc->Close(false));
+  // objects of a closed document stay valid and do nothing
+  EXPECT_FALSE(part->Update());
+  EXPECT_FALSE(IZelmarAPIObjectPtr(part)->GetDocument());
+  EXPECT_FALSE(doc->Save());
+
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(path, true, false);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(Top(again)->GetName(), L"Плита");
+  EXPECT_EQ(IFeaturePtr(Top(again))->GetVariable(false, false, L"L")->GetValue(), 120.5);
+}
+
+TEST_F(HostTest, PropertiesReachTheFileOnlyThroughUpdate) {
+  IZelmarDocumentPtr doc = NewPart();
+  IPartPtr part = Top(doc);
+  part->SetName(L"committed");
+  part->Update();
+  part->SetName(L"pending");
+  EXPECT_EQ(part->GetName(), L"pending");
+  std::wstring path = InProjects("p.m3d");
+  ASSERT_TRUE(doc->SaveAs(path));
+  doc->Close(false);
+  EXPECT_EQ(Top(app.GetDocuments()->Open(path, true, false))->GetName(), L"committed");
+}
+
+TEST_F(HostTest, FailedCreationWritesNothing) {
+  host.GetFailures().Inject("IApplication", "GetDocuments", FailMode::None, 1);
+  EXPECT_FALSE(app.GetDocuments());
+  host.GetFailures().Inject("IDocuments", "Add", FailMode::None, 1);
+  EXPECT_FALSE(app.GetDocuments()->Add(zrDocumentPart, false));
+  EXPECT_EQ(app.GetDocuments()->GetCount(), 0);
+  EXPECT_FALSE(app.GetActiveDocument());
+  EXPECT_TRUE(FilesIn(Projects()).empty());
+}
+
+TEST_F(HostTest, InjectedWriteAnswersMinusOne) {
+  IZelmarDocumentPtr doc = NewPart();
+  IUserDataStoragePtr s = doc->GetUserDataStoragesMng()->GetStorages(nullptr)->GetStorage(L"QuvoRivev");
+  host.GetFailures().Inject("IUserDataStorage", "Write/4", FailMode::MinusOne, 1);
+  EXPECT_EQ(s->Write(L"", L"k", StorageValue({1}), L"k"), -1);
+  EXPECT_NE(s->Write(L"", StorageValue({1}), L"k"), 0);  // the three-argument write is not hit
+  auto last = host.GetJournal().Find("IUserDataStorage", "Write");
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[0].Values.size(), 4u);
+  EXPECT_EQ(last[0].Result, "failed (injected)");
+  EXPECT_EQ(last[1].Values.size(), 3u);
+}
+
+TEST_F(HostTest, InjectedUpdateFailsOrThrows) {
+  IPartPtr part = Top(NewPart());
+  part->SetName(L"x");
+  host.GetFailures().Inject("IPart", "Update", FailMode::False, 1);
+  EXPECT_FALSE(part->Update());
+  host.GetFailures().Inject("IPart", "Update", FailMode::Throw, 1);
+  EXPECT_THROW(part->Update(), HostFailure);
+  EXPECT_TRUE(part->Update());
+}
+
+TEST_F(HostTest, DamagedFilesAreRefusedWithAReason) {
+  IZelmarDocumentPtr doc = NewPart();
+  Fill(doc, Top(doc));
+  std::wstring path = InProjects("plate.m3d");
+  ASSERT_TRUE(doc->SaveAs(path));
+  doc->Close(false);
+  std::filesystem::path file = Projects() / "plate.m3d";
+  std::vector<char> bytes(std::filesystem::file_size(file));
+  std::ifstream(file, std::ios::binary).read(bytes.data(), bytes.size());
+
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<char>&)> damage;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"flipped", [](auto& b) { b[b.size() - 3] ^= 0x40; }, "checksum"},
+      {"truncated", [](auto& b) { b.resize(b.size() - 10); }, "announced"},
+      {"header only", [](auto& b) { b.resize(12); }, "ends early"},
+      {"foreign", [](auto& b) { b[0] = 'X'; }, "signature"},
+      {"newer", [](auto& b) { b[8] = 9; }, "format version 9"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> damaged = bytes;
+    c.damage(damaged);
+    std::filesystem::path bad = Projects() / (std::string(c.name) + ".m3d");
+    std::ofstream(bad, std::ios::binary).write(damaged.data(), damaged.size());
+    EXPECT_FALSE(app.GetDocuments()->Open(FromUtf8(bad.string()), true, false)) << c.name;
+    std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    EXPECT_NE(why.find(c.name), std::string::npos) << "the reason names the file: " << why;
+    EXPECT_EQ(app.GetZelmarError()->GetErrorCode(), 2);
+  }
+  EXPECT_EQ(app.GetDocuments()->GetCount(), 0);
+  EXPECT_TRUE(app.GetDocuments()->Open(path, true, false));  // the good file is untouched
+}
+
+TEST_F(HostTest, MissingFileIsReported) {
+  EXPECT_FALSE(app.GetDocuments()->Open(InProjects("none.m3d"), true, false));
+  EXPECT_EQ(app.GetZelmarError()->GetErrorCode(), 1);
+  app.GetZelmarError()->ResetError();
+  EXPECT_EQ(app.GetZelmarError()->GetErrorCode(), 0);
+}
+
+TEST_F(HostTest, PathsStayInsideTheFolderUnlessNamed) {
+  IZelmarDocumentPtr doc = NewPart();
+  EXPECT_FALSE(doc->Save());  // never saved: no file to save to
+  EXPECT_EQ(app.GetZelmarError()->GetErrorCode(), 5);
+  EXPECT_FALSE(doc->SaveAs(L"../escape.m3d"));
+  EXPECT_FALSE(doc->SaveAs(L"a/../../escape.m3d"));
+  EXPECT_FALSE(std::filesystem::exists(Projects().parent_path() / "escape.m3d"));
+  ASSERT_TRUE(doc->SaveAs(L"inside.m3d"));  // relative: in the project folder
+  EXPECT_TRUE(std::filesystem::exists(Projects() / "inside.m3d"));
+  std::filesystem::create_directories(Projects() / "sub");
+  ASSERT_TRUE(doc->SaveAs(L"sub/inner.m3d"));  // now relative to the document's folder
+  ASSERT_TRUE(doc->SaveAs(L"again.m3d"));
+  EXPECT_TRUE(std::filesystem::exists(Projects() / "sub" / "again.m3d"));
+  std::filesystem::path named = host.Options().TemporaryDir / "named.m3d";
+  EXPECT_TRUE(doc->SaveAs(FromUtf8(named.string())));  // an absolute path was named by the caller
+  EXPECT_TRUE(std::filesystem::exists(named));
+  for (const auto& f : FilesIn(Projects())) EXPECT_EQ(f.string().find(".zrsave"), std::string::npos);
+}
+
+TEST_F(HostTest, CloseWithSaveThatFailsKeepsTheDocument) {
+  IZelmarDocumentPtr doc = NewPart();
+  EXPECT_FALSE(doc->Close(true));  // no file to save to: stays open
+  EXPECT_EQ(app.GetDocuments()->GetCount(), 1);
+  ASSERT_TRUE(doc->SaveAs(L"a.m3d"));
+  Top(doc)->SetName(L"x");
+  Top(doc)->Update();
+  ASSERT_TRUE(doc->Close(true));
+  EXPECT_EQ(Top(app.GetDocuments()->Open(InProjects("a.m3d"), true, false))->GetName(), L"x");
+}
+
+TEST_F(HostTest, OpeningAnOpenDocumentActivatesIt) {
+  IZelmarDocumentPtr a = NewPart();
+  ASSERT_TRUE(a->SaveAs(L"a.m3d"));
+  IZelmarDocumentPtr b = app.GetDocuments()->Add(zrDocumentAssembly, false);
+  EXPECT_TRUE(IsSameObject(app.GetActiveDocument(), b));  // invisible documents become active too
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("a.m3d"), true, false);
+  EXPECT_TRUE(IsSameObject(again, a));
+  EXPECT_TRUE(IsSameObject(app.GetActiveDocument(), a));
+  EXPECT_EQ(app.GetDocuments()->GetCount(), 2);
+  EXPECT_TRUE(IsSameObject(app.GetDocuments()->GetItem(1), b));
+  EXPECT_FALSE(app.GetDocuments()->GetItem(2));
+  a->Close(false);
+  EXPECT_TRUE(IsSameObject(app.GetActiveDocument(), b));
+  ASSERT_TRUE(b->Activate());
+  b->Close(false);
+  EXPECT_FALSE(app.GetActiveDocument());
+}
+
+TEST_F(HostTest, EveryDocumentTypeRoundTrips) {
+  for (int t = zrDocumentDrawing; t <= zrDocumentTechnologyAssembly; ++t) {
+    IZelmarDocumentPtr d = app.GetDocuments()->Add(static_cast<DocumentTypeEnum>(t), true);
+    ASSERT_TRUE(d) << t;
+    std::wstring name = L"doc" + std::to_wstring(t);
+    ASSERT_TRUE(d->SaveAs(name));
+    d->Close(false);
+    IZelmarDocumentPtr o = app.GetDocuments()->Open(InProjects(ToUtf8(name)), true, false);
+    ASSERT_TRUE(o) << t;
+    EXPECT_EQ(o->GetDocumentType(), t);
+    EXPECT_EQ(static_cast<bool>(Top(o)), t == zrDocumentPart || t == zrDocumentAssembly ||
+                                             t == zrDocumentTechnologyAssembly);
+  }
+  EXPECT_FALSE(app.GetDocuments()->Add(zrDocumentUnknown, true));
+}
+
+TEST_F(HostTest, ComponentsAreInsertedFromFiles) {
+  IZelmarDocumentPtr partDoc = NewPart();
+  IPartPtr part = Top(partDoc);
+  part->SetName(L"Пуансон");
+  part->Update();
+  part->AddVariable(L"H", L"", 40);
+  ASSERT_TRUE(partDoc->SaveAs(L"punch.m3d"));
+  partDoc->Close(false);
+
+  IZelmarDocumentPtr asmDoc = app.GetDocuments()->Add(zrDocumentAssembly, true);
+  IPartsPtr parts = Top(asmDoc)->GetParts();
+  IPartPtr c1 = parts->AddFromFile(InProjects("punch.m3d"), true, true);
+  ASSERT_TRUE(c1) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  IPartPtr c2 = parts->AddFromFile(L"punch.m3d", false, true);  // relative to the assembly's folder
+  ASSERT_TRUE(c2);
+  EXPECT_FALSE(parts->AddFromFile(L"../punch.m3d", false, true));
+  EXPECT_FALSE(parts->AddFromFile(L"missing.m3d", false, true));
+  EXPECT_EQ(parts->GetCount(), 2);
+  EXPECT_EQ(c1->GetName(), L"Пуансон");
+  EXPECT_TRUE(c1->GetExternal());
+  EXPECT_FALSE(c2->GetExternal());
+  EXPECT_EQ(c1->GetFileName(), InProjects("punch.m3d"));
+  EXPECT_TRUE(IsSameObject(IModelObjectPtr(c1)->GetParentPart(), Top(asmDoc)));
+  EXPECT_FALSE(IsSameObject(c1, c2));
+  IFeaturePtr top(Top(asmDoc));
+  EXPECT_FALSE(top->GetVariable(false, false, L"H"));
+  EXPECT_TRUE(top->GetVariable(false, true, L"H"));
+  EXPECT_EQ(top->GetVariables(false, true).size(), 2u);
+  EXPECT_EQ(top->GetSubObjects({o3d_part}).size(), 2u);
+
+  // placement of a component, applied through the part
+  IPlacement3DPtr place = c1->GetPlacement();
+  place->SetOrigin(10, 20, 30);
+  EXPECT_TRUE(place->SetAxis(o3d_axisOX, 0, 2, 0));
+  EXPECT_TRUE(place->SetAxis(o3d_axisOY, -1, 0, 0));
+  EXPECT_FALSE(place->SetAxis(o3d_axisOZ, 0, 0, 1));
+  ASSERT_TRUE(c1->SetPlacement(place.Get()));
+  ASSERT_TRUE(c1->UpdatePlacement(true));
+  double x, y, z;
+  c1->GetPlacement()->GetAxis(o3d_axisOZ, x, y, z);
+  EXPECT_NEAR(z, 1.0, 1e-12);
+
+  ASSERT_TRUE(asmDoc->SaveAs(L"die.a3d"));
+  asmDoc->Close(false);
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("die.a3d"), true, false);
+  ASSERT_TRUE(again);
+  IPartsPtr p2 = Top(again)->GetParts();
+  ASSERT_EQ(p2->GetCount(), 2);
+  EXPECT_EQ(p2->GetItem(0)->GetFileName(), InProjects("punch.m3d"));
+  EXPECT_EQ(p2->GetItem(0)->GetPlacement()->GetArray(), (std::vector<double>{10, 20, 30, 0, 1, 0, -1, 0, 0}));
+  EXPECT_TRUE(IFeaturePtr(p2->GetItem(1))->GetVariable(false, false, L"H"));
+  // deleting a component
+  ASSERT_TRUE(IFeaturePtr(p2->GetItem(0))->Delete());
+  EXPECT_EQ(p2->GetCount(), 1);
+  EXPECT_FALSE(IFeaturePtr(Top(again))->Delete());  // the top part stays
+}
+
+TEST_F(HostTest, DrawingKeepsItsMatrixStack) {
+  IZelmarDocument2DPtr d = app.GetDocuments()->Add(zrDocumentDrawing, true);
+  ASSERT_TRUE(d);
+  d->PushMatrix(10, 0, 90, 2, 2);
+  d->PushMatrix(1, 0, 0, 1, 1);
+  double x = 1, y = 0;
+  d->TransformPoint(x, y);  // (1,0) -> (2,0) -> scaled 2, turned 90: (0,4) -> shifted (10,4)
+  EXPECT_NEAR(x, 10, 1e-12);
+  EXPECT_NEAR(y, 4, 1e-12);
+  EXPECT_EQ(d->GetMatrixDepth(), 2);
+  EXPECT_TRUE(d->PopMatrix());
+  EXPECT_TRUE(d->PopMatrix());
+  EXPECT_FALSE(d->PopMatrix());
+}

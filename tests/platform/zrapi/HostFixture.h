@@ -1,0 +1,39 @@
+// A host session for the tests, with helpers to make documents.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/zrapi/Host.h"
+#include "platform/zrapi/Text.h"
+#include "platform/zrapi/zrapi.h"
+
+class HostTest : public ::testing::Test {
+ protected:
+  zrapi::Host host;
+  zrapi::IApplication& app = host.App();
+
+  std::filesystem::path Projects() const { return host.Options().ProjectsDir; }
+  std::wstring InProjects(const std::string& name) const {
+    return zrapi::FromUtf8((Projects() / name).string());
+  }
+  zrapi::IZelmarDocumentPtr NewPart() { return app.GetDocuments()->Add(zrapi::zrDocumentPart, true); }
+  static zrapi::IPartPtr Top(const zrapi::IZelmarDocumentPtr& doc) {
+    zrapi::IZelmarDocument3DPtr d3(doc);
+    return d3 ? d3->GetTopPart() : nullptr;
+  }
+  static std::vector<std::uint8_t> Bytes(std::initializer_list<int> b) {
+    std::vector<std::uint8_t> r;
+    for (int v : b) r.push_back(static_cast<std::uint8_t>(v));
+    return r;
+  }
+  std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& dir) const {
+    std::vector<std::filesystem::path> r;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) r.push_back(e.path());
+    return r;
+  }
+};
