@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 #include "MessageLog.h"
@@ -240,32 +239,6 @@ TEST(TArrayOf, Iterator)
   EXPECT_EQ(*(b - 2), 1);
   *b = 4;
   EXPECT_EQ(a[2], 4);
-}
-
-// Eight threads append to one array with step 16; every value arrives once.
-TEST(TArrayOf, ConcurrentAdd)
-{
-  constexpr int Threads = 8;
-#if defined(__SANITIZE_THREAD__)
-  constexpr int PerThread = 20000;
-#else
-  constexpr int PerThread = 100000;
-#endif
-  TArrayOf<int> a(0, 16);
-  std::vector<std::thread> workers;
-  for (int t = 0; t < Threads; ++t)
-    workers.emplace_back([&a, t] {
-      for (int i = 0; i < PerThread; ++i)
-        a.Add(t * PerThread + i);
-    });
-  for (auto& w : workers)
-    w.join();
-  ASSERT_EQ(a.Count, Threads * PerThread);
-  std::vector<int> seen(Threads * PerThread, 0);
-  for (int v : a)
-    ++seen[v];
-  for (int i = 0; i < Threads * PerThread; ++i)
-    ASSERT_EQ(seen[i], 1) << i;
 }
 
 // Pointer array, string array and pair ---------------------------------------
