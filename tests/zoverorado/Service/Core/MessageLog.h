@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Service/Core/Dictionary.h"
 #include "Service/Core/Messager.h"
 
 /// Registers itself as the host's message box for its lifetime and keeps the
@@ -25,4 +26,22 @@ public:
 
 private:
   IMessageOutlets* before = nullptr;
+};
+
+/// The host's translation service for one test: every text comes back in
+/// square brackets, so a test sees which texts were translated.
+class TBracketTranslator : public ITranslator, public ITranslationService
+{
+public:
+  TBracketTranslator() { before = TDictionary::SetTranslator(this); }
+  ~TBracketTranslator() override { TDictionary::SetTranslator(before); }
+  TBracketTranslator(const TBracketTranslator&) = delete;
+  TBracketTranslator& operator=(const TBracketTranslator&) = delete;
+
+  ITranslationService* Acquire() override { return this; }
+  std::u32string Translate(const std::u32string& Text) override { return U"[" + Text + U"]"; }
+  void Release() override {}
+
+private:
+  ITranslator* before = nullptr;
 };

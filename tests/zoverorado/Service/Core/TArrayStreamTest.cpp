@@ -200,3 +200,17 @@ TEST(TArrayStream, WriterMessageKeepsBlockReadable)
   EXPECT_EQ(log.Texts, std::vector<std::string>{WriteError});
   EXPECT_EQ(w.CountDataBufer, 16u + 8u + 4u);
 }
+
+// The reading and writing messages pass through the translation; the
+// initialisation message of a string list does not.
+TEST(TArrayStream, MessagesAreTranslated)
+{
+  TMessageLog log;
+  TBracketTranslator translator;
+  TKmfData r;
+  Load(r, {4, 4, -1, 0});
+  TArrayOf<int> a;
+  a.fromStream2(r);
+  TAStr s(3, {TString("a")});
+  EXPECT_EQ(log.Texts, (std::vector<std::string>{std::string("[") + ReadError + "]", "Ошибка инициализации"}));
+}

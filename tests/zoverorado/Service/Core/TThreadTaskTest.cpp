@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageLog.h"
+
 #include <atomic>
 #include <set>
 #include <system_error>
@@ -14,6 +16,11 @@ struct TJob {
   std::thread::id Worker;
   long Sum = 0;
   std::atomic<int>* Done = nullptr;
+};
+
+/// Reads a damaged array block on a worker.
+struct TBadReadJob {
+  Integer Count = -2;
 };
 
 /// Appends its share of values to one shared array.
@@ -40,6 +47,21 @@ void F2ThreadParam<TAppendJob>(TAppendJob& j)
 {
   for (int i = 0; i < j.Count; ++i)
     j.Target->Add(j.From + i);
+}
+
+template <>
+void F2ThreadParam<TBadReadJob>(TBadReadJob& j)
+{
+  TKmfData w;
+  for (Integer x : {4, 4, -1, 0})
+    w.Write(x);
+  std::vector<Byte> block;
+  w.to(block);
+  TKmfData r;
+  r.from(block);
+  TArrayOf<int> a;
+  a.fromStream2(r);
+  j.Count = a.Count;
 }
 
 TEST(TThreadTask2, NoRecordsStartsNothing)
@@ -161,4 +183,16 @@ TEST(TThreadTask2, ConcurrentAddToOneArray)
     ++seen[v];
   for (int i = 0; i < Threads * PerThread; ++i)
     ASSERT_EQ(seen[i], 1) << i;
+}
+
+// A message raised on a worker is shown on the calling thread once Join has
+// waited for the workers.
+TEST(TThreadTask2, WorkerMessagesShownAfterJoin)
+{
+  TMessageLog log;
+  TThreadTask2<TBadReadJob> t(2);
+  t.Run();
+  t.Join();
+  EXPECT_EQ(t.AUserParam[0].Count, 0);
+  EXPECT_EQ(log.Texts, (std::vector<std::string>(2, "QuvoRivev::  Ошибка чтения потока")));
 }

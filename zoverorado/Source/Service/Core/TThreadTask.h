@@ -5,6 +5,7 @@
 #include <exception>
 #include <thread>
 
+#include "Service/Core/Messager.h"
 #include "Service/Core/TArray.h"
 
 /// The thread body for job records of type T. Each user defines it for its
@@ -67,12 +68,14 @@ public:
     }
   }
 
-  /// Waits for every started thread (a second call finds nothing to wait for).
+  /// Waits for every started thread (a second call finds nothing to wait
+  /// for), then shows the messages the workers raised.
   void Join()
   {
     for (Integer i = 0; i < Count; ++i)
       if (FArray[i] && FArray[i]->joinable())
         FArray[i]->join();
+    Messager.DeliverQueued();
   }
 
   TArrayOf<T> AUserParam;  ///< the job records, one per thread
