@@ -1,0 +1,284 @@
+// The command-line host program: arguments, and the run of one library.
+#include "platform/host/HostProgram.h"
+
+#include <charconv>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/host/Library.h"
+#include "platform/zrapi/Text.h"
+#include "platform/zrapi/zrapi.h"
+
+namespace zrhost {
+
+namespace {
+
+bool ParseInt(const std::string& s, int& v) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseAnswer(const std::string& s, int& v) {
+  if (s == "yes") v = zrapi::zrAnswerYes;
+  else if (s == "no") v = zrapi::zrAnswerNo;
+  else if (s == "ok") v = zrapi::zrAnswerOk;
+  else if (s == "cancel") v = zrapi::zrAnswerCancel;
+  else return ParseInt(s, v);
+  return true;
+}
+
+bool ParseVersion(const std::string& s, zrapi::HostOptions& o) {
+  int* parts[] = {&o.Major, &o.Minor, &o.Release, &o.Build};
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    std::size_t dot = i < 3 ? s.find('.', at) : s.size();
+    if (dot == std::string::npos || !ParseInt(s.substr(at, dot - at), *parts[i])) return false;
+    at = dot + 1;
+  }
+  return true;
+}
+
+std::wstring Wide(const std::filesystem::path& p) { return zrapi::FromUtf8(p.string()); }
+
+std::string ErrorText(zrapi::IApplication& app) {
+  zrapi::IZelmarErrorPtr e = app.GetZelmarError();
+  return e ? zrapi::ToUtf8(e->GetErrorText()) : std::string();
+}
+
+/// Prints the message boxes shown since the last call.
+void PrintBoxes(zrapi::Host& host, std::size_t& shown, std::ostream& out) {
+  auto boxes = host.User().Boxes();
+  for (; shown < boxes.size(); ++shown) {
+    const zrapi::MessageBoxRecord& b = boxes[shown];
+    out << "message [" << b.Caption << "]: " << b.Text << " -> " << b.Answer << (b.Hidden ? " (hidden)" : "")
+        << "\n";
+  }
+}
+
+bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostream& err) {
+  zrapi::IApplication& app = host.App();
+  switch (a.What) {
+    case Action::Open: {
+      std::filesystem::path p = std::filesystem::absolute(a.Argument);
+      zrapi::IDocumentsPtr docs = app.GetDocuments();
+      zrapi::IZelmarDocumentPtr doc = docs ? docs->Open(Wide(p), true, false) : nullptr;
+      if (!doc) {
+        err << "zrhost: cannot open " << p.string() << ": " << ErrorText(app) << "\n";
+        return false;
+      }
+      out << "opened " << p.string() << "\n";
+      return true;
+    }
+    case Action::Run: {
+      int id = 0;
+      ParseInt(a.Argument, id);
+      if (!host.HasCommandRunner()) {
+        err << "zrhost: the library handed no command runner over; command " << id << " not run\n";
+        return false;
+      }
+      try {
+        host.RunCommand(static_cast<unsigned>(id), zrapi::zrRunCommandScript);
+      } catch (const std::exception& e) {
+        err << "zrhost: command " << id << " failed: " << e.what() << "\n";
+        return false;
+      } catch (...) {
+        err << "zrhost: command " << id << " failed\n";
+        return false;
+      }
+      out << "ran command " << id << "\n";
+      return true;
+    }
+    case Action::Answer: {
+      int v = 0;
+      ParseAnswer(a.Argument, v);
+      host.User().QueueAnswer(v);
+      return true;
+    }
+    case Action::Save: {
+      zrapi::IDocumentsPtr docs = app.GetDocuments();
+      bool ok = true;
+      for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i) {
+        zrapi::IZelmarDocumentPtr d = docs->GetItem(i);
+        if (!d || !d->GetModified()) continue;
+        std::string path = zrapi::ToUtf8(d->GetPathName());
+        if (path.empty()) {
+          err << "zrhost: document " << i + 1 << " has no file; save it with --save-as\n";
+          continue;
+        }
+        if (!d->Save()) {
+          err << "zrhost: cannot save " << path << ": " << ErrorText(app) << "\n";
+          ok = false;
+        } else {
+          out << "saved " << path << "\n";
+        }
+      }
+      return ok;
+    }
+    case Action::SaveAs: {
+      std::filesystem::path p = std::filesystem::absolute(a.Argument);
+      zrapi::IZelmarDocumentPtr d = app.GetActiveDocument();
+      if (!d) {
+        err << "zrhost: no document is open to save as " << p.string() << "\n";
+        return false;
+      }
+      if (!d->SaveAs(Wide(p))) {
+        err << "zrhost: cannot save " << p.string() << ": " << ErrorText(app) << "\n";
+        return false;
+      }
+      out << "saved " << p.string() << "\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: zrhost [options] LIBRARY\n"
+         "Loads the application LIBRARY into a headless host, calls its entry function,\n"
+         "does the actions in the order given, calls its exit function and unloads it.\n"
+         "actions:\n"
+         "  --open FILE        open a document (.m3d .a3d .cdw ...) or a part from STEP (.step .stp)\n"
+         "  --run ID           run the library's command ID\n"
+         "  --answer A         answer the next message box: yes, no, ok, cancel or a code\n"
+         "  --save             save every changed document that has a file\n"
+         "  --save-as FILE     save the active document as FILE\n"
+         "options:\n"
+         "  --journal FILE     write the journal of host calls to FILE\n"
+         "  --projects DIR     the project folder (default: a temporary folder)\n"
+         "  --temp DIR         the folder of temporary files\n"
+         "  --state DIR        the folder of the user's settings\n"
+         "  --version A.B.C.D  the host version to report (default 25.0.0.0)\n"
+         "  --help             this text\n"
+         "exit codes: 0 done, 1 an action failed, 2 bad arguments, 3 no library or no entry\n"
+         "function, 4 the entry function failed\n";
+}
+
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.Help = true;
+    } else if (a == "--open" || a == "--save-as") {
+      if (!value(v)) return std::nullopt;
+      o.Actions.push_back({a == "--open" ? Action::Open : Action::SaveAs, v});
+    } else if (a == "--run") {
+      int id;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, id) || id < 0) {
+        error = "--run: \"" + v + "\" is not a command id";
+        return std::nullopt;
+      }
+      o.Actions.push_back({Action::Run, v});
+    } else if (a == "--answer") {
+      int code;
+      if (!value(v)) return std::nullopt;
+      if (!ParseAnswer(v, code)) {
+        error = "--answer: \"" + v + "\" is not yes, no, ok, cancel or a code";
+        return std::nullopt;
+      }
+      o.Actions.push_back({Action::Answer, v});
+    } else if (a == "--save") {
+      o.Actions.push_back({Action::Save, {}});
+    } else if (a == "--journal") {
+      if (!value(o.JournalFile)) return std::nullopt;
+    } else if (a == "--projects" || a == "--temp" || a == "--state") {
+      if (!value(v)) return std::nullopt;
+      std::filesystem::path& dir = a == "--projects" ? o.Host.ProjectsDir
+                                   : a == "--temp"   ? o.Host.TemporaryDir
+                                                     : o.Host.UserStateDir;
+      dir = std::filesystem::absolute(v);
+    } else if (a == "--version") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseVersion(v, o.Host)) {
+        error = "--version: \"" + v + "\" is not four numbers A.B.C.D";
+        return std::nullopt;
+      }
+    } else if (!a.empty() && a[0] == '-') {
+      error = "unknown option " + a;
+      return std::nullopt;
+    } else if (o.Library.empty()) {
+      o.Library = a;
+    } else {
+      error = "one library only: \"" + a + "\" follows \"" + o.Library + "\"";
+      return std::nullopt;
+    }
+  }
+  if (o.Library.empty() && !o.Help) {
+    error = "no library given";
+    return std::nullopt;
+  }
+  return o;
+}
+
+int RunHost(const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err) {
+  LoadedLibrary lib;
+  std::string error;
+  if (!lib.Load(options.Library, error)) {
+    err << "zrhost: " << error << "\n";
+    return exitNoLibrary;
+  }
+  if (!lib.Exit()) err << "zrhost: warning: the library exports no exit function " << zrapi::UnloadLibraryEntryName << "\n";
+  host.AddLibrary(Wide(lib.Path()), L"", Wide(lib.Path().stem()));
+
+  bool entered = false;
+  try {
+    entered = lib.Entry()(host.App(), *host.LibraryActions().Get());
+    if (!entered) err << "zrhost: the entry function of " << lib.Path().string() << " answered false\n";
+  } catch (const std::exception& e) {
+    err << "zrhost: the entry function of " << lib.Path().string() << " failed: " << e.what() << "\n";
+  } catch (...) {
+    err << "zrhost: the entry function of " << lib.Path().string() << " failed\n";
+  }
+  int code = entered ? exitOk : exitEntryFailed;
+  std::size_t shown = 0;
+  if (entered) {
+    out << "loaded " << lib.Path().string() << "\n";
+    for (const Action& a : options.Actions) {
+      bool ok = DoAction(a, host, out, err);
+      PrintBoxes(host, shown, out);
+      if (!ok) {
+        code = exitActionFailed;
+        break;
+      }
+    }
+  }
+
+  // Documents go first, then the library: nothing of the library may be
+  // called once it is unloaded, the callables it handed over included.
+  host.CloseAllDocuments();
+  if (lib.Exit()) {
+    try {
+      lib.Exit()();
+    } catch (...) {
+      err << "zrhost: the exit function of " << lib.Path().string() << " failed\n";
+    }
+  }
+  PrintBoxes(host, shown, out);
+  host.ForgetLibraryActions();
+  lib.Close();
+
+  if (!options.JournalFile.empty()) {
+    std::ofstream j(options.JournalFile);
+    j << host.GetJournal().ToText();
+    if (!j) {
+      err << "zrhost: cannot write the journal " << options.JournalFile << "\n";
+      if (code == exitOk) code = exitActionFailed;
+    }
+  }
+  return code;
+}
+
+}  // namespace zrhost

@@ -1,0 +1,45 @@
+// The command-line host program: its arguments and its run.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/zrapi/Host.h"
+
+namespace zrhost {
+
+/// Exit codes of the host program.
+enum ExitCode : int {
+  exitOk = 0,
+  exitActionFailed = 1,   ///< a document could not be opened or saved, a command failed
+  exitUsage = 2,          ///< bad arguments
+  exitNoLibrary = 3,      ///< the library cannot be loaded or has no entry function
+  exitEntryFailed = 4,    ///< the entry function answered false or threw
+};
+
+/// One step of the run, done in the order given.
+struct Action {
+  enum Kind { Open, Run, Answer, Save, SaveAs } What;
+  std::string Argument;
+};
+
+struct Options {
+  std::string Library;
+  std::vector<Action> Actions;
+  std::string JournalFile;
+  zrapi::HostOptions Host;
+  bool Help = false;
+};
+
+/// The usage text.
+std::string Usage();
+/// Reads the arguments; none, with `error` saying why, when they are wrong.
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
+/// Loads the library into `host`, calls its entry, runs the actions, calls
+/// its exit function and unloads it. Progress goes to `out`, errors to
+/// `err`. Answers the exit code.
+int RunHost(const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err);
+
+}  // namespace zrhost

@@ -1,0 +1,153 @@
+// The host program: loading a library, its entry and exit, commands,
+// documents and the program's exit codes.
+#include "platform/host/HostProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/zrapi/Text.h"
+#include "platform/zrapi/zrapi.h"
+
+using namespace zrhost;
+
+class HostProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log = std::filesystem::path(host.Options().TemporaryDir) / "testlib.log";
+    setenv("ZRTESTLIB_LOG", log.c_str(), 1);
+    unsetenv("ZRTESTLIB_REFUSE");
+  }
+  void TearDown() override { unsetenv("ZRTESTLIB_LOG"); }
+
+  int Run(std::vector<std::string> args) {
+    std::string error;
+    std::optional<Options> o = ParseArguments(args, error);
+    EXPECT_TRUE(o) << error;
+    return o ? RunHost(*o, host, out, err) : -1;
+  }
+  std::vector<std::string> Log() const {
+    std::vector<std::string> r;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) r.push_back(line);
+    return r;
+  }
+
+  zrapi::Host host;
+  std::filesystem::path log;
+  std::ostringstream out, err;
+};
+
+TEST_F(HostProgramTest, LoadsTheLibraryRunsACommandAndUnloads) {
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--run", "42"}), exitOk) << err.str();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "run 42 mode 2", "unload"}));
+  const zrapi::Journal& j = host.GetJournal();
+  EXPECT_EQ(j.Count("IZelmarLibraryActions", "SetRunCommand"), 1u);
+  EXPECT_EQ(j.Count("IZelmarLibraryActions", "SetCommandState"), 1u);
+  EXPECT_EQ(j.Count("IZelmarLibraryActions", "SetLibraryId"), 1u);
+  auto boxes = host.User().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text, "command 42");
+  EXPECT_NE(out.str().find("message [TestLibrary]: command 42"), std::string::npos);
+  EXPECT_FALSE(host.HasCommandRunner());  // forgotten before the library went away
+}
+
+TEST_F(HostProgramTest, ALibraryWithoutEntryIsRefused) {
+  EXPECT_EQ(Run({NOENTRY_PATH, "--run", "42"}), exitNoLibrary);
+  EXPECT_NE(err.str().find("no entry function LoadZelmarLibrary"), std::string::npos) << err.str();
+  EXPECT_EQ(Run({"/no/such/library.so"}), exitNoLibrary);
+  EXPECT_NE(err.str().find("no such library file"), std::string::npos);
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(HostProgramTest, AnEntryThatRefusesStopsTheRun) {
+  setenv("ZRTESTLIB_REFUSE", "1", 1);
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--run", "42"}), exitEntryFailed);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "unload"}));
+}
+
+TEST_F(HostProgramTest, AFailingCommandStopsTheActions) {
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--run", "13", "--run", "42"}), exitActionFailed);
+  EXPECT_NE(err.str().find("command 13 failed: command 13 is unlucky"), std::string::npos) << err.str();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "run 13 mode 2", "unload"}));
+}
+
+TEST_F(HostProgramTest, OpensRunsAndSavesDocuments) {
+  std::filesystem::path file = host.Options().ProjectsDir / "plate.m3d";
+  {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    ASSERT_TRUE(d->SaveAs(zrapi::FromUtf8(file.string())));
+    d->Close(false);
+  }
+  std::filesystem::path copy = host.Options().ProjectsDir / "copy.m3d";
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", file.string(), "--run", "7", "--save", "--save-as", copy.string()}),
+            exitOk)
+      << err.str();
+  for (const auto& f : {file, copy}) {
+    zrapi::IZelmarDocument3DPtr d(host.App().GetDocuments()->Open(zrapi::FromUtf8(f.string()), true, false));
+    ASSERT_TRUE(d) << f;
+    EXPECT_EQ(d->GetTopPart()->GetName(), L"Renamed");
+  }
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", (host.Options().ProjectsDir / "none.m3d").string()}), exitActionFailed);
+  EXPECT_NE(err.str().find("file not found"), std::string::npos);
+}
+
+TEST_F(HostProgramTest, JournalIsWritten) {
+  std::filesystem::path journal = host.Options().TemporaryDir / "journal.txt";
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--answer", "no", "--run", "42", "--journal", journal.string()}), exitOk);
+  std::ifstream in(journal);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(".ShowMessageBox(command 42, TestLibrary, 64, 0) -> 7"), std::string::npos)
+      << text;
+}
+
+TEST(HostProgramArguments, BadArgumentsAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, "no library given"},
+      {{"a.so", "b.so"}, "one library only"},
+      {{"a.so", "--run"}, "--run needs a value"},
+      {{"a.so", "--run", "x"}, "not a command id"},
+      {{"a.so", "--answer", "maybe"}, "not yes, no"},
+      {{"a.so", "--version", "25.0"}, "four numbers"},
+      {{"a.so", "--frobnicate"}, "unknown option --frobnicate"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseArguments(c.args, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  std::string error;
+  auto o = ParseArguments({"lib.so", "--version", "25.0.0.2693", "--run", "307", "--save"}, error);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->Host.Build, 2693);
+  ASSERT_EQ(o->Actions.size(), 2u);
+  EXPECT_EQ(o->Actions[0].What, Action::Run);
+}
+
+// The program itself, as a user runs it.
+TEST(HostProgramExecutable, ExitCodesAndMessages) {
+  auto run = [](const std::string& args, std::string& output) {
+    std::string cmd = std::string(ZRHOST_PATH) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    output.clear();
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string output;
+  EXPECT_EQ(run(std::string(NOENTRY_PATH) + " --run 42", output), exitNoLibrary);
+  EXPECT_NE(output.find("no entry function LoadZelmarLibrary"), std::string::npos) << output;
+  EXPECT_EQ(run("--bogus", output), exitUsage);
+  EXPECT_NE(output.find("usage:"), std::string::npos);
+  EXPECT_EQ(run("--help", output), exitOk);
+  EXPECT_EQ(run(std::string(ZRTESTLIB_PATH) + " --run 42", output), exitOk) << output;
+  EXPECT_NE(output.find("ran command 42"), std::string::npos);
+}

@@ -1,0 +1,49 @@
+// A small application library for the host program's tests. It logs what
+// the host calls into the file named by ZRTESTLIB_LOG and answers these
+// commands: 42 shows a message, 7 renames the active part ("Renamed") and
+// commits it, 13 throws. With ZRTESTLIB_REFUSE set its entry answers false.
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/zrapi/zrapi.h"
+
+namespace {
+
+zrapi::IApplication* App = nullptr;
+
+void Log(const std::string& line) {
+  if (const char* f = std::getenv("ZRTESTLIB_LOG")) std::ofstream(f, std::ios::app) << line << "\n";
+}
+
+void Run(unsigned id, zrapi::zrRunCommandModeEnum mode) {
+  Log("run " + std::to_string(id) + " mode " + std::to_string(mode));
+  if (id == 42) App->ShowMessageBox(L"command 42", L"TestLibrary", zrapi::zrMBIconInformation, 0);
+  if (id == 7) {
+    zrapi::IZelmarDocument3DPtr doc(App->GetActiveDocument());
+    zrapi::IPartPtr part = doc ? doc->GetTopPart() : nullptr;
+    if (!part) throw std::runtime_error("no part is active");
+    part->SetName(L"Renamed");
+    part->Update();
+  }
+  if (id == 13) throw std::runtime_error("command 13 is unlucky");
+}
+
+}  // namespace
+
+ZRAPI_LIBRARY_EXPORT bool LoadZelmarLibrary(zrapi::IApplication& app, zrapi::IZelmarLibraryActions& actions) {
+  App = &app;
+  // the host knows this library by the file it was loaded from
+  zrapi::IApplicationServicesPtr services = app.GetApplicationServices();
+  std::wstring self = services->GetModulePath(reinterpret_cast<const void*>(&Run));
+  bool listed = static_cast<bool>(app.GetLibraryManager()->GetProceduresLibraries()->GetItemByFile(self));
+  Log(std::string("load listed=") + (listed ? "yes" : "no"));
+  if (std::getenv("ZRTESTLIB_REFUSE")) return false;
+  actions.SetRunCommand(Run);
+  actions.SetCommandState([](int, bool& enabled, int&, std::wstring&) { enabled = true; });
+  actions.SetLibraryId([] { return 4242; });
+  return true;
+}
+
+ZRAPI_LIBRARY_EXPORT void UnloadZelmarLibrary() { Log("unload"); }
