@@ -130,7 +130,7 @@ TEST(TCalculator, SetVariablesList)
     TCalculator c;
     c.SetVariables(Str(k.list));
     const TVariables& v = c.GetVariables();
-    ASSERT_EQ(v.Count(), static_cast<Integer>(k.expected.size())) << k.list;
+    ASSERT_EQ(v.Count, static_cast<Integer>(k.expected.size())) << k.list;
     for (size_t i = 0; i < k.expected.size(); ++i) {
       EXPECT_EQ(v[static_cast<Integer>(i)].Name.toUtf8(), k.expected[i].first) << k.list;
       EXPECT_EQ(v[static_cast<Integer>(i)].Value, k.expected[i].second) << k.list;
@@ -138,7 +138,7 @@ TEST(TCalculator, SetVariablesList)
   }
   TCalculator c;
   c.SetVariables(Str("A, 1, A, 2"));
-  EXPECT_EQ(c.GetVariables().Count(), 1);
+  EXPECT_EQ(c.GetVariables().Count, 1);
   EXPECT_EQ(c.GetVariables().Value(Str("A")), 2);
 }
 
@@ -255,7 +255,7 @@ TEST(TCalculator, StateAcrossFailures)
   EXPECT_FALSE(c.IsValid());
   EXPECT_TRUE(c.GetLexems().empty());
   EXPECT_THROW(c.Calculate(), Ex);
-  EXPECT_EQ(c.GetVariables().Count(), 1);
+  EXPECT_EQ(c.GetVariables().Count, 1);
 }
 
 TEST(TCalculator, PostfixOrder)

@@ -111,9 +111,9 @@ Boolean TCalculatorException::GetErrorMessage(Str& text, Integer*) const
 
 const TVariable* TVariables::Find(const Str& Name) const
 {
-  for (const TVariable& v : Items)
-    if (v.Name == Name)
-      return &v;
+  for (Integer i = 0; i < Count; ++i)
+    if ((*this)[i].Name == Name)
+      return &(*this)[i];
   return nullptr;
 }
 

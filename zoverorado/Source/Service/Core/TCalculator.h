@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Service/Core/DString.h"
+#include "Service/Core/TArray.h"
 
 /// The failure of a parse or an evaluation, with its message text.
 class TCalculatorException : public std::exception
@@ -44,20 +45,15 @@ struct TVariable {
 };
 
 /// The named values of a calculator.
-class TVariables
+class TVariables : public TArrayOf<TVariable>
 {
 public:
+  TVariables() : TArrayOf<TVariable>(32, 32) {}
   /// The value of the first variable named exactly Name (byte for byte); 0 when there is none.
   Real Value(const Str& Name) const;
   /// The first variable named exactly Name, or null.
   TVariable* Find(const Str& Name);
   const TVariable* Find(const Str& Name) const;
-  void Add(const TVariable& v) { Items.push_back(v); }
-  Integer Count() const { return static_cast<Integer>(Items.size()); }
-  const TVariable& operator[](Integer i) const { return Items[static_cast<size_t>(i)]; }
-
-private:
-  std::vector<TVariable> Items;
 };
 
 /// Expression calculator: numbers, + - * /, comparisons (= < <= > >=), a unary
