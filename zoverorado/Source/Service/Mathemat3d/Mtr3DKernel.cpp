@@ -1,0 +1,20 @@
+// TMtr3D and the kernel's matrix: one element layout, one convention.
+#include "Service/Mathemat3d/Mathemat3d.h"
+
+#include "platform/p7k/PkMath.h"
+
+PkMatrix3D* TMtr3D::toPkMatrix3D(PkMatrix3D& Result) const
+{
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      Result.el[i][j] = M[i][j];
+  Result.flag = MB_UNSET;
+  return &Result;
+}
+
+void TMtr3D::fromPkMatrix3D(const PkMatrix3D& Result)
+{
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      M[i][j] = Result.el[i][j];
+}
