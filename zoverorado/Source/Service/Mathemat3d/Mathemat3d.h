@@ -477,3 +477,32 @@ TKmfData& operator<<(TKmfData& S, const TPoint3D& P);
 TKmfData& operator>>(TKmfData& S, TPoint3D& P);
 TKmfData& operator<<(TKmfData& S, const TCube3D& MI);
 TKmfData& operator>>(TKmfData& S, TCube3D& MI);
+
+// ---------------------------------------------------------------- triangle-triangle tests
+// Each point is a pointer to x, y, z (in the plane tests to x, y); triangles are
+// closed (edges and vertices belong to them). Results: 1 when the triangles
+// share a point, 0 when not. No tolerance: determinant signs against exact 0.
+
+/// Two triangles in space (of non-zero area).
+int tri_tri_overlap_test_3d(const double* p1, const double* q1, const double* r1, const double* p2,
+                            const double* q2, const double* r2);
+/// Two triangles of one plane, tested on their projections onto the
+/// coordinate plane that normal_1 selects (the largest of its absolute
+/// components; the zero vector selects xy). Coplanarity is not checked;
+/// normal_2 is not read.
+int coplanar_tri_tri3d(const double* p1, const double* q1, const double* r1, const double* p2, const double* q2,
+                       const double* r2, const double* normal_1, const double* normal_2);
+/// Two triangles in the plane, each in either orientation.
+int tri_tri_overlap_test_2d(const double* p1, const double* q1, const double* r1, const double* p2,
+                            const double* q2, const double* r2);
+/// The same for two counter-clockwise triangles (not reordered).
+int ccw_tri_tri_intersection_2d(const double* p1, const double* q1, const double* r1, const double* p2,
+                                const double* q2, const double* r2);
+/// Whether two triangles in space meet; when their planes are distinct,
+/// source and target receive the ends of the segment in which they meet. In
+/// the coplanar case (or for a degenerate triangle) *coplanar becomes 1, no
+/// segment is made and the coplanar overlap test gives the result;
+/// otherwise *coplanar is not written.
+int tri_tri_intersection_test_3d(const double* p1, const double* q1, const double* r1, const double* p2,
+                                 const double* q2, const double* r2, int* coplanar, double* source,
+                                 double* target);

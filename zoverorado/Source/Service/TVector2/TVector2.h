@@ -143,3 +143,87 @@ public:
   /// Lowers the largest entry of rDelta by rStep, or clears it.
   void Reduce(TMathVector& rDelta, const TData& rStep);
 };
+
+// ---------------------------------------------------------------- decompositions and block copies
+// Element access goes through the matrix's unchecked accessor: each argument
+// must store the elements the routine touches (full rows unless said).
+
+/// Extends the compact LU factorisation (unit lower factor below the diagonal,
+/// upper factor on and above it, no pivoting) held in lu by row and column
+/// dim of mtm. True when the new pivot exceeds tol in magnitude; otherwise the
+/// pivot becomes 1e-20 and the result is false (false too, with the border
+/// partly written, when an earlier pivot is exactly zero). The fifth argument
+/// is not read.
+bool addrow_lu(const TData* const* mtm, TData** lu, TSize dim, TData tol, TData);
+/// Solves rMat * x = qMat * rVec by back substitution; x replaces rVec in its
+/// natural order. Nothing happens unless both matrices are n x n, n = rVec.size().
+void qr_lequ(const TMathMatrix& rMat, const TMathMatrix& qMat, TMathVector& rVec);
+/// Givens QR: R becomes upper triangular; with q the rotations are
+/// accumulated in Q (handed in with zeros off the diagonal), so that
+/// Q * R_before = R_after. Exact zeros below the diagonal are passed over.
+void qr_dcmp(TMathMatrix& R, TMathMatrix& Q, bool q);
+/// Givens triangularisation of columns fc .. n-1 over rows up to m-1;
+/// elements of magnitude up to 1e-14 are left in place.
+void qr_dcmp(TMathMatrix& R, const TSize fc, const TSize m, const TSize n);
+/// The same over the whole matrix.
+void qr_dcmp(TMathMatrix& R);
+/// Back substitution in the augmented n x (n+1) system R = [U | b]; the
+/// solution goes into column 0 of x. 0 on success; k > 0 when stopped at row
+/// k-1: a pivot below dnull in magnitude, or a component beyond 1000 (then
+/// that row's pivot and right side are zeroed). R is used as scratch.
+TSize Solve(TMathMatrix& R, TMathMatrix& x, TSize n, TData dnull);
+/// A = L * D * L^T for a symmetric A (its diagonal and lower triangle read):
+/// L unit lower triangular, D diagonal. 0 when complete; i + 1 when stopped at
+/// an exactly zero pivot D(i, i) (rows before i complete).
+TSize LR_LD(TMathMatrix& A, TMathMatrix& L, TMathMatrix& D);
+/// The same in place: L enters holding A and leaves holding the factor.
+TSize LR_LD(TMathMatrix& L, TMathMatrix& D);
+/// B receives the block of A at (i0, j0) of B's size.
+void ClipMatr(const TMathMatrix& A, TMathMatrix& B, TSize i0, TSize j0);
+/// B is written into A at (i0, j0).
+void PasteMatr(TMathMatrix& A, const TMathMatrix& B, TSize i0, TSize j0);
+/// D = B - A * X; D is made m x n general unless it has that size already
+/// (D may be B itself). B may have any storage type.
+void Rest_matr(const TMathMatrix& B, const TMathMatrix& A, const TMathMatrix& X, TMathMatrix& D);
+
+// ---------------------------------------------------------------- inversion, pseudo-inverse, SVD, products
+
+/// Newton-Schulz refinement of X, an approximate (pseudo-)inverse of A, in
+/// place. it: pass limit in (38 when not positive), passes made out. Returns
+/// the largest element of the last correction over that of X (1e-15 when not
+/// positive).
+TData Inv_Improve(const TMathMatrix& A, TMathMatrix& X, TSize& it);
+/// Greville's column: for A (m x k) with pseudo-inverse _A and a new column a,
+/// the column b whose transpose is the row appended to the pseudo-inverse.
+TMathMatrix GrevRec(const TMathMatrix& A, const TMathMatrix& a, const TMathMatrix& _A);
+/// The pseudo-inverse of A (m x n) by Greville's recursion with refinement
+/// of every step: _A becomes n x m. dec: pass limit of the intermediate
+/// refinements in; decimal digits of accuracy out.
+void RecInv(const TMathMatrix& A, TSize& dec, TMathMatrix& _A);
+/// sqrt(a^2 + b^2) without overflow.
+TData pythag(TData a, TData b);
+/// Iteration limit of the singular value decomposition (at most limit - 1 sweeps per value).
+constexpr int SVD_ITER_LIMIT = 30;
+/// Singular value decomposition (Golub-Reinsch) of the m x n matrix in a,
+/// arrays indexed from 1: a becomes U, w the singular values (non-negative,
+/// unsorted), v the matrix V, with the input equal to U * diag(w) * V^T.
+/// False when a value does not converge (the outputs are then unusable).
+bool svdcmp(TData** a, TSize m, TSize n, TData* w, TData** v);
+/// Least-squares solution x of U * diag(w) * V^T * x = b (arrays from 1);
+/// singular values of magnitude up to 1e-14 are dropped.
+void svd_bksb(const TData* const* u, const TData* w, const TData* const* v, TSize m, TSize n, const TData* b,
+              TData* x);
+/// Inverts an upper triangular matrix in place (order = its Lines); false at
+/// an exactly zero diagonal element (the lines below it already inverted).
+bool inv_rmat(TMathMatrix& r);
+/// The same, summing only over elements above null_v in magnitude; idx is a
+/// work list of n - 1 entries.
+bool inv_srmat(TMathMatrix& r, TSize* idx, TData null_v);
+/// q becomes q * a (q - q * a with minus); n = a.Lines, v a work vector of n.
+void prod_mat(TMathMatrix& q, const TMathMatrix& a, TMathVector& v, bool minus);
+/// q becomes q * a, summing over the elements of each line of q above null_v.
+void prod_sm_dm(TMathMatrix& q, const TMathMatrix& a, TMathVector& v, TSize* idx, TData null_v);
+/// a becomes q * a, summing over the elements of each column of a above null_v.
+void prod_dm_sm(const TMathMatrix& q, TMathMatrix& a, TMathVector& v, TSize* idx, TData null_v);
+/// q becomes q * r for an upper triangular r (its lower triangle is not read).
+void prod_rmat(TMathMatrix& q, const TMathMatrix& r, TMathVector& v);
