@@ -92,6 +92,41 @@ IZelmarAPIObjectPtr TransferObject::GetObjectByReference(std::int64_t reference,
   return r;
 }
 
+WrapSomething TransferObject::GetCoreObject(IZrUnknown* object) {
+  std::size_t e = Rec(Kind, "GetCoreObject", {JournalObject(object)});
+  WrapSomething w;
+  if (auto* part = NativeAs<PartObject>(object); part && part->OwnerDocument()) {
+    w.object = part->Core().Self();
+    w.component = part->Parent() ? part->Parent()->Core().Component() : part->Core().Component();
+  }
+  w.editComponent = w.component;
+  if (!w.Valid()) Result(e, "empty");
+  return w;
+}
+
+IZelmarAPIObjectPtr TransferObject::GetApiObject(const WrapSomething& object) {
+  std::size_t e = Rec(Kind, "GetApiObject");
+  auto* face = object.object ? dynamic_cast<CoreFace*>(object.object) : nullptr;
+  IZelmarAPIObjectPtr r(face ? face->Owner()->ApiObject() : nullptr);
+  Result(e, JournalObject(r.Get()));
+  return r;
+}
+
+void* CoreFace::QueryIf(unsigned id) {
+  if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) return nullptr;
+  void* r = nullptr;
+  switch (id) {
+    case IfSomethingId: r = Self(); break;
+    case IfComponentId: r = static_cast<IfComponent*>(this); break;
+    case IfPartObjectId: r = static_cast<IfPartObject*>(this); break;
+    case IfFeatureId: r = static_cast<IfFeature*>(this); break;
+    case IfShellThreadId: r = static_cast<IfShellThread*>(this); break;
+    default: return nullptr;
+  }
+  AddRef();
+  return r;
+}
+
 }  // namespace detail
 
 using namespace detail;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/zrapi/Application.h"
+#include "platform/zrapi/Core.h"
 #include "platform/zrapi/Documents.h"
 #include "platform/zrapi/HostState.h"
 #include "platform/zrapi/Model.h"
@@ -182,6 +183,28 @@ class TransferObject final : public Object<ITransferService> {
   using Object::Object;
   std::int64_t GetReference(IZrUnknown* object) override;
   IZelmarAPIObjectPtr GetObjectByReference(std::int64_t reference, std::int64_t document) override;
+  WrapSomething GetCoreObject(IZrUnknown* object) override;
+  IZelmarAPIObjectPtr GetApiObject(const WrapSomething& object) override;
+};
+
+/// The host-core face of a host object: a member of the object, counted
+/// with it, answering the host-core interfaces its kind has.
+class CoreFace final : public IfComponent, public IfPartObject, public IfFeature, public IfShellThread {
+ public:
+  CoreFace(LivingObject* owner, std::initializer_list<unsigned> ids) : owner_(owner), ids_(ids) {}
+  CoreFace(const CoreFace&) = delete;
+  CoreFace& operator=(const CoreFace&) = delete;
+  unsigned long AddRef() override { return owner_->ApiObject()->AddRef(); }
+  unsigned long Release() override { return owner_->ApiObject()->Release(); }
+  void* QueryIf(unsigned id) override;
+  /// The face as the wrappers carry it.
+  IfSomething* Self() { return static_cast<IfComponent*>(this); }
+  IfComponent* Component() { return this; }
+  LivingObject* Owner() const { return owner_; }
+
+ private:
+  LivingObject* owner_;
+  std::vector<unsigned> ids_;
 };
 
 // ------------------------------------------------------------------ documents
@@ -384,9 +407,11 @@ class PartObject final : public Object<IPart, IModelObject, IFeature>, public Mo
   /// A copy of this part and its subtree for another document (committed
   /// state only).
   Ref<PartObject> Copy(DocumentObject* doc, PartObject* parent) const;
+  CoreFace& Core() { return core_; }
 
  private:
   bool Live(std::size_t entry);
+  CoreFace core_{this, {IfSomethingId, IfComponentId, IfPartObjectId, IfFeatureId}};
   DocumentObject* doc_;
   PartObject* parent_;
   Props pending_, committed_;

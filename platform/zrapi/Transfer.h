@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/zrapi/Base.h"
+#include "platform/zrapi/Core.h"
 
 namespace zrapi {
 
@@ -21,6 +22,12 @@ class ITransferService : public IZrUnknown {
   /// looks everywhere). None when there is no such living object.
   virtual IZelmarAPIObjectPtr GetObjectByReference(std::int64_t reference,
                                                    std::int64_t document) = 0;
+  /// The host-core face of an API object: the object within the component
+  /// it lives in (a top part lives in itself), which is also the edit
+  /// component. Empty for none and for objects without a host-core face.
+  virtual WrapSomething GetCoreObject(IZrUnknown* object) = 0;
+  /// The API face of a host-core object; none for an empty wrapper.
+  virtual IZelmarAPIObjectPtr GetApiObject(const WrapSomething& object) = 0;
 };
 
 /// The transfer service of the running host; none when no host runs.

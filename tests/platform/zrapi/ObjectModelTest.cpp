@@ -140,3 +140,25 @@ TEST(Text, Utf8RoundTripAndDamage) {
   EXPECT_EQ(FromUtf8("\xC0\xAF"), L"\xFFFD\xFFFD");    // overlong
   EXPECT_EQ(ToUtf8(std::wstring(1, wchar_t(0xD800))), "\xEF\xBF\xBD");
 }
+
+TEST_F(HostTest, TransferServiceMapsApiAndCoreFaces) {
+  ITransferServicePtr t = GetTransferService();
+  IZelmarDocumentPtr doc = NewPart();
+  IPartPtr top = Top(doc);
+  WrapSomething w = t->GetCoreObject(top.Get());
+  ASSERT_TRUE(w.Valid());
+  EXPECT_TRUE(IsSameObject(t->GetApiObject(w), top));
+  EXPECT_EQ(static_cast<IfSomething*>(w.component), w.object);  // a top part lives in itself
+  EXPECT_EQ(w.editComponent, w.component);
+  {
+    IfPtr<IfPartObject, IfPartObjectId> partObject(w.object);
+    IfPtr<IfShellThread, IfShellThreadId> thread(w.object);
+    EXPECT_TRUE(partObject);
+    EXPECT_FALSE(thread);  // a part is no body
+    EXPECT_EQ(UseCount(top.Get()), 3u);  // the test, the document, the holder
+  }
+  EXPECT_EQ(UseCount(top.Get()), 2u);
+  EXPECT_FALSE(t->GetCoreObject(nullptr).Valid());
+  EXPECT_FALSE(t->GetCoreObject(doc.Get()).Valid());  // documents have no host-core face here
+  EXPECT_FALSE(t->GetApiObject(WrapSomething{}));
+}
