@@ -551,14 +551,17 @@ private:
   TState Finish(TState s);
 };
 
-/// A chain of plane vertices handled as one element (see Points, Segments).
+/// A chain of plane vertices handled as one element. Segment I joins vertex
+/// I to vertex (I + 1) mod count, so a polyline built by the vertex
+/// operations (Segments = count) has a closing segment back to vertex 0;
+/// PointOn runs one parameter unit per vertex step over [0, count - 1].
 class TPolyLine : public TBasePoint
 {
 public:
   using Iterator = TArrayOf<TPoint2D>::Iterator;
 
-  TArrayOf<TPoint2D> Points{32, 32};  ///< the vertices in order
-  Integer Segments = 0;               ///< segment count; segment Segments-1 joins back to vertex 0
+  TArrayOf<TPoint2D> Points = TArrayOf<TPoint2D>(32, 32);  ///< the vertices in order
+  Integer Segments = 0;               ///< segment count; one per vertex added by the vertex operations
   Boolean Closed = false;             ///< drawn closed, smoothed at vertex 0
   mutable Real tCalc = -1e300;        ///< parameter of the last evaluation (splines)
 
@@ -567,17 +570,54 @@ public:
   TPolyLine& operator=(const TPolyLine& P);
 
   TElement IsType() const override { return tPolyLine; }
+  /// "{  (x , y), " for every vertex, then "}".
+  operator TString() const override;
+  void Refresh() const override;
   Boolean HasConstantSpeed() const override { return false; }
   Real GetTMin() const override { return 0; }
   Real GetTMax() const override { return Segments; }
   /// The length of the chain that PointOn traces over [GetTMin, GetTMax].
   Real GetMetricLength() const override { return IntegrateLength(GetTMin(), GetTMax()); }
-  /// Linear between vertices; the parameter runs one unit per vertex step over [0, count - 1].
+  /// Linear between vertices.
   void PointOn(const Real& t, TPoint2D& P) const override;
+  /// The step vector, smoothed at a vertex into the mean of its two edges.
+  void FirstDer(const Real& t, TVector2D& V) const override;
+  void SecondDer(const Real& t, TVector2D& V) const override { V.SetZero(); }
+  void ThirdDer(const Real& t, TVector2D& V) const override { V.SetZero(); }
   void _PointOn(const Real& t, TPoint2D& P) const override { TPolyLine::PointOn(t, P); }
+  void _FirstDer(const Real& t, TVector2D& V) const override { FirstDer(t, V); }
+  void _SecondDer(const Real& t, TVector2D& V) const override { V.SetZero(); }
+  void _ThirdDer(const Real& t, TVector2D& V) const override { V.SetZero(); }
+  Boolean NearPointProjection(const TPoint2D& P, TPoint2D Eps, Real& t, Boolean ext,
+                              const TRegion1D* R = nullptr) const override;
+  /// tl_Left (inside a counter-clockwise polygon), tl_Right, tl_On within eps;
+  /// beyond the ends of the nearest segment the bisector of the two edges decides.
+  TLocation PointRelative(const TPoint2D& P, Real eps) const override;
+  /// A full copy with its vertices.
+  TCurve2D* Duplicate() const override { return new TPolyLine(*this); }
+  /// Transforms the vertices (and the base point).
+  void Mtr(const TMtr2D& M) override;
+  /// Reverses the order of the vertices.
+  void Inverse() override;
+  void Left(Real& X, Real& Y) const override;
+  void Right(Real& X, Real& Y) const override;
+  void Top(Real& X, Real& Y) const override;
+  void Bottom(Real& X, Real& Y) const override;
+  /// Box of vertices 0 .. Segments - 1, also stored in Gabaryt; nothing without segments.
+  void Rect(TRect2D& R) const override;
+  /// Crossings of every pair of segments (neighbours too, so shared vertices
+  /// count) into Tool, recorded against this polyline at its own parameters.
+  /// Returns the count before minus the count after (zero or negative).
+  Integer SelfIntersect(const TRegion1D& rect, TInterSector& Tool, Boolean sticking) const override;
+  void InterSectHorizontal(Real y, TAReal& ACross) const override;
+  void InterSectVertical(Real x, TAReal& ACross) const override;
 
-  /// Leaves t in [0, count - 1]; wraps it when the curve reports itself closed, else clamps.
-  void CheckParameter(Real& t) const;
+  virtual void ResetTCalc() const { tCalc = -1e300; }
+  /// The farthest pair of vertices (first pair found on ties); left unchanged
+  /// without vertices or when all coincide.
+  virtual void TwoMaxDistansePoints(Iterator& P1, Iterator& P2) const;
+  /// Index of the segment nearest to Point (lowest on ties), -1 without segments.
+  virtual Integer NearestSegment(const TPoint2D& Point) const;
 
   void AddVertex(const TPoint2D& P)
   {
@@ -585,4 +625,201 @@ public:
     ++Segments;
   }
   void AddVertex(const Real& X, const Real& Y) { AddVertex(TPoint2D(X, Y)); }
+  /// P lies on the line of the last two vertices (sine within 2e-6).
+  Boolean CheckVertex(const TPoint2D& P) const;
+  /// Appends P, or replaces the last vertex when P continues its line.
+  void MAddVertex(const TPoint2D& P);
+  void Negate();
+  /// Leaves t in [0, count - 1]; wraps it when the curve reports itself closed, else clamps.
+  void CheckParameter(Real& t) const;
+  /// A new segment I of the segment model (caller owns it); null when I >= Segments.
+  TLineSeg* GetSegment(Integer I) const;
+  /// Closed perimeter (mm).
+  Real Len() const;
+  /// Centre of the closed boundary taken as a wire, and its length.
+  void CenterXYLenCut(Real& Xc, Real& Yc, Real& LCont) const;
+  /// Signed area of the closed polygon, positive counter-clockwise.
+  Real OrientationArea() const;
+  Real Area() const { return std::fabs(OrientationArea()); }
+  /// BackClockWise for a counter-clockwise polygon, ByClockWise for a
+  /// clockwise one, Degenerate without area.
+  Integer Orientation() const;
+  /// Draws the vertex steps (and the closing step when Closed) with style tl.
+  void drPolygon(TModeler3D& M, const Integer tl) const;
+
+  // Point-set algorithms on the vertices.
+  /// Counter-clockwise convex hull from the lowest-x vertex into Result's vertices.
+  void ConvexHull(TPolyLine& Result) const;
+  /// Smallest circle holding every vertex (within 2e-6), in expected linear time.
+  void GetMin(TCircle& Result) const;
+  /// Smallest circle holding the first n vertices with the points of R on its boundary.
+  void MinCircleWelzl(TArrayOf<TPoint2D>& R, Integer n, TCircle& Result) const;
+  /// Smallest-area rectangle aligned with one of the polyline's own edges
+  /// (give it the convex hull for the true minimum); Angle in radians.
+  void GetMin(TORect2D& Result) const;
+  /// A closed run (last = first) of at least six points on one circle (2e-6).
+  Boolean IsCircle(TCircle& RCircle) const;
+  /// A run of at least four points on one arc (2e-6).
+  Boolean IsArc(TArc& RArc) const;
+  /// A run of at least three points on one segment.
+  Boolean IsLineSeg(TLineSeg& RLineSeg) const;
+  /// This polygon clipped by the convex counter-clockwise polygon Clip.
+  void SutherlandHodgman(const TPolyLine& Clip, TPolyLine& RP) const;
+  /// P strictly left of Ep1 -> Ep2.
+  static Boolean Inside(const TPoint2D& P, const TPoint2D& Ep1, const TPoint2D& Ep2);
+  /// The meeting point of the lines cp1-cp2 and s-e.
+  static TPoint2D InterSection(const TPoint2D& cp1, const TPoint2D& cp2, const TPoint2D& s, const TPoint2D& e);
+
+protected:
+  Integer SegmentEnd(Integer I) const { return Points.Count ? (I + 1) % Points.Count : 0; }
 };
+
+/// Cubic Hermite spline through points with a tangent per point; parameters
+/// grow by chord length. Its curve-interface PointOn and derivatives are the
+/// Hermite curve; _PointOn is the polyline through the points.
+class THermit : public TPolyLine
+{
+public:
+  TArrayOf<TVector2D> Vectors = TArrayOf<TVector2D>(32, 32);  ///< tangent at every point (per unit parameter)
+  TAReal TParams = TAReal(32, 32);                ///< parameter of every point, ascending
+  Integer uppParam = 0;                  ///< index of the last parameter
+  mutable Integer index1 = 0, index2 = 0;
+  mutable Real param1 = -1e300, param2 = -1e300;
+  mutable Real paramD = 0, paramW = 0;
+  mutable Real quota1 = 0, quota2 = 0;
+
+  THermit() = default;
+  THermit(const THermit& H) = default;
+  THermit& operator=(const THermit& H) = default;
+
+  TCurve2D* Duplicate() const override { return new THermit(*this); }
+  void PointOn(const Real& t, TPoint2D& P) const override;
+  void FirstDer(const Real& t, TVector2D& V) const override;
+  void SecondDer(const Real& t, TVector2D& V) const override;
+  void ThirdDer(const Real& t, TVector2D& V) const override;
+  void Mtr(const TMtr2D& M) override;
+  void ResetTCalc() const override;
+
+  /// Segments and uppParam from the counts, then Refresh.
+  virtual void Rebuild();
+  /// Appends a point with its parameter and tangent, then Rebuild.
+  virtual void AddPoint(const TPoint2D& Point);
+  /// Locates the span of t (wrapped on a closed curve, clamped otherwise, written back).
+  void LocalCoordinate(Real& t) const;
+  /// Span fields from the span starting at parameter index Index.
+  void LocalCoordinate(const Integer Index, const Real& t) const;
+};
+
+/// A chain of cubic Bezier pieces: piece I uses points 3I+1 .. 3I+4.
+class TBezier : public TPolyLine
+{
+public:
+  static constexpr Integer iBEZIER_DEGREE = 4;
+  Integer splinesCount = 0;
+  Integer form = 0;
+  mutable TVector2D rc[4];
+  mutable Real w = 0, s = 0, s2 = 0, w2 = 0;
+
+  TBezier() = default;
+  TBezier(const TBezier& B) = default;
+  TBezier& operator=(const TBezier& B) = default;
+
+  TCurve2D* Duplicate() const override { return new TBezier(*this); }
+  using TPolyLine::PointOn;
+  /// The Bezier point; t is clamped (wrapped when Closed) and written back.
+  virtual void PointOn(Real& t, TPoint2D& Point) const;
+  void LocalCoordinate(Real& t) const;
+};
+
+enum NurbsCurveForm : Integer {
+  Unspecified = 0,
+  PolylineForm = 1,
+  CircularArc = 2,
+  EllipticArc = 3,
+  ParabolicArc = 4,
+  HyperbolicArc = 5,
+  BezierForm = 6,
+  SmoothForm = 7,
+  CompositeForm = 8,
+  HermitForm = 9,
+  FineBezierForm = 10,
+  SurfacePoleForm = 11,
+  PolinomialForm = 12
+};
+
+/// Coordinates (and weights of a rational curve) of a row of control points.
+class TNurbsVector2D
+{
+public:
+  Real* x = nullptr;
+  Real* y = nullptr;
+  Real* w = nullptr;
+
+  TNurbsVector2D() = default;
+  TNurbsVector2D(const TNurbsVector2D&) = delete;
+  TNurbsVector2D& operator=(const TNurbsVector2D&) = delete;
+  ~TNurbsVector2D() { FreeMemory(); }
+  /// count entries of x and y (and w with bWeight); nothing for count < 1.
+  void CatchMemory(Integer count, bool bWeight);
+  void FreeMemory();
+  void Init(Integer i, Real X, Real Y, Real W = 1);
+  void SetZero(Integer i);
+  void Set(Integer i, const TNurbsVector2D& V, Integer j);
+  /// Entry i -= entry j of V.
+  void Dec(Integer i, const TNurbsVector2D& V, Integer j);
+};
+
+/// Non-uniform rational B-spline of order `degree` (degree + 1 = 2 linear,
+/// 4 cubic) with control points in Points. Its curve-interface PointOn is the
+/// B-spline; derivatives and _PointOn are the polyline's of the control points.
+class TNurbs : public TPolyLine
+{
+public:
+  Integer degree = 0;         ///< order (polynomial degree + 1)
+  Integer uppKnotsIndex = 0;  ///< index of the last knot
+  TAReal knots = TAReal(16, 16);
+  TAReal weights = TAReal(16, 16);
+  TAReal closeSegments = TAReal(16, 16);
+  NurbsCurveForm form = Unspecified;
+  mutable TNurbsVector2D* pk = nullptr;  ///< control points of the curve and its derivatives for the span
+  mutable Real** nd = nullptr;           ///< basis table
+  mutable TVector2D rc[4];               ///< point and derivatives; x of -1e300 marks not computed
+  mutable Real* wc = nullptr;            ///< weight function and derivatives (rational curves)
+  mutable Integer leftIndex = std::numeric_limits<Integer>::max();
+  mutable Real* m_left = nullptr;
+  mutable Real* m_right = nullptr;
+
+  TNurbs();
+  /// Copies the curve's data; the evaluation buffers are made anew on demand.
+  TNurbs(const TNurbs& N);
+  TNurbs& operator=(const TNurbs& N);
+  ~TNurbs() override;
+
+  TCurve2D* Duplicate() const override { return new TNurbs(*this); }
+  void PointOn(const Real& t, TPoint2D& Point) const override;
+
+  Boolean CatchMemory() const;
+  void FreeMemory() const;
+  Boolean InitSegments() const;
+  void CalculateSegment(Real& t) const;
+  void CalculateSpline(const Integer n) const;
+  void CalculateSplineWeight(const Integer n) const;
+
+private:
+  Integer Levels() const { return degree < 4 ? degree : 4; }
+  Boolean Rational() const { return wc != nullptr; }
+  mutable Integer pkLevels = 0;
+  mutable Integer ndRows = 0;
+};
+
+/// Knot span of t for a B-spline of order degree (t clamped to the domain, written back).
+int KnotIndex(int degree, const TAReal& knots, Real& t);
+/// First index I whose value is not below t (the count when none); false for an empty array.
+bool ArrayFind(const TAReal& AParam, Real& t, int& I);
+/// The triangular basis table of span I at t for polynomial degree P.
+void AllBasisFuns(int I, Real& t, int P, const TAReal& knots, Real** ndu, Real* left, Real* right, bool newPatch);
+/// Control points of the derivative curves of levels 1 .. d on the span r1 .. r2.
+void CurveDeriveCpts(int p, const TAReal& U, const TArrayOf<TPoint2D>& P, const TAReal& W, const TNurbsVector2D* PW,
+                     int d, int r1, int r2, TNurbsVector2D* PK);
+/// One coordinate from the table: sum of nd[i][jcount] pk[i].
+void EiSum(const Real* pk, Real** nd, int jcount, Real& sum);

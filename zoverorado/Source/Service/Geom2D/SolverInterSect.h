@@ -47,7 +47,7 @@ public:
 class TInterSector : public TMathDef
 {
 public:
-  TArrayOf<TCrossPoint> ACrossPoint{64, 64};  ///< the crossings found
+  TArrayOf<TCrossPoint> ACrossPoint = TArrayOf<TCrossPoint>(64, 64);  ///< the crossings found
   TPoint2D Eps{1e-8, 1e-8};                   ///< per-axis tolerances
   Real eps = 1e-8;
 

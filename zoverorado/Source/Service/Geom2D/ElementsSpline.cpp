@@ -1,0 +1,251 @@
+// The cubic Hermite spline and the chain of cubic Bezier pieces.
+//
+// Hermite key: on the span from parameter param1 to param2 (D = param2 -
+// param1, W = 1 / D), s = (t - param1) W and q = 1 - s; the span joins the
+// points P1, P2 with tangents V1, V2 per unit parameter (standard cubic
+// Hermite interpolation).
+#include "Service/Geom2D/Elements.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Hermite ---------------------------------------------------------------------
+
+void THermit::ResetTCalc() const
+{
+  tCalc = param1 = param2 = -1e300;
+}
+
+void THermit::Rebuild()
+{
+  Segments = std::max(Points.Count - 1, 0);
+  uppParam = std::max(TParams.Count - 1, 0);
+  Refresh();
+}
+
+void THermit::LocalCoordinate(const Integer Index, const Real& t) const
+{
+  param1 = TParams[Index];
+  param2 = TParams[Index + 1];
+  paramD = param2 - param1;
+  paramW = paramD != 0 ? 1 / paramD : 0;
+  quota1 = (param2 - t) * paramW;
+  quota2 = (t - param1) * paramW;
+  tCalc = t;
+}
+
+void THermit::LocalCoordinate(Real& t) const
+{
+  if (uppParam < 1 || TParams.Count < 2)
+    return;
+  const Real tmin = TParams[0], tmax = TParams[uppParam];
+  if (std::fabs(t - tCalc) <= paramEpsilon)
+    return;
+  if (param1 <= t && t <= param2) {
+    quota1 = (param2 - t) * paramW;
+    quota2 = (t - param1) * paramW;
+    tCalc = t;
+    return;
+  }
+  bool located = false;
+  if (t < tmin || t > tmax) {
+    if (Closed && tmax > tmin && std::isfinite(t)) {
+      t = t - std::floor((t - tmin) / (tmax - tmin)) * (tmax - tmin);
+    } else if (t < tmin) {
+      t = tmin;
+      index1 = 0;
+      index2 = 1;
+      located = true;
+    } else {
+      t = tmax;
+      index1 = uppParam - 1;
+      index2 = uppParam % (Segments + 1);
+      located = true;
+    }
+  }
+  if (!located) {
+    Integer i = index1;
+    if (!(i >= 0 && i < uppParam && TParams[i] <= t && t < TParams[i + 1])) {
+      Integer lo = 0, hi = uppParam;
+      while (hi - lo > 1) {
+        const Integer mid = (lo + hi) / 2;
+        if (TParams[mid] <= t)
+          lo = mid;
+        else
+          hi = mid;
+      }
+      i = lo;
+    }
+    index1 = i;
+    index2 = (i + 1) % (Segments + 1);
+  }
+  LocalCoordinate(index1, t);
+}
+
+void THermit::PointOn(const Real& t, TPoint2D& P) const
+{
+  Real tt = t;
+  LocalCoordinate(tt);
+  if (uppParam < 1 || TParams.Count < 2 || Vectors.Count < Points.Count) {
+    TPolyLine::PointOn(t, P);
+    return;
+  }
+  const TPoint2D& P1 = Points[index1];
+  const TPoint2D& P2 = Points[index2];
+  const TVector2D& V1 = Vectors[index1];
+  const TVector2D& V2 = Vectors[index2];
+  const Real s = quota2, q = quota1, D = paramD;
+  const Real h00 = q * q * (3 - 2 * q), h01 = s * s * (3 - 2 * s), h10 = q * q * s, h11 = -s * s * q;
+  P.Set(h00 * P1.x + h01 * P2.x + D * h10 * V1.x + D * h11 * V2.x,
+        h00 * P1.y + h01 * P2.y + D * h10 * V1.y + D * h11 * V2.y);
+}
+
+void THermit::FirstDer(const Real& t, TVector2D& V) const
+{
+  Real tt = t;
+  LocalCoordinate(tt);
+  if (uppParam < 1 || TParams.Count < 2 || Vectors.Count < Points.Count) {
+    TPolyLine::FirstDer(t, V);
+    return;
+  }
+  const TPoint2D& P1 = Points[index1];
+  const TPoint2D& P2 = Points[index2];
+  const TVector2D& V1 = Vectors[index1];
+  const TVector2D& V2 = Vectors[index2];
+  const Real s = quota2, q = quota1, W = paramW;
+  const Real a = -6 * q * s * W, b = 6 * q * s * W, c = 3 * q * q - 2 * q, d = 3 * s * s - 2 * s;
+  V.Set(a * P1.x + b * P2.x + c * V1.x + d * V2.x, a * P1.y + b * P2.y + c * V1.y + d * V2.y);
+}
+
+void THermit::SecondDer(const Real& t, TVector2D& V) const
+{
+  Real tt = t;
+  LocalCoordinate(tt);
+  if (uppParam < 1 || TParams.Count < 2 || Vectors.Count < Points.Count) {
+    V.SetZero();
+    return;
+  }
+  const TPoint2D& P1 = Points[index1];
+  const TPoint2D& P2 = Points[index2];
+  const TVector2D& V1 = Vectors[index1];
+  const TVector2D& V2 = Vectors[index2];
+  const Real s = quota2, q = quota1, W = paramW;
+  const Real a = (6 - 12 * q) * W * W, b = (6 - 12 * s) * W * W, c = -(6 * q - 2) * W, d = (6 * s - 2) * W;
+  V.Set(a * P1.x + b * P2.x + c * V1.x + d * V2.x, a * P1.y + b * P2.y + c * V1.y + d * V2.y);
+}
+
+void THermit::ThirdDer(const Real& t, TVector2D& V) const
+{
+  Real tt = t;
+  LocalCoordinate(tt);
+  if (uppParam < 1 || TParams.Count < 2 || Vectors.Count < Points.Count) {
+    V.SetZero();
+    return;
+  }
+  const TPoint2D& P1 = Points[index1];
+  const TPoint2D& P2 = Points[index2];
+  const TVector2D& V1 = Vectors[index1];
+  const TVector2D& V2 = Vectors[index2];
+  const Real W = paramW;
+  const Real a = 12 * W * W * W, c = 6 * W * W;
+  V.Set(a * P1.x - a * P2.x + c * V1.x + c * V2.x, a * P1.y - a * P2.y + c * V1.y + c * V2.y);
+}
+
+void THermit::AddPoint(const TPoint2D& Point)
+{
+  const Integer S = Segments;
+  if (TParams.Count == 0) {
+    TParams.Add(0);
+    Points.Add(Point);
+    Vectors.Add(TVector2D(0, 0));
+  } else if (Points.Count == 1) {
+    TParams.Add(TParams[TParams.Count - 1] + 1);
+    const TVector2D c = Point - Points[0];
+    Points.Add(Point);
+    Vectors.Add(c);
+    if (Vectors[0].Len() < paramEpsilon)
+      Vectors[0] = c;
+  } else if (!Closed) {
+    const Real l1 = Points[S - 1].DistanceTo(Points[S]);
+    const Real l2 = Point.DistanceTo(Points[S]);
+    const Real dt = std::max(paramRegion, (TParams[S] - TParams[S - 1]) * (l1 > 0 ? l2 / l1 : 1));
+    TParams.Add(TParams[S] + dt);
+    const TVector2D tangent = Point - Points[S];
+    Points.Add(Point);
+    Vectors.Add(TVector2D(tangent.x / dt, tangent.y / dt));
+  } else {
+    // A closed curve keeps one parameter more than points: the closing one,
+    // where it returns to its first point. It is made by the open rule the
+    // first time, and the new point's parameter goes in before it.
+    if (TParams.Count == Points.Count) {
+      const Real l1 = Points[S - 1].DistanceTo(Points[S]);
+      const Real l0 = Points[0].DistanceTo(Points[S]);
+      TParams.Add(TParams[S] + std::max(paramRegion, (TParams[S] - TParams[S - 1]) * (l1 > 0 ? l0 / l1 : 1)));
+      uppParam = TParams.Count - 1;
+      ResetTCalc();
+    }
+    const Real l1 = Point.DistanceTo(Points[S]);
+    const Real l2 = Point.DistanceTo(Points[0]);
+    const Real t = TParams[S] + (TParams[S + 1] - TParams[S]) * (l1 + l2 > 0 ? l1 / (l1 + l2) : 0.5);
+    TVector2D tangent;
+    FirstDer(t, tangent);
+    TParams.Insert(S + 1, t);
+    Points.Add(Point);
+    Vectors.Add(tangent);
+  }
+  Rebuild();
+}
+
+void THermit::Mtr(const TMtr2D& M)
+{
+  TPolyLine::Mtr(M);
+  for (Integer i = 0; i < Vectors.Count; ++i) {
+    const TVector2D v = Vectors[i];
+    Vectors[i].Set(M.AX.x * v.x + M.AY.x * v.y, M.AX.y * v.x + M.AY.y * v.y);
+  }
+  ResetTCalc();
+}
+
+// Bezier ----------------------------------------------------------------------
+
+void TBezier::LocalCoordinate(Real& t) const
+{
+  const Integer count = Points.Count;
+  if (count == 0)
+    return;
+  const Real n = splinesCount;
+  if (!Closed) {
+    t = t < 0 ? 0 : (t > n ? n : t);
+  } else if ((t < 0 || t > n) && n > 0 && std::isfinite(t)) {
+    t = t - std::floor(t / n) * n;
+  }
+  if (t == tCalc)
+    return;
+  Integer I = static_cast<Integer>(std::floor(t));
+  if (I == splinesCount)
+    --I;
+  if (I < 0)
+    I = 0;
+  const Real u = t - I;
+  w = u;
+  s = 1 - u;
+  s2 = (1 - u) * (1 - u);
+  w2 = u * u;
+  const TPoint2D& P1 = Points[(3 * I + 1) % count];
+  const TPoint2D& P2 = Points[(3 * I + 2) % count];
+  const TPoint2D& P3 = Points[(3 * I + 3) % count];
+  const TPoint2D& P4 = Points[(3 * I + 4) % count];
+  const Real k1 = s2 * s, k2 = 3 * s2 * u, k3 = 3 * w2 * s, k4 = w2 * u;
+  rc[0].Set(k1 * P1.x + k2 * P2.x + k3 * P3.x + k4 * P4.x, k1 * P1.y + k2 * P2.y + k3 * P3.y + k4 * P4.y);
+  tCalc = t;
+}
+
+void TBezier::PointOn(Real& t, TPoint2D& Point) const
+{
+  if (Points.Count == 0) {
+    Point.Set(x, y);
+    return;
+  }
+  LocalCoordinate(t);
+  Point.Set(rc[0].x, rc[0].y);
+}
