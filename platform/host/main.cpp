@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   }
   try {
     zrapi::Host host(options->Host);
+    if (options->JournalFile.empty()) host.GetJournal().SetEnabled(false);  // nobody reads it
     return zrhost::RunHost(*options, host, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "zrhost: " << e.what() << "\n";

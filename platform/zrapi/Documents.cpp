@@ -254,8 +254,11 @@ IPartPtr DocumentObject::GetTopPart() {
 }
 
 IFeaturePtr DocumentObject::GetEditInPlaceObject() {
-  Rec(IZelmarDocument3D::Name, "GetEditInPlaceObject");
-  return nullptr;
+  std::size_t e = Rec(IZelmarDocument3D::Name, "GetEditInPlaceObject");
+  if (closed_) return nullptr;
+  if (editInPlace_ && !Owns(editInPlace_.Get())) editInPlace_ = nullptr;  // deleted meanwhile
+  Result(e, JournalObject(editInPlace_.Get()));
+  return editInPlace_;
 }
 
 #define ZR_DOC_FLAG(Member, index)                                            \
@@ -373,6 +376,7 @@ void DocumentObject::Detach() {
   if (choose_) choose_->Detach();
   selection_.Reset();
   choose_.Reset();
+  editInPlace_ = nullptr;
 }
 
 }  // namespace zrapi::detail

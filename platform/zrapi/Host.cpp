@@ -251,6 +251,15 @@ void Host::CloseAllDocuments() {
   if (state_->App) state_->App->CloseAll();
 }
 
+bool Host::SetEditInPlace(IZrUnknown* document, IZrUnknown* object) {
+  auto* doc = NativeAs<DocumentObject>(document);
+  if (!doc || doc->Closed() || !Is3D(doc->Type())) return false;
+  LivingObject* l = Native(object);
+  if (object && (!l || l->OwnerDocument() != doc || !dynamic_cast<IFeature*>(l))) return false;
+  doc->SetEditInPlace(object ? dynamic_cast<IFeature*>(l) : nullptr);
+  return true;
+}
+
 unsigned long UseCount(IZrUnknown* o) {
   if (!o) return 0;
   o->AddRef();

@@ -77,6 +77,10 @@ class Host {
 
   /// Closes every open document without saving.
   void CloseAllDocuments();
+  /// Makes `object` (an object of the 3D document `document` that answers
+  /// `IFeature`; none to end it) the object edited in place in that
+  /// document. False when it is not such an object.
+  bool SetEditInPlace(IZrUnknown* document, IZrUnknown* object);
 
   std::shared_ptr<detail::HostState> State() const { return state_; }
 

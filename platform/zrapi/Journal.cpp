@@ -24,6 +24,7 @@ std::string JournalEntry::ToString() const {
 std::size_t Journal::Record(std::int64_t object, std::string_view iface, std::string_view member,
                             std::vector<std::string> values) {
   std::lock_guard lock(mutex_);
+  if (!enabled_) return npos;
   entries_.push_back({object, std::string(iface), std::string(member), std::move(values), {}});
   return entries_.size() - 1;
 }
@@ -92,6 +93,16 @@ std::string Journal::ToText() const {
 void Journal::Clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();
+}
+
+void Journal::SetEnabled(bool on) {
+  std::lock_guard lock(mutex_);
+  enabled_ = on;
+}
+
+bool Journal::Enabled() const {
+  std::lock_guard lock(mutex_);
+  return enabled_;
 }
 
 std::string JournalText(const std::wstring& text) { return ToUtf8(text); }

@@ -50,10 +50,15 @@ class Journal {
   /// The entries as text, one line each.
   std::string ToText() const;
   void Clear();
+  /// A journal switched off records nothing (long runs of the host program
+  /// that nobody inspects); it is on at start.
+  void SetEnabled(bool on);
+  bool Enabled() const;
 
  private:
   mutable std::mutex mutex_;
   std::vector<JournalEntry> entries_;
+  bool enabled_ = true;
 };
 
 /// Journal forms of values.

@@ -289,6 +289,7 @@ class DocumentObject final
   std::vector<std::uint8_t> WriteBytes();
   /// Cuts the document's objects off: they stay valid but do nothing.
   void Detach();
+  void SetEditInPlace(IFeature* f) { editInPlace_ = IFeaturePtr(f); }
 
  protected:
   bool Offers(IID id) override;
@@ -305,6 +306,7 @@ class DocumentObject final
   std::map<std::uint32_t, Ref<StoragesObject>> storages_;
   Ref<SelectionObject> selection_;
   Ref<ChooseObject> choose_;
+  IFeaturePtr editInPlace_;
   std::uint32_t nextLocal_ = 1;
 };
 

@@ -316,3 +316,27 @@ TEST_F(HostTest, DrawingKeepsItsMatrixStack) {
   EXPECT_TRUE(d->PopMatrix());
   EXPECT_FALSE(d->PopMatrix());
 }
+
+TEST_F(HostTest, EditInPlaceObjectIsSetByTheHost) {
+  IZelmarDocumentPtr asmDoc = app.GetDocuments()->Add(zrDocumentAssembly, true);
+  IZelmarDocumentPtr partDoc = NewPart();
+  ASSERT_TRUE(partDoc->SaveAs(L"c.m3d"));
+  IPartPtr c = Top(asmDoc)->GetParts()->AddFromFile(L"c.m3d", false, false);
+  IZelmarDocument3DPtr d3(asmDoc);
+  EXPECT_FALSE(d3->GetEditInPlaceObject());
+  EXPECT_FALSE(host.SetEditInPlace(asmDoc.Get(), Top(partDoc).Get()));  // not of this document
+  EXPECT_FALSE(host.SetEditInPlace(asmDoc.Get(), Top(asmDoc)->AddVariable(L"v", L"", 1).Get()));
+  ASSERT_TRUE(host.SetEditInPlace(asmDoc.Get(), c.Get()));
+  EXPECT_TRUE(IsSameObject(d3->GetEditInPlaceObject(), c));
+  IFeaturePtr(c)->Delete();
+  EXPECT_FALSE(d3->GetEditInPlaceObject());
+}
+
+TEST_F(HostTest, SwitchedOffJournalRecordsNothing) {
+  host.GetJournal().SetEnabled(false);
+  NewPart();
+  EXPECT_EQ(host.GetJournal().Size(), 0u);
+  host.GetJournal().SetEnabled(true);
+  NewPart();
+  EXPECT_GT(host.GetJournal().Size(), 0u);
+}
