@@ -11,7 +11,11 @@
 #include "Service/Core/OsPath.h"
 #include "Service/Core/TFileName.h"
 
-TDictionary Dictionary;
+TDictionary& GetDictionary()
+{
+  static TDictionary dictionary;
+  return dictionary;
+}
 
 namespace {
 

@@ -112,4 +112,6 @@ private:
 };
 
 /// The process-wide dictionary.
-extern TDictionary Dictionary;
+/// The process-wide dictionary (made on first use).
+TDictionary& GetDictionary();
+#define Dictionary (GetDictionary())

@@ -81,4 +81,6 @@ public:
 };
 
 /// The process-wide list of dependences.
-extern TDependences Dependences;
+/// The process-wide dependences (made on first use).
+TDependences& GetDependences();
+#define Dependences (GetDependences())

@@ -8,10 +8,25 @@
 #include "Service/Core/Messager.h"
 #include "Service/Core/TDependence.h"
 
-// Built in this order at load and destroyed in reverse.
-TRegistrator Registrator;
-TAVariable AVariable;
-TDependences Dependences(256, 256);
+// Process-wide objects, made on first use whatever the order in which the
+// library's static initialisers run.
+TRegistrator& GetRegistrator()
+{
+  static TRegistrator registrator;
+  return registrator;
+}
+
+TAVariable& GetAVariable()
+{
+  static TAVariable variables;
+  return variables;
+}
+
+TDependences& GetDependences()
+{
+  static TDependences dependences(256, 256);
+  return dependences;
+}
 
 // TAVariable ----------------------------------------------------------------
 

@@ -116,6 +116,10 @@ private:
 };
 
 /// The process-wide registry of announced parameters.
-extern TRegistrator Registrator;
+/// The process-wide registry of announced parameters (made on first use).
+TRegistrator& GetRegistrator();
+#define Registrator (GetRegistrator())
 /// The process-wide list of named variables and expressions.
-extern TAVariable AVariable;
+/// The process-wide named variables (made on first use).
+TAVariable& GetAVariable();
+#define AVariable (GetAVariable())
