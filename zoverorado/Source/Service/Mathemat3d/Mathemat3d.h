@@ -478,6 +478,70 @@ TKmfData& operator>>(TKmfData& S, TPoint3D& P);
 TKmfData& operator<<(TKmfData& S, const TCube3D& MI);
 TKmfData& operator>>(TKmfData& S, TCube3D& MI);
 
+// ---------------------------------------------------------------- triangles
+
+/// A triangle in space given by its corners; the order A, B, C is its
+/// orientation. The plan tests compare two triangles seen along the Z axis.
+class TTriangle3D
+{
+public:
+  TPoint3D A, B, C;
+
+  TTriangle3D() = default;
+  TTriangle3D(const TPoint3D& iA, const TPoint3D& iB, const TPoint3D& iC) : A(iA), B(iB), C(iC) {}
+
+  /// The unit normal (B - A) x (C - A): the side from which A, B, C run
+  /// counter-clockwise. A degenerate triangle gives the raw (short) product.
+  TVector3D Normal() const;
+  /// The smallest and largest x (y, z) of the corners.
+  void getGabaritX(Real& TMin, Real& TMax) const;
+  void getGabaritY(Real& TMin, Real& TMax) const;
+  void getGabaritZ(Real& TMin, Real& TMax) const;
+  /// The closed intervals share a point (no tolerance).
+  Boolean IsCommonLine(Real minT1, Real maxT1, Real minT2, Real maxT2) const
+  {
+    return !(minT1 > maxT2 || minT2 > maxT1);
+  }
+  /// The plan boxes of the two triangles share a point.
+  Boolean IsCommonGabarytXY(const TTriangle3D& T2) const;
+  /// No corner lies in plan on the left of LA->LB by half the line's length or
+  /// more; always true for a line shorter than 0.5.
+  Boolean RightOfLine2D(const TPoint3D& LA, const TPoint3D& LB) const;
+  /// The plan projections overlap: no edge of either triangle separates them,
+  /// an edge separating when the other triangle reaches less than half its
+  /// length into its inner side. Touching triangles do not overlap.
+  Boolean OverlapXOY(const TTriangle3D& IT2) const;
+  /// T2 (not within 5e-4 of vertical) overlaps this triangle in plan; heights are not compared.
+  Boolean T2ShadowUp(const TTriangle3D& T2) const;
+  /// T2 (not within a quarter of a degree of vertical) reaches below this
+  /// triangle's highest corner and their plan common part exceeds 4% of the
+  /// plan area of each. A true result is traced.
+  Boolean T2ShadowDn(const TTriangle3D& T2) const;
+  /// P becomes the closed plan polygon of the corners: A, B, C when C lies 0.5
+  /// or more left of A->B (with A and B at least 0.05 apart), otherwise A, C, B.
+  void toPolygon(TPolyLine& P) const;
+  /// "(" x " , " y " , " z ")- " for each corner, width 7, 2 decimals.
+  operator TString() const;
+  /// The area of the plan projection.
+  Real AreaXY() const;
+};
+
+/// A triangle of a tessellated surface with its carried data.
+struct T3dTriangle {
+  Integer IndexSurface = 0;
+  TPoint3D A, B, C;
+  TVector3D vN;
+  Real h = 0;
+  Real maxX = 0, minX = 0, MaxY = 0, MinY = 0, MaxZ = 0, MinZ = 0;
+  Real PV = 0;
+};
+
+/// LeftLine when a corner lies behind A along A->B by more than 1e-4 (the
+/// scalar product, not divided by |AB|); otherwise RightLine.
+TPointOnLine TriangleToLine2D(const T3dTriangle& T, const TPoint3D& A, const TPoint3D& B);
+/// Twice the area of the plane triangle (x1, y1), (x2, y2), (x3, y3).
+double SquareTriangle(double x1, double y1, double x2, double y2, double x3, double y3);
+
 // ---------------------------------------------------------------- triangle-triangle tests
 // Each point is a pointer to x, y, z (in the plane tests to x, y); triangles are
 // closed (edges and vertices belong to them). Results: 1 when the triangles
