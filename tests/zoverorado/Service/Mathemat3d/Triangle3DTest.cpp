@@ -76,11 +76,11 @@ TEST(Triangle3D, ShadowFromBelow)
   EXPECT_FALSE(Flat(0, 0, 10, 0, 0, 10, 0).T2ShadowDn(small));
 
   // The common part against 4% of the larger triangle (2 of 50): 1.62 is not enough, 2.42 is.
-  const TTriangle3D big = Flat(0, 0, 10, 0, 0, 10, 5);
-  EXPECT_FALSE(big.T2ShadowDn(Flat(1, 1, 2.8, 1, 1, 2.8, 0)));
-  EXPECT_TRUE(big.T2ShadowDn(Flat(1, 1, 3.2, 1, 1, 3.2, 0)));
+  const TTriangle3D big = Flat(0, 0, 10, 0, 0, 10, 0);
+  EXPECT_FALSE(Flat(1, 1, 2.8, 1, 1, 2.8, 5).T2ShadowDn(big));
+  EXPECT_TRUE(Flat(1, 1, 3.2, 1, 1, 3.2, 5).T2ShadowDn(big));
   // Apart in plan.
-  EXPECT_FALSE(big.T2ShadowDn(Flat(20, 20, 30, 20, 20, 30, 0)));
+  EXPECT_FALSE(Flat(20, 20, 30, 20, 20, 30, 5).T2ShadowDn(big));
 }
 
 TEST(Triangle3D, PlanPolygon)
