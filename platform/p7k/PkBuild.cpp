@@ -1,0 +1,137 @@
+// Order, names and attributes of the faces of operation results.
+#include "platform/p7k/PkBuild.h"
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::array<std::int64_t, 3> Quantised(const gp_Pnt& p) {
+  return {std::llround(p.X() * 1e6), std::llround(p.Y() * 1e6), std::llround(p.Z() * 1e6)};
+}
+
+}  // namespace
+
+gp_Pnt PkCentroid(const TopoDS_Shape& face) {
+  gp_Pnt c;
+  PkGuard([&] {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props, Standard_True);
+    c = props.CentreOfMass();
+  });
+  return c;
+}
+
+std::vector<TopoDS_Shape> PkSortByCentroid(const TopTools_ListOfShape& shapes) {
+  std::vector<std::pair<std::array<std::int64_t, 3>, TopoDS_Shape>> v;
+  for (TopTools_ListOfShape::Iterator it(shapes); it.More(); it.Next()) v.emplace_back(Quantised(PkCentroid(it.Value())), it.Value());
+  std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TopoDS_Shape> r;
+  for (auto& p : v) r.push_back(p.second);
+  return r;
+}
+
+void PkApplyOrigin(PkFace& face, const PkFaceOrigin& origin) {
+  face.SetName(origin.name);
+  if (origin.source) face.AttributesAssign(*origin.source);
+}
+
+void PkResultBuilder::Set(const TopoDS_Shape& face, const PkFaceOrigin& origin) { faces_.emplace_back(face, origin); }
+
+void PkResultBuilder::SetBody(const PkSolid& body, std::int64_t operand) {
+  for (std::size_t i = 0; i < body.GetFacesCount(); ++i) {
+    const PkFace* f = body.GetFace(i);
+    PkFaceOrigin o;
+    o.key = {operand, static_cast<std::int64_t>(i)};
+    o.name = f->GetName();
+    o.source = f;
+    Set(PkTopoAccess::Face(*f), o);
+  }
+}
+
+void PkResultBuilder::Update(BRepBuilderAPI_MakeShape& op) {
+  Update([&op](const TopoDS_Shape& s) { return op.IsDeleted(s) == Standard_True; },
+         [&op](const TopoDS_Shape& s) { return op.Modified(s); });
+}
+
+void PkResultBuilder::Update(const std::function<bool(const TopoDS_Shape&)>& isDeleted,
+                             const std::function<TopTools_ListOfShape(const TopoDS_Shape&)>& modified) {
+  std::vector<std::pair<TopoDS_Shape, PkFaceOrigin>> next;
+  for (auto& [shape, origin] : faces_) {
+    TopTools_ListOfShape mods;
+    bool deleted = false;
+    PkGuard([&] {
+      deleted = isDeleted(shape);
+      if (!deleted) mods = modified(shape);
+    });
+    if (deleted) continue;
+    TopTools_ListOfShape faces;
+    for (TopTools_ListOfShape::Iterator it(mods); it.More(); it.Next())
+      if (it.Value().ShapeType() == TopAbs_FACE) faces.Append(it.Value());
+    if (faces.IsEmpty()) {
+      next.emplace_back(shape, origin);
+      continue;
+    }
+    const std::vector<TopoDS_Shape> pieces = PkSortByCentroid(faces);
+    if (pieces.size() == 1) {
+      next.emplace_back(pieces.front(), origin);
+      continue;
+    }
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      PkFaceOrigin o = origin;
+      o.key.push_back(static_cast<std::int64_t>(k));
+      if (!o.name.IsEmpty()) o.name.Add(static_cast<SimpleName>(k));
+      o.piece = true;
+      next.emplace_back(pieces[k], o);
+    }
+  }
+  faces_.swap(next);
+}
+
+const PkFaceOrigin* PkResultBuilder::Find(const TopoDS_Shape& face) const {
+  for (const auto& [shape, origin] : faces_)
+    if (shape.IsSame(face)) return &origin;
+  return nullptr;
+}
+
+PkSolid* PkResultBuilder::Make(const TopoDS_Shape& result, const PkNameMaker& fallback) const {
+  PkShapeMap<const PkFaceOrigin*> byShape;
+  for (const auto& [shape, origin] : faces_) byShape.emplace(shape, &origin);
+  struct Entry {
+    TopoDS_Face face;
+    PkFaceOrigin origin;
+    std::array<std::int64_t, 3> centre;
+  };
+  std::vector<Entry> entries;
+  TopTools_ListOfShape unknown;
+  for (const TopoDS_Face& f : PkTopoAccess::FacesOf(result)) {
+    auto it = byShape.find(f);
+    if (it == byShape.end()) {
+      unknown.Append(f);
+      continue;
+    }
+    entries.push_back({f, *it->second, Quantised(PkCentroid(f))});
+  }
+  const std::vector<TopoDS_Shape> rest = PkSortByCentroid(unknown);
+  for (std::size_t k = 0; k < rest.size(); ++k) {
+    PkFaceOrigin o;
+    o.key = {std::numeric_limits<std::int64_t>::max() / 2, static_cast<std::int64_t>(k)};
+    o.name = fallback.MakeName({900, static_cast<SimpleName>(k)});
+    entries.push_back({TopoDS::Face(rest[k]), o, Quantised(PkCentroid(rest[k]))});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.origin.key != b.origin.key) return a.origin.key < b.origin.key;
+    return a.centre < b.centre;
+  });
+  std::vector<TopoDS_Face> ordered;
+  for (const Entry& e : entries) ordered.push_back(e.face);
+  PkSolid* s = PkTopoAccess::NewSolid(result, ordered);
+  for (std::size_t i = 0; i < entries.size(); ++i) PkApplyOrigin(*s->GetFace(i), entries[i].origin);
+  return s;
+}

@@ -1,0 +1,238 @@
+// Bodies, history, wire and point frames, geometry instances and models.
+#include "platform/p7k/PkTopoImpl.h"
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+// ---- Creators and history ----------------------------------------------------------------
+
+PkSimpleCreator::PkSimpleCreator(PkFaceShell& shell, const PkSNameMaker& names, bool)
+    : shell_(&shell), names_(names) {
+  shell_->AddRef();
+}
+
+PkSimpleCreator::PkSimpleCreator(const PkSimpleCreator& other)
+    : PkCreator(other), shell_(other.shell_), names_(other.names_) {
+  shell_->AddRef();
+}
+
+PkSimpleCreator::~PkSimpleCreator() { PkRefItem::DropRef(shell_); }
+
+PkTransactions::PkTransactions(const PkTransactions& other) { AssignCreators(other); }
+
+PkTransactions::~PkTransactions() { DeleteCreators(); }
+
+void PkTransactions::AddCreator(PkCreator* creator) {
+  if (!creator) return;
+  creator->AddRef();
+  creators_.push_back(creator);
+}
+
+void PkTransactions::AssignCreators(const PkTransactions& other) {
+  if (&other == this) return;
+  DeleteCreators();
+  for (PkCreator* c : other.creators_) AddCreator(c->Duplicate());
+}
+
+void PkTransactions::DeleteCreators() {
+  std::vector<PkCreator*> cs;
+  cs.swap(creators_);
+  for (PkCreator* c : cs) PkRefItem::DropRef(c);
+}
+
+// ---- PkSolid -------------------------------------------------------------------------------
+
+PkSolid::PkSolid() = default;
+
+PkSolid::PkSolid(PkFaceShell* shell, PkCreator* creator) {
+  SetShell(shell);
+  AddCreator(creator);
+}
+
+PkSolid::PkSolid(PkFaceShell* shell, const PkSolid& historyOf) {
+  SetShell(shell);
+  AssignCreators(historyOf);
+}
+
+PkSolid::~PkSolid() { SetShell(nullptr); }
+
+void PkSolid::SetShell(PkFaceShell* shell) {
+  if (shell == shell_) return;
+  if (shell) {
+    shell->AddRef();
+    shell->owner_ = this;
+  }
+  if (shell_) {
+    shell_->owner_ = nullptr;
+    PkRefItem::DropRef(shell_);
+  }
+  shell_ = shell;
+}
+
+std::size_t PkSolid::GetFacesCount() const { return shell_ ? shell_->GetFacesCount() : 0; }
+PkFace* PkSolid::GetFace(std::size_t i) const { return shell_ ? shell_->GetFace(i) : nullptr; }
+void PkSolid::GetFaces(RPArray<PkFace>& faces) const {
+  if (shell_) shell_->GetFaces(faces);
+}
+void PkSolid::GetFaces(RPArray<const PkFace>& faces) const {
+  if (shell_) shell_->GetFaces(faces);
+}
+
+PkSolid* PkSolid::Duplicate(PkRegDuplicate*) const {
+  auto* s = new PkSolid;
+  if (shell_) s->SetShell(shell_->Duplicate());
+  s->AttributesAssign(*this);
+  s->AssignCreators(*this);
+  s->SetItemName(GetItemName());
+  return s;
+}
+
+void PkSolid::Transform(const PkMatrix3D& m, PkRegTransform*) {
+  if (shell_) shell_->Transform(m);
+}
+
+void PkSolid::Move(const PkVector3D& v, PkRegTransform* reg) {
+  PkMatrix3D m;
+  m.Move(v);
+  Transform(m, reg);
+}
+
+void PkSolid::Rotate(const PkAxis3D& axis, double angle, PkRegTransform* reg) {
+  PkMatrix3D m;
+  m.Rotate(axis, angle);
+  Transform(m, reg);
+}
+
+void PkSolid::GetGabarit(PkCube& box) const {
+  box.SetEmpty();
+  AddYourGabaritTo(box);
+}
+
+void PkSolid::AddYourGabaritTo(PkCube& box) const {
+  if (!shell_) return;
+  for (std::size_t i = 0; i < shell_->GetFacesCount(); ++i) shell_->GetFace(i)->AddYourGabaritTo(box);
+}
+
+bool PkSolid::IsClosed() const { return shell_ && shell_->IsClosed(); }
+
+// ---- Mass properties -----------------------------------------------------------------------
+
+double CalculateVolume(const PkSolid& solid) {
+  double v = 0.0;
+  PkGuard([&] {
+    const TopoDS_Shape shape = PkTopoAccess::Shape(solid);
+    if (shape.IsNull()) return;
+    for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
+      GProp_GProps props;
+      BRepGProp::VolumeProperties(ex.Current(), props, Standard_True);
+      v += props.Mass();
+    }
+  });
+  return v;
+}
+
+double CalculateArea(const PkFace& face, double sag) {
+  double a = 0.0;
+  PkGuard([&] {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(PkTopoAccess::Face(face), props, sag, Standard_True);
+    a = props.Mass();
+  });
+  return a;
+}
+
+double CalculateArea(const PkSolid& solid) {
+  double a = 0.0;
+  for (std::size_t i = 0; i < solid.GetFacesCount(); ++i) a += CalculateArea(*solid.GetFace(i));
+  return a;
+}
+
+PkCartPoint3D CalculateCentre(const PkSolid& solid) {
+  PkCartPoint3D c;
+  PkGuard([&] {
+    const TopoDS_Shape shape = PkTopoAccess::Shape(solid);
+    if (shape.IsNull()) return;
+    GProp_GProps props;
+    if (solid.IsClosed())
+      BRepGProp::VolumeProperties(shape, props, Standard_True);
+    else
+      BRepGProp::SurfaceProperties(shape, props, Standard_True);
+    c = ToPk(props.CentreOfMass());
+  });
+  return c;
+}
+
+// ---- Wire frames, point frames, instances ----------------------------------------------------
+
+PkWireFrame::PkWireFrame(const PkWireFrame& other) : PkItem(other) {
+  for (PkEdge* e : other.edges_)
+    if (const PkCurve3D* c = e->GetCurve()) AddEdge(*c, false);
+}
+
+PkWireFrame::~PkWireFrame() {
+  for (PkEdge* e : edges_) PkRefItem::DropRef(e);
+}
+
+void PkWireFrame::AddEdge(const PkCurve3D& curve, bool) {
+  auto* e = new PkEdge(curve);
+  AddEdge(*e);
+}
+
+void PkWireFrame::AddEdge(PkEdge& edge) {
+  edge.AddRef();
+  edges_.push_back(&edge);
+}
+
+void PkWireFrame::Transform(const PkMatrix3D& m, PkRegTransform*) {
+  std::vector<PkEdge*> old;
+  old.swap(edges_);
+  for (PkEdge* e : old) {
+    if (const PkCurve3D* c = e->GetCurve()) {
+      PkCurve3D* t = c->Duplicate();
+      t->Transform(m);
+      AddEdge(*t, false);
+      delete t;
+    }
+    PkRefItem::DropRef(e);
+  }
+}
+
+void PkPointFrame::Transform(const PkMatrix3D& m, PkRegTransform*) {
+  for (PkCartPoint3D& p : points_) p = m.TransformPoint(p);
+}
+
+PkSpaceInstance::PkSpaceInstance(PkSpaceItem& item) : item_(&item) { item_->AddRef(); }
+PkSpaceInstance::PkSpaceInstance(const PkSpaceInstance& other) : PkItem(other), item_(other.item_->DuplicateItem()) {
+  item_->AddRef();
+}
+PkSpaceInstance::~PkSpaceInstance() { PkRefItem::DropRef(item_); }
+void PkSpaceInstance::Transform(const PkMatrix3D& m, PkRegTransform*) { item_->Transform(m); }
+
+PkPlaneInstance::PkPlaneInstance(PkCurve& curve, const PkPlacement3D& place) : curve_(&curve), place_(place) {
+  curve_->AddRef();
+}
+PkPlaneInstance::PkPlaneInstance(const PkPlaneInstance& other)
+    : PkItem(other), curve_(other.curve_->Duplicate()), place_(other.place_) {
+  curve_->AddRef();
+}
+PkPlaneInstance::~PkPlaneInstance() { PkRefItem::DropRef(curve_); }
+void PkPlaneInstance::Transform(const PkMatrix3D& m, PkRegTransform*) { place_.Transform(m); }
+
+// ---- PkModel ---------------------------------------------------------------------------------
+
+PkModel::~PkModel() { DeleteItems(); }
+
+void PkModel::AddItem(PkItem& item, SimpleName name) {
+  item.AddRef();
+  items_.push_back(&item);
+  names_.push_back(name);
+}
+
+void PkModel::DeleteItems() {
+  std::vector<PkItem*> items;
+  items.swap(items_);
+  names_.clear();
+  for (PkItem* i : items) PkRefItem::DropRef(i);
+}

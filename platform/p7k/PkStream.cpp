@@ -1,0 +1,915 @@
+// The kernel object stream and model files.
+#include "platform/p7k/PkStream.h"
+
+#include "platform/p7k/PkTopoImpl.h"
+
+#include <BinTools.hxx>
+#include <BinTools_Curve2dSet.hxx>
+#include <BinTools_CurveSet.hxx>
+#include <BinTools_OStream.hxx>
+#include <BinTools_SurfaceSet.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr std::uint8_t kMagic[4] = {'P', '7', 'K', 'S'};
+constexpr std::uint16_t kVersion = 1;
+constexpr std::uint32_t kModelMagic = 0x4D4B3750u;  // "P7KM"
+constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxFile = std::size_t(1) << 31;
+
+// Class numbers of the stream (frozen).
+enum ClassId : std::uint16_t {
+  cid_Solid = 1,
+  cid_Face = 3,
+  cid_CurveEdge = 4,
+  cid_Edge = 5,
+  cid_Vertex = 6,
+  cid_Curve = 20,
+  cid_LineSegment = 21,
+  cid_Arc = 22,
+  cid_Contour = 23,
+  cid_Curve3D = 30,
+  cid_PlaneCurve = 33,
+  cid_Contour3D = 34,
+  cid_Surface = 40,
+  cid_IntAttribute = 50,
+  cid_DoubleAttribute = 51,
+  cid_StringAttribute = 52,
+  cid_BoolAttribute = 53,
+  cid_GeomAttribute = 54,
+  cid_WireFrame = 60,
+  cid_PointFrame = 61,
+  cid_SpaceInstance = 62,
+  cid_PlaneInstance = 63,
+};
+
+std::uint64_t Fnv64(const std::uint8_t* p, std::size_t n) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// The check sum is stored mixed (a bijection) and compared unmixed, so that a
+// stored value never equals the value it is compared with.
+constexpr std::uint64_t kMul1 = 0xbf58476d1ce4e5b9ull;
+constexpr std::uint64_t kMul2 = 0x94d049bb133111ebull;
+constexpr std::uint64_t Inverse(std::uint64_t a) {
+  std::uint64_t x = a;
+  for (int i = 0; i < 6; ++i) x *= 2 - a * x;
+  return x;
+}
+std::uint64_t Mix(std::uint64_t z) {
+  z ^= z >> 30;
+  z *= kMul1;
+  z ^= z >> 27;
+  z *= kMul2;
+  return z ^ (z >> 31);
+}
+std::uint64_t Unmix(std::uint64_t z) {
+  z ^= (z >> 31) ^ (z >> 62);
+  z *= Inverse(kMul2);
+  z ^= (z >> 27) ^ (z >> 54);
+  z *= Inverse(kMul1);
+  return z ^ (z >> 30) ^ (z >> 60);
+}
+static_assert(Inverse(kMul1) * kMul1 == 1 && Inverse(kMul2) * kMul2 == 1);
+
+}  // namespace
+
+// ---- membuf ---------------------------------------------------------------------------------
+
+void membuf::toMemory(void* dst) const {
+  if (!data_.empty()) std::memcpy(dst, data_.data(), data_.size());
+}
+
+void membuf::fromMemory(const void* src, std::size_t len) {
+  const auto* p = static_cast<const std::uint8_t*>(src);
+  data_.assign(p, p + len);
+}
+
+// ---- Writing ----------------------------------------------------------------------------------
+
+class PkStreamWriterAccess {
+ public:
+  static void Put(writer& w, const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    w.buf_.Data().insert(w.buf_.Data().end(), b, b + n);
+  }
+  static void U8(writer& w, std::uint8_t v) { Put(w, &v, 1); }
+  static void U16(writer& w, std::uint16_t v) {
+    const std::uint8_t b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
+    Put(w, b, 2);
+  }
+  static void U32(writer& w, std::uint32_t v) {
+    const std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+    Put(w, b, 4);
+  }
+  static void U64(writer& w, std::uint64_t v) {
+    U32(w, std::uint32_t(v));
+    U32(w, std::uint32_t(v >> 32));
+  }
+  static void F64(writer& w, double d) {
+    std::uint64_t v;
+    std::memcpy(&v, &d, 8);
+    U64(w, v);
+  }
+  static void Point(writer& w, const PkCartPoint3D& p) { F64(w, p.x), F64(w, p.y), F64(w, p.z); }
+  static void Vector(writer& w, const PkVector3D& p) { F64(w, p.x), F64(w, p.y), F64(w, p.z); }
+  static void Placement(writer& w, const PkPlacement3D& p) {
+    Point(w, p.GetOrigin());
+    Vector(w, p.GetAxisX());
+    Vector(w, p.GetAxisY());
+    Vector(w, p.GetAxisZ());
+  }
+  static void WString(writer& w, const PkWideString& s) {
+    U32(w, static_cast<std::uint32_t>(s.size()));
+    for (char32_t c : s) U32(w, static_cast<std::uint32_t>(c));
+  }
+  static void Name(writer& w, const PkName& n) {
+    U32(w, static_cast<std::uint32_t>(n.Count()));
+    for (SimpleName s : n.Names()) U32(w, s);
+    U32(w, n.GetCopyIndex());
+  }
+  static void Attributes(writer& w, const PkAttributeContainer& c) {
+    U32(w, static_cast<std::uint32_t>(c.AttributesCount()));
+    for (std::size_t i = 0; i < c.AttributesCount(); ++i) Object(w, c.GetAttribute(i));
+  }
+  static void Blob(writer& w, const std::string& bytes) {
+    U32(w, static_cast<std::uint32_t>(bytes.size()));
+    U64(w, Mix(Fnv64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+    Put(w, bytes.data(), bytes.size());
+  }
+  static void Shape(writer& w, const TopoDS_Shape& s) {
+    std::ostringstream os(std::ios::binary);
+    BinTools::Write(s, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
+    Blob(w, os.str());
+  }
+  static void Curve3(writer& w, const Handle(Geom_Curve)& c) {
+    std::ostringstream os(std::ios::binary);
+    BinTools_OStream bos(os);
+    BinTools_CurveSet::WriteCurve(c, bos);
+    Blob(w, os.str());
+  }
+  static void Curve2(writer& w, const Handle(Geom2d_Curve)& c) {
+    std::ostringstream os(std::ios::binary);
+    BinTools_OStream bos(os);
+    BinTools_Curve2dSet::WriteCurve2d(c, bos);
+    Blob(w, os.str());
+  }
+  static void Surface(writer& w, const Handle(Geom_Surface)& s) {
+    std::ostringstream os(std::ios::binary);
+    BinTools_OStream bos(os);
+    BinTools_SurfaceSet::WriteSurface(s, bos);
+    Blob(w, os.str());
+  }
+
+  static void Object(writer& w, const TapeBase* obj) {
+    if (!obj) {
+      U8(w, 0);
+      return;
+    }
+    if (auto it = w.written_.find(obj); it != w.written_.end()) {
+      U8(w, 2);
+      U32(w, it->second);
+      return;
+    }
+    const std::uint32_t number = static_cast<std::uint32_t>(w.written_.size());
+    w.written_.emplace(obj, number);
+    const std::size_t start = w.buf_.Data().size();
+    U8(w, 1);
+    U16(w, 0);
+    U32(w, 0);
+    std::uint16_t id = 0;
+    try {
+      id = Body(w, obj);
+    } catch (...) {
+      id = 0;
+    }
+    auto& d = w.buf_.Data();
+    if (id == 0) {
+      // Nothing known of this object: write it as null.
+      d.resize(start);
+      U8(w, 0);
+      w.written_.erase(obj);
+      w.good_ = false;
+      return;
+    }
+    const std::uint32_t len = static_cast<std::uint32_t>(d.size() - start - 7);
+    d[start + 1] = std::uint8_t(id);
+    d[start + 2] = std::uint8_t(id >> 8);
+    for (int i = 0; i < 4; ++i) d[start + 3 + i] = std::uint8_t(len >> (8 * i));
+  }
+
+  // Writes the body of an object; returns its class number (0: unknown).
+  static std::uint16_t Body(writer& w, const TapeBase* obj) {
+    if (auto* s = dynamic_cast<const PkSolid*>(obj)) {
+      const TopoDS_Shape shape = PkTopoAccess::Shape(*s);
+      U32(w, s->GetItemName());
+      Attributes(w, *s);
+      Shape(w, shape);
+      TopTools_IndexedMapOfShape map;
+      if (!shape.IsNull()) TopExp::MapShapes(shape, TopAbs_FACE, map);
+      U32(w, static_cast<std::uint32_t>(s->GetFacesCount()));
+      for (std::size_t i = 0; i < s->GetFacesCount(); ++i) {
+        const PkFace* f = s->GetFace(i);
+        const TopoDS_Face& occ = PkTopoAccess::Face(*f);
+        U32(w, static_cast<std::uint32_t>(map.FindIndex(occ)));
+        U8(w, static_cast<std::uint8_t>(occ.Orientation()));
+        Name(w, f->GetName());
+        Attributes(w, *f);
+      }
+      return cid_Solid;
+    }
+    if (auto* f = dynamic_cast<const PkFace*>(obj)) {
+      Shape(w, PkTopoAccess::Face(*f));
+      Name(w, f->GetName());
+      Attributes(w, *f);
+      return cid_Face;
+    }
+    if (auto* e = dynamic_cast<const PkEdge*>(obj)) {
+      Shape(w, PkTopoAccess::Edge(*e));
+      Name(w, e->GetName());
+      Attributes(w, *e);
+      return dynamic_cast<const PkCurveEdge*>(obj) ? cid_CurveEdge : cid_Edge;
+    }
+    if (auto* v = dynamic_cast<const PkVertex*>(obj)) {
+      Shape(w, PkTopoAccess::Vertex(*v));
+      Name(w, v->GetName());
+      Attributes(w, *v);
+      return cid_Vertex;
+    }
+    if (auto* c = dynamic_cast<const PkContour*>(obj)) {
+      U32(w, static_cast<std::uint32_t>(c->GetSegmentsCount()));
+      for (std::size_t i = 0; i < c->GetSegmentsCount(); ++i) Object(w, c->GetSegment(i));
+      return cid_Contour;
+    }
+    if (auto* a = dynamic_cast<const PkArc*>(obj)) {
+      F64(w, a->GetCentre().x), F64(w, a->GetCentre().y), F64(w, a->GetRadius());
+      F64(w, a->GetAngle1()), F64(w, a->GetAngle2());
+      U32(w, static_cast<std::uint32_t>(a->GetSense()));
+      return cid_Arc;
+    }
+    if (auto* l = dynamic_cast<const PkLineSegment*>(obj)) {
+      F64(w, l->GetPoint1().x), F64(w, l->GetPoint1().y), F64(w, l->GetPoint2().x), F64(w, l->GetPoint2().y);
+      return cid_LineSegment;
+    }
+    if (auto* c = dynamic_cast<const PkCurve*>(obj)) {
+      Curve2(w, c->Impl().curve);
+      F64(w, c->Impl().t0), F64(w, c->Impl().t1);
+      return cid_Curve;
+    }
+    if (auto* c = dynamic_cast<const PkContour3D*>(obj)) {
+      U32(w, static_cast<std::uint32_t>(c->GetSegmentsCount()));
+      for (std::size_t i = 0; i < c->GetSegmentsCount(); ++i) Object(w, c->GetSegment(i));
+      return cid_Contour3D;
+    }
+    if (auto* c = dynamic_cast<const PkPlaneCurve*>(obj)) {
+      Placement(w, c->GetPlacement());
+      Object(w, &c->GetCurve());
+      return cid_PlaneCurve;
+    }
+    if (auto* c = dynamic_cast<const PkCurve3D*>(obj)) {
+      Curve3(w, c->Impl().curve);
+      F64(w, c->Impl().t0), F64(w, c->Impl().t1);
+      return cid_Curve3D;
+    }
+    if (auto* s = dynamic_cast<const PkSurface*>(obj)) {
+      Surface(w, s->Impl().surface);
+      F64(w, s->GetUMin()), F64(w, s->GetUMax()), F64(w, s->GetVMin()), F64(w, s->GetVMax());
+      return cid_Surface;
+    }
+    if (auto* a = dynamic_cast<const PkCommonAttribute*>(obj)) {
+      WString(w, a->GetPrompt());
+      U8(w, a->IsChangeable() ? 1 : 0);
+      if (auto* b = dynamic_cast<const PkBoolAttribute*>(obj)) {
+        U32(w, static_cast<std::uint32_t>(b->GetValue()));
+        return cid_BoolAttribute;
+      }
+      if (auto* i = dynamic_cast<const PkIntAttribute*>(obj)) {
+        U32(w, static_cast<std::uint32_t>(i->GetValue()));
+        return cid_IntAttribute;
+      }
+      if (auto* d = dynamic_cast<const PkDoubleAttribute*>(obj)) {
+        F64(w, d->GetValue());
+        return cid_DoubleAttribute;
+      }
+      if (auto* s = dynamic_cast<const PkStringAttribute*>(obj)) {
+        WString(w, s->GetValue());
+        return cid_StringAttribute;
+      }
+      if (auto* g = dynamic_cast<const PkGeomAttribute*>(obj)) {
+        U32(w, static_cast<std::uint32_t>(g->GetCreatorType()));
+        Object(w, g->GetSpaceItem());
+        return cid_GeomAttribute;
+      }
+      return 0;
+    }
+    if (auto* wf = dynamic_cast<const PkWireFrame*>(obj)) {
+      U32(w, wf->GetItemName());
+      Attributes(w, *wf);
+      U32(w, static_cast<std::uint32_t>(wf->GetEdgesCount()));
+      for (std::size_t i = 0; i < wf->GetEdgesCount(); ++i) Object(w, wf->GetEdge(i));
+      return cid_WireFrame;
+    }
+    if (auto* pf = dynamic_cast<const PkPointFrame*>(obj)) {
+      U32(w, pf->GetItemName());
+      Attributes(w, *pf);
+      U32(w, static_cast<std::uint32_t>(pf->GetPointsCount()));
+      for (std::size_t i = 0; i < pf->GetPointsCount(); ++i) Point(w, pf->GetPoint(i));
+      return cid_PointFrame;
+    }
+    if (auto* si = dynamic_cast<const PkSpaceInstance*>(obj)) {
+      U32(w, si->GetItemName());
+      Attributes(w, *si);
+      Object(w, si->GetSpaceItem());
+      return cid_SpaceInstance;
+    }
+    if (auto* pi = dynamic_cast<const PkPlaneInstance*>(obj)) {
+      U32(w, pi->GetItemName());
+      Attributes(w, *pi);
+      Placement(w, pi->GetPlacement());
+      Object(w, pi->GetCurve());
+      return cid_PlaneInstance;
+    }
+    return 0;
+  }
+};
+
+writer::writer(membuf& buf, int mode) : buf_(buf) {
+  PkStreamWriterAccess::Put(*this, kMagic, 4);
+  PkStreamWriterAccess::U16(*this, kVersion);
+  PkStreamWriterAccess::U16(*this, static_cast<std::uint16_t>(mode));
+}
+
+writer::~writer() = default;
+
+std::unique_ptr<writer> writer::CreateMemWriter(membuf& buf, int mode) {
+  return std::unique_ptr<writer>(new writer(buf, mode));
+}
+
+void writer::writeObjectPointer(const TapeBase* obj) { PkStreamWriterAccess::Object(*this, obj); }
+writer& writer::operator<<(std::int32_t v) { PkStreamWriterAccess::U32(*this, static_cast<std::uint32_t>(v)); return *this; }
+writer& writer::operator<<(std::uint32_t v) { PkStreamWriterAccess::U32(*this, v); return *this; }
+writer& writer::operator<<(std::int64_t v) { PkStreamWriterAccess::U64(*this, static_cast<std::uint64_t>(v)); return *this; }
+writer& writer::operator<<(double v) { PkStreamWriterAccess::F64(*this, v); return *this; }
+writer& writer::operator<<(bool v) { PkStreamWriterAccess::U8(*this, v ? 1 : 0); return *this; }
+void writer::writeBytes(const void* data, std::size_t len) { PkStreamWriterAccess::Put(*this, data, len); }
+
+// ---- Reading ----------------------------------------------------------------------------------
+
+class PkStreamReaderAccess {
+ public:
+  [[noreturn]] static void Fail(const char* what) { throw PkStreamError(std::string("kernel stream: ") + what); }
+
+  static std::size_t Limit(const reader& r) { return r.limits_.empty() ? r.data_.size() : r.limits_.back(); }
+  static std::size_t Left(const reader& r) { return Limit(r) - r.pos_; }
+  static const std::uint8_t* Take(reader& r, std::size_t n) {
+    if (n > Left(r)) Fail("truncated data");
+    const std::uint8_t* p = r.data_.data() + r.pos_;
+    r.pos_ += n;
+    return p;
+  }
+  static std::uint8_t U8(reader& r) { return *Take(r, 1); }
+  static std::uint16_t U16(reader& r) {
+    const std::uint8_t* p = Take(r, 2);
+    return std::uint16_t(p[0] | (p[1] << 8));
+  }
+  static std::uint32_t U32(reader& r) {
+    const std::uint8_t* p = Take(r, 4);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+  }
+  static std::uint64_t U64(reader& r) {
+    const std::uint64_t lo = U32(r);
+    return lo | (std::uint64_t(U32(r)) << 32);
+  }
+  static double F64(reader& r) {
+    const std::uint64_t v = U64(r);
+    double d;
+    std::memcpy(&d, &v, 8);
+    return d;
+  }
+  // A finite number (damaged streams may hold anything).
+  static double Real(reader& r) {
+    const double d = F64(r);
+    if (!std::isfinite(d)) Fail("bad number");
+    return d;
+  }
+  static std::uint32_t Count(reader& r, std::size_t minBytes) {
+    const std::uint32_t n = U32(r);
+    if (minBytes && static_cast<std::size_t>(n) > Left(r) / minBytes) Fail("count beyond the data");
+    return n;
+  }
+  static PkCartPoint3D Point(reader& r) {
+    const double x = Real(r), y = Real(r), z = Real(r);
+    return {x, y, z};
+  }
+  static PkVector3D Vector(reader& r) {
+    const double x = Real(r), y = Real(r), z = Real(r);
+    return {x, y, z};
+  }
+  static PkPlacement3D Placement(reader& r) {
+    PkPlacement3D p;
+    const PkCartPoint3D o = Point(r);
+    const PkVector3D x = Vector(r), y = Vector(r), z = Vector(r);
+    p.SetAll(o, x, y, z);
+    return p;
+  }
+  static PkWideString WString(reader& r) {
+    const std::uint32_t n = Count(r, 4);
+    PkWideString s;
+    s.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) s.push_back(static_cast<char32_t>(U32(r)));
+    return s;
+  }
+  static PkName Name(reader& r) {
+    const std::uint32_t n = Count(r, 4);
+    PkName name;
+    for (std::uint32_t i = 0; i < n; ++i) name.Add(U32(r));
+    name.SetCopyIndex(U32(r));
+    return name;
+  }
+  static std::vector<PkAttribute*> ReadAttributes(reader& r) {
+    const std::uint32_t n = Count(r, 1);
+    std::vector<PkAttribute*> attrs;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      TapeBase* o = Object(r);
+      auto* a = dynamic_cast<PkAttribute*>(o);
+      if (!a || a->GetUseCount() > 1) Fail("attribute expected");
+      attrs.push_back(a);
+    }
+    return attrs;
+  }
+  static void Attach(PkAttributeContainer& c, const std::vector<PkAttribute*>& attrs) {
+    for (PkAttribute* a : attrs) c.AddAttribute(a, false);
+  }
+  static void Attributes(reader& r, PkAttributeContainer& c) { Attach(c, ReadAttributes(r)); }
+  static std::string Blob(reader& r) {
+    const std::uint32_t n = Count(r, 1);
+    const std::uint64_t h = U64(r);
+    const std::uint8_t* p = Take(r, n);
+    if (Fnv64(p, n) != Unmix(h)) Fail("check sum mismatch");
+    return std::string(reinterpret_cast<const char*>(p), n);
+  }
+  static TopoDS_Shape Shape(reader& r, TopAbs_ShapeEnum type) {
+    const std::string bytes = Blob(r);
+    TopoDS_Shape s;
+    try {
+      std::istringstream is(bytes, std::ios::binary);
+      BinTools::Read(s, is);
+    } catch (...) {
+      Fail("bad shape");
+    }
+    if (type != TopAbs_SHAPE && (s.IsNull() || s.ShapeType() != type)) Fail("unexpected shape");
+    return s;
+  }
+  static Handle(Geom_Curve) Curve3(reader& r) {
+    const std::string bytes = Blob(r);
+    Handle(Geom_Curve) c;
+    try {
+      std::istringstream is(bytes, std::ios::binary);
+      BinTools_CurveSet::ReadCurve(is, c);
+    } catch (...) {
+      Fail("bad curve");
+    }
+    if (c.IsNull()) Fail("bad curve");
+    return c;
+  }
+  static Handle(Geom2d_Curve) Curve2(reader& r) {
+    const std::string bytes = Blob(r);
+    Handle(Geom2d_Curve) c;
+    try {
+      std::istringstream is(bytes, std::ios::binary);
+      BinTools_Curve2dSet::ReadCurve2d(is, c);
+    } catch (...) {
+      Fail("bad curve");
+    }
+    if (c.IsNull()) Fail("bad curve");
+    return c;
+  }
+  static Handle(Geom_Surface) Surface(reader& r) {
+    const std::string bytes = Blob(r);
+    Handle(Geom_Surface) s;
+    try {
+      std::istringstream is(bytes, std::ios::binary);
+      BinTools_SurfaceSet::ReadSurface(is, s);
+    } catch (...) {
+      Fail("bad surface");
+    }
+    if (s.IsNull()) Fail("bad surface");
+    return s;
+  }
+
+  template <class T>
+  static T* Track(reader& r, T* obj) {
+    obj->AddRef();
+    r.created_.push_back(obj);
+    return obj;
+  }
+
+  template <class T>
+  static T* ObjectAs(reader& r) {
+    TapeBase* o = Object(r);
+    if (!o) return nullptr;
+    auto* t = dynamic_cast<T*>(o);
+    if (!t) Fail("unexpected object kind");
+    return t;
+  }
+
+  static TapeBase* Object(reader& r) {
+    const std::uint8_t tag = U8(r);
+    if (tag == 0) return nullptr;
+    if (tag == 2) {
+      const std::uint32_t n = U32(r);
+      if (n >= r.objects_.size() || !r.objects_[n]) Fail("bad object reference");
+      return r.objects_[n];
+    }
+    if (tag != 1) Fail("bad object tag");
+    if (r.depth_ >= kMaxDepth) Fail("objects nested too deep");
+    const std::uint16_t id = U16(r);
+    const std::uint32_t len = U32(r);
+    if (len > Left(r)) Fail("object beyond the data");
+    const std::size_t number = r.objects_.size();
+    r.objects_.push_back(nullptr);
+    r.limits_.push_back(r.pos_ + len);
+    ++r.depth_;
+    TapeBase* obj = Body(r, id);
+    --r.depth_;
+    if (r.pos_ != r.limits_.back()) Fail("object size mismatch");
+    r.limits_.pop_back();
+    r.objects_[number] = obj;
+    return obj;
+  }
+
+  static TapeBase* Body(reader& r, std::uint16_t id) {
+    switch (id) {
+      case cid_Solid: {
+        const SimpleName itemName = U32(r);
+        const std::vector<PkAttribute*> attrs = ReadAttributes(r);
+        const TopoDS_Shape shape = Shape(r, TopAbs_SHAPE);
+        TopTools_IndexedMapOfShape map;
+        if (!shape.IsNull()) TopExp::MapShapes(shape, TopAbs_FACE, map);
+        const std::uint32_t n = Count(r, 13);
+        std::vector<TopoDS_Face> faces;
+        std::vector<PkName> names;
+        std::vector<std::vector<PkAttribute*>> faceAttrs;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          const std::uint32_t index = U32(r);
+          const std::uint8_t o = U8(r);
+          if (index < 1 || static_cast<int>(index) > map.Extent() || o > TopAbs_EXTERNAL) Fail("bad face");
+          faces.push_back(TopoDS::Face(map(static_cast<int>(index)).Oriented(static_cast<TopAbs_Orientation>(o))));
+          names.push_back(Name(r));
+          faceAttrs.push_back(ReadAttributes(r));
+        }
+        PkSolid* s = Track(r, PkTopoAccess::NewSolid(shape, faces));
+        s->SetItemName(itemName);
+        Attach(*s, attrs);
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+          s->GetFace(i)->SetName(names[i]);
+          Attach(*s->GetFace(i), faceAttrs[i]);
+        }
+        return s;
+      }
+      case cid_Face: {
+        const TopoDS_Shape sh = Shape(r, TopAbs_FACE);
+        PkFace* f = Track(r, PkTopoAccess::NewFace(TopoDS::Face(sh)));
+        f->SetName(Name(r));
+        Attributes(r, *f);
+        return f;
+      }
+      case cid_CurveEdge:
+      case cid_Edge: {
+        const TopoDS_Shape sh = Shape(r, TopAbs_EDGE);
+        PkCurveEdge* e = Track(r, PkTopoAccess::NewCurveEdge(TopoDS::Edge(sh)));
+        e->SetName(Name(r));
+        Attributes(r, *e);
+        return e;
+      }
+      case cid_Vertex: {
+        const TopoDS_Shape sh = Shape(r, TopAbs_VERTEX);
+        PkVertex* v = Track(r, PkTopoAccess::NewVertex(TopoDS::Vertex(sh)));
+        v->SetName(Name(r));
+        Attributes(r, *v);
+        return v;
+      }
+      case cid_LineSegment: {
+        const double x1 = Real(r), y1 = Real(r), x2 = Real(r), y2 = Real(r);
+        return Track(r, new PkLineSegment(PkCartPoint(x1, y1), PkCartPoint(x2, y2)));
+      }
+      case cid_Arc: {
+        const double cx = Real(r), cy = Real(r), rad = Real(r), a1 = Real(r), a2 = Real(r);
+        const int sense = static_cast<int>(U32(r));
+        const PkCartPoint c(cx, cy);
+        const PkCartPoint p1 = c + PkCartPoint(std::cos(a1), std::sin(a1)) * rad;
+        const PkCartPoint p2 = c + PkCartPoint(std::cos(a2), std::sin(a2)) * rad;
+        return Track(r, new PkArc(c, rad, p1, p2, sense));
+      }
+      case cid_Curve: {
+        Handle(Geom2d_Curve) c = Curve2(r);
+        const double t0 = Real(r), t1 = Real(r);
+        PkCurve* curve = nullptr;
+        try {
+          curve = PkGeomFactory::Curve(c, t0, t1);
+        } catch (...) {
+          Fail("bad curve");
+        }
+        if (!curve) Fail("bad curve");
+        return Track(r, curve);
+      }
+      case cid_Contour: {
+        const std::uint32_t n = Count(r, 1);
+        std::vector<PkCurve*> segs;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          PkCurve* s = ObjectAs<PkCurve>(r);
+          if (!s) Fail("missing segment");
+          segs.push_back(s);
+        }
+        auto* c = Track(r, new PkContour);
+        for (PkCurve* s : segs) c->AddSegment(s);
+        return c;
+      }
+      case cid_Curve3D: {
+        Handle(Geom_Curve) c = Curve3(r);
+        const double t0 = Real(r), t1 = Real(r);
+        PkCurve3D* curve = nullptr;
+        try {
+          curve = PkGeomFactory::Curve3D(c, t0, t1);
+        } catch (...) {
+          Fail("bad curve");
+        }
+        if (!curve) Fail("bad curve");
+        return Track(r, curve);
+      }
+      case cid_Contour3D: {
+        const std::uint32_t n = Count(r, 1);
+        std::vector<PkCurve3D*> segs;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          PkCurve3D* s = ObjectAs<PkCurve3D>(r);
+          if (!s) Fail("missing segment");
+          segs.push_back(s);
+        }
+        auto* c = Track(r, new PkContour3D);
+        for (PkCurve3D* s : segs) c->AddSegment(s);
+        return c;
+      }
+      case cid_PlaneCurve: {
+        const PkPlacement3D p = Placement(r);
+        PkCurve* c = ObjectAs<PkCurve>(r);
+        if (!c) Fail("missing plane curve");
+        return Track(r, new PkPlaneCurve(p, *c, true));
+      }
+      case cid_Surface: {
+        Handle(Geom_Surface) s = Surface(r);
+        const double u0 = Real(r), u1 = Real(r), v0 = Real(r), v1 = Real(r);
+        PkSurface* surf = nullptr;
+        try {
+          surf = PkGeomFactory::Surface(s, u0, u1, v0, v1);
+        } catch (...) {
+          Fail("bad surface");
+        }
+        if (!surf) Fail("bad surface");
+        return Track(r, surf);
+      }
+      case cid_IntAttribute:
+      case cid_BoolAttribute:
+      case cid_DoubleAttribute:
+      case cid_StringAttribute:
+      case cid_GeomAttribute: {
+        const PkWideString prompt = WString(r);
+        const bool changeable = U8(r) != 0;
+        switch (id) {
+          case cid_IntAttribute:
+            return Track(r, new PkIntAttribute(prompt, changeable, static_cast<int>(U32(r))));
+          case cid_BoolAttribute:
+            return Track(r, new PkBoolAttribute(prompt, changeable, U32(r) != 0));
+          case cid_DoubleAttribute:
+            return Track(r, new PkDoubleAttribute(prompt, changeable, F64(r)));
+          case cid_StringAttribute:
+            return Track(r, new PkStringAttribute(prompt, changeable, WString(r)));
+          default: {
+            const auto creator = static_cast<PkeCreatorType>(U32(r));
+            PkSpaceItem* item = ObjectAs<PkSpaceItem>(r);
+            if (!item) Fail("missing geometry");
+            return Track(r, new PkGeomAttribute(item, creator, changeable, prompt, 0));
+          }
+        }
+      }
+      case cid_WireFrame: {
+        auto* wf = Track(r, new PkWireFrame);
+        wf->SetItemName(U32(r));
+        Attributes(r, *wf);
+        const std::uint32_t n = Count(r, 1);
+        for (std::uint32_t i = 0; i < n; ++i) {
+          PkEdge* e = ObjectAs<PkEdge>(r);
+          if (!e) Fail("missing edge");
+          wf->AddEdge(*e);
+        }
+        return wf;
+      }
+      case cid_PointFrame: {
+        auto* pf = Track(r, new PkPointFrame);
+        pf->SetItemName(U32(r));
+        Attributes(r, *pf);
+        const std::uint32_t n = Count(r, 24);
+        for (std::uint32_t i = 0; i < n; ++i) pf->AddPoint(Point(r));
+        return pf;
+      }
+      case cid_SpaceInstance: {
+        const SimpleName name = U32(r);
+        const std::vector<PkAttribute*> attrs = ReadAttributes(r);
+        PkSpaceItem* item = ObjectAs<PkSpaceItem>(r);
+        if (!item) Fail("missing geometry");
+        auto* si = Track(r, new PkSpaceInstance(*item));
+        si->SetItemName(name);
+        Attach(*si, attrs);
+        return si;
+      }
+      case cid_PlaneInstance: {
+        const SimpleName name = U32(r);
+        const std::vector<PkAttribute*> attrs = ReadAttributes(r);
+        const PkPlacement3D p = Placement(r);
+        PkCurve* c = ObjectAs<PkCurve>(r);
+        if (!c) Fail("missing curve");
+        auto* pi = Track(r, new PkPlaneInstance(*c, p));
+        pi->SetItemName(name);
+        Attach(*pi, attrs);
+        return pi;
+      }
+      default:
+        Fail("unknown object class");
+    }
+  }
+
+  static void CheckTop(reader& r) {
+    if (r.broken_) Fail("stream already damaged");
+  }
+};
+
+reader::reader(const std::vector<std::uint8_t>& data, std::size_t pos, int version, int mode)
+    : data_(data), pos_(pos), version_(version), mode_(mode) {}
+
+reader::~reader() = default;
+
+std::unique_ptr<reader> reader::CreateMemReader(membuf& buf, int) {
+  const auto& d = buf.Data();
+  if (d.size() < 8 || std::memcmp(d.data(), kMagic, 4) != 0) return nullptr;
+  const int version = d[4] | (d[5] << 8);
+  const int mode = d[6] | (d[7] << 8);
+  if (version < 1 || version > kVersion) return nullptr;
+  return std::unique_ptr<reader>(new reader(d, 8, version, mode));
+}
+
+TapeBase* reader::readObjectPointer() {
+  PkStreamReaderAccess::CheckTop(*this);
+  const std::size_t firstNew = objects_.size();
+  created_.clear();
+  try {
+    TapeBase* obj = PkStreamReaderAccess::Object(*this);
+    for (TapeBase* t : created_) static_cast<PkRefItem*>(t)->DecRef();
+    created_.clear();
+    return obj;
+  } catch (...) {
+    broken_ = true;
+    for (std::size_t i = firstNew; i < objects_.size(); ++i) objects_[i] = nullptr;
+    limits_.clear();
+    depth_ = 0;
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it) PkRefItem::DropRef(static_cast<PkRefItem*>(*it));
+    created_.clear();
+    throw;
+  }
+}
+
+reader& reader::operator>>(std::int32_t& v) {
+  PkStreamReaderAccess::CheckTop(*this);
+  v = static_cast<std::int32_t>(PkStreamReaderAccess::U32(*this));
+  return *this;
+}
+reader& reader::operator>>(std::uint32_t& v) {
+  PkStreamReaderAccess::CheckTop(*this);
+  v = PkStreamReaderAccess::U32(*this);
+  return *this;
+}
+reader& reader::operator>>(std::int64_t& v) {
+  PkStreamReaderAccess::CheckTop(*this);
+  v = static_cast<std::int64_t>(PkStreamReaderAccess::U64(*this));
+  return *this;
+}
+reader& reader::operator>>(double& v) {
+  PkStreamReaderAccess::CheckTop(*this);
+  v = PkStreamReaderAccess::F64(*this);
+  return *this;
+}
+reader& reader::operator>>(bool& v) {
+  PkStreamReaderAccess::CheckTop(*this);
+  v = PkStreamReaderAccess::U8(*this) != 0;
+  return *this;
+}
+void reader::readBytes(void* data, std::size_t len) {
+  PkStreamReaderAccess::CheckTop(*this);
+  std::memcpy(data, PkStreamReaderAccess::Take(*this, len), len);
+}
+std::size_t reader::Remaining() const { return data_.size() - pos_; }
+
+// ---- Files and models -------------------------------------------------------------------------
+
+std::string PkPathBytes(const PkWideChar* fileName) {
+  std::string s;
+  if (!fileName) return s;
+  for (const PkWideChar* p = fileName; *p; ++p) {
+    const std::uint32_t c = static_cast<std::uint32_t>(*p);
+    if (c < 0x80) {
+      s += static_cast<char>(c);
+    } else if (c < 0x800) {
+      s += static_cast<char>(0xC0 | (c >> 6));
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      s += static_cast<char>(0xE0 | (c >> 12));
+      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      s += static_cast<char>(0xF0 | (c >> 18));
+      s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return s;
+}
+
+std::unique_ptr<membuf> createiobuf(const PkWideChar* fileName) {
+  const std::string path = PkPathBytes(fileName);
+  if (path.empty()) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<std::size_t>(size) > kMaxFile) return nullptr;
+  in.seekg(0, std::ios::beg);
+  auto buf = std::make_unique<membuf>();
+  buf->Data().resize(static_cast<std::size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(buf->Data().data()), size)) return nullptr;
+  return buf;
+}
+
+bool writeiobuftodisk(const membuf& buf, const PkWideChar* fileName) {
+  const std::string path = PkPathBytes(fileName);
+  if (path.empty()) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(reinterpret_cast<const char*>(buf.Data().data()), static_cast<std::streamsize>(buf.Data().size()));
+  return static_cast<bool>(out);
+}
+
+void WriteModelItems(writer& out, const PkModel& model) {
+  out << kModelMagic;
+  out << static_cast<std::uint32_t>(model.ItemsCount());
+  for (std::size_t i = 0; i < model.ItemsCount(); ++i) {
+    out << model.GetItemName(i);
+    out.writeObjectPointer(model.GetItem(i));
+  }
+}
+
+bool ReadModelItems(reader& in, PkModel& model) {
+  std::uint32_t magic = 0;
+  in >> magic;
+  if (magic != kModelMagic) return false;
+  std::uint32_t n = 0;
+  in >> n;
+  if (n > in.Remaining()) throw PkStreamError("kernel stream: item count beyond the data");
+  std::vector<std::pair<PkItem*, SimpleName>> items;
+  try {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      std::uint32_t name = 0;
+      in >> name;
+      TapeBase* o = in.readObjectPointer();
+      auto* item = dynamic_cast<PkItem*>(o);
+      if (o && !item) {
+        auto* ref = dynamic_cast<PkRefItem*>(o);
+        if (ref && ref->GetUseCount() == 0) delete ref;
+        throw PkStreamError("kernel stream: model item expected");
+      }
+      if (item) {
+        item->AddRef();
+        items.emplace_back(item, name);
+      }
+    }
+  } catch (...) {
+    for (auto& [item, name] : items) PkRefItem::DropRef(item);
+    throw;
+  }
+  for (auto& [item, name] : items) {
+    model.AddItem(*item, name);
+    item->DecRef();
+  }
+  return true;
+}

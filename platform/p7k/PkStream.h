@@ -1,0 +1,136 @@
+// The kernel object stream: kernel objects written into and read from a
+// memory buffer or a file, and the model files built on it.
+//
+// Layout (version 1, little-endian, frozen): a header "P7KS", the format
+// version (16 bits) and the writer's mode (16 bits); then the records in the
+// order they were written. An object record is a tag byte (0 null, 1 object,
+// 2 reference to an object met earlier in the same stream, by its 32-bit
+// number), then for a new object its class number (16 bits), the byte count
+// of its body (32 bits) and the body. Shapes inside a body are OpenCASCADE
+// binary shapes with a length and a 64-bit check sum. A model file is an
+// object stream holding "P7KM", the item count and (name, item) pairs.
+//
+// A damaged or truncated stream makes the reader throw `PkStreamError`; it
+// never reads beyond the buffer and allocates no more than the buffer's size
+// allows.
+#pragma once
+
+#include "platform/p7k/PkBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class PkModel;
+
+/// Error raised by the stream reader on damaged data.
+class PkStreamError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// A growable memory buffer.
+class membuf {
+ public:
+  membuf() = default;
+  /// Bytes held.
+  std::size_t getMemLen() const { return data_.size(); }
+  /// Copies the bytes held to `dst` (room for `getMemLen` bytes).
+  void toMemory(void* dst) const;
+  std::vector<std::uint8_t> toMemory() const { return data_; }
+  /// Replaces the contents by a copy of `len` bytes.
+  void fromMemory(const void* src, std::size_t len);
+  /// Ends writing; the contents stay.
+  void closeBuff() {}
+  const std::vector<std::uint8_t>& Data() const { return data_; }
+  std::vector<std::uint8_t>& Data() { return data_; }
+
+ private:
+  std::vector<std::uint8_t> data_;
+};
+
+/// Writes kernel objects and values into a buffer. Every object is written
+/// once; a second write of the same object writes a reference to it.
+class writer {
+ public:
+  /// A writer appending to `buf` (the header first). `mode` is recorded.
+  static std::unique_ptr<writer> CreateMemWriter(membuf& buf, int mode);
+  ~writer();
+  writer(const writer&) = delete;
+  writer& operator=(const writer&) = delete;
+
+  /// Writes an object (or null) with everything it holds.
+  void writeObjectPointer(const TapeBase* obj);
+  writer& operator<<(std::int32_t v);
+  writer& operator<<(std::uint32_t v);
+  writer& operator<<(std::int64_t v);
+  writer& operator<<(double v);
+  writer& operator<<(bool v);
+  void writeBytes(const void* data, std::size_t len);
+  bool good() const { return good_; }
+
+ private:
+  friend class PkStreamWriterAccess;
+  writer(membuf& buf, int mode);
+  membuf& buf_;
+  std::unordered_map<const TapeBase*, std::uint32_t> written_;
+  bool good_ = true;
+};
+
+/// Reads what a writer wrote.
+class reader {
+ public:
+  /// A reader over `buf`; null when the buffer does not start with a stream
+  /// header of a version this reader knows.
+  static std::unique_ptr<reader> CreateMemReader(membuf& buf, int mode);
+  /// The same over a file buffer made by `createiobuf`.
+  static std::unique_ptr<reader> CreateReader(membuf& buf, int mode) { return CreateMemReader(buf, mode); }
+  ~reader();
+  reader(const reader&) = delete;
+  reader& operator=(const reader&) = delete;
+
+  /// The next object: a new object owned by the caller (use count 0), an
+  /// object met earlier in this stream, or null. Throws `PkStreamError` on
+  /// damaged data (objects read before stay valid).
+  TapeBase* readObjectPointer();
+  reader& operator>>(std::int32_t& v);
+  reader& operator>>(std::uint32_t& v);
+  reader& operator>>(std::int64_t& v);
+  reader& operator>>(double& v);
+  reader& operator>>(bool& v);
+  void readBytes(void* data, std::size_t len);
+  /// Bytes left.
+  std::size_t Remaining() const;
+  int GetVersion() const { return version_; }
+  int GetMode() const { return mode_; }
+
+ private:
+  friend class PkStreamReaderAccess;
+  reader(const std::vector<std::uint8_t>& data, std::size_t pos, int version, int mode);
+  std::vector<std::uint8_t> data_;
+  std::size_t pos_;
+  std::vector<std::size_t> limits_;  // ends of the object bodies being read
+  std::vector<TapeBase*> objects_;   // by number; null while being read
+  std::vector<TapeBase*> created_;   // made by the current top-level read
+  int version_;
+  int mode_;
+  int depth_ = 0;
+  bool broken_ = false;
+};
+
+/// The whole contents of a file as a buffer; null when it cannot be read.
+std::unique_ptr<membuf> createiobuf(const PkWideChar* fileName);
+/// Writes a buffer to a file (replacing it); false on failure.
+bool writeiobuftodisk(const membuf& buf, const PkWideChar* fileName);
+
+/// Writes the items of a model with their names.
+void WriteModelItems(writer& out, const PkModel& model);
+/// Reads model items into `model`; false (and nothing added) for a stream that
+/// holds no model. Throws `PkStreamError` on damaged data.
+bool ReadModelItems(reader& in, PkModel& model);
+
+/// Converts a wide file name to the bytes the file system takes (UTF-8).
+std::string PkPathBytes(const PkWideChar* fileName);

@@ -1,0 +1,525 @@
+// Sweeps: extrusion and revolution of plane contours.
+#include "platform/p7k/PkSweep.h"
+
+#include "platform/p7k/PkBuild.h"
+#include "platform/p7k/PkSweepImpl.h"
+
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <GeomAPI.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Pln.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+// ---- PkSweptData --------------------------------------------------------------------------
+
+PkSweptData::PkSweptData() = default;
+
+PkSweptData::PkSweptData(const PkSurface& surface, const RPArray<PkContour>& contours, bool same) {
+  if (!surface.GetPlanePlacement(place_)) surface.GetPlacement(place_);
+  for (PkContour* c : contours) {
+    if (!c) continue;
+    PkContour* k = same ? c : static_cast<PkContour*>(c->Duplicate());
+    k->AddRef();
+    contours_.push_back(k);
+  }
+}
+
+PkSweptData::PkSweptData(const PkPlacement3D& place, const RPArray<PkContour>& contours, bool same) : place_(place) {
+  for (PkContour* c : contours) {
+    if (!c) continue;
+    PkContour* k = same ? c : static_cast<PkContour*>(c->Duplicate());
+    k->AddRef();
+    contours_.push_back(k);
+  }
+}
+
+PkSweptData::PkSweptData(const PkCurve3D& curve, bool same)
+    : curve_(same ? const_cast<PkCurve3D*>(&curve) : curve.Duplicate()) {
+  curve_->AddRef();
+}
+
+PkSweptData::PkSweptData(const PkSweptData& other) : place_(other.place_) {
+  for (PkContour* c : other.contours_) {
+    PkContour* k = static_cast<PkContour*>(c->Duplicate());
+    k->AddRef();
+    contours_.push_back(k);
+  }
+  if (other.curve_) {
+    curve_ = other.curve_->Duplicate();
+    curve_->AddRef();
+  }
+}
+
+PkSweptData::~PkSweptData() {
+  for (PkContour* c : contours_) PkRefItem::DropRef(c);
+  PkRefItem::DropRef(curve_);
+}
+
+void PkSweptData::GetSpaceCurves(RPArray<PkCurve3D>& curves) const {
+  for (PkContour* c : contours_) curves.Add(PlaneCurve(place_, *c));
+  if (curve_) curves.Add(curve_->Duplicate());
+}
+
+// ---- Profiles -----------------------------------------------------------------------------
+
+namespace {
+
+void Flatten(const PkCurve& c, std::vector<const PkCurve*>& out) {
+  if (auto* ct = dynamic_cast<const PkContour*>(&c)) {
+    for (std::size_t i = 0; i < ct->GetSegmentsCount(); ++i) Flatten(*ct->GetSegment(i), out);
+    return;
+  }
+  if (c.GetMetricLength() > 1e-7) out.push_back(&c);
+}
+
+}  // namespace
+
+bool PkMakeProfileWire(const PkContour& contour, const PkPlacement3D& place, double gapTolerance, PkProfileWire& out) {
+  std::vector<const PkCurve*> segs;
+  Flatten(contour, segs);
+  if (segs.empty()) return false;
+  const gp_Pln pln(ToGpAx3(place));
+  std::vector<Handle(Geom_Curve)> curves;
+  std::vector<std::pair<double, double>> ranges;
+  std::vector<gp_Pnt> starts, ends;
+  for (const PkCurve* s : segs) {
+    Handle(Geom_Curve) c3 = GeomAPI::To3d(s->Impl().curve, pln);
+    curves.push_back(c3);
+    ranges.emplace_back(s->Impl().t0, s->Impl().t1);
+    starts.push_back(c3->Value(s->Impl().t0));
+    ends.push_back(c3->Value(s->Impl().t1));
+  }
+  const std::size_t n = segs.size();
+  out.closed = starts.front().Distance(ends.back()) <= gapTolerance;
+  // Junction vertices shared by neighbouring segments.
+  BRep_Builder b;
+  std::vector<TopoDS_Vertex> verts(n + 1);
+  auto makeVertex = [&b](const gp_Pnt& p, const gp_Pnt& q) {
+    TopoDS_Vertex v;
+    const gp_Pnt m((p.XYZ() + q.XYZ()) * 0.5);
+    b.MakeVertex(v, m, std::max(1e-7, p.Distance(q) * 0.5 + 1e-7));
+    return v;
+  };
+  for (std::size_t i = 1; i < n; ++i) {
+    if (ends[i - 1].Distance(starts[i]) > gapTolerance) return false;
+    verts[i] = makeVertex(ends[i - 1], starts[i]);
+  }
+  if (out.closed) {
+    verts[0] = verts[n] = makeVertex(ends.back(), starts.front());
+  } else {
+    verts[0] = makeVertex(starts.front(), starts.front());
+    verts[n] = makeVertex(ends.back(), ends.back());
+  }
+  b.MakeWire(out.wire);
+  out.segmentOf.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    BRepBuilderAPI_MakeEdge mk(curves[i], verts[i], verts[i + 1], ranges[i].first, ranges[i].second);
+    if (!mk.IsDone()) return false;
+    const TopoDS_Edge e = mk.Edge();
+    b.Add(out.wire, e);
+    out.segmentOf.emplace(e.TShape().get(), static_cast<SimpleName>(i));
+  }
+  out.wire.Closed(out.closed);
+  // Orientation about the plane's normal: positive for counter-clockwise.
+  out.area = contour.SignedArea() * (place.IsRight() ? 1.0 : -1.0);
+  return true;
+}
+
+std::vector<PkProfileRegion> PkProfileRegions(const std::vector<const PkContour*>& closed) {
+  const std::size_t n = closed.size();
+  std::vector<double> area(n);
+  std::vector<std::vector<PkCartPoint>> polys(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    area[i] = std::fabs(closed[i]->SignedArea());
+    polys[i] = PkPolygonOf(*closed[i]);
+  }
+  std::vector<ptrdiff_t> parent(n, -1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const PkCartPoint probe = closed[i]->PointOn(0.5);
+    for (std::size_t j = 0; j < n; ++j) {
+      if (i == j || area[j] <= area[i] || !PkInsidePolygon(polys[j], probe)) continue;
+      if (parent[i] < 0 || area[j] < area[static_cast<std::size_t>(parent[i])]) parent[i] = static_cast<ptrdiff_t>(j);
+    }
+  }
+  std::vector<int> depth(n, 0);
+  for (std::size_t i = 0; i < n; ++i)
+    for (ptrdiff_t p = parent[i]; p >= 0; p = parent[static_cast<std::size_t>(p)]) ++depth[i];
+  std::vector<PkProfileRegion> regions;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (depth[i] % 2) continue;
+    PkProfileRegion r;
+    r.outer = i;
+    for (std::size_t j = 0; j < n; ++j)
+      if (parent[j] == static_cast<ptrdiff_t>(i) && depth[j] % 2) r.holes.push_back(j);
+    regions.push_back(r);
+  }
+  return regions;
+}
+
+TopoDS_Face PkMakeRegionFace(const PkPlacement3D& place, const std::vector<PkProfileWire>& wires,
+                             const PkProfileRegion& region) {
+  TopoDS_Wire outer = wires[region.outer].wire;
+  if (wires[region.outer].area < 0) outer.Reverse();
+  BRepBuilderAPI_MakeFace mf(gp_Pln(ToGpAx3(place)), outer, Standard_True);
+  if (!mf.IsDone()) return TopoDS_Face();
+  for (std::size_t h : region.holes) {
+    TopoDS_Wire w = wires[h].wire;
+    if (wires[h].area > 0) w.Reverse();
+    mf.Add(w);
+  }
+  return mf.IsDone() ? mf.Face() : TopoDS_Face();
+}
+
+const PkSNameMaker& PkContourMaker(const PkSNameMaker& oper, const PArray<PkSNameMaker>& list, std::size_t c) {
+  if (list.Count() == 0) return oper;
+  const PkSNameMaker* m = list[std::min(c, list.Count() - 1)];
+  return m ? *m : oper;
+}
+
+// ---- Extrusion and revolution -----------------------------------------------------------
+
+namespace {
+
+struct Profiles {
+  std::vector<PkProfileWire> wires;          // by contour index
+  std::vector<std::size_t> contourOf;        // wire → contour index
+  std::vector<PkProfileRegion> regions;      // over closed wires
+  std::vector<std::size_t> open;             // open wires
+};
+
+PkResultType PrepareProfiles(const PkSweptData& data, bool needClosed, Profiles& p) {
+  std::vector<const PkContour*> closedContours;
+  std::vector<std::size_t> closedWire;
+  for (std::size_t c = 0; c < data.GetContoursCount(); ++c) {
+    PkProfileWire w;
+    if (!PkMakeProfileWire(*data.GetContour(c), data.GetPlacement(), 1e-3, w)) return rt_ContourError;
+    if (!w.closed && needClosed) return rt_ContourError;
+    p.wires.push_back(w);
+    p.contourOf.push_back(c);
+    if (w.closed) {
+      closedContours.push_back(data.GetContour(c));
+      closedWire.push_back(p.wires.size() - 1);
+    } else {
+      p.open.push_back(p.wires.size() - 1);
+    }
+  }
+  if (p.wires.empty()) return rt_ContourError;
+  p.regions = PkProfileRegions(closedContours);
+  for (PkProfileRegion& r : p.regions) {
+    r.outer = closedWire[r.outer];
+    for (std::size_t& h : r.holes) h = closedWire[h];
+  }
+  return rt_Success;
+}
+
+// Registers the side faces a sweep generated from the edges of a wire.
+template <class Sweep>
+void TagSides(PkResultBuilder& rb, Sweep& sweep, const TopoDS_Shape& swept, const Profiles& p,
+              const PkSNameMaker& oper, const PArray<PkSNameMaker>& contourNames, std::int64_t side) {
+  for (TopExp_Explorer ex(swept, TopAbs_EDGE); ex.More(); ex.Next()) {
+    for (std::size_t w = 0; w < p.wires.size(); ++w) {
+      auto it = p.wires[w].segmentOf.find(ex.Current().TShape().get());
+      if (it == p.wires[w].segmentOf.end()) continue;
+      const std::size_t c = p.contourOf[w];
+      const TopTools_ListOfShape& gen = sweep.Generated(ex.Current());
+      for (TopTools_ListOfShape::Iterator g(gen); g.More(); g.Next()) {
+        if (g.Value().ShapeType() != TopAbs_FACE || rb.Find(g.Value())) continue;
+        PkFaceOrigin o;
+        o.key = {1, static_cast<std::int64_t>(c), static_cast<std::int64_t>(it->second), side};
+        o.name = PkContourMaker(oper, contourNames, c)
+                     .MakeName({3, static_cast<SimpleName>(c), it->second, static_cast<SimpleName>(side)});
+        rb.Set(g.Value(), o);
+      }
+    }
+  }
+}
+
+void TagCap(PkResultBuilder& rb, const TopoDS_Shape& cap, const PkSNameMaker& oper, std::size_t region, int which) {
+  if (cap.IsNull() || cap.ShapeType() != TopAbs_FACE) return;
+  PkFaceOrigin o;
+  o.key = {0, static_cast<std::int64_t>(region), which};
+  o.name = oper.MakeName({static_cast<SimpleName>(which == 0 ? 1 : 2), static_cast<SimpleName>(region)});
+  rb.Set(cap, o);
+}
+
+// Unites the bodies when their boxes meet, else gathers them in a compound.
+TopoDS_Shape Combine(const std::vector<TopoDS_Shape>& parts, PkResultBuilder& rb, bool& ok) {
+  ok = true;
+  if (parts.size() == 1) return parts.front();
+  std::vector<Bnd_Box> boxes(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) BRepBndLib::Add(parts[i], boxes[i]);
+  bool meet = false;
+  for (std::size_t i = 0; i < parts.size() && !meet; ++i)
+    for (std::size_t j = i + 1; j < parts.size() && !meet; ++j) meet = !boxes[i].IsOut(boxes[j]);
+  BRep_Builder b;
+  if (!meet) {
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    for (const TopoDS_Shape& s : parts) b.Add(c, s);
+    return c;
+  }
+  TopTools_ListOfShape args, tools;
+  args.Append(parts.front());
+  for (std::size_t i = 1; i < parts.size(); ++i) tools.Append(parts[i]);
+  BRepAlgoAPI_Fuse fuse;
+  fuse.SetArguments(args);
+  fuse.SetTools(tools);
+  fuse.SetNonDestructive(Standard_True);
+  fuse.SetFuzzyValue(Math::booleanFuzzy);
+  fuse.SetRunParallel(Math::IsMultithreaded());
+  fuse.Build();
+  if (!fuse.IsDone() || fuse.HasErrors()) {
+    ok = false;
+    return TopoDS_Shape();
+  }
+  rb.Update(fuse);
+  return fuse.Shape();
+}
+
+// Drops the caps of a closed sweep, leaving the side faces as a sheet.
+TopoDS_Shape SidesOnly(const TopoDS_Shape& body, const PkResultBuilder& rb) {
+  std::vector<TopoDS_Face> faces;
+  for (const TopoDS_Face& f : PkTopoAccess::FacesOf(body)) {
+    const PkFaceOrigin* o = rb.Find(f);
+    if (o && !o->key.empty() && o->key[0] == 0) continue;
+    faces.push_back(f);
+  }
+  return PkBuildBody(faces);
+}
+
+PkResultType Extrude(const PkSweptData& data, const PkVector3D& direction, const ExtrusionValues& values,
+                     const PkSNameMaker& oper, const PArray<PkSNameMaker>& contourNames, PkSolid*& result) {
+  result = nullptr;
+  const double d1 = std::max(0.0, values.side1.scalarValue);
+  const double d2 = std::max(0.0, values.side2.scalarValue);
+  if (d1 + d2 <= Math::metricRegion) return rt_ParameterError;
+  PkVector3D dir = direction;
+  if (dir.IsZero()) return rt_ParameterError;
+  dir.Normalize();
+  const bool taper1 = d1 > 0 && std::fabs(values.side1.rake) > Math::angleRegion;
+  const bool taper2 = d2 > 0 && std::fabs(values.side2.rake) > Math::angleRegion;
+  const PkPlacement3D& place = data.GetPlacement();
+  if ((taper1 || taper2) && !dir.Colinear(place.GetAxisZ(), 1e-9)) return rt_ParameterError;
+
+  Profiles p;
+  const PkResultType prep = PrepareProfiles(data, values.shellClosed, p);
+  if (prep != rt_Success) return prep;
+
+  PkResultBuilder rb;
+  std::vector<TopoDS_Shape> parts;
+  const gp_Vec up = ToGp(dir);
+  for (std::size_t r = 0; r < p.regions.size(); ++r) {
+    const TopoDS_Face face = PkMakeRegionFace(place, p.wires, p.regions[r]);
+    if (face.IsNull()) return rt_ContourError;
+    if (!taper1 && !taper2) {
+      gp_Trsf t;
+      t.SetTranslation(up * -d2);
+      const TopoDS_Face start = TopoDS::Face(face.Moved(TopLoc_Location(t)));
+      BRepPrimAPI_MakePrism prism(start, up * (d1 + d2), Standard_False);
+      if (!prism.IsDone()) return rt_Error;
+      TagCap(rb, prism.FirstShape(), oper, r, 0);
+      TagCap(rb, prism.LastShape(), oper, r, 1);
+      TagSides(rb, prism, start, p, oper, contourNames, 0);
+      parts.push_back(prism.Shape());
+      continue;
+    }
+    // Tapered: one drafted prism per side, united along the sketch plane.
+    std::vector<TopoDS_Shape> halves;
+    for (int side = 1; side <= 2; ++side) {
+      const double d = side == 1 ? d1 : d2;
+      if (d <= 0) continue;
+      const double rake = side == 1 ? values.side1.rake : values.side2.rake;
+      const gp_Vec v = up * (side == 1 ? d : -d);
+      BRepPrimAPI_MakePrism prism(face, v, Standard_False);
+      if (!prism.IsDone()) return rt_Error;
+      const std::int64_t sideKey = (d1 > 0 && d2 > 0) ? side : 0;
+      // The cap on the sketch plane is inner when both sides exist.
+      if (d1 > 0 && d2 > 0) {
+        PkFaceOrigin inner;
+        inner.key = {-1};
+        rb.Set(prism.FirstShape(), inner);
+      } else {
+        TagCap(rb, prism.FirstShape(), oper, r, side == 1 ? 0 : 1);
+      }
+      TagCap(rb, prism.LastShape(), oper, r, side == 1 ? 1 : 0);
+      TagSides(rb, prism, face, p, oper, contourNames, sideKey);
+      TopoDS_Shape half = prism.Shape();
+      if (std::fabs(rake) > Math::angleRegion) {
+        BRepOffsetAPI_DraftAngle draft(half);
+        const gp_Pln neutral(ToGpAx3(place));
+        for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+          const TopTools_ListOfShape& gen = prism.Generated(ex.Current());
+          for (TopTools_ListOfShape::Iterator g(gen); g.More(); g.Next()) {
+            draft.Add(TopoDS::Face(g.Value()), gp_Dir(v), rake, neutral);
+            if (!draft.AddDone()) return rt_Error;
+          }
+        }
+        draft.Build();
+        if (!draft.IsDone()) return rt_Error;
+        rb.Update(draft);
+        half = draft.Shape();
+      }
+      halves.push_back(half);
+    }
+    bool ok = true;
+    TopoDS_Shape body = Combine(halves, rb, ok);
+    if (!ok) return rt_Error;
+    parts.push_back(body);
+  }
+  // Open contours of a sheet sweep.
+  if (!values.shellClosed) {
+    for (std::size_t w : p.open) {
+      gp_Trsf t;
+      t.SetTranslation(up * -d2);
+      const TopoDS_Shape start = p.wires[w].wire.Moved(TopLoc_Location(t));
+      BRepPrimAPI_MakePrism prism(start, up * (d1 + d2), Standard_False);
+      if (!prism.IsDone()) return rt_Error;
+      TagSides(rb, prism, start, p, oper, contourNames, 0);
+      parts.push_back(prism.Shape());
+    }
+  }
+  if (parts.empty()) return rt_ContourError;
+  bool ok = true;
+  TopoDS_Shape body;
+  if (values.shellClosed) {
+    body = Combine(parts, rb, ok);
+  } else {
+    BRep_Builder b;
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    for (const TopoDS_Shape& s : parts) b.Add(c, s);
+    body = SidesOnly(c, rb);
+  }
+  if (!ok || body.IsNull()) return rt_Error;
+  result = rb.Make(body, oper);
+  return rt_Success;
+}
+
+PkResultType Revolve(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
+                     const PkSNameMaker& oper, const PArray<PkSNameMaker>& contourNames, PkSolid*& result) {
+  result = nullptr;
+  const double a1 = std::max(0.0, values.side1.scalarValue);
+  const double a2 = std::max(0.0, values.side2.scalarValue);
+  const double total = a1 + a2;
+  if (total <= Math::angleRegion) return rt_ParameterError;
+  const bool full = total >= 2.0 * Math::PI - 1e-9;
+  if (axis.axisZ.IsZero()) return rt_ParameterError;
+  const gp_Ax1 ax(ToGp(axis.origin), gp_Dir(axis.axisZ.x, axis.axisZ.y, axis.axisZ.z));
+
+  Profiles p;
+  const PkResultType prep = PrepareProfiles(data, values.shellClosed, p);
+  if (prep != rt_Success) return prep;
+  const PkPlacement3D& place = data.GetPlacement();
+
+  PkResultBuilder rb;
+  std::vector<TopoDS_Shape> parts;
+  gp_Trsf back;
+  back.SetRotation(ax, full ? 0.0 : -a2);
+  const TopLoc_Location backLoc(back);
+  auto revolve = [&](const TopoDS_Shape& profile, std::size_t region, bool caps) -> bool {
+    const TopoDS_Shape start = profile.Moved(backLoc);
+    std::unique_ptr<BRepPrimAPI_MakeRevol> rev =
+        full ? std::make_unique<BRepPrimAPI_MakeRevol>(start, ax, Standard_False)
+             : std::make_unique<BRepPrimAPI_MakeRevol>(start, ax, total, Standard_False);
+    if (!rev->IsDone()) return false;
+    if (caps && !full) {
+      TagCap(rb, rev->FirstShape(), oper, region, 0);
+      TagCap(rb, rev->LastShape(), oper, region, 1);
+    }
+    TagSides(rb, *rev, start, p, oper, contourNames, 0);
+    parts.push_back(rev->Shape());
+    return true;
+  };
+  for (std::size_t r = 0; r < p.regions.size(); ++r) {
+    const TopoDS_Face face = PkMakeRegionFace(place, p.wires, p.regions[r]);
+    if (face.IsNull()) return rt_ContourError;
+    if (!revolve(face, r, true)) return rt_Error;
+  }
+  if (!values.shellClosed)
+    for (std::size_t w : p.open)
+      if (!revolve(p.wires[w].wire, 0, false)) return rt_Error;
+  if (parts.empty()) return rt_ContourError;
+  bool ok = true;
+  TopoDS_Shape body;
+  if (values.shellClosed) {
+    body = Combine(parts, rb, ok);
+  } else {
+    BRep_Builder b;
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    for (const TopoDS_Shape& s : parts) b.Add(c, s);
+    body = SidesOnly(c, rb);
+  }
+  if (!ok || body.IsNull()) return rt_Error;
+  result = rb.Make(body, oper);
+  return rt_Success;
+}
+
+PkResultType ShellOf(PkResultType res, PkSolid* solid, PkFaceShell*& result) {
+  result = nullptr;
+  if (!solid) return res;
+  PkFaceShell* shell = solid->GetShell();
+  shell->AddRef();
+  solid->SetShell(nullptr);
+  delete solid;
+  shell->DecRef();
+  result = shell;
+  return res;
+}
+
+}  // namespace
+
+PkResultType ExtrusionSolid(const PkSweptData& data, const PkVector3D& direction, const PkSolid*, const PkSolid*, bool,
+                            const ExtrusionValues& values, const PkSNameMaker& operNames,
+                            const PArray<PkSNameMaker>& contourNames, PkSolid*& result) {
+  result = nullptr;
+  PkResultType res = rt_Error;
+  if (!PkGuard([&] { res = Extrude(data, direction, values, operNames, contourNames, result); })) {
+    delete result;
+    result = nullptr;
+    return rt_Error;
+  }
+  return res;
+}
+
+PkResultType ExtrusionShell(const PkSweptData& data, const PkVector3D& direction, const ExtrusionValues& values,
+                            const PkSNameMaker& operNames, const PArray<PkSNameMaker>& contourNames,
+                            PkFaceShell*& result) {
+  PkSolid* s = nullptr;
+  const PkResultType res = ExtrusionSolid(data, direction, nullptr, nullptr, false, values, operNames, contourNames, s);
+  return ShellOf(res, s, result);
+}
+
+PkResultType RevolutionSolid(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
+                             const PkSNameMaker& operNames, const PArray<PkSNameMaker>& contourNames,
+                             PkSolid*& result) {
+  result = nullptr;
+  PkResultType res = rt_Error;
+  if (!PkGuard([&] { res = Revolve(data, axis, values, operNames, contourNames, result); })) {
+    delete result;
+    result = nullptr;
+    return rt_Error;
+  }
+  return res;
+}
+
+PkResultType RevolutionShell(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
+                             const PkSNameMaker& operNames, const PArray<PkSNameMaker>& contourNames,
+                             PkFaceShell*& result) {
+  PkSolid* s = nullptr;
+  const PkResultType res = RevolutionSolid(data, axis, values, operNames, contourNames, s);
+  return ShellOf(res, s, result);
+}

@@ -1,0 +1,110 @@
+// Private to the kernel layer: the implementation types of the topology
+// wrappers and the helpers that build kernel bodies from OpenCASCADE shapes.
+#pragma once
+
+#include "platform/p7k/PkOcct.h"
+#include "platform/p7k/PkSolid.h"
+
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class PkVertexImpl {
+ public:
+  TopoDS_Vertex vertex;
+};
+
+class PkEdgeImpl {
+ public:
+  ~PkEdgeImpl();
+  TopoDS_Edge edge;  ///< always in its forward orientation
+  mutable std::mutex mutex;
+  mutable bool curveDone = false;
+  mutable PkCurve3D* curve = nullptr;  ///< one reference, made on first use
+};
+
+class PkFaceImpl {
+ public:
+  ~PkFaceImpl();
+  TopoDS_Face face;  ///< oriented as in its shell
+  mutable std::mutex mutex;
+  mutable PkSurface* surface = nullptr;  ///< one reference, made on first use
+  mutable bool flipped = false;          ///< the surface runs against OpenCASCADE's
+  mutable std::unique_ptr<PkEdgeTable> ownTable;  ///< edges of a face without a shell
+};
+
+/// Edges, vertices and loops of a list of faces, in face order.
+class PkEdgeTable {
+ public:
+  PkEdgeTable() = default;
+  PkEdgeTable(const PkEdgeTable&) = delete;
+  PkEdgeTable& operator=(const PkEdgeTable&) = delete;
+  ~PkEdgeTable();
+
+  /// Builds the table. Wrappers of `old` whose shapes are still used are
+  /// taken over (pointers, names and attributes kept); the rest are dropped.
+  void Build(const std::vector<PkFace*>& faces, PkEdgeTable* old);
+  /// Drops every wrapper (detaching those still held elsewhere).
+  void Clear();
+  /// Applies a shape map to every edge and vertex (after a transformation).
+  void MapShapes(const std::function<TopoDS_Shape(const TopoDS_Shape&)>& map, const PkMatrix3D* m);
+
+  std::vector<PkCurveEdge*> edges;
+  std::vector<PkVertex*> vertices;
+  std::vector<std::vector<PkCurveEdge*>> faceEdges;
+  std::vector<std::vector<PkLoop*>> loops;
+};
+
+class PkFaceShellImpl {
+ public:
+  TopoDS_Shape shape;         ///< the body: a solid, a shell or a compound of them
+  bool shapeValid = false;    ///< false: to be rebuilt from the faces
+  mutable std::mutex mutex;
+  mutable std::unique_ptr<PkEdgeTable> table;
+};
+
+/// Factory and access of the topology wrappers for the layer's sources.
+class PkTopoAccess {
+ public:
+  static PkFace* NewFace(const TopoDS_Face& f);
+  static PkCurveEdge* NewCurveEdge(const TopoDS_Edge& e);
+  static PkVertex* NewVertex(const TopoDS_Vertex& v);
+  /// A shell of the faces in order; `shape` is the body they make (null:
+  /// built from the faces when needed).
+  static PkFaceShell* NewShell(const std::vector<TopoDS_Face>& faces, const TopoDS_Shape& shape);
+  /// A body of all faces of `shape` in the shape's order.
+  static PkSolid* NewSolid(const TopoDS_Shape& shape);
+  /// A body of `shape` with its faces in the given order.
+  static PkSolid* NewSolid(const TopoDS_Shape& shape, const std::vector<TopoDS_Face>& faces);
+  /// The body shape of a shell (rebuilt from its faces when needed).
+  static TopoDS_Shape Shape(const PkFaceShell& shell);
+  static TopoDS_Shape Shape(const PkSolid& solid);
+  static const TopoDS_Face& Face(const PkFace& f) { return f.Impl().face; }
+  static const TopoDS_Edge& Edge(const PkEdge& e) { return e.Impl().edge; }
+  static const TopoDS_Vertex& Vertex(const PkVertex& v) { return v.Impl().vertex; }
+  /// Sets the shape of a face wrapper (and refreshes its surface).
+  static void SetFace(PkFace& f, const TopoDS_Face& face);
+  /// Replaces the body of a shell: new faces (in order), new shape. The
+  /// wrappers of faces whose shapes are kept stay.
+  static void ResetShell(PkFaceShell& shell, const std::vector<TopoDS_Face>& faces, const TopoDS_Shape& shape);
+  /// The faces of a shape, each once, in the shape's order.
+  static std::vector<TopoDS_Face> FacesOf(const TopoDS_Shape& shape);
+};
+
+/// The surface a face reports: OpenCASCADE's surface, except that a
+/// left-handed cylinder is given as the equal right-handed one (axis turned
+/// over, V negated, `flipped` set), with the face's parameter bounds.
+PkSurface* PkFaceSurface(const TopoDS_Face& face, bool& flipped);
+
+/// The body made of faces: connected faces form shells; a closed shell
+/// becomes a solid oriented outward (its faces are turned in `faces` when
+/// the shell had to be reversed). Several bodies make a compound.
+TopoDS_Shape PkBuildBody(std::vector<TopoDS_Face>& faces);
+/// True when every edge of the faces is used twice (seams and poles count).
+bool PkFacesClosed(const std::vector<TopoDS_Face>& faces);

@@ -1,0 +1,385 @@
+// Kernel bodies: topology, identity, attributes, names, transforms.
+#include "PkTestUtil.h"
+
+#include "platform/p7k/PkSolid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+using pktest::Held;
+
+namespace {
+
+PkWideString W(const char* s) { return PkWideString(s, s + std::char_traits<char>::length(s)); }
+
+int IntAttr(const PkAttributeContainer& c, const char* key) {
+  auto* a = dynamic_cast<PkIntAttribute*>(c.FindCommonAttribute(W(key), at_IntAttribute));
+  return a ? a->GetValue() : -1;
+}
+
+class BoxFixture : public ::testing::Test {
+ protected:
+  BoxFixture() : box(pktest::Box(0, 0, 0, 10, 20, 5)) {}
+  Held<PkSolid> box;
+};
+
+TEST_F(BoxFixture, SixFacesFourEdgesEachTwoFacesPerEdge) {
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->GetFacesCount(), 6u);
+  EXPECT_TRUE(box->IsClosed());
+  EXPECT_NEAR(CalculateVolume(*box), 1000.0, 1e-6);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const PkFace* f = box->GetFace(i);
+    EXPECT_EQ(f, box->GetFace(i)) << "repeated calls give the same face";
+    RPArray<PkCurveEdge> edges;
+    f->GetEdges(edges);
+    ASSERT_EQ(edges.Count(), 4u) << "face " << i;
+    for (PkCurveEdge* e : edges) {
+      ASSERT_NE(e->GetFacePlus(), nullptr);
+      ASSERT_NE(e->GetFaceMinus(), nullptr);
+      EXPECT_NE(e->GetFacePlus(), e->GetFaceMinus());
+      EXPECT_TRUE(e->GetFacePlus() == f || e->GetFaceMinus() == f);
+      EXPECT_FALSE(e->IsSeam());
+      EXPECT_FALSE(e->IsPole());
+    }
+  }
+  RPArray<PkCurveEdge> all;
+  box->GetShell()->GetEdges(all);
+  EXPECT_EQ(all.Count(), 12u);
+  RPArray<PkVertex> vs;
+  box->GetShell()->GetVertices(vs);
+  EXPECT_EQ(vs.Count(), 8u);
+  // An edge shared by two faces is one object.
+  RPArray<PkCurveEdge> e0, e1;
+  box->GetFace(0)->GetEdges(e0);
+  std::set<PkCurveEdge*> shared;
+  for (std::size_t i = 1; i < 6; ++i) {
+    RPArray<PkCurveEdge> es;
+    box->GetFace(i)->GetEdges(es);
+    for (PkCurveEdge* e : es)
+      if (e0.IsExist(e)) shared.insert(e);
+  }
+  EXPECT_EQ(shared.size(), 4u);
+}
+
+TEST_F(BoxFixture, AttributesSurviveDuplicateAndTransform) {
+  box->AddAttribute(new PkIntAttribute(W("A"), true, 1));
+  box->GetFace(3)->AddAttribute(new PkIntAttribute(W("B"), true, 2));
+  Held<PkSolid> dup(box->Duplicate());
+  ASSERT_EQ(dup->GetFacesCount(), 6u);
+  EXPECT_EQ(IntAttr(*dup, "A"), 1);
+  EXPECT_EQ(IntAttr(*dup->GetFace(3), "B"), 2);
+  EXPECT_EQ(IntAttr(*dup->GetFace(2), "B"), -1);
+  // The duplicate is independent.
+  box->GetFace(3)->RemoveAttributes();
+  EXPECT_EQ(IntAttr(*dup->GetFace(3), "B"), 2);
+
+  PkMatrix3D m;
+  m.RotateAbout(PkVector3D(0, 0, 1), Math::PI / 2);
+  m.Move(PkVector3D(100, 0, 0));
+  const PkFace* face3 = dup->GetFace(3);
+  dup->Transform(m);
+  EXPECT_EQ(dup->GetFace(3), face3) << "a transform keeps the face objects";
+  EXPECT_EQ(IntAttr(*dup, "A"), 1);
+  EXPECT_EQ(IntAttr(*dup->GetFace(3), "B"), 2);
+  PkCube b;
+  dup->GetGabarit(b);
+  EXPECT_NEAR(b.pmin.x, 80, 1e-6);
+  EXPECT_NEAR(b.pmax.x, 100, 1e-6);
+  EXPECT_NEAR(b.pmin.y, 0, 1e-6);
+  EXPECT_NEAR(b.pmax.y, 10, 1e-6);
+  EXPECT_NEAR(CalculateVolume(*dup), 1000.0, 1e-6);
+}
+
+TEST_F(BoxFixture, FaceListsOfDuplicateAndTransformedCopyMatchIndexByIndex) {
+  Held<PkSolid> dup(box->Duplicate());
+  Held<PkSolid> moved(box->Duplicate());
+  moved->Move(PkVector3D(3, -4, 5));
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(dup->GetFace(i)->GetName(), box->GetFace(i)->GetName());
+    EXPECT_EQ(moved->GetFace(i)->GetName(), box->GetFace(i)->GetName());
+    EXPECT_NEAR(CalculateArea(*moved->GetFace(i)), CalculateArea(*box->GetFace(i)), 1e-9);
+    PkCube a, c;
+    box->GetFace(i)->GetGabarit(a);
+    moved->GetFace(i)->GetGabarit(c);
+    EXPECT_NEAR(c.pmin.x - a.pmin.x, 3, 1e-9);
+    EXPECT_NEAR(c.pmin.z - a.pmin.z, 5, 1e-9);
+  }
+}
+
+TEST_F(BoxFixture, MoveShiftsTheBoxAndUseCountsCount) {
+  PkCube before, after;
+  box->GetGabarit(before);
+  box->Move(PkVector3D(1, 2, 3));
+  box->GetGabarit(after);
+  EXPECT_NEAR(after.pmin.x - before.pmin.x, 1, 1e-9);
+  EXPECT_NEAR(after.pmin.y - before.pmin.y, 2, 1e-9);
+  EXPECT_NEAR(after.pmin.z - before.pmin.z, 3, 1e-9);
+  EXPECT_NEAR(after.pmax.z - before.pmax.z, 3, 1e-9);
+
+  auto* fresh = box->Duplicate();
+  EXPECT_EQ(fresh->GetUseCount(), 0);
+  fresh->AddRef();
+  EXPECT_EQ(fresh->GetUseCount(), 1);
+  PkRefItem::DropRef(fresh);
+}
+
+TEST_F(BoxFixture, NamesAreDeterministicAndEveryFaceIsNamed) {
+  Held<PkSolid> again(pktest::Box(0, 0, 0, 10, 20, 5));
+  std::set<PkName> names;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const PkName& n = box->GetFace(i)->GetName();
+    EXPECT_FALSE(n.IsEmpty());
+    EXPECT_EQ(n, again->GetFace(i)->GetName());
+    EXPECT_EQ(n.ToString(), again->GetFace(i)->GetName().ToString());
+    EXPECT_EQ(box->GetFace(i)->GetMainName(), 1u);
+    names.insert(n);
+  }
+  EXPECT_EQ(names.size(), 6u) << "names are distinct";
+
+  // Renaming and copy indices.
+  box->GetShell()->SetItemsMainName(PkNameMaker(42), true);
+  box->GetShell()->SetNamesCopyIndex(3);
+  EXPECT_EQ(box->GetFace(0)->GetMainName(), 42u);
+  EXPECT_EQ(box->GetFace(5)->GetName().GetCopyIndex(), 3u);
+  EXPECT_NE(box->GetFace(0)->GetNameHash(), again->GetFace(0)->GetNameHash());
+}
+
+TEST(PkName, EqualityHashAndText) {
+  const PkName a(12, 65539, 3, 1), b(12, 65539, 3, 1), c(12, 65539, 3, 2);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.Hash(), b.Hash());
+  EXPECT_NE(a, c);
+  EXPECT_NE(a.Hash(), c.Hash());
+  EXPECT_EQ(a.ToAsciiString(), "12.65539.3#1");
+  EXPECT_EQ(a.ToString(), W("12.65539.3#1"));
+  EXPECT_EQ(PkName().Hash(), 0u);
+  EXPECT_EQ(PkName().GetMainName(), 0u);
+
+  PkSNameMaker m(5, i_SideNone, 9);
+  m.Add(77);
+  EXPECT_EQ(m.MakeName({1, 2}), PkName({5, 9, 1, 2, 77}));
+  PkSNameMaker side(5, i_SidePlus, 9);
+  EXPECT_EQ(side.MakeName({1}), PkName({5, 1, 9, 1}));
+}
+
+TEST_F(BoxFixture, DeleteFaceKeepsTheOrderOfTheRest) {
+  Held<PkSolid> dup(box->Duplicate());
+  std::vector<const PkFace*> faces;
+  for (std::size_t i = 0; i < 6; ++i) faces.push_back(dup->GetFace(i));
+  const PkName name4 = dup->GetFace(4)->GetName();
+  ASSERT_TRUE(dup->GetShell()->DeleteFace(2));
+  ASSERT_EQ(dup->GetFacesCount(), 5u);
+  EXPECT_EQ(dup->GetFace(0), faces[0]);
+  EXPECT_EQ(dup->GetFace(1), faces[1]);
+  EXPECT_EQ(dup->GetFace(2), faces[3]);
+  EXPECT_EQ(dup->GetFace(3)->GetName(), name4);
+  EXPECT_FALSE(dup->IsClosed());
+  EXPECT_EQ(CalculateVolume(*dup), 0.0) << "an open sheet encloses nothing";
+  // Edges of the open border now have one face.
+  RPArray<PkCurveEdge> edges;
+  dup->GetShell()->GetEdges(edges);
+  int border = 0;
+  for (PkCurveEdge* e : edges)
+    if (!e->GetFacePlus() || !e->GetFaceMinus()) ++border;
+  EXPECT_EQ(border, 4);
+  EXPECT_FALSE(dup->GetShell()->DeleteFace(99));
+}
+
+TEST_F(BoxFixture, HeldFaceOutlivesItsBody) {
+  PkFace* f = box->GetFace(0);
+  f->AddRef();
+  PkSolid* s = box.p;
+  box.p = nullptr;
+  PkRefItem::DropRef(s);
+  EXPECT_EQ(f->GetOwnerShell(), nullptr);
+  RPArray<PkCurveEdge> edges;
+  f->GetEdges(edges);  // its own edges now
+  EXPECT_EQ(edges.Count(), 4u);
+  EXPECT_GT(CalculateArea(*f), 49.0);
+  PkRefItem::DropRef(f);
+}
+
+TEST_F(BoxFixture, ShellFromFaceCopiesMakesASolidAgain) {
+  RPArray<PkFace> copies;
+  for (std::size_t i = 0; i < 6; ++i) {
+    PkFace* c = box->GetFace(i)->DataDuplicate();
+    c->AddAttribute(new PkIntAttribute(W("P7K_Attr.FaceNormal"), true, c->IsSameSense()));
+    copies.Add(c);
+  }
+  auto* shell = new PkFaceShell(copies);
+  shell->MakeRight();
+  EXPECT_TRUE(shell->CheckClosed());
+  Held<PkSolid> s(new PkSolid(shell, *box));
+  EXPECT_NEAR(CalculateVolume(*s), 1000.0, 1e-6);
+  EXPECT_EQ(s->GetFace(5)->GetName(), box->GetFace(5)->GetName());
+  EXPECT_EQ(IntAttr(*s->GetFace(5), "P7K_Attr.FaceNormal"), box->GetFace(5)->IsSameSense() ? 1 : 0);
+  s->DeleteCreators();
+  EXPECT_EQ(s->GetCreatorsCount(), 0u);
+}
+
+TEST(PkFace, PlaneRangeMiddleIsTheFaceCentre) {
+  // A planar face z = 7 whose parameter bounds are [0,10] x [0,20].
+  Held<PkSolid> s(pktest::Box(0, 0, 2, 10, 20, 5));
+  const PkFace* top = nullptr;
+  for (std::size_t i = 0; i < s->GetFacesCount(); ++i) {
+    PkCube b;
+    s->GetFace(i)->GetGabarit(b);
+    if (std::fabs(b.pmin.z - 7) < 1e-9 && std::fabs(b.pmax.z - 7) < 1e-9) top = s->GetFace(i);
+  }
+  ASSERT_NE(top, nullptr);
+  const PkSurface& surf = top->GetSurface();
+  EXPECT_EQ(surf.IsA(), st_Plane);
+  EXPECT_TRUE(top->IsPlanar());
+  EXPECT_NEAR(surf.GetUMax() - surf.GetUMin(), 10, 1e-9);
+  EXPECT_NEAR(surf.GetVMax() - surf.GetVMin(), 20, 1e-9);
+  PkCartPoint3D mid;
+  surf.PointOn((surf.GetUMin() + surf.GetUMax()) / 2, (surf.GetVMin() + surf.GetVMax()) / 2, mid);
+  EXPECT_NEAR(mid.x, 5, 1e-9);
+  EXPECT_NEAR(mid.y, 10, 1e-9);
+  EXPECT_NEAR(mid.z, 7, 1e-9);
+  PkVector3D n;
+  top->Normal(surf.GetUMin(), surf.GetVMin(), n);
+  EXPECT_NEAR(n.z, 1.0, 1e-12) << "the top face's normal points out";
+  PkPlacement3D place;
+  ASSERT_TRUE(top->GetPlanePlacement(place));
+  EXPECT_NEAR(place.GetAxisZ().z, 1.0, 1e-12);
+  EXPECT_NEAR(CalculateArea(*top), 200.0, 1e-9);
+  const PkCube& box = surf.GetGabarit();
+  EXPECT_NEAR(box.pmax.y - box.pmin.y, 20, 1e-6);
+  double u, v;
+  ASSERT_TRUE(surf.NearPointProjection(PkCartPoint3D(3, 4, 100), u, v));
+  EXPECT_TRUE(surf.IsPointOn(surf.PointOn(u, v)));
+  EXPECT_NEAR(surf.PointOn(u, v).x, 3, 1e-9);
+  EXPECT_FALSE(surf.IsPointOn(PkCartPoint3D(3, 4, 7.01)));
+  double d = -1;
+  ASSERT_TRUE(top->DistanceToFace(*s->GetFace(0), d));
+  EXPECT_GE(d, 0.0);
+}
+
+TEST(PkFace, FiniteCylinderHasItsOriginAtTheLowestHeight) {
+  // A cylinder of radius 3 between z 2 and z 9.
+  PkPlacement3D place(PkCartPoint3D(1, 1, 2), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0));
+  auto* circle = new PkContour;
+  circle->AddSegment(new PkArc(PkCartPoint(0, 0), 3));
+  Held<PkSolid> s(pktest::Extrude(place, {circle}, 7));
+  ASSERT_TRUE(s);
+  EXPECT_NEAR(CalculateVolume(*s), Math::PI * 9 * 7, 1e-6);
+  const PkFace* side = nullptr;
+  for (std::size_t i = 0; i < s->GetFacesCount(); ++i)
+    if (s->GetFace(i)->GetSurface().IsA() == st_CylinderSurface) side = s->GetFace(i);
+  ASSERT_NE(side, nullptr);
+  auto* cyl = dynamic_cast<const PkCylinderSurface*>(&side->GetSurface());
+  ASSERT_NE(cyl, nullptr);
+  EXPECT_NEAR(cyl->GetRadius(), 3, 1e-12);
+  EXPECT_NEAR(cyl->GetHeight(), 7, 1e-9);
+  const PkPlacement3D p = cyl->GetPlacement();
+  EXPECT_NEAR(p.GetOrigin().x, 1, 1e-9);
+  EXPECT_NEAR(p.GetOrigin().y, 1, 1e-9);
+  EXPECT_NEAR(p.GetOrigin().z, 2, 1e-9);
+  EXPECT_NEAR(std::fabs(p.GetAxisZ().z), 1, 1e-12);
+  PkAxis3D axis;
+  ASSERT_TRUE(side->GetCylinderAxis(axis));
+  EXPECT_NEAR(axis.origin.z, 2, 1e-9);
+  EXPECT_FALSE(side->IsPlanar());
+  // The side has a seam edge; the caps see it as their only edge.
+  RPArray<PkCurveEdge> edges;
+  side->GetEdges(edges);
+  int seams = 0;
+  for (PkCurveEdge* e : edges) seams += e->IsSeam() ? 1 : 0;
+  EXPECT_EQ(seams, 1);
+  // The face normal points away from the axis.
+  PkVector3D n;
+  const PkSurface& su = side->GetSurface();
+  side->Normal(su.GetUMin(), (su.GetVMin() + su.GetVMax()) / 2, n);
+  PkCartPoint3D q;
+  su.PointOn(su.GetUMin(), (su.GetVMin() + su.GetVMax()) / 2, q);
+  EXPECT_GT(n * (q - PkCartPoint3D(1, 1, q.z)), 0.0);
+}
+
+TEST(PkEdge, CurveQueriesOfABoxEdge) {
+  Held<PkSolid> s(pktest::Box(0, 0, 0, 10, 20, 5));
+  RPArray<PkCurveEdge> edges;
+  s->GetShell()->GetEdges(edges);
+  double total = 0;
+  for (PkCurveEdge* e : edges) {
+    ASSERT_NE(e->GetSpaceCurve(), nullptr);
+    EXPECT_TRUE(e->IsStraight());
+    total += e->GetMetricLength();
+    PkCartPoint3D a, b;
+    e->Point(e->GetTMin(), a);
+    e->Point(e->GetTMax(), b);
+    EXPECT_NEAR(a.DistanceToPoint(e->GetBegVertex()->GetCartPoint()), 0, 1e-9);
+    EXPECT_NEAR(b.DistanceToPoint(e->GetEndVertex()->GetCartPoint()), 0, 1e-9);
+    PkVector3D t;
+    e->Tangent(e->GetTMin(), t);
+    EXPECT_NEAR(t.Length(), 1.0, 1e-12);
+  }
+  EXPECT_NEAR(total, 4 * (10 + 20 + 5), 1e-9);
+  // Loops: one outer loop per box face, its edges chained.
+  const PkFace* f = s->GetFace(0);
+  ASSERT_EQ(f->GetLoopsCount(), 1u);
+  const PkLoop* loop = f->GetLoop(0);
+  EXPECT_TRUE(loop->IsOuter());
+  ASSERT_EQ(loop->GetEdgesCount(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const PkOrientedEdge* a = loop->GetOrientedEdge(i);
+    const PkOrientedEdge* b = loop->GetOrientedEdge((i + 1) % 4);
+    EXPECT_EQ(a->GetEndVertex(), b->GetBegVertex());
+  }
+}
+
+TEST(PkAttributeContainer, LookupReplaceAndAssign) {
+  PkAttributeContainer c;
+  c.AddAttribute(new PkIntAttribute(W("ControlModel.cDetail"), true, 1), false);
+  c.AddAttribute(new PkDoubleAttribute(W("P7K_Attr.Ambient"), true, 0.5), false);
+  c.AddAttribute(new PkStringAttribute(W("ControlModel.cDetailNameDet"), true, W("Плита")), false);
+  c.AddAttribute(new PkBoolAttribute(W("Flag"), true, true), false);
+  RPArray<PkAttribute> ints, any;
+  c.GetAttributes(ints, at_CommonAttribute, at_IntAttribute);
+  c.GetAttributes(any, at_CommonAttribute);
+  EXPECT_EQ(ints.Count(), 1u);
+  EXPECT_EQ(any.Count(), 4u);
+  // checkSame replaces an attribute of the same kind and prompt.
+  c.AddAttribute(new PkIntAttribute(W("ControlModel.cDetail"), true, 2), true);
+  RPArray<PkAttribute> again;
+  c.GetAttributes(again, at_CommonAttribute, at_IntAttribute);
+  ASSERT_EQ(again.Count(), 1u);
+  EXPECT_EQ(static_cast<PkIntAttribute*>(again[0])->GetValue(), 2);
+  auto* bool_ = dynamic_cast<PkIntAttribute*>(c.FindCommonAttribute(W("Flag"), at_BoolAttribute));
+  ASSERT_NE(bool_, nullptr);
+  EXPECT_EQ(bool_->GetValue(), 1);
+
+  PkAttributeContainer d;
+  d.AttributesAssign(c);
+  EXPECT_EQ(d.AttributesCount(), 4u);
+  EXPECT_NE(d.GetAttribute(0), c.GetAttribute(0)) << "copies, not shared";
+  d.RemoveAttributes();
+  EXPECT_EQ(d.AttributesCount(), 0u);
+
+  PkLineSegment3D seg(PkCartPoint3D(0, 0, 0), PkCartPoint3D(1, 0, 0));
+  auto* g = new PkGeomAttribute(seg, ct_Creator, true, W("Axis"));
+  PkAttribute* held = c.AddAttribute(g);
+  EXPECT_EQ(held, g);
+  ASSERT_NE(g->GetSpaceItem(), nullptr);
+  EXPECT_NE(g->GetSpaceItem(), &seg);
+}
+
+TEST(PkUuid, ParsesTheTextForm) {
+  PkUuid u;
+  ASSERT_TRUE(u.FromString("{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}"));
+  EXPECT_EQ(u.ToString(), "6ba7b810-9dad-11d1-80b4-00c04fd430c8");
+  PkUuid w;
+  EXPECT_TRUE(w.FromString(W("6ba7b810-9dad-11d1-80b4-00c04fd430c8").c_str()));
+  EXPECT_EQ(u, w);
+  PkUuid bad;
+  EXPECT_FALSE(bad.FromString("6ba7b810-9dad-11d1-80b4-00c04fd430c"));
+  EXPECT_FALSE(bad.FromString("6ba7b810x9dad-11d1-80b4-00c04fd430c8"));
+  EXPECT_TRUE(bad.IsNull());
+}
+
+}  // namespace

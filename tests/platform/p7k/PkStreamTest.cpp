@@ -1,0 +1,190 @@
+// The kernel object stream and model files.
+#include "PkTestUtil.h"
+
+#include "platform/p7k/PkStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using pktest::Held;
+
+namespace {
+
+PkWideString W(const std::string& s) { return PkWideString(s.begin(), s.end()); }
+
+int IntAttr(const PkAttributeContainer& c, const char* key) {
+  auto* a = dynamic_cast<PkIntAttribute*>(c.FindCommonAttribute(W(key), at_IntAttribute));
+  return a ? a->GetValue() : -1;
+}
+
+membuf Write(const TapeBase* obj) {
+  membuf buf;
+  auto w = writer::CreateMemWriter(buf, 2);
+  w->writeObjectPointer(obj);
+  EXPECT_TRUE(w->good());
+  return buf;
+}
+
+TapeBase* Read(membuf& buf) {
+  auto r = reader::CreateMemReader(buf, 1);
+  if (!r) return nullptr;
+  return r->readObjectPointer();
+}
+
+class StreamFixture : public ::testing::Test {
+ protected:
+  StreamFixture() : box(pktest::Box(0, 0, 0, 10, 20, 5)) {
+    box->AddAttribute(new PkIntAttribute(W("A"), true, 1));
+    box->AddAttribute(new PkStringAttribute(W("ControlModel.cDetailNameDet"), true, W("\u041f\u043b\u0438\u0442\u0430")));
+    box->GetFace(3)->AddAttribute(new PkIntAttribute(W("B"), true, 2));
+    box->GetFace(1)->AddAttribute(new PkDoubleAttribute(W("P7K_Attr.Ambient"), true, 0.25));
+  }
+  Held<PkSolid> box;
+};
+
+TEST_F(StreamFixture, SolidRoundTripKeepsVolumeFacesAttributesAndNames) {
+  membuf buf = Write(box.get());
+  Held<PkSolid> back(dynamic_cast<PkSolid*>(Read(buf)));
+  ASSERT_TRUE(back);
+  EXPECT_NE(back.get(), box.get());
+  EXPECT_NEAR(CalculateVolume(*back), 1000.0, 1e-6);
+  ASSERT_EQ(back->GetFacesCount(), 6u);
+  EXPECT_EQ(IntAttr(*back, "A"), 1);
+  EXPECT_EQ(IntAttr(*back->GetFace(3), "B"), 2);
+  auto* name = dynamic_cast<PkStringAttribute*>(back->FindCommonAttribute(W("ControlModel.cDetailNameDet")));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->GetValue(), W("\u041f\u043b\u0438\u0442\u0430"));
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(back->GetFace(i)->GetName(), box->GetFace(i)->GetName());
+    EXPECT_EQ(back->GetFace(i)->IsSameSense(), box->GetFace(i)->IsSameSense());
+    EXPECT_NEAR(CalculateArea(*back->GetFace(i)), CalculateArea(*box->GetFace(i)), 1e-9);
+  }
+  // The same bytes again: the layout is stable.
+  membuf again = Write(back.get());
+  EXPECT_EQ(again.getMemLen(), buf.getMemLen());
+}
+
+TEST_F(StreamFixture, TruncatedOrDamagedBlocksRaiseAnError) {
+  membuf buf = Write(box.get());
+  std::vector<std::uint8_t> bytes = buf.toMemory();
+  for (std::size_t cut : {bytes.size() - 1, bytes.size() / 2, std::size_t(12)}) {
+    membuf part;
+    part.fromMemory(bytes.data(), cut);
+    auto r = reader::CreateMemReader(part, 1);
+    ASSERT_TRUE(r);
+    EXPECT_THROW(r->readObjectPointer(), PkStreamError) << "cut at " << cut;
+  }
+  // A flipped byte in the shape block fails its check sum.
+  std::vector<std::uint8_t> damaged = bytes;
+  damaged[bytes.size() / 2] ^= 0x40;
+  membuf d;
+  d.fromMemory(damaged.data(), damaged.size());
+  auto r = reader::CreateMemReader(d, 1);
+  ASSERT_TRUE(r);
+  EXPECT_THROW(r->readObjectPointer(), PkStreamError);
+  EXPECT_THROW(r->readObjectPointer(), PkStreamError) << "the reader stays failed";
+  // Not a stream at all.
+  membuf junk;
+  junk.fromMemory("hello world", 11);
+  EXPECT_EQ(reader::CreateMemReader(junk, 1), nullptr);
+}
+
+TEST_F(StreamFixture, EdgesWithCountAndSharedObjects) {
+  RPArray<PkCurveEdge> edges;
+  box->GetFace(0)->GetEdges(edges);
+  membuf buf;
+  {
+    auto w = writer::CreateMemWriter(buf, 2);
+    *w << static_cast<std::int32_t>(edges.Count() + 1);
+    for (PkCurveEdge* e : edges) {
+      e->SetRegistrable();
+      w->writeObjectPointer(e);
+    }
+    w->writeObjectPointer(edges[0]);  // again: a reference
+  }
+  auto r = reader::CreateMemReader(buf, 1);
+  ASSERT_TRUE(r);
+  std::int32_t n = 0;
+  *r >> n;
+  ASSERT_EQ(n, 5);
+  std::vector<PkCurveEdge*> read;
+  for (int i = 0; i < n; ++i) read.push_back(dynamic_cast<PkCurveEdge*>(r->readObjectPointer()));
+  EXPECT_EQ(read[4], read[0]);
+  double len = 0;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(read[i], nullptr);
+    len += read[i]->GetMetricLength();
+    EXPECT_NEAR(read[i]->GetMetricLength(), edges[i]->GetMetricLength(), 1e-12);
+  }
+  EXPECT_GT(len, 0);
+  for (int i = 0; i < 4; ++i) delete read[i];
+}
+
+TEST_F(StreamFixture, NullAndCurvesRoundTrip) {
+  membuf nul = Write(nullptr);
+  EXPECT_EQ(Read(nul), nullptr);
+
+  auto* arc = new PkArc(PkCartPoint(1, 2), 3, PkCartPoint(4, 2), PkCartPoint(1, 5), -1);
+  Held<PkContour> c(new PkContour(RPArray<PkCurve>{arc, new PkLineSegment(PkCartPoint(1, 5), PkCartPoint(4, 2))}, true));
+  membuf cb = Write(c.get());
+  Held<PkContour> cr(dynamic_cast<PkContour*>(Read(cb)));
+  ASSERT_TRUE(cr);
+  EXPECT_NEAR(cr->GetMetricLength(), c->GetMetricLength(), 1e-9);
+  EXPECT_EQ(static_cast<PkArc*>(cr->GetSegment(0))->GetSense(), -1);
+
+  Held<PkCurve3D> spiral(PkConeSpiral::Create(PkPlacement3D(), 2, 2, 6, 2));
+  membuf sb = Write(spiral.get());
+  Held<PkCurve3D> sr(dynamic_cast<PkCurve3D*>(Read(sb)));
+  ASSERT_TRUE(sr);
+  EXPECT_NEAR(sr->GetMetricLength(), spiral->GetMetricLength(), 1e-9);
+}
+
+TEST_F(StreamFixture, ModelFileWithSeveralItems) {
+  PkModel model;
+  model.AddItem(*box, 11);
+  auto* line = new PkLineSegment3D(PkCartPoint3D(0, 0, -50), PkCartPoint3D(0, 0, 50));
+  model.AddItem(*new PkSpaceInstance(*line));
+  model.AddItem(*new PkPointFrame(PkCartPoint3D(1, 2, 3)));
+  model.AddItem(*new PkPlaneInstance(*pktest::Rectangle(0, 0, 1, 1), PkPlacement3D()));
+  auto* wf = new PkWireFrame;
+  wf->AddEdge(*line, false);
+  model.AddItem(*wf);
+  model.AddItem(*new PkSpaceInstance(*new PkPlane(PkPlacement3D(), 4.0)));
+
+  const std::string path = (std::filesystem::temp_directory_path() / "p7kTests_model.p7k").string();
+  membuf buf;
+  {
+    auto w = writer::CreateMemWriter(buf, 0);
+    WriteModelItems(*w, model);
+  }
+  ASSERT_TRUE(writeiobuftodisk(buf, W(path).c_str()));
+  std::unique_ptr<membuf> in = createiobuf(W(path).c_str());
+  ASSERT_TRUE(in);
+  auto r = reader::CreateReader(*in, 1);
+  ASSERT_TRUE(r);
+  PkModel back;
+  ASSERT_TRUE(ReadModelItems(*r, back));
+  ASSERT_EQ(back.ItemsCount(), 6u);
+  EXPECT_EQ(back.GetItemName(0), 11u);
+  EXPECT_EQ(back.GetItemName(1), c3d_NoName);
+  auto* s = dynamic_cast<PkSolid*>(back.GetItem(0));
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(CalculateVolume(*s), 1000, 1e-6);
+  auto* si = dynamic_cast<PkSpaceInstance*>(back.GetItem(1));
+  ASSERT_NE(si, nullptr);
+  EXPECT_NEAR(dynamic_cast<const PkCurve3D*>(si->GetSpaceItem())->GetMetricLength(), 100, 1e-9);
+  EXPECT_EQ(dynamic_cast<PkPointFrame*>(back.GetItem(2))->GetPoint(0).z, 3);
+  EXPECT_NEAR(dynamic_cast<PkPlaneInstance*>(back.GetItem(3))->GetCurve()->GetMetricLength(), 4, 1e-9);
+  EXPECT_EQ(dynamic_cast<PkWireFrame*>(back.GetItem(4))->GetEdgesCount(), 1u);
+  auto* plane = dynamic_cast<const PkSurface*>(dynamic_cast<PkSpaceInstance*>(back.GetItem(5))->GetSpaceItem());
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->IsA(), st_Plane);
+  EXPECT_NEAR(plane->PointOn(0, 0).z, 4, 1e-12);
+  std::remove(path.c_str());
+  EXPECT_EQ(createiobuf(W(path).c_str()), nullptr);
+}
+
+}  // namespace
