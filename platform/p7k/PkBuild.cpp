@@ -63,7 +63,9 @@ void PkResultBuilder::Update(BRepBuilderAPI_MakeShape& op) {
 void PkResultBuilder::Update(const std::function<bool(const TopoDS_Shape&)>& isDeleted,
                              const std::function<TopTools_ListOfShape(const TopoDS_Shape&)>& modified) {
   std::vector<std::pair<TopoDS_Shape, PkFaceOrigin>> next;
-  for (auto& [shape, origin] : faces_) {
+  for (auto& entry : faces_) {
+    const TopoDS_Shape& shape = entry.first;
+    const PkFaceOrigin& origin = entry.second;
     TopTools_ListOfShape mods;
     bool deleted = false;
     PkGuard([&] {

@@ -115,7 +115,7 @@ double PkCurve::SignedArea() const { return AreaIntegral(impl_->curve, impl_->t0
 PkLineSegment::PkLineSegment(const PkCartPoint& p1, const PkCartPoint& p2)
     : PkCurve(new PkCurveImpl), p1_(p1), p2_(p2) {
   const double l = p1.DistanceToPoint(p2);
-  const gp_Dir2d dir = l > 0 ? gp_Dir2d(p2.x - p1.x, p2.y - p1.y) : gp_Dir2d(1, 0);
+  const gp_Dir2d dir = l > 1e-12 ? gp_Dir2d(p2.x - p1.x, p2.y - p1.y) : gp_Dir2d(1, 0);
   impl_->curve = new Geom2d_Line(ToGp(p1), dir);
   impl_->t0 = 0.0;
   impl_->t1 = l;

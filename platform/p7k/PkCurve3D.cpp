@@ -324,7 +324,7 @@ Handle(Geom_Curve) PkToGeom(const PkCurve3D& c, double& t0, double& t1) {
 
 PkLineSegment3D::PkLineSegment3D(const PkCartPoint3D& p1, const PkCartPoint3D& p2) : PkCurve3D(new PkCurve3DImpl) {
   const double l = p1.DistanceToPoint(p2);
-  const gp_Dir dir = l > 0 ? gp_Dir(p2.x - p1.x, p2.y - p1.y, p2.z - p1.z) : gp_Dir(1, 0, 0);
+  const gp_Dir dir = l > 1e-12 ? gp_Dir(p2.x - p1.x, p2.y - p1.y, p2.z - p1.z) : gp_Dir(1, 0, 0);
   impl_->curve = new Geom_Line(ToGp(p1), dir);
   impl_->t0 = 0.0;
   impl_->t1 = l;

@@ -6,6 +6,9 @@
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopExp_Explorer.hxx>
@@ -17,9 +20,14 @@
 
 namespace {
 
-// The exchange library keeps its settings in process-wide tables.
+// The exchange library keeps its settings in process-wide tables. Its
+// reports to the console are switched off: the host owns the output.
 std::mutex& ExchangeMutex() {
   static std::mutex m;
+  static std::once_flag quiet;
+  std::call_once(quiet, [] {
+    PkGuard([] { Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream)); });
+  });
   return m;
 }
 

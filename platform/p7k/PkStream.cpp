@@ -179,29 +179,33 @@ class PkStreamWriterAccess {
       U8(w, 0);
       return;
     }
-    if (auto it = w.written_.find(obj); it != w.written_.end()) {
+    // A reference inside an object may only point to an object of the same
+    // top-level write; otherwise the object is written again.
+    if (auto it = w.written_.find(obj); it != w.written_.end() && (w.depth_ == 0 || it->second >= w.callStart_)) {
       U8(w, 2);
       U32(w, it->second);
       return;
     }
-    const std::uint32_t number = static_cast<std::uint32_t>(w.written_.size());
+    const std::uint32_t number = w.next_++;
     w.written_.emplace(obj, number);
     const std::size_t start = w.buf_.Data().size();
     U8(w, 1);
     U16(w, 0);
     U32(w, 0);
     std::uint16_t id = 0;
+    ++w.depth_;
     try {
       id = Body(w, obj);
     } catch (...) {
       id = 0;
     }
+    --w.depth_;
     auto& d = w.buf_.Data();
     if (id == 0) {
       // Nothing known of this object: write it as null.
       d.resize(start);
       U8(w, 0);
-      w.written_.erase(obj);
+      if (auto it = w.written_.find(obj); it != w.written_.end() && it->second == number) w.written_.erase(it);
       w.good_ = false;
       return;
     }
@@ -358,7 +362,10 @@ std::unique_ptr<writer> writer::CreateMemWriter(membuf& buf, int mode) {
   return std::unique_ptr<writer>(new writer(buf, mode));
 }
 
-void writer::writeObjectPointer(const TapeBase* obj) { PkStreamWriterAccess::Object(*this, obj); }
+void writer::writeObjectPointer(const TapeBase* obj) {
+  callStart_ = next_;
+  PkStreamWriterAccess::Object(*this, obj);
+}
 writer& writer::operator<<(std::int32_t v) { PkStreamWriterAccess::U32(*this, static_cast<std::uint32_t>(v)); return *this; }
 writer& writer::operator<<(std::uint32_t v) { PkStreamWriterAccess::U32(*this, v); return *this; }
 writer& writer::operator<<(std::int64_t v) { PkStreamWriterAccess::U64(*this, static_cast<std::uint64_t>(v)); return *this; }
@@ -531,7 +538,8 @@ class PkStreamReaderAccess {
     if (tag == 0) return nullptr;
     if (tag == 2) {
       const std::uint32_t n = U32(r);
-      if (n >= r.objects_.size() || !r.objects_[n]) Fail("bad object reference");
+      if (n >= r.objects_.size() || !r.objects_[n] || (r.depth_ > 0 && n < r.callStart_))
+        Fail("bad object reference");
       return r.objects_[n];
     }
     if (tag != 1) Fail("bad object tag");
@@ -772,6 +780,7 @@ std::unique_ptr<reader> reader::CreateMemReader(membuf& buf, int) {
 TapeBase* reader::readObjectPointer() {
   PkStreamReaderAccess::CheckTop(*this);
   const std::size_t firstNew = objects_.size();
+  callStart_ = firstNew;
   created_.clear();
   try {
     TapeBase* obj = PkStreamReaderAccess::Object(*this);
@@ -785,7 +794,13 @@ TapeBase* reader::readObjectPointer() {
     depth_ = 0;
     for (auto it = created_.rbegin(); it != created_.rend(); ++it) PkRefItem::DropRef(static_cast<PkRefItem*>(*it));
     created_.clear();
-    throw;
+    try {
+      throw;
+    } catch (const PkStreamError&) {
+      throw;
+    } catch (...) {
+      throw PkStreamError("kernel stream: damaged object");
+    }
   }
 }
 

@@ -4,8 +4,9 @@
 // Layout (version 1, little-endian, frozen): a header "P7KS", the format
 // version (16 bits) and the writer's mode (16 bits); then the records in the
 // order they were written. An object record is a tag byte (0 null, 1 object,
-// 2 reference to an object met earlier in the same stream, by its 32-bit
-// number), then for a new object its class number (16 bits), the byte count
+// 2 reference by its 32-bit number to an object met earlier in the stream:
+// at the top level any earlier object, inside an object only one of the
+// same top-level record), then for a new object its class number (16 bits), the byte count
 // of its body (32 bits) and the body. Shapes inside a body are OpenCASCADE
 // binary shapes with a length and a 64-bit check sum. A model file is an
 // object stream holding "P7KM", the item count and (name, item) pairs.
@@ -77,6 +78,9 @@ class writer {
   writer(membuf& buf, int mode);
   membuf& buf_;
   std::unordered_map<const TapeBase*, std::uint32_t> written_;
+  std::uint32_t next_ = 0;       // number of the next new object
+  std::uint32_t callStart_ = 0;  // first number of the current top-level write
+  int depth_ = 0;
   bool good_ = true;
 };
 
@@ -115,6 +119,7 @@ class reader {
   std::vector<std::size_t> limits_;  // ends of the object bodies being read
   std::vector<TapeBase*> objects_;   // by number; null while being read
   std::vector<TapeBase*> created_;   // made by the current top-level read
+  std::size_t callStart_ = 0;        // first number of the current top-level read
   int version_;
   int mode_;
   int depth_ = 0;

@@ -1,0 +1,185 @@
+// Sweeps: extrusion and revolution of plane contours.
+#include "PkTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using pktest::Held;
+
+namespace {
+
+constexpr double kPi = Math::PI;
+
+PkCube Box(const PkSolid& s) {
+  PkCube b;
+  s.GetGabarit(b);
+  return b;
+}
+
+// The face of a body lying in the plane z = h.
+const PkFace* FaceAtZ(const PkSolid& s, double h) {
+  for (std::size_t i = 0; i < s.GetFacesCount(); ++i) {
+    PkCube b;
+    s.GetFace(i)->GetGabarit(b);
+    if (std::fabs(b.pmin.z - h) < 1e-7 && std::fabs(b.pmax.z - h) < 1e-7) return s.GetFace(i);
+  }
+  return nullptr;
+}
+
+TEST(ExtrusionSolid, SidesAndDepthsOfARectangle) {
+  struct Case {
+    double d1, d2, zmin, zmax;
+  } cases[] = {{5, 0, 0, 5}, {0, 5, -5, 0}, {5, 5, -5, 5}, {10, 2.5, -2.5, 10}};
+  for (const Case& c : cases) {
+    Held<PkSolid> s(pktest::Extrude(PkPlacement3D(), {pktest::Rectangle(0, 0, 10, 20)}, c.d1, c.d2));
+    ASSERT_TRUE(s) << c.d1 << " " << c.d2;
+    EXPECT_NEAR(CalculateVolume(*s), 200 * (c.d1 + c.d2), 1e-6);
+    EXPECT_NEAR(Box(*s).pmin.z, c.zmin, 1e-9);
+    EXPECT_NEAR(Box(*s).pmax.z, c.zmax, 1e-9);
+    EXPECT_EQ(s->GetFacesCount(), 6u);
+  }
+  PkResultType code = rt_Success;
+  EXPECT_EQ(pktest::Extrude(PkPlacement3D(), {pktest::Rectangle(0, 0, 10, 20)}, 0, 0, 0, 0, 1, &code), nullptr);
+  EXPECT_EQ(code, rt_ParameterError);
+}
+
+TEST(ExtrusionSolid, TaperNarrowsForPositiveAnglesAndWidensForNegative) {
+  const double a = 5 * kPi / 180;
+  struct Case {
+    double rake, top;
+  } cases[] = {{a, 20 - 2 * 10 * std::tan(a)}, {-a, 20 + 2 * 10 * std::tan(a)}};
+  for (const Case& c : cases) {
+    Held<PkSolid> s(pktest::Extrude(PkPlacement3D(), {pktest::Rectangle(0, 0, 20, 20)}, 10, 0, c.rake));
+    ASSERT_TRUE(s);
+    const PkFace* top = FaceAtZ(*s, 10);
+    ASSERT_NE(top, nullptr);
+    PkCube b;
+    top->GetGabarit(b);
+    EXPECT_NEAR(b.GetLengthX(), c.top, 1e-6);
+    EXPECT_NEAR(c.top, c.rake > 0 ? 18.2502 : 21.7498, 1e-4);
+    // Frustum of a square pyramid.
+    EXPECT_NEAR(CalculateVolume(*s), 10.0 / 3 * (400 + c.top * c.top + 20 * c.top), 1e-4);
+  }
+  // Both sides tapered: a double frustum, named halves.
+  Held<PkSolid> both(pktest::Extrude(PkPlacement3D(), {pktest::Rectangle(0, 0, 20, 20)}, 10, 10, a, a));
+  ASSERT_TRUE(both);
+  const double t = 20 - 2 * 10 * std::tan(a);
+  EXPECT_NEAR(CalculateVolume(*both), 2 * 10.0 / 3 * (400 + t * t + 20 * t), 1e-4);
+  EXPECT_EQ(both->GetFacesCount(), 10u);
+  // A hole in a tapered plate widens upwards.
+  Held<PkSolid> holed(pktest::Extrude(PkPlacement3D(), {pktest::Rectangle(0, 0, 20, 20), pktest::Rectangle(8, 8, 12, 12)}, 10, 0, a));
+  ASSERT_TRUE(holed);
+  const double h = 4 + 2 * 10 * std::tan(a);
+  EXPECT_NEAR(CalculateVolume(*holed), 10.0 / 3 * (400 + t * t + 20 * t) - 10.0 / 3 * (16 + h * h + 4 * h), 1e-4);
+}
+
+TEST(ExtrusionSolid, NestedContoursBecomeHolesAndRegionsUnite) {
+  // A square with a square hole, and a separate island in the hole.
+  Held<PkSolid> s(pktest::Extrude(PkPlacement3D(),
+                                  {pktest::Rectangle(0, 0, 10, 10), pktest::Rectangle(2, 2, 8, 8),
+                                   pktest::Rectangle(4, 4, 6, 6)},
+                                  1));
+  ASSERT_TRUE(s);
+  EXPECT_NEAR(CalculateVolume(*s), 100 - 36 + 4, 1e-6);
+  EXPECT_EQ(s->GetFacesCount(), 2u + 4 + 4 + 2 + 4);
+  // Overlapping outer contours are united.
+  Held<PkSolid> u(pktest::Extrude(PkPlacement3D(), {pktest::Rectangle(0, 0, 10, 10), pktest::Rectangle(5, 5, 15, 15)}, 2));
+  ASSERT_TRUE(u);
+  EXPECT_NEAR(CalculateVolume(*u), 2 * (200 - 25), 1e-6);
+}
+
+TEST(ExtrusionSolid, OpenSweepsAndBadContours) {
+  // Without closing, a closed contour gives its side faces only.
+  Held<PkSolid> sheet(pktest::Extrude(PkPlacement3D(), {pktest::Rectangle(0, 0, 10, 20)}, 5, 0, 0, 0, 1, nullptr, false));
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->GetFacesCount(), 4u);
+  EXPECT_FALSE(sheet->IsClosed());
+  EXPECT_NEAR(CalculateArea(*sheet), 60 * 5, 1e-6);
+  // An open polyline in an open sweep.
+  auto* open = new PkContour;
+  open->AddSegment(new PkLineSegment(PkCartPoint(0, 0), PkCartPoint(10, 0)));
+  open->AddSegment(new PkLineSegment(PkCartPoint(10, 0), PkCartPoint(10, 5)));
+  Held<PkSolid> wall(pktest::Extrude(PkPlacement3D(), {open}, 3, 0, 0, 0, 1, nullptr, false));
+  ASSERT_TRUE(wall);
+  EXPECT_EQ(wall->GetFacesCount(), 2u);
+  EXPECT_NEAR(CalculateArea(*wall), 45, 1e-6);
+  // The same open polyline cannot make a solid.
+  auto* open2 = new PkContour;
+  open2->AddSegment(new PkLineSegment(PkCartPoint(0, 0), PkCartPoint(10, 0)));
+  PkResultType code = rt_Success;
+  EXPECT_EQ(pktest::Extrude(PkPlacement3D(), {open2}, 3, 0, 0, 0, 1, &code), nullptr);
+  EXPECT_EQ(code, rt_ContourError);
+}
+
+TEST(ExtrusionSolid, SameBuildGivesTheSameFaceNames) {
+  std::vector<PkName> first, second;
+  for (std::vector<PkName>* names : {&first, &second}) {
+    Held<PkSolid> s(pktest::Extrude(PkPlacement3D(PkCartPoint3D(1, 2, 3), PkVector3D(0, 1, 0), PkVector3D(1, 0, 0)),
+                                    {pktest::Rectangle(0, 0, 10, 20), pktest::Rectangle(2, 2, 4, 4)}, 5, 1, 0, 0, 12));
+    ASSERT_TRUE(s);
+    for (std::size_t i = 0; i < s->GetFacesCount(); ++i) names->push_back(s->GetFace(i)->GetName());
+  }
+  EXPECT_EQ(first, second);
+  ASSERT_EQ(first.size(), 10u);
+  // Caps first, then the sides by contour and segment.
+  EXPECT_EQ(first[0], PkName({12, 7, 1, 0}));
+  EXPECT_EQ(first[1], PkName({12, 7, 2, 0}));
+  EXPECT_EQ(first[2], PkName({12, 7, 3, 0, 0, 0}));
+  EXPECT_EQ(first[9], PkName({12, 7, 3, 1, 3, 0}));
+}
+
+TEST(RevolutionSolid, RectangleAboutTheSketchYAxis) {
+  for (double angle : {2 * kPi, kPi}) {
+    RPArray<PkContour> cs{pktest::Rectangle(5, 0, 10, 20)};
+    PkSweptData data(PkPlacement3D(), cs, true);
+    RevolutionValues v;
+    v.side1.scalarValue = angle;
+    PkSNameMaker oper(3);
+    PArray<PkSNameMaker> names;
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(0, 1, 0)), v, oper, names, raw), rt_Success);
+    Held<PkSolid> s(raw);
+    EXPECT_NEAR(CalculateVolume(*s), 4712.389 * angle / (2 * kPi), 1e-3);
+    EXPECT_TRUE(s->IsClosed());
+  }
+  // Side 2 turns the other way: 90° back from the sketch plane.
+  RPArray<PkContour> cs{pktest::Rectangle(5, 0, 10, 20)};
+  PkSweptData data(PkPlacement3D(), cs, true);
+  RevolutionValues v;
+  v.side2.scalarValue = kPi / 2;
+  PkSNameMaker oper(3);
+  PArray<PkSNameMaker> names;
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(0, 1, 0)), v, oper, names, raw), rt_Success);
+  Held<PkSolid> s(raw);
+  EXPECT_NEAR(CalculateVolume(*s), 4712.389 / 4, 1e-3);
+  // Turning X about +Y moves it towards -Z; backwards it goes to +Z.
+  EXPECT_NEAR(Box(*s).pmax.z, 10, 1e-6);
+  EXPECT_NEAR(Box(*s).pmin.z, 0, 1e-6);
+}
+
+TEST(RevolutionSolid, HalfProfileOnTheAxisMakesASphere) {
+  auto* half = new PkContour;
+  half->AddSegment(new PkArc(PkCartPoint(0, 0), 4, PkCartPoint(4, 0), PkCartPoint(-4, 0), 1));
+  half->AddSegment(new PkLineSegment(PkCartPoint(-4, 0), PkCartPoint(4, 0)));
+  RPArray<PkContour> cs{half};
+  PkSweptData data(PkPlacement3D(), cs, true);
+  RevolutionValues v;
+  v.side1.scalarValue = 2 * kPi;
+  v.shape = 1;
+  PkSNameMaker oper(3);
+  PArray<PkSNameMaker> names;
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(1, 0, 0)), v, oper, names, raw), rt_Success);
+  Held<PkSolid> s(raw);
+  EXPECT_NEAR(CalculateVolume(*s), 4.0 / 3 * kPi * 64, 1e-4);
+  EXPECT_EQ(s->GetFacesCount(), 1u);
+  PkFaceShell* shell = nullptr;
+  ASSERT_EQ(RevolutionShell(data, PkAxis3D(PkCartPoint3D(), PkVector3D(1, 0, 0)), v, oper, names, shell), rt_Success);
+  Held<PkSolid> fromShell(new PkSolid(shell, nullptr));
+  EXPECT_NEAR(CalculateVolume(*fromShell), 4.0 / 3 * kPi * 64, 1e-4);
+}
+
+}  // namespace
