@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -80,18 +81,9 @@ void PkResultBuilder::Update(const std::function<bool(const TopoDS_Shape&)>& isD
       next.emplace_back(shape, origin);
       continue;
     }
-    const std::vector<TopoDS_Shape> pieces = PkSortByCentroid(faces);
-    if (pieces.size() == 1) {
-      next.emplace_back(pieces.front(), origin);
-      continue;
-    }
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-      PkFaceOrigin o = origin;
-      o.key.push_back(static_cast<std::int64_t>(k));
-      if (!o.name.IsEmpty()) o.name.Add(static_cast<SimpleName>(k));
-      o.piece = true;
-      next.emplace_back(pieces[k], o);
-    }
+    // Every piece takes the origin; the pieces of the final result are
+    // numbered when the result is ordered.
+    for (TopTools_ListOfShape::Iterator it(faces); it.More(); it.Next()) next.emplace_back(it.Value(), origin);
   }
   faces_.swap(next);
 }
@@ -102,7 +94,8 @@ const PkFaceOrigin* PkResultBuilder::Find(const TopoDS_Shape& face) const {
   return nullptr;
 }
 
-PkSolid* PkResultBuilder::Make(const TopoDS_Shape& result, const PkNameMaker& fallback) const {
+std::vector<PkResultBuilder::Ordered> PkResultBuilder::Order(const TopoDS_Shape& result,
+                                                             const PkNameMaker& fallback) const {
   PkShapeMap<const PkFaceOrigin*> byShape;
   for (const auto& [shape, origin] : faces_) byShape.emplace(shape, &origin);
   struct Entry {
@@ -131,9 +124,51 @@ PkSolid* PkResultBuilder::Make(const TopoDS_Shape& result, const PkNameMaker& fa
     if (a.origin.key != b.origin.key) return a.origin.key < b.origin.key;
     return a.centre < b.centre;
   });
-  std::vector<TopoDS_Face> ordered;
-  for (const Entry& e : entries) ordered.push_back(e.face);
-  PkSolid* s = PkTopoAccess::NewSolid(result, ordered);
-  for (std::size_t i = 0; i < entries.size(); ++i) PkApplyOrigin(*s->GetFace(i), entries[i].origin);
+  // Faces sharing one origin are pieces of one face: numbered by centroid.
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t j = i + 1;
+    while (j < entries.size() && entries[j].origin.key == entries[i].origin.key) ++j;
+    if (j - i > 1)
+      for (std::size_t k = i; k < j; ++k) {
+        PkFaceOrigin& o = entries[k].origin;
+        o.key.push_back(static_cast<std::int64_t>(k - i));
+        if (!o.name.IsEmpty()) o.name.Add(static_cast<SimpleName>(k - i));
+        o.piece = true;
+      }
+    i = j;
+  }
+  std::vector<Ordered> out;
+  out.reserve(entries.size());
+  for (Entry& e : entries) out.push_back({e.face, std::move(e.origin)});
+  return out;
+}
+
+PkSolid* PkResultBuilder::Make(const TopoDS_Shape& result, const PkNameMaker& fallback) const {
+  const std::vector<Ordered> ordered = Order(result, fallback);
+  std::vector<TopoDS_Face> faces;
+  for (const Ordered& o : ordered) faces.push_back(o.face);
+  PkSolid* s = PkTopoAccess::NewSolid(result, faces);
+  for (std::size_t i = 0; i < ordered.size(); ++i) PkApplyOrigin(*s->GetFace(i), ordered[i].origin);
   return s;
+}
+
+void PkResultBuilder::Replace(PkSolid& body, const TopoDS_Shape& result, const PkNameMaker& fallback) const {
+  const std::vector<Ordered> ordered = Order(result, fallback);
+  // Copy names and attributes first: the faces they come from may go.
+  std::vector<TopoDS_Face> faces;
+  std::vector<std::unique_ptr<PkAttributeContainer>> attrs;
+  std::vector<const PkFace*> reuse;
+  for (const Ordered& o : ordered) {
+    faces.push_back(o.face);
+    attrs.push_back(o.origin.source ? std::make_unique<PkAttributeContainer>(*o.origin.source) : nullptr);
+    // A face that became one face keeps its object.
+    reuse.push_back(o.origin.piece ? nullptr : o.origin.source);
+  }
+  if (!body.GetShell()) body.SetShell(new PkFaceShell);
+  PkTopoAccess::ResetShell(*body.GetShell(), faces, result, &reuse);
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    PkFace* f = body.GetFace(i);
+    f->SetName(ordered[i].origin.name);
+    if (attrs[i]) f->AttributesAssign(*attrs[i]);
+  }
 }

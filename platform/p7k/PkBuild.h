@@ -9,7 +9,9 @@
 // face split into pieces hands its origin to every piece, the pieces ordered
 // by their centroids and told apart by a last key entry. The result body then
 // lists its faces sorted by key, so order and names never depend on the
-// internal order of OpenCASCADE.
+// internal order of OpenCASCADE. Faces of the result that share one origin
+// (pieces of one face) are numbered by centroid at the end, so a face split
+// and merged again keeps its plain name.
 #pragma once
 
 #include "platform/p7k/PkTopoImpl.h"
@@ -26,7 +28,7 @@ struct PkFaceOrigin {
   std::vector<std::int64_t> key;
   PkName name;
   const PkFace* source = nullptr;  ///< attributes come from this face
-  bool piece = false;              ///< a piece of a split face
+  bool piece = false;              ///< one of several pieces of a face in the result
 };
 
 class PkResultBuilder {
@@ -40,9 +42,19 @@ class PkResultBuilder {
   void Update(BRepBuilderAPI_MakeShape& op);
   void Update(const std::function<bool(const TopoDS_Shape&)>& isDeleted,
               const std::function<TopTools_ListOfShape(const TopoDS_Shape&)>& modified);
-  /// The body of `result` with its faces ordered and named; faces without an
-  /// origin come last, named by `fallback` with [900, k], k by centroid.
+  struct Ordered {
+    TopoDS_Face face;
+    PkFaceOrigin origin;
+  };
+  /// The faces of `result` in their final order with their origins; faces
+  /// without an origin come last, named by `fallback` with [900, k], k by
+  /// centroid.
+  std::vector<Ordered> Order(const TopoDS_Shape& result, const PkNameMaker& fallback) const;
+  /// The body of `result` with its faces ordered and named.
   PkSolid* Make(const TopoDS_Shape& result, const PkNameMaker& fallback) const;
+  /// Makes `body` the body of `result` in place: faces kept by the operation
+  /// stay the same objects.
+  void Replace(PkSolid& body, const TopoDS_Shape& result, const PkNameMaker& fallback) const;
   /// The origin of a face of the working shape, or null.
   const PkFaceOrigin* Find(const TopoDS_Shape& face) const;
 

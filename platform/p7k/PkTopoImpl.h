@@ -91,8 +91,10 @@ class PkTopoAccess {
   /// Sets the shape of a face wrapper (and refreshes its surface).
   static void SetFace(PkFace& f, const TopoDS_Face& face);
   /// Replaces the body of a shell: new faces (in order), new shape. The
-  /// wrappers of faces whose shapes are kept stay.
-  static void ResetShell(PkFaceShell& shell, const std::vector<TopoDS_Face>& faces, const TopoDS_Shape& shape);
+  /// wrappers of faces whose shapes are kept stay, and so do those `reuse`
+  /// names for a face (a face of this shell, or null).
+  static void ResetShell(PkFaceShell& shell, const std::vector<TopoDS_Face>& faces, const TopoDS_Shape& shape,
+                         const std::vector<const PkFace*>* reuse = nullptr);
   /// The faces of a shape, each once, in the shape's order.
   static std::vector<TopoDS_Face> FacesOf(const TopoDS_Shape& shape);
 };

@@ -886,17 +886,38 @@ void PkTopoAccess::SetFace(PkFace& f, const TopoDS_Face& face) {
   }
 }
 
-void PkTopoAccess::ResetShell(PkFaceShell& shell, const std::vector<TopoDS_Face>& faces, const TopoDS_Shape& shape) {
+void PkTopoAccess::ResetShell(PkFaceShell& shell, const std::vector<TopoDS_Face>& faces, const TopoDS_Shape& shape,
+                              const std::vector<const PkFace*>* reuse) {
   PkShapeMap<PkFace*> old;
-  for (PkFace* f : shell.faces_) old.emplace(f->impl_->face, f);
+  std::unordered_set<const PkFace*> mine;
+  for (PkFace* f : shell.faces_) {
+    old.emplace(f->impl_->face, f);
+    mine.insert(f);
+  }
   std::vector<PkFace*> next;
   std::unordered_set<PkFace*> kept;
-  for (const TopoDS_Face& f : faces) {
-    auto it = old.find(f);
+  // Wrappers kept by shape first, then those named for a successor face.
+  std::vector<PkFace*> chosen(faces.size(), nullptr);
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    auto it = old.find(faces[i]);
     if (it != old.end() && !kept.count(it->second)) {
       kept.insert(it->second);
-      if (!it->second->impl_->face.IsEqual(f)) SetFace(*it->second, f);
-      next.push_back(it->second);
+      chosen[i] = it->second;
+    }
+  }
+  if (reuse)
+    for (std::size_t i = 0; i < faces.size() && i < reuse->size(); ++i) {
+      auto* w = const_cast<PkFace*>((*reuse)[i]);
+      if (!chosen[i] && w && mine.count(w) && !kept.count(w)) {
+        kept.insert(w);
+        chosen[i] = w;
+      }
+    }
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const TopoDS_Face& f = faces[i];
+    if (chosen[i]) {
+      if (!chosen[i]->impl_->face.IsEqual(f)) SetFace(*chosen[i], f);
+      next.push_back(chosen[i]);
     } else {
       PkFace* face = NewFace(f);
       face->AddRef();

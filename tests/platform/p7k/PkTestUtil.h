@@ -19,6 +19,7 @@ struct Held {
   }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
+  Held(Held&& o) noexcept : p(o.p) { o.p = nullptr; }
   ~Held() { PkRefItem::DropRef(p); }
   T* operator->() const { return p; }
   T& operator*() const { return *p; }

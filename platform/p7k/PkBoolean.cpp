@@ -1,0 +1,209 @@
+// Booleans, stitching and the intersection of bodies.
+#include "platform/p7k/PkBoolean.h"
+
+#include "platform/p7k/PkBuild.h"
+
+#include <BOPAlgo_PaveFiller.hxx>
+#include <BOPDS_DS.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepTools_History.hxx>
+#include <BRep_Tool.hxx>
+#include <Precision.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <memory>
+
+namespace {
+
+int Interferences(const BRepAlgoAPI_BooleanOperation& op) {
+  const BOPAlgo_PPaveFiller& pf = op.DSFiller();
+  if (!pf) return 0;
+  BOPDS_PDS ds = pf->PDS();
+  if (!ds) return 0;
+  return ds->InterfVV().Length() + ds->InterfVE().Length() + ds->InterfVF().Length() + ds->InterfEE().Length() +
+         ds->InterfEF().Length() + ds->InterfFF().Length() + ds->InterfVZ().Length() + ds->InterfEZ().Length() +
+         ds->InterfFZ().Length() + ds->InterfZZ().Length();
+}
+
+// True when a vertex of `inner` lies inside the solid parts of `outer`.
+bool Inside(const TopoDS_Shape& inner, const TopoDS_Shape& outer) {
+  TopExp_Explorer v(inner, TopAbs_VERTEX);
+  if (!v.More()) return false;
+  const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(v.Current()));
+  for (TopExp_Explorer s(outer, TopAbs_SOLID); s.More(); s.Next()) {
+    BRepClass3d_SolidClassifier cls(s.Current(), p, Precision::Confusion());
+    if (cls.State() == TopAbs_IN) return true;
+  }
+  return false;
+}
+
+// Unites faces and edges that lie on one surface or curve; the origins follow.
+TopoDS_Shape Merge(const TopoDS_Shape& shape, bool faces, bool edges, PkResultBuilder& rb) {
+  if (!faces && !edges) return shape;
+  ShapeUpgrade_UnifySameDomain usd(shape, edges, faces, Standard_False);
+  usd.Build();
+  const Handle(BRepTools_History)& h = usd.History();
+  if (!h.IsNull())
+    rb.Update([&h](const TopoDS_Shape& s) { return h->IsRemoved(s) == Standard_True; },
+              [&h](const TopoDS_Shape& s) { return h->Modified(s); });
+  return usd.Shape();
+}
+
+PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, PkSolid& s2, const PkBooleanOperationParams& params,
+                     PkSolid*& result) {
+  const TopoDS_Shape a = PkTopoAccess::Shape(s1);
+  const TopoDS_Shape b = PkTopoAccess::Shape(s2);
+  if (a.IsNull() || b.IsNull() || s1.GetFacesCount() == 0 || s2.GetFacesCount() == 0) return rt_SolidError;
+
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+  switch (params.operation) {
+    case bo_Union: op = std::make_unique<BRepAlgoAPI_Fuse>(); break;
+    case bo_Difference: op = std::make_unique<BRepAlgoAPI_Cut>(); break;
+    case bo_Intersect: op = std::make_unique<BRepAlgoAPI_Common>(); break;
+    default: return rt_ParameterError;
+  }
+  TopTools_ListOfShape args, tools;
+  args.Append(a);
+  tools.Append(b);
+  op->SetArguments(args);
+  op->SetTools(tools);
+  op->SetNonDestructive(Standard_True);
+  op->SetFuzzyValue(std::max(params.lengthTolerance, 0.0));
+  op->SetRunParallel(Math::IsMultithreaded());
+  op->Build();
+  if (!op->IsDone() || op->HasErrors()) return rt_Error;
+  if (!params.flags.allowNonIntersecting && Interferences(*op) == 0 && !Inside(b, a) && !Inside(a, b))
+    return rt_NoIntersect;
+
+  PkResultBuilder rb;
+  rb.SetBody(s1, 0);
+  rb.SetBody(s2, 1);
+  rb.Update(*op);
+  TopoDS_Shape shape = Merge(op->Shape(), params.flags.mergeFaces, params.flags.mergeEdges, rb);
+  if (PkTopoAccess::FacesOf(shape).empty()) return rt_Empty;
+  if (mode1 == cm_Same) {
+    rb.Replace(s1, shape, params.names);
+    result = &s1;
+  } else {
+    result = rb.Make(shape, params.names);
+    result->AttributesAssign(s1);
+    result->AssignCreators(s1);
+  }
+  return rt_Success;
+}
+
+}  // namespace
+
+PkResultType BooleanResult(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, PkeCopyMode,
+                           const PkBooleanOperationParams& params, PkSolid*& result) {
+  result = nullptr;
+  PkResultType res = rt_Error;
+  PkSolid* made = nullptr;
+  if (!PkGuard([&] { res = Boolean(solid1, mode1, solid2, params, made); })) return rt_Error;
+  result = made;
+  return res;
+}
+
+// ---- Stitching ------------------------------------------------------------------------------
+
+PkeStitchResType StitchShells(const RPArray<PkSolid>& bodies, const PkShellStitchParams& params, PkSolid*& result) {
+  result = nullptr;
+  PkeStitchResType res = stch_Error;
+  PkGuard([&] {
+    PkResultBuilder rb;
+    BRepBuilderAPI_Sewing sewing(std::max(params.accuracy, Precision::Confusion()));
+    std::int64_t n = 0;
+    bool any = false;
+    for (PkSolid* s : bodies) {
+      if (!s || s->GetFacesCount() == 0) continue;
+      rb.SetBody(*s, n++);
+      for (std::size_t i = 0; i < s->GetFacesCount(); ++i) sewing.Add(PkTopoAccess::Face(*s->GetFace(i)));
+      any = true;
+    }
+    if (!any) {
+      res = stch_NoShells;
+      return;
+    }
+    sewing.Perform();
+    const TopoDS_Shape sewn = sewing.SewedShape();
+    if (sewn.IsNull()) return;
+    rb.Update([](const TopoDS_Shape&) { return false; },
+              [&sewing](const TopoDS_Shape& s) {
+                TopTools_ListOfShape l;
+                if (sewing.IsModified(s)) l.Append(sewing.Modified(s));
+                return l;
+              });
+    std::vector<TopoDS_Face> faces = PkTopoAccess::FacesOf(sewn);
+    // Origins of faces turned round while building the body are found again
+    // by shape identity (orientation does not count).
+    const TopoDS_Shape body = params.formSolid ? PkBuildBody(faces) : sewn;
+    if (body.IsNull()) return;
+    result = rb.Make(body, params.names);
+    if (!params.formSolid) {
+      res = stch_Success;
+      return;
+    }
+    res = result->IsClosed() ? stch_Success : stch_OpenShell;
+  });
+  return res;
+}
+
+// ---- Intersection of bodies ------------------------------------------------------------------
+
+PkShellsIntersectionData::PkShellsIntersectionData(PkSolid* solid) : solid_(solid) {
+  if (solid_) solid_->AddRef();
+}
+
+PkShellsIntersectionData::PkShellsIntersectionData(const RPArray<PkCurveEdge>& edges) {
+  for (PkCurveEdge* e : edges) {
+    if (!e) continue;
+    e->AddRef();
+    edges_.push_back(e);
+  }
+}
+
+PkShellsIntersectionData::~PkShellsIntersectionData() {
+  PkRefItem::DropRef(solid_);
+  for (PkCurveEdge* e : edges_) PkRefItem::DropRef(e);
+}
+
+bool ShellsIntersection(const PkSolid& solid1, const PkSolid& solid2, PArray<PkShellsIntersectionData>& result) {
+  bool found = false;
+  PkGuard([&] {
+    const TopoDS_Shape a = PkTopoAccess::Shape(solid1);
+    const TopoDS_Shape b = PkTopoAccess::Shape(solid2);
+    if (a.IsNull() || b.IsNull()) return;
+    if (solid1.IsClosed() && solid2.IsClosed()) {
+      BRepAlgoAPI_Common common(a, b);
+      if (common.IsDone() && !common.HasErrors()) {
+        const TopoDS_Shape c = common.Shape();
+        if (!PkTopoAccess::FacesOf(c).empty()) {
+          PkResultBuilder rb;
+          PkSolid* s = rb.Make(c, PkNameMaker());
+          result.Add(new PkShellsIntersectionData(s));
+          found = true;
+          return;
+        }
+      }
+    }
+    BRepAlgoAPI_Section section(a, b, Standard_False);
+    section.ComputePCurveOn1(Standard_False);
+    section.Approximation(Standard_False);
+    section.Build();
+    if (!section.IsDone()) return;
+    RPArray<PkCurveEdge> edges;
+    for (TopExp_Explorer ex(section.Shape(), TopAbs_EDGE); ex.More(); ex.Next())
+      edges.Add(PkTopoAccess::NewCurveEdge(TopoDS::Edge(ex.Current())));
+    if (edges.Count() == 0) return;
+    result.Add(new PkShellsIntersectionData(edges));
+    found = true;
+  });
+  return found;
+}

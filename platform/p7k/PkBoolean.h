@@ -1,0 +1,139 @@
+// Combining bodies: booleans, splitting faces, stitching shells, and the
+// intersection of two bodies.
+//
+// Faces that an operation keeps or modifies keep their names and attributes;
+// a face cut into pieces hands them to every piece, the pieces ordered by
+// their centroids and told apart by a last simple name (their number). The
+// result lists the faces of the first operand first (in their order, pieces
+// together), then those of the second. New faces are named by the name maker
+// passed.
+#pragma once
+
+#include "platform/p7k/PkSolid.h"
+
+/// Switches of a boolean.
+struct PkBooleanFlags {
+  bool mergeFaces = true;             ///< unite coplanar/cosurface faces of the result
+  bool mergeEdges = true;             ///< unite collinear/cocircular edges of the result
+  bool closed = true;                 ///< the operands are closed bodies
+  bool enclosureCheck = true;         ///< a body inside the other counts as touching it
+  bool allowNonIntersecting = false;  ///< operands that do not meet still give a result
+  bool cutting = false;
+  bool repairShellEdges = false;
+
+  PkBooleanFlags() = default;
+  void InitBoolean(bool isClosed, bool allowNonIntersect = false) {
+    closed = isClosed;
+    allowNonIntersecting = allowNonIntersect;
+  }
+  void SetMerging(bool faces, bool edges) {
+    mergeFaces = faces;
+    mergeEdges = edges;
+  }
+};
+
+/// Everything a boolean needs besides its operands.
+struct PkBooleanOperationParams {
+  OperationType operation = bo_Union;
+  double lengthTolerance = Math::booleanFuzzy;     ///< fuzzy value, mm
+  double angleTolerance = 4.0 * Math::PI * 1e-7;   ///< radians
+  PkBooleanFlags flags;
+  PkSNameMaker names;
+
+  PkBooleanOperationParams() = default;
+  PkBooleanOperationParams(OperationType op, const PkBooleanFlags& f, const PkSNameMaker& n,
+                           double length = Math::booleanFuzzy, double angle = 4.0 * Math::PI * 1e-7)
+      : operation(op), lengthTolerance(length), angleTolerance(angle), flags(f), names(n) {}
+};
+
+/// The boolean of two bodies (union, difference first minus second, or
+/// common part). With `mode1` `cm_Same` the first body itself becomes the
+/// result (its faces that the operation leaves alone stay the same objects)
+/// and `result` points to it; otherwise `result` is a new body and the first
+/// body is left as it was. The second body is never changed. Returns
+/// `rt_Success`; `rt_NoIntersect` (no result, nothing changed) when the bodies
+/// neither touch nor lie inside one another and `allowNonIntersecting` is off;
+/// `rt_Empty` when nothing is left (a common part of bodies that only touch);
+/// `rt_SolidError` for a body without faces; `rt_Error` when the operation
+/// fails (nothing changed).
+PkResultType BooleanResult(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, PkeCopyMode mode2,
+                           const PkBooleanOperationParams& params, PkSolid*& result);
+
+/// Merge switches of a split.
+struct PkMergingFlags {
+  bool mergeFaces = true;
+  bool mergeEdges = true;
+  PkMergingFlags() = default;
+  PkMergingFlags(bool faces, bool edges) : mergeFaces(faces), mergeEdges(edges) {}
+};
+
+/// Splits faces of a body along contours lying on a placement, projected
+/// onto the faces along the placement's Z axis (`sv_Forward` its direction,
+/// `sv_Backward` the other, `sv_Both` either). Only the listed faces are split
+/// (all faces when the list is empty); the body stays one body. With `mode`
+/// `cm_Same` the body itself is changed and returned in `result`, otherwise a
+/// new body. `keepBorders` is accepted and not used. Returns `rt_Success`,
+/// `rt_NoIntersect` when no contour reaches a listed face (no result), or
+/// `rt_Error`.
+PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const PkPlacement3D& place, PkeSenseValue direction,
+                        const RPArray<PkContour>& contours, bool keepBorders, const RPArray<PkFace>& faces,
+                        const PkMergingFlags& flags, const PkSNameMaker& names, PkSolid*& result);
+PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const PkPlacement3D& place, PkeSenseValue direction,
+                        const RPArray<PkContour>& contours, bool keepBorders, const PArray<PkFace>& faces,
+                        const PkMergingFlags& flags, const PkSNameMaker& names, PkSolid*& result);
+/// Splits faces of a body along space items: curves lying on the faces
+/// (projected onto them along their normals when they miss by little), or a
+/// surface (a plane) whose section with the faces splits them. As the form
+/// above otherwise.
+PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpaceItem>& items, bool keepBorders,
+                        const RPArray<PkFace>& faces, const PkMergingFlags& flags, const PkSNameMaker& names,
+                        PkSolid*& result);
+PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpaceItem>& items, bool keepBorders,
+                        const PArray<PkFace>& faces, const PkMergingFlags& flags, const PkSNameMaker& names,
+                        PkSolid*& result);
+
+/// Settings of stitching.
+struct PkShellStitchParams {
+  PkSNameMaker names;
+  double accuracy = 1e-3;  ///< edges closer than this are joined, mm
+  bool formSolid = true;   ///< make a closed solid when the shells close
+  bool mergeEdges = false;
+  void* progress = nullptr;
+
+  PkShellStitchParams() = default;
+  PkShellStitchParams(const PkSNameMaker& n, double acc, bool solid, bool edges = false, void* prog = nullptr)
+      : names(n), accuracy(acc), formSolid(solid), mergeEdges(edges), progress(prog) {}
+};
+
+/// Sews the faces of the bodies into one body along edges that meet within
+/// the accuracy; with `formSolid` closed shells become solids. `result` is a
+/// new body (the inputs are not changed). Returns `stch_Success`;
+/// `stch_OpenShell` when a solid was asked for and the stitched shell stays
+/// open (the open body is still given); `stch_NoShells` for no faces; or
+/// `stch_Error` (no result).
+PkeStitchResType StitchShells(const RPArray<PkSolid>& bodies, const PkShellStitchParams& params, PkSolid*& result);
+
+/// What two bodies have in common: a body (their common volume) or, for
+/// bodies that only touch or sheets, the curve edges where they meet.
+class PkShellsIntersectionData {
+ public:
+  explicit PkShellsIntersectionData(PkSolid* solid);
+  explicit PkShellsIntersectionData(const RPArray<PkCurveEdge>& edges);
+  PkShellsIntersectionData(const PkShellsIntersectionData&) = delete;
+  PkShellsIntersectionData& operator=(const PkShellsIntersectionData&) = delete;
+  ~PkShellsIntersectionData();
+  bool IsSolid() const { return solid_ != nullptr; }
+  PkSolid* GetSolid() const { return solid_; }
+  std::size_t GetCurveEdgesCount() const { return edges_.size(); }
+  PkCurveEdge* GetCurveEdge(std::size_t i) const { return i < edges_.size() ? edges_[i] : nullptr; }
+
+ private:
+  PkSolid* solid_ = nullptr;           // one reference
+  std::vector<PkCurveEdge*> edges_;    // one reference each
+};
+
+/// Intersects two bodies: when they share volume, one record with the common
+/// body; else, when their surfaces meet, one record with the section edges.
+/// Records are appended to `result`. Returns true when the bodies intersect;
+/// false when they do not, or on failure.
+bool ShellsIntersection(const PkSolid& solid1, const PkSolid& solid2, PArray<PkShellsIntersectionData>& result);

@@ -1,0 +1,200 @@
+// Splitting faces of a body along projected contours, curves or a plane.
+#include "platform/p7k/PkBoolean.h"
+
+#include "platform/p7k/PkBuild.h"
+#include "platform/p7k/PkSweepImpl.h"
+
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepProj_Projection.hxx>
+#include <BRep_Builder.hxx>
+#include <Geom_Plane.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
+
+namespace {
+
+std::vector<const PkFace*> Targets(const PkSolid& solid, const std::vector<const PkFace*>& listed) {
+  std::vector<const PkFace*> out;
+  for (const PkFace* f : listed)
+    if (f && solid.GetShell() && solid.GetShell()->FindFace(f) >= 0) out.push_back(f);
+  if (listed.empty())
+    for (std::size_t i = 0; i < solid.GetFacesCount(); ++i) out.push_back(solid.GetFace(i));
+  return out;
+}
+
+TopoDS_Compound FacesCompound(const std::vector<const PkFace*>& faces) {
+  BRep_Builder b;
+  TopoDS_Compound c;
+  b.MakeCompound(c);
+  for (const PkFace* f : faces) b.Add(c, PkTopoAccess::Face(*f));
+  return c;
+}
+
+void AddEdges(const TopoDS_Shape& s, TopTools_ListOfShape& tools) {
+  for (TopExp_Explorer ex(s, TopAbs_EDGE); ex.More(); ex.Next()) tools.Append(ex.Current());
+}
+
+// Splits the body's faces by the tool edges; the body stays one body.
+PkResultType Split(PkSolid& solid, PkeCopyMode mode, const TopTools_ListOfShape& tools, const PkSNameMaker& names,
+                   PkSolid*& result) {
+  if (tools.IsEmpty()) return rt_NoIntersect;
+  const TopoDS_Shape shape = PkTopoAccess::Shape(solid);
+  BRepAlgoAPI_Splitter splitter;
+  TopTools_ListOfShape args;
+  args.Append(shape);
+  splitter.SetArguments(args);
+  splitter.SetTools(tools);
+  splitter.SetNonDestructive(Standard_True);
+  splitter.SetFuzzyValue(Math::booleanFuzzy);
+  splitter.SetRunParallel(Math::IsMultithreaded());
+  splitter.Build();
+  if (!splitter.IsDone() || splitter.HasErrors()) return rt_Error;
+  if (!splitter.HasModified()) return rt_NoIntersect;
+  PkResultBuilder rb;
+  rb.SetBody(solid, 0);
+  rb.Update(splitter);
+  // Only the pieces of the body, not the tools.
+  std::vector<TopoDS_Face> faces;
+  for (const TopoDS_Face& f : PkTopoAccess::FacesOf(splitter.Shape()))
+    if (rb.Find(f)) faces.push_back(f);
+  TopoDS_Shape body = solid.IsClosed() ? splitter.Shape() : PkBuildBody(faces);
+  if (solid.IsClosed()) {
+    // Keep the solid pieces only.
+    BRep_Builder b;
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    int n = 0;
+    TopoDS_Shape last;
+    for (TopExp_Explorer ex(body, TopAbs_SOLID); ex.More(); ex.Next(), ++n) {
+      b.Add(c, ex.Current());
+      last = ex.Current();
+    }
+    body = n == 1 ? last : (n > 1 ? TopoDS_Shape(c) : PkBuildBody(faces));
+  }
+  if (mode == cm_Same) {
+    rb.Replace(solid, body, names);
+    result = &solid;
+  } else {
+    result = rb.Make(body, names);
+    result->AttributesAssign(solid);
+    result->AssignCreators(solid);
+  }
+  return rt_Success;
+}
+
+template <class Faces>
+std::vector<const PkFace*> List(const Faces& faces) {
+  std::vector<const PkFace*> out;
+  for (auto* f : faces) out.push_back(f);
+  return out;
+}
+
+PkResultType SplitByContours(PkSolid& solid, PkeCopyMode mode, const PkPlacement3D& place, PkeSenseValue direction,
+                             const RPArray<PkContour>& contours, const std::vector<const PkFace*>& listed,
+                             const PkSNameMaker& names, PkSolid*& result) {
+  if (solid.GetFacesCount() == 0) return rt_SolidError;
+  const std::vector<const PkFace*> targets = Targets(solid, listed);
+  if (targets.empty()) return rt_NoIntersect;
+  const TopoDS_Compound target = FacesCompound(targets);
+  PkVector3D d = place.GetAxisZ();
+  if (direction == sv_Backward) d.Invert();
+  TopTools_ListOfShape tools;
+  for (PkContour* c : contours) {
+    if (!c) continue;
+    PkProfileWire w;
+    if (!PkMakeProfileWire(*c, place, 1e-3, w)) return rt_ContourError;
+    BRepProj_Projection proj(w.wire, target, gp_Dir(d.x, d.y, d.z));
+    if (!proj.IsDone()) continue;
+    AddEdges(proj.Shape(), tools);
+  }
+  return Split(solid, mode, tools, names, result);
+}
+
+PkResultType SplitByItems(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpaceItem>& items,
+                          const std::vector<const PkFace*>& listed, const PkSNameMaker& names, PkSolid*& result) {
+  if (solid.GetFacesCount() == 0) return rt_SolidError;
+  const std::vector<const PkFace*> targets = Targets(solid, listed);
+  if (targets.empty()) return rt_NoIntersect;
+  TopTools_ListOfShape tools;
+  for (PkSpaceItem* item : items) {
+    if (auto* surf = dynamic_cast<PkSurface*>(item)) {
+      auto plane = Handle(Geom_Plane)::DownCast(surf->Impl().surface);
+      if (plane.IsNull()) return rt_NotSupported;
+      for (const PkFace* f : targets) {
+        BRepAlgoAPI_Section sec(PkTopoAccess::Face(*f), plane->Pln(), Standard_False);
+        sec.Build();
+        if (sec.IsDone()) AddEdges(sec.Shape(), tools);
+      }
+      continue;
+    }
+    auto* curve = dynamic_cast<PkCurve3D*>(item);
+    if (!curve) continue;
+    RPArray<PkCurve3D> segs;
+    if (auto* c3 = dynamic_cast<PkContour3D*>(curve))
+      c3->GetSegments(segs);
+    else
+      segs.Add(curve);
+    for (PkCurve3D* s : segs) {
+      double t0 = 0, t1 = 0;
+      Handle(Geom_Curve) g = PkToGeom(*s, t0, t1);
+      if (g.IsNull()) {
+        // A plane contour: its segments.
+        if (auto* pc = dynamic_cast<PkPlaneCurve*>(s)) {
+          PkCurve3D* sp = pc->MakeCurve();
+          if (auto* c3 = dynamic_cast<PkContour3D*>(sp))
+            for (std::size_t i = 0; i < c3->GetSegmentsCount(); ++i) {
+              double a = 0, b = 0;
+              Handle(Geom_Curve) gs = PkToGeom(*c3->GetSegment(i), a, b);
+              if (!gs.IsNull()) tools.Append(BRepBuilderAPI_MakeEdge(gs, a, b).Edge());
+            }
+          delete sp;
+        }
+        continue;
+      }
+      BRepBuilderAPI_MakeEdge mk(g, t0, t1);
+      if (mk.IsDone()) tools.Append(mk.Edge());
+    }
+  }
+  return Split(solid, mode, tools, names, result);
+}
+
+PkResultType Guarded(const std::function<PkResultType(PkSolid*&)>& f, PkSolid*& result) {
+  result = nullptr;
+  PkResultType res = rt_Error;
+  PkSolid* made = nullptr;
+  if (!PkGuard([&] { res = f(made); })) return rt_Error;
+  result = made;
+  return res;
+}
+
+}  // namespace
+
+PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const PkPlacement3D& place, PkeSenseValue direction,
+                        const RPArray<PkContour>& contours, bool, const RPArray<PkFace>& faces, const PkMergingFlags&,
+                        const PkSNameMaker& names, PkSolid*& result) {
+  return Guarded([&](PkSolid*& r) { return SplitByContours(solid, mode, place, direction, contours, List(faces), names, r); },
+                 result);
+}
+
+PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const PkPlacement3D& place, PkeSenseValue direction,
+                        const RPArray<PkContour>& contours, bool, const PArray<PkFace>& faces, const PkMergingFlags&,
+                        const PkSNameMaker& names, PkSolid*& result) {
+  return Guarded([&](PkSolid*& r) { return SplitByContours(solid, mode, place, direction, contours, List(faces), names, r); },
+                 result);
+}
+
+PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpaceItem>& items, bool,
+                        const RPArray<PkFace>& faces, const PkMergingFlags&, const PkSNameMaker& names,
+                        PkSolid*& result) {
+  return Guarded([&](PkSolid*& r) { return SplitByItems(solid, mode, items, List(faces), names, r); }, result);
+}
+
+PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpaceItem>& items, bool,
+                        const PArray<PkFace>& faces, const PkMergingFlags&, const PkSNameMaker& names,
+                        PkSolid*& result) {
+  return Guarded([&](PkSolid*& r) { return SplitByItems(solid, mode, items, List(faces), names, r); }, result);
+}

@@ -1,0 +1,240 @@
+// Booleans, splitting, stitching and the intersection of bodies.
+#include "PkTestUtil.h"
+
+#include "platform/p7k/PkBoolean.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+using pktest::Held;
+
+namespace {
+
+PkWideString W(const char* s) { return PkWideString(s, s + std::char_traits<char>::length(s)); }
+
+PkBooleanOperationParams Params(OperationType op, bool merge = true) {
+  PkBooleanFlags flags;
+  flags.SetMerging(merge, merge);
+  return PkBooleanOperationParams(op, flags, PkSNameMaker(9));
+}
+
+int IntAttr(const PkAttributeContainer& c, const char* key) {
+  auto* a = dynamic_cast<PkIntAttribute*>(c.FindCommonAttribute(W(key), at_IntAttribute));
+  return a ? a->GetValue() : -1;
+}
+
+// The face of a body lying in the plane x = h.
+const PkFace* FaceAtX(const PkSolid& s, double h) {
+  for (std::size_t i = 0; i < s.GetFacesCount(); ++i) {
+    PkCube b;
+    s.GetFace(i)->GetGabarit(b);
+    if (std::fabs(b.pmin.x - h) < 1e-7 && std::fabs(b.pmax.x - h) < 1e-7) return s.GetFace(i);
+  }
+  return nullptr;
+}
+
+class TwoCubes : public ::testing::Test {
+ protected:
+  TwoCubes() : a(pktest::Box(0, 0, 0, 10, 10, 10, 1)), b(pktest::Box(5, 0, 0, 10, 10, 10, 2)) {}
+  Held<PkSolid> a, b;
+};
+
+TEST_F(TwoCubes, UnionOfCubesOverlappingByHalf) {
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(BooleanResult(*a, cm_Copy, *b, cm_Copy, Params(bo_Union, false), raw), rt_Success);
+  Held<PkSolid> plain(raw);
+  EXPECT_NEAR(CalculateVolume(*plain), 1500, 1e-6);
+  EXPECT_GT(plain->GetFacesCount(), 6u) << "without merging the split faces stay apart";
+  ASSERT_EQ(BooleanResult(*a, cm_Copy, *b, cm_Copy, Params(bo_Union), raw), rt_Success);
+  Held<PkSolid> merged(raw);
+  EXPECT_NEAR(CalculateVolume(*merged), 1500, 1e-6);
+  EXPECT_EQ(merged->GetFacesCount(), 6u);
+  EXPECT_NEAR(CalculateVolume(*a), 1000, 1e-6) << "cm_Copy leaves the operand";
+}
+
+TEST_F(TwoCubes, DifferenceAndCommonPart) {
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(BooleanResult(*a, cm_Copy, *b, cm_Copy, Params(bo_Difference), raw), rt_Success);
+  Held<PkSolid> diff(raw);
+  EXPECT_NEAR(CalculateVolume(*diff), 500, 1e-6);
+  EXPECT_EQ(diff->GetFacesCount(), 6u);
+  ASSERT_EQ(BooleanResult(*a, cm_Copy, *b, cm_Copy, Params(bo_Intersect), raw), rt_Success);
+  Held<PkSolid> common(raw);
+  EXPECT_NEAR(CalculateVolume(*common), 500, 1e-6);
+}
+
+TEST_F(TwoCubes, UntouchedFacesKeepNamesAndAttributes) {
+  // The face x = 0 of the first cube is not touched by the union.
+  const PkFace* left = FaceAtX(*a, 0);
+  ASSERT_NE(left, nullptr);
+  const_cast<PkFace*>(left)->AddAttribute(new PkIntAttribute(W("B"), true, 2));
+  const PkName leftName = left->GetName();
+  const PkName rightName = FaceAtX(*b, 15)->GetName();
+  const PkName firstName = a->GetFace(0)->GetName();
+  a->AddAttribute(new PkIntAttribute(W("A"), true, 1));
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(BooleanResult(*a, cm_Same, *b, cm_Same, Params(bo_Union), raw), rt_Success);
+  EXPECT_EQ(raw, a.get()) << "cm_Same changes the first operand in place";
+  EXPECT_NEAR(CalculateVolume(*a), 1500, 1e-6);
+  EXPECT_EQ(IntAttr(*a, "A"), 1);
+  const PkFace* after = FaceAtX(*a, 0);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after, left) << "an untouched face stays the same object";
+  EXPECT_EQ(after->GetName(), leftName);
+  EXPECT_EQ(IntAttr(*after, "B"), 2);
+  EXPECT_EQ(FaceAtX(*a, 15)->GetName(), rightName) << "faces of the second operand keep theirs";
+  EXPECT_EQ(a->GetFace(0)->GetName(), firstName) << "faces of the first operand come first";
+}
+
+TEST_F(TwoCubes, SameBooleanGivesSameFaceNamesWithOneOrManyThreads) {
+  std::vector<PkName> names[2];
+  for (int run = 0; run < 2; ++run) {
+    Math::SetMultithreadedMode(run ? mtm_Max : mtm_Off);
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(BooleanResult(*a, cm_Copy, *b, cm_Copy, Params(bo_Union, false), raw), rt_Success);
+    Held<PkSolid> s(raw);
+    for (std::size_t i = 0; i < s->GetFacesCount(); ++i) names[run].push_back(s->GetFace(i)->GetName());
+  }
+  Math::SetMultithreadedMode(mtm_Off);
+  EXPECT_EQ(names[0], names[1]);
+  std::set<PkName> distinct(names[0].begin(), names[0].end());
+  EXPECT_EQ(distinct.size(), names[0].size());
+}
+
+TEST(BooleanResult, DisjointAndEnclosedOperands) {
+  Held<PkSolid> a(pktest::Box(0, 0, 0, 10, 10, 10));
+  Held<PkSolid> far(pktest::Box(20, 0, 0, 5, 5, 5));
+  Held<PkSolid> inner(pktest::Box(2, 2, 2, 2, 2, 2));
+  PkSolid* raw = nullptr;
+  EXPECT_EQ(BooleanResult(*a, cm_Same, *far, cm_Same, Params(bo_Union), raw), rt_NoIntersect);
+  EXPECT_EQ(raw, nullptr);
+  EXPECT_NEAR(CalculateVolume(*a), 1000, 1e-6);
+  // A body inside the other counts: a cut leaves a void.
+  ASSERT_EQ(BooleanResult(*a, cm_Copy, *inner, cm_Copy, Params(bo_Difference), raw), rt_Success);
+  Held<PkSolid> hollow(raw);
+  EXPECT_NEAR(CalculateVolume(*hollow), 992, 1e-6);
+  EXPECT_EQ(hollow->GetFacesCount(), 12u);
+  // Allowed apart: both bodies in one.
+  PkBooleanOperationParams apart = Params(bo_Union);
+  apart.flags.allowNonIntersecting = true;
+  ASSERT_EQ(BooleanResult(*a, cm_Copy, *far, cm_Copy, apart, raw), rt_Success);
+  Held<PkSolid> both(raw);
+  EXPECT_NEAR(CalculateVolume(*both), 1125, 1e-6);
+  // Touching along a face only: no common volume.
+  Held<PkSolid> touching(pktest::Box(10, 0, 0, 5, 5, 5));
+  EXPECT_EQ(BooleanResult(*a, cm_Copy, *touching, cm_Copy, Params(bo_Intersect), raw), rt_Empty);
+  PkSolid empty;
+  EXPECT_EQ(BooleanResult(*a, cm_Copy, empty, cm_Copy, Params(bo_Union), raw), rt_SolidError);
+}
+
+TEST(SplitSolid, CentredSquareSplitsTheTopFace) {
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
+  const PkFace* top = nullptr;
+  for (std::size_t i = 0; i < box->GetFacesCount(); ++i) {
+    PkCube b;
+    box->GetFace(i)->GetGabarit(b);
+    if (b.pmin.z > 9.99) top = box->GetFace(i);
+  }
+  ASSERT_NE(top, nullptr);
+  const PkName topName = top->GetName();
+  Held<PkContour> square(pktest::Rectangle(5, 5, 15, 15));
+  RPArray<PkContour> contours{square.get()};
+  RPArray<PkFace> faces{const_cast<PkFace*>(top)};
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(SplitSolid(*box, cm_Copy, PkPlacement3D(PkCartPoint3D(0, 0, 30), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
+                       sv_Both, contours, false, faces, PkMergingFlags(), PkSNameMaker(4), raw),
+            rt_Success);
+  Held<PkSolid> split(raw);
+  EXPECT_EQ(split->GetFacesCount(), 7u);
+  EXPECT_TRUE(split->IsClosed());
+  EXPECT_NEAR(CalculateVolume(*split), 4000, 1e-6);
+  // The two pieces of the top face carry its name and a piece number.
+  int pieces = 0;
+  double area = 0;
+  for (std::size_t i = 0; i < split->GetFacesCount(); ++i) {
+    const PkName& n = split->GetFace(i)->GetName();
+    if (n.Count() == topName.Count() + 1 &&
+        std::equal(topName.Names().begin(), topName.Names().end(), n.Names().begin())) {
+      ++pieces;
+      area += CalculateArea(*split->GetFace(i));
+    }
+  }
+  EXPECT_EQ(pieces, 2);
+  EXPECT_NEAR(area, 400, 1e-6);
+  EXPECT_EQ(box->GetFacesCount(), 6u) << "cm_Copy leaves the body";
+  // A contour that misses the listed faces.
+  Held<PkContour> away(pktest::Rectangle(50, 50, 60, 60));
+  RPArray<PkContour> miss{away.get()};
+  EXPECT_EQ(SplitSolid(*box, cm_Copy, PkPlacement3D(), sv_Both, miss, false, faces, PkMergingFlags(), PkSNameMaker(4), raw),
+            rt_NoIntersect);
+}
+
+TEST(SplitSolid, PlaneAndCurvesSplitListedFaces) {
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
+  // The plane x = 5 splits the four faces it crosses.
+  Held<PkPlane> plane(new PkPlane(PkPlacement3D(PkCartPoint3D(5, 0, 0), PkVector3D(1, 0, 0), PkVector3D(0, 1, 0))));
+  RPArray<PkSpaceItem> items{plane.get()};
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(SplitSolid(*box, cm_Copy, items, true, RPArray<PkFace>(), PkMergingFlags(), PkSNameMaker(4), raw), rt_Success);
+  Held<PkSolid> split(raw);
+  EXPECT_EQ(split->GetFacesCount(), 10u);
+  EXPECT_NEAR(CalculateVolume(*split), 4000, 1e-6);
+  // A segment across the top face, boundary to boundary.
+  Held<PkLineSegment3D> seg(new PkLineSegment3D(PkCartPoint3D(0, 8, 10), PkCartPoint3D(20, 8, 10)));
+  RPArray<PkSpaceItem> cut{seg.get()};
+  ASSERT_EQ(SplitSolid(*box, cm_Same, cut, true, RPArray<PkFace>(), PkMergingFlags(), PkSNameMaker(4), raw), rt_Success);
+  EXPECT_EQ(raw, box.get());
+  EXPECT_EQ(box->GetFacesCount(), 7u);
+}
+
+TEST(StitchShells, SixSheetsMakeAClosedCube) {
+  Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
+  std::vector<Held<PkSolid>> sheets;
+  RPArray<PkSolid> list;
+  for (std::size_t i = 0; i < 6; ++i) {
+    RPArray<PkFace> one{cube->GetFace(i)->DataDuplicate()};
+    sheets.emplace_back(new PkSolid(new PkFaceShell(one), nullptr));
+    // Apart by a little.
+    sheets.back()->Move(PkVector3D(i * 1e-5, 0, 0));
+    list.Add(sheets.back().get());
+  }
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(StitchShells(list, PkShellStitchParams(PkSNameMaker(5), 1e-3, true), raw), stch_Success);
+  Held<PkSolid> s(raw);
+  EXPECT_TRUE(s->IsClosed());
+  EXPECT_EQ(s->GetFacesCount(), 6u);
+  EXPECT_NEAR(CalculateVolume(*s), 1000, 1e-2);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(s->GetFace(i)->GetName(), cube->GetFace(i)->GetName());
+  // Five sheets stay open.
+  RPArray<PkSolid> five;
+  for (std::size_t i = 0; i < 5; ++i) five.Add(list[i]);
+  ASSERT_EQ(StitchShells(five, PkShellStitchParams(PkSNameMaker(5), 1e-3, true), raw), stch_OpenShell);
+  Held<PkSolid> open(raw);
+  EXPECT_FALSE(open->IsClosed());
+  EXPECT_EQ(StitchShells(RPArray<PkSolid>(), PkShellStitchParams(), raw), stch_NoShells);
+}
+
+TEST(ShellsIntersection, CommonBodyOrSectionEdges) {
+  Held<PkSolid> a(pktest::Box(0, 0, 0, 10, 10, 10));
+  Held<PkSolid> b(pktest::Box(5, 5, 5, 10, 10, 10));
+  PArray<PkShellsIntersectionData> data;
+  ASSERT_TRUE(ShellsIntersection(*a, *b, data));
+  ASSERT_EQ(data.Count(), 1u);
+  ASSERT_TRUE(data[0]->IsSolid());
+  EXPECT_NEAR(CalculateVolume(*data[0]->GetSolid()), 125, 1e-6);
+  Held<PkSolid> touching(pktest::Box(10, 0, 0, 5, 5, 5));
+  PArray<PkShellsIntersectionData> edges;
+  ASSERT_TRUE(ShellsIntersection(*a, *touching, edges));
+  EXPECT_FALSE(edges[0]->IsSolid());
+  EXPECT_GT(edges[0]->GetCurveEdgesCount(), 0u);
+  Held<PkSolid> far(pktest::Box(50, 0, 0, 5, 5, 5));
+  PArray<PkShellsIntersectionData> none;
+  EXPECT_FALSE(ShellsIntersection(*a, *far, none));
+  EXPECT_EQ(none.Count(), 0u);
+}
+
+}  // namespace
