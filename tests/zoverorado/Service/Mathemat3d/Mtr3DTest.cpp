@@ -8,6 +8,8 @@
 #include "Service/Core/KmfData.h"
 #include "Service/Mathemat3d/Mathemat3d.h"
 #include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkSolid.h"
+#include "tests/platform/p7k/PkTestUtil.h"
 
 namespace {
 
@@ -268,4 +270,75 @@ TEST(Mtr3D, KernelMatrixAgreesOnPoints)
   m.toPkMatrix3D(pk);
   const PkCartPoint3D q = pk.TransformPoint(PkCartPoint3D(1, 2, 3));
   ExpectPoint(Mapped(m, TPoint3D(1, 2, 3)), q.x, q.y, q.z, 1e-12);
+}
+
+namespace {
+
+/// The face of the solid whose box lies at height z.
+const PkFace* FaceAtHeight(const PkSolid& s, double z)
+{
+  for (std::size_t i = 0; i < s.GetFacesCount(); ++i) {
+    PkCube b;
+    s.GetFace(i)->GetGabarit(b);
+    if (std::fabs(b.pmin.z - z) < 1e-9 && std::fabs(b.pmax.z - z) < 1e-9)
+      return s.GetFace(i);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(Mtr3D, FrameOfAPlanarKernelFace)
+{
+  pktest::Held<PkSolid> box(pktest::Box(0, 0, 0, 10, 20, 7));
+  ASSERT_TRUE(box);
+  const PkFace* top = FaceAtHeight(*box, 7);
+  const PkFace* bottom = FaceAtHeight(*box, 0);
+  ASSERT_TRUE(top && bottom);
+
+  TMtr3D t;
+  ASSERT_TRUE(t.Set(top->GetSurface(), true));
+  ExpectPoint(t.GetOrigin(), 5, 10, 7, 1e-9);  // the middle of the face, not the plane's own origin
+  EXPECT_NEAR(std::fabs(t.oZ.z), 1.0, 1e-12);
+  EXPECT_NEAR(t.GetAxisX() * t.GetAxisY(), 0.0, 1e-12);
+  EXPECT_NEAR(t.GetAxisX().Len(), 1.0, 1e-12);
+  const TVector3D z = t.GetAxisX() | t.GetAxisY();
+  ExpectPoint(z, t.oZ.x, t.oZ.y, t.oZ.z, 1e-12);  // right-handed
+  EXPECT_EQ(t.dp, 1.0);
+
+  TMtr3D turned;
+  ASSERT_TRUE(turned.Set(top->GetSurface(), false));
+  ExpectPoint(turned.GetAxisZ(), -t.oZ.x, -t.oZ.y, -t.oZ.z, 1e-12);
+  ExpectPoint(turned.GetOrigin(), 5, 10, 7, 1e-9);
+
+  // Carrying geometry from the top face onto the bottom one: into the top
+  // face's frame, out of the bottom face's.
+  TMtr3D b;
+  ASSERT_TRUE(b.Set(bottom->GetSurface(), true));
+  TMtr3D carry(t);
+  ASSERT_TRUE(carry.Inversion());
+  carry.Multiply(b);
+  ExpectPoint(Mapped(carry, TPoint3D(5, 10, 7)), 5, 10, 0, 1e-9);
+  const TPoint3D corner = Mapped(carry, TPoint3D(0, 0, 7));
+  EXPECT_NEAR(corner.z, 0.0, 1e-9);
+  EXPECT_NEAR(corner.DistanceTo(TPoint3D(5, 10, 0)), std::sqrt(125.0), 1e-9);
+}
+
+TEST(Mtr3D, FrameOfACurvedSurfaceIsRefused)
+{
+  PkPlacement3D place(PkCartPoint3D(0, 0, 0), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0));
+  auto* circle = new PkContour;
+  circle->AddSegment(new PkArc(PkCartPoint(0, 0), 3));
+  pktest::Held<PkSolid> s(pktest::Extrude(place, {circle}, 7));
+  ASSERT_TRUE(s);
+  const PkFace* side = nullptr;
+  for (std::size_t i = 0; i < s->GetFacesCount(); ++i)
+    if (s->GetFace(i)->GetSurface().IsA() == st_CylinderSurface)
+      side = s->GetFace(i);
+  ASSERT_NE(side, nullptr);
+  TMtr3D m;
+  m.IdentityMove(1, 2, 3);
+  const TMtr3D before(m);
+  EXPECT_FALSE(m.Set(side->GetSurface(), true));
+  EXPECT_TRUE(SameBits(m, before));
 }

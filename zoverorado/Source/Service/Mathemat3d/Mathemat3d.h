@@ -22,6 +22,7 @@ class TMtr3D;
 class TPlacement3D;
 class TPolyLine;
 struct PkMatrix3D;
+class PkSurface;
 
 /// Position of a point against a plane given by three points.
 enum TPointOnPlane { OnPlane = 0, UpPlane = 1, DownPlane = 2 };
@@ -322,6 +323,11 @@ public:
   /// The orthonormal right-handed frame through iO with X along iAX and Y in
   /// the plane of iAX and iAY (Gram-Schmidt). Parallel axes give null oY, oZ.
   void Set(const TPoint3D& iO, const TVector3D& iAX, const TVector3D& iAY);
+  /// The frame of a planar kernel surface: its axes from the kernel's plane
+  /// placement, its origin at the middle of the surface's parameter range (for
+  /// a face, the middle of the face). SameSence false turns the normal over.
+  /// A surface that is not planar leaves the matrix unchanged and gives false.
+  Boolean Set(const PkSurface& S, Boolean SameSence);
   /// All sixteen elements within 2e-6.
   Boolean operator==(const TMtr3D& A) const;
   Boolean operator!=(const TMtr3D& A) const { return !(*this == A); }
