@@ -28,6 +28,24 @@ bool ParseAnswer(const std::string& s, int& v) {
   return true;
 }
 
+/// A selection target: "body:I", "face:I:J" or "edge:I:J" (I a body of the
+/// active part, J a face or edge of it, both from 0).
+struct Target {
+  std::string kind;
+  int body = -1, item = -1;
+};
+
+bool ParseTarget(const std::string& s, Target& t) {
+  std::size_t c1 = s.find(':');
+  if (c1 == std::string::npos) return false;
+  t.kind = s.substr(0, c1);
+  std::size_t c2 = s.find(':', c1 + 1);
+  if (t.kind == "body") return c2 == std::string::npos && ParseInt(s.substr(c1 + 1), t.body) && t.body >= 0;
+  if (t.kind != "face" && t.kind != "edge") return false;
+  return c2 != std::string::npos && ParseInt(s.substr(c1 + 1, c2 - c1 - 1), t.body) &&
+         ParseInt(s.substr(c2 + 1), t.item) && t.body >= 0 && t.item >= 0;
+}
+
 bool ParseVersion(const std::string& s, zrapi::HostOptions& o) {
   int* parts[] = {&o.Major, &o.Minor, &o.Release, &o.Build};
   std::size_t at = 0;
@@ -115,6 +133,33 @@ bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostrea
       }
       return ok;
     }
+    case Action::Select: {
+      Target t;
+      ParseTarget(a.Argument, t);
+      zrapi::IZelmarDocument3DPtr doc(app.GetActiveDocument());
+      zrapi::IPartPtr part = doc ? doc->GetTopPart() : nullptr;
+      zrapi::IFeaturePtr feature(part);
+      std::vector<zrapi::IBodyPtr> bodies = feature ? feature->GetBodies() : std::vector<zrapi::IBodyPtr>{};
+      zrapi::IZelmarAPIObjectPtr target;
+      if (t.body < static_cast<int>(bodies.size())) {
+        const zrapi::IBodyPtr& body = bodies[t.body];
+        if (t.kind == "body") {
+          target = body;
+        } else if (t.kind == "face") {
+          auto faces = body->GetFaces();
+          if (t.item < static_cast<int>(faces.size())) target = faces[t.item];
+        } else {
+          auto edges = body->GetEdges();
+          if (t.item < static_cast<int>(edges.size())) target = edges[t.item];
+        }
+      }
+      if (!target || !doc->GetSelectionManager()->Select({target})) {
+        err << "zrhost: cannot select " << a.Argument << ": no such object in the active part\n";
+        return false;
+      }
+      out << "selected " << a.Argument << "\n";
+      return true;
+    }
     case Action::SaveAs: {
       std::filesystem::path p = std::filesystem::absolute(a.Argument);
       zrapi::IZelmarDocumentPtr d = app.GetActiveDocument();
@@ -143,6 +188,8 @@ std::string Usage() {
          "  --open FILE        open a document (.m3d .a3d .cdw ...) or a part from STEP (.step .stp)\n"
          "  --run ID           run the library's command ID\n"
          "  --answer A         answer the next message box: yes, no, ok, cancel or a code\n"
+         "  --select WHAT      preselect in the active part: body:I, face:I:J or edge:I:J\n"
+         "                     (body I of the part, its face or edge J; from 0)\n"
          "  --save             save every changed document that has a file\n"
          "  --save-as FILE     save the active document as FILE\n"
          "options:\n"
@@ -190,6 +237,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         return std::nullopt;
       }
       o.Actions.push_back({Action::Answer, v});
+    } else if (a == "--select") {
+      Target t;
+      if (!value(v)) return std::nullopt;
+      if (!ParseTarget(v, t)) {
+        error = "--select: \"" + v + "\" is not body:I, face:I:J or edge:I:J";
+        return std::nullopt;
+      }
+      o.Actions.push_back({Action::Select, v});
     } else if (a == "--save") {
       o.Actions.push_back({Action::Save, {}});
     } else if (a == "--journal") {

@@ -21,7 +21,7 @@ enum ExitCode : int {
 
 /// One step of the run, done in the order given.
 struct Action {
-  enum Kind { Open, Run, Answer, Save, SaveAs } What;
+  enum Kind { Open, Run, Answer, Save, SaveAs, Select } What;
   std::string Argument;
 };
 

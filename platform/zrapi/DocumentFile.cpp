@@ -141,11 +141,11 @@ void BodyObject::Write(Writer& w) const {
   w.I32(c.UseColor);
   w.I32(c.Color);
   for (double d : {c.Ambient, c.Diffuse, c.Specularity, c.Shininess, c.Transparency, c.Emission}) w.F64(d);
-  w.Bytes({});  // the solid, in the kernel's object stream
+  w.Bytes(solid_ ? SolidBytes(*solid_) : std::vector<std::uint8_t>{});
 }
 
-void BodyObject::Read(Reader& r) {
-  local_ = r.U32();
+Ref<BodyObject> BodyObject::Read(Reader& r, PartObject* part) {
+  std::uint32_t local = r.U32();
   Props p;
   p.Name = r.Text();
   p.Hidden = r.Bool();
@@ -154,17 +154,18 @@ void BodyObject::Read(Reader& r) {
   for (double* d : {&p.Color.Ambient, &p.Color.Diffuse, &p.Color.Specularity, &p.Color.Shininess,
                     &p.Color.Transparency, &p.Color.Emission})
     *d = ReadFinite(r, "an optical value");
-  SetProps(p);
-  std::vector<std::uint8_t> solid = r.Bytes();
-  if (!solid.empty()) r.Fail("a body holds a solid, and this host reads no solids");
-}
-
-double BodyObject::Volume() const { return 0.0; }
-
-Ref<BodyObject> BodyObject::Copy(PartObject* part) const {
-  Ref<BodyObject> b = Make<BodyObject>(HostPtr(), part);
-  b->SetLocal(part->Doc()->NewLocal());
-  b->SetProps(committed_);
+  std::vector<std::uint8_t> bytes = r.Bytes();
+  PkSolid* solid = nullptr;
+  if (!bytes.empty()) {
+    try {
+      solid = SolidFromBytes(bytes);
+    } catch (const FormatError& e) {
+      r.Fail(std::string("the solid of a body: ") + e.what());
+    }
+  }
+  Ref<BodyObject> b = Make<BodyObject>(part->HostPtr(), part, solid);
+  b->SetLocal(local);
+  b->SetProps(p);
   return b;
 }
 
@@ -229,11 +230,7 @@ void PartObject::Read(Reader& r, int depth) {
     variables_.push_back(v);
   }
   n = r.Count(4 + 4 + 1 + 8 + 48 + 8, "bodies");
-  for (std::uint32_t i = 0; i < n; ++i) {
-    Ref<BodyObject> b = Make<BodyObject>(HostPtr(), this);
-    b->Read(r);
-    bodies_.push_back(b);
-  }
+  for (std::uint32_t i = 0; i < n; ++i) bodies_.push_back(BodyObject::Read(r, this));
   n = r.Count(64, "components");
   for (std::uint32_t i = 0; i < n; ++i) {
     Ref<PartObject> c = Make<PartObject>(HostPtr(), doc_, this);
@@ -442,10 +439,7 @@ Ref<DocumentObject> LoadDocument(const std::shared_ptr<HostState>& host, const s
   }
   std::wstring ext = WidePath(p.extension());
   std::transform(ext.begin(), ext.end(), ext.begin(), [](wchar_t c) { return std::towlower(c); });
-  if (ext == L".step" || ext == L".stp") {
-    host->SetError(errKernel, L"\"" + WidePath(p) + L"\": this host reads no STEP files");
-    return nullptr;
-  }
+  if (ext == L".step" || ext == L".stp") return ImportStep(host, p, visible);
   std::uintmax_t size = std::filesystem::file_size(p, ec);
   if (ec || size > kMaxFileSize) {
     host->SetError(errFileDamaged, L"\"" + WidePath(p) + L"\": cannot be read or is larger than 2 GiB");

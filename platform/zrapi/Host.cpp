@@ -98,6 +98,9 @@ WrapSomething TransferObject::GetCoreObject(IZrUnknown* object) {
   if (auto* part = NativeAs<PartObject>(object); part && part->OwnerDocument()) {
     w.object = part->Core().Self();
     w.component = part->Parent() ? part->Parent()->Core().Component() : part->Core().Component();
+  } else if (auto* body = NativeAs<BodyObject>(object); body && body->OwnerDocument()) {
+    w.object = body->Core().Self();
+    w.component = body->Part()->Core().Component();
   }
   w.editComponent = w.component;
   if (!w.Valid()) Result(e, "empty");
@@ -249,6 +252,21 @@ void Host::ForgetLibraryActions() {
 
 void Host::CloseAllDocuments() {
   if (state_->App) state_->App->CloseAll();
+}
+
+IBodyPtr Host::AddBody(IZrUnknown* part, PkSolid* solid, const std::wstring& name) {
+  auto* p = NativeAs<PartObject>(part);
+  DocumentObject* doc = p ? p->OwnerDocument() : nullptr;
+  if (!doc || !solid) return nullptr;
+  Ref<BodyObject> b = Make<BodyObject>(state_, p, solid);
+  b->SetLocal(doc->NewLocal());
+  BodyObject::Props props;
+  props.Name = name;
+  b->SetProps(props);
+  p->AddBody(b);
+  doc->Touch();
+  state_->Log.Record(0, "Host", "AddBody", {JournalObject(part), JournalText(name)});
+  return IBodyPtr(static_cast<IBody*>(b.Get()));
 }
 
 bool Host::SetEditInPlace(IZrUnknown* document, IZrUnknown* object) {

@@ -10,9 +10,12 @@
 #include <string>
 
 #include "platform/zrapi/Application.h"
+#include "platform/zrapi/Model.h"
 #include "platform/zrapi/Failures.h"
 #include "platform/zrapi/Journal.h"
 #include "platform/zrapi/ScriptedUser.h"
+
+class PkSolid;
 
 namespace zrapi {
 
@@ -77,6 +80,10 @@ class Host {
 
   /// Closes every open document without saving.
   void CloseAllDocuments();
+  /// Adds a body on the kernel solid `solid` to `part` (a part of an open
+  /// document), as a model-tree operation's result does; the body takes one
+  /// reference to the solid. None when `part` is no such part.
+  IBodyPtr AddBody(IZrUnknown* part, PkSolid* solid, const std::wstring& name = {});
   /// Makes `object` (an object of the 3D document `document` that answers
   /// `IFeature`; none to end it) the object edited in place in that
   /// document. False when it is not such an object.

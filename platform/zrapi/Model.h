@@ -108,7 +108,8 @@ class IParts : public IZrUnknown {
   virtual IPartPtr AddFromFile(const std::wstring& path, bool external, bool redraw) = 0;
 };
 
-/// A solid or sheet body of a part.
+/// A solid or sheet body of a part. Its kernel solid is reached through the
+/// transfer service.
 class IBody : public IZrUnknown {
  public:
   static constexpr IID Iid = iid::IBody;
@@ -118,6 +119,34 @@ class IBody : public IZrUnknown {
   virtual void SetHidden(bool hidden) = 0;
   /// The part whose body this is.
   virtual IPartPtr GetPart() = 0;
+  /// The faces, in the kernel solid's order.
+  virtual std::vector<IFacePtr> GetFaces() = 0;
+  /// The edges, in the order of the solid's shell.
+  virtual std::vector<IEdgePtr> GetEdges() = 0;
+};
+
+/// A face of a body.
+class IFace : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IFace;
+  static constexpr const char* Name = "IFace";
+  virtual IBodyPtr GetBody() = 0;
+  /// Its place among the faces of its body, from 0.
+  virtual int GetIndex() = 0;
+  /// Area in mm2.
+  virtual double GetArea() = 0;
+};
+
+/// An edge of a body.
+class IEdge : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IEdge;
+  static constexpr const char* Name = "IEdge";
+  virtual IBodyPtr GetBody() = 0;
+  /// Its place among the edges of its body, from 0.
+  virtual int GetIndex() = 0;
+  /// Length in mm.
+  virtual double GetLength() = 0;
 };
 
 /// Colour and optical values of a body or part. Colour is 0xBBGGRR; the

@@ -40,6 +40,8 @@ class ServicesObject;
 class DictionaryObject;
 class ActionsObject;
 class TransferObject;
+class FaceObject;
+class EdgeObject;
 
 // ---------------------------------------------------------------- application
 
@@ -185,6 +187,9 @@ class TransferObject final : public Object<ITransferService> {
   IZelmarAPIObjectPtr GetObjectByReference(std::int64_t reference, std::int64_t document) override;
   WrapSomething GetCoreObject(IZrUnknown* object) override;
   IZelmarAPIObjectPtr GetApiObject(const WrapSomething& object) override;
+  PkSolid* GetSolid(IZrUnknown* body) override;
+  PkFace* GetFace(IZrUnknown* face) override;
+  PkCurveEdge* GetEdge(IZrUnknown* edge) override;
 };
 
 /// The host-core face of a host object: a member of the object, counted
@@ -503,13 +508,16 @@ struct ColorData {
 
 class BodyObject final : public Object<IBody, IModelObject, IColorParam>, public ModelItem {
  public:
-  BodyObject(std::shared_ptr<HostState> host, PartObject* part) : Object(std::move(host)), part_(part) {}
+  /// A body of `part` on the kernel solid `solid` (one reference taken).
+  BodyObject(std::shared_ptr<HostState> host, PartObject* part, PkSolid* solid);
   ~BodyObject() override;
   // IBody
   bool Update() override;
   bool GetHidden() override;
   void SetHidden(bool hidden) override;
   IPartPtr GetPart() override;
+  std::vector<IFacePtr> GetFaces() override;
+  std::vector<IEdgePtr> GetEdges() override;
   // IModelObject
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
@@ -544,18 +552,86 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam>, public
   const Props& Committed() const { return committed_; }
   void SetProps(const Props& p) { pending_ = committed_ = p; }
   PartObject* Part() const { return part_; }
-  void Detach() { part_ = nullptr; }
-  /// Volume of the body in mm3 (0 without a solid).
+  PkSolid* Solid() const { return solid_; }
+  void Detach();
+  /// Volume of the body in mm3 (0 for a sheet).
   double Volume() const;
   void Write(Writer& w) const;
-  void Read(Reader& r);
+  /// Reads a body record; throws `FormatError` for a damaged one.
+  static Ref<BodyObject> Read(Reader& r, PartObject* part);
   Ref<BodyObject> Copy(PartObject* part) const;
+  /// The face `i` / edge `i` of the body (made on first use); null out of
+  /// range.
+  FaceObject* Face(std::size_t i);
+  EdgeObject* Edge(std::size_t i);
+  std::size_t FaceCount() const;
+  std::size_t EdgeCount();
+  CoreFace& Core() { return core_; }
 
  private:
   bool Live(std::size_t entry);
+  CoreFace core_{this, {IfSomethingId, IfShellThreadId}};
   PartObject* part_;
+  PkSolid* solid_;
   Props pending_, committed_;
+  std::vector<Ref<FaceObject>> faces_;
+  std::vector<Ref<EdgeObject>> edges_;
+  std::vector<PkCurveEdge*> kernelEdges_;
+  bool edgesListed_ = false;
 };
+
+class FaceObject final : public Object<IFace, IModelObject> {
+ public:
+  FaceObject(std::shared_ptr<HostState> host, BodyObject* body, std::size_t index)
+      : Object(std::move(host)), body_(body), index_(index) {}
+  IBodyPtr GetBody() override;
+  int GetIndex() override;
+  double GetArea() override;
+  zrObj3dTypeEnum GetModelObjectType() override;
+  std::wstring GetName() override;
+  void SetName(const std::wstring& name) override;
+  bool Update() override;
+  IPartPtr GetParentPart() override;
+  DocumentObject* OwnerDocument() override { return body_ ? body_->OwnerDocument() : nullptr; }
+  PkFace* Kernel() const;
+  void Detach() { body_ = nullptr; }
+
+ private:
+  BodyObject* body_;
+  std::size_t index_;
+};
+
+class EdgeObject final : public Object<IEdge, IModelObject> {
+ public:
+  EdgeObject(std::shared_ptr<HostState> host, BodyObject* body, std::size_t index, PkCurveEdge* edge)
+      : Object(std::move(host)), body_(body), index_(index), edge_(edge) {}
+  IBodyPtr GetBody() override;
+  int GetIndex() override;
+  double GetLength() override;
+  zrObj3dTypeEnum GetModelObjectType() override;
+  std::wstring GetName() override;
+  void SetName(const std::wstring& name) override;
+  bool Update() override;
+  IPartPtr GetParentPart() override;
+  DocumentObject* OwnerDocument() override { return body_ ? body_->OwnerDocument() : nullptr; }
+  PkCurveEdge* Kernel() const { return body_ ? edge_ : nullptr; }
+  void Detach() { body_ = nullptr; }
+
+ private:
+  BodyObject* body_;
+  std::size_t index_;
+  PkCurveEdge* edge_;  ///< owned by the body's solid
+};
+
+/// The kernel object stream form of a solid, and back (throws
+/// `FormatError` for damaged bytes; the solid read has one reference for
+/// the caller to hand on).
+std::vector<std::uint8_t> SolidBytes(const PkSolid& solid);
+PkSolid* SolidFromBytes(const std::vector<std::uint8_t>& bytes);
+/// Reads the bodies of a STEP file into a new part document, not yet
+/// listed; null, with the error object set, when the file cannot be read.
+Ref<DocumentObject> ImportStep(const std::shared_ptr<HostState>& host, const std::filesystem::path& path,
+                               bool visible);
 
 // -------------------------------------------------------------------- storage
 

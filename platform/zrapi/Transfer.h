@@ -6,6 +6,10 @@
 #include "platform/zrapi/Base.h"
 #include "platform/zrapi/Core.h"
 
+class PkSolid;
+class PkFace;
+class PkCurveEdge;
+
 namespace zrapi {
 
 /// Maps host objects to integer reference numbers and back. A reference
@@ -28,6 +32,12 @@ class ITransferService : public IZrUnknown {
   virtual WrapSomething GetCoreObject(IZrUnknown* object) = 0;
   /// The API face of a host-core object; none for an empty wrapper.
   virtual IZelmarAPIObjectPtr GetApiObject(const WrapSomething& object) = 0;
+  /// The kernel solid of a body, its face of a face, its edge of an edge:
+  /// the host's own object, valid while the host object lives; the caller
+  /// takes a reference to keep it longer. Null for other objects.
+  virtual PkSolid* GetSolid(IZrUnknown* body) = 0;
+  virtual PkFace* GetFace(IZrUnknown* face) = 0;
+  virtual PkCurveEdge* GetEdge(IZrUnknown* edge) = 0;
 };
 
 /// The transfer service of the running host; none when no host runs.

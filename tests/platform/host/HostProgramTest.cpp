@@ -95,6 +95,19 @@ TEST_F(HostProgramTest, OpensRunsAndSavesDocuments) {
   EXPECT_NE(err.str().find("file not found"), std::string::npos);
 }
 
+TEST_F(HostProgramTest, PreselectsInAPartReadFromStep) {
+  std::filesystem::path step = host.Options().ProjectsDir / "washer.step";
+  std::filesystem::copy_file(std::filesystem::path(ZV_SHARED_PARTS) / "ender3_m5_washer.step", step);
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", step.string(), "--select", "face:0:2", "--select", "edge:0:0",
+                 "--select", "body:0", "--run", "5", "--save"}),
+            exitOk)
+      << err.str();
+  EXPECT_EQ(Log()[2], "selection 6 7 115");
+  EXPECT_TRUE(std::filesystem::exists(host.Options().ProjectsDir / "washer.m3d"));
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", step.string(), "--select", "face:0:999"}), exitActionFailed);
+  EXPECT_NE(err.str().find("cannot select face:0:999"), std::string::npos);
+}
+
 TEST_F(HostProgramTest, JournalIsWritten) {
   std::filesystem::path journal = host.Options().TemporaryDir / "journal.txt";
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--answer", "no", "--run", "42", "--journal", journal.string()}), exitOk);
@@ -116,6 +129,8 @@ TEST(HostProgramArguments, BadArgumentsAreNamed) {
       {{"a.so", "--run", "x"}, "not a command id"},
       {{"a.so", "--answer", "maybe"}, "not yes, no"},
       {{"a.so", "--version", "25.0"}, "four numbers"},
+      {{"a.so", "--select", "face:1"}, "not body:I, face:I:J"},
+      {{"a.so", "--select", "body:-1"}, "not body:I, face:I:J"},
       {{"a.so", "--frobnicate"}, "unknown option --frobnicate"},
   };
   for (const Case& c : cases) {

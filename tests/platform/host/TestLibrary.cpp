@@ -1,7 +1,7 @@
 // A small application library for the host program's tests. It logs what
 // the host calls into the file named by ZRTESTLIB_LOG and answers these
 // commands: 42 shows a message, 7 renames the active part ("Renamed") and
-// commits it, 13 throws. With ZRTESTLIB_REFUSE set its entry answers false.
+// commits it, 5 logs the kinds of the selected objects, 13 throws. With ZRTESTLIB_REFUSE set its entry answers false.
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -26,6 +26,16 @@ void Run(unsigned id, zrapi::zrRunCommandModeEnum mode) {
     if (!part) throw std::runtime_error("no part is active");
     part->SetName(L"Renamed");
     part->Update();
+  }
+  if (id == 5) {
+    zrapi::IZelmarDocument3DPtr doc(App->GetActiveDocument());
+    zrapi::TVOfKAO selected = doc ? doc->GetSelectionManager()->GetSelectedObjects() : zrapi::TVOfKAO{};
+    std::string line = "selection";
+    for (const auto& o : selected) {
+      line += ' ';
+      line += std::to_string(zrapi::IModelObjectPtr(o)->GetModelObjectType());
+    }
+    Log(line);
   }
   if (id == 13) throw std::runtime_error("command 13 is unlucky");
 }
