@@ -1,0 +1,91 @@
+// The sample parts and the shared real parts, opened through the kernel layer
+// as the host opens a sheet part, and measured through its interface.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkStep.h"
+#include "tools/sheetparts/SheetPartFigures.h"
+
+namespace {
+
+/// The bodies of a STEP file, released when the reader goes.
+struct TStepBodies {
+  explicit TStepBodies(const std::string& path) { result = PkReadStepFile(path.c_str(), bodies); }
+  ~TStepBodies()
+  {
+    for (PkSolid* b : bodies)
+      if (b)
+        b->Release();
+  }
+  PkResultType result;
+  RPArray<PkSolid> bodies;
+};
+
+}  // namespace
+
+TEST(SheetPartsKernel, SamplePartsMatchTheirFigures)
+{
+  for (const SheetParts::TSheetPart& part : SheetParts::SampleParts()) {
+    SCOPED_TRACE(part.Name);
+    TStepBodies step(std::string(ZV_SAMPLE_PARTS) + "/" + part.Name + ".step");
+    ASSERT_EQ(step.result, rt_Success);
+    ASSERT_EQ(step.bodies.Count(), 1u);
+    const PkSolid& body = *step.bodies[0];
+    const SheetParts::TPartFigures& f = part.Figures;
+    EXPECT_EQ(static_cast<int>(body.GetFacesCount()), f.Faces.Total);
+    // A figure that is not worked out for a part is NaN: both tests fail on it.
+    if (f.Volume > 0) {
+      EXPECT_TRUE(body.IsClosed());
+      EXPECT_NEAR(CalculateVolume(body), f.Volume, f.Volume * 1e-5);
+    } else if (f.Volume == 0) {
+      EXPECT_FALSE(body.IsClosed());
+    }
+    if (!std::isnan(f.Area)) {
+      EXPECT_NEAR(CalculateArea(body), f.Area, f.Area * 1e-5);
+    }
+    PkCube box;
+    body.GetGabarit(box);
+    EXPECT_NEAR(box.pmax.x - box.pmin.x, f.Box.XMax - f.Box.XMin, 0.01);
+    EXPECT_NEAR(box.pmax.y - box.pmin.y, f.Box.YMax - f.Box.YMin, 0.01);
+    EXPECT_NEAR(box.pmax.z - box.pmin.z, f.Box.ZMax - f.Box.ZMin, 0.01);
+  }
+}
+
+TEST(SheetPartsKernel, SharedFlatPartsHoldTheirBlankTimesThickness)
+{
+  // Flat parts of constant thickness: the volume is the blank area times the
+  // thickness (the shared folder's README gives both).
+  struct Case {
+    const char* file;
+    double thickness, blankArea, tolerance;
+  };
+  const Case cases[] = {
+    {"ender3_m5_washer.step", 0.6, 60.5, 0.005},
+    {"ender3_x_adjustment_block.step", 3.0, 766.6, 0.005},
+    {"ender3_y_motor_holder.step", 3.0, 1997.1, 0.005},
+    {"ender3_x_motor_bracket.step", 3.0, 5918.9, 0.005},
+    {"ender3_enclosure_top_panel.step", 0.8, 18211.7, 0.006},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TStepBodies step(std::string(ZV_SHARED_PARTS) + "/" + c.file);
+    ASSERT_EQ(step.result, rt_Success);
+    ASSERT_EQ(step.bodies.Count(), 1u);
+    EXPECT_TRUE(step.bodies[0]->IsClosed());
+    const double expected = c.blankArea * c.thickness;
+    EXPECT_NEAR(CalculateVolume(*step.bodies[0]), expected, expected * c.tolerance);
+  }
+}
+
+TEST(SheetPartsKernel, MissingAndDamagedFiles)
+{
+  TStepBodies missing(std::string(ZV_SAMPLE_PARTS) + "/no-such-part.step");
+  EXPECT_EQ(missing.result, rt_FileOpenError);
+  EXPECT_EQ(missing.bodies.Count(), 0u);
+  TStepBodies notStep(std::string(ZV_SAMPLE_PARTS) + "/figures.json");
+  EXPECT_EQ(notStep.result, rt_FileFormatError);
+  EXPECT_EQ(notStep.bodies.Count(), 0u);
+}
