@@ -2,7 +2,7 @@
 
 #include "Service/Core/KmfData.h"
 #include "Service/Geom2D/SolverInterSect.h"
-#include "StreamUtil.h"
+#include "Geom2DTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -158,9 +158,13 @@ void TCurve2D::Aproximate(TPolyLine& L) const
   if (dt <= paramEpsilon)
     return;
   TPoint2D P;
-  for (Real t = tmin; t < tmax; t += dt) {
+  // (a million points at most, so that a damaged size cannot run away)
+  Integer n = 0;
+  for (Real t = tmin; t < tmax && n < 1000000; t += dt, ++n) {
     PointOn(t, P);
     L.Points.Add(P);
+    if (t + dt == t)
+      break;
   }
   PointOn(tmax, P);
   L.Points.Add(P);
@@ -213,9 +217,9 @@ void TCurve2D::CorrectParameter(Boolean extRegion, Real& t, Real eps) const
   t = t - std::floor(t / L) * L;
   if (t < tmin)
     t += std::floor((tmin - t) / L) * L;
-  while (t < tmin)
+  for (Integer guard = 0; t < tmin && guard < 8; ++guard)
     t += L;
-  while (t > tmax - eps)
+  for (Integer guard = 0; t > tmax - eps && guard < 8; ++guard)
     t -= L;
 }
 
@@ -303,7 +307,7 @@ Real TCurve2D::IntegrateLength(Real a, Real b) const
   Real total = 0, lo = a;
   while (lo < b) {
     Real hi = std::floor(lo) + 1;
-    if (hi > b)
+    if (hi > b || hi <= lo)  // (beyond 2^53 whole parameters no longer step)
       hi = b;
     total += piece(lo, hi);
     lo = hi;
@@ -444,7 +448,8 @@ TText::TText(Real X, Real Y, Real angle, Real height, const Str& S)
 {
 }
 
-TText::TText(const TText& T) : TBasePoint(T), Text(T.Text ? new Str(*T.Text) : nullptr), Angle(T.Angle), Height(T.Height)
+TText::TText(const TText& T)
+    : TBasePoint(T), Text(T.Text ? new Str(*T.Text) : nullptr), Angle(T.Angle), Height(T.Height)
 {
 }
 

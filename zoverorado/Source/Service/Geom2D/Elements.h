@@ -577,7 +577,7 @@ public:
   Real GetTMin() const override { return 0; }
   Real GetTMax() const override { return Segments; }
   /// The length of the chain that PointOn traces over [GetTMin, GetTMax].
-  Real GetMetricLength() const override { return IntegrateLength(GetTMin(), GetTMax()); }
+  Real GetMetricLength() const override;
   /// Linear between vertices.
   void PointOn(const Real& t, TPoint2D& P) const override;
   /// The step vector, smoothed at a vertex into the mean of its two edges.
@@ -595,6 +595,10 @@ public:
   TLocation PointRelative(const TPoint2D& P, Real eps) const override;
   /// A full copy with its vertices.
   TCurve2D* Duplicate() const override { return new TPolyLine(*this); }
+  /// The point record, then Segments, Closed and the vertices.
+  void Store(TKmfData& S) const override;
+  /// Reads what Store wrote; a damaged count marks the stream as failed.
+  void Load(TKmfData& S) override;
   /// Transforms the vertices (and the base point).
   void Mtr(const TMtr2D& M) override;
   /// Reverses the order of the vertices.
@@ -693,6 +697,11 @@ public:
   THermit& operator=(const THermit& H) = default;
 
   TCurve2D* Duplicate() const override { return new THermit(*this); }
+  /// The length of the Hermite curve over [GetTMin, GetTMax].
+  Real GetMetricLength() const override { return IntegrateLength(GetTMin(), GetTMax()); }
+  /// The polyline record, then the tangents and the parameters.
+  void Store(TKmfData& S) const override;
+  void Load(TKmfData& S) override;
   void PointOn(const Real& t, TPoint2D& P) const override;
   void FirstDer(const Real& t, TVector2D& V) const override;
   void SecondDer(const Real& t, TVector2D& V) const override;
@@ -725,6 +734,9 @@ public:
   TBezier& operator=(const TBezier& B) = default;
 
   TCurve2D* Duplicate() const override { return new TBezier(*this); }
+  /// The polyline record, then splinesCount and form.
+  void Store(TKmfData& S) const override;
+  void Load(TKmfData& S) override;
   using TPolyLine::PointOn;
   /// The Bezier point; t is clamped (wrapped when Closed) and written back.
   virtual void PointOn(Real& t, TPoint2D& Point) const;
@@ -796,6 +808,11 @@ public:
   ~TNurbs() override;
 
   TCurve2D* Duplicate() const override { return new TNurbs(*this); }
+  /// The length of the B-spline over [GetTMin, GetTMax].
+  Real GetMetricLength() const override { return IntegrateLength(GetTMin(), GetTMax()); }
+  /// The polyline record, then the order, form, knots, weights and closing segments.
+  void Store(TKmfData& S) const override;
+  void Load(TKmfData& S) override;
   void PointOn(const Real& t, TPoint2D& Point) const override;
 
   Boolean CatchMemory() const;

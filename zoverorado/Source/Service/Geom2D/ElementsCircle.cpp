@@ -246,9 +246,9 @@ void TCircle::AddAngles(Integer n, Real a1, Real a2, TAReal& ACross) const
     Real a = i == 0 ? a1 : a2;
     if (std::fabs(a) < angleEpsilon || std::fabs(a - C_2PI) < angleEpsilon)
       a = 0;
-    while (a > C_2PI)
+    for (Integer guard = 0; a > C_2PI && guard < 8; ++guard)
       a -= C_2PI;
-    while (a < 0)
+    for (Integer guard = 0; a < 0 && guard < 8; ++guard)
       a += C_2PI;
     AngleToParam(a);
     if (isClosed || (tmin - eps < a && a < tmax + eps))

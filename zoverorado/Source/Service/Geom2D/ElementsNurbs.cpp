@@ -4,8 +4,12 @@
 // Piegl and Tiller, The NURBS Book, A2.1, A2.2 and A3.3).
 #include "Service/Geom2D/Elements.h"
 
+#include "Service/Core/KmfData.h"
+#include "Service/Geom2D/ElementsStream.h"
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr Real kNotComputed = -1e300;
@@ -103,10 +107,12 @@ int KnotIndex(int degree, const TAReal& knots, Real& t)
 
 void AllBasisFuns(int I, Real& t, int P, const TAReal& knots, Real** ndu, Real* left, Real* right, bool newPatch)
 {
-  Real ownLeft[32], ownRight[32];
+  std::vector<Real> ownLeft, ownRight;
   if (!left || !right) {
-    left = ownLeft;
-    right = ownRight;
+    ownLeft.assign(P + 1, 0);
+    ownRight.assign(P + 1, 0);
+    left = ownLeft.data();
+    right = ownRight.data();
     newPatch = true;
   }
   ndu[0][0] = 1;
@@ -299,6 +305,11 @@ void TNurbs::CalculateSegment(Real& t) const
     return;
   }
   const Real tmin = knots[p], tmax = knots[top - p];
+  if (!std::isfinite(t)) {
+    for (auto& v : rc)
+      v.SetZero();
+    return;
+  }
   if (!Closed) {
     t = t < tmin ? tmin : (t > tmax ? tmax : t);
   } else if ((t < tmin || t > tmax) && tmax > tmin && std::isfinite(t)) {
@@ -313,6 +324,12 @@ void TNurbs::CalculateSegment(Real& t) const
   } else {
     span = KnotIndex(degree, knots, t);
     newSpan = span != leftIndex;
+  }
+  if (span < p || span + p >= knots.Count) {  // knots out of order: no span to evaluate
+    for (auto& v : rc)
+      v.SetZero();
+    leftIndex = kNoSpan;
+    return;
   }
   AllBasisFuns(span, t, p, knots, nd, m_left, m_right, newSpan);
   if (newSpan) {
@@ -397,4 +414,33 @@ void TNurbs::PointOn(const Real& t, TPoint2D& Point) const
   if (rc[0].x == kNotComputed)
     rc[0].SetZero();
   Point.Set(rc[0].x, rc[0].y);
+}
+
+void TNurbs::Store(TKmfData& S) const
+{
+  TPolyLine::Store(S);
+  S.Write(degree);
+  S.Write(uppKnotsIndex);
+  S.Write(static_cast<Integer>(form));
+  WriteReals(S, knots);
+  WriteReals(S, weights);
+  WriteReals(S, closeSegments);
+}
+
+void TNurbs::Load(TKmfData& S)
+{
+  FreeMemory();
+  TPolyLine::Load(S);
+  degree = S.ReadInteger();
+  uppKnotsIndex = S.ReadInteger();
+  form = static_cast<NurbsCurveForm>(S.ReadInteger());
+  ReadReals(S, knots) && ReadReals(S, weights) && ReadReals(S, closeSegments);
+  if (!S.Error() && (degree < 0 || degree > 64 || uppKnotsIndex >= knots.Count)) {
+    S.SetError();  // an order or knot index the data cannot carry
+    degree = 0;
+  }
+  leftIndex = kNoSpan;
+  tCalc = -1e300;
+  for (auto& v : rc)
+    v.x = kNotComputed;
 }

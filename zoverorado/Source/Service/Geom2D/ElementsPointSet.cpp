@@ -32,7 +32,10 @@ TVector2D UnitOrOne(const TVector2D& v)
 }
 
 // Whether P lies outside C by more than 2e-6.
-bool Outside(const TCircle& C, const TPoint2D& P) { return C.PointRelative(P, TMathDef::metricPrecision) == tl_OutSide; }
+bool Outside(const TCircle& C, const TPoint2D& P)
+{
+  return C.PointRelative(P, TMathDef::metricPrecision) == tl_OutSide;
+}
 
 // The circle through three points, or of the farthest two when they are collinear.
 TCircle Circum(const TPoint2D& A, const TPoint2D& B, const TPoint2D& Q)

@@ -2,11 +2,14 @@
 // crossings, area, perimeter, centre and drawing.
 #include "Service/Geom2D/Elements.h"
 
+#include "Service/Core/KmfData.h"
+#include "Service/Geom2D/ElementsStream.h"
 #include "Service/Geom2D/SolverInterSect.h"
 #include "Service/Modeler/drModeler.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 // v / |v|, a length of 2e-6 or less counting as 1.
@@ -71,6 +74,16 @@ void TPolyLine::Negate()
 {
   for (Integer i = 0; i < Points.Count; ++i)
     Points[i] = -Points[i];
+}
+
+Real TPolyLine::GetMetricLength() const
+{
+  // PointOn runs straight from vertex to vertex over [0, count - 1].
+  const Integer last = std::min(Segments, Points.Count - 1);
+  Real L = 0;
+  for (Integer k = 0; k < last; ++k)
+    L += Points[k].DistanceTo(Points[k + 1]);
+  return L;
 }
 
 void TPolyLine::CheckParameter(Real& t) const
@@ -387,7 +400,8 @@ Boolean TPolyLine::NearPointProjection(const TPoint2D& P, TPoint2D Eps, Real& t,
     }
   }
   Real tol = 20 * std::max(std::fabs(Eps.x), std::fabs(Eps.y));
-  const Real L = GetMetricLength();
+  Calculate();
+  const Real L = metricLength;
   if (L > metricAccuracy)
     tol *= (GetTMax() - GetTMin()) / L;
   if (given)
@@ -448,4 +462,82 @@ void TPolyLine::drPolygon(TModeler3D& M, const Integer tl) const
     M.drLine(Points[k - 1].x, Points[k - 1].y, Points[k].x, Points[k].y, tl);
   if (n > 2 && Closed)
     M.drLine(Points[0].x, Points[0].y, Points[n - 1].x, Points[n - 1].y, tl);
+}
+
+// Stream form ------------------------------------------------------------------------
+
+namespace {
+// A stored count of entries of the given size: false (and the stream marked
+// as failed) when it is negative or larger than the data left.
+bool ReadCount(TKmfData& S, Integer& n, Integer entryBytes)
+{
+  n = S.ReadInteger();
+  if (S.Error() || n < 0 || static_cast<std::int64_t>(n) * entryBytes > S.BytesLeft()) {
+    S.SetError();
+    n = 0;
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+void WritePoints(TKmfData& S, const TArrayOf<TPoint2D>& A)
+{
+  S.Write(A.Count);
+  for (Integer i = 0; i < A.Count; ++i)
+    A[i].Write(S);
+}
+
+Boolean ReadPoints(TKmfData& S, TArrayOf<TPoint2D>& A)
+{
+  A.Clear();
+  Integer n;
+  if (!ReadCount(S, n, 16))
+    return false;
+  A.SetSize(n, false);
+  for (Integer i = 0; i < n; ++i) {
+    TPoint2D P;
+    P.Read(S);
+    A.Add(P);
+  }
+  return !S.Error();
+}
+
+void WriteReals(TKmfData& S, const TAReal& A)
+{
+  S.Write(A.Count);
+  for (Integer i = 0; i < A.Count; ++i)
+    S.Write(A[i]);
+}
+
+Boolean ReadReals(TKmfData& S, TAReal& A)
+{
+  A.Clear();
+  Integer n;
+  if (!ReadCount(S, n, 8))
+    return false;
+  A.SetSize(n, false);
+  for (Integer i = 0; i < n; ++i)
+    A.Add(S.ReadReal());
+  return !S.Error();
+}
+
+void TPolyLine::Store(TKmfData& S) const
+{
+  StorePoint(S);
+  S.Write(Segments);
+  S.Write(static_cast<Integer>(Closed ? 1 : 0));
+  WritePoints(S, Points);
+}
+
+void TPolyLine::Load(TKmfData& S)
+{
+  LoadPoint(S);
+  Segments = S.ReadInteger();
+  Closed = S.ReadInteger() != 0;
+  if (ReadPoints(S, Points) && (Segments < 0 || Segments > Points.Count)) {
+    S.SetError();  // a segment count the vertices cannot carry
+    Segments = 0;
+  }
+  Refresh();
 }

@@ -6,6 +6,9 @@
 // Hermite interpolation).
 #include "Service/Geom2D/Elements.h"
 
+#include "Service/Core/KmfData.h"
+#include "Service/Geom2D/ElementsStream.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -248,4 +251,52 @@ void TBezier::PointOn(Real& t, TPoint2D& Point) const
   }
   LocalCoordinate(t);
   Point.Set(rc[0].x, rc[0].y);
+}
+
+// Stream forms --------------------------------------------------------------------
+
+void THermit::Store(TKmfData& S) const
+{
+  TPolyLine::Store(S);
+  S.Write(Vectors.Count);
+  for (Integer i = 0; i < Vectors.Count; ++i)
+    Vectors[i].Write(S);
+  WriteReals(S, TParams);
+}
+
+void THermit::Load(TKmfData& S)
+{
+  TPolyLine::Load(S);
+  TArrayOf<TPoint2D> v(32, 32);
+  if (!ReadPoints(S, v) || !ReadReals(S, TParams))
+    return;
+  Vectors.Clear();
+  for (Integer i = 0; i < v.Count; ++i)
+    Vectors.Add(TVector2D(v[i]));
+  if (Vectors.Count != Points.Count || TParams.Count < Points.Count || TParams.Count > Points.Count + 1) {
+    S.SetError();  // tangents or parameters that do not fit the points
+    Vectors.Clear();
+    TParams.Clear();
+  }
+  uppParam = std::max(TParams.Count - 1, 0);
+  ResetTCalc();
+}
+
+void TBezier::Store(TKmfData& S) const
+{
+  TPolyLine::Store(S);
+  S.Write(splinesCount);
+  S.Write(form);
+}
+
+void TBezier::Load(TKmfData& S)
+{
+  TPolyLine::Load(S);
+  splinesCount = S.ReadInteger();
+  form = S.ReadInteger();
+  if (splinesCount < 0 || (splinesCount > 0 && 3 * splinesCount > Points.Count + 1)) {
+    S.SetError();  // more pieces than the points carry
+    splinesCount = 0;
+  }
+  tCalc = -1e300;
 }

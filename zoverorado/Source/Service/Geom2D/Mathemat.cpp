@@ -353,9 +353,10 @@ void TRegion1D::CorrectParameter(Boolean ext, Boolean pc, TParam& p, Real eps) c
       p = p - std::floor(p / L) * L;
       if (p < min)  // a far start: jump the whole turns first
         p += std::floor((min - p) / L) * L;
-      while (p < min)
+      // (a few turns at most; the bound only stops rounding of far values)
+      for (Integer guard = 0; p < min && guard < 8; ++guard)
         p += L;
-      while (p > max - eps)
+      for (Integer guard = 0; p > max - eps && guard < 8; ++guard)
         p -= L;
     }
   } else if (std::fabs(p - max) <= eps) {
@@ -387,15 +388,20 @@ void TRegion1D::CorrectNearParameter(Boolean ext, Real period, TParam& p, Real e
     if (std::fabs(period - (max - min)) < eps) {
       if (p < min - 4 * period)
         p += std::floor((min - p) / period - 1) * period;
-      while (p < min)
+      for (Integer guard = 0; p < min && guard < 8; ++guard)
         p += period;
       const Real top = ext ? max : max - eps;
       if (p > top + 4 * period)
         p -= std::floor((p - top) / period - 1) * period;
-      while (p > top)
+      for (Integer guard = 0; p > top && guard < 8; ++guard)
         p -= period;
     } else {
-      while (p < min - eps) {
+      // A far parameter first jumps the whole turns it is away by.
+      if (p < min - 4 * period)
+        p += std::floor((min - p) / period - 2) * period;
+      else if (p > max + 4 * period)
+        p -= std::floor((p - max) / period - 2) * period;
+      for (Integer guard = 0; p < min - eps && guard < 8; ++guard) {
         const Real q = p + period;
         const Real dq = std::min(std::fabs(q - min), std::fabs(q - max));
         if (q <= max || dq < std::fabs(p - min) - 1e-8)
@@ -403,7 +409,7 @@ void TRegion1D::CorrectNearParameter(Boolean ext, Real period, TParam& p, Real e
         else
           break;
       }
-      while (p > max + eps) {
+      for (Integer guard = 0; p > max + eps && guard < 8; ++guard) {
         const Real q = p - period;
         const Real dq = std::min(std::fabs(q - max), std::fabs(q - min));
         if (q >= min || dq < std::fabs(p - max) - 1e-8)

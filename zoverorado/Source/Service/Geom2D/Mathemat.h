@@ -85,7 +85,10 @@ public:
 // Sign, rounding and angles
 
 /// 1 when x > 2e-6, -1 when x < -2e-6, otherwise 0.
-inline Integer Zn(const Real& x) { return x > TMathDef::metricPrecision ? 1 : (x < -TMathDef::metricPrecision ? -1 : 0); }
+inline Integer Zn(const Real& x)
+{
+  return x > TMathDef::metricPrecision ? 1 : (x < -TMathDef::metricPrecision ? -1 : 0);
+}
 /// 1 when |x| > 2e-6, otherwise 0.
 inline Integer AbsZn(const Real& x) { return std::fabs(x) > TMathDef::metricPrecision ? 1 : 0; }
 

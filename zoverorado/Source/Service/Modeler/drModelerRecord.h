@@ -16,7 +16,8 @@ struct TDrawCall {
   TString Text;            ///< text of kText
 };
 
-/// Records the calls in order; draws nothing.
+/// Records the calls in order; draws nothing. While a capture contour is
+/// set (SetOutput) the primitives go into it as elements instead.
 class TRecordModeler : public TModeler3D
 {
 public:
