@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+struct PkStepData;
+struct PkFormNote;
 class PkRegDuplicate;  ///< duplication registry; the kernel needs none
 class PkRegTransform;  ///< transformation registry; the kernel needs none
 
@@ -108,6 +110,8 @@ class PkSolid : public PkItem, public PkTransactions {
   bool IsClosed() const;
   /// Replaces the shell (one reference taken; the old one dropped).
   void SetShell(PkFaceShell* shell);
+  /// The body's mesh (see `CreateMesh` in PkMesh.h).
+  PkItem* CreateMesh(const PkStepData& step, const PkFormNote& note, PkRegDuplicate* reg = nullptr) const;
 
  private:
   PkFaceShell* shell_ = nullptr;  // one reference

@@ -1,0 +1,153 @@
+// Meshing of bodies and faces.
+#include "PkTestUtil.h"
+
+#include "platform/p7k/PkMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+using pktest::Held;
+
+namespace {
+
+using Key = std::tuple<float, float, float>;
+
+Key KeyOf(const PkGrid& g, std::size_t i) {
+  PkFloatPoint3D p;
+  g.GetPoint(i, p);
+  return {p.x, p.y, p.z};
+}
+
+// Longest triangle edge and summed area of a grid; checks that every
+// triangle turns about its points' normals.
+void Measure(const PkGrid& g, double& longest, double& area) {
+  longest = 0;
+  area = 0;
+  for (std::size_t t = 0; t < g.TrianglesCount(); ++t) {
+    std::uint32_t i[3];
+    g.GetTriangle(t, i[0], i[1], i[2]);
+    PkCartPoint3D p[3];
+    for (int k = 0; k < 3; ++k) g.GetPoint(i[k], p[k]);
+    for (int k = 0; k < 3; ++k) longest = std::max(longest, p[k].DistanceToPoint(p[(k + 1) % 3]));
+    const PkVector3D n = (p[1] - p[0]) | (p[2] - p[0]);
+    area += n.Length() / 2;
+    PkVector3D pn;
+    g.GetNormal(i[0], pn);
+    EXPECT_GT(n * pn, 0.0) << "triangle " << t << " runs against the face normal";
+  }
+}
+
+TEST(CreateMesh, CubeByDeviation) {
+  Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
+  Held<PkItem> item(cube->CreateMesh(PkStepData(ist_SpaceStep, 0.1), PkFormNote(false, false, true, true, false, true, true)));
+  auto* mesh = dynamic_cast<PkMesh*>(item.get());
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->GetGridsCount(), 6u);
+  ASSERT_EQ(mesh->GetPolygonsCount(), 12u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const PkGrid* g = mesh->GetGrid(i);
+    EXPECT_EQ(g->GetTopItem(), cube->GetFace(i));
+    EXPECT_EQ(g->TrianglesCount(), 2u);
+    double longest, area;
+    Measure(*g, longest, area);
+    EXPECT_NEAR(area, 100, 1e-6);
+  }
+  for (std::size_t i = 0; i < 12; ++i) {
+    const PkPolygon3D* p = mesh->GetPolygon(i);
+    ASSERT_NE(p->GetTopItem(), nullptr);
+    EXPECT_EQ(p->GetTopItem()->RefType(), rt_TopItem);
+    EXPECT_EQ(static_cast<const PkTopologyItem*>(p->GetTopItem())->IsA(), tt_CurveEdge);
+    EXPECT_EQ(p->Count(), 2u);
+  }
+}
+
+TEST(CreateMesh, MetricStepBoundsEdgesAndSharesBorderPoints) {
+  Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
+  for (PkeMultithreadedMode mode : {mtm_Off, mtm_Max}) {
+    Math::SetMultithreadedMode(mode);
+    Held<PkItem> item(CreateMesh(*cube, PkStepData(ist_MetricStep, 3.0), PkFormNote()));
+    Math::SetMultithreadedMode(mtm_Off);
+    auto* mesh = dynamic_cast<PkMesh*>(item.get());
+    ASSERT_NE(mesh, nullptr);
+    std::map<Key, int> faces;  // point -> number of grids holding it
+    for (std::size_t i = 0; i < mesh->GetGridsCount(); ++i) {
+      const PkGrid* g = mesh->GetGrid(i);
+      double longest, area;
+      Measure(*g, longest, area);
+      EXPECT_LE(longest, 3.0 + 1e-9);
+      EXPECT_NEAR(area, 100, 1e-6);
+      EXPECT_GT(g->PointsCount(), 16u) << "planar faces get inner points";
+      std::set<Key> mine;
+      for (std::size_t k = 0; k < g->PointsCount(); ++k) mine.insert(KeyOf(*g, k));
+      for (const Key& k : mine) ++faces[k];
+    }
+    // Every point on a cube edge (two coordinates at 0 or 10) is held by the
+    // grids of both faces of that edge: border points coincide exactly.
+    int border = 0;
+    for (const auto& [k, count] : faces) {
+      const auto [x, y, z] = k;
+      const int onSides = (x == 0.f || x == 10.f) + (y == 0.f || y == 10.f) + (z == 0.f || z == 10.f);
+      if (onSides == 2) {
+        ++border;
+        EXPECT_EQ(count, 2) << x << " " << y << " " << z;
+      }
+    }
+    EXPECT_EQ(border, 12 * 3) << "each 10 mm edge split into 4 pieces: 3 inner points";
+    for (std::size_t i = 0; i < mesh->GetPolygonsCount(); ++i) EXPECT_EQ(mesh->GetPolygon(i)->Count(), 5u);
+  }
+}
+
+TEST(CreateMesh, CylinderNormalsPointOutAndAngleStep) {
+  auto* circle = new PkContour;
+  circle->AddSegment(new PkArc(PkCartPoint(0, 0), 5));
+  Held<PkSolid> cyl(pktest::Extrude(PkPlacement3D(), {circle}, 10));
+  for (PkStepData step : {PkStepData(ist_DeviationStep, 0.2), PkStepData(ist_MetricStep, 2.0)}) {
+    Held<PkItem> item(CreateMesh(*cyl, step, PkFormNote()));
+    auto* mesh = dynamic_cast<PkMesh*>(item.get());
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetGridsCount(), 3u);
+    double total = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const PkGrid* g = mesh->GetGrid(i);
+      double longest, area;
+      Measure(*g, longest, area);
+      total += area;
+      if (step.type == ist_MetricStep) {
+        EXPECT_LE(longest, 2.0 + 1e-9);
+      }
+      for (std::size_t k = 0; k < g->PointsCount(); ++k) {
+        PkCartPoint3D p;
+        PkVector3D n;
+        g->GetPoint(k, p);
+        g->GetNormal(k, n);
+        if (std::fabs(p.z) > 1e-6 && std::fabs(p.z - 10) > 1e-6) {
+          EXPECT_GT(n * PkVector3D(p.x, p.y, 0), 0.0) << "side normals point away from the axis";
+        } else if (std::fabs(n.z) > 0.5) {
+          EXPECT_GT(n.z * (p.z - 5), 0.0) << "cap normals point out";
+        }
+      }
+    }
+    EXPECT_NEAR(total, 2 * Math::PI * 25 + 2 * Math::PI * 5 * 10, 4.0);
+  }
+}
+
+TEST(CalculateGrid, OneFaceByMetricStep) {
+  Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
+  PkFloatGrid grid;
+  ASSERT_TRUE(CalculateGrid(*cube->GetFace(0), PkStepData(ist_MetricStep, 2.0), grid, false, false, false, true));
+  double longest, area;
+  Measure(grid, longest, area);
+  EXPECT_LE(longest, 2.0 + 1e-9);
+  EXPECT_NEAR(area, 100, 1e-6);
+  EXPECT_EQ(grid.GetTopItem(), cube->GetFace(0));
+  PkFloatGrid bad;
+  EXPECT_FALSE(CalculateGrid(*cube->GetFace(0), PkStepData(ist_MetricStep, 0.0), bad));
+  PkSolid empty;
+  EXPECT_EQ(CreateMesh(empty, PkStepData(ist_MetricStep, 2.0), PkFormNote()), nullptr);
+}
+
+}  // namespace
