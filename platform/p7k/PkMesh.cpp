@@ -2,18 +2,21 @@
 //
 // Key to the metric refinement: a face's working mesh is nodes (3D point and
 // surface parameters) and triangles (node triples, counter-clockwise about
-// the face normal). Border edges of the base triangulation are halved at the
-// middle of their edge-curve parameters until their chords are at most the
-// step; the halving depends only on the edge, so both faces of an edge get
-// the same points. Then the longest edge of any triangle longer than the step
-// is halved at the middle of its surface parameters, together with the
-// triangle on its other side, until no edge is longer than the step.
+// the face normal). While a triangle has an edge longer than the step, its
+// longest edge is halved (longest-edge bisection, Rivara's LEPP). A border
+// edge is halved at the middle of its edge-curve parameters, so it ends up
+// halved exactly until its chords are at most the step, whatever the order:
+// both faces of an edge get the same points. An inner edge is halved at the
+// middle of its surface parameters.
 #include "platform/p7k/PkMesh.h"
 
 #include "platform/p7k/PkTopoImpl.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepBndLib.hxx>
@@ -115,16 +118,232 @@ void Halve(const Handle(Geom_Curve)& c, double t0, double t1, double step, int d
   Halve(c, m, t1, step, depth + 1, out);
 }
 
+// A border edge of the working mesh: its edge curve, its curve on the face's
+// surface and its parameters at its two nodes (in the order of the key).
+struct Border {
+  Handle(Geom_Curve) c3;
+  Handle(Geom2d_Curve) c2;
+  double ta = 0, tb = 0;
+  int a = 0, b = 0;
+};
+
+// Longest-edge bisection (LEPP): the longest edge of a triangle is halved
+// only when it is the longest edge of the triangle on its other side too;
+// otherwise that triangle is refined first. Border edges are halved at the
+// middle of their curve parameters, inner edges at the middle of their
+// surface parameters.
 class Refiner {
  public:
   Refiner(FaceMesh& m, const Handle(Geom_Surface)& s, double step) : m_(m), s_(s), step_(step) {
-    for (std::size_t t = 0; t < m_.tris.size(); ++t) Link(static_cast<int>(t));
+    nodeTri_.assign(m_.pts.size(), -1);
+    for (std::size_t t = 0; t < m_.tris.size(); ++t) {
+      Link(static_cast<int>(t));
+      for (int v : m_.tris[t]) nodeTri_[static_cast<std::size_t>(v)] = static_cast<int>(t);
+    }
   }
 
-  // Inserts node `n` on the edge (a, b) of its one or two triangles.
-  void SplitEdge(int a, int b, int n) {
+  /// True when no border edge passes within `margin` (mm) of the point.
+  bool Clear(const gp_Pnt2d& uv, double margin) const {
+    const gp_XY p(uv.X() * su_, uv.Y() * sv_);
+    const int r = static_cast<int>(margin / cell_) + 1;
+    const int cx = CellX(p.X()), cy = CellY(p.Y());
+    for (int j = std::max(0, cy - r); j <= std::min(ny_ - 1, cy + r); ++j)
+      for (int i = std::max(0, cx - r); i <= std::min(nx_ - 1, cx + r); ++i)
+        for (const auto& [a, b] : borderCells_[static_cast<std::size_t>(j) * nx_ + i]) {
+          if (!border_.count(EdgeKey(a, b))) continue;
+          const gp_XY pa = UV(a), pb = UV(b), ab = pb - pa;
+          const double l2 = ab.SquareModulus();
+          const double t = l2 > 0 ? std::min(1.0, std::max(0.0, (p - pa).Dot(ab) / l2)) : 0.0;
+          if ((p - (pa + ab * t)).Modulus() < margin) return false;
+        }
+    return true;
+  }
+
+  void AddBorder(const Border& b) { border_[EdgeKey(b.a, b.b)] = b; }
+
+  /// Halves the border edges until their chords are at most the step.
+  void SplitBorders() {
+    std::vector<std::uint64_t> keys;
+    for (const auto& [k, b] : border_) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      auto it = border_.find(keys[i]);
+      if (it == border_.end()) continue;
+      const Border b = it->second;
+      if (Length(b.a, b.b) <= step_) continue;
+      const int n = Bisect(b.a, b.b);
+      keys.push_back(EdgeKey(b.a, n));
+      keys.push_back(EdgeKey(n, b.b));
+    }
+  }
+
+  /// Metric factors of the surface parameters (mm per unit of u and v),
+  /// and the bucket grid that finds nodes and border edges near a point.
+  void SetScale(double su, double sv) {
+    su_ = su;
+    sv_ = sv;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (std::size_t i = 0; i < m_.uv.size(); ++i) {
+      const gp_XY p = UV(static_cast<int>(i));
+      x0 = std::min(x0, p.X()), y0 = std::min(y0, p.Y()), x1 = std::max(x1, p.X()), y1 = std::max(y1, p.Y());
+    }
+    cell_ = std::max(step_, 1e-9);
+    ox_ = x0 - cell_;
+    oy_ = y0 - cell_;
+    nx_ = std::min(4096, static_cast<int>((x1 - x0) / cell_) + 3);
+    ny_ = std::min(4096, static_cast<int>((y1 - y0) / cell_) + 3);
+    cell_ = std::max(cell_, std::max((x1 - x0 + 2 * step_) / nx_, (y1 - y0 + 2 * step_) / ny_));
+    nodeCells_.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_), {});
+    borderCells_.assign(nodeCells_.size(), {});
+    for (std::size_t i = 0; i < m_.uv.size(); ++i) Bucket(static_cast<int>(i));
+    for (const auto& [k, b] : border_) BucketBorder(b.a, b.b);
+    for (std::size_t t = 0; t < m_.tris.size(); ++t)
+      if (m_.alive[t]) {
+        const auto& tri = m_.tris[t];
+        const double o = Cross(tri[0], tri[1], UV(tri[2]));
+        if (o != 0) {
+          sense_ = o > 0 ? 1.0 : -1.0;
+          break;
+        }
+      }
+  }
+
+  /// Inserts a point inside the face (Delaunay insertion: the triangle
+  /// holding it is split, then edges are flipped while a neighbour lies in a
+  /// circumcircle; border edges are never flipped). False when the point is
+  /// in no triangle.
+  bool Insert(const gp_Pnt2d& uv) {
+    int onA = -1, onB = -1;
+    const int t = Locate(uv, onA, onB);
+    if (t < 0) return false;
+    const int n = AddNode(s_->Value(uv.X(), uv.Y()), uv);
+    std::vector<std::pair<int, int>> check;
+    if (onA >= 0) {
+      if (border_.count(EdgeKey(onA, onB))) {
+        m_.pts.pop_back();
+        m_.uv.pop_back();
+        return false;
+      }
+      // On an inner edge: split both triangles of the edge.
+      const std::vector<int> tris = edges_[EdgeKey(onA, onB)];
+      for (int o : tris) {
+        if (!m_.alive[static_cast<std::size_t>(o)]) continue;
+        const std::array<int, 3> tri = m_.tris[static_cast<std::size_t>(o)];
+        int k = 0;
+        while (k < 3 && EdgeKey(tri[k], tri[(k + 1) % 3]) != EdgeKey(onA, onB)) ++k;
+        const int p = tri[k], q = tri[(k + 1) % 3], r = tri[(k + 2) % 3];
+        Kill(o);
+        Add({p, n, r});
+        Add({n, q, r});
+        check.push_back({q, r});
+        check.push_back({r, p});
+      }
+    } else {
+      const std::array<int, 3> tri = m_.tris[static_cast<std::size_t>(t)];
+      Kill(t);
+      for (int k = 0; k < 3; ++k) {
+        Add({tri[k], tri[(k + 1) % 3], n});
+        check.push_back({tri[k], tri[(k + 1) % 3]});
+      }
+    }
+    while (!check.empty()) {
+      const auto [a, b] = check.back();
+      check.pop_back();
+      Legalize(a, b, n, check);
+    }
+    hint_ = static_cast<int>(m_.tris.size()) - 1;
+    return true;
+  }
+
+  void Refine(std::size_t maxNodes) {
+    // The triangles with the longest edges first.
+    std::priority_queue<std::pair<double, int>> queue;
+    for (std::size_t t = 0; t < m_.tris.size(); ++t)
+      if (m_.alive[t]) queue.push({Longest(static_cast<int>(t)).first, -static_cast<int>(t)});
+    while (!queue.empty() && m_.pts.size() < maxNodes) {
+      const int start = -queue.top().second;
+      queue.pop();
+      if (!m_.alive[static_cast<std::size_t>(start)]) continue;
+      const std::size_t before = m_.tris.size();
+      std::vector<int> stack{start};
+      while (!stack.empty() && m_.pts.size() < maxNodes) {
+        const int t = stack.back();
+        if (!m_.alive[static_cast<std::size_t>(t)] || Longest(t).first <= step_) {
+          stack.pop_back();
+          continue;
+        }
+        const auto [a, b] = LongestEdge(t);
+        const int n = Neighbour(t, a, b);
+        if (n >= 0) {
+          const auto [na, nb] = LongestEdge(n);
+          if (EdgeKey(na, nb) != EdgeKey(a, b)) {
+            if (stack.size() > 10000) return;  // cannot happen for a proper mesh
+            stack.push_back(n);
+            continue;
+          }
+        }
+        Bisect(a, b);
+        stack.pop_back();
+      }
+      for (std::size_t t = before; t < m_.tris.size(); ++t)
+        if (m_.alive[t]) queue.push({Longest(static_cast<int>(t)).first, -static_cast<int>(t)});
+    }
+  }
+
+ private:
+  double Length(int a, int b) const {
+    return m_.pts[static_cast<std::size_t>(a)].Distance(m_.pts[static_cast<std::size_t>(b)]);
+  }
+  // The longest edge, ties broken by the edge key so that both triangles of
+  // an edge agree.
+  std::pair<int, int> LongestEdge(int t) const {
+    const std::array<int, 3>& tri = m_.tris[static_cast<std::size_t>(t)];
+    int best = 0;
+    for (int i = 1; i < 3; ++i) {
+      const double li = Length(tri[i], tri[(i + 1) % 3]), lb = Length(tri[best], tri[(best + 1) % 3]);
+      if (li > lb || (li == lb && EdgeKey(tri[i], tri[(i + 1) % 3]) > EdgeKey(tri[best], tri[(best + 1) % 3]))) best = i;
+    }
+    return {tri[best], tri[(best + 1) % 3]};
+  }
+  std::pair<double, int> Longest(int t) const {
+    const auto [a, b] = LongestEdge(t);
+    return {Length(a, b), 0};
+  }
+  int Neighbour(int t, int a, int b) const {
     auto it = edges_.find(EdgeKey(a, b));
-    if (it == edges_.end()) return;
+    if (it == edges_.end()) return -1;
+    for (int o : it->second)
+      if (o != t && m_.alive[static_cast<std::size_t>(o)]) return o;
+    return -1;
+  }
+  int AddNode(const gp_Pnt& p, const gp_Pnt2d& uv) {
+    m_.pts.push_back(p);
+    m_.uv.push_back(uv);
+    nodeTri_.push_back(-1);
+    const int n = static_cast<int>(m_.pts.size()) - 1;
+    if (!nodeCells_.empty()) Bucket(n);
+    return n;
+  }
+  int Bisect(int a, int b) {
+    int n;
+    auto bit = border_.find(EdgeKey(a, b));
+    if (bit != border_.end()) {
+      const Border br = bit->second;
+      border_.erase(bit);
+      const double tm = 0.5 * (br.ta + br.tb);
+      n = AddNode(br.c3->Value(tm), br.c2->Value(tm));
+      border_[EdgeKey(br.a, n)] = {br.c3, br.c2, br.ta, tm, br.a, n};
+      border_[EdgeKey(n, br.b)] = {br.c3, br.c2, tm, br.tb, n, br.b};
+      if (!borderCells_.empty()) {
+        BucketBorder(br.a, n);
+        BucketBorder(n, br.b);
+      }
+    } else {
+      const gp_Pnt2d uv((m_.uv[static_cast<std::size_t>(a)].XY() + m_.uv[static_cast<std::size_t>(b)].XY()) * 0.5);
+      n = AddNode(s_->Value(uv.X(), uv.Y()), uv);
+    }
+    auto it = edges_.find(EdgeKey(a, b));
+    if (it == edges_.end()) return n;
     const std::vector<int> tris = it->second;
     for (int t : tris) {
       if (!m_.alive[static_cast<std::size_t>(t)]) continue;
@@ -138,48 +357,7 @@ class Refiner {
       Add({p, n, r});
       Add({n, q, r});
     }
-  }
-
-  int AddNode(const gp_Pnt& p, const gp_Pnt2d& uv) {
-    m_.pts.push_back(p);
-    m_.uv.push_back(uv);
-    return static_cast<int>(m_.pts.size()) - 1;
-  }
-
-  // Halves longest edges until every edge is at most the step.
-  void Refine(std::size_t maxNodes) {
-    std::priority_queue<std::pair<double, int>> queue;
-    for (std::size_t t = 0; t < m_.tris.size(); ++t)
-      if (m_.alive[t]) queue.push({Longest(static_cast<int>(t)).first, static_cast<int>(t)});
-    while (!queue.empty() && m_.pts.size() < maxNodes) {
-      const auto [len, t] = queue.top();
-      queue.pop();
-      if (!m_.alive[static_cast<std::size_t>(t)] || len <= step_) continue;
-      const auto [l, k] = Longest(t);
-      if (l <= step_) continue;
-      const std::array<int, 3> tri = m_.tris[static_cast<std::size_t>(t)];
-      const int a = tri[k], b = tri[(k + 1) % 3];
-      const gp_Pnt2d uv((m_.uv[static_cast<std::size_t>(a)].XY() + m_.uv[static_cast<std::size_t>(b)].XY()) * 0.5);
-      const int n = AddNode(s_->Value(uv.X(), uv.Y()), uv);
-      const std::size_t before = m_.tris.size();
-      SplitEdge(a, b, n);
-      for (std::size_t i = before; i < m_.tris.size(); ++i) queue.push({Longest(static_cast<int>(i)).first, static_cast<int>(i)});
-    }
-  }
-
- private:
-  std::pair<double, int> Longest(int t) const {
-    const std::array<int, 3>& tri = m_.tris[static_cast<std::size_t>(t)];
-    double best = -1;
-    int k = 0;
-    for (int i = 0; i < 3; ++i) {
-      const double d = m_.pts[static_cast<std::size_t>(tri[i])].Distance(m_.pts[static_cast<std::size_t>(tri[(i + 1) % 3])]);
-      if (d > best) {
-        best = d;
-        k = i;
-      }
-    }
-    return {best, k};
+    return n;
   }
   void Link(int t) {
     const auto& tri = m_.tris[static_cast<std::size_t>(t)];
@@ -195,13 +373,158 @@ class Refiner {
   void Add(const std::array<int, 3>& tri) {
     m_.tris.push_back(tri);
     m_.alive.push_back(true);
-    Link(static_cast<int>(m_.tris.size()) - 1);
+    const int t = static_cast<int>(m_.tris.size()) - 1;
+    Link(t);
+    for (int v : tri) nodeTri_[static_cast<std::size_t>(v)] = t;
+  }
+
+  gp_XY UV(int i) const {
+    const gp_Pnt2d& p = m_.uv[static_cast<std::size_t>(i)];
+    return gp_XY(p.X() * su_, p.Y() * sv_);
+  }
+  // Cross product of (b - a) and (p - a) in scaled parameters.
+  double Cross(int a, int b, const gp_XY& p) const {
+    const gp_XY pa = UV(a), pb = UV(b);
+    return (pb - pa).Crossed(p - pa);
+  }
+  // The triangle holding the point (walking from the last insertion, else
+  // searching all); onA/onB name the edge it lies on, if any.
+  int Locate(const gp_Pnt2d& uv, int& onA, int& onB) const {
+    const gp_XY p(uv.X() * su_, uv.Y() * sv_);
+    auto test = [&](int t, int& out) {
+      const auto& tri = m_.tris[static_cast<std::size_t>(t)];
+      const gp_XY a = UV(tri[0]), b = UV(tri[1]), c = UV(tri[2]);
+      const double scale = std::max({(b - a).Modulus(), (c - b).Modulus(), (a - c).Modulus(), 1e-12});
+      const double eps = 1e-9 * scale;
+      out = -1;
+      int on = -1;
+      for (int k = 0; k < 3; ++k) {
+        const double o = sense_ * Cross(tri[k], tri[(k + 1) % 3], p) / scale;
+        if (o < -eps) {
+          out = k;
+          return false;
+        }
+        if (o <= eps) on = k;
+      }
+      out = on;
+      return true;
+    };
+    int t = hint_;
+    if (t < 0 || t >= static_cast<int>(m_.tris.size()) || !m_.alive[static_cast<std::size_t>(t)]) t = -1;
+    // Start from a triangle at the nearest node of the point's cell.
+    bool nearStart = false;
+    if (!nodeCells_.empty()) {
+      double best = 1e300;
+      const int cx = CellX(p.X()), cy = CellY(p.Y());
+      for (int r = 0; r <= 2 && best == 1e300; ++r)
+        for (int j = std::max(0, cy - r); j <= std::min(ny_ - 1, cy + r); ++j)
+          for (int i = std::max(0, cx - r); i <= std::min(nx_ - 1, cx + r); ++i)
+            for (int v : nodeCells_[static_cast<std::size_t>(j) * nx_ + i]) {
+              const int vt = nodeTri_[static_cast<std::size_t>(v)];
+              if (vt < 0 || !m_.alive[static_cast<std::size_t>(vt)]) continue;
+              const double d = (UV(v) - p).SquareModulus();
+              if (d < best) {
+                best = d;
+                t = vt;
+                nearStart = true;
+              }
+            }
+    }
+    for (int steps = 0; t >= 0 && steps < 4096; ++steps) {
+      int k;
+      if (test(t, k)) {
+        const auto& tri = m_.tris[static_cast<std::size_t>(t)];
+        onA = k >= 0 ? tri[k] : -1;
+        onB = k >= 0 ? tri[(k + 1) % 3] : -1;
+        return t;
+      }
+      const auto& tri = m_.tris[static_cast<std::size_t>(t)];
+      const int next = Neighbour(t, tri[k], tri[(k + 1) % 3]);
+      // The walk from a nearby node left the face: the point is outside.
+      if (next < 0 && nearStart) return -1;
+      t = next;
+    }
+    for (std::size_t i = 0; i < m_.tris.size(); ++i) {
+      int k;
+      if (m_.alive[i] && test(static_cast<int>(i), k)) {
+        const auto& tri = m_.tris[i];
+        onA = k >= 0 ? tri[k] : -1;
+        onB = k >= 0 ? tri[(k + 1) % 3] : -1;
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  }
+  // Flips the edge (a, b) of the triangle (a, b, n) when the node across it
+  // lies in the triangle's circumcircle.
+  void Legalize(int a, int b, int n, std::vector<std::pair<int, int>>& check) {
+    if (border_.count(EdgeKey(a, b))) return;
+    auto it = edges_.find(EdgeKey(a, b));
+    if (it == edges_.end()) return;
+    int t1 = -1, t2 = -1;
+    for (int o : it->second) {
+      if (!m_.alive[static_cast<std::size_t>(o)]) continue;
+      const auto& tri = m_.tris[static_cast<std::size_t>(o)];
+      if (tri[0] == n || tri[1] == n || tri[2] == n)
+        t1 = o;
+      else
+        t2 = o;
+    }
+    if (t1 < 0 || t2 < 0) return;
+    const auto& far = m_.tris[static_cast<std::size_t>(t2)];
+    const int d = far[0] != a && far[0] != b ? far[0] : (far[1] != a && far[1] != b ? far[1] : far[2]);
+    // Orient (a, b, n) counter-clockwise in scaled parameters.
+    const auto& near = m_.tris[static_cast<std::size_t>(t1)];
+    int k = 0;
+    while (near[k] != n) ++k;
+    const int p = near[(k + 1) % 3], q = near[(k + 2) % 3];  // (n, p, q) in mesh order
+    gp_XY A = UV(n), B = UV(p), C = UV(q);
+    if (sense_ < 0) std::swap(B, C);
+    const gp_XY D = UV(d);
+    const double adx = A.X() - D.X(), ady = A.Y() - D.Y(), bdx = B.X() - D.X(), bdy = B.Y() - D.Y(),
+                 cdx = C.X() - D.X(), cdy = C.Y() - D.Y();
+    const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) - (bdx * bdx + bdy * bdy) * (adx * cdy - cdx * ady) +
+                       (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+    const double scale = std::pow(std::max({(B - A).Modulus(), (C - A).Modulus(), (D - A).Modulus(), 1e-12}), 4);
+    if (det <= 1e-12 * scale) return;
+    // (n, p, q) and the far triangle become (n, p, d) and (n, d, q).
+    Kill(t1);
+    Kill(t2);
+    Add({n, p, d});
+    Add({n, d, q});
+    check.push_back({p, d});
+    check.push_back({d, q});
+  }
+  void Kill(int t) {
+    Unlink(t);
+    m_.alive[static_cast<std::size_t>(t)] = false;
+  }
+
+  int CellX(double x) const { return std::min(nx_ - 1, std::max(0, static_cast<int>((x - ox_) / cell_))); }
+  int CellY(double y) const { return std::min(ny_ - 1, std::max(0, static_cast<int>((y - oy_) / cell_))); }
+  void Bucket(int n) {
+    const gp_XY p = UV(n);
+    nodeCells_[static_cast<std::size_t>(CellY(p.Y())) * nx_ + CellX(p.X())].push_back(n);
+  }
+  void BucketBorder(int a, int b) {
+    const gp_XY pa = UV(a), pb = UV(b);
+    for (int j = CellY(std::min(pa.Y(), pb.Y())); j <= CellY(std::max(pa.Y(), pb.Y())); ++j)
+      for (int i = CellX(std::min(pa.X(), pb.X())); i <= CellX(std::max(pa.X(), pb.X())); ++i)
+        borderCells_[static_cast<std::size_t>(j) * nx_ + i].push_back({a, b});
   }
 
   FaceMesh& m_;
   Handle(Geom_Surface) s_;
   double step_;
+  double su_ = 1.0, sv_ = 1.0, sense_ = 1.0;
+  int hint_ = -1;
+  std::vector<int> nodeTri_;
+  double cell_ = 1.0, ox_ = 0, oy_ = 0;
+  int nx_ = 0, ny_ = 0;
+  std::vector<std::vector<int>> nodeCells_;
+  std::vector<std::vector<std::pair<int, int>>> borderCells_;
   std::unordered_map<std::uint64_t, std::vector<int>> edges_;
+  std::unordered_map<std::uint64_t, Border> border_;
 };
 
 // Meshes a copy of the shape with OpenCASCADE's mesher.
@@ -218,8 +541,9 @@ void BaseMesh(const TopoDS_Shape& shape, const PkStepData& step) {
       p.Deflection = std::max(diag * 0.05, 1e-3);
       break;
     case ist_MetricStep:
-      p.Angle = 0.35;
-      p.Deflection = std::max(std::min(step.value * 0.1, diag * 0.01), 1e-4);
+      // A coarse start: the refinement brings every edge down to the step.
+      p.Angle = 0.8;
+      p.Deflection = std::max(std::min(step.value * 0.25, diag * 0.02), 1e-4);
       break;
     default:
       p.Angle = 0.5;
@@ -251,6 +575,31 @@ bool LoadFace(const TopoDS_Face& face, FaceMesh& m) {
   return true;
 }
 
+// Seeds the inside of a face with points on a staggered grid of about the
+// step (in metric parameters), kept off the border by half a pitch, so that
+// the refinement starts from well-shaped triangles.
+void Seed(const TopoDS_Face& fwd, Refiner& r, double step) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(fwd, u0, u1, v0, v1);
+  const Handle(Geom_Surface) s = BRep_Tool::Surface(fwd);
+  gp_Pnt p;
+  gp_Vec du, dv;
+  s->D1(0.5 * (u0 + u1), 0.5 * (v0 + v1), p, du, dv);
+  const double su = du.Magnitude(), sv = dv.Magnitude();
+  if (su < 1e-9 || sv < 1e-9) return;
+  r.SetScale(su, sv);
+  const double hu = 0.9 * step / su, hv = 0.9 * step * std::sqrt(3.0) / 2.0 / sv;
+  const double nu = (u1 - u0) / hu, nv = (v1 - v0) / hv;
+  if (nu < 1.5 || nv < 1.5 || nu * nv > 2e6) return;
+  for (int j = 1; j < static_cast<int>(nv); ++j)
+    for (int i = 0; i <= static_cast<int>(nu); ++i) {
+      const gp_Pnt2d uv(u0 + hu * (i + (j % 2 ? 0.5 : 0.0)), v0 + hv * j);
+      // Off the border by half a step; inside when a triangle holds it.
+      if (uv.X() <= u0 || uv.X() >= u1 || !r.Clear(uv, 0.5 * step)) continue;
+      r.Insert(uv);
+    }
+}
+
 // Halves the border edges of a face, then its inner edges.
 void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
   TopLoc_Location loc;
@@ -266,18 +615,11 @@ void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
     const Handle(Geom_Curve) c3 = BRep_Tool::Curve(e, f, l);
     const Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(e, fwd, f, l);
     if (c3.IsNull() || c2.IsNull()) continue;
-    for (int i = 1; i < poly->NbNodes(); ++i) {
-      const int a = poly->Node(i) - 1, b = poly->Node(i + 1) - 1;
-      std::vector<double> ts;
-      Halve(c3, poly->Parameter(i), poly->Parameter(i + 1), step, 0, ts);
-      int prev = a;
-      for (double t : ts) {
-        const int n = r.AddNode(c3->Value(t), c2->Value(t));
-        r.SplitEdge(prev, b, n);
-        prev = n;
-      }
-    }
+    for (int i = 1; i < poly->NbNodes(); ++i)
+      r.AddBorder({c3, c2, poly->Parameter(i), poly->Parameter(i + 1), poly->Node(i) - 1, poly->Node(i + 1) - 1});
   }
+  r.SplitBorders();
+  Seed(fwd, r, step);
   r.Refine(4000000);
 }
 

@@ -131,7 +131,8 @@ TEST(CreateMesh, CylinderNormalsPointOutAndAngleStep) {
         }
       }
     }
-    EXPECT_NEAR(total, 2 * Math::PI * 25 + 2 * Math::PI * 5 * 10, 4.0);
+    // Chords of 2 mm on a circle of radius 5 lose about 1.3 % of the area.
+    EXPECT_NEAR(total, 2 * Math::PI * 25 + 2 * Math::PI * 5 * 10, 8.0);
   }
 }
 
