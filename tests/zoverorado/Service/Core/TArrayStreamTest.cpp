@@ -152,7 +152,7 @@ TEST(TArrayStream, HugeStoredSizeIsNotAllocatedInFull)
   a.fromStream2(r);
   EXPECT_FALSE(r.Error());
   EXPECT_EQ(Values(a), (std::vector<int>{5, 6}));
-  EXPECT_LT(a.FSize, 1 << 23);
+  EXPECT_EQ(a.FSize, 2 + 256);
   EXPECT_EQ(r.ReadInteger(), 77);  // the stream stays in step
 }
 

@@ -166,8 +166,8 @@ TEST(TThreadTask2, FailedStartJoinsStartedThreads)
 TEST(TThreadTask2, ConcurrentAddToOneArray)
 {
   constexpr int Threads = 8;
-#if defined(__SANITIZE_THREAD__)
-  constexpr int PerThread = 20000;  // the race detector is slow; the pattern is the same
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  constexpr int PerThread = 20000;  // sanitizers copy every growth; the pattern is the same
 #else
   constexpr int PerThread = 100000;
 #endif

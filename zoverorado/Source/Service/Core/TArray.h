@@ -38,6 +38,12 @@ template <>
 struct TStreamMinBytes<TString> {
   static constexpr Integer Value = 5;  // length and terminator
 };
+template <typename T>
+class TArrayOf;
+template <typename U>
+struct TStreamMinBytes<TArrayOf<U>> {
+  static constexpr Integer Value = 12;  // the counts of a block
+};
 
 /// The growable array.
 ///
@@ -387,9 +393,10 @@ protected:
 private:
   /// The largest step a stream may give; beyond it the step becomes 32.
   static constexpr UInteger MaxStoredStep = 10240;
-  /// A stored size is allocated in full only up to this many bytes more than
-  /// the elements stored need; the array grows on demand beyond it.
-  static constexpr std::int64_t MaxSpareBytes = 16 << 20;
+  /// A stored size is allocated in full only up to this many slots (or the
+  /// step, when larger) beyond the elements stored; the array grows on
+  /// demand beyond it.
+  static constexpr Integer MaxSpareSlots = 256;
 
   bool Inside(const T* p) const
   {
@@ -511,7 +518,7 @@ private:
     }
     if (grows) {
       // A stored size far beyond the elements is not allocated in full.
-      const std::int64_t spare = std::max<std::int64_t>(MaxSpareBytes / std::int64_t(sizeof(T)), 1);
+      const std::int64_t spare = std::max(MaxSpareSlots, FCapacity);
       SetSize(static_cast<Integer>(std::min<std::int64_t>(storedSize, std::int64_t(count) + spare)), false);
     }
     if (count == 0)
