@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +23,12 @@ const std::string& Dir()
   static const std::string dir = [] {
     const auto d = std::filesystem::temp_directory_path() / ("zvcatfuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(d);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                      ("zvcatfuzz_" + std::to_string(::getpid())),
+                                  ec);
+    });
     return d.string() + "/";
   }();
   return dir;
