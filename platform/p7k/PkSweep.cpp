@@ -4,19 +4,28 @@
 #include "platform/p7k/PkBuild.h"
 #include "platform/p7k/PkSweepImpl.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAPI.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <Precision.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Pln.hxx>
 
@@ -522,4 +531,266 @@ PkResultType RevolutionShell(const PkSweptData& data, const PkAxis3D& axis, cons
   PkSolid* s = nullptr;
   const PkResultType res = RevolutionSolid(data, axis, values, operNames, contourNames, s);
   return ShellOf(res, s, result);
+}
+
+// ---- Evolution ------------------------------------------------------------------------
+
+namespace {
+
+void FlattenSpace(const PkCurve3D& c, std::vector<PkCurve3D*>& out, std::vector<PkCurve3D*>& made) {
+  if (auto* ct = dynamic_cast<const PkContour3D*>(&c)) {
+    for (std::size_t i = 0; i < ct->GetSegmentsCount(); ++i) FlattenSpace(*ct->GetSegment(i), out, made);
+    return;
+  }
+  if (auto* pc = dynamic_cast<const PkPlaneCurve*>(&c)) {
+    if (pc->GetCurve().IsA() == ct_Contour) {
+      PkCurve3D* space = pc->MakeCurve();
+      if (!space) return;
+      made.push_back(space);
+      FlattenSpace(*space, out, made);
+      return;
+    }
+  }
+  if (c.GetMetricLength() > 1e-7) out.push_back(const_cast<PkCurve3D*>(&c));
+}
+
+}  // namespace
+
+TopoDS_Wire PkMakeSpaceWire(const PkCurve3D& curve, double gapTolerance) {
+  std::vector<PkCurve3D*> segs, made;
+  FlattenSpace(curve, segs, made);
+  TopoDS_Wire wire;
+  PkGuard([&] {
+    std::vector<Handle(Geom_Curve)> cs;
+    std::vector<std::pair<double, double>> ranges;
+    for (PkCurve3D* s : segs) {
+      double t0 = 0, t1 = 0;
+      Handle(Geom_Curve) g = PkToGeom(*s, t0, t1);
+      if (g.IsNull()) return;
+      cs.push_back(g);
+      ranges.emplace_back(t0, t1);
+    }
+    const std::size_t n = cs.size();
+    if (n == 0) return;
+    BRep_Builder b;
+    auto vertex = [&b](const gp_Pnt& p, const gp_Pnt& q) {
+      TopoDS_Vertex v;
+      b.MakeVertex(v, gp_Pnt((p.XYZ() + q.XYZ()) * 0.5), std::max(1e-7, p.Distance(q) * 0.5 + 1e-7));
+      return v;
+    };
+    std::vector<TopoDS_Vertex> verts(n + 1);
+    for (std::size_t i = 1; i < n; ++i) {
+      const gp_Pnt e = cs[i - 1]->Value(ranges[i - 1].second), s = cs[i]->Value(ranges[i].first);
+      if (e.Distance(s) > gapTolerance) return;
+      verts[i] = vertex(e, s);
+    }
+    const gp_Pnt first = cs.front()->Value(ranges.front().first), last = cs.back()->Value(ranges.back().second);
+    if (first.Distance(last) <= gapTolerance) {
+      verts[0] = verts[n] = vertex(last, first);
+    } else {
+      verts[0] = vertex(first, first);
+      verts[n] = vertex(last, last);
+    }
+    TopoDS_Wire w;
+    b.MakeWire(w);
+    for (std::size_t i = 0; i < n; ++i) {
+      BRepBuilderAPI_MakeEdge mk(cs[i], verts[i], verts[i + 1], ranges[i].first, ranges[i].second);
+      if (!mk.IsDone()) return;
+      b.Add(w, mk.Edge());
+    }
+    w.Closed(verts[0].IsSame(verts[n]));
+    wire = w;
+  });
+  for (PkCurve3D* m : made) delete m;
+  return wire;
+}
+
+PkEvolutionShellParams::PkEvolutionShellParams(const PkSweptData& d, const PkCurve3D& p, const EvolutionValues& v,
+                                               const PkSNameMaker& oper, const PArray<PkSNameMaker>& contours,
+                                               const PkSNameMaker& pathMaker, void* prog)
+    : data(d), path(p.Duplicate()), values(v), operNames(oper), pathNames(pathMaker), progress(prog) {
+  path->AddRef();
+  for (PkSNameMaker* m : contours)
+    if (m) contourNames.push_back(*m);
+}
+
+PkEvolutionShellParams::PkEvolutionShellParams(const PkEvolutionShellParams& o)
+    : data(o.data), path(o.path->Duplicate()), values(o.values), operNames(o.operNames),
+      contourNames(o.contourNames), pathNames(o.pathNames), progress(o.progress) {
+  path->AddRef();
+}
+
+PkEvolutionShellParams::~PkEvolutionShellParams() { PkRefItem::DropRef(path); }
+
+namespace {
+
+PkResultType Evolve(const PkEvolutionShellParams& prm, PkSolid*& result) {
+  const TopoDS_Wire spine = PkMakeSpaceWire(*prm.path, 1e-3);
+  if (spine.IsNull()) return rt_ContourError;
+  Profiles p;
+  const PkResultType prep = PrepareProfiles(prm.data, prm.values.shellClosed, p);
+  if (prep != rt_Success) return prep;
+  PArray<PkSNameMaker> contourNames(prm.contourNames.size(), 1, false);
+  for (const PkSNameMaker& m : prm.contourNames) contourNames.Add(const_cast<PkSNameMaker*>(&m));
+  const bool solid = prm.values.shellClosed;
+  PkResultBuilder rb;
+  const gp_Pnt spineStart = BRep_Tool::Pnt(TopExp::FirstVertex(TopoDS::Edge(TopExp_Explorer(spine, TopAbs_EDGE).Current()), Standard_True));
+
+  auto pipe = [&](const TopoDS_Wire& profile, TopoDS_Shape& out) -> bool {
+    BRepOffsetAPI_MakePipeShell ps(spine);
+    if (prm.values.parallel) {
+      const PkPlacement3D& pl = prm.data.GetPlacement();
+      ps.SetMode(gp_Ax2(ToGp(pl.GetOrigin()), gp_Dir(ToGp(pl.GetAxisZ())), gp_Dir(ToGp(pl.GetAxisX()))));
+    } else {
+      ps.SetMode(Standard_False);
+    }
+    ps.Add(profile, Standard_False, Standard_False);
+    ps.Build();
+    if (!ps.IsDone()) return false;
+    if (solid && profile.Closed()) ps.MakeSolid();
+    TagSides(rb, ps, profile, p, prm.operNames, contourNames, 0);
+    out = ps.Shape();
+    return true;
+  };
+
+  std::vector<TopoDS_Shape> bodies;
+  for (std::size_t r = 0; r < p.regions.size(); ++r) {
+    TopoDS_Wire outer = p.wires[p.regions[r].outer].wire;
+    TopoDS_Shape body;
+    if (!pipe(outer, body)) return rt_Error;
+    // Caps: the faces no edge of the profile generated, by their distance
+    // from the start of the path.
+    std::vector<TopoDS_Face> caps;
+    for (const TopoDS_Face& f : PkTopoAccess::FacesOf(body))
+      if (!rb.Find(f)) caps.push_back(f);
+    std::sort(caps.begin(), caps.end(), [&](const TopoDS_Face& a, const TopoDS_Face& b) {
+      return PkCentroid(a).Distance(spineStart) < PkCentroid(b).Distance(spineStart);
+    });
+    for (std::size_t k = 0; k < caps.size() && k < 2; ++k) TagCap(rb, caps[k], prm.operNames, r, static_cast<int>(k));
+    for (std::size_t h : p.regions[r].holes) {
+      TopoDS_Shape hole;
+      if (!pipe(p.wires[h].wire, hole)) return rt_Error;
+      if (!solid) {
+        bodies.push_back(hole);
+        continue;
+      }
+      BRepAlgoAPI_Cut cut(body, hole);
+      if (!cut.IsDone() || cut.HasErrors()) return rt_Error;
+      rb.Update(cut);
+      body = cut.Shape();
+    }
+    bodies.push_back(body);
+  }
+  if (!solid)
+    for (std::size_t w : p.open) {
+      TopoDS_Shape sheet;
+      if (!pipe(p.wires[w].wire, sheet)) return rt_Error;
+      bodies.push_back(sheet);
+    }
+  if (bodies.empty()) return rt_ContourError;
+  bool ok = true;
+  TopoDS_Shape body;
+  if (solid) {
+    body = Combine(bodies, rb, ok);
+  } else {
+    BRep_Builder b;
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    for (const TopoDS_Shape& s : bodies) b.Add(c, s);
+    body = SidesOnly(c, rb);
+  }
+  if (!ok || body.IsNull()) return rt_Error;
+  result = rb.Make(body, prm.operNames);
+  return rt_Success;
+}
+
+}  // namespace
+
+PkResultType EvolutionShell(const PkEvolutionShellParams& params, PkSolid*& result) {
+  result = nullptr;
+  PkResultType res = rt_Error;
+  if (!PkGuard([&] { res = Evolve(params, result); })) {
+    delete result;
+    result = nullptr;
+    return rt_Error;
+  }
+  return res;
+}
+
+// ---- Thin solid -------------------------------------------------------------------------
+
+PkResultType ThinSolid(const PkSurface& surface, bool sense, const SweptValues& values, const PkSNameMaker& names,
+                       SimpleName mainName, PkSolid*& result) {
+  result = nullptr;
+  const double t = values.thickness1;
+  if (!(t > 0)) return rt_ParameterError;
+  PkSNameMaker maker(names);
+  if (mainName != 0) maker.SetMainName(mainName);
+  PkResultType res = rt_Error;
+  PkGuard([&] {
+    TopoDS_Face face = surface.Impl().face;
+    if (face.IsNull()) {
+      BRepBuilderAPI_MakeFace mf(surface.Impl().surface, surface.GetUMin(), surface.GetUMax(), surface.GetVMin(),
+                                 surface.GetVMax(), Precision::Confusion());
+      if (!mf.IsDone()) return;
+      face = mf.Face();
+    }
+    face = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    PkResultBuilder rb;
+    PkFaceOrigin base;
+    base.key = {0};
+    base.name = maker.MakeName({1});
+    TopoDS_Shape body;
+    PkPlacement3D pl;
+    if (surface.GetPlanePlacement(pl)) {
+      PkVector3D n;
+      surface.Normal(0.5 * (surface.GetUMin() + surface.GetUMax()), 0.5 * (surface.GetVMin() + surface.GetVMax()), n);
+      const gp_Vec v = ToGp(n) * (sense ? t : -t);
+      BRepPrimAPI_MakePrism prism(face, v, Standard_False);
+      if (!prism.IsDone()) return;
+      rb.Set(prism.FirstShape(), base);
+      PkFaceOrigin top;
+      top.key = {1};
+      top.name = maker.MakeName({2});
+      rb.Set(prism.LastShape(), top);
+      std::int64_t k = 0;
+      for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next(), ++k) {
+        const TopTools_ListOfShape& gen = prism.Generated(ex.Current());
+        for (TopTools_ListOfShape::Iterator g(gen); g.More(); g.Next()) {
+          if (g.Value().ShapeType() != TopAbs_FACE || rb.Find(g.Value())) continue;
+          PkFaceOrigin side;
+          side.key = {2, k};
+          side.name = maker.MakeName({3, static_cast<SimpleName>(k)});
+          rb.Set(g.Value(), side);
+        }
+      }
+      body = prism.Shape();
+    } else {
+      // Along the kernel surface's normal, which may run against the normal
+      // of OpenCASCADE's surface of the face.
+      const double um = 0.5 * (surface.GetUMin() + surface.GetUMax()), vm = 0.5 * (surface.GetVMin() + surface.GetVMax());
+      PkVector3D n;
+      surface.Normal(um, vm, n);
+      const PkCartPoint3D pm = surface.PointOn(um, vm);
+      double fu = 0, fv = 0;
+      GeomAPI_ProjectPointOnSurf proj(ToGp(pm), BRep_Tool::Surface(face));
+      if (proj.NbPoints() > 0) proj.LowerDistanceParameters(fu, fv);
+      GeomLProp_SLProps props(BRep_Tool::Surface(face), fu, fv, 1, Precision::Confusion());
+      const bool agree = !props.IsNormalDefined() || ToPkV(props.Normal()) * n > 0;
+      BRepOffsetAPI_MakeThickSolid thick;
+      thick.MakeThickSolidBySimple(face, (sense == agree) ? t : -t);
+      if (!thick.IsDone()) return;
+      body = thick.Shape();
+      GProp_GProps vol;
+      BRepGProp::VolumeProperties(body, vol);
+      if (vol.Mass() < 0) body.Reverse();
+      // The face itself, found again by its surface; the rest by centroid.
+      for (const TopoDS_Face& f : PkTopoAccess::FacesOf(body))
+        if (f.IsSame(face)) rb.Set(f, base);
+    }
+    if (body.IsNull()) return;
+    result = rb.Make(body, maker);
+    res = rt_Success;
+  });
+  return res;
 }

@@ -126,3 +126,40 @@ PkResultType RevolutionSolid(const PkSweptData& data, const PkAxis3D& axis, cons
 PkResultType RevolutionShell(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
                              const PkSNameMaker& operNames, const PArray<PkSNameMaker>& contourNames,
                              PkFaceShell*& result);
+
+/// Everything an evolution needs: the profile (contours on a plane), the
+/// path, the values and the name makers (copied).
+struct PkEvolutionShellParams {
+  PkEvolutionShellParams(const PkSweptData& data, const PkCurve3D& path, const EvolutionValues& values,
+                         const PkSNameMaker& operNames, const PArray<PkSNameMaker>& contourNames,
+                         const PkSNameMaker& pathNames, void* progress = nullptr);
+  PkEvolutionShellParams(const PkEvolutionShellParams& other);
+  PkEvolutionShellParams& operator=(const PkEvolutionShellParams&) = delete;
+  ~PkEvolutionShellParams();
+
+  PkSweptData data;
+  PkCurve3D* path = nullptr;  ///< one reference
+  EvolutionValues values;
+  PkSNameMaker operNames;
+  std::vector<PkSNameMaker> contourNames;
+  PkSNameMaker pathNames;
+  void* progress = nullptr;
+};
+
+/// Sweeps the profile along the path (the profile keeps its angle to the
+/// path; with `parallel` it moves parallel to itself). Nested contours make
+/// hollow sweeps. With `shellClosed` a closed profile gives a solid with caps,
+/// otherwise the side faces only. Names as the extrusion's. Returns
+/// `rt_Success`, `rt_ContourError` for a missing or broken profile or path, or
+/// `rt_Error`.
+PkResultType EvolutionShell(const PkEvolutionShellParams& params, PkSolid*& result);
+
+/// The slab of a face: the face (the surface's own face, or its whole range)
+/// thickened by `values.thickness1` along the surface normal (`sense` true)
+/// or against it. A planar face gives a prism, another face its offset
+/// solid. Faces are named [.., 1] (the face), [.., 2] (its offset) and
+/// [.., 3, k] (the sides); `mainName`, when not 0, replaces the maker's main
+/// name. Returns `rt_Success`, `rt_ParameterError` for a thickness that is
+/// not positive, or `rt_Error`.
+PkResultType ThinSolid(const PkSurface& surface, bool sense, const SweptValues& values, const PkSNameMaker& names,
+                       SimpleName mainName, PkSolid*& result);

@@ -34,5 +34,10 @@ std::vector<PkProfileRegion> PkProfileRegions(const std::vector<const PkContour*
 /// The planar face of a region, its normal along the placement's Z axis.
 TopoDS_Face PkMakeRegionFace(const PkPlacement3D& place, const std::vector<PkProfileWire>& wires,
                              const PkProfileRegion& region);
+/// The wire of a space curve (a 3D contour or plane contour by its
+/// segments); neighbouring segments whose ends are within `gapTolerance`
+/// share a vertex. Null when the curve is broken.
+TopoDS_Wire PkMakeSpaceWire(const PkCurve3D& curve, double gapTolerance);
+
 /// The name maker of contour c.
 const PkSNameMaker& PkContourMaker(const PkSNameMaker& oper, const PArray<PkSNameMaker>& list, std::size_t c);
