@@ -109,15 +109,7 @@ void TCircle::ThirdDer(const Real& t, TVector2D& V) const
 Boolean TCircle::NearPointProjection(const TPoint2D& P, TPoint2D Eps, Real& t, Boolean ext, const TRegion1D* R) const
 {
   const TVector2D v(P.x - x, P.y - y);
-  Real a = 0;
-  if (std::fabs(v.x) > lengthEpsilon || std::fabs(v.y) > lengthEpsilon) {
-    a = std::atan2(v.y, v.x);
-    if (std::fabs(a) < paramEpsilon)
-      a = 0;
-    if (a < 0)
-      a += C_2PI;
-  }
-  t = a;
+  t = v.AngleInRadian();
   const TRegion1D region = (R && R->min <= R->max) ? *R : GetRegion();
   const Real e = std::max(std::fabs(Eps.x), std::fabs(Eps.y));
   AngleToParam(t);
@@ -476,15 +468,7 @@ void TArc::_ThirdDer(const Real& t, TVector2D& V) const
 Boolean TArc::NearPointProjection(const TPoint2D& P, TPoint2D Eps, Real& t, Boolean ext, const TRegion1D* R) const
 {
   const TVector2D v(P.x - x, P.y - y);
-  Real a = 0;
-  if (std::fabs(v.x) > lengthEpsilon || std::fabs(v.y) > lengthEpsilon) {
-    a = std::atan2(v.y, v.x);
-    if (std::fabs(a) < paramEpsilon)
-      a = 0;
-    if (a < 0)
-      a += C_2PI;
-  }
-  t = a;
+  t = v.AngleInRadian();
   const TRegion1D region = (R && R->min <= R->max) ? *R : GetRegion();
   const Real e = std::max(std::fabs(Eps.x), std::fabs(Eps.y));
   AngleToParam(t);

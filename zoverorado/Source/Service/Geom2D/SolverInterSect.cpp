@@ -147,15 +147,7 @@ Integer TInterSector::InterSectLineCircle(const TCurve2D* C1, const TCurve2D* C2
   C1->_PointOn(tL, F);
   const Real h = F.DistanceTo(Z);
   if (std::fabs(h - r) <= metricPrecision) {
-    const TVector2D v = F - Z;
-    Real a = 0;
-    if (std::fabs(v.x) > lengthEpsilon || std::fabs(v.y) > lengthEpsilon) {
-      a = std::atan2(v.y, v.x);
-      if (std::fabs(a) < paramEpsilon)
-        a = 0;
-      if (a < 0)
-        a += C_2PI;
-    }
+    Real a = TVector2D(F - Z).AngleInRadian();
     C2->AngleToParam(a);
     return Validate(F, C1, tL, C2, a);
   }
