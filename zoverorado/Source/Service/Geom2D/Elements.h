@@ -469,6 +469,8 @@ public:
 protected:
   /// cos and sin of angle a through the one-entry cache.
   void CosSin(Real a, Real& c, Real& s) const;
+  /// The point of the circle at angle a.
+  void PointAtAngle(Real a, TPoint2D& P) const;
   /// Derivative of the given order (1 to 3) with respect to the angle, at angle a.
   void DerivativeAt(Integer order, Real a, TVector2D& V) const;
   /// Crossings of the angles a1 (and a2 when two) with the line, see InterSectHorizontal.
@@ -549,6 +551,10 @@ public:
 
 private:
   TState Finish(TState s);
+  /// Derivative of the given order (1 to 3) with respect to the arc's
+  /// parameter at angle a: on a clockwise arc the angle runs against the
+  /// parameter, which reverses the odd derivatives.
+  void ParamDerivativeAt(Integer order, Real a, TVector2D& V) const;
 };
 
 /// A chain of plane vertices handled as one element. Segment I joins vertex

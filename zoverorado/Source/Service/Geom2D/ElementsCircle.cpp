@@ -65,13 +65,18 @@ TCircle::operator TString() const
   return TString("Circle (") + Num(x, 3) + "," + Num(y, 3) + "  R=" + Num(Radius, 2) + ")";
 }
 
+void TCircle::PointAtAngle(Real a, TPoint2D& P) const
+{
+  Real c, s;
+  CosSin(a, c, s);
+  P.Set(x + Radius * c, y + Radius * s);
+}
+
 void TCircle::PointOn(const Real& t, TPoint2D& P) const
 {
   Real a = t;
   ParamToAngle(a);
-  Real c, s;
-  CosSin(a, c, s);
-  P.Set(x + Radius * c, y + Radius * s);
+  PointAtAngle(a, P);
 }
 
 void TCircle::DerivativeAt(Integer order, Real a, TVector2D& V) const
@@ -400,69 +405,63 @@ Boolean TArc::AnglePertainLimit(Real a) const
   return r.min - metricNear < t && t < r.max + metricNear;
 }
 
+void TArc::ParamDerivativeAt(Integer order, Real a, TVector2D& V) const
+{
+  DerivativeAt(order, a, V);
+  if (order % 2 == 1 && sense == ByClockWise)
+    V.Reverse();
+}
+
 void TArc::PointOn(const Real& t, TPoint2D& P) const
 {
   Real tt = t;
-  const Real a = CheckParamToAngle(tt);
-  Real c, s;
-  CosSin(a, c, s);
-  P.Set(x + Radius * c, y + Radius * s);
+  PointAtAngle(CheckParamToAngle(tt), P);
 }
 
 void TArc::_PointOn(const Real& t, TPoint2D& P) const
 {
   Real a = t;
   ParamToAngle(a);
-  Real c, s;
-  CosSin(a, c, s);
-  P.Set(x + Radius * c, y + Radius * s);
+  PointAtAngle(a, P);
 }
 
 void TArc::FirstDer(const Real& t, TVector2D& V) const
 {
   Real tt = t;
-  DerivativeAt(1, CheckParamToAngle(tt), V);
-  if (sense == ByClockWise)
-    V.Reverse();
+  ParamDerivativeAt(1, CheckParamToAngle(tt), V);
 }
 
 void TArc::SecondDer(const Real& t, TVector2D& V) const
 {
   Real tt = t;
-  DerivativeAt(2, CheckParamToAngle(tt), V);
+  ParamDerivativeAt(2, CheckParamToAngle(tt), V);
 }
 
 void TArc::ThirdDer(const Real& t, TVector2D& V) const
 {
   Real tt = t;
-  DerivativeAt(3, CheckParamToAngle(tt), V);
-  if (sense == ByClockWise)
-    V.Reverse();
+  ParamDerivativeAt(3, CheckParamToAngle(tt), V);
 }
 
 void TArc::_FirstDer(const Real& t, TVector2D& V) const
 {
   Real a = t;
   ParamToAngle(a);
-  DerivativeAt(1, a, V);
-  if (sense == ByClockWise)
-    V.Reverse();
+  ParamDerivativeAt(1, a, V);
 }
 
 void TArc::_SecondDer(const Real& t, TVector2D& V) const
 {
   Real a = t;
   ParamToAngle(a);
-  DerivativeAt(2, a, V);
+  ParamDerivativeAt(2, a, V);
 }
 
 void TArc::_ThirdDer(const Real& t, TVector2D& V) const
 {
   Real a = t;
   ParamToAngle(a);
-  DerivativeAt(3, a, V);
-  if (sense == ByClockWise)
-    V.Reverse();
+  ParamDerivativeAt(3, a, V);
 }
 
 Boolean TArc::NearPointProjection(const TPoint2D& P, TPoint2D Eps, Real& t, Boolean ext, const TRegion1D* R) const
