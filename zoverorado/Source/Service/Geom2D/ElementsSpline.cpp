@@ -14,6 +14,27 @@
 
 // Hermite ---------------------------------------------------------------------
 
+namespace {
+// Locates the span of t; false when the spline lacks the parameters or the
+// tangents to be evaluated.
+bool LocateSpan(const THermit& H, const Real& t)
+{
+  Real tt = t;
+  H.LocalCoordinate(tt);
+  return !(H.uppParam < 1 || H.TParams.Count < 2 || H.Vectors.Count < H.Points.Count);
+}
+
+// a P1 + b P2 + c V1 + d V2 over the end points and tangents of the located span.
+TVector2D SpanSum(const THermit& H, Real a, Real b, Real c, Real d)
+{
+  const TPoint2D& P1 = H.Points[H.index1];
+  const TPoint2D& P2 = H.Points[H.index2];
+  const TVector2D& V1 = H.Vectors[H.index1];
+  const TVector2D& V2 = H.Vectors[H.index2];
+  return TVector2D(a * P1.x + b * P2.x + c * V1.x + d * V2.x, a * P1.y + b * P2.y + c * V1.y + d * V2.y);
+}
+}  // namespace
+
 void THermit::ResetTCalc() const
 {
   tCalc = param1 = param2 = -1e300;
@@ -87,71 +108,45 @@ void THermit::LocalCoordinate(Real& t) const
 
 void THermit::PointOn(const Real& t, TPoint2D& P) const
 {
-  Real tt = t;
-  LocalCoordinate(tt);
-  if (uppParam < 1 || TParams.Count < 2 || Vectors.Count < Points.Count) {
+  if (!LocateSpan(*this, t)) {
     TPolyLine::PointOn(t, P);
     return;
   }
-  const TPoint2D& P1 = Points[index1];
-  const TPoint2D& P2 = Points[index2];
-  const TVector2D& V1 = Vectors[index1];
-  const TVector2D& V2 = Vectors[index2];
   const Real s = quota2, q = quota1, D = paramD;
   const Real h00 = q * q * (3 - 2 * q), h01 = s * s * (3 - 2 * s), h10 = q * q * s, h11 = -s * s * q;
-  P.Set(h00 * P1.x + h01 * P2.x + D * h10 * V1.x + D * h11 * V2.x,
-        h00 * P1.y + h01 * P2.y + D * h10 * V1.y + D * h11 * V2.y);
+  const TVector2D r = SpanSum(*this, h00, h01, D * h10, D * h11);
+  P.Set(r.x, r.y);
 }
 
 void THermit::FirstDer(const Real& t, TVector2D& V) const
 {
-  Real tt = t;
-  LocalCoordinate(tt);
-  if (uppParam < 1 || TParams.Count < 2 || Vectors.Count < Points.Count) {
+  if (!LocateSpan(*this, t)) {
     TPolyLine::FirstDer(t, V);
     return;
   }
-  const TPoint2D& P1 = Points[index1];
-  const TPoint2D& P2 = Points[index2];
-  const TVector2D& V1 = Vectors[index1];
-  const TVector2D& V2 = Vectors[index2];
   const Real s = quota2, q = quota1, W = paramW;
-  const Real a = -6 * q * s * W, b = 6 * q * s * W, c = 3 * q * q - 2 * q, d = 3 * s * s - 2 * s;
-  V.Set(a * P1.x + b * P2.x + c * V1.x + d * V2.x, a * P1.y + b * P2.y + c * V1.y + d * V2.y);
+  V = SpanSum(*this, -6 * q * s * W, 6 * q * s * W, 3 * q * q - 2 * q, 3 * s * s - 2 * s);
 }
 
 void THermit::SecondDer(const Real& t, TVector2D& V) const
 {
-  Real tt = t;
-  LocalCoordinate(tt);
-  if (uppParam < 1 || TParams.Count < 2 || Vectors.Count < Points.Count) {
+  if (!LocateSpan(*this, t)) {
     V.SetZero();
     return;
   }
-  const TPoint2D& P1 = Points[index1];
-  const TPoint2D& P2 = Points[index2];
-  const TVector2D& V1 = Vectors[index1];
-  const TVector2D& V2 = Vectors[index2];
   const Real s = quota2, q = quota1, W = paramW;
-  const Real a = (6 - 12 * q) * W * W, b = (6 - 12 * s) * W * W, c = -(6 * q - 2) * W, d = (6 * s - 2) * W;
-  V.Set(a * P1.x + b * P2.x + c * V1.x + d * V2.x, a * P1.y + b * P2.y + c * V1.y + d * V2.y);
+  V = SpanSum(*this, (6 - 12 * q) * W * W, (6 - 12 * s) * W * W, -(6 * q - 2) * W, (6 * s - 2) * W);
 }
 
 void THermit::ThirdDer(const Real& t, TVector2D& V) const
 {
-  Real tt = t;
-  LocalCoordinate(tt);
-  if (uppParam < 1 || TParams.Count < 2 || Vectors.Count < Points.Count) {
+  if (!LocateSpan(*this, t)) {
     V.SetZero();
     return;
   }
-  const TPoint2D& P1 = Points[index1];
-  const TPoint2D& P2 = Points[index2];
-  const TVector2D& V1 = Vectors[index1];
-  const TVector2D& V2 = Vectors[index2];
   const Real W = paramW;
   const Real a = 12 * W * W * W, c = 6 * W * W;
-  V.Set(a * P1.x - a * P2.x + c * V1.x + c * V2.x, a * P1.y - a * P2.y + c * V1.y + c * V2.y);
+  V = SpanSum(*this, a, -a, c, c);
 }
 
 void THermit::AddPoint(const TPoint2D& Point)
