@@ -228,6 +228,20 @@ void TCurve2D::CorrectParameter(Boolean extRegion, Boolean ClosedRegion, Real pm
   TRegion1D(pmin, pmax, false).CorrectParameter(extRegion, ClosedRegion, t, eps);
 }
 
+namespace {
+// Parameter length from t1 to t2 within [tmin, tmax]; for t2 < t1 from t1 to
+// the end, and on a closed curve on from the start to t2.
+Real ParamSpan(Real tmin, Real tmax, Real t1, Real t2, Boolean closed)
+{
+  if (t2 >= t1)
+    return std::min(tmax, t2) - std::max(tmin, t1);
+  Real P = tmax - t1;
+  if (closed)
+    P += t2 - tmin;
+  return P;
+}
+}  // namespace
+
 Real TCurve2D::GetParamLengthPart(Real t1, Real t2) const
 {
   const Real tmin = GetTMin(), tmax = GetTMax();
@@ -237,12 +251,7 @@ Real TCurve2D::GetParamLengthPart(Real t1, Real t2) const
     return k;
   CorrectParameter(t1);
   CorrectParameter(t2);
-  if (t2 >= t1)
-    return std::min(tmax, t2) - std::max(tmin, t1);
-  Real P = tmax - t1;
-  if (closed)
-    P += t2 - tmin;
-  return P;
+  return ParamSpan(tmin, tmax, t1, t2, closed);
 }
 
 Real TCurve2D::GetMetricLengthPart(Real t1, Real t2) const
@@ -254,17 +263,8 @@ Real TCurve2D::GetMetricLengthPart(Real t1, Real t2) const
     return k;
   CorrectParameter(t1);
   CorrectParameter(t2);
-  if (HasConstantSpeed()) {
-    Real P;
-    if (t2 >= t1) {
-      P = std::min(tmax, t2) - std::max(tmin, t1);
-    } else {
-      P = tmax - t1;
-      if (closed)
-        P += t2 - tmin;
-    }
-    return P / k;
-  }
+  if (HasConstantSpeed())
+    return ParamSpan(tmin, tmax, t1, t2, closed) / k;
   if (t2 >= t1)
     return IntegrateLength(std::max(tmin, t1), std::min(tmax, t2));
   Real len = IntegrateLength(t1, tmax);
