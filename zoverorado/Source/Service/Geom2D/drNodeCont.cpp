@@ -23,6 +23,17 @@ TContNode* Point(TContDrawing::TNodeType type, const Real& x, const Real& y, TCo
   return n;
 }
 
+// A node at (x, y) with the second point (x1, y1) and the radius r.
+TContNode* Point(TContDrawing::TNodeType type, const Real& x, const Real& y, const Real& x1, const Real& y1,
+                 const Real& r, TContNode* PN)
+{
+  TContNode* n = Point(type, x, y, PN);
+  n->X1 = x1;
+  n->Y1 = y1;
+  n->R = r;
+  return n;
+}
+
 TContNode* LastOf(TContNode* P)
 {
   while (P && P->NextNode)
@@ -49,40 +60,25 @@ TContNode* dPt1(const Real& x, const Real& y, TContNode* PN) { return Point(TCon
 
 TContNode* dA(const Real& xc, const Real& yc, const Real& r, const Real& x, const Real& y, TContNode* PN)
 {
-  TContNode* n = Point(TContDrawing::ntArc, x, y, PN);
-  n->X1 = xc;
-  n->Y1 = yc;
-  n->R = r;
-  return n;
+  return Point(TContDrawing::ntArc, x, y, xc, yc, r, PN);
 }
 
 TContNode* dCLL(const Real& x1, const Real& y1, const Real& x, const Real& y, const Real& r, TContNode* PN)
 {
-  TContNode* n = Point(TContDrawing::ntCLL, x, y, PN);
-  n->X1 = x1;
-  n->Y1 = y1;
-  n->R = r;
-  return n;
+  return Point(TContDrawing::ntCLL, x, y, x1, y1, r, PN);
 }
 
 TContNode* dFsk(const Real& x1, const Real& y1, const Real& x, const Real& y, const Real& r, TContNode* PN)
 {
-  TContNode* n = Point(TContDrawing::ntFaska, x, y, PN);
-  n->X1 = x1;
-  n->Y1 = y1;
-  n->R = r;
-  return n;
+  return Point(TContDrawing::ntFaska, x, y, x1, y1, r, PN);
 }
 
 TContNode* dCVR(const Real& x1, const Real& y1, const Real& x2, const Real& y2, const Real& x, const Real& y,
                 const Real& r, TContNode* PN)
 {
-  TContNode* n = Point(TContDrawing::ntCVR, x, y, PN);
-  n->X1 = x1;
-  n->Y1 = y1;
+  TContNode* n = Point(TContDrawing::ntCVR, x, y, x1, y1, r, PN);
   n->X2 = x2;
   n->Y2 = y2;
-  n->R = r;
   return n;
 }
 
