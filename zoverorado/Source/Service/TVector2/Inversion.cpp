@@ -46,6 +46,18 @@ TSize ListLine(const TMathMatrix& m, TSize i, TSize from, TSize n, TSize* idx, T
   return c;
 }
 
+/// Turns columns p and q of rows 1 .. rows of m (indexed from 1) by the plane
+/// rotation (c, s): column p becomes p c + q s, column q becomes q c - p s.
+void RotateColumns(TData** m, TSize rows, TSize p, TSize q, TData c, TData s)
+{
+  for (TSize j = 1; j <= rows; ++j) {
+    const TData y = m[j][p];
+    const TData z = m[j][q];
+    m[j][p] = y * c + z * s;
+    m[j][q] = z * c - y * s;
+  }
+}
+
 }  // namespace
 
 TData Inv_Improve(const TMathMatrix& A, TMathMatrix& X, TSize& it)
@@ -305,12 +317,7 @@ bool svdcmp(TData** a, TSize m, TSize n, TData* w, TData** v)
           h = 1.0 / h;
           c = g * h;
           s = -f * h;
-          for (TSize j = 1; j <= m; ++j) {
-            const TData y = a[j][nm];
-            const TData z = a[j][i];
-            a[j][nm] = y * c + z * s;
-            a[j][i] = z * c - y * s;
-          }
+          RotateColumns(a, m, nm, i, c, s);
         }
       }
       TData z = w[k];
@@ -347,12 +354,7 @@ bool svdcmp(TData** a, TSize m, TSize n, TData* w, TData** v)
         g = g * c - x * s;
         h = y * s;
         y *= c;
-        for (TSize jj = 1; jj <= n; ++jj) {
-          x = v[jj][j];
-          z = v[jj][i];
-          v[jj][j] = x * c + z * s;
-          v[jj][i] = z * c - x * s;
-        }
+        RotateColumns(v, n, j, i, c, s);
         z = pythag(f, h);
         w[j] = z;
         if (z != 0.0) {
@@ -362,12 +364,7 @@ bool svdcmp(TData** a, TSize m, TSize n, TData* w, TData** v)
         }
         f = c * g + s * y;
         x = c * y - s * g;
-        for (TSize jj = 1; jj <= m; ++jj) {
-          y = a[jj][j];
-          z = a[jj][i];
-          a[jj][j] = y * c + z * s;
-          a[jj][i] = z * c - y * s;
-        }
+        RotateColumns(a, m, j, i, c, s);
       }
       e[l] = 0.0;
       e[k] = f;
