@@ -41,26 +41,14 @@ void LeftRange(MT t, TSize i, TSize p, TSize& lo, TSize& hi)
   }
 }
 
-/// The k of column j of a right factor of type t that can be non-zero.
+/// The k of column j of a right factor of type t that can be non-zero: those
+/// of row j of its transpose, where the upper and lower triangles trade places.
 void RightRange(MT t, TSize j, TSize p, TSize& lo, TSize& hi)
 {
-  switch (t) {
-  case TMathMatrix::mt_RIGHT:
-    lo = 0;
-    hi = j < p ? j : p - 1;
-    break;
-  case TMathMatrix::mt_LEFT:
-    lo = j;
-    hi = p - 1;
-    break;
-  case TMathMatrix::mt_DIAGONAL:
-    lo = j;
-    hi = j < p ? j : j - 1;
-    break;
-  default:
-    lo = 0;
-    hi = p - 1;
-  }
+  const MT transposed = t == TMathMatrix::mt_RIGHT ? TMathMatrix::mt_LEFT
+                        : t == TMathMatrix::mt_LEFT ? TMathMatrix::mt_RIGHT
+                                                    : t;
+  LeftRange(transposed, j, p, lo, hi);
 }
 
 /// R (laid out already) becomes A*B; a banded A sums over each row's window
