@@ -204,17 +204,9 @@ TRowSparseMathVector::TRowSparseMathVector(const TRowSparseMathVector& V)
 
 TRowSparseMathVector& TRowSparseMathVector::operator=(const TRowSparseMathVector& V)
 {
-  if (this == &V)
-    return *this;
   SI = V.SI;
   EI = V.EI;
-  if (N != V.N || !X) {
-    delete[] X;
-    N = V.N;
-    X = N > 0 ? new TData[N] : nullptr;
-  }
-  if (V.X)
-    std::copy(V.X, V.X + N, X);
+  TMathVector::operator=(V);
   return *this;
 }
 
