@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Service/Core/Dictionary.h"
-#include "Service/Core/Messager.h"
+#include "Service/Core/TextFileOpen.h"
 
 // TTable ------------------------------------------------------------------
 
@@ -244,25 +244,17 @@ TTable::XV* dXV(Real Xb, Real Yb, TTable::XV* Next) { return new TTable::XV{Xb, 
 
 Boolean TTextBase::Init(const TString& Path, const TString& Name)
 {
-  NameTextBase = Name;
-  ExecutePath = Path;
-  if (Activate)
-    return Active;
-  Activate = true;
-  const TString full = FullName();
-  if (!FB.MakeForRead(full))
-    return false;
-  char16_t mark = 0;
-  FB.Read(mark);
-  Active = mark == 0xFEFF;
-  if (!Active) {
+  return TextFileDetail::InitOnce(*this, Path, Name, [this](const TString& full) {
+    if (!FB.MakeForRead(full))
+      return false;
+    char16_t mark = 0;
+    FB.Read(mark);
+    if (mark == 0xFEFF)
+      return true;
     FB.Close();
-    TString m(DC(TString("Плохой файл параметров")));
-    m.Add(' ');
-    m.Add(full);
-    Messager.LiftBox(m, TMessager::toAlways);
-  }
-  return Active;
+    TextFileDetail::ReportBadFile(full);
+    return false;
+  });
 }
 
 void TTextBase::Reset()

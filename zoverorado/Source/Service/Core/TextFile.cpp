@@ -8,6 +8,7 @@
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/Messager.h"
 #include "Service/Core/OsPath.h"
+#include "Service/Core/TextFileOpen.h"
 
 namespace TextFileDetail {
 
@@ -192,6 +193,14 @@ Real TScanner<Owner, C, R, Size>::GetReal()
 template class TScanner<TWideTextFile, char16_t, TWideChar, 1000>;
 template class TScanner<TCTextFile, TChar, TChar, 65536>;
 
+void ReportBadFile(const TString& FullName)
+{
+  TString m(DC(TString("Плохой файл параметров")));
+  m.Add(' ');
+  m.Add(FullName);
+  Messager.LiftBox(m, TMessager::toAlways);
+}
+
 }  // namespace TextFileDetail
 
 namespace {
@@ -204,10 +213,7 @@ void ReportNotOpen(const TString& FullName)
   std::error_code ec;
   const std::filesystem::path p(ToOsPath(FullName));
   if (std::filesystem::exists(p, ec) && !std::filesystem::is_directory(p, ec)) {
-    TString m(DC(TString("Плохой файл параметров")));
-    m.Add(' ');
-    m.Add(FullName);
-    Messager.LiftBox(m, TMessager::toAlways);
+    TextFileDetail::ReportBadFile(FullName);
   } else {
     TString m("Отсутствует файл ");
     m.Add(FullName);
@@ -232,19 +238,14 @@ char16_t TWideTextFile::ReadUnit()
 
 Boolean TWideTextFile::Init(const TString& Path, const TString& Name)
 {
-  NameTextBase = Name;
-  ExecutePath = Path;
-  if (Activate)
-    return Active;
-  Activate = true;
-  const TString full = FullName();
-  if (FB.MakeForRead(full)) {
+  return TextFileDetail::InitOnce(*this, Path, Name, [this](const TString& full) {
+    if (!FB.MakeForRead(full)) {
+      ReportNotOpen(full);
+      return false;
+    }
     ReadUnit();  // the byte-order mark, not checked here
-    Active = true;
-  } else {
-    ReportNotOpen(full);
-  }
-  return Active;
+    return true;
+  });
 }
 
 // TCTextFile ----------------------------------------------------------------
@@ -262,15 +263,11 @@ TChar TCTextFile::ReadUnit()
 
 Boolean TCTextFile::Init(const TString& Path, const TString& Name)
 {
-  NameTextBase = Name;
-  ExecutePath = Path;
-  if (Activate)
-    return Active;
-  Activate = true;
-  const TString full = ExecutePath + NameTextBase;
-  if (MakeForRead(full))
-    Active = true;
-  else
-    ReportNotOpen(full);
-  return Active;
+  return TextFileDetail::InitOnce(*this, Path, Name, [this](const TString& full) {
+    if (!MakeForRead(full)) {
+      ReportNotOpen(full);
+      return false;
+    }
+    return true;
+  });
 }
