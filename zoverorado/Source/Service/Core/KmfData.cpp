@@ -26,6 +26,18 @@ void TKmfData::ResetHeader()
 
 // File form ---------------------------------------------------------------
 
+namespace {
+// The size of the open file f in bytes; the position is kept.
+long FileSize(std::FILE* f)
+{
+  const long here = std::ftell(f);
+  std::fseek(f, 0, SEEK_END);
+  const long end = std::ftell(f);
+  std::fseek(f, here, SEEK_SET);
+  return end;
+}
+}  // namespace
+
 Boolean TKmfData::MakeForWrite(const TString& Name, Boolean Binary)
 {
   Close();
@@ -98,11 +110,7 @@ Integer TKmfData::Length()
 {
   if (!DataFile)
     return 0;
-  const long here = std::ftell(DataFile);
-  std::fseek(DataFile, 0, SEEK_END);
-  const long end = std::ftell(DataFile);
-  std::fseek(DataFile, here, SEEK_SET);
-  return static_cast<Integer>(std::min<long>(end, INT32_MAX));
+  return static_cast<Integer>(std::min<long>(FileSize(DataFile), INT32_MAX));
 }
 
 void TKmfData::WriteBuferToFile()
@@ -134,10 +142,7 @@ std::int64_t TKmfData::FileRemaining()
   if (!DataFile)
     return 0;
   const long here = std::ftell(DataFile);
-  std::fseek(DataFile, 0, SEEK_END);
-  const long end = std::ftell(DataFile);
-  std::fseek(DataFile, here, SEEK_SET);
-  return std::max<long>(end - here, 0);
+  return std::max<long>(FileSize(DataFile) - here, 0);
 }
 
 std::int64_t TKmfData::BytesLeft()
