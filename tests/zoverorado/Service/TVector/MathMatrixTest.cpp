@@ -1,4 +1,5 @@
 #include "Service/TVector/TVector.h"
+#include "MathMatrixTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +21,6 @@ std::vector<Window> Windows(const TMathMatrix& m)
   for (TSize i = 0; i < m.Lines; ++i)
     w.push_back({m[i].SI, m[i].EI});
   return w;
-}
-
-TMathMatrix Make(TSize m, TSize n, std::initializer_list<TData> l, MT::MathMatrixType t = MT::mt_GENERAL)
-{
-  TMathMatrix a(m, n, t);
-  a.SetZero();
-  a = l;
-  return a;
-}
-
-std::vector<TData> Elements(const TMathMatrix& m)
-{
-  std::vector<TData> v;
-  for (TSize i = 0; i < m.Lines; ++i)
-    for (TSize j = 0; j < m.Columns; ++j)
-      v.push_back(m.GetElem(i, j));
-  return v;
 }
 
 }  // namespace

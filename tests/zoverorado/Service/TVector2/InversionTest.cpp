@@ -4,34 +4,11 @@
 #include <vector>
 
 #include "Service/TVector2/TVector2.h"
+#include "tests/zoverorado/Service/TVector/MathMatrixTestUtil.h"
 
 namespace {
 
 using MT = TMathMatrix;
-
-TMathMatrix Make(TSize m, TSize n, std::initializer_list<TData> l, MT::MathMatrixType t = MT::mt_GENERAL)
-{
-  TMathMatrix a(m, n, t);
-  a.SetZero();
-  a = l;
-  return a;
-}
-
-std::vector<TData> Elements(const TMathMatrix& m)
-{
-  std::vector<TData> v;
-  for (TSize i = 0; i < m.Lines; ++i)
-    for (TSize j = 0; j < m.Columns; ++j)
-      v.push_back(m.GetElem(i, j));
-  return v;
-}
-
-void ExpectNear(const std::vector<TData>& a, const std::vector<TData>& b, TData eps)
-{
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i)
-    EXPECT_NEAR(a[i], b[i], eps) << "element " << i;
-}
 
 /// A matrix indexed from 1, as the singular value routines take it.
 struct OneBased {
