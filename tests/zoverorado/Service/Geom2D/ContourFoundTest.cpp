@@ -2,6 +2,7 @@
 
 #include "Service/Geom2D/OutCont.h"
 #include "Service/Geom2D/SolverInterSect.h"
+#include "Geom2DTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,6 @@
 #include <vector>
 
 namespace {
-constexpr Real kPi = 3.14159265358979323846;
-
-void ExpectPoint(const TPoint2D& P, Real x, Real y, Real tol = 1e-12)
-{
-  EXPECT_NEAR(P.x, x, tol);
-  EXPECT_NEAR(P.y, y, tol);
-}
-
-void Polygon(TContour& C, std::initializer_list<TPoint2D> pts)
-{
-  const std::vector<TPoint2D> v(pts);
-  for (size_t i = 0; i < v.size(); ++i)
-    C.AddItem(new TLineSeg(v[i], v[(i + 1) % v.size()], 1));
-}
-
 void Square(TContour& C, Real x0, Real y0, Real a)
 {
   Polygon(C, {{x0, y0}, {x0 + a, y0}, {x0 + a, y0 + a}, {x0, y0 + a}});

@@ -13,22 +13,6 @@
 #include <memory>
 
 namespace {
-constexpr Real kPi = 3.14159265358979323846;
-
-void ExpectPoint(const TPoint2D& P, Real x, Real y, Real tol = 1e-12)
-{
-  EXPECT_NEAR(P.x, x, tol);
-  EXPECT_NEAR(P.y, y, tol);
-}
-
-// A closed polygon of segments through the points, in the order given.
-void Polygon(TContour& C, std::initializer_list<TPoint2D> pts)
-{
-  const std::vector<TPoint2D> v(pts);
-  for (size_t i = 0; i < v.size(); ++i)
-    C.AddItem(new TLineSeg(v[i], v[(i + 1) % v.size()], 1));
-}
-
 // Records the messages shown.
 class TMessageLog : public IMessageOutlets, public IMessageHost
 {

@@ -11,14 +11,6 @@
 #include <memory>
 
 namespace {
-constexpr Real kPi = 3.14159265358979323846;
-
-void ExpectPoint(const TPoint2D& P, Real x, Real y, Real tol = 1e-12)
-{
-  EXPECT_NEAR(P.x, x, tol);
-  EXPECT_NEAR(P.y, y, tol);
-}
-
 TPoint2D At(const TCurve2D& C, Real t)
 {
   TPoint2D P;

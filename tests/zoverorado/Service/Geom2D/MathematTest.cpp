@@ -10,14 +10,6 @@
 #include <limits>
 
 namespace {
-constexpr Real kPi = 3.14159265358979323846;
-
-void ExpectPoint(const TPoint2D& P, Real x, Real y, Real tol = 1e-12)
-{
-  EXPECT_NEAR(P.x, x, tol);
-  EXPECT_NEAR(P.y, y, tol);
-}
-
 TPoint2D Map(const TMtr2D& M, Real x, Real y)
 {
   TPoint2D P;

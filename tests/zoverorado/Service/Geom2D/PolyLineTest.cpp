@@ -2,6 +2,7 @@
 
 #include "Service/Geom2D/SolverInterSect.h"
 #include "Service/Modeler/drModelerRecord.h"
+#include "Geom2DTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 #include <memory>
 
 namespace {
-constexpr Real kPi = 3.14159265358979323846;
-
-void ExpectPoint(const TPoint2D& P, Real x, Real y, Real tol = 1e-12)
-{
-  EXPECT_NEAR(P.x, x, tol);
-  EXPECT_NEAR(P.y, y, tol);
-}
-
 TPolyLine Poly(std::initializer_list<TPoint2D> pts)
 {
   TPolyLine L;

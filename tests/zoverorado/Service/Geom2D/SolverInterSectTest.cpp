@@ -1,18 +1,9 @@
 #include "Service/Geom2D/SolverInterSect.h"
+#include "Geom2DTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-namespace {
-constexpr Real kPi = 3.14159265358979323846;
-
-void ExpectPoint(const TPoint2D& P, Real x, Real y, Real tol = 1e-12)
-{
-  EXPECT_NEAR(P.x, x, tol);
-  EXPECT_NEAR(P.y, y, tol);
-}
-}  // namespace
 
 TEST(InterSector, SegmentPairs)
 {

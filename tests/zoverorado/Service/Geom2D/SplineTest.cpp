@@ -1,4 +1,5 @@
 #include "Service/Geom2D/Elements.h"
+#include "Geom2DTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,6 @@
 #include <initializer_list>
 
 namespace {
-void ExpectPoint(const TPoint2D& P, Real x, Real y, Real tol = 1e-12)
-{
-  EXPECT_NEAR(P.x, x, tol);
-  EXPECT_NEAR(P.y, y, tol);
-}
-
 TAReal Reals(std::initializer_list<Real> v)
 {
   TAReal A(16, 16);
