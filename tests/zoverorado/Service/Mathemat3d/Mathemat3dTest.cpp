@@ -1,4 +1,5 @@
 #include "Service/Mathemat3d/Mathemat3d.h"
+#include "Mathemat3dTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,6 @@
 #include "Service/Core/KmfData.h"
 
 namespace {
-
-void ExpectPoint(const TPoint3D& p, Real x, Real y, Real z, Real eps = 1e-12)
-{
-  EXPECT_NEAR(p.x, x, eps);
-  EXPECT_NEAR(p.y, y, eps);
-  EXPECT_NEAR(p.z, z, eps);
-}
 
 std::vector<Byte> Bytes(TKmfData& k)
 {

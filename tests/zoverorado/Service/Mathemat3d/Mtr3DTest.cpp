@@ -7,18 +7,12 @@
 
 #include "Service/Core/KmfData.h"
 #include "Service/Mathemat3d/Mathemat3d.h"
+#include "Mathemat3dTestUtil.h"
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkSolid.h"
 #include "tests/platform/p7k/PkTestUtil.h"
 
 namespace {
-
-void ExpectPoint(const TPoint3D& p, Real x, Real y, Real z, Real eps = 1e-12)
-{
-  EXPECT_NEAR(p.x, x, eps);
-  EXPECT_NEAR(p.y, y, eps);
-  EXPECT_NEAR(p.z, z, eps);
-}
 
 TPoint3D Mapped(const TMtr3D& m, TPoint3D p)
 {

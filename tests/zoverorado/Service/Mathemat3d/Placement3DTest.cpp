@@ -6,17 +6,7 @@
 
 #include "Service/Core/KmfData.h"
 #include "Service/Mathemat3d/Mathemat3d.h"
-
-namespace {
-
-void ExpectPoint(const TPoint3D& p, Real x, Real y, Real z, Real eps = 1e-12)
-{
-  EXPECT_NEAR(p.x, x, eps);
-  EXPECT_NEAR(p.y, y, eps);
-  EXPECT_NEAR(p.z, z, eps);
-}
-
-}  // namespace
+#include "Mathemat3dTestUtil.h"
 
 TEST(Placement3D, DefaultIsTheGlobalFrame)
 {
