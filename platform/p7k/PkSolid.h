@@ -10,6 +10,8 @@
 struct PkStepData;
 struct PkFormNote;
 class PkRegDuplicate;  ///< duplication registry; the kernel needs none
+class writer;
+class reader;
 class PkRegTransform;  ///< transformation registry; the kernel needs none
 
 /// Base of the objects a model holds.
@@ -211,6 +213,9 @@ class PkModel {
   PkItem* GetItem(std::size_t i) const { return i < items_.size() ? items_[i] : nullptr; }
   SimpleName GetItemName(std::size_t i) const { return i < names_.size() ? names_[i] : c3d_NoName; }
   void DeleteItems();
+  /// The items written to / read from an object stream (see PkStream.h).
+  void WriteModelItems(writer& out) const;
+  bool ReadModelItems(reader& in);
 
  private:
   std::vector<PkItem*> items_;

@@ -928,3 +928,6 @@ bool ReadModelItems(reader& in, PkModel& model) {
   }
   return true;
 }
+
+void PkModel::WriteModelItems(writer& out) const { ::WriteModelItems(out, *this); }
+bool PkModel::ReadModelItems(reader& in) { return ::ReadModelItems(in, *this); }
