@@ -45,6 +45,35 @@ TEST(ExtrusionSolid, SidesAndDepthsOfARectangle) {
   EXPECT_EQ(code, rt_ParameterError);
 }
 
+TEST(ExtrusionSolid, DirectionAgainstTheNormalAndLeftHandedPlacement) {
+  RPArray<PkContour> cs{pktest::Rectangle(0, 0, 10, 20)};
+  PkSweptData data(PkPlacement3D(), cs, true);
+  ExtrusionValues v;
+  v.side1.scalarValue = 5;
+  v.side1.rake = 0.05;
+  PkSNameMaker oper(1);
+  PArray<PkSNameMaker> names;
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(ExtrusionSolid(data, PkVector3D(0, 0, -1), nullptr, nullptr, false, v, oper, names, raw), rt_Success);
+  Held<PkSolid> down(raw);
+  EXPECT_NEAR(Box(*down).pmin.z, -5, 1e-9);
+  EXPECT_GT(CalculateVolume(*down), 0);
+  EXPECT_LT(CalculateVolume(*down), 1000) << "tapered: narrower away from the sketch";
+  // A left-handed sketch placement mirrors the profile, not the body's sense.
+  PkPlacement3D left(PkCartPoint3D(), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0), true);
+  Held<PkSolid> l(pktest::Extrude(left, {pktest::Rectangle(0, 0, 10, 20)}, 5));
+  ASSERT_TRUE(l);
+  EXPECT_NEAR(CalculateVolume(*l), 1000, 1e-6);
+  EXPECT_NEAR(Box(*l).pmin.y, -20, 1e-9);
+  // Oblique: a taper needs the plane's normal.
+  v.side1.rake = 0.05;
+  EXPECT_EQ(ExtrusionSolid(data, PkVector3D(1, 0, 1), nullptr, nullptr, false, v, oper, names, raw), rt_ParameterError);
+  v.side1.rake = 0;
+  ASSERT_EQ(ExtrusionSolid(data, PkVector3D(1, 0, 1), nullptr, nullptr, false, v, oper, names, raw), rt_Success);
+  Held<PkSolid> oblique(raw);
+  EXPECT_NEAR(CalculateVolume(*oblique), 200 * 5 / std::sqrt(2.0), 1e-6);
+}
+
 TEST(ExtrusionSolid, TaperNarrowsForPositiveAnglesAndWidensForNegative) {
   const double a = 5 * kPi / 180;
   struct Case {
