@@ -30,11 +30,12 @@ struct PkStepData {
   PkStepData(int t, double v, void* p = nullptr) : type(static_cast<PkeStepType>(t)), value(v), progress(p) {}
 };
 
-/// What a mesh holds. The grids are always triangles; `quad`, `exact`,
-/// `fair` and `mere` are kept for the callers.
+/// What a mesh holds. Edge polylines are always made and grids are always
+/// triangles; `wire`, `quad`, `exact`, `fair` and `mere` are kept for the
+/// callers.
 struct PkFormNote {
   bool exact = false;
-  bool wire = false;  ///< edge polylines
+  bool wire = false;
   bool grid = true;   ///< face grids
   bool seam = true;   ///< polylines of seam edges too
   bool quad = false;
