@@ -1,5 +1,16 @@
 #!/usr/bin/env bash
-# Runs the die design on the bundled sample part. The host program is not there yet.
+# The main job: the die design of a sheet part in the command-line host
+# program. Sets up a fresh machine and builds first. The default part is the
+# bundled sample, the generated L-bracket M3.
+# usage: main-job.sh [part.step] [output folder]
 set -euo pipefail
-echo "main-job: the host program is not built yet" >&2
-exit 1
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZV_BUILD_DIR:-$root/build}
+"$root/scripts/build.sh"
+part=$(realpath "${1:-$build/samples/M3.step}")
+out=$(realpath -m "${2:-$root/out}")
+mkdir -p "$out"
+# Part analysis (201), strip layout (304), punches (305), die package (307).
+exec "$build/platform/host/zrhost" "$build/VizIdav/QuvoVizIdav.rtw" \
+  --projects "$out" --journal "$out/journal.txt" \
+  --open "$part" --run 201 --run 304 --run 305 --run 307 --save-as "$out/die.m3d"
