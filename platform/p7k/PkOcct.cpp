@@ -17,11 +17,22 @@
 #include <cmath>
 
 gp_Ax3 ToGpAx3(const PkPlacement3D& place) {
-  const PkVector3D z = place.GetAxisZ().GetNormalized();
-  PkVector3D x = place.GetAxisX() - z * (place.GetAxisX() * z);
-  if (x.IsZero()) x = place.GetAxisY() | z;
+  // A placement squashed by a singular matrix, or set by hand, may have lost
+  // its axes: Z is then taken from X and Y, or is the world Z, and X is any
+  // direction across Z, so that a frame always results.
+  auto usable = [](const PkVector3D& v) { return v.Length() > 0.5; };  // false for NaN too
+  PkVector3D z = place.GetAxisZ().GetNormalized();
+  bool right = place.IsRight();
+  if (!usable(z)) {
+    z = (place.GetAxisX() | place.GetAxisY()).GetNormalized();
+    if (!usable(z)) z = PkVector3D(0, 0, 1);
+    right = true;
+  }
+  PkVector3D x = (place.GetAxisX() - z * (place.GetAxisX() * z)).GetNormalized();
+  if (!usable(x)) x = (place.GetAxisY() | z).GetNormalized();
+  if (!usable(x)) x = (std::fabs(z.x) < 0.9 ? PkVector3D(1, 0, 0) : PkVector3D(0, 1, 0)) | z;
   gp_Ax3 ax(ToGp(place.GetOrigin()), gp_Dir(z.x, z.y, z.z), gp_Dir(x.x, x.y, x.z));
-  if (!place.IsRight()) ax.YReverse();
+  if (!right) ax.YReverse();
   return ax;
 }
 

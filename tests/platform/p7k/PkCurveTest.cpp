@@ -188,3 +188,33 @@ TEST(PkPlaneCurve, ContourOnAPlacementAndJoins) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PkPlacement3D, SquashedFramesStillMakeGeometry) {
+  // A placement flattened by a singular matrix has lost its Z axis; one set
+  // by hand may have lost all. Geometry on them gets a usable frame and
+  // never an exception.
+  PkMatrix3D squash;
+  squash.el[2][2] = 0;
+  PkPlacement3D flat(PkCartPoint3D(1, 2, 3), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0));
+  flat.Transform(squash);
+  ASSERT_TRUE(flat.GetAxisZ().IsZero());
+  PkPlacement3D none;
+  none.SetAll(PkCartPoint3D(1, 2, 0), PkVector3D(), PkVector3D(), PkVector3D());
+  for (const PkPlacement3D& place : {flat, none}) {
+    std::unique_ptr<PkPlane> plane;
+    ASSERT_NO_THROW(plane.reset(new PkPlane(place)));
+    EXPECT_NEAR(plane->PointOn(0, 0).DistanceToPoint(PkCartPoint3D(1, 2, 0)), 0, 1e-12);
+    std::unique_ptr<PkCylinderSurface> cyl;
+    ASSERT_NO_THROW(cyl.reset(new PkCylinderSurface(place, 2, 5)));
+    EXPECT_NEAR(cyl->GetRadius(), 2, 1e-12);
+    std::unique_ptr<PkArc3D> circle, arc;
+    ASSERT_NO_THROW(circle.reset(new PkArc3D(place, 3, 3, 0)));
+    EXPECT_NEAR(circle->GetMetricLength(), 6 * kPi, 1e-9);
+    ASSERT_NO_THROW(arc.reset(PkArc3D::CreateArc(place, 3, 0, kPi)));
+    EXPECT_NEAR(arc->GetMetricLength(), 3 * kPi, 1e-9);
+  }
+}
+
+}  // namespace
