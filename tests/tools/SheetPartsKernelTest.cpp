@@ -2,6 +2,7 @@
 // as the host opens a sheet part, and measured through its interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,6 +25,42 @@ struct TStepBodies {
   RPArray<PkSolid> bodies;
 };
 
+/// Sheet thickness through the kernel: the distance between the largest
+/// planar face and the nearest planar face facing the opposite way; faces
+/// under a hundredth of the largest one's area do not count (the slivers a
+/// near-sharp bend leaves). -1 when there is none.
+double Thickness(const PkSolid& body)
+{
+  const PkFace* largest = nullptr;
+  double largestArea = 0;
+  for (std::size_t i = 0; i < body.GetFacesCount(); ++i) {
+    const PkFace* f = body.GetFace(i);
+    PkPlacement3D place;
+    if (!f->GetPlanePlacement(place))
+      continue;
+    const double area = CalculateArea(*f);
+    if (area > largestArea) {
+      largest = f;
+      largestArea = area;
+    }
+  }
+  PkPlacement3D base;
+  if (!largest || !largest->GetPlanePlacement(base))
+    return -1;
+  const PkVector3D n = base.GetAxisZ();
+  double thickness = -1;
+  for (std::size_t i = 0; i < body.GetFacesCount(); ++i) {
+    const PkFace* f = body.GetFace(i);
+    PkPlacement3D place;
+    if (!f->GetPlanePlacement(place) || n * place.GetAxisZ() > -1 + 1e-9 || CalculateArea(*f) < largestArea / 100)
+      continue;
+    const double d = std::fabs((place.GetOrigin() - base.GetOrigin()) * n);
+    if (d > 1e-6 && (thickness < 0 || d < thickness))
+      thickness = d;
+  }
+  return thickness;
+}
+
 }  // namespace
 
 TEST(SheetPartsKernel, SamplePartsMatchTheirFigures)
@@ -45,6 +82,28 @@ TEST(SheetPartsKernel, SamplePartsMatchTheirFigures)
     }
     if (!std::isnan(f.Area)) {
       EXPECT_NEAR(CalculateArea(body), f.Area, f.Area * 1e-5);
+    }
+    // Faces by the kind of their surface, and the radii of the cylinders.
+    SheetParts::TFaceCounts kinds;
+    for (std::size_t i = 0; i < body.GetFacesCount(); ++i) {
+      const PkSurface& s = body.GetFace(i)->GetSurface();
+      ++kinds.Total;
+      if (s.IsA() == st_Plane)
+        ++kinds.Planar;
+      if (s.IsA() == st_TorusSurface)
+        ++kinds.Toroidal;
+      if (s.IsA() == st_CylinderSurface) {
+        ++kinds.Cylindrical;
+        const double r = static_cast<const PkCylinderSurface&>(s).GetRadius();
+        EXPECT_TRUE(std::any_of(f.Radii.begin(), f.Radii.end(), [r](double x) { return std::fabs(x - r) < 1e-9; }))
+            << "cylinder radius " << r;
+      }
+    }
+    EXPECT_EQ(kinds.Planar, f.Faces.Planar);
+    EXPECT_EQ(kinds.Cylindrical, f.Faces.Cylindrical);
+    EXPECT_EQ(kinds.Toroidal, f.Faces.Toroidal);
+    if (f.Volume > 0) {
+      EXPECT_NEAR(Thickness(body), f.Thickness, 1e-9);
     }
     PkCube box;
     body.GetGabarit(box);
@@ -77,6 +136,32 @@ TEST(SheetPartsKernel, SharedFlatPartsHoldTheirBlankTimesThickness)
     EXPECT_TRUE(step.bodies[0]->IsClosed());
     const double expected = c.blankArea * c.thickness;
     EXPECT_NEAR(CalculateVolume(*step.bodies[0]), expected, expected * c.tolerance);
+  }
+}
+
+TEST(SheetPartsKernel, EverySharedPartIsOneClosedBodyOfItsThickness)
+{
+  // The thickness the shared folder's README gives, to a tenth.
+  struct Case {
+    const char* file;
+    double thickness;
+  };
+  const Case cases[] = {
+    {"ender3_m5_washer.step", 0.6},           {"ender3_x_adjustment_block.step", 3.0},
+    {"ender3_y_motor_holder.step", 3.0},      {"ender3_x_motor_bracket.step", 3.0},
+    {"ender3_enclosure_top_panel.step", 0.8}, {"ender3_support_frame_bent.step", 1.5},
+    {"ender3_e_motor_bracket_bent.step", 2.5}, {"ender3_lcd_support_bent.step", 2.0},
+    {"ender3_power_holder_filleted.step", 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TStepBodies step(std::string(ZV_SHARED_PARTS) + "/" + c.file);
+    ASSERT_EQ(step.result, rt_Success);
+    ASSERT_EQ(step.bodies.Count(), 1u);
+    const PkSolid& body = *step.bodies[0];
+    EXPECT_TRUE(body.IsClosed());
+    EXPECT_GT(CalculateVolume(body), 0);
+    EXPECT_NEAR(Thickness(body), c.thickness, 0.01);
   }
 }
 
