@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using pktest::Held;
@@ -147,6 +148,34 @@ TEST_F(BoxFixture, NamesAreDeterministicAndEveryFaceIsNamed) {
   EXPECT_EQ(box->GetFace(0)->GetMainName(), 42u);
   EXPECT_EQ(box->GetFace(5)->GetName().GetCopyIndex(), 3u);
   EXPECT_NE(box->GetFace(0)->GetNameHash(), again->GetFace(0)->GetNameHash());
+}
+
+TEST(PkSolid, BodiesBuiltOnSeveralThreadsKeepTheirOwnAttributes) {
+  // Each thread builds, marks, duplicates and moves a body of its own.
+  constexpr int kThreads = 4;
+  std::vector<int> faceMarks(kThreads, -1), bodyMarks(kThreads, -1);
+  std::vector<double> volumes(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &faceMarks, &bodyMarks, &volumes] {
+      for (int round = 0; round < 5; ++round) {
+        Held<PkSolid> box(pktest::Box(0, 0, 0, 10, 10, t + 1, static_cast<SimpleName>(t + 1)));
+        if (!box) return;
+        box->AddAttribute(new PkIntAttribute(W("A"), true, t));
+        box->GetFace(3)->AddAttribute(new PkIntAttribute(W("B"), true, 10 * t + round));
+        Held<PkSolid> dup(box->Duplicate());
+        dup->Move(PkVector3D(t, 0, 0));
+        faceMarks[t] = IntAttr(*dup->GetFace(3), "B");
+        bodyMarks[t] = IntAttr(*dup, "A");
+        volumes[t] = CalculateVolume(*dup);
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(bodyMarks[t], t);
+    EXPECT_EQ(faceMarks[t], 10 * t + 4);
+    EXPECT_NEAR(volumes[t], 100.0 * (t + 1), 1e-6);
+  }
 }
 
 TEST(PkName, EqualityHashAndText) {
