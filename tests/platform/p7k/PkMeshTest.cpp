@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -130,6 +131,21 @@ TEST(CreateMesh, CylinderNormalsPointOutAndAngleStep) {
           EXPECT_GT(n.z * (p.z - 5), 0.0) << "cap normals point out";
         }
       }
+    }
+    // The rims: by angle, no chord turns by more than the step.
+    if (step.type == ist_DeviationStep) {
+      int rims = 0;
+      for (std::size_t i = 0; i < mesh->GetPolygonsCount(); ++i) {
+        const PkPolygon3D* poly = mesh->GetPolygon(i);
+        if (poly->Count() < 3) continue;  // the straight seam
+        ++rims;
+        EXPECT_GE(poly->Count(), 33u) << "2 pi / 0.2 chords at least";
+        for (std::size_t k = 1; k < poly->Count(); ++k) {
+          const PkCartPoint3D a = poly->GetPoint(k - 1), b = poly->GetPoint(k);
+          EXPECT_LE(std::acos(std::clamp((a.x * b.x + a.y * b.y) / 25, -1.0, 1.0)), 0.2 + 1e-9);
+        }
+      }
+      EXPECT_EQ(rims, 2);
     }
     // Chords of 2 mm on a circle of radius 5 lose about 1.3 % of the area.
     EXPECT_NEAR(total, 2 * Math::PI * 25 + 2 * Math::PI * 5 * 10, 8.0);
