@@ -340,3 +340,26 @@ TEST_F(HostTest, SwitchedOffJournalRecordsNothing) {
   NewPart();
   EXPECT_GT(host.GetJournal().Size(), 0u);
 }
+
+TEST_F(HostTest, ModelSettingsAndFinishingCallsAreRecorded) {
+  IZelmarDocument3DPtr d3(NewPart());
+  ASSERT_TRUE(d3);
+  d3->SetSketchesHidden(true);
+  d3->SetDimensionsHidden(true);
+  EXPECT_TRUE(d3->GetSketchesHidden());
+  EXPECT_FALSE(d3->GetAxesHidden());
+  EXPECT_TRUE(d3->RebuildDocument(true));
+  d3->ZoomToFit();
+  const Journal& j = host.GetJournal();
+  auto hide = j.Last("IZelmarDocument3D", "SetSketchesHidden");
+  ASSERT_TRUE(hide);
+  EXPECT_EQ(hide->Values, (std::vector<std::string>{"true"}));
+  auto rebuild = j.Last("IZelmarDocument3D", "RebuildDocument");
+  ASSERT_TRUE(rebuild);
+  EXPECT_EQ(rebuild->Values, (std::vector<std::string>{"true"}));
+  EXPECT_EQ(j.Count("IZelmarDocument3D", "ZoomToFit"), 1u);
+  // A rebuild made to fail answers false.
+  host.GetFailures().Inject("IZelmarDocument3D", "RebuildDocument", FailMode::False, 1);
+  EXPECT_FALSE(d3->RebuildDocument(false));
+  EXPECT_TRUE(d3->RebuildDocument(false));
+}
