@@ -241,6 +241,13 @@ TEST(Contour, StreamRoundTrip)
   TPoint2D P;
   BN->PointOn(0.5, P);
   ExpectPoint(P, 1, 1);
+  // Stored again, the contour read back gives the same bytes: nothing was lost.
+  TKmfData W1;
+  W1 << B;
+  std::vector<Byte> first, second;
+  W.to(first);
+  W1.to(second);
+  EXPECT_EQ(first, second);
 
   // An infinite line cannot be read back, so it is not written.
   TContour withLine;
