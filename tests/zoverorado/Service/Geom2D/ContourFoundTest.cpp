@@ -219,6 +219,21 @@ TEST(OutCont, UnionOfOverlappingSquares)
   EXPECT_TRUE(out.IsClosed());
   EXPECT_NEAR(out.Area2(), 100 + 2 * kPi, 1e-6);  // half the disc sticks out
 
+  // A point, a text and a polyline give the walk no way: they are passed by,
+  // also when they lie farther left than the outline.
+  TContour P;
+  Square(P, 0, 0, 10);
+  P.AddItem(new TBasePoint(-8, 4));
+  P.AddItem(new TText(-6, 3, 0, 5, "A"));
+  auto* L = new TPolyLine;
+  L->AddVertex(-5, 5);
+  L->AddVertex(5, 5);
+  P.AddItem(L);
+  EXPECT_EQ(P.OutCont(&out), 0);
+  ASSERT_EQ(out.Count, 4);
+  EXPECT_NEAR(out.Area2(), 100, 1e-12);
+  ExpectPoint(out.LItem(0)->Start(), 0, 0);
+
   // A dangling end on the outline stops the walk.
   TContour D;
   D.AddItem(new TLineSeg(0, 0, 10, 0));

@@ -106,7 +106,9 @@ void LeftPoint(const TContour& Sourse, ISPoint*& PointList)
   ISPoint* cand = nullptr;
   for (Integer i = 0; i < Sourse.Count; ++i) {
     auto* e = dynamic_cast<TBasePoint*>(Sourse[i]);
-    if (!e)
+    // Only the elements the walk can follow start it: a point, text or
+    // polyline lying farther left would leave the walk without a way.
+    if (!e || (e->IsType() != tLineSeg && e->IsType() != tCircle && e->IsType() != tArc))
       continue;
     Real x = 0, y = 0;
     e->Left(x, y);

@@ -48,7 +48,8 @@ void DelAllPoint(ISPoint*& PointList);
 TDirectionMovement* AddDirectionMovement(TDirectionMovement*& DML);
 void DeleteAllDirection(TDirectionMovement*& DML);
 
-/// Prepends the leftmost point of the elements, with the elements whose leftmost point it is.
+/// Prepends the leftmost point of the segments, circles and arcs (the elements
+/// the walk can follow), with the elements whose leftmost point it is.
 void LeftPoint(const TContour& Sourse, ISPoint*& PointList);
 /// Every crossing of pr with the elements of Sourse, with the elements through each,
 /// found with the intersector IS.
