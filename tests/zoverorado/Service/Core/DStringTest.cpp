@@ -213,6 +213,9 @@ TEST(DString, ReadingNumbers)
   EXPECT_DOUBLE_EQ(TString("1e3").toReal(), 1);
   EXPECT_DOUBLE_EQ(TString("  -0.25").toReal(), -0.25);
   EXPECT_DOUBLE_EQ(TString(".5").toReal(), 0.5);
+  // One sign only, as strtod reads it.
+  for (const char* twoSigns : {"--5", "+-5", "-+5"})
+    EXPECT_EQ(TString(twoSigns).toReal(), 0.0) << twoSigns;
   EXPECT_EQ(TString("1 234").toInteger(), 1);
   EXPECT_EQ(TString("-42x").toInteger(), -42);
   EXPECT_EQ(TString("99999999999").toInteger(), INT32_MAX);
@@ -221,7 +224,8 @@ TEST(DString, ReadingNumbers)
     bool numeric;
   };
   for (const Case& c : {Case{"", true}, Case{"12 ", true}, Case{"1,5", true}, Case{"a12", true}, Case{"12a", false},
-                        Case{"1.2.3", false}, Case{"-", false}, Case{"+12", true}})
+                        Case{"1.2.3", false}, Case{"-", false}, Case{"+12", true}, Case{"--5", false},
+                        Case{"+-5", false}})
     EXPECT_EQ(TString(c.text).IsNumeric(), c.numeric) << c.text;
 }
 

@@ -43,7 +43,8 @@ TEST(TLowRangeValidator, RealFromMinus2000To2000)
   } wholes[] = {
     {"-12,5", true, V::vOK},           {"2000", true, V::vOK},         {"-2000", true, V::vOK},
     {"2000.5", false, V::vRangeError}, {"1e5", false, V::vSyntaxError}, {"1.2.3", false, V::vSyntaxError},
-    {"-", false, V::vSyntaxError},     {"12a", false, V::vFilterError}, {"", false, V::vFilterError},
+    {"-", false, V::vSyntaxError},     {"--5", false, V::vSyntaxError}, {"12a", false, V::vFilterError},
+    {"", false, V::vFilterError},
     {"99999999999999999999999999999999", false, V::vRangeError},
   };
   for (const Whole& w : wholes) {

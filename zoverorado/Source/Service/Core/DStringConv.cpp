@@ -297,6 +297,8 @@ size_t ParseReal(const std::string& s, double& value)
   }
   const char* first = s.data() + i;
   const char* last = s.data() + s.size();
+  if (first < last && (*first == '+' || *first == '-'))
+    return 0;  // one sign only: "--5" holds no number
   double v = 0;
   const auto res = std::from_chars(first, last, v, std::chars_format::fixed);
   if (res.ec == std::errc::invalid_argument || res.ptr == first)
