@@ -116,6 +116,28 @@ TEST(TMemory, StreamForm)
   EXPECT_FALSE(r.Error());
 }
 
+// A block whose bytes were freed keeps its size but is stored as an empty
+// block, so that the field after it is read in its place.
+TEST(TMemory, FreedBlockStoresNoSize)
+{
+  TMemory freed = Owned({1, 2, 3, 4});
+  freed.Free();
+  ASSERT_EQ(freed.Size, 4);
+  TKmfData w;
+  w << freed << Integer(77);
+  std::vector<Byte> block;
+  w.to(block);
+  EXPECT_EQ(Bytes(block.begin() + 256, block.end()), (Bytes{0, 0, 0, 0, 77, 0, 0, 0}));
+
+  TKmfData r;
+  r.from(block);
+  TMemory back = Owned({9});
+  r >> back;
+  EXPECT_EQ(back.Size, 0);
+  EXPECT_EQ(r.ReadInteger(), 77);
+  EXPECT_FALSE(r.Error());
+}
+
 TEST(TMemory, StreamRejectsBadSizes)
 {
   for (Integer stored : {-1, 5, 1 << 30, INT32_MAX}) {

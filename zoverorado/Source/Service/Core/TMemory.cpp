@@ -112,9 +112,12 @@ void TMemory::to(VUI8& V) const
 
 void TMemory::toStream(TKmfData& stream) const
 {
-  stream.Write(Size);
-  if (Size > 0 && Pointer)
-    stream.BlockWrite(Pointer, static_cast<UInteger>(Size));
+  // A block without bytes (freed, or never allocated) is stored as an empty
+  // one: a size with no bytes after it would take the next field as its bytes.
+  const Integer n = Size > 0 && Pointer ? Size : 0;
+  stream.Write(n);
+  if (n > 0)
+    stream.BlockWrite(Pointer, static_cast<UInteger>(n));
 }
 
 void TMemory::fromStream(TKmfData& stream)

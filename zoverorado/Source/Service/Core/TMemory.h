@@ -48,7 +48,8 @@ public:
   /// V becomes a copy of the bytes.
   void to(VUI8& V) const;
 
-  /// A signed 32-bit Size, then the bytes.
+  /// A signed 32-bit Size, then the bytes; a block without bytes is stored
+  /// with size 0.
   void toStream(TKmfData& stream) const;
   /// Reads the stream form into bytes of its own. A negative size, or one
   /// beyond the bytes left in the stream, sets the stream's error flag and
