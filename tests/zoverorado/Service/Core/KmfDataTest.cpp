@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "MessageDoubles.h"
 #include "Service/Core/Messager.h"
 
 namespace fs = std::filesystem;
@@ -252,6 +253,21 @@ TEST(KmfData, MissingFileIsReported)
   TMessager::SetOutlets(before);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0], "Ошибка открытия файла x.dat 2 No such file or directory");
+}
+
+// The message is sent "always": with a command running it is a line of the
+// status bar, not a box.
+TEST(KmfData, MissingFileIsReportedAlways)
+{
+  TFakeClock clock;
+  TRecordingStatusBar bar(clock);
+  TRecordingOutlets out(bar);
+  out.ProcessRunning = true;
+  TOutletsScope scope(&out);
+  TKmfData r;
+  EXPECT_FALSE(r.MakeForRead(TString("x.dat")));
+  EXPECT_TRUE(out.Boxes.empty());
+  EXPECT_EQ(bar.Calls, std::vector<std::string>{"Lift Ошибка открытия файла x.dat 2 No such file or directory 12000"});
 }
 
 TEST(KmfData, TextOutput)
