@@ -267,8 +267,27 @@ TEST_F(CatalogueTest, GetPlate)
   }
 }
 
+namespace {
+
+/// Tells the catalogue where it lies while the program's static objects are
+/// still being made, as the library's own start-up objects may.
+struct TEarlyUser {
+  TEarlyUser() { ABaseDetail.Set(TString("/early/"), TString("Early.tb")); }
+};
+TEarlyUser EarlyUser;
+
+}  // namespace
+
+// What was set then is still there (the catalogue was not made again after it).
+TEST(ProcessCatalogue, UsableDuringStaticInitialisation)
+{
+  EXPECT_EQ(ABaseDetail.Path.toUtf8(), "/early/");
+  EXPECT_EQ(ABaseDetail.FileName.toUtf8(), "Early.tb");
+  EXPECT_EQ(TextBase.NameTextBase.toUtf8(), "QuvoCoupling.tb");
+}
+
 // The process-wide catalogue loads once, lazily, from where Set put it.
-TEST(ABaseDetail, LazyLoad)
+TEST(ProcessCatalogue, LazyLoad)
 {
   TMessageLog log;
   ABaseDetail.Reset();

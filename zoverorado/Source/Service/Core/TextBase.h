@@ -318,7 +318,9 @@ private:
   std::mutex Lock;
 };
 
-/// The process-wide text base through which the catalogue is read.
-extern TTextBase TextBase;
-/// The process-wide standard-part catalogue.
-extern TADTable ABaseDetail;
+/// The process-wide text base through which the catalogue is read (made on first use).
+TTextBase& GetTextBase();
+#define TextBase (GetTextBase())
+/// The process-wide standard-part catalogue (made on first use).
+TADTable& GetABaseDetail();
+#define ABaseDetail (GetABaseDetail())

@@ -10,8 +10,19 @@
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/Messager.h"
 
-TTextBase TextBase;
-TADTable ABaseDetail;
+TTextBase& GetTextBase()
+{
+  static TTextBase textBase;
+  return textBase;
+}
+
+TADTable& GetABaseDetail()
+{
+  // The text base is made first, so it is destroyed after the catalogue.
+  GetTextBase();
+  static TADTable catalogue;
+  return catalogue;
+}
 
 namespace {
 
