@@ -4,7 +4,7 @@
 #include "Service/Core/KmfData.h"
 #include "Service/Core/Messager.h"
 #include "Service/Modeler/drModelerRecord.h"
-#include "Geom2DTestUtil.h"
+#include "tests/zoverorado/Service/Geom2D/Geom2DTestUtil.h"
 
 #include <gtest/gtest.h>
 

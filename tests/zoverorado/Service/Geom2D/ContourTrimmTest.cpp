@@ -1,7 +1,7 @@
 #include "Service/Geom2D/Contour.h"
 
 #include "Service/Geom2D/SolverInterSect.h"
-#include "Geom2DTestUtil.h"
+#include "tests/zoverorado/Service/Geom2D/Geom2DTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Service/Geom2D/Mathemat.h"
 
 #include "Service/Core/KmfData.h"
-#include "Geom2DTestUtil.h"
+#include "tests/zoverorado/Service/Geom2D/Geom2DTestUtil.h"
 
 #include <gtest/gtest.h>
 

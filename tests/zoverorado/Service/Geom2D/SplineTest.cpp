@@ -1,5 +1,5 @@
 #include "Service/Geom2D/Elements.h"
-#include "Geom2DTestUtil.h"
+#include "tests/zoverorado/Service/Geom2D/Geom2DTestUtil.h"
 
 #include <gtest/gtest.h>
 
