@@ -309,6 +309,27 @@ TopoDS_Shape SidesOnly(const TopoDS_Shape& body, const PkResultBuilder& rb) {
   return PkBuildBody(faces);
 }
 
+// The body of a sweep from its parts: a closed sweep unites them, an open
+// one keeps only their side faces as a sheet.
+PkResultType FinishSweep(const std::vector<TopoDS_Shape>& parts, bool closed, PkResultBuilder& rb,
+                         const PkSNameMaker& oper, PkSolid*& result) {
+  if (parts.empty()) return rt_ContourError;
+  bool ok = true;
+  TopoDS_Shape body;
+  if (closed) {
+    body = Combine(parts, rb, ok);
+  } else {
+    BRep_Builder b;
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    for (const TopoDS_Shape& s : parts) b.Add(c, s);
+    body = SidesOnly(c, rb);
+  }
+  if (!ok || body.IsNull()) return rt_Error;
+  result = rb.Make(body, oper);
+  return rt_Success;
+}
+
 PkResultType Extrude(const PkSweptData& data, const PkVector3D& direction, const ExtrusionValues& values,
                      const PkSNameMaker& oper, const PArray<PkSNameMaker>& contourNames, PkSolid*& result) {
   result = nullptr;
@@ -400,21 +421,7 @@ PkResultType Extrude(const PkSweptData& data, const PkVector3D& direction, const
       parts.push_back(prism.Shape());
     }
   }
-  if (parts.empty()) return rt_ContourError;
-  bool ok = true;
-  TopoDS_Shape body;
-  if (values.shellClosed) {
-    body = Combine(parts, rb, ok);
-  } else {
-    BRep_Builder b;
-    TopoDS_Compound c;
-    b.MakeCompound(c);
-    for (const TopoDS_Shape& s : parts) b.Add(c, s);
-    body = SidesOnly(c, rb);
-  }
-  if (!ok || body.IsNull()) return rt_Error;
-  result = rb.Make(body, oper);
-  return rt_Success;
+  return FinishSweep(parts, values.shellClosed, rb, oper, result);
 }
 
 PkResultType Revolve(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
@@ -460,21 +467,7 @@ PkResultType Revolve(const PkSweptData& data, const PkAxis3D& axis, const Revolu
   if (!values.shellClosed)
     for (std::size_t w : p.open)
       if (!revolve(p.wires[w].wire, 0, false)) return rt_Error;
-  if (parts.empty()) return rt_ContourError;
-  bool ok = true;
-  TopoDS_Shape body;
-  if (values.shellClosed) {
-    body = Combine(parts, rb, ok);
-  } else {
-    BRep_Builder b;
-    TopoDS_Compound c;
-    b.MakeCompound(c);
-    for (const TopoDS_Shape& s : parts) b.Add(c, s);
-    body = SidesOnly(c, rb);
-  }
-  if (!ok || body.IsNull()) return rt_Error;
-  result = rb.Make(body, oper);
-  return rt_Success;
+  return FinishSweep(parts, values.shellClosed, rb, oper, result);
 }
 
 PkResultType ShellOf(PkResultType res, PkSolid* solid, PkFaceShell*& result) {
@@ -687,21 +680,7 @@ PkResultType Evolve(const PkEvolutionShellParams& prm, PkSolid*& result) {
       if (!pipe(p.wires[w].wire, sheet)) return rt_Error;
       bodies.push_back(sheet);
     }
-  if (bodies.empty()) return rt_ContourError;
-  bool ok = true;
-  TopoDS_Shape body;
-  if (solid) {
-    body = Combine(bodies, rb, ok);
-  } else {
-    BRep_Builder b;
-    TopoDS_Compound c;
-    b.MakeCompound(c);
-    for (const TopoDS_Shape& s : bodies) b.Add(c, s);
-    body = SidesOnly(c, rb);
-  }
-  if (!ok || body.IsNull()) return rt_Error;
-  result = rb.Make(body, prm.operNames);
-  return rt_Success;
+  return FinishSweep(bodies, solid, rb, prm.operNames, result);
 }
 
 }  // namespace
