@@ -9,24 +9,14 @@
 
 #include "Service/Core/DString.h"
 #include "Service/Core/Types.h"
+#include "Service/Geom2D/Canvas2D.h"
 
 /// The canvas. Coordinates in millimetres of the view's plane, angles in
 /// degrees. The operations are virtual so that a canvas bound to the view
 /// can draw as well as record.
-class TGImage
+class TGImage : public TCanvas2D
 {
 public:
-  enum TPenStyles : Integer {
-    psSolid = 1,
-    psThinSolid = 2,
-    psDash = 3,
-    psDot = 4,
-    psDashDot = 5,
-    psDashDotDot = 6,
-    psClear = 7,
-    psInsideFrame = 8
-  };
-
   /// One recorded element with the pen and colour current when it was drawn.
   struct TElement {
     enum TKind : Integer { eLine, eCircle, eArc, eText } Kind = eLine;
@@ -44,19 +34,19 @@ public:
   virtual ~TGImage() = default;
 
   /// The pen of the elements that follow.
-  virtual void drStyle(TPenStyles style) { Pen = style; }
+  void drStyle(TPenStyles style) override { Pen = style; }
   /// The colour of the elements that follow.
-  virtual void drColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+  void drColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) override
   {
     Red = red;
     Green = green;
     Blue = blue;
   }
-  virtual void drLine(Real x1, Real y1, Real x2, Real y2) { Record(TElement::eLine, {x1, y1, x2, y2}); }
-  virtual void drCircle(Real x, Real y, Real R) { Record(TElement::eCircle, {x, y, R}); }
+  void drLine(Real x1, Real y1, Real x2, Real y2) override { Record(TElement::eLine, {x1, y1, x2, y2}); }
+  void drCircle(Real x, Real y, Real R) override { Record(TElement::eCircle, {x, y, R}); }
   /// Arc about (x, y) of radius |R| from Sa to Ea counter-clockwise; a
   /// negative R swaps the two angles; R = 0 draws nothing.
-  virtual void drArc(Real x, Real y, Real R, Real Sa, Real Ea)
+  void drArc(Real x, Real y, Real R, Real Sa, Real Ea) override
   {
     if (R == 0)
       return;
@@ -65,7 +55,7 @@ public:
     else
       Record(TElement::eArc, {x, y, R, Sa, Ea});
   }
-  virtual void drText(Real x, Real y, Real angle, Real height, const TString& text)
+  void drText(Real x, Real y, Real angle, Real height, const TString& text) override
   {
     Record(TElement::eText, {x, y, angle, height});
     Elements.back().Text = text;

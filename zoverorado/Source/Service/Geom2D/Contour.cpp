@@ -2,11 +2,11 @@
 // ordering, transform, approximation and hull, drawing, text and stream forms.
 #include "Service/Geom2D/Contour.h"
 
-#include "Events/TGImage.h"
+#include "Service/Geom2D/Canvas2D.h"
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/KmfData.h"
 #include "Service/Core/Messager.h"
-#include "Service/Modeler/drModeler.h"
+#include "Service/Geom2D/drDrawer2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -553,7 +553,7 @@ void TContour::DeleteLS() const
 
 // Drawing and dumps --------------------------------------------------------------------
 
-void TContour::drItem(TModeler3D& M, Integer I, Integer OutAtribute) const
+void TContour::drItem(TDrawer2D& M, Integer I, Integer OutAtribute) const
 {
   if (I < 0 || I >= Count || !FArray[I])
     return;
@@ -580,31 +580,31 @@ void TContour::drItem(TModeler3D& M, Integer I, Integer OutAtribute) const
   }
 }
 
-void TContour::drItems(TModeler3D& M, Integer OutAtribute) const
+void TContour::drItems(TDrawer2D& M, Integer OutAtribute) const
 {
   for (Integer i = 0; i < Count; ++i)
     drItem(M, i, OutAtribute);
 }
 
-void TContour::drItemsAt(TModeler3D& M, Integer Atribute, Integer OutAtribute) const
+void TContour::drItemsAt(TDrawer2D& M, Integer Atribute, Integer OutAtribute) const
 {
   for (Integer i = 0; i < Count; ++i)
     if (FArray[i] && FArray[i]->Atr == Atribute)
       drItem(M, i, OutAtribute);
 }
 
-void TContour::GIdrItem(Integer I, TGImage& GI, Integer OutAtribute) const
+void TContour::GIdrItem(Integer I, TCanvas2D& GI, Integer OutAtribute) const
 {
   if (I < 0 || I >= Count || !FArray[I])
     return;
   const TCurve2D* item = FArray[I];
   const Integer style = OutAtribute != 0 ? OutAtribute : item->Atr;
   switch (style) {
-    case 1: GI.drStyle(TGImage::psSolid); break;
-    case 2: GI.drStyle(TGImage::psThinSolid); break;
-    case 3: GI.drStyle(TGImage::psDashDot); break;
-    case 4: GI.drStyle(TGImage::psDash); break;
-    default: GI.drStyle(TGImage::psThinSolid); break;
+    case 1: GI.drStyle(TCanvas2D::psSolid); break;
+    case 2: GI.drStyle(TCanvas2D::psThinSolid); break;
+    case 3: GI.drStyle(TCanvas2D::psDashDot); break;
+    case 4: GI.drStyle(TCanvas2D::psDash); break;
+    default: GI.drStyle(TCanvas2D::psThinSolid); break;
   }
   switch (item->IsType()) {
     case tLineSeg: {
@@ -633,7 +633,7 @@ void TContour::GIdrItem(Integer I, TGImage& GI, Integer OutAtribute) const
   }
 }
 
-void TContour::GIdrItems(TGImage& GI, Integer OutAtribute) const
+void TContour::GIdrItems(TCanvas2D& GI, Integer OutAtribute) const
 {
   for (Integer i = 0; i < Count; ++i)
     GIdrItem(i, GI, OutAtribute);

@@ -13,8 +13,8 @@
 #include "Service/Core/TArray.h"
 #include "Service/Geom2D/Elements.h"
 
-class TModeler3D;
-class TGImage;
+class TDrawer2D;
+class TCanvas2D;
 
 /// A record of hull figures kept by callers; assignment copies the thirteen
 /// named values, not S.
@@ -192,11 +192,11 @@ public:
 
   // Drawing and dumps -----------------------------------------------------------------------------
   /// Draws item I (segment, circle, arc) with OutAtribute, or its own Atr when 0.
-  virtual void drItem(TModeler3D& M, Integer I, Integer OutAtribute) const;
-  void drItems(TModeler3D& M, Integer OutAtribute) const;
-  void drItemsAt(TModeler3D& M, Integer Atribute, Integer OutAtribute) const;
-  void GIdrItem(Integer I, TGImage& GI, Integer OutAtribute) const;
-  void GIdrItems(TGImage& GI, Integer OutAtribute) const;
+  virtual void drItem(TDrawer2D& M, Integer I, Integer OutAtribute) const;
+  void drItems(TDrawer2D& M, Integer OutAtribute) const;
+  void drItemsAt(TDrawer2D& M, Integer Atribute, Integer OutAtribute) const;
+  void GIdrItem(Integer I, TCanvas2D& GI, Integer OutAtribute) const;
+  void GIdrItems(TCanvas2D& GI, Integer OutAtribute) const;
   /// Per item: its point count, then the running indices; Vertexs holds x, y, 0 per point.
   void GetEdges(std::vector<double>& Vertexs, std::vector<int>& Indexs) const;
   /// One line of text per item.
@@ -206,7 +206,7 @@ public:
   /// Traces the outer boundary of the items, counter-clockwise from the
   /// leftmost point, into Dest (pieces with Atr 1). 0 done; 1 no element at
   /// the leftmost point; 2 a point without ways; 3 no next crossing; 4 too many steps.
-  Integer OutCont(TContour* Dest, TGImage* GI = nullptr) const;
+  Integer OutCont(TContour* Dest, TCanvas2D* GI = nullptr) const;
 
 private:
   /// The item of t with its own parameter; null for an empty contour.

@@ -392,8 +392,8 @@ void TCurve2D::Store(TKmfData& S) const { StoreCommon(S); }
 
 void TCurve2D::Load(TKmfData& S) { LoadCommon(S); }
 
-void SetColorStyle(TGImage*, Integer) {}
-void UnSetColorStyle(TGImage*, Integer) {}
+void SetColorStyle(TCanvas2D*, Integer) {}
+void UnSetColorStyle(TCanvas2D*, Integer) {}
 
 // Point ----------------------------------------------------------------------
 

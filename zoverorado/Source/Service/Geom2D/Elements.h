@@ -16,8 +16,8 @@
 class TKmfData;
 class TInterSector;
 class TPolyLine;
-class TModeler3D;
-class TGImage;
+class TDrawer2D;
+class TCanvas2D;
 
 /// Kind codes of the elements (IsType), also written before each element of a contour.
 enum TElement : Integer {
@@ -194,8 +194,8 @@ protected:
 };
 
 /// Line styles on the debug canvas; no effect.
-void SetColorStyle(TGImage* canvas, Integer Atr);
-void UnSetColorStyle(TGImage* canvas, Integer Atr);
+void SetColorStyle(TCanvas2D* canvas, Integer Atr);
+void UnSetColorStyle(TCanvas2D* canvas, Integer Atr);
 
 /// The point element; also the base of every other element.
 class TBasePoint : public TCurve2D, public TPoint2D
@@ -655,7 +655,7 @@ public:
   /// clockwise one, Degenerate without area.
   Integer Orientation() const;
   /// Draws the vertex steps (and the closing step when Closed) with style tl.
-  void drPolygon(TModeler3D& M, const Integer tl) const;
+  void drPolygon(TDrawer2D& M, const Integer tl) const;
 
   // Point-set algorithms on the vertices.
   /// Counter-clockwise convex hull from the lowest-x vertex into Result's vertices.

@@ -5,7 +5,7 @@
 #include "Service/Core/KmfData.h"
 #include "Service/Geom2D/ElementsStream.h"
 #include "Service/Geom2D/SolverInterSect.h"
-#include "Service/Modeler/drModeler.h"
+#include "Service/Geom2D/drDrawer2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -453,7 +453,7 @@ TLocation TPolyLine::PointRelative(const TPoint2D& pnt, Real eps) const
   return tl_On;
 }
 
-void TPolyLine::drPolygon(TModeler3D& M, const Integer tl) const
+void TPolyLine::drPolygon(TDrawer2D& M, const Integer tl) const
 {
   const Integer n = Points.Count;
   if (n < 2)

@@ -365,7 +365,7 @@ ISPoint* GetBestPoint(TDirectionMovement& State, ISPoint* IPL, TBasePoint*& Prim
 
 // The trace -------------------------------------------------------------------------------------
 
-Integer TContour::OutCont(TContour* Dest, TGImage* GI) const
+Integer TContour::OutCont(TContour* Dest, TCanvas2D* GI) const
 {
   if (Dest)
     Dest->Clear();

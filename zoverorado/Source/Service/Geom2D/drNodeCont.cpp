@@ -2,7 +2,7 @@
 #include "Service/Geom2D/drNodeCont.h"
 
 #include "Service/Geom2D/Mathemat.h"
-#include "Service/Modeler/drModeler.h"
+#include "Service/Geom2D/drDrawer2D.h"
 
 #include <cmath>
 
@@ -111,7 +111,7 @@ TContNode* dMacroIfE(Boolean U, TContNode* PU, TContNode* PNU, TContNode* PN)
 
 // Drawing ------------------------------------------------------------------------------
 
-TContDrawing::TContDrawing(TModeler2D& modeler) : M(modeler) {}
+TContDrawing::TContDrawing(TDrawer2D& modeler) : M(modeler) {}
 
 TContDrawing::TContDrawing(const TContDrawing& D) : M(D.M.Ptr, false) {}
 
@@ -171,7 +171,7 @@ void TContDrawing::drContBlock(const Integer tl, Boolean, Boolean, Boolean NoDra
 namespace {
 // One step, with the y coordinates handed to the modeler multiplied by my
 // (-1 mirrors about the x axis) and the arcs' turn reversed when mirrored.
-void Step(TModeler2D& M, const TContNode* PN, Integer Te, Integer& CurrentTe, Real& SX, Real& SY, Real my)
+void Step(TDrawer2D& M, const TContNode* PN, Integer Te, Integer& CurrentTe, Real& SX, Real& SY, Real my)
 {
   switch (PN->NodeType) {
     case TContDrawing::ntSetPoint:

@@ -13,7 +13,7 @@
 #include "Service/Core/TPointer.h"
 #include "Service/Core/Types.h"
 
-class TModeler2D;
+class TDrawer2D;
 
 /// A node chain with its current pen point, drawn into a modeler.
 class TContDrawing
@@ -51,10 +51,10 @@ public:
   TNode* Drawing = nullptr;  ///< the chain (owned)
   mutable Real SX = 0;       ///< current pen point while drawing
   mutable Real SY = 0;
-  TReferenceOf<TModeler2D> M;  ///< the modeler drawn into
+  TReferenceOf<TDrawer2D> M;  ///< the modeler drawn into
 
   /// An empty chain drawing into M (not owned).
-  explicit TContDrawing(TModeler2D& modeler);
+  explicit TContDrawing(TDrawer2D& modeler);
   /// The other drawing's modeler (not owned) and an empty chain.
   TContDrawing(const TContDrawing& D);
   TContDrawing& operator=(const TContDrawing&) = delete;
