@@ -1,7 +1,10 @@
 // The host types that the modeler interface names in its operations: the
 // host's documents, model objects and variables as the host's programming
 // interface declares them, and the drawing-side types and enumerations that
-// the interface passes through to the host (values fixed by the host).
+// the interface passes through to the host (values fixed by the host). The
+// host's programming interface does not declare its 2D drawing objects and
+// their enumerations yet; they are declared here until it does, and then
+// these names become aliases of its own.
 #pragma once
 
 #include "platform/zrapi/Base.h"
