@@ -41,9 +41,11 @@ void TDrawer2D::drCLL(const Real& x11, const Real& y11, const Real& x12, const R
   TPoint2D A[2], Pc;
   Integer dir = 0;
   if (ConnestLL(x11, y11, x12, y12, x21, y21, x22, y22, R, A, Pc, dir)) {
+    SetActiveConnest(true);
     drLine(x11, y11, A[0].x, A[0].y, Attr);
     drArc(Pc.x, Pc.y, R, A[0].x, A[0].y, A[1].x, A[1].y, dir, Attr);
     drLine(A[1].x, A[1].y, x22, y22, Attr);
+    SetActiveConnest(false);
   } else {
     drLine(x11, y11, x21, y21, Attr);
     drLine(x21, y21, x22, y22, Attr);
@@ -69,11 +71,13 @@ void TDrawer2D::drCVR(const Real& SX, const Real& SY, const Real& x1, const Real
   const bool first = ConnestLL(SX, SY, x1, y1, x1, y1, mx, my, R, A1, P1, d1);
   const bool second = first && ConnestLL(mx, my, x2, y2, x2, y2, x, y, R, A2, P2, d2);
   if (first && second) {
+    SetActiveConnest(true);
     drLine(SX, SY, A1[0].x, A1[0].y, Attr);
     drArc(P1.x, P1.y, R, A1[0].x, A1[0].y, A1[1].x, A1[1].y, d1, Attr);
     drLine(A1[1].x, A1[1].y, A2[0].x, A2[0].y, Attr);
     drArc(P2.x, P2.y, R, A2[0].x, A2[0].y, A2[1].x, A2[1].y, d2, Attr);
     drLine(A2[1].x, A2[1].y, x, y, Attr);
+    SetActiveConnest(false);
     return;
   }
   TContDrawing path(*this);

@@ -37,9 +37,6 @@ public:
                      Integer Napr) = 0;
   virtual void drCircle(const Real& X, const Real& Y, const Real& R, Integer Attr) = 0;
   virtual void drLine(const Real& x1, const Real& y1, const Real& x2, const Real& y2, Integer Attr) = 0;
-  /// Text at (x, y): angle FStr (degrees), height Hs, narrowing Ksu, style Fb.
-  virtual void drText(const Real& x, const Real& y, const Real& FStr, const Real& Hs, const Real& Ksu, Integer Fb,
-                      const Str& S) = 0;
   /// Two lines joined by a fillet of radius R: (x11, y11) to the first
   /// tangent point, the arc, the second tangent point to (x22, y22); the
   /// corner unfilleted when the lines are parallel.
@@ -54,6 +51,9 @@ public:
   /// corner cannot be filleted.
   virtual void drCVR(const Real& SX, const Real& SY, const Real& x1, const Real& y1, const Real& x2, const Real& y2,
                      const Real& x, const Real& y, const Real& R, Integer Attr);
+  /// Text at (x, y): angle FStr (degrees), height Hs, narrowing Ksu, style Fb.
+  virtual void drText(const Real& x, const Real& y, const Real& FStr, const Real& Hs, const Real& Ksu, Integer Fb,
+                      const Str& S) = 0;
 
   /// Capture is on: the top of the capture stack is a contour.
   Boolean isOutput() const;
@@ -63,6 +63,9 @@ public:
   void SetOutput(TContour* C);
 
 protected:
+  /// Told when a fillet of drCLL or drCVR starts (true) and ends (false), so
+  /// that a modeler can tie the fillet to its neighbours; nothing here.
+  virtual void SetActiveConnest(Boolean On) {}
   /// The stack of capture contours (not owned); its top, when not null,
   /// receives every primitive drawn instead of a document or sketch. The
   /// modeler keeps it in its registry.

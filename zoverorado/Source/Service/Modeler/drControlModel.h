@@ -1,0 +1,126 @@
+// The product's control model as the modeler layer reads it: the table of
+// details (presence, names, designations, files, materials) and the
+// title-block signatures. The product installs its own control model, derived
+// from TControlModel, at start-up (SetControlModel); until then a default one
+// with a small empty table answers.
+#pragma once
+
+#include "Service/Core/BaseDetail.h"
+#include "Service/Core/DString.h"
+#include "Service/Core/Types.h"
+
+class TDetail;
+class TModeler3D;
+
+/// The title block of the current sheet as a modeler fills it: a cell is
+/// selected by its standard column number, then written line by line.
+class TTitleBlock
+{
+public:
+  virtual ~TTitleBlock() = default;
+  virtual void drColumnShtamp(Integer N) = 0;
+  virtual void drStringObj(const Str& S) = 0;
+};
+
+/// The title-block signatures of the project.
+class TStampParam
+{
+public:
+  virtual ~TStampParam() = default;
+  /// Writes each non-empty signature into its cell of the title block that
+  /// the host-API modeler registered (SetTitleBlock): sPlant into 32, sDesign
+  /// 110, sChecked 111, sTechChecked 112, sNormoChecked 114, sHasRatified 115.
+  /// Nothing while none is registered.
+  virtual void dr2D() const;
+  /// Registers the title block dr2D writes into (null: none); returns the previous one.
+  static TTitleBlock* SetTitleBlock(TTitleBlock* Block);
+
+  Str sPlant;        ///< the enterprise
+  Str sDesign;       ///< designer
+  Str sChecked;      ///< checker
+  Str sTechChecked;  ///< technology controller
+  Str sNormoChecked; ///< standards controller
+  Str sHasRatified;  ///< approver
+};
+
+/// The product's table of details, indexed by detail code.
+class TControlModel
+{
+public:
+  /// One detail of the table.
+  struct dcDetail {
+    Integer Number = 0;    ///< 0: absent; positive: present, and the number in its file names
+    Str Name;              ///< name (translated when used)
+    Integer Material = 0;  ///< row of the material table
+    Real Shoroh = 0;       ///< surface roughness
+    Real Scale2 = 1;       ///< drawing scale
+    TDetail* PD = nullptr; ///< the detail object (not owned)
+    TBaseDetail DC;        ///< standard-part code
+  };
+
+  /// What the host-API modeler provides to SetCurrent once it is bound:
+  /// the mass of a model file, the name of a material row, and the
+  /// left-upper corner of the drawing area of a sheet format. A service not
+  /// set gives 0, an empty name and the corner (0, 0).
+  struct TServices {
+    Real (*MassOfFile)(const Str& FileName) = nullptr;
+    Str (*MaterialName)(Integer Row) = nullptr;
+    void (*LeafLeftUp)(Integer Format, Integer Orientation, Real& Left, Real& Top) = nullptr;
+  };
+  static TServices Services;
+
+  TControlModel(const Str& iStateName, const Str& iHelpName);
+  virtual ~TControlModel() = default;
+
+  /// Attaches the table (not owned) and puts every entry at the index of the
+  /// code its Number names; then every detail is absent.
+  void SetDetails(dcDetail* iDataDetail, Integer iCountDetail);
+  /// Sets a detail's number; 0 removes the detail.
+  void SetExistDet(Integer Detail, Integer N);
+  /// True for code 0 (the product itself) and for a detail whose number is above 0.
+  Boolean ExistDetail(Integer Detail) const;
+  Integer NumberDet(Integer Detail) const;
+  /// Row of the detail's material in the material table.
+  Integer MaterialDet(Integer Detail) const;
+  /// The translated name, then " " and the suffix when it is not 0; empty
+  /// for a code outside the table.
+  virtual Str NameDet(Integer Detail, Integer Suffics) const;
+  /// The designation: the translated project marking, "-", the detail's
+  /// number and, with a suffix, "-" and the suffix; empty without a marking.
+  virtual Str MarkingDet(Integer Detail, Integer Suffics) const;
+  /// The note from the standard-part catalogue; empty here.
+  virtual Str NoteDet(Integer Detail) const;
+  /// Section of the specification the detail goes into; 0 here.
+  virtual Integer TypeDet(Integer Detail, Integer Suffics) const;
+  /// File name without extension: prFileName, the number and "-" suffix.
+  Str sfDetail(Integer Detail, Integer Suffics) const;
+  /// sfDetail with ".a3d" for the product (code 0) and ".m3d" for a detail.
+  Str sfDetail3D(Integer Detail, Integer Suffics) const;
+  /// Makes the detail the modeler's current one (its DI); false, with
+  /// nothing set, for an absent detail.
+  Boolean SetCurrent(TModeler3D& M, Integer Detail, Integer subDetail);
+
+  dcDetail* DataDetail = nullptr;
+  Integer CountDetail = 0;
+  const Str StateName;
+  const Str HelpName;
+  Str ExecutePath, HelpFile, StatePath, StatePathName;
+  Str Path;         ///< project folder
+  Str NameMarking;  ///< project marking, the prefix of every designation
+  Str prFileName;   ///< file-name prefix of the details' files
+  Str D99;
+  TStampParam SP;   ///< title-block signatures
+
+private:
+  const dcDetail* Entry(Integer Detail) const
+  {
+    return DataDetail && Detail >= 0 && Detail < CountDetail ? &DataDetail[Detail] : nullptr;
+  }
+};
+
+/// The control model in use: the one installed with SetControlModel, else a
+/// default one with a small empty table (made on first use).
+TControlModel& GetControlModel();
+/// Installs the product's control model (not owned); null restores the default.
+void SetControlModel(TControlModel* Model);
+#define ControlModel (GetControlModel())
