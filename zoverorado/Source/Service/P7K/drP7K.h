@@ -51,7 +51,8 @@ PkCommonAttribute* GetCommonAttr(const PkAttributeContainer* container, const TS
 /// Sets a number under the key: an attribute of class `A` found under the key
 /// and kind gets the value; otherwise a new one is added (beside an attribute
 /// of another class under that key). Nothing without a container. A Boolean
-/// is kept as the kernel's Boolean attribute (an integer 0 or 1).
+/// is kept as the kernel's Boolean attribute (an integer 0 or 1). Made for
+/// double/PkDoubleAttribute, int/PkIntAttribute and bool/PkIntAttribute.
 template <typename T, typename A>
 void SetAttr(PkAttributeContainer* container, const TString& key, PkeAttributeType kind, T value);
 
