@@ -1,7 +1,7 @@
 // Booleans, stitching and the intersection of bodies.
 #include "platform/p7k/PkBoolean.h"
 
-#include "platform/p7k/PkBuild.h"
+#include "platform/p7k/PkBuildImpl.h"
 
 #include <BOPAlgo_PaveFiller.hxx>
 #include <BOPDS_DS.hxx>

@@ -2,7 +2,7 @@
 // shells and silhouettes.
 #include "platform/p7k/PkShell.h"
 
-#include "platform/p7k/PkBuild.h"
+#include "platform/p7k/PkBuildImpl.h"
 #include "platform/p7k/PkSweepImpl.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>

@@ -1,7 +1,7 @@
 // Splitting faces of a body along projected contours, curves or a plane.
 #include "platform/p7k/PkBoolean.h"
 
-#include "platform/p7k/PkBuild.h"
+#include "platform/p7k/PkBuildImpl.h"
 #include "platform/p7k/PkSweepImpl.h"
 
 #include <BRepAlgoAPI_Section.hxx>

@@ -1,7 +1,7 @@
 // Sweeps: extrusion and revolution of plane contours.
 #include "platform/p7k/PkSweep.h"
 
-#include "platform/p7k/PkBuild.h"
+#include "platform/p7k/PkBuildImpl.h"
 #include "platform/p7k/PkSweepImpl.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
