@@ -104,3 +104,6 @@ function(zv_fuzz_finish)
   string(REPLACE ";" "\n" text "${fuzzers}")
   file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "${text}\n")
 endfunction()
+
+# The target graph the layering check reads.
+include(${CMAKE_CURRENT_LIST_DIR}/ZvLayers.cmake)
