@@ -163,12 +163,13 @@ PkResultType SplitByItems(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpac
 }
 
 PkResultType Guarded(const std::function<PkResultType(PkSolid*&)>& f, PkSolid*& result) {
+  PkOperation operation("SplitSolid");
   result = nullptr;
   PkResultType res = rt_Error;
   PkSolid* made = nullptr;
-  if (!PkGuard([&] { res = f(made); })) return rt_Error;
+  if (!PkGuard([&] { res = f(made); })) return operation.Done(rt_Error);
   result = made;
-  return res;
+  return operation.Done(res);
 }
 
 }  // namespace
