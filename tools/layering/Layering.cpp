@@ -326,6 +326,17 @@ std::vector<std::string> TChecker::Check() const {
                            "(an INTERFACE library for headers only)");
         continue;
       }
+      // A private header (its name ends in Impl) serves its own target only.
+      if (fs::path(header).stem().string().ends_with("Impl") && header != file) {
+        bool own = std::any_of(fileOwners.begin(), fileOwners.end(), [&](const std::string& name) {
+          return std::find(headerOwners.begin(), headerOwners.end(), name) != headerOwners.end();
+        });
+        if (!own) {
+          faults.push_back(file + ":" + std::to_string(include.Line) + ": includes \"" + include.Name +
+                           "\", which is private to target " + Join(headerOwners));
+          continue;
+        }
+      }
       for (const auto& owner : fileOwners) {
         const auto& allowed = Allowed(owner);
         bool ok = std::any_of(headerOwners.begin(), headerOwners.end(),

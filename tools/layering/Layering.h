@@ -65,7 +65,11 @@ class TChecker {
   std::vector<std::string> Owners(const std::string& file) const;
 
   /// Checks every source and header under the scanned folders and returns
-  /// one message per fault, in file order.
+  /// one message per fault, in file order: an include of a header whose
+  /// target the file's target may not use, of a private header (named
+  /// *Impl) of another target, or of a header in no target's folder; a file
+  /// in no target's folder; a library other than a shared one linking the
+  /// umbrella target.
   std::vector<std::string> Check() const;
 
  private:

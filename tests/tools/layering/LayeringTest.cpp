@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <unistd.h>
 
@@ -112,8 +113,9 @@ TEST_F(LayeringTree, Faults) {
       {"a PRIVATE link is not passed on", "zoverorado/Source/Service/TVector/TVector.cpp",
        "#include \"platform/p7k/PkDefs.h\"\n", "",
        "TVector.cpp:2: includes \"platform/p7k/PkDefs.h\" of target p7k, which target zvTVector does not link"},
-      {"a private subfolder belongs to the target above it", "zoverorado/Source/Service/Mathemat3d/Mathemat3d.cpp",
-       "#include \"platform/p7k/Impl/PkTopoImpl.h\"\n", "", ""},
+      {"a private header serves its own target only", "zoverorado/Source/Service/Mathemat3d/Mathemat3d.cpp",
+       "#include \"platform/p7k/Impl/PkTopoImpl.h\"\n", "",
+       "Mathemat3d.cpp:3: includes \"platform/p7k/Impl/PkTopoImpl.h\", which is private to target p7k"},
       {"a header-only folder without a target", "zoverorado/Source/Service/Geom2D/Contour.h",
        "#include \"Service/Plugin/Plugin.h\"\n", "",
        "Contour.h:4: includes \"Service/Plugin/Plugin.h\", which is in no target's folder",
@@ -134,13 +136,8 @@ TEST_F(LayeringTree, Faults) {
     if (!c.header.empty())
       Write(c.header, "#pragma once\n");
     Graph = graph + c.graphExtra;
-    int code = RunCheck();
-    if (c.expected.empty()) {
-      EXPECT_EQ(code, 0) << Report;
-    } else {
-      EXPECT_EQ(code, 1);
-      EXPECT_NE(Report.find(c.expected), std::string::npos) << Report;
-    }
+    EXPECT_EQ(RunCheck(), 1);
+    EXPECT_NE(Report.find(c.expected), std::string::npos) << Report;
     Write(c.file, saved);
     if (!c.header.empty())
       fs::remove(Root / c.header);
