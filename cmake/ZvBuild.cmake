@@ -23,6 +23,17 @@ if(ZV_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# assert() guards our invariants. The builds the tests run keep it in their
+# optimised code (ZV_ASSERTS, on by default); the main job builds without it.
+option(ZV_ASSERTS "Keep assert() in optimised builds" ON)
+if(ZV_ASSERTS)
+  foreach(lang C CXX)
+    foreach(config RELEASE RELWITHDEBINFO MINSIZEREL)
+      string(REGEX REPLACE "(^| )-DNDEBUG( |$)" " " CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
+    endforeach()
+  endforeach()
+endif()
+
 find_package(Threads REQUIRED)
 set(ZV_ROOT ${CMAKE_SOURCE_DIR})
 # The real sheet parts shared beside the repository (test data, never copied in).
@@ -104,3 +115,6 @@ function(zv_fuzz_finish)
   string(REPLACE ";" "\n" text "${fuzzers}")
   file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "${text}\n")
 endfunction()
+
+# The target graph the layering check reads.
+include(${CMAKE_CURRENT_LIST_DIR}/ZvLayers.cmake)

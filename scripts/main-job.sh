@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The main job: the die design of a sheet part in the command-line host
-# program. Sets up a fresh machine and builds first. The default part is the
-# bundled sample, the generated L-bracket M3.
+# program. Sets up a fresh machine and builds first: the optimised build
+# without assertions, tests or benchmarks, in build-main/ (or $ZV_BUILD_DIR),
+# apart from the test build. The default part is the bundled sample, the
+# generated L-bracket M3.
 # usage: main-job.sh [part.step] [output folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${ZV_BUILD_DIR:-$root/build}
-"$root/scripts/build.sh"
+build=${ZV_BUILD_DIR:-$root/build-main}
+ZV_BUILD_DIR=$build "$root/scripts/build.sh" -DZV_ASSERTS=OFF -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF
 part=$(realpath "${1:-$build/samples/M3.step}")
 out=$(realpath -m "${2:-$root/out}")
 mkdir -p "$out"

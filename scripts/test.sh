@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds everything and runs every test.
+# Sets up a fresh machine, builds everything and runs every test, with the
+# assertions that guard our invariants kept in the optimised build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZV_BUILD_DIR:-$root/build}
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DZV_ASSERTS=ON
 ctest --test-dir "$build" -j "${ZV_JOBS:-$(nproc)}" --output-on-failure "$@"

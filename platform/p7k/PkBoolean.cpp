@@ -1,7 +1,7 @@
 // Booleans, stitching and the intersection of bodies.
 #include "platform/p7k/PkBoolean.h"
 
-#include "platform/p7k/PkBuild.h"
+#include "platform/p7k/PkBuildImpl.h"
 
 #include <BOPAlgo_PaveFiller.hxx>
 #include <BOPDS_DS.hxx>
@@ -19,6 +19,7 @@
 #include <TopoDS.hxx>
 
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -78,7 +79,15 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, PkSolid& s2, const PkBoolea
   op->SetFuzzyValue(std::max(params.lengthTolerance, 0.0));
   op->SetRunParallel(Math::IsMultithreaded());
   op->Build();
-  if (!op->IsDone() || op->HasErrors()) return rt_Error;
+  if (!op->IsDone() || op->HasErrors()) {
+    std::ostringstream status;
+    op->DumpErrors(status);
+    const char* algorithm = params.operation == bo_Union        ? "BRepAlgoAPI_Fuse"
+                            : params.operation == bo_Difference ? "BRepAlgoAPI_Cut"
+                                                                : "BRepAlgoAPI_Common";
+    PkFail(std::string(algorithm) + " failed: " + status.str());
+    return rt_Error;
+  }
   if (!params.flags.allowNonIntersecting && Interferences(*op) == 0 && !Inside(b, a) && !Inside(a, b))
     return rt_NoIntersect;
 
@@ -103,17 +112,19 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, PkSolid& s2, const PkBoolea
 
 PkResultType BooleanResult(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, PkeCopyMode,
                            const PkBooleanOperationParams& params, PkSolid*& result) {
+  PkOperation operation("BooleanResult");
   result = nullptr;
   PkResultType res = rt_Error;
   PkSolid* made = nullptr;
-  if (!PkGuard([&] { res = Boolean(solid1, mode1, solid2, params, made); })) return rt_Error;
+  if (!PkGuard([&] { res = Boolean(solid1, mode1, solid2, params, made); })) return operation.Done(rt_Error);
   result = made;
-  return res;
+  return operation.Done(res);
 }
 
 // ---- Stitching ------------------------------------------------------------------------------
 
 PkeStitchResType StitchShells(const RPArray<PkSolid>& bodies, const PkShellStitchParams& params, PkSolid*& result) {
+  PkOperation operation("StitchShells");
   result = nullptr;
   PkeStitchResType res = stch_Error;
   PkGuard([&] {
@@ -152,7 +163,10 @@ PkeStitchResType StitchShells(const RPArray<PkSolid>& bodies, const PkShellStitc
     }
     res = result->IsClosed() ? stch_Success : stch_OpenShell;
   });
-  return res;
+  return operation.Done(res, res == stch_Success,
+                        res == stch_NoShells    ? "no faces to stitch"
+                        : res == stch_OpenShell ? "the stitched shell stays open"
+                                                : "the shells could not be stitched");
 }
 
 // ---- Intersection of bodies ------------------------------------------------------------------

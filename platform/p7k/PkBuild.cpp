@@ -1,5 +1,5 @@
 // Order, names and attributes of the faces of operation results.
-#include "platform/p7k/PkBuild.h"
+#include "platform/p7k/PkBuildImpl.h"
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>

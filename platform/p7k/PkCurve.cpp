@@ -1,5 +1,5 @@
 // Plane curves, contours and the outer-contour builder.
-#include "platform/p7k/PkOcct.h"
+#include "platform/p7k/PkOcctImpl.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAPI_ProjectPointOnCurve.hxx>

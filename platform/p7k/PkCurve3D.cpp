@@ -1,6 +1,6 @@
 // Space curves, plane curves on placements, 3D contours, spirals and the
 // curve services (projections, joins).
-#include "platform/p7k/PkOcct.h"
+#include "platform/p7k/PkOcctImpl.h"
 
 #include <BndLib_Add3dCurve.hxx>
 #include <Bnd_Box.hxx>

@@ -1,6 +1,6 @@
 // Conversions between kernel values and OpenCASCADE values, and the factory
 // of kernel geometry objects.
-#include "platform/p7k/PkOcct.h"
+#include "platform/p7k/PkOcctImpl.h"
 
 #include <Geom2d_Circle.hxx>
 #include <gp_Circ2d.hxx>

@@ -2,7 +2,7 @@
 // shells and silhouettes.
 #include "platform/p7k/PkShell.h"
 
-#include "platform/p7k/PkBuild.h"
+#include "platform/p7k/PkBuildImpl.h"
 #include "platform/p7k/PkSweepImpl.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -26,6 +26,7 @@
 // ---- Sheets of one face, solids of shells ---------------------------------------------------
 
 PkResultType SurfaceShell(const PkSurface& surface, const PkSNameMaker& names, PkSolid*& result) {
+  PkOperation operation("SurfaceShell");
   result = nullptr;
   PkResultType res = rt_FaceError;
   PkGuard([&] {
@@ -42,7 +43,7 @@ PkResultType SurfaceShell(const PkSurface& surface, const PkSNameMaker& names, P
     result->GetFace(0)->SetName(names.MakeName({1}));
     res = rt_Success;
   });
-  return res;
+  return operation.Done(res);
 }
 
 void SetShellNames(PkFaceShell& shell, const PkNameMaker& names) {
@@ -123,6 +124,7 @@ double WireArea(const TopoDS_Wire& w) {
 }  // namespace
 
 PkResultType PatchShell(const PkPatchShellParams& params, PkSolid*& result) {
+  PkOperation operation("PatchShell");
   result = nullptr;
   PkResultType res = rt_Error;
   PkGuard([&] {
@@ -179,7 +181,7 @@ PkResultType PatchShell(const PkPatchShellParams& params, PkSolid*& result) {
     result->GetFace(0)->SetName(params.names.MakeName({1}));
     res = rt_Success;
   });
-  return res;
+  return operation.Done(res);
 }
 
 // ---- Ruled shells -------------------------------------------------------------------------------
@@ -212,8 +214,9 @@ bool RuledSurfaceValues::Init(const PkCurve3D& c1, const PkCurve3D& c2, const SA
 }
 
 PkResultType RuledShell(const PkRuledShellParams& params, PkSolid*& result) {
+  PkOperation operation("RuledShell");
   result = nullptr;
-  if (!params.values.curve1 || !params.values.curve2) return rt_ParameterError;
+  if (!params.values.curve1 || !params.values.curve2) return operation.Done(rt_ParameterError);
   PkResultType res = rt_Error;
   PkGuard([&] {
     const TopoDS_Wire w1 = PkMakeSpaceWire(*params.values.curve1, 1e-3);
@@ -240,7 +243,7 @@ PkResultType RuledShell(const PkRuledShellParams& params, PkSolid*& result) {
     result = rb.Make(body, params.names);
     res = rt_Success;
   });
-  return res;
+  return operation.Done(res);
 }
 
 // ---- Silhouettes ----------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // Splitting faces of a body along projected contours, curves or a plane.
 #include "platform/p7k/PkBoolean.h"
 
-#include "platform/p7k/PkBuild.h"
+#include "platform/p7k/PkBuildImpl.h"
 #include "platform/p7k/PkSweepImpl.h"
 
 #include <BRepAlgoAPI_Section.hxx>
@@ -163,12 +163,13 @@ PkResultType SplitByItems(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpac
 }
 
 PkResultType Guarded(const std::function<PkResultType(PkSolid*&)>& f, PkSolid*& result) {
+  PkOperation operation("SplitSolid");
   result = nullptr;
   PkResultType res = rt_Error;
   PkSolid* made = nullptr;
-  if (!PkGuard([&] { res = f(made); })) return rt_Error;
+  if (!PkGuard([&] { res = f(made); })) return operation.Done(rt_Error);
   result = made;
-  return res;
+  return operation.Done(res);
 }
 
 }  // namespace

@@ -40,9 +40,10 @@ void NameFaces(PkSolid& s, SimpleName body) {
 }  // namespace
 
 PkResultType PkReadStepFile(const char* path, RPArray<PkSolid>& bodies) {
-  if (!path || !*path) return rt_FileOpenError;
+  PkOperation operation("PkReadStepFile");
+  if (!path || !*path) return operation.Done(rt_FileOpenError);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return rt_FileOpenError;
+  if (!std::filesystem::is_regular_file(path, ec)) return operation.Done(rt_FileOpenError);
   std::vector<TopoDS_Shape> parts;
   bool read = false;
   PkGuard([&] {
@@ -71,13 +72,13 @@ PkResultType PkReadStepFile(const char* path, RPArray<PkSolid>& bodies) {
       }
     }
   });
-  if (!read || parts.empty()) return rt_FileFormatError;
+  if (!read || parts.empty()) return operation.Done(rt_FileFormatError);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     PkSolid* s = PkTopoAccess::NewSolid(parts[i]);
     NameFaces(*s, static_cast<SimpleName>(i));
     bodies.Add(s);
   }
-  return rt_Success;
+  return operation.Done(rt_Success);
 }
 
 PkResultType PkReadStepFile(const PkWideChar* path, RPArray<PkSolid>& bodies) {
@@ -85,11 +86,12 @@ PkResultType PkReadStepFile(const PkWideChar* path, RPArray<PkSolid>& bodies) {
 }
 
 PkResultType PkWriteStepFile(const char* path, const RPArray<PkSolid>& bodies) {
-  if (!path || !*path) return rt_FileOpenError;
+  PkOperation operation("PkWriteStepFile");
+  if (!path || !*path) return operation.Done(rt_FileOpenError);
   std::vector<TopoDS_Shape> shapes;
   for (PkSolid* s : bodies)
     if (s && s->GetFacesCount() > 0) shapes.push_back(PkTopoAccess::Shape(*s));
-  if (shapes.empty()) return rt_Empty;
+  if (shapes.empty()) return operation.Done(rt_Empty);
   PkResultType res = rt_FileOpenError;
   PkGuard([&] {
     std::lock_guard<std::mutex> lock(ExchangeMutex());
@@ -99,7 +101,7 @@ PkResultType PkWriteStepFile(const char* path, const RPArray<PkSolid>& bodies) {
       if (writer.Transfer(s, STEPControl_AsIs) != IFSelect_RetDone) return;
     if (writer.Write(path) == IFSelect_RetDone) res = rt_Success;
   });
-  return res;
+  return operation.Done(res);
 }
 
 PkResultType PkWriteStepFile(const PkWideChar* path, const RPArray<PkSolid>& bodies) {

@@ -1,5 +1,5 @@
 // Surfaces: general surfaces, planes and finite cylinders.
-#include "platform/p7k/PkOcct.h"
+#include "platform/p7k/PkOcctImpl.h"
 
 #include <BRepBndLib.hxx>
 #include <BndLib_AddSurface.hxx>

@@ -1,7 +1,7 @@
 // Sweeps: extrusion and revolution of plane contours.
 #include "platform/p7k/PkSweep.h"
 
-#include "platform/p7k/PkBuild.h"
+#include "platform/p7k/PkBuildImpl.h"
 #include "platform/p7k/PkSweepImpl.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -487,14 +487,15 @@ PkResultType ShellOf(PkResultType res, PkSolid* solid, PkFaceShell*& result) {
 PkResultType ExtrusionSolid(const PkSweptData& data, const PkVector3D& direction, const PkSolid*, const PkSolid*, bool,
                             const ExtrusionValues& values, const PkSNameMaker& operNames,
                             const PArray<PkSNameMaker>& contourNames, PkSolid*& result) {
+  PkOperation operation("ExtrusionSolid");
   result = nullptr;
   PkResultType res = rt_Error;
   if (!PkGuard([&] { res = Extrude(data, direction, values, operNames, contourNames, result); })) {
     delete result;
     result = nullptr;
-    return rt_Error;
+    return operation.Done(rt_Error);
   }
-  return res;
+  return operation.Done(res);
 }
 
 PkResultType ExtrusionShell(const PkSweptData& data, const PkVector3D& direction, const ExtrusionValues& values,
@@ -508,14 +509,15 @@ PkResultType ExtrusionShell(const PkSweptData& data, const PkVector3D& direction
 PkResultType RevolutionSolid(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
                              const PkSNameMaker& operNames, const PArray<PkSNameMaker>& contourNames,
                              PkSolid*& result) {
+  PkOperation operation("RevolutionSolid");
   result = nullptr;
   PkResultType res = rt_Error;
   if (!PkGuard([&] { res = Revolve(data, axis, values, operNames, contourNames, result); })) {
     delete result;
     result = nullptr;
-    return rt_Error;
+    return operation.Done(rt_Error);
   }
-  return res;
+  return operation.Done(res);
 }
 
 PkResultType RevolutionShell(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
@@ -686,23 +688,25 @@ PkResultType Evolve(const PkEvolutionShellParams& prm, PkSolid*& result) {
 }  // namespace
 
 PkResultType EvolutionShell(const PkEvolutionShellParams& params, PkSolid*& result) {
+  PkOperation operation("EvolutionShell");
   result = nullptr;
   PkResultType res = rt_Error;
   if (!PkGuard([&] { res = Evolve(params, result); })) {
     delete result;
     result = nullptr;
-    return rt_Error;
+    return operation.Done(rt_Error);
   }
-  return res;
+  return operation.Done(res);
 }
 
 // ---- Thin solid -------------------------------------------------------------------------
 
 PkResultType ThinSolid(const PkSurface& surface, bool sense, const SweptValues& values, const PkSNameMaker& names,
                        SimpleName mainName, PkSolid*& result) {
+  PkOperation operation("ThinSolid");
   result = nullptr;
   const double t = values.thickness1;
-  if (!(t > 0)) return rt_ParameterError;
+  if (!(t > 0)) return operation.Done(rt_ParameterError);
   PkSNameMaker maker(names);
   if (mainName != 0) maker.SetMainName(mainName);
   PkResultType res = rt_Error;
@@ -771,5 +775,5 @@ PkResultType ThinSolid(const PkSurface& surface, bool sense, const SweptValues& 
     result = rb.Make(body, maker);
     res = rt_Success;
   });
-  return res;
+  return operation.Done(res);
 }

@@ -2,7 +2,7 @@
 // wrappers and the helpers that build kernel bodies from OpenCASCADE shapes.
 #pragma once
 
-#include "platform/p7k/PkOcct.h"
+#include "platform/p7k/PkOcctImpl.h"
 #include "platform/p7k/PkSolid.h"
 
 #include <TopTools_ListOfShape.hxx>

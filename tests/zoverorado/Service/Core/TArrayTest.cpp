@@ -118,6 +118,22 @@ TEST(TArrayOf, DeleteInsertPop)
   EXPECT_EQ(&empty.Last(), empty.Array());
 }
 
+// The tests are built with assertions (ZV_ASSERTS): a broken precondition
+// stops the program instead of corrupting the count.
+TEST(TArrayOfDeathTest, BrokenPreconditionsAreCaught)
+{
+#ifdef NDEBUG
+  FAIL() << "the tests are built without assertions; configure with -DZV_ASSERTS=ON";
+#else
+  TArrayOf<int> a;
+  EXPECT_DEATH(a.Pop(), "TArrayOf::Pop: the array is empty");
+  a.Add(1);
+  EXPECT_DEATH(a.Last2(), "TArrayOf::Last2: fewer than two elements");
+  a.Add(2);
+  EXPECT_EQ(a.Last2(), 1);
+#endif
+}
+
 // An element of the array itself may be appended or inserted while the array
 // is full: it is copied before the block is replaced or the tail moves.
 TEST(TArrayOf, AddAndInsertOwnElement)

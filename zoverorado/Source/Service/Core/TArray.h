@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +50,8 @@ struct TStreamMinBytes<TArrayOf<U>> {
 ///
 /// Count elements are in use in a block of FSize slots; the block grows to the
 /// larger of the size asked for and FSize + FCapacity, never geometrically, and
-/// never shrinks except through FreeMemory. No operation checks indices.
+/// never shrinks except through FreeMemory. No operation checks indices; the
+/// preconditions stated (Pop, Last2) are asserted.
 ///
 /// Concurrency: Add(x) and Push(x) may run on several threads at once (the
 /// test for room, the growth, the store and the count are one step under the
@@ -204,8 +206,16 @@ public:
   T& Back() { return Last(); }
   const T& Back() const { return Last(); }
   /// The element before the last (the array must hold two).
-  T& Last2() { return FArray[Count - 2]; }
-  const T& Last2() const { return FArray[Count - 2]; }
+  T& Last2()
+  {
+    assert(Count >= 2 && "TArrayOf::Last2: fewer than two elements");
+    return FArray[Count - 2];
+  }
+  const T& Last2() const
+  {
+    assert(Count >= 2 && "TArrayOf::Last2: fewer than two elements");
+    return FArray[Count - 2];
+  }
 
   // Adding and removing ---------------------------------------------------
 
@@ -242,6 +252,7 @@ public:
   /// must not be empty.
   T& Pop()
   {
+    assert(Count > 0 && "TArrayOf::Pop: the array is empty");
     --Count;
     return FArray[Count];
   }

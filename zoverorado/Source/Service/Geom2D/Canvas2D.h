@@ -1,5 +1,5 @@
 // The narrow drawing interface through which plane geometry draws its debug
-// pictures. The in-view canvas (TCanvas2D) implements it.
+// pictures. The in-view canvas (TGImage, in Events) implements it.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 // the layer's own sources.
 #pragma once
 
+#include "platform/p7k/PkFailureImpl.h"
 #include "platform/p7k/PkGeometry.h"
 
 #include <Geom2d_Curve.hxx>
@@ -121,13 +122,14 @@ using PkShapeSet = std::unordered_set<TopoDS_Shape, PkShapeHash, PkShapeSame>;
 // ---- Exceptions -----------------------------------------------------------------
 
 /// Runs `f`; any exception (OpenCASCADE's `Standard_Failure` included) is
-/// caught and reported as false.
+/// caught, kept as the running operation's failure, and reported as false.
 template <class F>
 bool PkGuard(F&& f) noexcept {
   try {
     std::forward<F>(f)();
     return true;
   } catch (...) {
+    PkFailOnException();
     return false;
   }
 }

@@ -1,0 +1,13 @@
+// Why the last kernel operation of the calling thread failed.
+#pragma once
+
+#include <string>
+
+/// The reason of the last failed kernel operation on this thread: the
+/// operation's name, then OpenCASCADE's message or the algorithm's status,
+/// or what the result code means when neither is known
+/// ("BooleanResult: BRepAlgoAPI_Fuse failed: ..."). Empty when the last
+/// operation that reports here succeeded, or none ran. The operations that
+/// return a result code (booleans, splits, stitching, sweeps, shells, STEP
+/// files) report here; each clears it when it starts.
+const std::string& PkLastFailure();

@@ -1,0 +1,203 @@
+// The layering check on small trees written for each test, and on the
+// build's own graph.
+#include "tools/layering/Layering.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace Layering;
+
+namespace {
+
+// A small tree shaped like ours: core, plane geometry, space geometry (kernel
+// layer PRIVATE), numerics above space geometry, the modeler above plane
+// geometry, a headers-only canvas folder, the kernel layer with a private
+// subfolder, and the umbrella.
+class LayeringTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Root = fs::temp_directory_path() /
+           ("zv-layering-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Root);
+    Write("zoverorado/Source/Service/Core/DString.h", "#pragma once\n#include <string>\n");
+    Write("zoverorado/Source/Service/Core/DString.cpp", "#include \"Service/Core/DString.h\"\n");
+    Write("zoverorado/Source/Service/Geom2D/Contour.h",
+          "#pragma once\n#include \"Service/Core/DString.h\"\n#include <vector>\n");
+    Write("zoverorado/Source/Service/Geom2D/Contour.cpp",
+          "#include \"Contour.h\"\n"
+          "// #include \"Service/Modeler/drModeler.h\"\n"
+          "/* #include \"Service/Modeler/drModeler.h\"\n"
+          "   #include \"Events/TGImage.h\" */\n"
+          "#include <gp_Pnt.hxx>\n");
+    Write("zoverorado/Source/Service/Modeler/drModeler.h", "#pragma once\n#include \"Service/Geom2D/Contour.h\"\n");
+    Write("zoverorado/Source/Service/Modeler/drModeler.cpp",
+          "#include \"Service/Modeler/drModeler.h\"\n#include \"Service/Core/DString.h\"\n");
+    Write("zoverorado/Source/Service/Mathemat3d/Mathemat3d.h", "#pragma once\n#include \"Service/Geom2D/Contour.h\"\n");
+    Write("zoverorado/Source/Service/Mathemat3d/Mathemat3d.cpp",
+          "#include \"Service/Mathemat3d/Mathemat3d.h\"\n#include \"platform/p7k/PkDefs.h\"\n");
+    Write("zoverorado/Source/Service/TVector/TVector.cpp", "#include \"Service/Mathemat3d/Mathemat3d.h\"\n");
+    Write("zoverorado/Source/Events/TGImage.h", "#pragma once\n#include \"Service/Geom2D/Contour.h\"\n");
+    Write("platform/p7k/PkDefs.h", "#pragma once\n");
+    Write("platform/p7k/PkBase.cpp", "#include \"platform/p7k/PkDefs.h\"\n#include \"platform/p7k/Impl/PkTopoImpl.h\"\n");
+    Write("platform/p7k/Impl/PkTopoImpl.h", "// Private to the kernel layer.\n#pragma once\n");
+    Graph = "root\t..\ninclude\tzoverorado/Source\ninclude\t.\nscan\tzoverorado\nscan\tplatform\n"
+            "target\tp7k\tSHARED_LIBRARY\tplatform/p7k\nsource\tplatform/p7k/PkBase.cpp\n"
+            "target\tzvCore\tSTATIC_LIBRARY\tzoverorado/Source/Service/Core\n"
+            "source\tzoverorado/Source/Service/Core/DString.cpp\n"
+            "target\tzvGeom2D\tSTATIC_LIBRARY\tzoverorado/Source/Service/Geom2D\n"
+            "source\tzoverorado/Source/Service/Geom2D/Contour.cpp\npublic\tzvCore\n"
+            "target\tzvMathemat3d\tSTATIC_LIBRARY\tzoverorado/Source/Service/Mathemat3d\n"
+            "source\tzoverorado/Source/Service/Mathemat3d/Mathemat3d.cpp\npublic\tzvGeom2D\nprivate\tp7k\n"
+            "target\tzvTVector\tSTATIC_LIBRARY\tzoverorado/Source/Service/TVector\n"
+            "source\tzoverorado/Source/Service/TVector/TVector.cpp\npublic\tzvMathemat3d\n"
+            "target\tzvModeler\tSTATIC_LIBRARY\tzoverorado/Source/Service/Modeler\n"
+            "source\tzoverorado/Source/Service/Modeler/drModeler.cpp\npublic\tzvGeom2D\n"
+            "target\tzvEvents\tINTERFACE_LIBRARY\tzoverorado/Source/Events\npublic\tzvGeom2D\n"
+            "target\tzoverorado\tINTERFACE_LIBRARY\tzoverorado\npublic\tzvModeler\npublic\tzvEvents\n"
+            "public\tzvTVector\numbrella\n";
+  }
+  void TearDown() override { fs::remove_all(Root); }
+
+  void Write(const std::string& path, const std::string& text) {
+    fs::create_directories((Root / path).parent_path());
+    std::ofstream(Root / path) << text;
+  }
+  void Append(const std::string& path, const std::string& text) {
+    std::ofstream(Root / path, std::ios::app) << text;
+  }
+  // Runs the check; the report in Report.
+  int RunCheck() {
+    Write("build/zv-layers.txt", Graph);  // the root is the folder above the file
+    std::ostringstream out;
+    int code = Layering::Run((Root / "build/zv-layers.txt").string(), out);
+    Report = out.str();
+    return code;
+  }
+
+  fs::path Root;
+  std::string Graph;
+  std::string Report;
+};
+
+TEST_F(LayeringTree, KeptLayersPass) {
+  // Own headers (by folder and relative), headers passed on PUBLIC, system
+  // and outside headers, includes in comments, a private subfolder.
+  EXPECT_EQ(RunCheck(), 0) << Report;
+  EXPECT_NE(Report.find("8 targets"), std::string::npos) << Report;
+}
+
+TEST_F(LayeringTree, UpwardIncludeNamesFileLineHeaderAndBothTargets) {
+  Append("zoverorado/Source/Service/Geom2D/Contour.cpp", "#include \"Service/Modeler/drModeler.h\"\n");
+  ASSERT_EQ(RunCheck(), 1);
+  EXPECT_NE(Report.find("zoverorado/Source/Service/Geom2D/Contour.cpp:6: includes \"Service/Modeler/drModeler.h\" "
+                        "of target zvModeler, which target zvGeom2D does not link"),
+            std::string::npos)
+      << Report;
+  EXPECT_NE(Report.find("1 fault(s)"), std::string::npos) << Report;
+}
+
+TEST_F(LayeringTree, Faults) {
+  struct TCase {
+    const char* what;
+    std::string file, text, graphExtra, expected;
+    std::string header = {};  // a file made for the case only
+  } cases[] = {
+      {"a PRIVATE link is not passed on", "zoverorado/Source/Service/TVector/TVector.cpp",
+       "#include \"platform/p7k/PkDefs.h\"\n", "",
+       "TVector.cpp:2: includes \"platform/p7k/PkDefs.h\" of target p7k, which target zvTVector does not link"},
+      {"a private header serves its own target only", "zoverorado/Source/Service/Mathemat3d/Mathemat3d.cpp",
+       "#include \"platform/p7k/Impl/PkTopoImpl.h\"\n", "",
+       "Mathemat3d.cpp:3: includes \"platform/p7k/Impl/PkTopoImpl.h\", which is private to target p7k"},
+      {"a header-only folder without a target", "zoverorado/Source/Service/Geom2D/Contour.h",
+       "#include \"Service/Plugin/Plugin.h\"\n", "",
+       "Contour.h:4: includes \"Service/Plugin/Plugin.h\", which is in no target's folder",
+       "zoverorado/Source/Service/Plugin/Plugin.h"},
+      {"an interface target's headers", "zoverorado/Source/Service/Modeler/drModeler.cpp",
+       "#include \"Events/TGImage.h\"\n", "",
+       "drModeler.cpp:3: includes \"Events/TGImage.h\" of target zvEvents, which target zvModeler does not link"},
+      {"a subsystem linking the umbrella", "zoverorado/Source/Service/TVector/TVector.cpp", "",
+       "target\tzvPlugin\tSTATIC_LIBRARY\tzoverorado/Source/Service/Plugin\npublic\tzoverorado\n",
+       "target zvPlugin links the umbrella target zoverorado"},
+  };
+  const std::string graph = Graph;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ifstream in(Root / c.file);
+    std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Append(c.file, c.text);
+    if (!c.header.empty())
+      Write(c.header, "#pragma once\n");
+    Graph = graph + c.graphExtra;
+    EXPECT_EQ(RunCheck(), 1);
+    EXPECT_NE(Report.find(c.expected), std::string::npos) << Report;
+    Write(c.file, saved);
+    if (!c.header.empty())
+      fs::remove(Root / c.header);
+  }
+}
+
+TEST_F(LayeringTree, BadGraphFileNamesTheLine) {
+  struct TCase {
+    std::string text, expected;
+  } cases[] = {
+      {"root\t.\nsource\ta.cpp\n", "zv-layers.txt:2: 'source' before any target"},
+      {"root\t.\ntarget\ta\tEXECUTABLE\n", "zv-layers.txt:2: 'target' with 2 fields where 3 were expected"},
+      {"root\t.\nlink\ta\n", "zv-layers.txt:2: unknown record 'link'"},
+      {"scan\tzoverorado\n", "zv-layers.txt: no root recorded"},
+  };
+  for (const auto& c : cases) {
+    Write("build/zv-layers.txt", c.text);
+    std::ostringstream out;
+    EXPECT_EQ(Layering::Run((Root / "build/zv-layers.txt").string(), out), 2);
+    EXPECT_NE(out.str().find(c.expected), std::string::npos) << out.str();
+  }
+  std::ostringstream out;
+  EXPECT_EQ(Layering::Run((Root / "missing.txt").string(), out), 2);
+}
+
+TEST(LayeringIncludes, OutsideCommentsOnly) {
+  auto includes = ParseIncludes(
+      "#include \"a.h\"\n"
+      "  #  include <b/c.h>  // note\n"
+      "// #include \"x.h\"\n"
+      "int i; /* #include \"y.h\"\n"
+      "#include \"z.h\" */ #include \"d.h\"\n"
+      "#define X \"#include\"\n"
+      "#include MACRO\n");
+  ASSERT_EQ(includes.size(), 3u);
+  EXPECT_EQ(includes[0].Name, "a.h");
+  EXPECT_TRUE(includes[0].Quoted);
+  EXPECT_EQ(includes[1].Name, "b/c.h");
+  EXPECT_FALSE(includes[1].Quoted);
+  EXPECT_EQ(includes[1].Line, 2);
+  // After a block comment closes, the rest of the line counts.
+  EXPECT_EQ(includes[2].Name, "d.h");
+  EXPECT_EQ(includes[2].Line, 5);
+}
+
+// The build's own graph: space geometry keeps the kernel layer PRIVATE, so a
+// target that links it without the kernel layer may not include the layer.
+TEST(LayeringBuildGraph, KernelLayerStaysPrivateToSpaceGeometry) {
+  auto graph = ReadGraph(ZV_LAYERS);
+  ASSERT_TRUE(graph.Targets.count("zvMathemat3d"));
+  const auto& m3d = graph.Targets.at("zvMathemat3d");
+  EXPECT_EQ(std::count(m3d.Private.begin(), m3d.Private.end(), "p7k"), 1);
+  EXPECT_EQ(std::count(m3d.Public.begin(), m3d.Public.end(), "p7k"), 0);
+  graph.Targets["probe"] = {"probe", "STATIC_LIBRARY", "probe", {}, {"zvMathemat3d"}, {}, false};
+  TChecker checker(std::move(graph));
+  EXPECT_EQ(checker.Allowed("zvMathemat3d").count("p7k"), 1u);
+  EXPECT_EQ(checker.Allowed("probe").count("p7k"), 0u);
+  EXPECT_EQ(checker.Allowed("probe").count("zvGeom2D"), 1u);
+  EXPECT_EQ(checker.Owners("platform/p7k/PkDefs.h"), std::vector<std::string>{"p7k"});
+  EXPECT_EQ(checker.Owners("zoverorado/Source/Events/TGImage.h"), std::vector<std::string>{"zvEvents"});
+}
+
+}  // namespace
