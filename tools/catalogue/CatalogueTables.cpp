@@ -430,102 +430,112 @@ double BlockMass(const TSetWidth& w, double L)
   return Round1(7.2e-6 * w.B * L * (w.h + w.h1) + 2 * BushMass(w));
 }
 
-TFamily Block53()
+/// The columns of a block: the diagonal block names two pillar diameters,
+/// its pillar positions by A, A1, A2 and two pillars and bushes; the block with
+/// pillars at one side one diameter, A and A1, one pillar and one bush.
+std::vector<TColumn> BlockColumns(bool Diagonal)
 {
   std::vector<TColumn> c = {{"I1c1", "Код семейства блока", 14},
                             {"I1c2", "Номер размера блока", 124},
                             {"I3c1", "Код исполнения 3", 0},
                             {"I3c2", "Номер размера исполнения 3", 0},
                             {"L", "Длина плит, мм", 0},
-                            {"B", "Ширина плит, мм", 0},
-                            {"d1", "Диаметр первой колонки, мм", 0},
-                            {"d2", "Диаметр второй колонки, мм", 0},
-                            {"H", "Высота блока, мм", 0},
-                            {"Hm", "Наименьшая высота штампового пространства, мм", 0},
-                            {"H1", "Высота блока в открытом положении, мм", 0},
-                            {"H1m", "Наибольшая высота штампового пространства, мм", 0},
-                            {"h", "Толщина нижней плиты, мм", 0},
-                            {"h1", "Толщина верхней плиты, мм", 0},
-                            {"A", "Расстояние между колонками по диагонали, мм", 0},
-                            {"A1", "Расстояние между колонками по ширине, мм", 0},
-                            {"A2", "Расстояние между колонками по длине, мм", 0},
-                            {"m", "Масса, кг", 0},
-                            {"BDc1", "Код нижней плиты", 0},
-                            {"BDc2", "Номер размера нижней плиты", 0},
-                            {"BDc3", "Исполнение нижней плиты", 0},
-                            {"WDc1", "Код шайбы нижней плиты", 0},
-                            {"WDc2", "Номер шайбы нижней плиты", 0},
-                            {"BUc1", "Код верхней плиты", 0},
-                            {"BUc2", "Номер размера верхней плиты", 0},
-                            {"BUc3", "Исполнение верхней плиты", 0},
-                            {"WUc1", "Код шайбы верхней плиты", 0},
-                            {"WUc2", "Номер шайбы верхней плиты", 0},
-                            {"LP1c1", "Код первой колонки", 0},
-                            {"LP1c2", "Номер размера первой колонки", 0},
-                            {"LP1Bc1", "Код первой втулки", 0},
-                            {"LP1Bc2", "Номер размера первой втулки", 0},
-                            {"LP2c1", "Код второй колонки", 0},
-                            {"LP2c2", "Номер размера второй колонки", 0},
-                            {"LP2Bc1", "Код второй втулки", 0},
-                            {"LP2Bc2", "Номер размера второй втулки", 0}};
-  TFamily f = Family("Блок с диагональными колонками", Gost, "Колонки", 53, 0, "Блок ", "ГОСТ 13124-83", c);
-  for (int iB = 0; iB < CountWidths; ++iB) {
-    const TSetWidth& w = Widths[iB];
-    for (int iL = 0; iL < CountLengths; ++iL) {
-      const double L = Lengths[iL], A1 = w.B + w.Delta, A2 = L + w.Delta;
-      const double base = BaseIndex(iB, iL), bush = iB + 1;
-      for (int j = 0; j < CountHeights; ++j) {
-        const double I = BlockIndex(iB, iL, j), Hm = StackHeights[j], H = w.h + Hm + w.h1;
-        const double pillar = PillarIndex(iB, j);
-        f.Rows.push_back({5301, I, 5303, I, L, w.B, w.d, w.d, H, Hm, H + 40, Hm + 40, w.h, w.h1, Diagonal(A1, A2), A1,
-                          A2, BlockMass(w, L), 4501, base, 1, 0, 0, 4511, base, 1, 0, 0, 5001, pillar, 5201, bush,
-                          5001, pillar, 5201, bush});
-      }
-    }
+                            {"B", "Ширина плит, мм", 0}};
+  if (Diagonal)
+    c.insert(c.end(), {{"d1", "Диаметр первой колонки, мм", 0}, {"d2", "Диаметр второй колонки, мм", 0}});
+  else
+    c.push_back({"d", "Диаметр колонок, мм", 0});
+  c.insert(c.end(), {{"H", "Высота блока, мм", 0},
+                     {"Hm", "Наименьшая высота штампового пространства, мм", 0},
+                     {"H1", "Высота блока в открытом положении, мм", 0},
+                     {"H1m", "Наибольшая высота штампового пространства, мм", 0},
+                     {"h", "Толщина нижней плиты, мм", 0},
+                     {"h1", "Толщина верхней плиты, мм", 0}});
+  if (Diagonal) {
+    c.insert(c.end(), {{"A", "Расстояние между колонками по диагонали, мм", 0},
+                       {"A1", "Расстояние между колонками по ширине, мм", 0},
+                       {"A2", "Расстояние между колонками по длине, мм", 0},
+                       {"m", "Масса, кг", 0},
+                       {"BDc1", "Код нижней плиты", 0},
+                       {"BDc2", "Номер размера нижней плиты", 0},
+                       {"BDc3", "Исполнение нижней плиты", 0},
+                       {"WDc1", "Код шайбы нижней плиты", 0},
+                       {"WDc2", "Номер шайбы нижней плиты", 0},
+                       {"BUc1", "Код верхней плиты", 0},
+                       {"BUc2", "Номер размера верхней плиты", 0},
+                       {"BUc3", "Исполнение верхней плиты", 0},
+                       {"WUc1", "Код шайбы верхней плиты", 0},
+                       {"WUc2", "Номер шайбы верхней плиты", 0},
+                       {"LP1c1", "Код первой колонки", 0},
+                       {"LP1c2", "Номер размера первой колонки", 0},
+                       {"LP1Bc1", "Код первой втулки", 0},
+                       {"LP1Bc2", "Номер размера первой втулки", 0},
+                       {"LP2c1", "Код второй колонки", 0},
+                       {"LP2c2", "Номер размера второй колонки", 0},
+                       {"LP2Bc1", "Код второй втулки", 0},
+                       {"LP2Bc2", "Номер размера второй втулки", 0}});
+  } else {
+    c.insert(c.end(), {{"A", "Длина прилива под колонки, мм", 0},
+                       {"A1", "Расстояние от края до оси колонок, мм", 0},
+                       {"m", "Масса, кг", 0},
+                       {"BDc1", "Код нижней плиты", 0},
+                       {"BDc2", "Номер размера нижней плиты", 0},
+                       {"BUc1", "Код верхней плиты", 0},
+                       {"BUc2", "Номер размера верхней плиты", 0},
+                       {"LPc1", "Код колонки", 0},
+                       {"LPc2", "Номер размера колонки", 0},
+                       {"LPBc1", "Код втулки", 0},
+                       {"LPBc2", "Номер размера втулки", 0}});
   }
+  return c;
+}
+
+/// One block of the grid: its width row, length, stack height and the
+/// indexes of the block, its bases, pillars and bushes.
+struct TBlockCell {
+  const TSetWidth& W;
+  double L, Hm, H;
+  double Index, Base, Pillar, Bush;
+};
+
+/// Every block of the grid, by B, then L, then the stack height.
+template <typename F>
+void ForEachBlock(F&& Row)
+{
+  for (int iB = 0; iB < CountWidths; ++iB)
+    for (int iL = 0; iL < CountLengths; ++iL)
+      for (int j = 0; j < CountHeights; ++j) {
+        const TSetWidth& w = Widths[iB];
+        Row(TBlockCell{w, Lengths[iL], StackHeights[j], w.h + StackHeights[j] + w.h1,
+                       static_cast<double>(BlockIndex(iB, iL, j)), static_cast<double>(BaseIndex(iB, iL)),
+                       static_cast<double>(PillarIndex(iB, j)), static_cast<double>(iB + 1)});
+      }
+}
+
+TFamily Block53()
+{
+  TFamily f = Family("Блок с диагональными колонками", Gost, "Колонки", 53, 0, "Блок ", "ГОСТ 13124-83",
+                     BlockColumns(true));
+  ForEachBlock([&](const TBlockCell& b) {
+    const TSetWidth& w = b.W;
+    const double A1 = w.B + w.Delta, A2 = b.L + w.Delta;
+    f.Rows.push_back({5301, b.Index, 5303, b.Index, b.L, w.B, w.d, w.d, b.H, b.Hm, b.H + 40, b.Hm + 40, w.h, w.h1,
+                      Diagonal(A1, A2), A1, A2, BlockMass(w, b.L), 4501, b.Base, 1, 0, 0, 4511, b.Base, 1, 0, 0, 5001,
+                      b.Pillar, 5201, b.Bush, 5001, b.Pillar, 5201, b.Bush});
+  });
   return f;
 }
 
 TFamily Block55()
 {
-  std::vector<TColumn> c = {{"I1c1", "Код семейства блока", 14},
-                            {"I1c2", "Номер размера блока", 124},
-                            {"I3c1", "Код исполнения 3", 0},
-                            {"I3c2", "Номер размера исполнения 3", 0},
-                            {"L", "Длина плит, мм", 0},
-                            {"B", "Ширина плит, мм", 0},
-                            {"d", "Диаметр колонок, мм", 0},
-                            {"H", "Высота блока, мм", 0},
-                            {"Hm", "Наименьшая высота штампового пространства, мм", 0},
-                            {"H1", "Высота блока в открытом положении, мм", 0},
-                            {"H1m", "Наибольшая высота штампового пространства, мм", 0},
-                            {"h", "Толщина нижней плиты, мм", 0},
-                            {"h1", "Толщина верхней плиты, мм", 0},
-                            {"A", "Длина прилива под колонки, мм", 0},
-                            {"A1", "Расстояние от края до оси колонок, мм", 0},
-                            {"m", "Масса, кг", 0},
-                            {"BDc1", "Код нижней плиты", 0},
-                            {"BDc2", "Номер размера нижней плиты", 0},
-                            {"BUc1", "Код верхней плиты", 0},
-                            {"BUc2", "Номер размера верхней плиты", 0},
-                            {"LPc1", "Код колонки", 0},
-                            {"LPc2", "Номер размера колонки", 0},
-                            {"LPBc1", "Код втулки", 0},
-                            {"LPBc2", "Номер размера втулки", 0}};
-  TFamily f = Family("Блок с колонками у одной стороны", Gost, "Колонки", 55, 0, "Блок ", "ГОСТ 13125-83", c);
-  for (int iB = 0; iB < CountWidths; ++iB) {
-    const TSetWidth& w = Widths[iB];
-    for (int iL = 0; iL < CountLengths; ++iL) {
-      const double L = Lengths[iL];
-      const double base = BaseIndex(iB, iL), bush = iB + 1;
-      for (int j = 0; j < CountHeights; ++j) {
-        const double I = BlockIndex(iB, iL, j), Hm = StackHeights[j], H = w.h + Hm + w.h1;
-        f.Rows.push_back({5501, I, 5503, I, L, w.B, w.d, H, Hm, H + 40, Hm + 40, w.h, w.h1,
-                          std::max(L, 3 * w.r() + 10), w.B + w.D / 2 + 15, BlockMass(w, L), 4801, base, 4811, base,
-                          5001, static_cast<double>(PillarIndex(iB, j)), 5201, bush});
-      }
-    }
-  }
+  TFamily f = Family("Блок с колонками у одной стороны", Gost, "Колонки", 55, 0, "Блок ", "ГОСТ 13125-83",
+                     BlockColumns(false));
+  ForEachBlock([&](const TBlockCell& b) {
+    const TSetWidth& w = b.W;
+    f.Rows.push_back({5501, b.Index, 5503, b.Index, b.L, w.B, w.d, b.H, b.Hm, b.H + 40, b.Hm + 40, w.h, w.h1,
+                      std::max(b.L, 3 * w.r() + 10), w.B + w.D / 2 + 15, BlockMass(w, b.L), 4801, b.Base, 4811,
+                      b.Base, 5001, b.Pillar, 5201, b.Bush});
+  });
   return f;
 }
 

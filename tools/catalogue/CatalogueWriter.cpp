@@ -67,31 +67,21 @@ bool WriteCatalogue(const std::vector<TFamily>& Families, std::string& Bytes, st
       return false;
     }
     AppendText(Bytes, "#");
-    if (!AppendQuoted(Bytes, f.Name, f, Error))
-      return false;
-    AppendText(Bytes, " ");
-    if (!AppendQuoted(Bytes, f.Maker, f, Error))
-      return false;
-    AppendText(Bytes, " ");
-    if (!AppendQuoted(Bytes, f.Type, f, Error))
+    if (!AppendQuoted(Bytes, f.Name, f, Error) || !AppendText(Bytes, " ") || !AppendQuoted(Bytes, f.Maker, f, Error) ||
+        !AppendText(Bytes, " ") || !AppendQuoted(Bytes, f.Type, f, Error))
       return false;
     std::string numbers;
     for (const size_t n : {size_t(f.ID), size_t(f.MakeID), size_t(f.PictureID), params, size_t(0)})
       numbers.append(" ").append(std::to_string(n));
-    numbers.append(eol).append("{").append(eol).append("{ ");
+    numbers.append(eol).append("{").append(eol).append("{").append(eol);
     AppendText(Bytes, numbers);
-    if (!AppendQuoted(Bytes, f.Prefix, f, Error))
-      return false;
-    AppendText(Bytes, " ");
-    if (!AppendQuoted(Bytes, f.Marking, f, Error))
-      return false;
-    AppendText(Bytes, eol);
-    for (const TColumn& c : f.Columns) {
-      AppendText(Bytes, "  ");
-      if (!AppendQuoted(Bytes, c.Name, f, Error))
-        return false;
-      AppendText(Bytes, " ");
-      if (!AppendQuoted(Bytes, c.Comment, f, Error))
+    // The prefix and the marking, then a name and a comment per column, a line each.
+    std::vector<std::pair<const std::string*, const std::string*>> lines = {{&f.Prefix, &f.Marking}};
+    for (const TColumn& c : f.Columns)
+      lines.push_back({&c.Name, &c.Comment});
+    for (const auto& [first, second] : lines) {
+      if (!AppendText(Bytes, "  ") || !AppendQuoted(Bytes, *first, f, Error) || !AppendText(Bytes, " ") ||
+          !AppendQuoted(Bytes, *second, f, Error))
         return false;
       AppendText(Bytes, eol);
     }
