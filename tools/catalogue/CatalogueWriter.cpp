@@ -71,7 +71,7 @@ bool WriteCatalogue(const std::vector<TFamily>& Families, std::string& Bytes, st
         !AppendText(Bytes, " ") || !AppendQuoted(Bytes, f.Type, f, Error))
       return false;
     std::string numbers;
-    for (const size_t n : {size_t(f.ID), size_t(f.MakeID), size_t(f.PictureID), params, size_t(0)})
+    for (const long long n : {(long long)f.ID, (long long)f.MakeID, (long long)f.PictureID, (long long)params, 0LL})
       numbers.append(" ").append(std::to_string(n));
     numbers.append(eol).append("{").append(eol).append("{").append(eol);
     AppendText(Bytes, numbers);

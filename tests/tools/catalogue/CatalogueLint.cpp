@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -168,7 +169,7 @@ private:
       ++p;
     return T.substr(from, p - from);
   }
-  int Integer(int Family, const char* What)
+  int WholeNumber(int Family, const char* What)
   {
     const std::string t = Utf8(Token());
     static const std::regex integer("-?[0-9]+");
@@ -236,13 +237,13 @@ private:
     R.Name = Utf8(name);
     R.Maker = Utf8(maker);
     R.Type = Utf8(type);
-    R.ID = Integer(0, "the id");
+    R.ID = WholeNumber(0, "the id");
     for (const auto* s : {&name, &maker, &type})
       CheckText(R.ID, *s);
-    R.MakeID = Integer(R.ID, "the make id");
-    R.PictureID = Integer(R.ID, "the picture id");
-    R.Params = Integer(R.ID, "Params");
-    R.Params2 = Integer(R.ID, "Params2");
+    R.MakeID = WholeNumber(R.ID, "the make id");
+    R.PictureID = WholeNumber(R.ID, "the picture id");
+    R.Params = WholeNumber(R.ID, "Params");
+    R.Params2 = WholeNumber(R.ID, "Params2");
     Expect(u'{', "no opening brace of the family block");
     Expect(u'{', "no opening brace of the names block");
     for (;;) {
@@ -302,7 +303,7 @@ void CheckFormat(const TRecord& R, const TReader* Reader, std::vector<TFinding>&
   int keys = 0;
   for (int c = 1; c <= R.Params; ++c) {
     const int code = static_cast<int>(R.At(0, c));
-    const int H = code / 100, P = (code / 10) % 10, D = code % 10;
+    const int P = (code / 10) % 10, D = code % 10;
     if (code < 0 || code > 399 || R.At(0, c) != code)
       F.push_back({R.ID, 0, "format-position", "column " + std::to_string(c) + " has the code " + Num(R.At(0, c))});
     if (P == 0)
@@ -311,7 +312,6 @@ void CheckFormat(const TRecord& R, const TReader* Reader, std::vector<TFinding>&
       F.push_back({R.ID, 0, "format-position", "position " + std::to_string(P) + " used by two columns"});
     if (P <= 3)
       ++keys;
-    (void)H;
     for (int r = 1; r <= R.Rows(); ++r) {
       const TValue& v = R.Values[static_cast<size_t>(r) * R.Params + c - 1];
       if (Decimals(v.Text) > 2)
