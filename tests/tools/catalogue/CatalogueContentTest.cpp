@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -366,7 +367,7 @@ TEST_F(CatalogueContent, DieSetPinsStayInsideTheirPlates)
 TEST_F(CatalogueContent, EveryCommandRowKeepsItsProfileClosed)
 {
   using P = std::vector<double>;  // P[k] is column k, P[0] unused
-  const double tan30 = std::tan(M_PI / 6);
+  const double tan30 = std::tan(std::numbers::pi / 6);
   const std::map<int, std::function<bool(const P&)>> constraints = {
     {2, [](const P& p) { return p[3] > p[2] && p[2] > p[1] && p[6] == p[7] && p[5] < p[7]; }},
     {4, [](const P& p) { return p[3] > p[2] && p[2] > p[1] && p[5] == 0 && p[6] == p[7]; }},
