@@ -1,0 +1,122 @@
+// Private to the headless host: a document's view: its frame with the
+// offscreen GL paint cycle, and its externally tessellated objects.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/zrapi/EventsImpl.h"
+#include "platform/zrapi/Frame.h"
+#include "platform/zrapi/Tessellation.h"
+
+namespace zrapi::detail {
+
+class TessellationObject;
+class TextObject;
+struct GlContext;
+
+class FrameObject final : public Object<IDocumentFrame> {
+ public:
+  FrameObject(std::shared_ptr<HostState> host, DocumentObject* doc);
+  ~FrameObject() override;
+  IDocumentFrameEventsPtr GetDocumentFrameEvents() override;
+  void RefreshWindow() override;
+  void UpdateWindow() override;
+  bool GetClientRect(int& ldX, int& ruY, int& ruX, int& ldY) override;
+  bool ProjectPoint(int mode, double x, double y, double z, int& px, int& py) override;
+  DocumentObject* OwnerDocument() override;
+
+  FrameEventsObject& Events() { return *events_; }
+  FrameCamera Camera;
+  bool PaintOnRedraw = false;
+  FrameCounts Counts;
+  FrameImage Picture;
+  bool Paint(std::string* error);
+  void Detach() { doc_ = nullptr; }
+
+ private:
+  DocumentObject* doc_;
+  Ref<FrameEventsObject> events_;
+  std::unique_ptr<GlContext> gl_;
+};
+
+class TessellationMngObject final : public Object<IExternalTessellationManager> {
+ public:
+  TessellationMngObject(std::shared_ptr<HostState> host, DocumentObject* doc)
+      : Object(std::move(host)), doc_(doc) {}
+  IExternalTessellationObjectPtr NewTessellationObject() override;
+  IExternalTextObjectPtr NewTextObject() override;
+  int Delete(const std::vector<int>& ids) override;
+  int GetCount() override;
+  DocumentObject* OwnerDocument() override;
+
+  /// The live objects, in the order they were made.
+  const std::vector<Ref<TessellationObject>>& Objects() const { return objects_; }
+  const std::vector<Ref<TextObject>>& Texts() const { return texts_; }
+  /// The live object with the id; null when there is none.
+  LivingObject* Find(int id) const;
+  void Detach();
+
+ private:
+  DocumentObject* doc_;
+  std::vector<Ref<TessellationObject>> objects_;
+  std::vector<Ref<TextObject>> texts_;
+};
+
+class TessellationObject final : public Object<IExternalTessellationObject> {
+ public:
+  TessellationObject(std::shared_ptr<HostState> host, DocumentObject* doc, int id);
+  bool SetTriangles(const std::vector<float>& points, const std::vector<int>& indices,
+                    const std::vector<float>& normals, const std::vector<unsigned>& colors) override;
+  void SetTrianglesSetting(int a, int b) override;
+  bool SetPolyline(const std::vector<float>& points, const std::vector<int>& indices,
+                   const std::vector<unsigned>& colors) override;
+  void SetColors(const std::vector<unsigned>& colors) override;
+  void SetLineWidths(const std::vector<int>& widths) override;
+  void SetColor(int color, double ambient, double diffuse, double specularity, double shininess,
+                double transparency, double emission) override;
+  bool SetMatrix(const std::vector<double>& matrix) override;
+  void SetNonScalable(bool on) override;
+  void SetNonScalableWidth(bool on) override;
+  void SetNonScalablePoints(bool on) override;
+  void SetDisableDepthTest(bool on) override;
+  void SetNonPickable(bool on) override;
+  void SetVisible(bool visible) override;
+  bool GetVisible() override;
+  int GetId() override;
+  void Clear() override;
+  int GetAPIObjectType() override { return zrObjectExternalTessellation; }
+  DocumentObject* OwnerDocument() override { return doc_; }
+
+  const TessellationRecord& Record() const { return r_; }
+  void Detach() { doc_ = nullptr; }
+
+ private:
+  DocumentObject* doc_;
+  TessellationRecord r_;
+};
+
+class TextObject final : public Object<IExternalTextObject> {
+ public:
+  TextObject(std::shared_ptr<HostState> host, DocumentObject* doc, int id);
+  bool SetTexts(const std::vector<std::wstring>& texts, const std::vector<double>& points,
+                const std::vector<std::wstring>& fonts, int mode) override;
+  void SetHorizontalAlign(int value) override;
+  void SetVerticalAlign(int value) override;
+  void SetTextStyle(int value) override;
+  void SetVisible(bool visible) override;
+  bool GetVisible() override;
+  int GetId() override;
+  int GetAPIObjectType() override { return zrObjectExternalTessellation; }
+  DocumentObject* OwnerDocument() override { return doc_; }
+
+  const TessellationRecord& Record() const { return r_; }
+  void Detach() { doc_ = nullptr; }
+
+ private:
+  DocumentObject* doc_;
+  TessellationRecord r_;
+};
+
+}  // namespace zrapi::detail
