@@ -110,12 +110,12 @@ std::string ObjectRef::ToString() const { return Path.empty() ? "drawn:" + std::
 std::string ScriptStep::ToString() const {
   auto ints = [&](std::size_t from) {
     std::string r;
-    for (std::size_t i = from; i < Ints.size(); ++i) r += " " + std::to_string(Ints[i]);
+    for (std::size_t i = from; i < Ints.size(); ++i) (r += ' ') += std::to_string(Ints[i]);
     return r;
   };
   auto reals = [&] {
     std::string r;
-    for (double v : Reals) r += " " + Num(v);
+    for (double v : Reals) (r += ' ') += Num(v);
     return r;
   };
   auto keys = [&] { return Keys ? " " + KeysText(Keys) : std::string(); };
@@ -302,17 +302,23 @@ void ScriptedUser::AddScriptError(std::string error) {
 
 namespace {
 
-/// Splits a line into words; a double-quoted word may hold blanks, \" and \\.
-bool Words(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,
-           std::string& error) {
+/// Splits a line into words; a double-quoted word may hold blanks, \" and \\,
+/// and may be followed directly by a field suffix (".2"), kept apart.
+struct Word {
+  std::string Text, Suffix;
+  bool Quoted = false;
+};
+
+bool Words(const std::string& line, std::vector<Word>& words, std::string& error) {
   std::size_t i = 0;
+  auto blank = [&](std::size_t k) { return std::isspace(static_cast<unsigned char>(line[k])) != 0; };
   while (i < line.size()) {
-    if (std::isspace(static_cast<unsigned char>(line[i]))) {
+    if (blank(i)) {
       ++i;
       continue;
     }
     if (line[i] == '#') break;
-    std::string w;
+    Word w;
     if (line[i] == '"') {
       ++i;
       bool closed = false;
@@ -323,16 +329,16 @@ bool Words(const std::string& line, std::vector<std::string>& words, std::vector
           break;
         }
         if (c == '\\' && i < line.size()) c = line[i++];
-        w += c;
+        w.Text += c;
       }
       if (!closed) {
         error = "a quoted text is not closed";
         return false;
       }
-      quoted.push_back(true);
+      w.Quoted = true;
+      while (i < line.size() && !blank(i)) w.Suffix += line[i++];
     } else {
-      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
-      quoted.push_back(false);
+      while (i < line.size() && !blank(i)) w.Text += line[i++];
     }
     words.push_back(std::move(w));
   }
@@ -367,25 +373,33 @@ bool Keys(const std::string& s, int& keys) {
   return true;
 }
 
-bool Control(const std::string& w, bool quoted, ControlRef& c) {
-  std::string s = w;
-  int field = -1;
-  if (!quoted) {
-    std::size_t dot = s.find('.');
-    if (dot != std::string::npos) {
-      if (!Int(s.substr(dot + 1), field) || field < 0 || field > 2) return false;
-      s = s.substr(0, dot);
-    }
-    std::size_t colon = s.find(':');
-    int tab, pos;
-    if (colon == std::string::npos || !Int(s.substr(0, colon), tab) || !Int(s.substr(colon + 1), pos) ||
-        tab < 0 || pos < 0)
-      return false;
-    c = ControlRef::At(tab, pos, field);
+bool Field(const std::string& suffix, int& field) {
+  field = -1;
+  if (suffix.empty()) return true;
+  return suffix[0] == '.' && Int(suffix.substr(1), field) && field >= 0 && field <= 2;
+}
+
+bool Control(const Word& w, ControlRef& c) {
+  if (w.Quoted) {
+    int field;
+    if (w.Text.empty() || !Field(w.Suffix, field)) return false;
+    c = ControlRef::Named(FromUtf8(w.Text), field);
     return true;
   }
-  c = ControlRef::Named(FromUtf8(s));
-  return !s.empty();
+  std::string s = w.Text;
+  int field = -1;
+  std::size_t dot = s.find('.');
+  if (dot != std::string::npos) {
+    if (!Field(s.substr(dot), field)) return false;
+    s = s.substr(0, dot);
+  }
+  std::size_t colon = s.find(':');
+  int tab, pos;
+  if (colon == std::string::npos || !Int(s.substr(0, colon), tab) || !Int(s.substr(colon + 1), pos) || tab < 0 ||
+      pos < 0)
+    return false;
+  c = ControlRef::At(tab, pos, field);
+  return true;
 }
 
 bool Object(const std::string& s, ObjectRef& o) {
@@ -410,7 +424,9 @@ bool Object(const std::string& s, ObjectRef& o) {
 }
 
 /// One line into a step; false with `error` set when it is not a step.
-bool ParseLine(const std::vector<std::string>& w, const std::vector<bool>& q, ScriptStep& s, std::string& error) {
+bool ParseLine(const std::vector<Word>& words, ScriptStep& s, std::string& error) {
+  std::vector<std::string> w;
+  for (const Word& x : words) w.push_back(x.Text + (x.Quoted ? std::string() : x.Suffix));
   const std::string& verb = w[0];
   std::size_t n = w.size() - 1;
   auto need = [&](std::size_t lo, std::size_t hi, const char* form) {
@@ -441,8 +457,8 @@ bool ParseLine(const std::vector<std::string>& w, const std::vector<bool>& q, Sc
     return true;
   };
   auto control = [&] {
-    if (Control(w[1], q[1], s.Control)) return true;
-    error = verb + ": \"" + w[1] + "\" is not a control (TAB:POSITION[.FIELD] or a quoted caption)";
+    if (Control(words[1], s.Control)) return true;
+    error = verb + ": \"" + w[1] + words[1].Suffix + "\" is not a control (TAB:POSITION[.FIELD] or a quoted caption)";
     return false;
   };
   auto onOff = [&](std::size_t i) {
@@ -586,11 +602,10 @@ bool ScriptedUser::ParseScript(const std::string& text, std::string& error) {
     at = end == std::string::npos ? text.size() + 1 : end + 1;
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> words;
-    std::vector<bool> quoted;
+    std::vector<Word> words;
     std::string why;
     ScriptStep step;
-    if (!Words(line, words, quoted, why) || (!words.empty() && !ParseLine(words, quoted, step, why))) {
+    if (!Words(line, words, why) || (!words.empty() && !ParseLine(words, step, why))) {
       error = "line " + std::to_string(lineNo) + ": " + why;
       return false;
     }
