@@ -93,7 +93,10 @@ std::string KeysText(int keys) {
   static const char* names[] = {"shift", "ctrl", "alt", "left", "right", "middle"};
   std::string r;
   for (int i = 0; i < 6; ++i)
-    if (keys & (1 << i)) r += (r.empty() ? "" : "+") + std::string(names[i]);
+    if (keys & (1 << i)) {
+      if (!r.empty()) r += '+';
+      r += names[i];
+    }
   return r;
 }
 
@@ -118,7 +121,11 @@ std::string ScriptStep::ToString() const {
     for (double v : Reals) (r += ' ') += Num(v);
     return r;
   };
-  auto keys = [&] { return Keys ? " " + KeysText(Keys) : std::string(); };
+  auto keys = [&] {
+    std::string r;
+    if (Keys) (r += ' ') += KeysText(Keys);
+    return r;
+  };
   std::string onOff = Flag ? " on" : " off";
   switch (What) {
     case SetValue: return "set " + Control.ToString() + " " + Quote(Text);
