@@ -209,8 +209,11 @@ bool DocumentObject::Close(bool save) {
     Result(e, "false (not saved, stays open)");
     return false;
   }
+  Ref<DocumentEventsObject> events = events_;
+  if (events) events->RaiseBeginCloseDocument();
   if (Host().App) Host().App->RemoveDocument(this);
   Detach();
+  if (events) events->RaiseCloseDocument();
   return true;
 }
 

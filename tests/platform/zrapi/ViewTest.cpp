@@ -208,6 +208,9 @@ TEST_F(ViewTest, ThePaintCycleDrawsTheLibrarysPictureAndTheDrawnObjects) {
   hidden->SetTriangles({-150, 50, 0, -100, 50, 0, -150, 100, 0}, {0, 1, 2}, {}, {});
   hidden->SetColor(0x0000FF, 0.5, 0.6, 0.8, 0.8, 0, 0.5);
   hidden->SetVisible(false);
+  IExternalTessellationObjectPtr line = manager->NewTessellationObject();
+  line->SetPolyline({-100, 100, 0, 0, 100, 0}, {0, 1}, {0xFF0000});  // blue, 5 pixels wide
+  line->SetLineWidths({5});
 
   std::string error;
   ASSERT_TRUE(PaintFrame(frame.Get(), &error)) << error;
@@ -219,6 +222,9 @@ TEST_F(ViewTest, ThePaintCycleDrawsTheLibrarysPictureAndTheDrawnObjects) {
   EXPECT_EQ(picture.At(147, 67), 0x00FF00u);   // inside the triangle, near its centroid
   EXPECT_EQ(picture.At(40, 360), 0xFFFFFFu);  // (-140, 60) lies in the hidden one, which is not drawn
   EXPECT_EQ(picture.At(10, 470), 0xFFFFFFu);
+  int lineRows = 0;  // the line at y 440 covers 5 rows of the column x 260
+  for (int y = 430; y < 450; ++y) lineRows += picture.At(260, y) == 0x0000FFu;
+  EXPECT_EQ(lineRows, 5);
 
   // Redraw calls are counted; with painting on redraw switched on, they paint.
   frame->RefreshWindow();
@@ -284,6 +290,15 @@ TEST_F(ViewTest, TheSelectionAnswersModelObjectsAndCanBeSwitchedOff) {
   host.GetFailures().Inject("IZelmarDocument3D", "GetChooseManager", FailMode::None, 1);
   EXPECT_FALSE(d3->GetChooseManager());
   EXPECT_TRUE(d3->GetChooseManager());
+}
+
+TEST_F(ViewTest, ClosingADocumentTellsItsSubscribers) {
+  IZelmarDocumentEventsPtr ev = doc->GetDocumentEvents();
+  std::vector<std::string> seen;
+  ev->AdviseBeginCloseDocument(L"Pause", [&] { return seen.push_back("begin"), false; });
+  ev->AdviseCloseDocument(L"Pause", [&] { seen.push_back(doc->GetDocumentFrame() ? "open" : "closed"); });
+  ASSERT_TRUE(doc->Close(false));
+  EXPECT_EQ(seen, (std::vector<std::string>{"begin", "closed"}));
 }
 
 TEST(ScriptTextTest, StepsReadBackAsTheyWereWritten) {
