@@ -62,9 +62,12 @@ IExternalTextObjectPtr TessellationMngObject::NewTextObject() {
 }
 
 int TessellationMngObject::Delete(const std::vector<int>& ids) {
-  std::string list;
-  for (int id : ids) list += (list.empty() ? "" : " ") + std::to_string(id);
-  std::size_t e = Rec(Kind, "Delete", {"[" + list + "]"});
+  std::string list = "[";
+  for (int id : ids) {
+    if (list.size() > 1) list += ' ';
+    list += std::to_string(id);
+  }
+  std::size_t e = Rec(Kind, "Delete", {list + "]"});
   if (!OwnerDocument() || Injected(e, Kind, "Delete") != FailMode::Pass) return 0;
   int n = 0;
   for (int id : ids) {
@@ -104,11 +107,6 @@ void TessellationMngObject::Detach() {
 }
 
 // ------------------------------------------------------ tessellation objects
-
-TessellationObject::TessellationObject(std::shared_ptr<HostState> host, DocumentObject* doc, int id)
-    : Object(std::move(host)), doc_(doc) {
-  r_.Id = id;
-}
 
 bool TessellationObject::SetTriangles(const std::vector<float>& points, const std::vector<int>& indices,
                                       const std::vector<float>& normals, const std::vector<unsigned>& colors) {
@@ -183,19 +181,7 @@ ZR_TESSELLATION_FLAG(NonScalableWidth)
 ZR_TESSELLATION_FLAG(NonScalablePoints)
 ZR_TESSELLATION_FLAG(DisableDepthTest)
 ZR_TESSELLATION_FLAG(NonPickable)
-ZR_TESSELLATION_FLAG(Visible)
 #undef ZR_TESSELLATION_FLAG
-
-bool TessellationObject::GetVisible() {
-  Rec(Kind, "GetVisible");
-  return r_.Visible;
-}
-
-int TessellationObject::GetId() {
-  std::size_t e = Rec(Kind, "GetId");
-  Result(e, std::to_string(r_.Id));
-  return r_.Id;
-}
 
 void TessellationObject::Clear() {
   Rec(Kind, "Clear");
@@ -203,11 +189,6 @@ void TessellationObject::Clear() {
 }
 
 // -------------------------------------------------------------- text objects
-
-TextObject::TextObject(std::shared_ptr<HostState> host, DocumentObject* doc, int id) : Object(std::move(host)), doc_(doc) {
-  r_.Id = id;
-  r_.Text = true;
-}
 
 bool TextObject::SetTexts(const std::vector<std::wstring>& texts, const std::vector<double>& points,
                           const std::vector<std::wstring>& fonts, int mode) {
@@ -234,22 +215,6 @@ ZR_TEXT_SETTING(HorizontalAlign, 0)
 ZR_TEXT_SETTING(VerticalAlign, 1)
 ZR_TEXT_SETTING(TextStyle, 2)
 #undef ZR_TEXT_SETTING
-
-void TextObject::SetVisible(bool visible) {
-  Rec(Kind, "SetVisible", {JournalBool(visible)});
-  r_.Visible = visible;
-}
-
-bool TextObject::GetVisible() {
-  Rec(Kind, "GetVisible");
-  return r_.Visible;
-}
-
-int TextObject::GetId() {
-  std::size_t e = Rec(Kind, "GetId");
-  Result(e, std::to_string(r_.Id));
-  return r_.Id;
-}
 
 }  // namespace detail
 

@@ -64,9 +64,43 @@ class TessellationMngObject final : public Object<IExternalTessellationManager> 
   std::vector<Ref<TextObject>> texts_;
 };
 
-class TessellationObject final : public Object<IExternalTessellationObject> {
+/// What drawn objects share: their record, their id and visibility, and
+/// the document they are drawn in until they are deleted.
+template <class I>
+class DrawnObject : public Object<I> {
  public:
-  TessellationObject(std::shared_ptr<HostState> host, DocumentObject* doc, int id);
+  DrawnObject(std::shared_ptr<HostState> host, DocumentObject* doc, int id, bool text)
+      : Object<I>(std::move(host)), doc_(doc) {
+    r_.Id = id;
+    r_.Text = text;
+  }
+  void SetVisible(bool visible) override {
+    this->Rec(I::Name, "SetVisible", {JournalBool(visible)});
+    r_.Visible = visible;
+  }
+  bool GetVisible() override {
+    this->Rec(I::Name, "GetVisible");
+    return r_.Visible;
+  }
+  int GetId() override {
+    std::size_t e = this->Rec(I::Name, "GetId");
+    this->Result(e, std::to_string(r_.Id));
+    return r_.Id;
+  }
+  int GetAPIObjectType() override { return zrObjectExternalTessellation; }
+  DocumentObject* OwnerDocument() override { return doc_; }
+  const TessellationRecord& Record() const { return r_; }
+  void Detach() { doc_ = nullptr; }
+
+ protected:
+  DocumentObject* doc_;
+  TessellationRecord r_;
+};
+
+class TessellationObject final : public DrawnObject<IExternalTessellationObject> {
+ public:
+  TessellationObject(std::shared_ptr<HostState> host, DocumentObject* doc, int id)
+      : DrawnObject(std::move(host), doc, id, false) {}
   bool SetTriangles(const std::vector<float>& points, const std::vector<int>& indices,
                     const std::vector<float>& normals, const std::vector<unsigned>& colors) override;
   void SetTrianglesSetting(int a, int b) override;
@@ -82,41 +116,18 @@ class TessellationObject final : public Object<IExternalTessellationObject> {
   void SetNonScalablePoints(bool on) override;
   void SetDisableDepthTest(bool on) override;
   void SetNonPickable(bool on) override;
-  void SetVisible(bool visible) override;
-  bool GetVisible() override;
-  int GetId() override;
   void Clear() override;
-  int GetAPIObjectType() override { return zrObjectExternalTessellation; }
-  DocumentObject* OwnerDocument() override { return doc_; }
-
-  const TessellationRecord& Record() const { return r_; }
-  void Detach() { doc_ = nullptr; }
-
- private:
-  DocumentObject* doc_;
-  TessellationRecord r_;
 };
 
-class TextObject final : public Object<IExternalTextObject> {
+class TextObject final : public DrawnObject<IExternalTextObject> {
  public:
-  TextObject(std::shared_ptr<HostState> host, DocumentObject* doc, int id);
+  TextObject(std::shared_ptr<HostState> host, DocumentObject* doc, int id)
+      : DrawnObject(std::move(host), doc, id, true) {}
   bool SetTexts(const std::vector<std::wstring>& texts, const std::vector<double>& points,
                 const std::vector<std::wstring>& fonts, int mode) override;
   void SetHorizontalAlign(int value) override;
   void SetVerticalAlign(int value) override;
   void SetTextStyle(int value) override;
-  void SetVisible(bool visible) override;
-  bool GetVisible() override;
-  int GetId() override;
-  int GetAPIObjectType() override { return zrObjectExternalTessellation; }
-  DocumentObject* OwnerDocument() override { return doc_; }
-
-  const TessellationRecord& Record() const { return r_; }
-  void Detach() { doc_ = nullptr; }
-
- private:
-  DocumentObject* doc_;
-  TessellationRecord r_;
 };
 
 }  // namespace zrapi::detail
