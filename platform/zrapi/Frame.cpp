@@ -169,24 +169,23 @@ bool FrameObject::ProjectPoint(int mode, double x, double y, double z, int& px, 
   return true;
 }
 
-bool FrameObject::Paint(std::string* error) {
-  Ref<FrameObject> self(this);
-  DocumentObject* doc = OwnerDocument();
-  std::size_t e = Host().Log.Record(Reference(), Kind, "(paint)", {});
-  auto fail = [&](std::string why) {
-    Host().Log.SetResult(e, "failed: " + why);
-    if (error) *error = std::move(why);
+bool FrameObject::MakeCurrent(std::string& error) {
+  const FrameCamera& c = Camera;
+  if (!OwnerDocument()) {
+    error = "the document is closed";
     return false;
-  };
-  if (!doc) return fail("the document is closed");
-  const FrameCamera c = Camera;
-  if (c.Width <= 0 || c.Height <= 0 || !(c.UnitsPerPixel > 0)) return fail("the camera has no picture size");
+  }
+  if (c.Width <= 0 || c.Height <= 0 || !(c.UnitsPerPixel > 0)) {
+    error = "the camera has no picture size";
+    return false;
+  }
   if (!gl_) {
     gl_ = std::make_unique<GlContext>();
     gl_->Context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
     if (!gl_->Context) {
       gl_.reset();
-      return fail("no offscreen GL context can be made");
+      error = "no offscreen GL context can be made";
+      return false;
     }
   }
   if (gl_->Width != c.Width || gl_->Height != c.Height) {
@@ -194,8 +193,62 @@ bool FrameObject::Paint(std::string* error) {
     gl_->Width = c.Width;
     gl_->Height = c.Height;
   }
-  if (!OSMesaMakeCurrent(gl_->Context, gl_->Buffer.data(), GL_UNSIGNED_BYTE, c.Width, c.Height))
-    return fail("the offscreen GL context cannot be made current");
+  if (!OSMesaMakeCurrent(gl_->Context, gl_->Buffer.data(), GL_UNSIGNED_BYTE, c.Width, c.Height)) {
+    error = "the offscreen GL context cannot be made current";
+    return false;
+  }
+  glViewport(0, 0, c.Width, c.Height);
+  return true;
+}
+
+void FrameObject::LoadCamera() {
+  const FrameCamera& c = Camera;
+  Axes a = CameraAxes(c);
+  double hw = c.Width / 2.0 * c.UnitsPerPixel, hh = c.Height / 2.0 * c.UnitsPerPixel;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-hw, hw, -hh, hh, depth_[0], depth_[1]);
+  glMatrixMode(GL_MODELVIEW);
+  double m[16] = {a.S[0], a.U[0], -a.F[0], 0, a.S[1], a.U[1], -a.F[1], 0, a.S[2], a.U[2], -a.F[2], 0,
+                  -Dot(a.S, c.Center), -Dot(a.U, c.Center), Dot(a.F, c.Center), 1};
+  glLoadMatrixd(m);
+}
+
+void FrameObject::FitDepth(const std::array<double, 6>& g) {
+  Axes a = CameraAxes(Camera);
+  double nearD = 1e300, farD = -1e300;
+  for (int k = 0; k < 8; ++k) {
+    Vec p{g[(k & 1) ? 3 : 0] - Camera.Center[0], g[(k & 2) ? 4 : 1] - Camera.Center[1],
+          g[(k & 4) ? 5 : 2] - Camera.Center[2]};
+    double d = Dot(p, a.F);
+    nearD = std::min(nearD, d);
+    farD = std::max(farD, d);
+  }
+  double margin = 1 + 0.01 * (farD - nearD);
+  depth_ = {nearD - margin, farD + margin};
+}
+
+bool FrameObject::PrepareForEvents() {
+  std::string error;
+  if (MakeCurrent(error)) {
+    LoadCamera();
+    return true;
+  }
+  Host().Log.Record(Reference(), Kind, "(no GL context for the events)", {error});
+  return false;
+}
+
+bool FrameObject::Paint(std::string* error) {
+  Ref<FrameObject> self(this);
+  DocumentObject* doc = OwnerDocument();
+  std::size_t e = Host().Log.Record(Reference(), Kind, "(paint)", {});
+  std::string why;
+  if (!MakeCurrent(why)) {
+    Host().Log.SetResult(e, "failed: " + why);
+    if (error) *error = why;
+    return false;
+  }
+  const FrameCamera c = Camera;
   ++Counts.Paint;
 
   // The model's box: the bodies and the drawn objects.
@@ -216,37 +269,14 @@ bool FrameObject::Paint(std::string* error) {
   Ref<PaintObject> paint = Make<PaintObject>(HostPtr(), c.Width, c.Height);
   Ref<OpenGLObject> glObject = Make<OpenGLObject>(HostPtr(), std::array<int, 4>{0, 0, c.Width, c.Height});
 
-  glViewport(0, 0, c.Width, c.Height);
   glClearColor(1, 1, 1, 1);
   glClearDepth(1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   events_->RaiseAddGabarit(IGabaritObjectPtr(gabarit.Get()));
-
-  // The depth range takes in the box (as the library may have widened it).
-  Axes a = CameraAxes(c);
-  double nearD = -1000, farD = 1000;
-  if (!gabarit->Empty()) {
-    const auto& g = gabarit->Box();
-    nearD = 1e300;
-    farD = -1e300;
-    for (int k = 0; k < 8; ++k) {
-      Vec p{g[(k & 1) ? 3 : 0] - c.Center[0], g[(k & 2) ? 4 : 1] - c.Center[1], g[(k & 4) ? 5 : 2] - c.Center[2]};
-      double d = Dot(p, a.F);
-      nearD = std::min(nearD, d);
-      farD = std::max(farD, d);
-    }
-    double margin = 1 + 0.01 * (farD - nearD);
-    nearD -= margin;
-    farD += margin;
-  }
-  double hw = c.Width / 2.0 * c.UnitsPerPixel, hh = c.Height / 2.0 * c.UnitsPerPixel;
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-hw, hw, -hh, hh, nearD, farD);
-  glMatrixMode(GL_MODELVIEW);
-  double m[16] = {a.S[0], a.U[0], -a.F[0], 0, a.S[1], a.U[1], -a.F[1], 0, a.S[2], a.U[2], -a.F[2], 0,
-                  -Dot(a.S, c.Center), -Dot(a.U, c.Center), Dot(a.F, c.Center), 1};
-  glLoadMatrixd(m);
+  // The depth range takes in the box, as the library may have widened it.
+  depth_ = {-1000, 1000};
+  if (!gabarit->Empty()) FitDepth(gabarit->Box());
+  LoadCamera();
   glDisable(GL_LIGHTING);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

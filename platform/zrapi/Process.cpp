@@ -337,6 +337,7 @@ void ProcessObject::Execute(const ScriptStep& step) {
     case K::MouseUp:
     case K::MouseDblClick:
       if (!frame) return Fail(step, "the process's document is closed");
+      doc->Frame().PrepareForEvents();  // handlers may read the view's matrices and depth
       if (step.What == K::MouseMove) frame->RaiseMouseMove(keys(), arg(0), arg(1));
       else if (step.What == K::MouseDown) frame->RaiseMouseDown(keys(), arg(0), arg(1));
       else if (step.What == K::MouseUp) frame->RaiseMouseUp(keys(), arg(0), arg(1));

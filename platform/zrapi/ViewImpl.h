@@ -2,6 +2,7 @@
 // offscreen GL paint cycle, and its externally tessellated objects.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,10 +34,19 @@ class FrameObject final : public Object<IDocumentFrame> {
   FrameCounts Counts;
   FrameImage Picture;
   bool Paint(std::string* error);
+  /// Makes the frame's GL context current with the viewport and the
+  /// camera's matrices, as the host does before it raises mouse events.
+  bool PrepareForEvents();
   void Detach() { doc_ = nullptr; }
 
  private:
+  bool MakeCurrent(std::string& error);
+  void LoadCamera();
+  /// The depth range that takes in the box (first corner, second corner).
+  void FitDepth(const std::array<double, 6>& box);
+
   DocumentObject* doc_;
+  std::array<double, 2> depth_{-1000, 1000};
   Ref<FrameEventsObject> events_;
   std::unique_ptr<GlContext> gl_;
 };

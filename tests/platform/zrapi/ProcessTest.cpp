@@ -1,5 +1,8 @@
 // Processes, their panels and the scripted modal run.
+#include <GL/glu.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "HostFixture.h"
 
@@ -251,6 +254,26 @@ TEST_F(ProcessTest, ManipulatorStepsMoveTheManipulatorAndCarryItsId) {
   EXPECT_EQ(m[12], 10);
   EXPECT_EQ(m[14], 5);
   EXPECT_EQ(user.ScriptErrors().size(), 1u);
+}
+
+TEST_F(ProcessTest, MouseHandlersFindTheViewsMatricesCurrent) {
+  std::vector<std::string> seen;
+  doc->GetDocumentFrame()->GetDocumentFrameEvents()->AdviseMouseDown(
+      L"Toy", [&](const IPressedKeysPtr& keys, int x, int y) {
+        GLint viewport[4];
+        GLdouble model[16], projection[16], p[3];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        gluUnProject(x, viewport[3] - y, 0, model, projection, viewport, &p[0], &p[1], &p[2]);
+        seen.push_back(JournalNumber(std::round(p[0])) + " " + JournalNumber(std::round(p[1])) +
+                       (keys->GetLeftButton() ? " left" : ""));
+        return true;
+      });
+  user.MouseDown(340, 200);  // window pixels, y downwards: the model point (10, 20)
+  user.Press(pbEnter);
+  cmd.process->Run(true, false);
+  EXPECT_EQ(seen, std::vector<std::string>{"10 20 left"});
 }
 
 TEST(Process2DTest, PlacementsReachThe2DProcessAndItsPhantomGroup) {
