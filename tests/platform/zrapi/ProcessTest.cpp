@@ -276,6 +276,26 @@ TEST_F(ProcessTest, MouseHandlersFindTheViewsMatricesCurrent) {
   EXPECT_EQ(seen, std::vector<std::string>{"10 20 left"});
 }
 
+TEST_F(ProcessTest, APhantomPartFileOpensAsAPartOfItsOwn) {
+  {
+    IZelmarDocumentPtr tool = NewPart();
+    host.AddBody(Top(tool).Get(), Box(4, 5, 6), L"Пуансон");
+    ASSERT_TRUE(tool->SaveAs(InProjects("punch.m3d")));
+    tool->Close(false);
+  }
+  int open = app.GetDocuments()->GetCount();
+  IPartPtr phantom = cmd.process3D->LoadPhantom(L"punch.m3d");
+  ASSERT_TRUE(phantom);
+  EXPECT_EQ(IFeaturePtr(phantom)->GetBodies().size(), 1u);
+  EXPECT_TRUE(IsSameObject(cmd.process3D->GetPhantomObject(), phantom));
+  EXPECT_EQ(app.GetDocuments()->GetCount(), open);  // not one of the open documents
+  EXPECT_FALSE(cmd.process3D->LoadPhantom(L"../punch.m3d"));
+  EXPECT_FALSE(cmd.process3D->LoadPhantom(L"none.m3d"));
+  EXPECT_TRUE(IsSameObject(cmd.process3D->GetPhantomObject(), phantom));
+  cmd.process3D->SetPhantomObject(nullptr);
+  EXPECT_FALSE(cmd.process3D->GetPhantomObject());
+}
+
 TEST(Process2DTest, PlacementsReachThe2DProcessAndItsPhantomGroup) {
   Host host;
   IZelmarDocumentPtr drawing = host.App().GetDocuments()->Add(zrDocumentDrawing, true);
