@@ -47,6 +47,10 @@ class IApplication : public IZrUnknown {
   /// Whether message boxes are shown.
   virtual zrHideMessageEnum GetHideMessage() = 0;
   virtual void SetHideMessage(zrHideMessageEnum mode) = 0;
+
+  /// Runs the host's own command `commandId` as if the user chose it.
+  /// False when the host has no such command.
+  virtual bool ExecuteCommand(int commandId) = 0;
 };
 
 /// Services of the application that concern the running program.

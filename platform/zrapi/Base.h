@@ -139,6 +139,8 @@ enum : IID {
   // selection
   ISelectionManager = 90,
   IChooseManager,
+  // view
+  IExternalTessellationManager = 281,
 };
 }  // namespace iid
 
@@ -178,6 +180,7 @@ ZRAPI_FORWARD(IUserDataStorages)
 ZRAPI_FORWARD(IUserDataStorage)
 ZRAPI_FORWARD(ISelectionManager)
 ZRAPI_FORWARD(IChooseManager)
+ZRAPI_FORWARD(IExternalTessellationManager)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

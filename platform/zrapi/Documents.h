@@ -105,4 +105,13 @@ class IZelmarDocument2D : public IZrUnknown {
   virtual IChooseManagerPtr GetChooseManager() = 0;
 };
 
+/// The external tessellation of a 3D document: the objects a library shows
+/// in the model's view without adding them to the model. A 3D document
+/// answers it to a query; the headless host offers none yet.
+class IExternalTessellationManager : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IExternalTessellationManager;
+  static constexpr const char* Name = "IExternalTessellationManager";
+};
+
 }  // namespace zrapi

@@ -104,6 +104,7 @@ struct HostState {
   int InterfaceLock = 0;
   zrHideMessageEnum Hide = zrHideMessageNo;
   std::vector<std::optional<int>> Loops;  ///< exit codes of the running nested loops
+  CommandHandlerFn Commands;  ///< the host's own commands (`IApplication::ExecuteCommand`)
 
   std::int64_t Register(LivingObject* o);
   void Unregister(std::int64_t reference);

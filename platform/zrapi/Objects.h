@@ -65,6 +65,7 @@ class ApplicationObject final : public Object<IApplication> {
   void SetInterfaceLock(int lock) override;
   zrHideMessageEnum GetHideMessage() override;
   void SetHideMessage(zrHideMessageEnum mode) override;
+  bool ExecuteCommand(int commandId) override;
 
   // The open documents.
   const std::vector<Ref<DocumentObject>>& Documents() const { return docs_; }
