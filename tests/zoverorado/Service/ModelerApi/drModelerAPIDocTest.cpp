@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "Service/Core/Messager.h"
 #include "Service/Modeler/drControlModel.h"
 #include "Service/Modeler/drModelerDim.h"
 
@@ -17,6 +18,24 @@ using zrapi::zrDocumentDrawing;
 using zrapi::zrDocumentPart;
 
 namespace {
+
+/// A running process that records what the modeler hands it.
+class TRecordingProcess final : public TRunningProcess, public IMessageStatusBar
+{
+public:
+  std::vector<std::string> Calls;
+  void SetPrompt(const Str& P) override { Calls.push_back("prompt " + Utf8(P)); }
+  void NextProgress(const Str& M) override { Calls.push_back("next " + Utf8(M)); }
+  void UpdateProgress(const Str& M) override { Calls.push_back("update " + Utf8(M)); }
+  IMessageStatusBar* StatusBar() override { return this; }
+  void LiftBox(const TString& Text, Integer Delay) override { Calls.push_back("lift " + Utf8(Text)); }
+  void StatusBox(const TString& Text, Integer Delay) override {}
+  static std::string Utf8(const Str& S) { return zrapi::ToUtf8(drApi::ToWide(S)); }
+
+  static TRecordingProcess* Running;
+  static TRunningProcess* Locate() { return Running; }
+};
+TRecordingProcess* TRecordingProcess::Running = nullptr;
 
 /// A product with detail 5 present and detail 3 absent.
 class ProductTest : public ModelerApiTest
@@ -112,13 +131,12 @@ TEST_F(ModelerApiTest, EndGetPartReleasesOnlyWithADocument)
   // detached: forgotten without release
   const unsigned long before = zrapi::UseCount(part.Get());
   MA.drGetPart(pTop_Part, zrDocumentPart);
+  ASSERT_TRUE(R().Part);
   MA.drEndGetPart(true);
   EXPECT_FALSE(R().IDoc);
   EXPECT_FALSE(R().Part);
-  EXPECT_EQ(zrapi::UseCount(part.Get()), before);
-  part->AddRef(), part->Release();
-  // the reference that was forgotten is given back here, as the host would at its exit
-  part.Get()->Release();
+  EXPECT_EQ(zrapi::UseCount(part.Get()), before);  // the forgotten field's reference stays taken
+  part.Get()->Release();  // given back here, as the host would at its exit
 }
 
 TEST_F(ProductTest, CreateNewPartOfADetail)
@@ -396,4 +414,25 @@ TEST_F(ModelerApiTest, UserStorageRecords)
   EXPECT_TRUE(zrapi::IsSameObject(back[0], part));
   host.GetFailures().Inject("IUserDataStorage", "Read", zrapi::FailMode::Throw);
   EXPECT_FALSE(drGetUserData(doc, "Key", read, nullptr));
+}
+
+TEST_F(ProductTest, TheRunningProcessHearsOfProgressAndMessages)
+{
+  // none runs: nothing to tell
+  MA.NextProgress("quiet");
+  TRecordingProcess process;
+  TRecordingProcess::Running = &process;
+  SetProcessLocator(&TRecordingProcess::Locate);
+  ASSERT_TRUE(MA.drCreate3DNewPart(5, 0, true, true));
+  const std::string file = TRecordingProcess::Utf8(ControlModel.sfDetail3D(5, 0));
+  MA.drOpen3D("/nowhere/a.m3d", true);
+  MA.NextProgress("n");
+  MA.UpdateProgress("u");
+  Messager.LiftBox("в строке состояния", TMessager::toAlways);
+  EXPECT_EQ(process.Calls, (std::vector<std::string>{"next " + file + " Плита", "prompt " + file + " Плита",
+                                                      "prompt /nowhere/a.m3d", "next /nowhere/a.m3d", "next n",
+                                                      "update u", "lift в строке состояния"}));
+  EXPECT_TRUE(host.User().Boxes().empty());
+  SetProcessLocator(nullptr);
+  TRecordingProcess::Running = nullptr;
 }
