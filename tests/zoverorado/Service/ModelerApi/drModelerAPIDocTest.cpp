@@ -347,8 +347,15 @@ TEST_F(ModelerApiTest, SelectorBindsTheActiveDocument)
   EXPECT_FALSE(Selector.Get7(1));
   EXPECT_FALSE(Selector.Get7(-1));
   EXPECT_EQ(Selector.GetObjectType(1), zrapi::o3d_unknown);
+  EXPECT_EQ(Selector.GetSelected().size(), 1u);
   Selector.UnSelect(body);
   EXPECT_EQ(Selector.GetCount(), 0);
+  Selector.Select(TVOfKAO{body, nullptr});
+  Selector.Choose(body);
+  Selector.UnSelectAll();
+  Selector.UnChooseAll();
+  EXPECT_EQ(Selector.GetCount(), 0);
+  EXPECT_TRUE(Selector.Choose7->GetChosenObjects().empty());
   Selector.Choose(nullptr);
   ASSERT_TRUE(J().Last("IChooseManager", "Choose"));
   EXPECT_EQ(J().Last("IChooseManager", "Choose")->Values[0], "[none]");
@@ -357,6 +364,9 @@ TEST_F(ModelerApiTest, SelectorBindsTheActiveDocument)
   Selector.End(true);
   EXPECT_TRUE(Selector.Selection7);
   Selector.End(false);
+  EXPECT_FALSE(Selector.Selection7);
+  Selector.UnSelectAll();  // unbound: nothing
+  Selector.SetCurrentManagerType(zrapi::zrManager3D);
   EXPECT_FALSE(Selector.Selection7);
 }
 
@@ -412,6 +422,9 @@ TEST_F(ModelerApiTest, UserStorageRecords)
   EXPECT_TRUE(MA.drGetUserData(doc, "Objects", back, nullptr));
   ASSERT_EQ(back.size(), 2u);
   EXPECT_TRUE(zrapi::IsSameObject(back[0], part));
+  host.GetFailures().Inject("IUserDataStorage", "Write/3", zrapi::FailMode::MinusOne, 1);
+  EXPECT_TRUE(MA.drSetUserData(doc, "Objects2", objects, false, nullptr));  // through the other write
+  EXPECT_TRUE(MA.drGetUserData(doc, "Objects2", back, nullptr));
   host.GetFailures().Inject("IUserDataStorage", "Read", zrapi::FailMode::Throw);
   EXPECT_FALSE(drGetUserData(doc, "Key", read, nullptr));
 }

@@ -585,8 +585,8 @@ public:
   void UnChooseAll();
   /// The selected objects; empty while unbound.
   TVOfKAO GetSelected();
-  /// Binds the managers of the 3D document (zrManager3D) or the 2D document
-  /// (zrManager2D) the modeler holds.
+  /// While bound, binds the managers of the 3D document (zrManager3D) or the
+  /// 2D document (zrManager2D) the modeler holds.
   void SetCurrentManagerType(zrapi::zrManagerTypeEnum Type);
 
   ISelectionManagerPtr Selection7;

@@ -105,6 +105,8 @@ TVOfKAO TSelectorAPI::GetSelected() { return Selection7 ? Selection7->GetSelecte
 
 void TSelectorAPI::SetCurrentManagerType(zrapi::zrManagerTypeEnum Type)
 {
+  if (!Selection7 && !Choose7)
+    return;
   TRegistryApi& r = *MA.R3;
   if (Type == zrapi::zrManager3D && r.IDoc3D) {
     Selection7 = r.IDoc3D->GetSelectionManager();

@@ -32,67 +32,78 @@ zrapi::IUserDataStoragePtr StorageForRead(const IZelmarDocumentPtr& Document, co
 constexpr int WriteFailed4 = -1;
 Boolean Written3(int Answer) { return Answer != 0 && Answer != -1; }
 
+// Writes a record through Write (the storage; true when written), then saves
+// the document when asked and a record was written.
+template <class WriteFn>
+Boolean WriteRecord(const IZelmarDocumentPtr& Document, const IZelmarAPIObjectPtr& Object, Boolean NeedSave,
+                    WriteFn Write)
+{
+  zrapi::IUserDataStoragePtr storage = StorageForWrite(Document, Object);
+  if (!storage)
+    return false;
+  const Boolean result = Write(*storage);
+  if (NeedSave && result)
+    Document->Save();
+  return result;
+}
+
+// Reads a record through Read (the storage; true when it holds data); false
+// on any missing link and on any exception of the host.
+template <class ReadFn>
+Boolean ReadRecord(const IZelmarDocumentPtr& Document, const IZelmarAPIObjectPtr& Object, ReadFn Read)
+{
+  try {
+    zrapi::IUserDataStoragePtr storage = StorageForRead(Document, Object);
+    return storage && Read(*storage);
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 Boolean TModelerApi::drSetUserData(const IZelmarDocumentPtr& iDocument, const Str& NameData, const TVUI8& Data,
                                    Boolean NeedSave, const IZelmarAPIObjectPtr& Object)
 {
-  zrapi::IUserDataStoragePtr storage = StorageForWrite(iDocument, Object);
-  if (!storage)
-    return false;
   const std::wstring key = ToWide(NameData);
-  const zrapi::StorageValue value(Data);
-  Boolean result = true;
-  if (storage->Write(RootPath, key, value, key) == WriteFailed4)
-    result = Written3(storage->Write(RootPath, value, key));
-  if (NeedSave && result)
-    iDocument->Save();
-  return result;
+  return WriteRecord(iDocument, Object, NeedSave, [&](zrapi::IUserDataStorage& storage) {
+    const zrapi::StorageValue value(Data);
+    if (storage.Write(RootPath, key, value, key) != WriteFailed4)
+      return true;
+    return Written3(storage.Write(RootPath, value, key));
+  });
 }
 
 Boolean TModelerApi::drSetUserData(const IZelmarDocumentPtr& iDocument, const Str& NameData, const TVOfKAO& Data,
                                    Boolean NeedSave, const IZelmarAPIObjectPtr& Object)
 {
-  zrapi::IUserDataStoragePtr storage = StorageForWrite(iDocument, Object);
-  if (!storage)
-    return false;
   const std::wstring key = ToWide(NameData);
-  const int answer = storage->Write(RootPath, Data, key);
-  const Boolean result =
-      answer == -1 ? storage->Write(RootPath, key, Data, key) != WriteFailed4 : Written3(answer);
-  if (NeedSave && result)
-    iDocument->Save();
-  return result;
+  return WriteRecord(iDocument, Object, NeedSave, [&](zrapi::IUserDataStorage& storage) {
+    const int answer = storage.Write(RootPath, Data, key);
+    if (answer != -1)
+      return Written3(answer);
+    return storage.Write(RootPath, key, Data, key) != WriteFailed4;
+  });
 }
 
 Boolean TModelerApi::drGetUserData(const IZelmarDocumentPtr& iDocument, const Str& NameData, TVUI8& Data,
                                    const IZelmarAPIObjectPtr& Object)
 {
-  try {
-    zrapi::IUserDataStoragePtr storage = StorageForRead(iDocument, Object);
-    if (!storage)
-      return false;
+  return ReadRecord(iDocument, Object, [&](zrapi::IUserDataStorage& storage) {
     zrapi::StorageValue value;
-    storage->Read(ToWide(NameData), value);
+    storage.Read(ToWide(NameData), value);
     Data = value.GetVectorUint8();
     return !Data.empty();
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 Boolean TModelerApi::drGetUserData(const IZelmarDocumentPtr& iDocument, const Str& NameData, TVOfKAO& Data,
                                    const IZelmarAPIObjectPtr& Object)
 {
-  try {
-    zrapi::IUserDataStoragePtr storage = StorageForRead(iDocument, Object);
-    if (!storage)
-      return false;
-    storage->Read(ToWide(NameData), Data);
+  return ReadRecord(iDocument, Object, [&](zrapi::IUserDataStorage& storage) {
+    storage.Read(ToWide(NameData), Data);
     return !Data.empty();
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 IVariablePtr TModelerApi::drAddVariable(const Str& Name, const Real& Value, const Str& Note)
