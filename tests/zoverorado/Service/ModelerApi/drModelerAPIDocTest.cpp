@@ -74,6 +74,8 @@ TEST_F(ModelerApiTest, GetPartChoosesThePartByDocumentType)
 {
   // an assembly, asked for a part's top part
   zrapi::IZelmarDocumentPtr assembly = app.GetDocuments()->Add(zrDocumentAssembly, true);
+  EXPECT_TRUE(MA.IsActive(zrDocumentPart, zrDocumentAssembly));
+  EXPECT_FALSE(MA.IsActive(zrDocumentPart, zrapi::zrDocumentUnknown));
   IPartPtr r = MA.drGetPart(pTop_Part, zrDocumentPart);
   EXPECT_TRUE(zrapi::IsSameObject(r, Top(assembly)));
   EXPECT_TRUE(zrapi::IsSameObject(R().Part, Top(assembly)));

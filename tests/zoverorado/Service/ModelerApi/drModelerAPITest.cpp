@@ -55,6 +55,13 @@ private:
   std::wstring Path;
 };
 
+/// A host session in which each test binds drApi::MA itself.
+class InitTest : public HostTest
+{
+protected:
+  void TearDown() override { MA.Unbind(); }
+};
+
 }  // namespace
 
 TEST(ModelerApiPath, SplitAtTheLaterSeparatorAndTheLastFullStop)
@@ -76,7 +83,7 @@ TEST(ModelerApiPath, SplitAtTheLaterSeparatorAndTheLastFullStop)
   }
 }
 
-TEST_F(HostTest, InitOfALibraryTheHostDoesNotListSaysSoAndGoesOn)
+TEST_F(InitTest, ALibraryTheHostDoesNotListSaysSoAndGoesOn)
 {
   TAppAtPath at(app, L"/opt/lib/libAbcd.so");
   MA.Init(at, "QuvoVizIdav.rtw", "#Stamp");
@@ -91,12 +98,10 @@ TEST_F(HostTest, InitOfALibraryTheHostDoesNotListSaysSoAndGoesOn)
   EXPECT_EQ(MA.LoadResourceString(nullptr, 5), std::wstring());
   MA.OpenHelp("x", 0, 3);  // nothing without the library
   EXPECT_EQ(host.GetJournal().Count("IProceduresLibrary"), 0u);
-  MA.Unbind();
 }
 
-TEST_F(HostTest, InitBindsTheHostAndTheCoreServices)
+TEST_F(InitTest, BindsTheHostAndTheCoreServices)
 {
-  zrapi::HostOptions o;
   const std::wstring path = app.GetApplicationServices()->GetModulePath(&MA);
   host.AddLibrary(path, L"", L"Штампы");
   host.SetResourceString(path, 7, L"seven");
