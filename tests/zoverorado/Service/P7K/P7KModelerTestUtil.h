@@ -59,10 +59,27 @@ public:
     return TKernelP7K::Boolean(solid1, mode1, solid2, mode2, params, result);
   }
 
+  PkResultType Evolution(const PkEvolutionShellParams& params, PkSolid*& result) override
+  {
+    Evolutions.push_back(params.values);
+    return TKernelP7K::Evolution(params, result);
+  }
+  PkeStitchResType Stitch(const RPArray<PkSolid>& bodies, const PkShellStitchParams& params,
+                          PkSolid*& result) override
+  {
+    ++Stitches;
+    if (StitchThrows)
+      throw std::runtime_error("stitch");
+    return TKernelP7K::Stitch(bodies, params, result);
+  }
+
   std::vector<ExtrusionValues> Extrusions;
   std::vector<PkSNameMaker> ExtrusionNames;
   std::vector<RevolutionValues> Revolutions;
+  std::vector<EvolutionValues> Evolutions;
   Integer Booleans = 0;
+  Integer Stitches = 0;
+  bool StitchThrows = false;
   bool ExtrusionFails = false;
   bool RevolutionThrows = false;
   bool BooleanFails = false;

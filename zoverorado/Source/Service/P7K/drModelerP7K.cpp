@@ -38,6 +38,17 @@ PkResultType TKernelP7K::Boolean(PkSolid& solid1, PkeCopyMode mode1, PkSolid& so
   return BooleanResult(solid1, mode1, solid2, mode2, params, result);
 }
 
+PkResultType TKernelP7K::Evolution(const PkEvolutionShellParams& params, PkSolid*& result)
+{
+  return EvolutionShell(params, result);
+}
+
+PkeStitchResType TKernelP7K::Stitch(const RPArray<PkSolid>& bodies, const PkShellStitchParams& params,
+                                    PkSolid*& result)
+{
+  return StitchShells(bodies, params, result);
+}
+
 // Registry and construction ----------------------------------------------------------------------
 
 TRegistryP7K::TRegistryP7K() : Count(NextModelerCount())

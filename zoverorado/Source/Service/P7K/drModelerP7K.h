@@ -19,6 +19,7 @@
 
 #include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkGeometry.h"
+#include "platform/p7k/PkShell.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkSweep.h"
 
@@ -42,6 +43,9 @@ public:
                                   PkSolid*& result);
   virtual PkResultType Boolean(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, PkeCopyMode mode2,
                                const PkBooleanOperationParams& params, PkSolid*& result);
+  virtual PkResultType Evolution(const PkEvolutionShellParams& params, PkSolid*& result);
+  virtual PkeStitchResType Stitch(const RPArray<PkSolid>& bodies, const PkShellStitchParams& params,
+                                  PkSolid*& result);
 };
 
 /// The kernel state of a modeler. The kernel objects it points to are not
@@ -139,6 +143,35 @@ public:
   virtual void Prepeare() {}
   /// The flat projection of the edge's curve becomes a curve of the sketch.
   virtual void drProjection(const PkCurveEdge* CE);
+  /// Patch sheets bounded by curves (see drModelerP7KShell.cpp): the patch
+  /// curves (held for the call), the curves of edges, space curves, one
+  /// space curve, a plane contour on a placement. Each leaves the sheet in
+  /// the current solid and answers it.
+  virtual PkSolid* drPatchShell(const RPArray<PkPatchCurve>& Curves);
+  virtual PkSolid* drPatchShell(const RPArray<PkCurveEdge>& Edges);
+  virtual PkSolid* drPatchShell(const RPArray<PkCurve3D>& Curves);
+  virtual PkSolid* drPatchShell(const PkCurve3D* Curve);
+  virtual PkSolid* drPatchShell(const PkContour& Cont, const PkPlacement3D& Place);
+  /// The ruled sheet between two 3D contours or two curves; none when one
+  /// is missing.
+  virtual PkSolid* drRuledShell(PkContour3D* C1, PkContour3D* C2);
+  virtual PkSolid* drRuledShell(PkCurve3D* C1, PkCurve3D* C2);
+  /// The sketch swept along the path and added to, or cut from, the current
+  /// solid; with no contour in the sketch nothing is combined (code 18).
+  virtual PkSolid* drBaseEvolution(const PkCurve3D* Path);
+  virtual PkSolid* drCutEvolution(const PkCurve3D* Path);
+  /// The sketch swept along the path as a new body.
+  virtual PkSolid* drBodyEvolution(const PkCurve3D* Path);
+  /// The contour on the placement swept along the path as a new body.
+  virtual PkSolid* drBodyEvolution(const PkPlacement3D& Place, PkContour& Cont, const PkCurve3D* Path);
+  /// The same added to the current solid.
+  virtual PkSolid* drBaseEvolution(const PkPlacement3D& Place, PkContour& Cont, const PkCurve3D* Path);
+  /// A helix of diameter D about the placement's Z axis: Height along it
+  /// (negative: downwards, turning the other way) in Turns turns; none for
+  /// 0 turns. The registry is not changed.
+  virtual PkCurve3D* drSpiral3D(const PkPlacement3D& Plane, const Real& Height, const Real& Turns, const Real& D);
+  /// A body on the face shell, its faces named; none without one.
+  virtual PkSolid* drCreateSolid(PkFaceShell* FaceShell);
   /// The boolean of two solids; see drModelerP7KBoolean.cpp.
   virtual PkSolid* drBoolean(OperationType Oper, PkSolid* S1, PkSolid* S2, PkeCopyMode CM1, PkeCopyMode CM2,
                              const PkBooleanFlags& flags);
@@ -159,6 +192,30 @@ public:
                            const Real& Val, const Real& Angle);
   PkSolid* drCutExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours, zrDirectionTypeEnum Napr,
                           const Real& Dist, const Real& Angle);
+
+  // Splitting, thickening and stitching (members).
+  /// Splits faces of the solid along the contours on the placement,
+  /// projected along its Z axis (direction). An empty face list stands for
+  /// every face and is empty again afterwards.
+  PkSolid* drSplit(PkSolid* Solid, const PkPlacement3D& Place, PkeSenseValue direction,
+                   const RPArray<PkContour>& Contours, PArray<PkFace>& Faces, PkeCopyMode sameShell);
+  /// Splits faces of the solid along space curves (copied first under
+  /// cm_Copy). An empty face list is filled with every face and stays
+  /// filled; the faces filled in are held by the list (one reference each).
+  PkSolid* drSplit(PkSolid* Solid, PkeCopyMode sameShell, PArray<PkFace>& Faces, const RPArray<PkCurve3D>& Curves);
+  /// Splits the faces along their silhouettes seen along V; the solid
+  /// itself when there are none.
+  PkSolid* drSplitFaceOutLine(PkSolid* Solid, PArray<PkFace>& Faces, TVector3D& V);
+  /// Splits the faces by a plane.
+  PkSolid* drSplitFacePlane(PkSolid* Solid, PArray<PkFace>& Faces, PkPlane& Plane);
+  /// Thickens a sheet face by face and stitches the slabs into one solid.
+  PkSolid* drMadeThickness2(PkSolid* Solid, PkeCopyMode sameShell, const Boolean copyFaceAttr,
+                            const Real& Thickness);
+  /// Stitches the bodies into one (a solid with RSolid); one body is
+  /// answered as it is. The inputs are released after a successful stitch.
+  PkSolid* drStitch(const RPArray<PkSolid>& Solids, bool RSolid, double stitchPrecision);
+  /// The sheet body of the face's surface.
+  PkSolid* drMakeSolid(const PkFace* face);
 
   // Naming and housekeeping.
   /// Releases a solid nothing else holds; one still in use stays alive. S
@@ -317,6 +374,11 @@ protected:
   void ReleaseUnused(PkSolid* S);
   /// The message of a base operation whose new body did not meet the part.
   void NoIntersectMessage(const char* Operation);
+  /// The sketch closed as one contour and swept along the path; none, with
+  /// code 18, when the sketch holds no curve.
+  PkSolid* SweepSketch(const PkCurve3D* Path, Boolean& HadContour);
+  /// Base (union) or cut (difference) evolution of the sketch.
+  PkSolid* CombineEvolution(const PkCurve3D* Path, OperationType Oper);
 
 private:
   TKernelP7K* Kernel;

@@ -2,9 +2,11 @@
 // operation combines its new body with the current solid.
 #include "Service/P7K/drModelerP7K.h"
 
-#include "Service/P7K/DebugSaveP7K.h"
+#include "Service/P7K/drModelerP7KDebug.h"
 
 namespace P7K {
+
+using namespace ModelerDebug;
 
 namespace {
 // Boxes farther apart than this do not meet, mm.
@@ -13,7 +15,6 @@ constexpr double BoxTolerance = 0.0002;
 constexpr double LengthPrecision = 1e-6;
 constexpr double AnglePrecision = 1.2566370614359173e-6;
 
-Boolean Debugging() { return DebugP7K.Data->Level > 0; }
 }  // namespace
 
 PkSolid* TModelerP7K::drBoolean(OperationType Oper, PkSolid* S1, PkSolid* S2, PkeCopyMode CM1, PkeCopyMode CM2,

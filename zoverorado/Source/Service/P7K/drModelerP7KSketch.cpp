@@ -4,11 +4,13 @@
 
 #include <cmath>
 
-#include "Service/P7K/DebugSaveP7K.h"
+#include "Service/P7K/drModelerP7KDebug.h"
 
 #include "platform/p7k/PkTopology.h"
 
 namespace P7K {
+
+using namespace ModelerDebug;
 
 namespace {
 // Accuracy to which sketch curves are closed into contours, mm.
@@ -16,7 +18,6 @@ constexpr double SketchAccuracy = 0.001;
 // Space curves of a sketch no longer than this are dropped, mm.
 constexpr double ShortestCurve = 2e-6;
 
-Boolean Debugging() { return DebugP7K.Data->Level > 0; }
 }  // namespace
 
 // Sketch plane ---------------------------------------------------------------------------------

@@ -5,12 +5,13 @@
 #include <cmath>
 
 #include "Service/Core/TDetailCode.h"
-#include "Service/P7K/DebugSaveP7K.h"
+#include "Service/P7K/drModelerP7KDebug.h"
 
 namespace P7K {
 
+using namespace ModelerDebug;
+
 namespace {
-Boolean Debugging() { return DebugP7K.Data->Level > 0; }
 
 // The values of an extrusion: each side that the direction gives a depth
 // takes |Distance| and the taper; a middle-plane extrusion goes half the
@@ -49,22 +50,6 @@ RevolutionValues RevolutionSettings(Real iAngle)
   v.side2.scalarValue = iAngle < 0 ? -iAngle * Math::PI / 180 : 0;
   v.shape = 1;
   return v;
-}
-
-void DumpTwo(const PkSolid* a, const PkSolid* b, const char* name)
-{
-  if (!Debugging())
-    return;
-  DebugP7K.Clear();
-  DebugP7K.AddSolid(a);
-  DebugP7K.AddSolid(b);
-  DebugP7K.WriteP7K(name);
-}
-
-void DumpOne(const PkSolid* a, const char* name)
-{
-  if (Debugging())
-    DebugP7K.SolidWriteP7K(a, name);
 }
 }  // namespace
 
