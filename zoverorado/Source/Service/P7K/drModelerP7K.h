@@ -374,6 +374,14 @@ protected:
   void ReleaseUnused(PkSolid* S);
   /// The message of a base operation whose new body did not meet the part.
   void NoIntersectMessage(const char* Operation);
+  /// Combines a new body with the previous solid (union or difference).
+  /// The combination becomes the current solid; when it fails the previous
+  /// solid stays, and a union whose body misses the part is reported under
+  /// Operation (when given). Bodies left unused are released. Answers the
+  /// current solid.
+  PkSolid* CombineWith(OperationType Oper, PkSolid* Previous, PkSolid* Body, const char* Operation);
+  /// The ruled sheet between two curves becomes the current solid.
+  PkSolid* RuledSheet(const PkCurve3D& C1, const PkCurve3D& C2);
   /// The sketch closed as one contour and swept along the path; none, with
   /// code 18, when the sketch holds no curve.
   PkSolid* SweepSketch(const PkCurve3D* Path, Boolean& HadContour);

@@ -65,4 +65,20 @@ PkSolid* TModelerP7K::drBoolean(OperationType Oper, PkSolid* S1, PkSolid* S2, Pk
   }
 }
 
+PkSolid* TModelerP7K::CombineWith(OperationType Oper, PkSolid* Previous, PkSolid* Body, const char* Operation)
+{
+  PkSolid* combined = drBoolean(Oper, Previous, Body, cm_Same, cm_Same, CombineFlags());
+  if (Operation && Oper == bo_Union && R3->IResult == rt_NoIntersect)
+    NoIntersectMessage(Operation);
+  if (R3->IResult == rt_Success) {
+    R3->ISolid = combined;
+    ReleaseUnused(Previous);
+  } else {
+    R3->ISolid = Previous;
+    ReleaseUnused(combined);
+  }
+  ReleaseUnused(Body);
+  return R3->ISolid;
+}
+
 }  // namespace P7K

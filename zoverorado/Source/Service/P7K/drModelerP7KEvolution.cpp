@@ -76,21 +76,12 @@ PkSolid* TModelerP7K::CombineEvolution(const PkCurve3D* Path, OperationType Oper
   if (R3->IResult == rt_Success && body) {
     if (Oper == bo_Difference)
       DumpOne(body, "D:\\drBodyEvolution");
-    PkSolid* combined = drBoolean(Oper, previous, body, cm_Same, cm_Same, CombineFlags());
-    DumpOne(combined, Oper == bo_Union ? "D:\\drBaseEvolution" : "D:\\drCutEvolution");
-    if (Oper == bo_Union && R3->IResult == rt_NoIntersect)
-      NoIntersectMessage("P7K::drBaseEvolution");
-    if (R3->IResult == rt_Success) {
-      R3->ISolid = combined;
-      ReleaseUnused(previous);
-    } else {
-      R3->ISolid = previous;
-      ReleaseUnused(combined);
-    }
+    CombineWith(Oper, previous, body, "P7K::drBaseEvolution");
+    DumpOne(R3->ISolid, Oper == bo_Union ? "D:\\drBaseEvolution" : "D:\\drCutEvolution");
   } else {
     R3->ISolid = previous;
+    ReleaseUnused(body);
   }
-  ReleaseUnused(body);
   return nullptr;
 }
 
@@ -109,18 +100,7 @@ PkSolid* TModelerP7K::drBaseEvolution(const PkPlacement3D& Place, PkContour& Con
   if (!previous)
     return body;
   DumpTwo(previous, body, "D:\\drBaseEvolution");
-  PkSolid* combined = drBoolean(bo_Union, previous, body, cm_Same, cm_Same, CombineFlags());
-  if (R3->IResult == rt_NoIntersect)
-    NoIntersectMessage("P7K::drBaseEvolution");
-  if (R3->IResult == rt_Success) {
-    R3->ISolid = combined;
-    ReleaseUnused(previous);
-  } else {
-    R3->ISolid = previous;
-    ReleaseUnused(combined);
-  }
-  ReleaseUnused(body);
-  return R3->ISolid;
+  return CombineWith(bo_Union, previous, body, "P7K::drBaseEvolution");
 }
 
 PkCurve3D* TModelerP7K::drSpiral3D(const PkPlacement3D& Plane, const Real& Height, const Real& Turns, const Real& D)

@@ -153,27 +153,26 @@ PkSolid* TModelerP7K::drPatchShell(const PkContour& Cont, const PkPlacement3D& P
 
 // Ruled sheets -------------------------------------------------------------------------------------
 
-namespace {
-PkResultType Ruled(const PkCurve3D& c1, const PkCurve3D& c2, const PkSNameMaker& names, PkSolid*& result)
+PkSolid* TModelerP7K::RuledSheet(const PkCurve3D& C1, const PkCurve3D& C2)
 {
   RuledSurfaceValues values;
-  values.Init(c1, c2, SArray<double>(), SArray<double>(), false, false);
+  values.Init(C1, C2, SArray<double>(), SArray<double>(), false, false);
   // The rulings join the vertices of the two curves.
   values.joinByVertices = true;
-  const PkRuledShellParams params(values, names, false);
-  return RuledShell(params, result);
+  const PkRuledShellParams params(values, NameMaker(), false);
+  R3->ISolid = nullptr;
+  PkSolid* sheet = nullptr;
+  R3->IResult = RuledShell(params, sheet);
+  R3->ISolid = sheet;
+  return R3->ISolid;
 }
-}  // namespace
 
 PkSolid* TModelerP7K::drRuledShell(PkContour3D* C1, PkContour3D* C2)
 {
   if (!C1 || !C2)
     return nullptr;
   THeld<PkCurve3D> held({C1, C2});
-  R3->ISolid = nullptr;
-  PkSolid* sheet = nullptr;
-  R3->IResult = Ruled(*C1, *C2, NameMaker(), sheet);
-  R3->ISolid = sheet;
+  RuledSheet(*C1, *C2);
   if (Debugging()) {
     DebugP7K.Clear();
     DebugP7K.AddContour3D(C1);
@@ -193,17 +192,10 @@ PkSolid* TModelerP7K::drRuledShell(PkCurve3D* C1, PkCurve3D* C2)
     DebugP7K.AddCurve(C1);
     DebugP7K.AddCurve(C2);
     DebugP7K.WriteP7K("D:\\drRuledShellOperands");
-  }
-  R3->ISolid = nullptr;
-  PkSolid* sheet = nullptr;
-  R3->IResult = Ruled(*C1, *C2, NameMaker(), sheet);
-  R3->ISolid = sheet;
-  if (Debugging()) {
-    DebugP7K.Clear();
-    DebugP7K.AddCurve(C1);
-    DebugP7K.AddCurve(C2);
-    DebugP7K.AddSolid(R3->ISolid);
+    DebugP7K.AddSolid(RuledSheet(*C1, *C2));
     DebugP7K.WriteP7K("D:\\drRuledShell");
+  } else {
+    RuledSheet(*C1, *C2);
   }
   return R3->ISolid;
 }

@@ -222,21 +222,11 @@ void TModelerP7K::drBaseExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDep
         DebugP7K.AddSolid(previous);
         DebugP7K.AddSolid(body);
       }
-      PkSolid* combined = drBoolean(bo_Union, previous, body, cm_Same, cm_Same, CombineFlags());
-      R3->ISolid = combined;
+      CombineWith(bo_Union, previous, body, "P7K::drBaseExtrusion");
       if (Debugging()) {
         DebugP7K.AddSolid(R3->ISolid);
         DebugP7K.WriteP7K("D:\\drBaseExtrusion");
       }
-      if (R3->IResult == rt_NoIntersect)
-        NoIntersectMessage("P7K::drBaseExtrusion");
-      if (R3->IResult != rt_Success) {
-        R3->ISolid = previous;
-        ReleaseUnused(combined);
-      } else {
-        ReleaseUnused(previous);
-      }
-      ReleaseUnused(body);
     }
   }
   CheckSolid(R3->ISolid, true, "Нет результата P7K::drBaseExtrusion");
