@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <set>
+#include <vector>
 
 #include "Service/Core/TDetailCode.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
@@ -381,6 +383,35 @@ TEST_F(ModelerP7K, BaseExtrusionsUniteOrDropADisjointBody)
   EXPECT_EQ(K.Booleans, booleans) << "no kernel boolean for boxes apart";
   ASSERT_EQ(Log.Texts.size(), 1u);
   EXPECT_EQ(Log.Texts[0], "Тело не пересекается с деталью P7K::drBaseExtrusion");
+}
+
+// Features made under one main and additional name still give the part's
+// faces distinct names, the same on every rebuild.
+TEST_F(ModelerP7K, FeaturesUnderOneNameKeepFaceNamesDistinct)
+{
+  std::vector<PkName> first;
+  for (int build = 0; build < 2; ++build) {
+    TModelerP7K m;
+    m.SetMainName(3, 0x000C0003);
+    for (Real x : {0.0, 5.0, 12.0}) {
+      m.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+      m.drRectAngle(x, 0, x + 8, 10 - x / 2, 1);
+      m.drBaseExtrusion(dtNormal, etBlind, 4 + x, 0);
+    }
+    ASSERT_EQ(m.getResult(), rt_Success);
+    std::set<PkName> names;
+    std::vector<PkName> order;
+    for (std::size_t i = 0; i < m.getSolid()->GetFacesCount(); ++i) {
+      const PkName& n = m.getSolid()->GetFace(i)->GetName();
+      EXPECT_TRUE(names.insert(n).second) << n.ToAsciiString();
+      EXPECT_EQ(n.GetMainName(), 3u);
+      order.push_back(n);
+    }
+    if (build == 0)
+      first = order;
+    else
+      EXPECT_EQ(order, first);
+  }
 }
 
 TEST_F(ModelerP7K, CutExtrusion)

@@ -95,10 +95,10 @@ PkSolid* TModelerP7K::drSplit(PkSolid* Solid, PkeCopyMode sameShell, PArray<PkFa
     DebugP7K.WriteP7K("D:\\drSplit");
   }
   PkSNameMaker names = NameMaker();
-  // Many splitting items: the names of the pieces carry the item numbers
-  // from 9 on.
+  // Ten splitting items or more: the maker carries the numbers 9 up to the
+  // last item's.
   if (items.Count() >= 10)
-    for (SimpleName n = 9; n + 1 < items.Count(); ++n)
+    for (SimpleName n = 9; n < items.Count(); ++n)
       names.Add(n);
   PkSolid* result = nullptr;
   try {
