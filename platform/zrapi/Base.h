@@ -139,6 +139,11 @@ enum : IID {
   // selection
   ISelectionManager = 90,
   IChooseManager,
+  // model-tree operations
+  IModelContainer = 200,
+  IUserObjects3D,
+  IUserObject3D,
+  IUserParameters,
 };
 }  // namespace iid
 
@@ -178,6 +183,10 @@ ZRAPI_FORWARD(IUserDataStorages)
 ZRAPI_FORWARD(IUserDataStorage)
 ZRAPI_FORWARD(ISelectionManager)
 ZRAPI_FORWARD(IChooseManager)
+ZRAPI_FORWARD(IModelContainer)
+ZRAPI_FORWARD(IUserObjects3D)
+ZRAPI_FORWARD(IUserObject3D)
+ZRAPI_FORWARD(IUserParameters)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

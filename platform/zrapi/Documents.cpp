@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi::detail {
 
@@ -233,6 +234,13 @@ bool DocumentObject::Delete(const TVOfKAO& objects) {
       if (v->Part() && v->Part()->RemoveChild(l)) ++n;
     } else if (auto* b = dynamic_cast<BodyObject*>(l)) {
       if (b->Part() && b->Part()->RemoveChild(l)) ++n;
+    } else if (auto* u = dynamic_cast<UserObjectObject*>(l)) {
+      // A feature goes with its bodies; the part is rebuilt.
+      if (!u->IsTemporary() && u->Part()) {
+        Ref<UserObjectObject> keep(u);
+        u->Part()->Tree().Remove(u);
+        ++n;
+      }
     }
   }
   if (n) Touch();
@@ -281,6 +289,7 @@ ZR_DOC_FLAG(DimensionsHidden, 3)
 bool DocumentObject::RebuildDocument(bool full) {
   std::size_t e = Rec(IZelmarDocument3D::Name, "RebuildDocument", {JournalBool(full)});
   if (closed_ || Injected(e, IZelmarDocument3D::Name, "RebuildDocument") != FailMode::Pass) return false;
+  RebuildTrees(*this);
   return true;
 }
 

@@ -25,6 +25,7 @@ namespace zrapi::detail {
 
 class ApplicationObject;
 class DocumentObject;
+struct OperationState;
 
 /// A counted reference to a host object of a known implementation class.
 template <class T>
@@ -104,6 +105,7 @@ struct HostState {
   int InterfaceLock = 0;
   zrHideMessageEnum Hide = zrHideMessageNo;
   std::vector<std::optional<int>> Loops;  ///< exit codes of the running nested loops
+  std::shared_ptr<OperationState> Ops;    ///< the operation registry and rebuild state
 
   std::int64_t Register(LivingObject* o);
   void Unregister(std::int64_t reference);

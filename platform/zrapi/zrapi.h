@@ -10,3 +10,4 @@
 #include "platform/zrapi/Selection.h"
 #include "platform/zrapi/Storage.h"
 #include "platform/zrapi/Transfer.h"
+#include "platform/zrapi/Operations.h"
