@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "platform/zrapi/Objects.h"
-#include "platform/zrapi/Operations.h"
+#include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi {
 namespace detail {
@@ -225,6 +225,7 @@ bool Host::CommandState(int id, bool& enabled, int& checked, std::wstring& reaso
 int Host::LibraryId() const { return state_->Id ? state_->Id() : 0; }
 
 void Host::ForgetLibraryActions() {
+  if (state_->Ops) state_->Ops->Types.clear();  // the library's operation types go with it
   state_->Run = nullptr;
   state_->State = nullptr;
   state_->Id = nullptr;

@@ -76,7 +76,8 @@ class Host {
   bool CommandState(int id, bool& enabled, int& checked, std::wstring& reason);
   /// The library identifier the library handed over; 0 when there is none.
   int LibraryId() const;
-  /// Forgets the library's actions (when the library is unloaded).
+  /// Forgets the library's actions and operation types (when the library
+  /// is unloaded).
   void ForgetLibraryActions();
 
   /// Closes every open document without saving.
