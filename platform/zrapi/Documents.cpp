@@ -289,8 +289,9 @@ ZR_DOC_FLAG(DimensionsHidden, 3)
 bool DocumentObject::RebuildDocument(bool full) {
   std::size_t e = Rec(IZelmarDocument3D::Name, "RebuildDocument", {JournalBool(full)});
   if (closed_ || Injected(e, IZelmarDocument3D::Name, "RebuildDocument") != FailMode::Pass) return false;
-  RebuildTrees(*this);
-  return true;
+  bool clean = RebuildTrees(*this);
+  Result(e, JournalBool(clean));
+  return clean;
 }
 
 void DocumentObject::ZoomToFit() { Rec(IZelmarDocument3D::Name, "ZoomToFit"); }

@@ -348,6 +348,7 @@ void PartObject::Detach() {
   for (const auto& c : components_) c->Detach();
   for (const auto& v : variables_) v->Detach();
   for (const auto& b : bodies_) b->Detach();
+  if (tree_) tree_->Detach();  // features and the bodies out of the model
 }
 
 Ref<PartObject> PartObject::Copy(DocumentObject* doc, PartObject* parent) const {

@@ -328,6 +328,7 @@ UserObjectObject::~UserObjectObject() { Detach(); }
 
 void UserObjectObject::Detach() {
   part_ = nullptr;
+  refs_.Entries().clear();  // they may hold the part
   if (paramsObject_) paramsObject_->Detach();
   if (tmp_) tmp_->Detach();
   tmp_.Reset();
@@ -558,7 +559,7 @@ IModelObjectPtr UserObjectsObject::Add(zrObj3dTypeEnum type) {
 IUserObjects3DPtr PartObject::GetUserObjects3D() {
   std::size_t e = Rec(IModelContainer::Name, "GetUserObjects3D");
   if (!Live(e) || Injected(e, IModelContainer::Name, "GetUserObjects3D") != FailMode::Pass) return nullptr;
-  return IUserObjects3DPtr(new UserObjectsObject(HostPtr(), this));
+  return IUserObjects3DPtr(Tree().Collection());
 }
 
 bool PartObject::GetRolledBack() {

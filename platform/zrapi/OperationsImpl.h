@@ -329,12 +329,18 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   std::map<unsigned, SpecificationRecord>& Specs() { return specs_; }
   /// What a rebuild tells the feature that caused it.
   enum class Post { Rebuild, Add, Update };
-  /// Replays the features in tree order up to the rollback point.
-  void Rebuild(UserObjectObject* cause, Post post);
+  /// Replays the features in tree order up to the rollback point. False
+  /// when a rebuilt feature has error texts.
+  bool Rebuild(UserObjectObject* cause, Post post);
   /// Takes a feature out of the tree with its bodies.
   void Remove(UserObjectObject* f);
   /// Calls `AdditionalReadingEnd` of every feature with an operation.
   void ReadingEnd();
+  /// The part's collection of user objects (made on first use).
+  UserObjectsObject* Collection();
+  /// Cuts the features, their collection and the bodies out of the model
+  /// off the part (its document closed or the part deleted).
+  void Detach();
   void Write(Writer& w) const;
   void Read(Reader& r);
 
@@ -351,13 +357,15 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   int current_ = -1;
   PartInstances instances_;
   std::map<unsigned, SpecificationRecord> specs_;
+  Ref<UserObjectsObject> collection_;
 };
 
 /// Gives the bodies of `to` (a copy of `from`) the thread ids of the
 /// bodies of `from`, in order.
 void CopyThreadIds(PartObject& from, PartObject& to);
-/// Rebuilds every part of a document that has features.
-void RebuildTrees(DocumentObject& doc);
+/// Rebuilds every part of a document that has features; false when a
+/// rebuilt feature has error texts.
+bool RebuildTrees(DocumentObject& doc);
 /// Calls `AdditionalReadingEnd` of the features of a document just read.
 void ReadingEnd(DocumentObject& doc);
 /// Writes and reads the model-tree data of every part of a document.

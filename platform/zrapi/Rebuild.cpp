@@ -187,7 +187,9 @@ void FeatureTree::Sync() {
   auto& bodies = part_->BodyList();
   for (std::size_t i = threads_.size(); i-- > 0;) {
     ThreadRecord& t = *threads_[i];
-    if (t.Owner == 0 && t.Active && std::find(bodies.begin(), bodies.end(), t.Body) == bodies.end()) {
+    bool deleted = t.Body && !t.Body->Part();  // deleted through the programming interface
+    if (deleted || (t.Owner == 0 && t.Active && std::find(bodies.begin(), bodies.end(), t.Body) == bodies.end())) {
+      if (deleted) Activate(t, false);
       Extras().erase(&t);
       threads_.erase(threads_.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -376,9 +378,10 @@ void FeatureTree::Apply(UserObjectObject& f) {
   }
 }
 
-void FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
+bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
   HostState& h = part_->Host();
-  if (!part_->OwnerDocument()) return;
+  if (!part_->OwnerDocument()) return false;
+  bool clean = true;
   Ref<PartObject> keep(part_);
   Sync();
   h.Log.Record(part_->Reference(), "Host", "RebuildPart", {std::to_string(features_.size()) + " features"});
@@ -416,14 +419,28 @@ void FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
     for (auto& [id, v] : f.Vars())
       if (auto* p = dynamic_cast<VarParameter*>(v.get())) p->MarkSetByHost(false);
     f.InRebuild = false;
+    clean = clean && f.Errors().empty();
   }
   current_ = -1;
-  part_->OwnerDocument()->Touch();
+  if (DocumentObject* d = part_->OwnerDocument()) d->Touch();
+  return clean;
+}
+
+UserObjectsObject* FeatureTree::Collection() {
+  if (!collection_) collection_ = Make<UserObjectsObject>(part_->HostPtr(), part_);
+  return collection_.Get();
+}
+
+void FeatureTree::Detach() {
+  if (collection_) collection_->Detach();
+  for (const auto& t : threads_)
+    if (t->Body && !t->Active) t->Body->Detach();
+  for (const auto& f : features_) f->Detach();
 }
 
 void FeatureTree::Remove(UserObjectObject* f) {
   int i = IndexOf(f);
-  if (i < 0) return;
+  if (i < 0 || !part_->OwnerDocument()) return;
   Ref<UserObjectObject> keep(f);
   f->DropTemporary(false);
   for (std::size_t k = threads_.size(); k-- > 0;)
@@ -848,11 +865,13 @@ void CopyThreadIds(PartObject& from, PartObject& to) {
   dst.NextThread() = std::max(dst.NextThread(), src.NextThread());
 }
 
-void RebuildTrees(DocumentObject& doc) {
-  if (!doc.Top()) return;
-  ForEachPart(doc.Top(), [](PartObject& p) {
-    if (p.TreeIfAny()) p.Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild);
-  });
+bool RebuildTrees(DocumentObject& doc) {
+  bool clean = true;
+  if (doc.Top())
+    ForEachPart(doc.Top(), [&](PartObject& p) {
+      if (p.TreeIfAny()) clean = p.Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild) && clean;
+    });
+  return clean;
 }
 
 void ReadingEnd(DocumentObject& doc) {

@@ -207,7 +207,7 @@ TEST_F(OperationsTest, ResultListMakesReplacesAndTakesBodies) {
     r.emplace_back(Box(1, 1, 1), std::vector<unsigned>{}, 777u);
   };
   host.GetJournal().Clear();
-  ASSERT_TRUE(Rebuild());
+  EXPECT_FALSE(Rebuild());  // a feature has errors
   EXPECT_EQ(host.GetJournal().Count("Host", "RefuseBody"), 1u);
   IfPtr<IfUserObject3D, IfUserObject3DId> ub(Core(b.Get()).object);
   ASSERT_EQ(ub->GetErrors().size(), 1u);
@@ -255,7 +255,7 @@ TEST_F(OperationsTest, ErrorTextsOfARebuildReplaceThePreviousOnes) {
   EXPECT_EQ(logged->Values[0], "Ошибка");
   EXPECT_EQ(a->GetFeature()->GetValid(), 0);
   text = "second";
-  ASSERT_TRUE(Rebuild());
+  EXPECT_FALSE(Rebuild());
   EXPECT_EQ(u->GetErrors(), std::vector<std::string>{"second"});
   // outside a rebuild texts are appended
   u->AddError("third", 1);
