@@ -144,6 +144,7 @@ enum : IID {
   IUserObjects3D,
   IUserObject3D,
   IUserParameters,
+  IBaseLineDimension3D,
 };
 }  // namespace iid
 
@@ -187,6 +188,7 @@ ZRAPI_FORWARD(IModelContainer)
 ZRAPI_FORWARD(IUserObjects3D)
 ZRAPI_FORWARD(IUserObject3D)
 ZRAPI_FORWARD(IUserParameters)
+ZRAPI_FORWARD(IBaseLineDimension3D)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

@@ -33,6 +33,7 @@ class CoreFace final : public IfComponent,
                        public IfLibraryObject,
                        public IfPermanentDimensionsOwner,
                        public IfMetaProductData,
+                       public IProductGeometryObjects3D,
                        public api_core::IBaseObject,
                        public api_core::ILtSelf,
                        public api_core::ILtSelf3D,
@@ -111,7 +112,9 @@ class CoreFace final : public IfComponent,
   void DetachDimension(int varId) override;
   IfSomething* FindGnrDimensionObject(int varId) override;
   void GnrDimensionsEditingEndWithSubFeatures(IfComponent* editComponent) override;
-  // IfMetaProductData
+  // IfMetaProductData, IProductGeometryObjects3D
+  IProductGeometryObjects3D* GetProductGeometryObjects3D() override { return this; }
+  UniqueMetaObjectKey GetKey(const GeometryObject3D& object) override { return GetBodyKey(object.body, object.mode); }
   std::uint64_t GetBodyKey(const WrapSomething& body, int mode) override;
   void SetSPUsed(std::uint64_t key, bool used) override;
   void SetSection(std::uint64_t key, const std::wstring& name, unsigned short number) override;

@@ -542,6 +542,8 @@ namespace zrapi {
 using namespace detail;
 
 api_core::IBaseObject* GetBaseObjectFromZrAPI(IZrUnknown* object) {
+  if (auto* d = NativeAs<DimensionObject>(object))
+    return d->OwnerDocument() ? static_cast<api_core::IBaseObject*>(d) : nullptr;
   CoreFace* f = CoreOfLiving(Native(object));
   if (f) Record(f->Owner(), "zrapi", "GetBaseObjectFromZrAPI");
   return f && f->Owner()->OwnerDocument() ? static_cast<api_core::IBaseObject*>(f) : nullptr;
@@ -561,15 +563,27 @@ WrapSomething Branch2ShellTread(const WrapSomething& object) {
 
 IZelmarAPIObjectPtr GetZrAPIFromBaseObjectByUnknownParent(api_core::IBaseObject* base, IZelmarDocument* document) {
   auto* f = base ? dynamic_cast<CoreFace*>(base) : nullptr;
-  if (!f || !f->Owner()->OwnerDocument()) return nullptr;
+  LivingObject* owner = f ? f->Owner() : base ? dynamic_cast<DimensionObject*>(base) : nullptr;
+  if (!owner || !owner->OwnerDocument()) return nullptr;
   if (document && !IsSameObject(static_cast<IZrUnknown*>(document),
-                                static_cast<IZrUnknown*>(static_cast<IZelmarDocument*>(f->Owner()->OwnerDocument()))))
+                                static_cast<IZrUnknown*>(static_cast<IZelmarDocument*>(owner->OwnerDocument()))))
     return nullptr;
-  return IZelmarAPIObjectPtr(f->Owner()->ApiObject());
+  return IZelmarAPIObjectPtr(owner->ApiObject());
 }
 
 namespace api_3d {
 api_core::IBaseObject* GetAPIObject(const WrapSomething& object, void*) {
+  if (auto* d = object.object ? dynamic_cast<DimensionDescriptor*>(object.object) : nullptr) {
+    // A generative dimension: its API object, made once, for the feature
+    // that owns it in the wrapper's component.
+    CoreFace* c = CoreFace::Of(object.component);
+    auto* part = c ? dynamic_cast<PartObject*>(c->Owner()) : nullptr;
+    if (d->Api) return d->Api.Get();
+    if (part && part->TreeIfAny())
+      for (const auto& f : part->TreeIfAny()->Features())
+        if (FindGnrDimension(f->Dims(), d->GetVarId()) == d) return DimensionObject::Of(d, f.Get());
+    return nullptr;
+  }
   CoreFace* f = CoreFace::Of(object.object);
   return f ? static_cast<api_core::IBaseObject*>(f) : nullptr;
 }

@@ -154,6 +154,77 @@ void DimensionDescriptor::SetArc(double radius1, double radius2, double angle) {
   rec_.Angle = angle;
 }
 
+// ------------------------------------------------------ dimension objects
+
+DimensionDescriptor::~DimensionDescriptor() {
+  if (Api) Api->Detach();
+}
+
+DimensionObject::DimensionObject(std::shared_ptr<HostState> host, DimensionDescriptor* d, UserObjectObject* feature)
+    : Object(std::move(host)), d_(d), feature_(feature), hidden_(!d->Record().Visible) {}
+
+DimensionObject::~DimensionObject() = default;
+
+DimensionObject* DimensionObject::Of(DimensionDescriptor* d, UserObjectObject* feature) {
+  if (!d->Api) d->Api = Make<DimensionObject>(feature->HostPtr(), d, feature);
+  return d->Api.Get();
+}
+
+DocumentObject* DimensionObject::OwnerDocument() {
+  // A dimension removed from its feature's array has left the document.
+  if (!feature_ || !d_ || FindGnrDimension(feature_->Dims(), d_->GetVarId()) != d_) return nullptr;
+  return feature_->OwnerDocument();
+}
+
+bool DimensionObject::GetHidden() {
+  std::size_t e = Rec(Kind, "GetHidden");
+  Result(e, JournalBool(hidden_));
+  return hidden_;
+}
+
+void DimensionObject::SetHidden(bool hidden) {
+  Rec(Kind, "SetHidden", {JournalBool(hidden)});
+  hidden_ = hidden;
+}
+
+bool DimensionObject::Update() {
+  std::size_t e = Rec(Kind, "Update");
+  if (!OwnerDocument() || Injected(e, Kind, "Update") != FailMode::Pass) return false;
+  if (!d_) return false;
+  if (d_->Record().Visible == hidden_) {
+    d_->Record().Visible = !hidden_;
+    OwnerDocument()->Touch();
+  }
+  return true;
+}
+
+zrObj3dTypeEnum DimensionObject::GetModelObjectType() {
+  Rec(IModelObject::Name, "GetModelObjectType");
+  return o3d_baselineDimension3D;
+}
+
+std::wstring DimensionObject::GetName() {
+  Rec(IModelObject::Name, "GetName");
+  return {};
+}
+
+void DimensionObject::SetName(const std::wstring& name) { Rec(IModelObject::Name, "SetName", {JournalText(name)}); }
+
+IPartPtr DimensionObject::GetParentPart() {
+  Rec(IModelObject::Name, "GetParentPart");
+  return IPartPtr(OwnerDocument() ? static_cast<IPart*>(feature_->Part()) : nullptr);
+}
+
+void* DimensionObject::QueryCore(int kind) {
+  return kind == api_core::cokSelf3D ? static_cast<api_core::ILtSelf3D*>(this) : nullptr;
+}
+
+WrapSomething DimensionObject::GetWrap() {
+  PartObject* p = feature_ ? feature_->Part() : nullptr;
+  IfComponent* c = p ? p->Core().Component() : nullptr;
+  return d_ ? WrapSomething(static_cast<GenerativeDimensionDescriptor*>(d_), c, c) : WrapSomething();
+}
+
 // ---------------------------------------------------------------- registry
 
 OperationState& Ops(HostState& host) {
@@ -328,6 +399,9 @@ UserObjectObject::~UserObjectObject() { Detach(); }
 
 void UserObjectObject::Detach() {
   part_ = nullptr;
+  if (!original_)
+    for (std::size_t i = 0; i < dims_.Count(); ++i)
+      if (auto* d = static_cast<DimensionDescriptor*>(dims_[i]); d->Api) d->Api->Detach();
   refs_.Entries().clear();  // they may hold the part
   if (paramsObject_) paramsObject_->Detach();
   if (tmp_) tmp_->Detach();

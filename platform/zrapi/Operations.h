@@ -417,21 +417,104 @@ struct SpecificationRecord {
   friend bool operator==(const SpecificationRecord&, const SpecificationRecord&) = default;
 };
 
+/// The key of a meta object of the product data; 0 for none.
+using UniqueMetaObjectKey = std::uint64_t;
+
+/// A geometry object of the product: a body (host-core shell thread) asked
+/// for with a mode.
+struct GeometryObject3D {
+  WrapSomething body;
+  int mode = 0;
+  GeometryObject3D(const WrapSomething& b, int m) : body(b), mode(m) {}
+};
+
+/// The 3D geometry objects of a component's product data: their keys.
+class IProductGeometryObjects3D {
+ public:
+  virtual UniqueMetaObjectKey GetKey(const GeometryObject3D& object) = 0;
+
+ protected:
+  ~IProductGeometryObjects3D() = default;
+};
+
 /// A component's product data (`IfMetaProductData`), keyed by body.
 class IfMetaProductData : public IfSomething {
  public:
+  virtual IProductGeometryObjects3D* GetProductGeometryObjects3D() = 0;
   /// The key of the body `body` (a host-core shell thread) with `mode`;
   /// 0 for none.
-  virtual std::uint64_t GetBodyKey(const WrapSomething& body, int mode) = 0;
-  virtual void SetSPUsed(std::uint64_t key, bool used) = 0;
-  virtual void SetSection(std::uint64_t key, const std::wstring& name, unsigned short number) = 0;
-  /// Sets the property "note" or "position" of the key.
-  virtual void SetProperty(std::uint64_t key, const std::wstring& property, const std::wstring& value) = 0;
-  virtual SpecificationRecord GetRecord(std::uint64_t key) = 0;
+  virtual UniqueMetaObjectKey GetBodyKey(const WrapSomething& body, int mode) = 0;
+  virtual void SetSPUsed(UniqueMetaObjectKey key, bool used) = 0;
+  virtual void SetSection(UniqueMetaObjectKey key, const std::wstring& name, unsigned short number) = 0;
+  /// Sets the property `property` ("note", "position") of the key.
+  virtual void SetProperty(UniqueMetaObjectKey key, const std::wstring& property, const std::wstring& value) = 0;
+  virtual SpecificationRecord GetRecord(UniqueMetaObjectKey key) = 0;
 
  protected:
   ~IfMetaProductData() = default;
 };
+
+/// Names of product properties.
+namespace ProductProperties {
+inline const std::wstring SPCSection = L"SPCSection";
+inline const std::wstring note = L"note";
+inline const std::wstring position = L"position";
+}  // namespace ProductProperties
+
+/// A property value: a plain text.
+struct SimplePropVal {
+  std::wstring text;
+  explicit SimplePropVal(std::wstring t) : text(std::move(t)) {}
+};
+struct PropValue {
+  SimplePropVal value;
+  explicit PropValue(SimplePropVal v) : value(std::move(v)) {}
+};
+
+/// One meta object of the product data: the data and the key.
+struct ProductPart {
+  IfMetaProductData* data;
+  UniqueMetaObjectKey key;
+  ProductPart(IfMetaProductData* d, UniqueMetaObjectKey k) : data(d), key(k) {}
+  /// Sets a property; false without product data or key.
+  bool SetProperty(const std::wstring& name, const PropValue& value) {
+    if (!data || !key) return false;
+    data->SetProperty(key, name, value.value.text);
+    return true;
+  }
+};
+
+/// A specification section: its name and number.
+struct SPCSection {
+  std::wstring name;
+  unsigned short number = psnNone;
+  void Set(const std::wstring& n, unsigned short num) {
+    name = n;
+    number = num;
+  }
+  /// Writes the section into the meta object under `property`
+  /// (`ProductProperties::SPCSection`); false without product data or key.
+  bool ToMetaData(const ProductPart& part, const std::wstring& property) const {
+    if (!part.data || !part.key || property != ProductProperties::SPCSection) return false;
+    part.data->SetSection(part.key, name, number);
+    return true;
+  }
+};
+
+namespace meta_data::SP {
+using StyleId = int;
+/// Stands for every specification style.
+inline StyleId AllStyleId() { return -1; }
+/// Marks the meta object `key` as taking part in the specification for the
+/// style (every style sets the record's one flag); false without product
+/// data or key.
+inline bool SetSPUsed(IfMetaProductData* data, UniqueMetaObjectKey key, StyleId style, bool used) {
+  (void)style;
+  if (!data || !key) return false;
+  data->SetSPUsed(key, used);
+  return true;
+}
+}  // namespace meta_data::SP
 
 // ------------------------------------------------------------- the API side
 
@@ -484,6 +567,18 @@ class IUserParameters : public IZrUnknown {
   virtual void SetText(const std::wstring& text) = 0;
   virtual int GetCommandId() = 0;
   virtual void SetCommandId(int id) = 0;
+};
+
+/// A baseline 3D dimension; the generative dimensions of features are
+/// such objects too (their model object type `o3d_baselineDimension3D`).
+class IBaseLineDimension3D : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IBaseLineDimension3D;
+  static constexpr const char* Name = "IBaseLineDimension3D";
+  virtual bool GetHidden() = 0;
+  /// Pending until `Update`.
+  virtual void SetHidden(bool hidden) = 0;
+  virtual bool Update() = 0;
 };
 
 // ------------------------------------------------ API <-> core conversions

@@ -90,6 +90,8 @@ class RefContainer final : public ReferenceContainer {
   std::vector<RefEntry> entries_;
 };
 
+class DimensionObject;
+
 /// A generative dimension descriptor and its dimension object.
 class DimensionDescriptor final : public GenerativeDimensionDescriptor,
                                   public IfOperationLinearDimension,
@@ -116,11 +118,48 @@ class DimensionDescriptor final : public GenerativeDimensionDescriptor,
   bool IsVisible() override { return rec_.Visible; }
   void SetVisible(bool visible) override { rec_.Visible = visible; }
   GnrDimensionRecord& Record() { return rec_; }
+  /// The API object of the dimension; none until it is asked for.
+  Ref<DimensionObject> Api;
 
  private:
-  ~DimensionDescriptor() = default;
+  ~DimensionDescriptor();
   GnrDimensionRecord rec_;
   unsigned long count_ = 0;
+};
+
+/// The API face of a generative dimension: a model object offering
+/// `IBaseLineDimension3D`, and the API-core self object of the descriptor.
+class DimensionObject final : public Object<IBaseLineDimension3D, IModelObject>,
+                              public api_core::IBaseObject,
+                              public api_core::ILtSelf3D {
+ public:
+  DimensionObject(std::shared_ptr<HostState> host, DimensionDescriptor* d, UserObjectObject* feature);
+  ~DimensionObject() override;
+  // IBaseLineDimension3D, IModelObject
+  bool GetHidden() override;
+  void SetHidden(bool hidden) override;
+  bool Update() override;
+  zrObj3dTypeEnum GetModelObjectType() override;
+  std::wstring GetName() override;
+  void SetName(const std::wstring& name) override;
+  IPartPtr GetParentPart() override;
+  DocumentObject* OwnerDocument() override;
+  // API-core self
+  void* QueryCore(int kind) override;
+  WrapSomething GetWrap() override;
+  DimensionDescriptor* Descriptor() const { return d_; }
+  /// The API object of `d`, a descriptor of `feature` (made once).
+  static DimensionObject* Of(DimensionDescriptor* d, UserObjectObject* feature);
+  /// Cuts the object off its descriptor and feature.
+  void Detach() {
+    d_ = nullptr;
+    feature_ = nullptr;
+  }
+
+ private:
+  DimensionDescriptor* d_;     ///< not counted: the descriptor holds this object
+  UserObjectObject* feature_;  ///< not counted: the feature holds the descriptor
+  bool hidden_;
 };
 
 /// `IUserObject3D::Update` and `IModelObject::Update` of one object, told

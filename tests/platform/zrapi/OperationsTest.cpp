@@ -596,3 +596,169 @@ TEST_F(OperationsTest, CoreQueriesAndConversions) {
   VI::GetVerInfo(v[0], v[1], v[2], v[3], v[4], v[5]);
   EXPECT_EQ(std::vector<int>(v, v + 6), (std::vector<int>{25, 0, 0, 0, 0, 0}));
 }
+
+TEST_F(OperationsTest, BodyPropertiesAndSpecificationSurviveReopen) {
+  double h = 2;
+  op.Build = OneBox(&h);
+  IUserObject3DPtr a = AddFeature(part);
+  IUserObject3DPtr b = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  ASSERT_TRUE(b->Update());
+  b->GetFeature()->SetExcluded(true);
+  IBodyPtr body = Bodies().at(0);
+  unsigned id = ThreadOf(body);
+  BodyProperties* props = PartComponent()->GetBodyProperties(id, true);
+  ASSERT_TRUE(props);
+  props->SetName(L"Пуансон");
+  props->SetMarking({L"ШТ.01.001"});
+  AdvancedColor c;
+  c.color = 0x0000FF;
+  c.ambient = 80;
+  c.transparency = 100;
+  c.emission = 7;
+  c.faceVisualProperties = true;
+  props->SetColor(c);
+  props->SetColorSource(parentHand, hand);
+  // the same values through the programming interface: optics in [0, 1]
+  EXPECT_EQ(IModelObjectPtr(body)->GetName(), L"Пуансон");
+  IColorParamPtr color(body);
+  EXPECT_EQ(color->GetColor(), 0x0000FF);
+  EXPECT_DOUBLE_EQ(color->GetAmbient(), 0.8);
+  EXPECT_DOUBLE_EQ(color->GetEmission(), 0.07);
+  EXPECT_EQ(props->GetColor().ambient, 80);
+  // a face colour, kept by the face's kernel name
+  PartItem* item = PartComponent()->GetPartItem(id);
+  ASSERT_TRUE(item);
+  ASSERT_EQ(item->FaceCount(), 6);
+  AdvancedColor red;
+  red.color = 0xFF0000;
+  item->GetFace(3)->SetColor(red);
+  item->GetFace(3)->SetColorSource(parentHand, hand);
+  EXPECT_EQ(item->GetFace(3)->GetColor().color, 0xFF0000);
+  EXPECT_EQ(item->GetFace(2)->GetColor().color, AdvancedColor{}.color);
+  EXPECT_EQ(item->GetFace(6), nullptr);
+  // the specification record, written as the operations write it
+  IfPtr<IfMetaProductData, IfMetaProductDataId> data(PartComponent());
+  ASSERT_TRUE(data);
+  UniqueMetaObjectKey key = data->GetProductGeometryObjects3D()->GetKey(GeometryObject3D(Core(body.Get()), 2));
+  ASSERT_NE(key, 0u);
+  EXPECT_TRUE(meta_data::SP::SetSPUsed(data.Get(), key, meta_data::SP::AllStyleId(), true));
+  SPCSection section;
+  section.Set(L"Стандартные изделия", psnDetails);
+  ProductPart product(data.Get(), key);
+  EXPECT_TRUE(section.ToMetaData(product, ProductProperties::SPCSection));
+  EXPECT_TRUE(product.SetProperty(ProductProperties::note, PropValue(SimplePropVal(L""))));
+  EXPECT_TRUE(product.SetProperty(ProductProperties::position, PropValue(SimplePropVal(L"7"))));
+  SpecificationRecord expected{true, L"Стандартные изделия", psnDetails, L"", L"7"};
+  EXPECT_EQ(host.Specification(body.Get()), expected);
+  EXPECT_EQ(data->GetProductGeometryObjects3D()->GetKey(GeometryObject3D(Core(part.Get()), 2)), 0u);
+  ASSERT_TRUE(host.SetRollbackPoint(part.Get(), 1));
+
+  ASSERT_TRUE(doc->SaveAs(L"props.m3d"));
+  ASSERT_TRUE(doc->Close(false));
+  doc = app.GetDocuments()->Open(InProjects("props.m3d"), true, false);
+  ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  part = Top(doc);
+  ASSERT_EQ(Bodies().size(), 1u);
+  body = Bodies()[0];
+  EXPECT_EQ(ThreadOf(body), id);
+  EXPECT_EQ(host.Specification(body.Get()), expected);
+  props = PartComponent()->GetBodyProperties(id, true);
+  EXPECT_EQ(props->GetName(), L"Пуансон");
+  EXPECT_EQ(props->GetMarking().base, L"ШТ.01.001");
+  EXPECT_EQ(props->GetColor().color, 0x0000FF);
+  EXPECT_EQ(PartComponent()->GetPartItem(id)->GetFace(3)->GetColor().color, 0xFF0000);
+  IUserObject3DPtr b2(Objects(part)->GetItem(1));
+  EXPECT_TRUE(b2->GetFeature()->GetExcluded());
+  EXPECT_TRUE(b2->GetFeature()->GetRolledBack());
+  EXPECT_EQ(PartComponent()->GetPartRebuildResult()->GetCurrentIndex(), 0);
+}
+
+TEST_F(OperationsTest, GenerativeDimensionsOfEveryKind) {
+  IUserObject3DPtr a = AddFeature(part);
+  IfPtr<IfPermanentDimensionsOwner, IfPermanentDimensionsOwnerId> owner(Core(a.Get()).object);
+  SFDPArray<GenerativeDimensionDescriptor>& arr = owner->GetGnrDimensions();
+  // inserted out of order, kept sorted by variable id
+  GenerativeDimensionDescriptor* made[] = {
+      CreateGenerativeDiametricDimensionDescriptor(40, nullptr, true, 0.0),
+      CreateGenerativeLinearDimensionDescriptor(10, nullptr),
+      CreateGenerativeRadialDimensionDescriptor(30, nullptr),
+      CreateGenerativeAngularDimensionDescriptor(20, nullptr, 0),
+  };
+  for (GenerativeDimensionDescriptor* d : made) {
+    ASSERT_TRUE(d);
+    AddGenerativeDimensionDescriptorToSortedArray(arr, d);
+    d->Release();
+  }
+  EXPECT_EQ(CreateGenerativeLinearDimensionDescriptor(0, nullptr), nullptr);
+  ASSERT_EQ(arr.Count(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(arr[i]->GetVarId(), static_cast<int>(10 * (i + 1)));
+  int at = 20;
+  EXPECT_EQ(SearchGenerativeDimensionDescriptorFunc(at, arr[1]), 0);
+  EXPECT_LT(SearchGenerativeDimensionDescriptorFunc(at, arr[2]), 0);
+  EXPECT_EQ(FindGnrDimension(arr, 25), nullptr);
+
+  DimPlacement plane;
+  plane.origin[2] = 4;
+  IfPtr<IfOperationLinearDimension, IfOperationLinearDimensionId> lin(FindGnrDimension(arr, 10));
+  ASSERT_TRUE(lin);
+  lin->SetPlane(plane);
+  lin->SetPoints(DimPoint{{0, 0, 4}}, DimPoint{{30, 0, 4}});
+  EXPECT_FALSE((IfPtr<IfOperationAngularDimension, IfOperationAngularDimensionId>(FindGnrDimension(arr, 10))));
+  IfPtr<IfOperationAngularDimension, IfOperationAngularDimensionId> ang(FindGnrDimension(arr, 20));
+  ang->SetAngularType(CalcAngularGnrDimensionType(120 * 0.017453292519943295));
+  ang->SetCenter(DimPoint{{1, 2, 3}});
+  ang->SetPoints(DimPoint{{2, 2, 3}}, DimPoint{{1, 3, 3}});
+  IfPtr<IfOperationCircularDimension, IfOperationCircularDimensionId> rad(FindGnrDimension(arr, 30));
+  rad->SetPlane(plane);
+  rad->SetArc(15, 15, 0);
+  IfPtr<IfOperationCircularDimension, IfOperationCircularDimensionId> dia(FindGnrDimension(arr, 40));
+  dia->SetArc(10, 10, 0);  // a diameter of 20
+  lin->ResetPlacement();
+
+  std::vector<GnrDimensionRecord> r = host.GnrDimensions(a.Get());
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].Kind, gdLinear);
+  EXPECT_FALSE(r[0].Placed);  // reset
+  EXPECT_EQ(r[0].P2.p[0], 30);
+  EXPECT_EQ(r[1].Kind, gdAngular);
+  EXPECT_EQ(r[1].AngularType, 1);
+  EXPECT_EQ(r[1].Center.p[1], 2);
+  EXPECT_EQ(r[2].Kind, gdRadial);
+  EXPECT_EQ(r[2].Radius1, 15);
+  EXPECT_EQ(r[2].Plane.origin[2], 4);
+  EXPECT_EQ(r[3].Kind, gdDiametric);
+  EXPECT_TRUE(r[3].Diametric);
+  EXPECT_EQ(r[3].Radius2, 10);
+  for (const auto& d : r) EXPECT_TRUE(d.Visible);
+
+  // a dimension is a model object that can be selected and hidden
+  IfSomething* dimObject = owner->FindGnrDimensionObject(30);
+  ASSERT_TRUE(dimObject);
+  IfPtr<IfGenerativeDimension, IfGenerativeDimensionId> gd(dimObject);
+  ASSERT_TRUE(gd);
+  WrapSomething w(dimObject, PartComponent(), PartComponent());
+  IModelObjectPtr model(GetTransferService()->GetApiObject(w));
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->GetModelObjectType(), o3d_baselineDimension3D);
+  EXPECT_TRUE(IsSameObject(GetTransferService()->GetApiObject(w), model));
+  EXPECT_EQ(GetTransferService()->GetCoreObject(model.Get()).object, dimObject);
+  EXPECT_TRUE(IZelmarDocument3DPtr(doc)->GetSelectionManager()->Select({IZelmarAPIObjectPtr(model)}));
+  IBaseLineDimension3DPtr line(model);
+  ASSERT_TRUE(line);
+  line->SetHidden(true);
+  EXPECT_TRUE(gd->IsVisible());  // pending until the update
+  ASSERT_TRUE(line->Update());
+  EXPECT_FALSE(gd->IsVisible());
+  EXPECT_FALSE(host.GnrDimensions(a.Get())[2].Visible);
+  owner->GnrDimensionsEditingEndWithSubFeatures(PartComponent());
+  EXPECT_EQ(host.GetJournal().Count("IfPermanentDimensionsOwner", "GnrDimensionsEditingEndWithSubFeatures"), 1u);
+
+  // detached and removed: the model object leaves the document
+  owner->DetachDimension(30);
+  ASSERT_TRUE(arr.RemoveInd(2, false));
+  EXPECT_FALSE(arr.RemoveInd(9, false));
+  EXPECT_EQ(FindGnrDimension(arr, 30), nullptr);
+  EXPECT_FALSE(line->Update());
+  EXPECT_FALSE(model->GetParentPart());
+}
