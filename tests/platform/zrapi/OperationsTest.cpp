@@ -536,6 +536,16 @@ TEST_F(OperationsTest, InstancesReportTheirMatrixPathAndBodies) {
   EXPECT_EQ(it.NextComponent(), instances[1]);
   EXPECT_EQ(it.NextComponent(), nullptr);
   EXPECT_FALSE(instances[0]->GetMatrixTo(instances[1], nullptr));
+  EXPECT_FALSE(instances[0]->IsStandard());
+  IPartPtr first = parts->GetItem(0);
+  ASSERT_TRUE(host.SetStandardPart(first.Get(), true));
+  EXPECT_TRUE(instances[0]->IsStandard());
+  EXPECT_FALSE(instances[1]->IsStandard());
+  // a thread marked taken leaves the model and the part item
+  ASSERT_TRUE(host.MarkThreadTaken(first.Get(), ids[1], ids[0]));
+  EXPECT_EQ(instances[0]->GetDetailSolid(0)->GetThreadIdTake(ids[1]), ids[0]);
+  EXPECT_EQ(instances[0]->GetPartItem(ids[1]), nullptr);
+  EXPECT_EQ(IFeaturePtr(first)->GetBodies().size(), 1u);
 }
 
 TEST_F(OperationsTest, CoreQueriesAndConversions) {
