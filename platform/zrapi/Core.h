@@ -424,6 +424,11 @@ class DetailSolid {
   ~DetailSolid() = default;
 };
 
+/// The properties of the body `threadId` of `component`; null for none.
+inline BodyProperties* GetBodyProperties(IfComponent* component, unsigned threadId, bool flag) {
+  return component ? component->GetBodyProperties(threadId, flag) : nullptr;
+}
+
 /// A part's rebuild history: its features in tree order, the current
 /// rebuild position and the highest index.
 class PartRebuildResult {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/p7k/PkAttribute.h"
+#include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
 
 namespace zrapi {
@@ -152,6 +153,18 @@ void DimensionDescriptor::SetArc(double radius1, double radius2, double angle) {
   rec_.Radius1 = radius1;
   rec_.Radius2 = radius2;
   rec_.Angle = angle;
+}
+
+void DimensionDescriptor::SetCurve(const PkArc3D& arc) {
+  // The radii are the distances from the plane's origin to the points at the
+  // start and a quarter of the way round.
+  auto radius = [&](double t) {
+    PkCartPoint3D p = arc.PointOn(t);
+    const double* o = rec_.Plane.origin;
+    return std::sqrt((p.x - o[0]) * (p.x - o[0]) + (p.y - o[1]) * (p.y - o[1]) + (p.z - o[2]) * (p.z - o[2]));
+  };
+  double t0 = arc.GetTMin(), t1 = arc.GetTMax();
+  SetArc(radius(t0), radius(t0 + (t1 - t0) / 4), 0);
 }
 
 // ------------------------------------------------------ dimension objects

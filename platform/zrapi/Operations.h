@@ -16,6 +16,7 @@
 #include "platform/zrapi/Core.h"
 #include "platform/zrapi/Enums.h"
 
+class PkArc3D;
 class PkSolid;
 struct PkUuid;
 
@@ -294,6 +295,8 @@ class IfOperationCircularDimension : public IfSomething {
   virtual void SetPlane(const DimPlacement& plane) = 0;
   /// The arc in the plane: both radii and the angle.
   virtual void SetArc(double radius1, double radius2, double angle) = 0;
+  /// The kernel arc (about the plane's origin) as the dimension's curve.
+  virtual void SetCurve(const PkArc3D& arc) = 0;
 
  protected:
   ~IfOperationCircularDimension() = default;

@@ -115,6 +115,7 @@ class DimensionDescriptor final : public GenerativeDimensionDescriptor,
   void SetAngularType(int type) override { rec_.AngularType = type; }
   void SetCenter(const DimPoint& c) override { rec_.Center = c; }
   void SetArc(double radius1, double radius2, double angle) override;
+  void SetCurve(const PkArc3D& arc) override;
   bool IsVisible() override { return rec_.Visible; }
   void SetVisible(bool visible) override { rec_.Visible = visible; }
   GnrDimensionRecord& Record() { return rec_; }

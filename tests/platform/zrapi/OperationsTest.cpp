@@ -721,7 +721,7 @@ TEST_F(OperationsTest, GenerativeDimensionsOfEveryKind) {
   ang->SetPoints(DimPoint{{2, 2, 3}}, DimPoint{{1, 3, 3}});
   IfPtr<IfOperationCircularDimension, IfOperationCircularDimensionId> rad(FindGnrDimension(arr, 30));
   rad->SetPlane(plane);
-  rad->SetArc(15, 15, 0);
+  rad->SetCurve(PkArc3D(PkPlacement3D(PkCartPoint3D(0, 0, 4), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)), 15, 15, 0));
   IfPtr<IfOperationCircularDimension, IfOperationCircularDimensionId> dia(FindGnrDimension(arr, 40));
   dia->SetArc(10, 10, 0);  // a diameter of 20
   lin->ResetPlacement();
@@ -735,7 +735,8 @@ TEST_F(OperationsTest, GenerativeDimensionsOfEveryKind) {
   EXPECT_EQ(r[1].AngularType, 1);
   EXPECT_EQ(r[1].Center.p[1], 2);
   EXPECT_EQ(r[2].Kind, gdRadial);
-  EXPECT_EQ(r[2].Radius1, 15);
+  EXPECT_NEAR(r[2].Radius1, 15, 1e-9);
+  EXPECT_NEAR(r[2].Radius2, 15, 1e-9);
   EXPECT_EQ(r[2].Plane.origin[2], 4);
   EXPECT_EQ(r[3].Kind, gdDiametric);
   EXPECT_TRUE(r[3].Diametric);
