@@ -13,14 +13,21 @@ namespace zrapi::detail {
 
 namespace {
 
+/// Calls `f` with a living host object of a kind that has a host-core face
+/// (as its own class); `R{}` for other kinds.
+template <class R, class F>
+R OnCoreKind(LivingObject* l, F&& f) {
+  if (auto* p = dynamic_cast<PartObject*>(l)) return f(p);
+  if (auto* b = dynamic_cast<BodyObject*>(l)) return f(b);
+  if (auto* g = dynamic_cast<FaceObject*>(l)) return f(g);
+  if (auto* e = dynamic_cast<EdgeObject*>(l)) return f(e);
+  if (auto* u = dynamic_cast<UserObjectObject*>(l)) return f(u);
+  return R{};
+}
+
 /// The host-core face of a living host object; null for kinds without one.
 CoreFace* CoreOfLiving(LivingObject* l) {
-  if (auto* p = dynamic_cast<PartObject*>(l)) return &p->Core();
-  if (auto* b = dynamic_cast<BodyObject*>(l)) return &b->Core();
-  if (auto* f = dynamic_cast<FaceObject*>(l)) return &f->Core();
-  if (auto* e = dynamic_cast<EdgeObject*>(l)) return &e->Core();
-  if (auto* u = dynamic_cast<UserObjectObject*>(l)) return &u->Core();
-  return nullptr;
+  return OnCoreKind<CoreFace*>(l, [](auto* o) { return &o->Core(); });
 }
 
 /// The part an object lives in (a part lives in its parent; a top part in
@@ -35,12 +42,7 @@ PartObject* HomePart(LivingObject* l) {
 }
 
 HostState* StateOf(LivingObject* l) {
-  if (auto* o = dynamic_cast<PartObject*>(l)) return &o->Host();
-  if (auto* o = dynamic_cast<BodyObject*>(l)) return &o->Host();
-  if (auto* o = dynamic_cast<FaceObject*>(l)) return &o->Host();
-  if (auto* o = dynamic_cast<EdgeObject*>(l)) return &o->Host();
-  if (auto* o = dynamic_cast<UserObjectObject*>(l)) return &o->Host();
-  return nullptr;
+  return OnCoreKind<HostState*>(l, [](auto* o) { return &o->Host(); });
 }
 
 /// Walks the features of a part (and of its components when `through`).
