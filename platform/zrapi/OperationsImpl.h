@@ -18,6 +18,7 @@ namespace zrapi::detail {
 
 class UserObjectObject;
 class FeatureTree;
+struct PendingRef;
 class Reader;
 class Writer;
 
@@ -382,7 +383,8 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   /// off the part (its document closed or the part deleted).
   void Detach();
   void Write(Writer& w) const;
-  void Read(Reader& r);
+  /// Reads the tree; its references are resolved once every part is read.
+  void Read(Reader& r, std::vector<PendingRef>& pending);
 
  private:
   unsigned NewId();

@@ -397,7 +397,8 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
     if (f.Part() != part_ || IndexOf(&f) < 0) continue;
     current_ = i;
     if (f.Excluded() || f.Type() != o3d_UserObjectOperation || !f.Updated()) continue;
-    BaseOperation3DPlugin* op = FindOperation(h, f.Params().Identifier);
+    BaseOperation3DPlugin* op = nullptr;
+    CallLibrary(f, "Instance", [&](std::size_t) { op = FindOperation(h, f.Params().Identifier); });
     if (!op) {
       h.Log.Record(f.Reference(), "Host", "NoOperation", {JournalText(f.Params().Identifier)});
       if (f.Built()) Apply(f);  // keeps the bodies it built before
@@ -589,6 +590,7 @@ void FeatureTree::Write(Writer& w) const {
     w.U32(static_cast<std::uint32_t>(refs.size()));
     for (const RefEntry& r : refs) {
       RefTarget t = TargetOf(doc, r.Object.Get());
+      if (!t.Local) t.Kind = 3;  // an object of another document, or deleted
       w.U8(t.Kind);
       w.U32(t.Local);
       w.U32(t.Index);
@@ -661,20 +663,20 @@ void FeatureTree::Write(Writer& w) const {
   }
 }
 
-void FeatureTree::Read(Reader& r) {
+/// A reference read from the file, resolved once every part is read.
+struct PendingRef {
+  UserObjectObject* F;
+  RefTarget Object;
+  std::uint32_t Component, Edit;
+};
+
+void FeatureTree::Read(Reader& r, std::vector<PendingRef>& pending) {
   DocumentObject& doc = *part_->Doc();
   next_ = r.U32();
   rollback_ = r.I32();
   if (rollback_ < -1) r.Fail("a rollback point of " + std::to_string(rollback_));
   std::uint32_t nf = r.Count(40, "features");
   std::set<std::uint32_t> featureLocals;
-  // References name objects that may come later; they are resolved at the end.
-  struct PendingRef {
-    UserObjectObject* F;
-    RefTarget Object;
-    std::uint32_t Component, Edit;
-  };
-  std::vector<PendingRef> pending;
   for (std::uint32_t i = 0; i < nf; ++i) {
     std::uint32_t local = r.U32();
     int type = r.I32();
@@ -718,7 +720,7 @@ void FeatureTree::Read(Reader& r) {
     for (std::uint32_t k = 0; k < nr; ++k) {
       RefTarget t;
       t.Kind = r.U8();
-      if (t.Kind > 2) r.Fail("a reference of kind " + std::to_string(t.Kind));
+      if (t.Kind > 3) r.Fail("a reference of kind " + std::to_string(t.Kind));
       t.Local = r.U32();
       t.Index = r.U32();
       std::uint32_t c = r.U32(), e = r.U32();
@@ -825,28 +827,44 @@ void FeatureTree::Read(Reader& r) {
         if (!t || !t->Body) r.Fail("a result names thread " + std::to_string(res.m_idThread) + ", which has no body");
         res.SetSolid(t->Body->Solid());
       }
+}
+
+namespace {
+
+/// The object a reference names: an object of the document by its local
+/// number, a body out of the model, or a feature.
+LivingObject* ObjectOf(DocumentObject& doc, std::uint32_t local) {
+  if (!local) return nullptr;
+  if (LivingObject* l = doc.ByLocal(local)) return l;
+  LivingObject* found = nullptr;
+  ForEachPart(doc.Top(), [&](PartObject& p) {
+    if (found || !p.TreeIfAny()) return;
+    for (const auto& t : p.TreeIfAny()->Threads())
+      if (t->Body && t->Body->Local() == local) found = t->Body.Get();
+    for (const auto& f : p.TreeIfAny()->Features())
+      if (f->Local() == local) found = f.Get();
+  });
+  return found;
+}
+
+void Resolve(DocumentObject& doc, const std::vector<PendingRef>& pending, Reader& r) {
   for (const PendingRef& p : pending) {
-    auto objectOf = [&](std::uint32_t local) -> LivingObject* {
-      if (!local) return nullptr;
-      if (LivingObject* l = doc.ByLocal(local)) return l;
-      for (const auto& t : threads_)
-        if (t->Body && t->Body->Local() == local) return t->Body.Get();
-      for (const auto& f : features_)
-        if (f->Local() == local) return f.Get();
-      return nullptr;
-    };
-    LivingObject* target = objectOf(p.Object.Local);
+    if (p.Object.Kind == 3) continue;  // its object had left the document when it was saved
+    LivingObject* target = ObjectOf(doc, p.Object.Local);
     auto* body = dynamic_cast<BodyObject*>(target);
     if (p.Object.Kind == 1) target = body ? static_cast<LivingObject*>(body->Face(p.Object.Index)) : nullptr;
     if (p.Object.Kind == 2) target = body ? static_cast<LivingObject*>(body->Edge(p.Object.Index)) : nullptr;
-    auto* comp = dynamic_cast<PartObject*>(objectOf(p.Component));
-    auto* edit = dynamic_cast<PartObject*>(objectOf(p.Edit));
-    if (!target || (p.Component && !comp) || (p.Edit && !edit)) r.Fail("a reference names an object that is not in the document");
+    auto* comp = dynamic_cast<PartObject*>(ObjectOf(doc, p.Component));
+    auto* edit = dynamic_cast<PartObject*>(ObjectOf(doc, p.Edit));
+    if (!target || (p.Component && !comp) || (p.Edit && !edit))
+      r.Fail("a reference names an object that is not in the document");
     p.F->Refs().Entries().push_back({IZelmarAPIObjectPtr(target->ApiObject()),
                                      IPartPtr(comp ? static_cast<IPart*>(comp) : nullptr),
                                      IPartPtr(edit ? static_cast<IPart*>(edit) : nullptr)});
   }
 }
+
+}  // namespace
 
 void CopyThreadIds(PartObject& from, PartObject& to) {
   FeatureTree& src = from.Tree();
@@ -894,12 +912,14 @@ void WriteOperations(const DocumentObject& doc, Writer& w) {
 void ReadOperations(DocumentObject& doc, Reader& r) {
   std::uint32_t n = r.Count(16, "parts with features");
   if (n && !doc.Top()) r.Fail("model-tree data where the document holds no part");
+  std::vector<PendingRef> pending;
   for (std::uint32_t i = 0; i < n; ++i) {
     std::uint32_t local = r.U32();
     PartObject* p = FindPart(doc.Top(), local);
     if (!p || p->TreeIfAny()) r.Fail("model-tree data of part " + std::to_string(local) + ", which is not in the document or appears twice");
-    p->Tree().Read(r);
+    p->Tree().Read(r, pending);
   }
+  Resolve(doc, pending, r);
 }
 
 }  // namespace zrapi::detail

@@ -773,3 +773,28 @@ TEST_F(OperationsTest, GenerativeDimensionsOfEveryKind) {
   EXPECT_FALSE(line->Update());
   EXPECT_FALSE(model->GetParentPart());
 }
+
+TEST_F(OperationsTest, ReferenceToAnotherDocumentIsDroppedOnSave) {
+  IZelmarDocumentPtr other = NewPart();
+  IBodyPtr foreign = host.AddBody(Top(other).Get(), Box(1, 1, 1));
+  IBodyPtr own = host.AddBody(part.Get(), Box(2, 2, 2));
+  IUserObject3DPtr a = AddFeature(part);
+  IfPtr<IfUserObject3D, IfUserObject3DId> u(Core(a.Get()).object);
+  ASSERT_TRUE(u->GetReferences().AddObject(Core(foreign.Get())));
+  ASSERT_TRUE(u->GetReferences().AddObject(Core(a.Get())));  // the feature itself
+  ASSERT_TRUE(u->GetReferences().AddObject(Core(own.Get())));
+  EXPECT_FALSE(u->GetReferences().AddObject(WrapSomething()));
+  EXPECT_FALSE(u->GetReferences().DeleteInd(3));
+  ASSERT_TRUE(doc->SaveAs(L"refs.m3d"));
+  ASSERT_TRUE(doc->Close(false));
+  doc = app.GetDocuments()->Open(InProjects("refs.m3d"), true, false);
+  ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  part = Top(doc);
+  IModelObjectPtr a2 = Objects(part)->GetItem(0);
+  IfPtr<IfUserObject3D, IfUserObject3DId> u2(Core(a2.Get()).object);
+  ReferenceContainer& refs = u2->GetReferences();
+  ASSERT_EQ(refs.Count(), 2);
+  EXPECT_TRUE(IsSameObject(GetTransferService()->GetApiObject(refs.GetObjectTrans(0)), a2));
+  EXPECT_TRUE(IsSameObject(GetTransferService()->GetApiObject(refs.GetObjectTrans(1)), Bodies().at(0)));
+  EXPECT_FALSE(refs.GetObjectTrans(2).Valid());
+}
