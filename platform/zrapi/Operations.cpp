@@ -17,9 +17,7 @@ void SolidAddRef(PkSolid* solid) {
   if (solid) solid->AddRef();
 }
 
-void SolidRelease(PkSolid* solid) {
-  if (solid) solid->Release();
-}
+void SolidRelease(PkSolid* solid) { PkRefItem::DropRef(solid); }
 
 namespace VI {
 void GetVerInfo(int& major, int& minor, int& fileVersion, int& build, int& hostRevision, int& mathRevision) {

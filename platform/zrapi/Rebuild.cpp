@@ -738,9 +738,7 @@ void FeatureTree::Read(Reader& r, std::vector<PendingRef>& pending) {
       if (kind == 2) {
         std::vector<std::uint8_t> b = r.Bytes();
         try {
-          PkSolid* s = SolidFromBytes(b);
-          res.SetSolid(s);
-          s->Release();
+          res.SetSolid(SolidFromBytes(b));  // the result holds the one reference
         } catch (const FormatError& e) {
           r.Fail(std::string("the solid of a result: ") + e.what());
         }
