@@ -67,8 +67,21 @@ class FeatureWalk final : public SubFeatureEnumerator {
   std::size_t i_ = 0;
 };
 
-void Record(LivingObject* l, const char* iface, const char* member, std::vector<std::string> values = {}) {
-  if (HostState* h = StateOf(l)) h->Log.Record(l->LivingReference(), iface, member, std::move(values));
+/// Journals a host-core call and applies its injected failure: false when
+/// the call is to fail (it then answers none), and throws `HostFailure`
+/// for an injected throw.
+bool Record(LivingObject* l, const char* iface, const char* member, std::vector<std::string> values = {}) {
+  HostState* h = StateOf(l);
+  if (!h) return false;
+  std::size_t e = h->Log.Record(l->LivingReference(), iface, member, std::move(values));
+  FailMode m = h->Fail.Check(iface, member);
+  if (m == FailMode::Throw) {
+    h->Log.SetResult(e, "thrown (injected)");
+    throw HostFailure(std::string(iface) + "::" + member + " failed (injected)");
+  }
+  if (m == FailMode::Pass) return true;
+  h->Log.SetResult(e, "failed (injected)");
+  return false;
 }
 
 /// Row-major 4x4 matrix of a placement (points as columns).
@@ -152,7 +165,7 @@ BodyObject* AsBody(LivingObject* l) { return dynamic_cast<BodyObject*>(l); }
 }  // namespace
 
 DetailSolid* CoreFace::GetDetailSolid(int flag) {
-  Record(owner_, "IfComponent", "GetDetailSolid", {JournalNumber(flag)});
+  if (!Record(owner_, "IfComponent", "GetDetailSolid", {JournalNumber(flag)})) return nullptr;
   PartObject* p = AsPart(owner_);
   if (!p || !p->OwnerDocument()) return nullptr;
   p->Tree().Sync();
@@ -160,6 +173,7 @@ DetailSolid* CoreFace::GetDetailSolid(int flag) {
 }
 
 PartItem* CoreFace::GetPartItem(unsigned threadId) {
+  if (!Record(owner_, "IfComponent", "GetPartItem", {JournalNumber(threadId)})) return nullptr;
   PartObject* p = AsPart(owner_);
   if (!p || !p->OwnerDocument()) return nullptr;
   p->Tree().Sync();
@@ -168,16 +182,19 @@ PartItem* CoreFace::GetPartItem(unsigned threadId) {
 }
 
 bool CoreFace::IsStandard() {
+  if (!Record(owner_, "IfComponent", "IsStandard")) return false;
   PartObject* p = AsPart(owner_);
   return p && Ops(p->Host()).Standard.count(p->Reference()) > 0;
 }
 
 bool CoreFace::IsComponentInstance() {
+  if (!Record(owner_, "IfComponent", "IsComponentInstance")) return false;
   PartObject* p = AsPart(owner_);
   return p && p->Parent();
 }
 
 std::wstring CoreFace::GetInstanceName() {
+  if (!Record(owner_, "IfComponent", "GetInstanceName")) return {};
   PartObject* p = AsPart(owner_);
   if (!p) return {};
   std::wstring n = p->Committed().Name;
@@ -186,6 +203,7 @@ std::wstring CoreFace::GetInstanceName() {
 }
 
 bool CoreFace::GetMatrixTo(IfComponent* edit, double matrix[16]) {
+  if (!Record(owner_, "IfComponent", "GetMatrixTo")) return false;
   PartObject* p = AsPart(owner_);
   CoreFace* target = Of(edit);
   if (!p || !target) return false;
@@ -201,12 +219,14 @@ bool CoreFace::GetMatrixTo(IfComponent* edit, double matrix[16]) {
 }
 
 IfComponent* CoreFace::GetContainingComponent() {
+  if (!Record(owner_, "IfComponent", "GetContainingComponent")) return nullptr;
   PartObject* p = AsPart(owner_);
   return p && p->Parent() ? p->Parent()->Core().Component() : nullptr;
 }
 
-ComponentPath CoreFace::GetComponentPath(const ComponentPath& base, int) {
+ComponentPath CoreFace::GetComponentPath(const ComponentPath& base, int flag) {
   ComponentPath r;
+  if (!Record(owner_, "IfComponent", "GetComponentPath", {JournalNumber(flag)})) return r;
   PartObject* p = AsPart(owner_);
   for (PartObject* c = p; c && c->Parent(); c = c->Parent()) r.insert(r.begin(), c->Core().GetInstanceName());
   r.insert(r.begin(), base.begin(), base.end());
@@ -214,12 +234,13 @@ ComponentPath CoreFace::GetComponentPath(const ComponentPath& base, int) {
 }
 
 PartRebuildResult* CoreFace::GetPartRebuildResult() {
+  if (!Record(owner_, "IfComponent", "GetPartRebuildResult")) return nullptr;
   PartObject* p = AsPart(owner_);
   return p && p->OwnerDocument() ? &p->Tree() : nullptr;
 }
 
 IfSomething* CoreFace::FindObject(int type, const PkName& name) {
-  Record(owner_, "IfComponent", "FindObject", {JournalNumber(type), name.ToAsciiString()});
+  if (!Record(owner_, "IfComponent", "FindObject", {JournalNumber(type), name.ToAsciiString()})) return nullptr;
   PartObject* p = AsPart(owner_);
   if (!p || !p->OwnerDocument()) return nullptr;
   IfSomething* r = nullptr;
@@ -273,32 +294,36 @@ IfComponent* CoreFace::GetPartComponent() {
 // ------------------------------------------------------------- IfFeature
 
 bool CoreFace::IsExcluded() {
+  if (!Record(owner_, "IfFeature", "IsExcluded")) return false;
   if (auto* u = AsUser(owner_)) return u->Original()->Excluded();
   if (auto* p = AsPart(owner_)) return p->Excluded();
   return false;
 }
 
 void CoreFace::SetExcluded(bool excluded) {
+  if (!Record(owner_, "IfFeature", "SetExcluded", {JournalBool(excluded)})) return;
   if (auto* u = AsUser(owner_)) u->SetExcluded(excluded);
   if (auto* p = AsPart(owner_)) p->SetExcluded(excluded);
 }
 
 bool CoreFace::IsRolledBack() {
+  if (!Record(owner_, "IfFeature", "IsRolledBack")) return false;
   auto* u = AsUser(owner_);
   return u && u->RolledBack();
 }
 
 void CoreFace::SetName(const wchar_t* name, int length) {
   std::wstring n = name && length > 0 ? std::wstring(name, static_cast<std::size_t>(length)) : std::wstring();
-  Record(owner_, "IfFeature", "SetName", {JournalText(n)});
+  if (!Record(owner_, "IfFeature", "SetName", {JournalText(n)})) return;
   if (auto* u = AsUser(owner_)) u->Original()->FeatureName() = n;
 }
 
 std::wstring CoreFace::GetName() { return GetObjectName(); }
 
 SubFeatureEnumerator* CoreFace::CreateSubFeatureEnumerator(bool through, bool direct, IfFeature* owner) {
-  Record(owner_, "IfFeature", "CreateSubFeatureEnumerator",
-         {JournalBool(through), JournalBool(direct), owner ? "owner" : "none"});
+  if (!Record(owner_, "IfFeature", "CreateSubFeatureEnumerator",
+              {JournalBool(through), JournalBool(direct), owner ? "owner" : "none"}))
+    return nullptr;
   PartObject* p = AsPart(owner_);
   return new FeatureWalk(p && p->OwnerDocument() ? p : nullptr, through);
 }
@@ -339,6 +364,7 @@ PkCurve3D* CoreFace::GetPkCurve() {
 }
 
 InstanceContainer* CoreFace::GetInstanceContainer() {
+  if (!Record(owner_, "IfD3Assembly", "GetInstanceContainer")) return nullptr;
   PartObject* p = AsPart(owner_);
   return p && p->OwnerDocument() ? &p->Tree().Instances() : nullptr;
 }
@@ -346,7 +372,7 @@ InstanceContainer* CoreFace::GetInstanceContainer() {
 // --------------------------------------------------------- user objects
 
 void CoreFace::SetRelationType(ERelationType type) {
-  Record(owner_, "IfUserObject3D", "SetRelationType", {JournalNumber(static_cast<int>(type))});
+  if (!Record(owner_, "IfUserObject3D", "SetRelationType", {JournalNumber(static_cast<int>(type))})) return;
   if (auto* u = AsUser(owner_)) u->Original()->Relation() = type;
 }
 
@@ -355,9 +381,10 @@ ERelationType CoreFace::GetRelationType() {
   return u ? u->Original()->Relation() : Indifferent;
 }
 
-void CoreFace::Prepare() { Record(owner_, "IfUserObject3D", "Prepare"); }
+void CoreFace::Prepare() { Record(owner_, "IfUserObject3D", "Prepare"); }  // its effect is the host's
 
 std::uint32_t CoreFace::GetMainName() {
+  if (!Record(owner_, "IfUserObject3D", "GetMainName")) return 0;
   auto* u = AsUser(owner_);
   return u ? u->Original()->Local() : 0;
 }
@@ -367,16 +394,19 @@ void CoreFace::AddError(const std::string& text, int flag) {
 }
 
 std::vector<std::string> CoreFace::GetErrors() {
+  if (!Record(owner_, "IfUserObject3D", "GetErrors")) return {};
   auto* u = AsUser(owner_);
   return u ? u->Original()->Errors() : std::vector<std::string>{};
 }
 
 VarContainer& CoreFace::GetVariables() {
+  Record(owner_, "IfUserObject3D", "GetVariables");
   auto* u = AsUser(owner_);
   return u ? u->Vars() : noVars;
 }
 
 ReferenceContainer& CoreFace::GetReferences() {
+  Record(owner_, "IfUserObject3D", "GetReferences");
   auto* u = AsUser(owner_);
   if (u) return u->Refs();
   static RefContainer none(nullptr);
@@ -384,12 +414,13 @@ ReferenceContainer& CoreFace::GetReferences() {
 }
 
 TAResult& CoreFace::GetResult() {
+  Record(owner_, "IfUserObjectOperation3D", "GetResult");
   auto* u = AsUser(owner_);
   return u ? u->Results() : noResult;
 }
 
 void CoreFace::SetIcon(int glyph, const std::wstring& font) {
-  Record(owner_, "IfBasePluginObject", "SetIcon", {JournalNumber(glyph), JournalText(font)});
+  if (!Record(owner_, "IfBasePluginObject", "SetIcon", {JournalNumber(glyph), JournalText(font)})) return;
   if (auto* u = AsUser(owner_)) {
     u->Original()->IconGlyph() = glyph;
     u->Original()->IconFont() = font;
@@ -397,6 +428,7 @@ void CoreFace::SetIcon(int glyph, const std::wstring& font) {
 }
 
 std::wstring CoreFace::GetTypeGuid() {
+  if (!Record(owner_, "IfBasePluginObject", "GetTypeGuid")) return {};
   auto* u = AsUser(owner_);
   if (!u) return {};
   std::wstring g = u->Original()->Params().Identifier;
@@ -406,7 +438,10 @@ std::wstring CoreFace::GetTypeGuid() {
 }
 
 void CoreFace::SetData(std::uint8_t* bytes, std::int64_t length, int flag) {
-  Record(owner_, "IfLibraryObject", "SetData", {JournalNumber(static_cast<long long>(length)), JournalNumber(flag)});
+  if (!Record(owner_, "IfLibraryObject", "SetData", {JournalNumber(static_cast<long long>(length)), JournalNumber(flag)})) {
+    if (flag == 1) delete[] bytes;  // handed over all the same
+    return;
+  }
   auto* u = AsUser(owner_);
   std::vector<std::uint8_t> block;
   if (bytes && length > 0) block.assign(bytes, bytes + length);
@@ -415,25 +450,29 @@ void CoreFace::SetData(std::uint8_t* bytes, std::int64_t length, int flag) {
 }
 
 std::int64_t CoreFace::GetSize() {
+  if (!Record(owner_, "IfLibraryObject", "GetSize")) return 0;
   auto* u = AsUser(owner_);
   return u ? static_cast<std::int64_t>(u->Block().size()) : 0;
 }
 
 const std::uint8_t* CoreFace::GetData() {
+  if (!Record(owner_, "IfLibraryObject", "GetData")) return nullptr;
   auto* u = AsUser(owner_);
   return u && !u->Block().empty() ? u->Block().data() : nullptr;
 }
 
 SFDPArray<GenerativeDimensionDescriptor>& CoreFace::GetGnrDimensions() {
+  Record(owner_, "IfPermanentDimensionsOwner", "GetGnrDimensions");
   auto* u = AsUser(owner_);
   return u ? u->Dims() : noDims;
 }
 
 void CoreFace::DetachDimension(int varId) {
-  Record(owner_, "IfPermanentDimensionsOwner", "DetachDimension", {JournalNumber(varId)});
+  Record(owner_, "IfPermanentDimensionsOwner", "DetachDimension", {JournalNumber(varId)});  // recorded only
 }
 
 IfSomething* CoreFace::FindGnrDimensionObject(int varId) {
+  if (!Record(owner_, "IfPermanentDimensionsOwner", "FindGnrDimensionObject", {JournalNumber(varId)})) return nullptr;
   auto* u = AsUser(owner_);
   if (!u) return nullptr;
   return FindGnrDimension(u->Dims(), varId);
@@ -447,7 +486,7 @@ void CoreFace::GnrDimensionsEditingEndWithSubFeatures(IfComponent* editComponent
 // ---------------------------------------------------------- product data
 
 std::uint64_t CoreFace::GetBodyKey(const WrapSomething& body, int mode) {
-  Record(owner_, "IfMetaProductData", "GetBodyKey", {JournalNumber(mode)});
+  if (!Record(owner_, "IfMetaProductData", "GetBodyKey", {JournalNumber(mode)})) return 0;
   CoreFace* b = Of(body.object);
   if (!b || !AsBody(b->Owner()) || !AsPart(owner_)) return 0;
   unsigned id = b->GetThreadId();
@@ -455,13 +494,14 @@ std::uint64_t CoreFace::GetBodyKey(const WrapSomething& body, int mode) {
 }
 
 void CoreFace::SetSPUsed(std::uint64_t key, bool used) {
-  Record(owner_, "IfMetaProductData", "SetSPUsed", {JournalNumber(static_cast<long long>(key)), JournalBool(used)});
+  if (!Record(owner_, "IfMetaProductData", "SetSPUsed", {JournalNumber(static_cast<long long>(key)), JournalBool(used)})) return;
   if (auto* p = AsPart(owner_); p && key) p->Tree().Specs()[static_cast<unsigned>(key)].Used = used;
 }
 
 void CoreFace::SetSection(std::uint64_t key, const std::wstring& name, unsigned short number) {
-  Record(owner_, "IfMetaProductData", "SetSection",
-         {JournalNumber(static_cast<long long>(key)), JournalText(name), JournalNumber(static_cast<int>(number))});
+  if (!Record(owner_, "IfMetaProductData", "SetSection",
+              {JournalNumber(static_cast<long long>(key)), JournalText(name), JournalNumber(static_cast<int>(number))}))
+    return;
   if (auto* p = AsPart(owner_); p && key) {
     SpecificationRecord& r = p->Tree().Specs()[static_cast<unsigned>(key)];
     r.SectionName = name;
@@ -470,8 +510,9 @@ void CoreFace::SetSection(std::uint64_t key, const std::wstring& name, unsigned 
 }
 
 void CoreFace::SetProperty(std::uint64_t key, const std::wstring& property, const std::wstring& value) {
-  Record(owner_, "IfMetaProductData", "SetProperty",
-         {JournalNumber(static_cast<long long>(key)), JournalText(property), JournalText(value)});
+  if (!Record(owner_, "IfMetaProductData", "SetProperty",
+              {JournalNumber(static_cast<long long>(key)), JournalText(property), JournalText(value)}))
+    return;
   auto* p = AsPart(owner_);
   if (!p || !key) return;
   SpecificationRecord& r = p->Tree().Specs()[static_cast<unsigned>(key)];
@@ -527,13 +568,14 @@ IfSomething* CoreFace::GetUserObject() {
 }
 
 WrapSomething CoreFace::GetTmpObject() {
+  if (!Record(owner_, "ISelfUserObject3D", "GetTmpObject")) return {};
   auto* u = AsUser(owner_);
   if (!u || u->Type() != o3d_UserObjectOperation || !u->OwnerDocument()) return {};
   return u->Original()->MakeTemporary()->Wrap();
 }
 
 void CoreFace::MakeTmpObj(int value) {
-  Record(owner_, "ISelfUserObject3D", "MakeTmpObj", {JournalNumber(value)});
+  if (!Record(owner_, "ISelfUserObject3D", "MakeTmpObj", {JournalNumber(value)})) return;
   if (auto* u = AsUser(owner_); u && value == 0) u->Original()->DropTemporary(false);
 }
 
@@ -547,7 +589,7 @@ api_core::IBaseObject* GetBaseObjectFromZrAPI(IZrUnknown* object) {
   if (auto* d = NativeAs<DimensionObject>(object))
     return d->OwnerDocument() ? static_cast<api_core::IBaseObject*>(d) : nullptr;
   CoreFace* f = CoreOfLiving(Native(object));
-  if (f) Record(f->Owner(), "zrapi", "GetBaseObjectFromZrAPI");
+  if (f && !Record(f->Owner(), "zrapi", "GetBaseObjectFromZrAPI")) return nullptr;
   return f && f->Owner()->OwnerDocument() ? static_cast<api_core::IBaseObject*>(f) : nullptr;
 }
 

@@ -462,7 +462,6 @@ UserObjectObject* UserObjectObject::MakeTemporary() {
     tmp_->refs_.Entries() = refs_.Entries();
     tmp_->result_ = result_;
     tmp_->updated_ = updated_;
-    Rec("ISelfUserObject3D", "GetTmpObject");
   }
   return tmp_.Get();
 }

@@ -278,6 +278,22 @@ TEST_F(OperationsTest, ExceptionsOfTheLibraryBecomeErrorTexts) {
   auto e = host.GetJournal().Last("BaseOperation3DPlugin", "PostRebuildOperation");
   ASSERT_TRUE(e);
   EXPECT_EQ(e->Result.rfind("threw", 0), 0u);
+  // a host-core call injected to throw inside the operation, and one to fail
+  ASSERT_TRUE(host.SetRebuildThrows(a.Get(), ""));
+  std::int64_t size = -1;
+  op.Build = [&](TAResult&, const WrapSomething& w) {
+    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(w.object);
+    size = lib->GetSize();
+  };
+  host.GetFailures().Inject("IfLibraryObject", "GetSize", FailMode::Throw, 1);
+  host.GetFailures().Inject("IfUserObject3D", "GetMainName", FailMode::False, 1);
+  IfPtr<IfUserObject3D, IfUserObject3DId> ub(Core(b.Get()).object);
+  EXPECT_EQ(ub->GetMainName(), 0u);
+  EXPECT_NE(ub->GetMainName(), 0u);
+  EXPECT_FALSE(Rebuild());
+  ASSERT_EQ(u->GetErrors().size(), 1u);
+  EXPECT_NE(u->GetErrors()[0].find("GetSize"), std::string::npos);
+  EXPECT_EQ(size, 0);  // the second feature's call went through
 }
 
 TEST_F(OperationsTest, HostSetVariableIsValidForOneRebuild) {
