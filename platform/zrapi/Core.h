@@ -393,6 +393,18 @@ class PartItem {
   ~PartItem() = default;
 };
 
+/// Walks the faces of a part item in kernel order.
+class PartItemFaceIterator {
+ public:
+  explicit PartItemFaceIterator(PartItem* item) : item_(item) {}
+  /// The next face; null at the end.
+  PartItemFace* Next() { return item_ && i_ < item_->FaceCount() ? item_->GetFace(i_++) : nullptr; }
+
+ private:
+  PartItem* item_;
+  int i_ = 0;
+};
+
 /// A body's thread as the detail solid lists it.
 class ShellThread {
  public:

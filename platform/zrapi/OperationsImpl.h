@@ -293,9 +293,11 @@ class UserObjectsObject final : public Object<IUserObjects3D> {
 /// One body thread of a part: its id, the feature that made it (0 for a
 /// body of the part itself), the body, whether it is in the model, and the
 /// thread that took it.
+struct ThreadExtra;
+
 class ThreadRecord final : public ShellThread, public PartItemHolder, public PartItem, public BodyProperties {
  public:
-  ThreadRecord() = default;
+  ThreadRecord();
   ThreadRecord(const ThreadRecord&) = delete;
   ThreadRecord& operator=(const ThreadRecord&) = delete;
   ~ThreadRecord();
@@ -321,6 +323,11 @@ class ThreadRecord final : public ShellThread, public PartItemHolder, public Par
   AdvancedColor GetColor() override;
   void SetColor(const AdvancedColor& color) override;
   void SetColorSource(ColorSourceHand parent, ColorSourceHand self) override;
+  /// Face colours, items, marking and colour source (made on first use).
+  ThreadExtra& Extra();
+
+ private:
+  std::unique_ptr<ThreadExtra> extra_;
 };
 
 /// An instance container over a part's components.

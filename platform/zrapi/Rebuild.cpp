@@ -36,8 +36,6 @@ void BodyObject::SetSolid(PkSolid* solid) {
 
 // ---------------------------------------------------------------- threads
 
-namespace {
-
 /// A face of a part item: its colour record and source, kept by the
 /// face's kernel name.
 class ItemFace final : public PartItemFace {
@@ -69,33 +67,30 @@ struct ThreadExtra {
   ColorSourceHand Parent = parentSourceHand, Self = owner;
 };
 
-std::map<const ThreadRecord*, ThreadExtra>& Extras() {
-  static std::map<const ThreadRecord*, ThreadExtra> m;
-  return m;
+ThreadExtra& ThreadRecord::Extra() {
+  if (!extra_) extra_ = std::make_unique<ThreadExtra>();
+  return *extra_;
 }
-ThreadExtra& Extra(const ThreadRecord& t) { return Extras()[&t]; }
 
 AdvancedColor ItemFace::GetColor() {
   PkFace* f = GetPkFace();
   if (!f) return {};
-  auto& faces = Extra(*t_).Faces;
+  auto& faces = t_->Extra().Faces;
   auto it = faces.find(f->GetName());
   return it == faces.end() ? AdvancedColor{} : it->second.Color;
 }
 
 void ItemFace::SetColor(const AdvancedColor& color) {
-  if (PkFace* f = GetPkFace()) Extra(*t_).Faces[f->GetName()].Color = color;
+  if (PkFace* f = GetPkFace()) t_->Extra().Faces[f->GetName()].Color = color;
 }
 
 void ItemFace::SetColorSource(ColorSourceHand parent, ColorSourceHand self) {
   if (PkFace* f = GetPkFace()) {
-    auto& c = Extra(*t_).Faces[f->GetName()];
+    auto& c = t_->Extra().Faces[f->GetName()];
     c.Parent = parent;
     c.Self = self;
   }
 }
-
-}  // namespace
 
 bool ThreadRecord::IsVisible() { return Body && !Body->Committed().Hidden; }
 
@@ -108,13 +103,14 @@ int ThreadRecord::FaceCount() {
 
 PartItemFace* ThreadRecord::GetFace(int index) {
   if (index < 0 || index >= FaceCount()) return nullptr;
-  auto& items = Extra(*this).Items;
+  auto& items = Extra().Items;
   while (items.size() <= static_cast<std::size_t>(index))
     items.push_back(std::make_unique<ItemFace>(this, static_cast<int>(items.size())));
   return items[static_cast<std::size_t>(index)].get();
 }
 
-ThreadRecord::~ThreadRecord() { Extras().erase(this); }
+ThreadRecord::ThreadRecord() = default;
+ThreadRecord::~ThreadRecord() = default;
 
 // ------------------------------------------------------- body properties
 
@@ -131,8 +127,8 @@ void ThreadRecord::SetName(const std::wstring& name) {
   Body->SetProps(p);
 }
 
-VariantMarking ThreadRecord::GetMarking() { return Extra(*this).Marking; }
-void ThreadRecord::SetMarking(const VariantMarking& m) { Extra(*this).Marking = m; }
+VariantMarking ThreadRecord::GetMarking() { return Extra().Marking; }
+void ThreadRecord::SetMarking(const VariantMarking& m) { Extra().Marking = m; }
 
 AdvancedColor ThreadRecord::GetColor() {
   AdvancedColor a;
@@ -162,7 +158,7 @@ void ThreadRecord::SetColor(const AdvancedColor& a) {
 }
 
 void ThreadRecord::SetColorSource(ColorSourceHand parent, ColorSourceHand self) {
-  ThreadExtra& e = Extra(*this);
+  ThreadExtra& e = Extra();
   e.Parent = parent;
   e.Self = self;
   if (!Body) return;
@@ -190,7 +186,6 @@ void FeatureTree::Sync() {
     bool deleted = t.Body && !t.Body->Part();  // deleted through the programming interface
     if (deleted || (t.Owner == 0 && t.Active && std::find(bodies.begin(), bodies.end(), t.Body) == bodies.end())) {
       if (deleted) Activate(t, false);
-      Extras().erase(&t);
       threads_.erase(threads_.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
@@ -640,7 +635,7 @@ void FeatureTree::Write(Writer& w) const {
       w.U32(t.Body ? t.Body->Local() : 0);
     else if (t.Body)
       t.Body->Write(w);
-    ThreadExtra& x = Extra(t);
+    ThreadExtra& x = t.Extra();
     w.Text(x.Marking.base);
     w.U8(x.Parent);
     w.U8(x.Self);
@@ -790,7 +785,7 @@ void FeatureTree::Read(Reader& r, std::vector<PendingRef>& pending) {
       t->Body = BodyObject::Read(r, part_);
       if (doc.ByLocal(t->Body->Local())) r.Fail("a body number is used twice");
     }
-    ThreadExtra& x = Extra(*t);
+    ThreadExtra& x = t->Extra();
     x.Marking.base = r.Text();
     x.Parent = ReadHand(r);
     x.Self = ReadHand(r);

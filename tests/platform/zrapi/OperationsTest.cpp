@@ -663,6 +663,14 @@ TEST_F(OperationsTest, BodyPropertiesAndSpecificationSurviveReopen) {
   EXPECT_EQ(item->GetFace(3)->GetColor().color, 0xFF0000);
   EXPECT_EQ(item->GetFace(2)->GetColor().color, AdvancedColor{}.color);
   EXPECT_EQ(item->GetFace(6), nullptr);
+  int colored = 0, faces = 0;
+  PartItemFaceIterator it(item);
+  while (PartItemFace* f = it.Next()) {
+    ++faces;
+    colored += f->GetColor().color == 0xFF0000;
+  }
+  EXPECT_EQ(faces, 6);
+  EXPECT_EQ(colored, 1);
   // the specification record, written as the operations write it
   IfPtr<IfMetaProductData, IfMetaProductDataId> data(PartComponent());
   ASSERT_TRUE(data);
