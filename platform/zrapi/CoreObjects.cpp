@@ -248,6 +248,17 @@ IfSomething* CoreFace::FindObject(int type, const PkName& name) {
     p->Tree().Sync();
     ThreadRecord* t = p->Tree().Find(name[name.Count() - 1]);
     if (t && t->Active && t->Body) r = t->Body->Core().Self();
+  } else if (type == ot_Face || type == ot_Edge) {
+    // A face or edge of a body of the component, by its kernel name.
+    for (const auto& b : p->Bodies()) {
+      PkSolid* solid = b->Solid();
+      if (!solid || r) continue;
+      std::size_t n = type == ot_Face ? b->FaceCount() : b->EdgeCount();
+      for (std::size_t i = 0; i < n && !r; ++i) {
+        if (type == ot_Face && b->Face(i)->Kernel()->GetName() == name) r = b->Face(i)->Core().Self();
+        if (type == ot_Edge && b->Edge(i)->Kernel()->GetName() == name) r = b->Edge(i)->Core().Self();
+      }
+    }
   } else if (type == ot_UserObjectOperation && p->TreeIfAny()) {
     for (const auto& f : p->TreeIfAny()->Features())
       if (f->Local() == name.GetMainName()) r = f->Core().Self();

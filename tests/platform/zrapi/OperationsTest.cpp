@@ -572,6 +572,9 @@ TEST_F(OperationsTest, CoreQueriesAndConversions) {
   IfPtr<IfPartFace, IfPartFaceId> pf(wf.object);
   ASSERT_TRUE(pf);
   EXPECT_EQ(pf->GetPkFace(), GetTransferService()->GetFace(face.Get()));
+  IfSomething* byName = PartComponent()->FindObject(ot_Face, pf->GetPkFace()->GetName());
+  EXPECT_EQ(byName, wf.object);
+  if (byName) byName->Release();
   EXPECT_FALSE((IfPtr<IfShellThread, IfShellThreadId>(wf.object)));
   // a branch object becomes its body's shell thread
   WrapSomething shell = Branch2ShellTread(wf);
