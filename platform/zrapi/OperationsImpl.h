@@ -404,6 +404,7 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   unsigned next_ = 1;
   int rollback_ = -1;
   int current_ = -1;
+  bool rebuilding_ = false;
   PartInstances instances_;
   std::map<unsigned, SpecificationRecord> specs_;
   Ref<UserObjectsObject> collection_;

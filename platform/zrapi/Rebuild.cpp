@@ -376,6 +376,17 @@ void FeatureTree::Apply(UserObjectObject& f) {
 bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
   HostState& h = part_->Host();
   if (!part_->OwnerDocument()) return false;
+  if (rebuilding_) {
+    // A change made by an operation while the part rebuilds (excluding a
+    // feature, say) takes effect at the next rebuild.
+    h.Log.Record(part_->Reference(), "Host", "RebuildPart", {"skipped: the part is rebuilding"});
+    return true;
+  }
+  rebuilding_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{rebuilding_};
   bool clean = true;
   Ref<PartObject> keep(part_);
   Sync();

@@ -825,3 +825,33 @@ TEST_F(OperationsTest, ReferenceToAnotherDocumentIsDroppedOnSave) {
   EXPECT_TRUE(IsSameObject(GetTransferService()->GetApiObject(refs.GetObjectTrans(1)), Bodies().at(0)));
   EXPECT_FALSE(refs.GetObjectTrans(2).Valid());
 }
+
+TEST_F(OperationsTest, ChangesMadeDuringARebuildStartNoSecondRebuild) {
+  IUserObject3DPtr a = AddFeature(part);
+  IUserObject3DPtr b = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  ASSERT_TRUE(b->Update());
+  // a excludes b while the part rebuilds: b, later in the tree, is skipped,
+  // and no second rebuild starts inside the first
+  op.Build = [&](TAResult&, const WrapSomething& w) {
+    if (w.object == Core(a.Get()).object) b->GetFeature()->SetExcluded(true);
+  };
+  op.Wraps.clear();
+  host.GetJournal().Clear();
+  EXPECT_TRUE(Rebuild());
+  EXPECT_EQ(op.Wraps.size(), 1u);
+  EXPECT_TRUE(b->GetFeature()->GetExcluded());
+  EXPECT_EQ(host.GetJournal().Count("Host", "RebuildPart"), 2u);  // the rebuild and the one it skipped
+  // a feature deleted during the rebuild is not rebuilt after it
+  op.Build = nullptr;
+  b->GetFeature()->SetExcluded(false);
+  IUserObject3DPtr c = AddFeature(part);
+  ASSERT_TRUE(c->Update());
+  op.Build = [&](TAResult&, const WrapSomething& w) {
+    if (w.object == Core(a.Get()).object && c->GetFeature()) c->GetFeature()->Delete();
+  };
+  op.Wraps.clear();
+  EXPECT_TRUE(Rebuild());
+  EXPECT_EQ(op.Wraps.size(), 2u);
+  EXPECT_EQ(Objects(part)->GetCount(), 2);
+}
