@@ -357,6 +357,7 @@ IfComponent* ComponentOf(const IPartPtr& p) {
 int RefContainer::Count() { return static_cast<int>(entries_.size()); }
 
 void RefContainer::Clear() {
+  if (!owner_) return;
   owner_->Host().Log.Record(owner_->Reference(), "ReferenceContainer", "Clear", {});
   entries_.clear();
 }
@@ -382,6 +383,7 @@ WrapSomething RefContainer::GetObjectTrans(int index) {
 }
 
 bool RefContainer::AddObjectAt(const WrapSomething& o, int index) {
+  if (!owner_) return false;
   IZelmarAPIObjectPtr api = ApiOf(o.object);
   owner_->Host().Log.Record(owner_->Reference(), "ReferenceContainer", "AddObjectAt",
                             {JournalObject(api.Get()), JournalNumber(index)});
@@ -395,6 +397,7 @@ bool RefContainer::AddObjectAt(const WrapSomething& o, int index) {
 bool RefContainer::AddObject(const WrapSomething& o) { return AddObjectAt(o, Count()); }
 
 bool RefContainer::DeleteInd(int index) {
+  if (!owner_) return false;
   owner_->Host().Log.Record(owner_->Reference(), "ReferenceContainer", "DeleteInd", {JournalNumber(index)});
   if (index < 0 || index >= Count()) return false;
   entries_.erase(entries_.begin() + index);
