@@ -12,6 +12,9 @@
 //     "DOCS"  display settings (4 x u8), next object number (u32), toolbar set
 //     "PART"  the top part and its subtree (3D documents)
 //     "STOR"  the user-data storages of the document and of its objects
+//     "OPTR"  the model tree of operations: each part's user objects, body
+//             threads with their take links, body and face properties,
+//             specification records and rollback point
 // Texts are u32 byte counts followed by UTF-8; byte blocks are u64 counts
 // followed by the bytes.
 #include <unistd.h>
@@ -22,10 +25,12 @@
 #include <cwctype>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi::detail {
 
@@ -276,6 +281,11 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
     }
   }
   w.End(at);
+  // Model tree of operations.
+  at = w.Begin(Tag("OPTR"));
+  WriteOperations(*this, w);
+  w.End(at);
+  // End of the model tree of operations.
 
   std::vector<std::uint8_t>& payload = w.Data();
   Writer h;
@@ -367,6 +377,7 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
 
   bool haveDocs = false;
   std::uint32_t next = 1;
+  std::optional<Reader> operations;  // read once the parts are in place
   while (r.Left()) {
     std::uint32_t tag = r.U32();
     std::uint64_t len = r.U64();
@@ -414,9 +425,13 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
           }
         }
       }
+    } else if (tag == Tag("OPTR")) {
+      if (operations) b.Fail("a second model-tree block");
+      operations = b;
     }
     // Blocks of later versions are skipped.
   }
+  if (operations) ReadOperations(*this, *operations);
   if (!haveDocs) r.Fail("the document block is missing");
   if (Is3D(type_) && !top_) r.Fail("the 3D document holds no part");
 
@@ -459,6 +474,7 @@ Ref<DocumentObject> LoadDocument(const std::shared_ptr<HostState>& host, const s
     doc->SetPath(p);
     doc->ReadBytes(bytes);
     doc->SetModified(false);
+    ReadingEnd(*doc);
     return doc;
   } catch (const FormatError& e) {
     host->SetError(errFileDamaged, FromUtf8(e.what()));

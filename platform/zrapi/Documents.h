@@ -92,6 +92,15 @@ class IZelmarDocument3D : public IZrUnknown {
   /// none for another type. The document also answers the external
   /// tessellation manager (`IExternalTessellationManager`) to a query.
   virtual IProcess3DPtr NewProcess3D(int type) = 0;
+  /// The editing state: true while a feature is being edited.
+  virtual bool GetEditMode() = 0;
+  /// The object being edited; none when none is.
+  virtual IModelObjectPtr GetEditObject() = 0;
+  /// Makes `feature` (a feature of this document; none to end) the feature
+  /// being edited. False for an object of another document.
+  virtual bool SetEditFeature(IFeature* feature) = 0;
+  /// True while a component is edited in place.
+  virtual bool IsEditInPlace() = 0;
 };
 
 /// A 2D document: drawing or fragment (and the 2D document of a sketch being

@@ -43,7 +43,7 @@ class HostProgramTest : public ::testing::Test {
 
 TEST_F(HostProgramTest, LoadsTheLibraryRunsACommandAndUnloads) {
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--run", "42"}), exitOk) << err.str();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "run 42 mode 2", "unload"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "registered yes", "run 42 mode 2", "unload"}));
   const zrapi::Journal& j = host.GetJournal();
   EXPECT_EQ(j.Count("IZelmarLibraryActions", "SetRunCommand"), 1u);
   EXPECT_EQ(j.Count("IZelmarLibraryActions", "SetCommandState"), 1u);
@@ -72,7 +72,7 @@ TEST_F(HostProgramTest, AnEntryThatRefusesStopsTheRun) {
 TEST_F(HostProgramTest, AFailingCommandStopsTheActions) {
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--run", "13", "--run", "42"}), exitActionFailed);
   EXPECT_NE(err.str().find("command 13 failed: command 13 is unlucky"), std::string::npos) << err.str();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "run 13 mode 2", "unload"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "registered yes", "run 13 mode 2", "unload"}));
 }
 
 TEST_F(HostProgramTest, OpensRunsAndSavesDocuments) {
@@ -95,6 +95,29 @@ TEST_F(HostProgramTest, OpensRunsAndSavesDocuments) {
   EXPECT_NE(err.str().find("file not found"), std::string::npos);
 }
 
+TEST_F(HostProgramTest, RegistersOperationsAndRollsBack) {
+  std::filesystem::path file = host.Options().ProjectsDir / "ops.m3d";
+  {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    ASSERT_TRUE(d->SaveAs(zrapi::FromUtf8(file.string())));
+    d->Close(false);
+  }
+  // added and updated: one rebuild; rolled back: none; rollback point removed: one more
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", file.string(), "--run", "9", "--rollback", "0", "--rebuild", "--rollback",
+                 "-1", "--save"}),
+            exitOk)
+      << err.str();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "registered yes", "run 9 mode 2", "rebuild",
+                                             "rebuild", "unload"}));
+  EXPECT_EQ(host.GetJournal().Count("IRegistry", "RegisterPlugin"), 1u);
+  // the library's operations are forgotten with it: the saved feature stays data
+  zrapi::IZelmarDocument3DPtr d(host.App().GetDocuments()->Open(zrapi::FromUtf8(file.string()), true, false));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(zrapi::IModelContainerPtr(d->GetTopPart())->GetUserObjects3D()->GetCount(), 1);
+  EXPECT_TRUE(d->RebuildDocument(true));
+  EXPECT_EQ(Log().size(), 6u);
+}
+
 TEST_F(HostProgramTest, PreselectsInAPartReadFromStep) {
   std::filesystem::path step = host.Options().ProjectsDir / "washer.step";
   std::filesystem::copy_file(std::filesystem::path(ZV_SHARED_PARTS) / "ender3_m5_washer.step", step);
@@ -102,7 +125,7 @@ TEST_F(HostProgramTest, PreselectsInAPartReadFromStep) {
                  "--select", "body:0", "--run", "5", "--save"}),
             exitOk)
       << err.str();
-  EXPECT_EQ(Log()[2], "selection 6 7 115");
+  EXPECT_EQ(Log()[3], "selection 6 7 115");
   EXPECT_TRUE(std::filesystem::exists(host.Options().ProjectsDir / "washer.m3d"));
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", step.string(), "--select", "face:0:999"}), exitActionFailed);
   EXPECT_NE(err.str().find("cannot select face:0:999"), std::string::npos);
@@ -134,14 +157,14 @@ TEST_F(HostProgramTest, AScriptDrivesTheModalProcessOfACommand) {
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--script", ok, "--run", "21", "--picture", picture.string()}),
             exitOk)
       << err.str();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "run 21 mode 2", "value 3", "click 1", "run true",
-                                             "unload"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "registered yes", "run 21 mode 2", "value 3",
+                                             "click 1", "run true", "unload"}));
   EXPECT_TRUE(std::filesystem::exists(picture));
 
   // No steps: cancel, which the command leaves to the host.
   std::filesystem::remove(log);
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--run", "21"}), exitOk) << err.str();
-  EXPECT_EQ(Log()[2], "click 2");
+  EXPECT_EQ(Log()[3], "click 2");
 
   // A cancel the command consumes makes the host end the process: the command fails.
   setenv("ZRTESTLIB_KEEP_CANCEL", "1", 1);
