@@ -173,6 +173,46 @@ TEST(SplitSolid, CentredSquareSplitsTheTopFace) {
             rt_NoIntersect);
 }
 
+TEST(SplitSolid, PiecesOfAFaceAreNumberedByPosition) {
+  // The strip x 0..5 of the top face: the piece at x = 2.5 comes before the
+  // piece at x = 12.5, whatever the addresses of the pieces.
+  for (int run = 0; run < 5; ++run) {
+    Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
+    const PkFace* top = nullptr;
+    for (std::size_t i = 0; i < box->GetFacesCount(); ++i) {
+      PkCube b;
+      box->GetFace(i)->GetGabarit(b);
+      if (b.pmin.z > 9.99) top = box->GetFace(i);
+    }
+    ASSERT_NE(top, nullptr);
+    const PkName topName = top->GetName();
+    Held<PkContour> strip(pktest::Rectangle(0, 0, 5, 20));
+    RPArray<PkContour> contours{strip.get()};
+    RPArray<PkFace> faces{const_cast<PkFace*>(top)};
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(SplitSolid(*box, cm_Copy, PkPlacement3D(PkCartPoint3D(0, 0, 30), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
+                         sv_Both, contours, false, faces, PkMergingFlags(), PkSNameMaker(4), raw),
+              rt_Success);
+    Held<PkSolid> split(raw);
+    std::vector<double> centres;  // x of the pieces' centres, in face order
+    std::vector<SimpleName> numbers;
+    for (std::size_t i = 0; i < split->GetFacesCount(); ++i) {
+      const PkName& n = split->GetFace(i)->GetName();
+      if (n.Count() != topName.Count() + 1 ||
+          !std::equal(topName.Names().begin(), topName.Names().end(), n.Names().begin()))
+        continue;
+      PkCube b;
+      split->GetFace(i)->GetGabarit(b);
+      centres.push_back((b.pmin.x + b.pmax.x) / 2);
+      numbers.push_back(n.Names().back());
+    }
+    ASSERT_EQ(centres.size(), 2u) << "run " << run;
+    EXPECT_NEAR(centres[0], 2.5, 1e-6) << "run " << run;
+    EXPECT_NEAR(centres[1], 12.5, 1e-6) << "run " << run;
+    EXPECT_LT(numbers[0], numbers[1]) << "run " << run;
+  }
+}
+
 TEST(SplitSolid, PlaneAndCurvesSplitListedFaces) {
   Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
   // The plane x = 5 splits the four faces it crosses.

@@ -201,6 +201,23 @@ TEST(Text, StreamFormsOfOldAndNewVersions)
   EXPECT_EQ(e->Text->Length(), 0);
 }
 
+TEST(Text, CopiesKeepPlaceAngleHeightAndString)
+{
+  const TText t(1, 2, 30, 5, "Деталь");
+  TText assigned(0, 0, 0, 1, "x");
+  assigned = t;
+  std::unique_ptr<TCurve2D> dup(t.Duplicate());
+  const TText* copies[] = {static_cast<const TText*>(dup.get()), &assigned};
+  const TText constructed(t);
+  for (const TText* c : {copies[0], copies[1], &constructed}) {
+    ExpectPoint(*c, 1, 2);
+    EXPECT_EQ(c->Angle, 30);
+    EXPECT_EQ(c->Height, 5);
+    ASSERT_NE(c->Text, nullptr);
+    EXPECT_EQ(*c->Text, TString("Деталь"));
+  }
+}
+
 // Segment and line -------------------------------------------------------------
 
 TEST(LineSeg, EvaluationAndDirections)
