@@ -18,6 +18,14 @@ if(ZV_SANITIZE)
   add_compile_options(-fsanitize=${_zv_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${_zv_san})
 endif()
+# The suppressions of the sanitizer builds (reports from OpenCASCADE that are
+# not ours), handed to every test and to every program the build runs.
+set(ZV_SANITIZER_ENV "")
+if("address" IN_LIST ZV_SANITIZE)
+  set(ZV_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitizers/lsan.supp:print_suppressions=0")
+elseif("thread" IN_LIST ZV_SANITIZE)
+  set(ZV_SANITIZER_ENV "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitizers/tsan.supp:print_suppressions=0")
+endif()
 if(ZV_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
@@ -25,16 +33,17 @@ endif()
 
 find_package(Threads REQUIRED)
 set(ZV_ROOT ${CMAKE_SOURCE_DIR})
-# The real sheet parts shared beside the repository (test data, never copied in).
-set(ZV_SHARED_PARTS_DIR "$ENV{ZV_SHARED_PARTS}")
-if(NOT ZV_SHARED_PARTS_DIR)
-  foreach(candidate ${ZV_ROOT}/../shared/parts ${ZV_ROOT}/../../shared/parts /work/shared/parts)
-    if(EXISTS ${candidate})
-      get_filename_component(ZV_SHARED_PARTS_DIR ${candidate} ABSOLUTE)
-      break()
-    endif()
-  endforeach()
+# The real sheet parts shared beside the repository (test data, never copied
+# in): the cache variable, else the environment, else ../shared/parts.
+set(ZV_SHARED_PARTS_DIR "" CACHE PATH "The folder of the shared real sheet parts (default: ../shared/parts beside the repository)")
+set(_zv_shared_parts "${ZV_SHARED_PARTS_DIR}")
+if(NOT _zv_shared_parts)
+  set(_zv_shared_parts "$ENV{ZV_SHARED_PARTS}")
 endif()
+if(NOT _zv_shared_parts)
+  get_filename_component(_zv_shared_parts ${ZV_ROOT}/../shared/parts ABSOLUTE)
+endif()
+set(ZV_SHARED_PARTS_PATH ${_zv_shared_parts})
 
 # zv_library(<name> [SHARED] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One subsystem: a static, position-independent library. Includes name the
@@ -67,10 +76,14 @@ function(zv_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    ZV_SOURCE_DIR="${ZV_ROOT}" ZV_SHARED_PARTS="${ZV_SHARED_PARTS_DIR}"
+    ZV_SOURCE_DIR="${ZV_ROOT}" ZV_SHARED_PARTS="${ZV_SHARED_PARTS_PATH}"
     ZV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
+  set(env)
+  if(ZV_SANITIZER_ENV)
+    set(env ENVIRONMENT "${ZV_SANITIZER_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}" ${env})
 endfunction()
 
 # zv_bench(<name> SOURCES ... DEPS ...): one Google Benchmark program.
