@@ -24,6 +24,7 @@
 #include <iterator>
 #include <set>
 
+#include "platform/p7k/PkStep.h"
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Objects.h"
 
@@ -433,13 +434,15 @@ Ref<DocumentObject> LoadDocument(const std::shared_ptr<HostState>& host, const s
                                  bool visible) {
   std::filesystem::path p = NormalPath(path);
   std::error_code ec;
+  if (std::filesystem::is_directory(p, ec)) {
+    host->SetError(errFileNotFound, L"\"" + WidePath(p) + L"\" is a folder, not a file");
+    return nullptr;
+  }
   if (!std::filesystem::is_regular_file(p, ec)) {
     host->SetError(errFileNotFound, L"file not found: \"" + WidePath(p) + L"\"");
     return nullptr;
   }
-  std::wstring ext = WidePath(p.extension());
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](wchar_t c) { return std::towlower(c); });
-  if (ext == L".step" || ext == L".stp") return ImportStep(host, p, visible);
+  if (PkIsModelFile(p.c_str())) return ImportModel(host, p, visible);
   std::uintmax_t size = std::filesystem::file_size(p, ec);
   if (ec || size > kMaxFileSize) {
     host->SetError(errFileDamaged, L"\"" + WidePath(p) + L"\": cannot be read or is larger than 2 GiB");
