@@ -607,12 +607,11 @@ void Seed(const TopoDS_Face& fwd, Refiner& r, double step) {
     }
 }
 
-// Halves the border edges of a face, then its inner edges.
-void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
+// The border edges of a face's mesh, with their curves.
+void AddBorders(const TopoDS_Face& face, Refiner& r) {
   TopLoc_Location loc;
   const Handle(Poly_Triangulation)& tri = BRep_Tool::Triangulation(face, loc);
   const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-  Refiner r(m, BRep_Tool::Surface(fwd), step);
   for (TopExp_Explorer ex(fwd, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
     if (BRep_Tool::Degenerated(e)) continue;
@@ -625,6 +624,13 @@ void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
     for (int i = 1; i < poly->NbNodes(); ++i)
       r.AddBorder({c3, c2, poly->Parameter(i), poly->Parameter(i + 1), poly->Node(i) - 1, poly->Node(i + 1) - 1});
   }
+}
+
+// Halves the border edges of a face, then its inner edges.
+void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
+  const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  Refiner r(m, BRep_Tool::Surface(fwd), step);
+  AddBorders(face, r);
   r.SplitBorders();
   Seed(fwd, r, step);
   r.Refine(4000000);
@@ -663,24 +669,11 @@ void HalveBySag(const Handle(Geom_Curve)& c, double t0, double t1, double sag, i
 }
 
 void RefineFaceBySag(const TopoDS_Face& face, FaceMesh& m, double sag) {
-  TopLoc_Location loc;
-  const Handle(Poly_Triangulation)& tri = BRep_Tool::Triangulation(face, loc);
   const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
   const Handle(Geom_Surface) s = BRep_Tool::Surface(fwd);
   if (s.IsNull()) return;
   Refiner r(m, s, 1e9);  // no length bound
-  for (TopExp_Explorer ex(fwd, TopAbs_EDGE); ex.More(); ex.Next()) {
-    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
-    if (BRep_Tool::Degenerated(e)) continue;
-    const Handle(Poly_PolygonOnTriangulation)& poly = BRep_Tool::PolygonOnTriangulation(e, tri, loc);
-    if (poly.IsNull() || !poly->HasParameters()) continue;
-    double f, l;
-    const Handle(Geom_Curve) c3 = BRep_Tool::Curve(e, f, l);
-    const Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(e, fwd, f, l);
-    if (c3.IsNull() || c2.IsNull()) continue;
-    for (int i = 1; i < poly->NbNodes(); ++i)
-      r.AddBorder({c3, c2, poly->Parameter(i), poly->Parameter(i + 1), poly->Node(i) - 1, poly->Node(i + 1) - 1});
-  }
+  AddBorders(face, r);
   r.SetScale(1.0, 1.0);  // the sense of the triangles in the parameters, for insertions
   const std::size_t maxNodes = 2000000;
   std::vector<int> work;

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <unordered_set>
 #ifdef ZV_LEAK_CHECKED
@@ -232,11 +233,18 @@ std::string Extension(const char* path) {
   return ext;
 }
 
-std::vector<TopoDS_Shape> ShapesOf(const RPArray<PkSolid>& bodies) {
+// Writes the shapes of the bodies with faces through `write` (true when the
+// file was written).
+PkResultType WriteShapes(const char* path, const RPArray<PkSolid>& bodies,
+                         const std::function<bool(const std::vector<TopoDS_Shape>&)>& write) {
+  if (!path || !*path) return rt_FileOpenError;
   std::vector<TopoDS_Shape> shapes;
   for (PkSolid* s : bodies)
     if (s && s->GetFacesCount() > 0) shapes.push_back(PkTopoAccess::Shape(*s));
-  return shapes;
+  if (shapes.empty()) return rt_Empty;
+  bool written = false;
+  PkGuard([&] { written = write(shapes); });
+  return written ? rt_Success : rt_FileOpenError;
 }
 
 }  // namespace
@@ -275,19 +283,14 @@ PkResultType PkReadModelFile(const char* path, RPArray<PkSolid>& bodies, PkReadR
 }
 
 PkResultType PkWriteStepFile(const char* path, const RPArray<PkSolid>& bodies) {
-  if (!path || !*path) return rt_FileOpenError;
-  const std::vector<TopoDS_Shape> shapes = ShapesOf(bodies);
-  if (shapes.empty()) return rt_Empty;
-  PkResultType res = rt_FileOpenError;
-  PkGuard([&] {
+  return WriteShapes(path, bodies, [path](const std::vector<TopoDS_Shape>& shapes) {
     std::lock_guard<std::mutex> lock(ExchangeMutex());
     STEPControl_Writer writer;
     Interface_Static::SetCVal("write.step.unit", "MM");
     for (const TopoDS_Shape& s : shapes)
-      if (writer.Transfer(s, STEPControl_AsIs) != IFSelect_RetDone) return;
-    if (writer.Write(path) == IFSelect_RetDone) res = rt_Success;
+      if (writer.Transfer(s, STEPControl_AsIs) != IFSelect_RetDone) return false;
+    return writer.Write(path) == IFSelect_RetDone;
   });
-  return res;
 }
 
 PkResultType PkWriteStepFile(const PkWideChar* path, const RPArray<PkSolid>& bodies) {
@@ -295,32 +298,22 @@ PkResultType PkWriteStepFile(const PkWideChar* path, const RPArray<PkSolid>& bod
 }
 
 PkResultType PkWriteIgesFile(const char* path, const RPArray<PkSolid>& bodies) {
-  if (!path || !*path) return rt_FileOpenError;
-  const std::vector<TopoDS_Shape> shapes = ShapesOf(bodies);
-  if (shapes.empty()) return rt_Empty;
-  PkResultType res = rt_FileOpenError;
-  PkGuard([&] {
+  return WriteShapes(path, bodies, [path](const std::vector<TopoDS_Shape>& shapes) {
     std::lock_guard<std::mutex> lock(ExchangeMutex());
     IGESControl_Writer writer("MM", 1);  // 1: solids as B-rep solids, not loose faces
     for (const TopoDS_Shape& s : shapes)
-      if (!writer.AddShape(s)) return;
+      if (!writer.AddShape(s)) return false;
     writer.ComputeModel();
-    if (writer.Write(path)) res = rt_Success;
+    return static_cast<bool>(writer.Write(path));
   });
-  return res;
 }
 
 PkResultType PkWriteBrepFile(const char* path, const RPArray<PkSolid>& bodies) {
-  if (!path || !*path) return rt_FileOpenError;
-  const std::vector<TopoDS_Shape> shapes = ShapesOf(bodies);
-  if (shapes.empty()) return rt_Empty;
-  PkResultType res = rt_FileOpenError;
-  PkGuard([&] {
+  return WriteShapes(path, bodies, [path](const std::vector<TopoDS_Shape>& shapes) {
     BRep_Builder b;
     TopoDS_Compound c;
     b.MakeCompound(c);
     for (const TopoDS_Shape& s : shapes) b.Add(c, s);
-    if (BRepTools::Write(c, path)) res = rt_Success;
+    return static_cast<bool>(BRepTools::Write(c, path));
   });
-  return res;
 }

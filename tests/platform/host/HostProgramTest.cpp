@@ -148,17 +148,19 @@ TEST(HostProgramArguments, BadArgumentsAreNamed) {
   EXPECT_EQ(o->Actions[0].What, Action::Run);
 }
 
-// The program itself, as a user runs it.
+// The program itself, as a user runs it: its exit code and all it printed.
+int RunProgram(const std::string& args, std::string& output) {
+  std::string cmd = std::string(ZRHOST_PATH) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  output.clear();
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(HostProgramExecutable, ExitCodesAndMessages) {
-  auto run = [](const std::string& args, std::string& output) {
-    std::string cmd = std::string(ZRHOST_PATH) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    output.clear();
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
+  auto run = RunProgram;
   std::string output;
   EXPECT_EQ(run(std::string(NOENTRY_PATH) + " --run 42", output), exitNoLibrary);
   EXPECT_NE(output.find("no entry function LoadZelmarLibrary"), std::string::npos) << output;
@@ -174,13 +176,7 @@ TEST(HostProgramExecutable, ExitCodesAndMessages) {
 
 TEST(HostProgramExecutable, OpensPartsFromEachModelFormatAndRefusesDamagedOnes) {
   auto run = [](const std::string& file, std::string& output) {
-    std::string cmd = std::string(ZRHOST_PATH) + " " + ZRTESTLIB_PATH + " --open '" + file + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    output.clear();
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunProgram(std::string(ZRTESTLIB_PATH) + " --open '" + file + "'", output);
   };
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zrhostTests_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
