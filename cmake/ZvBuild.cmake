@@ -18,6 +18,11 @@ if(ZV_SANITIZE)
   add_compile_options(-fsanitize=${_zv_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${_zv_san})
 endif()
+# Leak-checked builds: code that makes OpenCASCADE's one-time tables (never
+# freed) hides them from the leak checker (sanitizer/lsan_interface.h).
+if("address" IN_LIST ZV_SANITIZE OR ZV_FUZZ)
+  add_compile_definitions(ZV_LEAK_CHECKED)
+endif()
 # The suppressions of the sanitizer builds (reports from OpenCASCADE that are
 # not ours), handed to every test and to every program the build runs.
 set(ZV_SANITIZER_ENV "")
@@ -66,7 +71,9 @@ function(zv_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# zv_test(<name> SOURCES ... DEPS ...): one GoogleTest program, registered with CTest.
+# zv_test(<name> SOURCES ... DEPS ... [LABELS label]): one GoogleTest program,
+# registered with CTest; its tests are labelled with the program's name
+# unless a label is given.
 function(zv_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ZV_BUILD_TESTS OR ZV_FUZZ)
@@ -79,6 +86,10 @@ function(zv_test name)
     ZV_SOURCE_DIR="${ZV_ROOT}" ZV_SHARED_PARTS="${ZV_SHARED_PARTS_PATH}"
     ZV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   include(GoogleTest)
+  # Each program's tests carry its name as their label (ctest -L p7kTests).
+  if(NOT A_LABELS)
+    set(A_LABELS ${name})
+  endif()
   set(env)
   if(ZV_SANITIZER_ENV)
     set(env ENVIRONMENT "${ZV_SANITIZER_ENV}")
