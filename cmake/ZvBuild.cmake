@@ -20,15 +20,15 @@ if(ZV_SANITIZE)
 endif()
 # Leak-checked builds: code that makes OpenCASCADE's one-time tables (never
 # freed) hides them from the leak checker (sanitizer/lsan_interface.h).
-if("address" IN_LIST ZV_SANITIZE OR ZV_FUZZ)
+if(ZV_SANITIZE MATCHES "address" OR ZV_FUZZ)
   add_compile_definitions(ZV_LEAK_CHECKED)
 endif()
 # The suppressions of the sanitizer builds (reports from OpenCASCADE that are
 # not ours), handed to every test and to every program the build runs.
 set(ZV_SANITIZER_ENV "")
-if("address" IN_LIST ZV_SANITIZE)
+if(ZV_SANITIZE MATCHES "address")
   set(ZV_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitizers/lsan.supp:print_suppressions=0")
-elseif("thread" IN_LIST ZV_SANITIZE)
+elseif(ZV_SANITIZE MATCHES "thread")
   set(ZV_SANITIZER_ENV "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitizers/tsan.supp:print_suppressions=0")
 endif()
 if(ZV_FUZZ)
