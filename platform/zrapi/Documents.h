@@ -22,8 +22,9 @@ class IDocuments : public IZrUnknown {
   /// A new, empty, unnamed document of `type`; it becomes the active
   /// document. None for `zrDocumentUnknown`.
   virtual IZelmarDocumentPtr Add(DocumentTypeEnum type, bool visible) = 0;
-  /// Opens the document saved in `path` (or a part from a STEP file, ".step"
-  /// or ".stp"); it becomes the active document. A document already open
+  /// Opens the document saved in `path` (or a part from a model file: STEP
+  /// ".step" ".stp", IGES ".iges" ".igs", BREP ".brep" ".brp"); it becomes
+  /// the active document. A document already open
   /// under `path` is activated and answered. None when the file cannot be
   /// read; the error object then says why.
   virtual IZelmarDocumentPtr Open(const std::wstring& path, bool visible, bool readOnly) = 0;

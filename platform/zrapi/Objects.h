@@ -671,9 +671,10 @@ class EdgeObject final : public Object<IEdge, IModelObject> {
 /// the caller to hand on).
 std::vector<std::uint8_t> SolidBytes(const PkSolid& solid);
 PkSolid* SolidFromBytes(const std::vector<std::uint8_t>& bytes);
-/// Reads the bodies of a STEP file into a new part document, not yet
-/// listed; null, with the error object set, when the file cannot be read.
-Ref<DocumentObject> ImportStep(const std::shared_ptr<HostState>& host, const std::filesystem::path& path,
+/// Reads the bodies of a model file (STEP, IGES or BREP, by its extension)
+/// into a new part document, not yet listed; null, with the error object set
+/// to the kernel's reason, when the file cannot be read whole.
+Ref<DocumentObject> ImportModel(const std::shared_ptr<HostState>& host, const std::filesystem::path& path,
                                bool visible);
 
 // -------------------------------------------------------------------- storage

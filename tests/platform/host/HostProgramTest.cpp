@@ -9,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/p7k/PkStep.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
+#include "tests/platform/StepTestFiles.h"
 
 using namespace zrhost;
 
@@ -211,17 +213,19 @@ TEST(HostProgramArguments, BadArgumentsAreNamed) {
   EXPECT_EQ(o->Actions[0].What, Action::Run);
 }
 
-// The program itself, as a user runs it.
+// The program itself, as a user runs it: its exit code and all it printed.
+int RunProgram(const std::string& args, std::string& output) {
+  std::string cmd = std::string(ZRHOST_PATH) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  output.clear();
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(HostProgramExecutable, ExitCodesAndMessages) {
-  auto run = [](const std::string& args, std::string& output) {
-    std::string cmd = std::string(ZRHOST_PATH) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    output.clear();
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
+  auto run = RunProgram;
   std::string output;
   EXPECT_EQ(run(std::string(NOENTRY_PATH) + " --run 42", output), exitNoLibrary);
   EXPECT_NE(output.find("no entry function LoadZelmarLibrary"), std::string::npos) << output;
@@ -230,4 +234,41 @@ TEST(HostProgramExecutable, ExitCodesAndMessages) {
   EXPECT_EQ(run("--help", output), exitOk);
   EXPECT_EQ(run(std::string(ZRTESTLIB_PATH) + " --run 42", output), exitOk) << output;
   EXPECT_NE(output.find("ran command 42"), std::string::npos);
+  EXPECT_EQ(run("--help", output), exitOk);
+  ASSERT_FALSE(output.empty());
+  EXPECT_EQ(output.back(), '\n');
+}
+
+TEST(HostProgramExecutable, OpensPartsFromEachModelFormatAndRefusesDamagedOnes) {
+  auto run = [](const std::string& file, std::string& output) {
+    return RunProgram(std::string(ZRTESTLIB_PATH) + " --open '" + file + "'", output);
+  };
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zrhostTests_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string intact = std::string(ZV_SAMPLE_PARTS) + "/M3.step";
+  std::string output;
+  EXPECT_EQ(run(intact, output), exitOk) << output;
+
+  long referrer = 0;
+  const std::string damaged = steptest::WithoutFirstFace(intact, (dir / "M3 damaged.step").string(), referrer);
+  EXPECT_EQ(run(damaged, output), exitActionFailed) << output;
+  EXPECT_NE(output.find("cannot open " + damaged), std::string::npos) << output;
+  EXPECT_NE(output.find("2 entities failed to load, the first #" + std::to_string(referrer)), std::string::npos)
+      << output;
+
+  // The same part written as BREP and IGES by the kernel layer.
+  RPArray<PkSolid> bodies;
+  ASSERT_EQ(PkReadStepFile(intact.c_str(), bodies), rt_Success);
+  const std::string brep = (dir / "M3.brep").string(), iges = (dir / "M3.igs").string();
+  EXPECT_EQ(PkWriteBrepFile(brep.c_str(), bodies), rt_Success);
+  EXPECT_EQ(PkWriteIgesFile(iges.c_str(), bodies), rt_Success);
+  for (PkSolid* s : bodies) delete s;
+  for (const std::string& f : {brep, iges}) {
+    EXPECT_EQ(run(f, output), exitOk) << output;
+    EXPECT_NE(output.find("opened " + f), std::string::npos) << output;
+  }
+
+  EXPECT_EQ(run(dir.string(), output), exitActionFailed);
+  EXPECT_NE(output.find("is a folder"), std::string::npos) << output;
+  std::filesystem::remove_all(dir);
 }
