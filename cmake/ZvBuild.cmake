@@ -35,6 +35,18 @@ if(ZV_ASSERTS)
 endif()
 
 find_package(Threads REQUIRED)
+
+# OpenGL and GLU, painted offscreen through OSMesa. Every program that paints
+# links OSMesa ahead of GLU, so that each GL entry point (those GLU and the
+# library call included) resolves to OSMesa's and not to a GL dispatch
+# library that would route the calls to no context.
+find_path(ZV_OSMESA_INCLUDE_DIR GL/osmesa.h REQUIRED)
+find_library(ZV_OSMESA_LIBRARY OSMesa REQUIRED)
+find_library(ZV_GLU_LIBRARY GLU REQUIRED)
+add_library(zvOffscreenGL INTERFACE)
+target_include_directories(zvOffscreenGL INTERFACE ${ZV_OSMESA_INCLUDE_DIR})
+target_link_libraries(zvOffscreenGL INTERFACE
+  "-Wl,--push-state,--no-as-needed" ${ZV_OSMESA_LIBRARY} ${ZV_GLU_LIBRARY} "-Wl,--pop-state")
 set(ZV_ROOT ${CMAKE_SOURCE_DIR})
 # The real sheet parts shared beside the repository (test data, never copied in).
 set(ZV_SHARED_PARTS_DIR "$ENV{ZV_SHARED_PARTS}")
