@@ -95,6 +95,8 @@ bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostrea
         err << "zrhost: the library handed no command runner over; command " << id << " not run\n";
         return false;
       }
+      std::size_t errors = host.User().ScriptErrors().size();
+      int forced = host.User().ForcedEnds();
       try {
         host.RunCommand(static_cast<unsigned>(id), zrapi::zrRunCommandScript);
       } catch (const std::exception& e) {
@@ -104,7 +106,41 @@ bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostrea
         err << "zrhost: command " << id << " failed\n";
         return false;
       }
+      std::vector<std::string> now = host.User().ScriptErrors();
+      for (std::size_t i = errors; i < now.size(); ++i) err << "zrhost: script: " << now[i] << "\n";
+      if (host.User().ForcedEnds() > forced)
+        err << "zrhost: command " << id << ": the script ran out and cancel did not end its process; the host ended it\n";
+      if (now.size() > errors || host.User().ForcedEnds() > forced) return false;
       out << "ran command " << id << "\n";
+      return true;
+    }
+    case Action::Script: {
+      std::ifstream in(a.Argument, std::ios::binary);
+      if (!in.is_open()) {
+        err << "zrhost: cannot read the script " << a.Argument << "\n";
+        return false;
+      }
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string error;
+      if (!host.User().ParseScript(text, error)) {
+        err << "zrhost: " << a.Argument << ", " << error << "\n";
+        return false;
+      }
+      out << "script " << a.Argument << ": " << host.User().StepsLeft() << " steps to run\n";
+      return true;
+    }
+    case Action::Picture: {
+      zrapi::IDocumentFramePtr frame = zrapi::FrameOf(app.GetActiveDocument().Get());
+      zrapi::FrameImage picture = zrapi::FramePicture(frame.Get());
+      if (picture.Width == 0) {
+        err << "zrhost: no picture to write to " << a.Argument << ": the active document's view was not painted\n";
+        return false;
+      }
+      if (!picture.WritePpm(a.Argument)) {
+        err << "zrhost: cannot write the picture " << a.Argument << "\n";
+        return false;
+      }
+      out << "wrote the picture " << a.Argument << "\n";
       return true;
     }
     case Action::Answer: {
@@ -190,6 +226,9 @@ std::string Usage() {
          "  --answer A         answer the next message box: yes, no, ok, cancel or a code\n"
          "  --select WHAT      preselect in the active part: body:I, face:I:J or edge:I:J\n"
          "                     (body I of the part, its face or edge J; from 0)\n"
+         "  --script FILE      steps of the user in the processes of the commands run later\n"
+         "                     (one step a line; see platform/host/README.md)\n"
+         "  --picture FILE     write the last painted view of the active document (PPM)\n"
          "  --save             save every changed document that has a file\n"
          "  --save-as FILE     save the active document as FILE\n"
          "options:\n"
@@ -218,9 +257,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     std::string v;
     if (a == "--help" || a == "-h") {
       o.Help = true;
-    } else if (a == "--open" || a == "--save-as") {
+    } else if (a == "--open" || a == "--save-as" || a == "--script" || a == "--picture") {
       if (!value(v)) return std::nullopt;
-      o.Actions.push_back({a == "--open" ? Action::Open : Action::SaveAs, v});
+      Action::Kind k = a == "--open" ? Action::Open : a == "--save-as" ? Action::SaveAs : a == "--script" ? Action::Script : Action::Picture;
+      o.Actions.push_back({k, v});
     } else if (a == "--run") {
       int id;
       if (!value(v)) return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/zrapi/EventsImpl.h"
 #include "platform/zrapi/Objects.h"
 
 namespace zrapi::detail {

@@ -47,6 +47,14 @@ class IApplication : public IZrUnknown {
   /// Whether message boxes are shown.
   virtual zrHideMessageEnum GetHideMessage() = 0;
   virtual void SetHideMessage(zrHideMessageEnum mode) = 0;
+
+  /// New, empty process parameters (a panel) for a process.
+  virtual IProcessParamPtr NewProcessParam() = 0;
+  /// The application's event source.
+  virtual IApplicationEventsPtr GetApplicationEvents() = 0;
+  /// The final stop of a library process (`flag` 1): the application
+  /// leaves the process mode; answers the active document.
+  virtual IZelmarDocumentPtr StopProcess(int flag) = 0;
 };
 
 /// Services of the application that concern the running program.

@@ -139,6 +139,57 @@ enum : IID {
   // selection
   ISelectionManager = 90,
   IChooseManager,
+  // property manager
+  IProcessParam = 200,
+  IPropertyTabs,
+  IPropertyTab,
+  IPropertyControls,
+  IPropertyControl,
+  IPropertyEdit,
+  IPropertySpinEdit,
+  IPropertyCheckBox,
+  IPropertyList,
+  IPropertyEditList,
+  IPropertyEditCheckBox,
+  IPropertyPoint3D,
+  IPropertyGrid,
+  IPropertySlideBox,
+  IPropertyFileName,
+  IPropertyColor,
+  IPropertySeparator,
+  IPropertyMultiButton,
+  IPropertyToolBar,
+  // processes and manipulators
+  IProcess = 230,
+  IProcess3D,
+  IProcess2D,
+  IPhantom2D,
+  IDrawingGroup,
+  IManipulators,
+  IBaseManipulator,
+  IPlacement3DManipulator,
+  IEditDoubleManipulator,
+  // event sources and the objects events carry
+  IDocumentFrameEvents = 250,
+  IPropertiesManagerEvents,
+  IProcess3DEvents,
+  IProcess2DEvents,
+  IProcess3DManipulatorsEvents,
+  IApplicationEvents,
+  IZelmarDocumentEvents,
+  IPressedKeys,
+  IPaintObject,
+  IOpenGLObject,
+  IGabaritObject,
+  IProcessContextPanel,
+  IProcessContextIconMenu,
+  IMouseEnterLeaveParameters,
+  ISaveToPreviousParam,
+  // view
+  IDocumentFrame = 280,
+  IExternalTessellationManager,
+  IExternalTessellationObject,
+  IExternalTextObject,
 };
 }  // namespace iid
 
@@ -178,6 +229,53 @@ ZRAPI_FORWARD(IUserDataStorages)
 ZRAPI_FORWARD(IUserDataStorage)
 ZRAPI_FORWARD(ISelectionManager)
 ZRAPI_FORWARD(IChooseManager)
+ZRAPI_FORWARD(IProcessParam)
+ZRAPI_FORWARD(IPropertyTabs)
+ZRAPI_FORWARD(IPropertyTab)
+ZRAPI_FORWARD(IPropertyControls)
+ZRAPI_FORWARD(IPropertyControl)
+ZRAPI_FORWARD(IPropertyEdit)
+ZRAPI_FORWARD(IPropertySpinEdit)
+ZRAPI_FORWARD(IPropertyCheckBox)
+ZRAPI_FORWARD(IPropertyList)
+ZRAPI_FORWARD(IPropertyEditList)
+ZRAPI_FORWARD(IPropertyEditCheckBox)
+ZRAPI_FORWARD(IPropertyPoint3D)
+ZRAPI_FORWARD(IPropertyGrid)
+ZRAPI_FORWARD(IPropertySlideBox)
+ZRAPI_FORWARD(IPropertyFileName)
+ZRAPI_FORWARD(IPropertyColor)
+ZRAPI_FORWARD(IPropertySeparator)
+ZRAPI_FORWARD(IPropertyMultiButton)
+ZRAPI_FORWARD(IPropertyToolBar)
+ZRAPI_FORWARD(IProcess)
+ZRAPI_FORWARD(IProcess3D)
+ZRAPI_FORWARD(IProcess2D)
+ZRAPI_FORWARD(IPhantom2D)
+ZRAPI_FORWARD(IDrawingGroup)
+ZRAPI_FORWARD(IManipulators)
+ZRAPI_FORWARD(IBaseManipulator)
+ZRAPI_FORWARD(IPlacement3DManipulator)
+ZRAPI_FORWARD(IEditDoubleManipulator)
+ZRAPI_FORWARD(IDocumentFrameEvents)
+ZRAPI_FORWARD(IPropertiesManagerEvents)
+ZRAPI_FORWARD(IProcess3DEvents)
+ZRAPI_FORWARD(IProcess2DEvents)
+ZRAPI_FORWARD(IProcess3DManipulatorsEvents)
+ZRAPI_FORWARD(IApplicationEvents)
+ZRAPI_FORWARD(IZelmarDocumentEvents)
+ZRAPI_FORWARD(IPressedKeys)
+ZRAPI_FORWARD(IPaintObject)
+ZRAPI_FORWARD(IOpenGLObject)
+ZRAPI_FORWARD(IGabaritObject)
+ZRAPI_FORWARD(IProcessContextPanel)
+ZRAPI_FORWARD(IProcessContextIconMenu)
+ZRAPI_FORWARD(IMouseEnterLeaveParameters)
+ZRAPI_FORWARD(ISaveToPreviousParam)
+ZRAPI_FORWARD(IDocumentFrame)
+ZRAPI_FORWARD(IExternalTessellationManager)
+ZRAPI_FORWARD(IExternalTessellationObject)
+ZRAPI_FORWARD(IExternalTextObject)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each
@@ -207,6 +305,10 @@ class IZelmarAPIObject : public IZrUnknown {
   virtual IZelmarDocumentPtr GetDocument() = 0;
   /// The name of the object's principal interface, e.g. "IPart".
   virtual std::string GetInterfaceName() = 0;
+  /// The kind of host object (`ZelmarAPIObjectTypeEnum`): objects drawn
+  /// through the external tessellation answer
+  /// `zrObjectExternalTessellation`; the others `zrObjectUnknown`.
+  virtual int GetAPIObjectType() = 0;
 };
 
 /// True when `a` and `b` denote the same host object (both none counts as

@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ViewImpl.h"
 
 namespace zrapi::detail {
 
@@ -208,8 +209,11 @@ bool DocumentObject::Close(bool save) {
     Result(e, "false (not saved, stays open)");
     return false;
   }
+  Ref<DocumentEventsObject> events = events_;
+  if (events) events->RaiseBeginCloseDocument();
   if (Host().App) Host().App->RemoveDocument(this);
   Detach();
+  if (events) events->RaiseCloseDocument();
   return true;
 }
 
@@ -290,6 +294,10 @@ ISelectionManagerPtr DocumentObject::GetSelectionManager() {
   const char* iface = Is2D(type_) ? IZelmarDocument2D::Name : IZelmarDocument3D::Name;
   std::size_t e = Rec(iface, "GetSelectionManager");
   if (closed_ || Injected(e, iface, "GetSelectionManager") != FailMode::Pass) return nullptr;
+  if (!Host().SelectionAvailable) {
+    Result(e, "none (no selection service)");
+    return nullptr;
+  }
   if (!selection_) selection_ = Make<SelectionObject>(HostPtr(), this);
   return ISelectionManagerPtr(selection_.Get());
 }
@@ -298,6 +306,10 @@ IChooseManagerPtr DocumentObject::GetChooseManager() {
   const char* iface = Is2D(type_) ? IZelmarDocument2D::Name : IZelmarDocument3D::Name;
   std::size_t e = Rec(iface, "GetChooseManager");
   if (closed_ || Injected(e, iface, "GetChooseManager") != FailMode::Pass) return nullptr;
+  if (!Host().SelectionAvailable) {
+    Result(e, "none (no selection service)");
+    return nullptr;
+  }
   if (!choose_) choose_ = Make<ChooseObject>(HostPtr(), this);
   return IChooseManagerPtr(choose_.Get());
 }
@@ -377,6 +389,7 @@ void DocumentObject::Detach() {
   selection_.Reset();
   choose_.Reset();
   editInPlace_ = nullptr;
+  DetachView();
 }
 
 }  // namespace zrapi::detail

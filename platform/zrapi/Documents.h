@@ -57,6 +57,10 @@ class IZelmarDocument : public IZrUnknown {
   virtual bool Delete(const TVOfKAO& objects) = 0;
   /// Shows the toolbar set `name` with the document.
   virtual void SetToolbarSet(const std::wstring& name) = 0;
+  /// The window of the document's view.
+  virtual IDocumentFramePtr GetDocumentFrame() = 0;
+  /// The document's event source.
+  virtual IZelmarDocumentEventsPtr GetDocumentEvents() = 0;
 };
 
 /// A 3D document: part, assembly or technology assembly.
@@ -84,6 +88,10 @@ class IZelmarDocument3D : public IZrUnknown {
   virtual void ZoomToFit() = 0;
   virtual ISelectionManagerPtr GetSelectionManager() = 0;
   virtual IChooseManagerPtr GetChooseManager() = 0;
+  /// A new 3D process of the type (`zrProcess3DTypeEnum`) in this document;
+  /// none for another type. The document also answers the external
+  /// tessellation manager (`IExternalTessellationManager`) to a query.
+  virtual IProcess3DPtr NewProcess3D(int type) = 0;
 };
 
 /// A 2D document: drawing or fragment (and the 2D document of a sketch being
@@ -103,6 +111,10 @@ class IZelmarDocument2D : public IZrUnknown {
   virtual void TransformPoint(double& x, double& y) = 0;
   virtual ISelectionManagerPtr GetSelectionManager() = 0;
   virtual IChooseManagerPtr GetChooseManager() = 0;
+  /// A new 2D process of the type (`zrProcess2DTypeEnum`); none for another.
+  virtual IProcess2DPtr NewProcess2D(int type) = 0;
+  /// A new, open drawing group (a temporary one is not saved).
+  virtual IDrawingGroupPtr NewDrawingGroup(bool temporary) = 0;
 };
 
 }  // namespace zrapi

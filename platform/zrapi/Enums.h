@@ -122,4 +122,146 @@ enum zrUseColorEnum : int {
   zrColorSource = 1,  ///< the colour of its part
 };
 
+/// Kinds of host API objects (`IZelmarAPIObject::GetAPIObjectType`).
+enum ZelmarAPIObjectTypeEnum : int {
+  zrObjectUnknown = 0,
+  zrObjectExternalTessellation = 10704,  ///< drawn through the external tessellation
+};
+
+/// Highlight levels under which a choose manager marks objects.
+enum zrChooseManagerTypeEnum : int {
+  zrChMLevel1ColorBase = 0,
+  zrChMLevel1Color1 = 1,
+  zrChMLevel1Color2 = 2,
+  zrChMLevel1Color3 = 3,
+};
+
+/// The standard toolbar of a property-manager panel.
+enum SpecPropertyToolBarEnum : int {
+  pnUnknown = 0,
+  pnEmpty = 1,
+  pnEscHelp = 2,
+  pnEnterEscHelp = 3,
+  pnEnterEscCreateHelp = 4,
+  pnEnterEscCreateSaveHelp = 5,
+  pnEnterEscCreateSaveSearchHelp = 6,
+  pnEnterEscSaveSearchPrevNextHelp = 7,
+  pnEnterEscSearchHelp = 8,
+  pnEscSaveSearchHelp = 9,
+  pnEnterEscCreateSearchHelp = 10,
+  pnEnterEscSaveSearchHelp = 11,
+  pnEscSaveStateHelp = 12,
+  pnEnterEscSearchPrevNextHelp = 13,
+};
+
+/// Buttons of a panel's standard toolbar, as `ButtonClick` reports them.
+enum SpecPropertyButtonEnum : int {
+  pbEnter = 1,
+  pbEsc = 2,
+  pbAutoCreate = 3,
+  pbSaveState = 4,
+  pbNewSearch = 5,
+  pbPrevObj = 6,
+  pbNextObj = 7,
+  pbHelp = 8,
+  pbCopyProps = 9,
+};
+
+/// Kinds of property-manager controls.
+enum ControlTypeEnum : int {
+  zrControlUnknown = 0,
+  zrControlSeparator = 1,
+  zrControlEditInt = 2,
+  zrControlEditReal = 3,
+  zrControlEditStr = 4,
+  zrControlListInt = 5,
+  zrControlListReal = 6,
+  zrControlListStr = 7,
+  zrControlCheckBox = 8,
+  zrControlMultiButton = 9,
+  zrControlGrid = 10,
+  zrControlSlideBox = 11,
+  zrControlSpinInt = 14,
+  zrControlFileName = 16,
+  zrControlColor = 17,
+  zrControlEditList = 18,
+  zrControlEditCheckBox = 29,
+  zrControlPoint3D = 37,
+};
+
+/// Check state of a selection field (which field receives picks).
+enum CheckStateEnum : int {
+  zrCheckUndefined = 0,
+  zrCheckCurrent = 1,
+  zrCheckFixed = 2,
+  zrCheckVariable = 3,
+};
+
+/// Kinds of button groups.
+enum ButtonTypeEnum : int {
+  zrPushButton = 0,
+  zrCheckButton = 1,
+  zrRadioButton = 2,
+};
+
+/// Looks of a check box.
+enum zrCheckBoxVisualStyleEnum : int {
+  zrCheckBoxDefault = 0,
+  zrCheckBoxSwitcher = 1,
+  zrCheckBoxOptional = 2,
+};
+
+/// Commands of an edit list's own buttons.
+enum zrListCommandEnum : int {
+  zrListItemSelect = 0,
+  zrListItemDelete = 2,
+};
+
+/// Kinds of 3D processes.
+enum zrProcess3DTypeEnum : int {
+  zrProcess3DPlacementAndEntity = 1,
+};
+
+/// Kinds of 2D processes.
+enum zrProcess2DTypeEnum : int {
+  zrProcess2DCursor = 1,
+  zrProcess2DPlacement = 2,
+};
+
+/// Phantoms of a 2D process.
+enum zrPhantomTypeEnum : int {
+  zrUnknownPhantom = 0,
+  zrMoveGroupPhantom = 1,
+  zrLineSegPhantom = 2,
+  zrRectanglePhantom = 3,
+  zrAngleLineSegPhantom = 4,
+  zrHalfRectanglePhantom = 5,
+  zrUserPhantom = 6,
+  zrCirclePhantom = 7,
+};
+
+/// Kinds of manipulators.
+enum zrManipulatorTypeEnum : int {
+  zrPlacement3DManipulator = 1,
+  zrEditDoubleManipulator = 2,
+};
+
+/// Parts of a placement manipulator.
+enum zrManipulatorPrimitiveEnum : int {
+  zrMPNone = 0,
+  zrMPAxisX = 1,
+  zrMPAxisY = 2,
+  zrMPAxisZ = 3,
+  zrMPPlaceXOY = 4,
+  zrMPPlaceXOZ = 5,
+  zrMPPlaceYOZ = 6,
+  zrMPConturXY = 7,
+  zrMPConturXZ = 8,
+  zrMPConturYZ = 9,
+  zrMPTextX = 10,
+  zrMPTextY = 11,
+  zrMPTextZ = 12,
+  zrMPOriginal = 13,
+};
+
 }  // namespace zrapi

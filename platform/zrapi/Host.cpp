@@ -278,6 +278,11 @@ bool Host::SetEditInPlace(IZrUnknown* document, IZrUnknown* object) {
   return true;
 }
 
+void Host::SetSelectionAvailable(bool available) {
+  state_->SelectionAvailable = available;
+  state_->Log.Record(0, "Host", "SetSelectionAvailable", {JournalBool(available)});
+}
+
 unsigned long UseCount(IZrUnknown* o) {
   if (!o) return 0;
   o->AddRef();

@@ -89,6 +89,10 @@ class Host {
   /// document. False when it is not such an object.
   bool SetEditInPlace(IZrUnknown* document, IZrUnknown* object);
 
+  /// Switches the selection service off (and on again): while it is off the
+  /// documents answer no selection and no choose manager.
+  void SetSelectionAvailable(bool available);
+
   std::shared_ptr<detail::HostState> State() const { return state_; }
 
  private:

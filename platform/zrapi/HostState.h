@@ -105,6 +105,9 @@ struct HostState {
   zrHideMessageEnum Hide = zrHideMessageNo;
   std::vector<std::optional<int>> Loops;  ///< exit codes of the running nested loops
 
+  bool SelectionAvailable = true;
+  int NextDrawnId = 1;  ///< ids of drawn (tessellation and text) objects
+
   std::int64_t Register(LivingObject* o);
   void Unregister(std::int64_t reference);
   /// Records a failed host call in the error object and the journal.
@@ -182,6 +185,7 @@ class Object : public IAPIObject,
   IApplicationPtr GetApplication() override;
   IZelmarDocumentPtr GetDocument() override;
   std::string GetInterfaceName() override { return First::Name; }
+  int GetAPIObjectType() override { return 0; }
   IZelmarAPIObject* ApiObject() override { return this; }
   std::int64_t LivingReference() override { return ref_; }
 

@@ -42,6 +42,11 @@ class ActionsObject;
 class TransferObject;
 class FaceObject;
 class EdgeObject;
+class ProcessParamObject;
+class ApplicationEventsObject;
+class DocumentEventsObject;
+class FrameObject;
+class TessellationMngObject;
 
 // ---------------------------------------------------------------- application
 
@@ -65,6 +70,9 @@ class ApplicationObject final : public Object<IApplication> {
   void SetInterfaceLock(int lock) override;
   zrHideMessageEnum GetHideMessage() override;
   void SetHideMessage(zrHideMessageEnum mode) override;
+  IProcessParamPtr NewProcessParam() override;
+  IApplicationEventsPtr GetApplicationEvents() override;
+  IZelmarDocumentPtr StopProcess(int flag) override;
 
   // The open documents.
   const std::vector<Ref<DocumentObject>>& Documents() const { return docs_; }
@@ -92,6 +100,12 @@ class ApplicationObject final : public Object<IApplication> {
   std::vector<Ref<LibraryObject>> libraries_;
   Ref<ActionsObject> actions_;
   Ref<TransferObject> transfer_;
+
+ public:
+  ApplicationEventsObject& Events();
+
+ private:
+  Ref<ApplicationEventsObject> events_;
 };
 
 class DocumentsObject final : public Object<IDocuments> {
@@ -237,6 +251,8 @@ class DocumentObject final
   IUserDataStoragesMngPtr GetUserDataStoragesMng() override;
   bool Delete(const TVOfKAO& objects) override;
   void SetToolbarSet(const std::wstring& name) override;
+  IDocumentFramePtr GetDocumentFrame() override;
+  IZelmarDocumentEventsPtr GetDocumentEvents() override;
   // IZelmarDocument3D
   IPartPtr GetTopPart() override;
   IFeaturePtr GetEditInPlaceObject() override;
@@ -252,11 +268,16 @@ class DocumentObject final
   void ZoomToFit() override;
   ISelectionManagerPtr GetSelectionManager() override;
   IChooseManagerPtr GetChooseManager() override;
+  IProcess3DPtr NewProcess3D(int type) override;
   // IZelmarDocument2D
   void PushMatrix(double x, double y, double angle, double scaleX, double scaleY) override;
   bool PopMatrix() override;
   int GetMatrixDepth() override;
   void TransformPoint(double& x, double& y) override;
+  IProcess2DPtr NewProcess2D(int type) override;
+  IDrawingGroupPtr NewDrawingGroup(bool temporary) override;
+  /// A 3D document also answers its external tessellation manager.
+  void* QueryInterface(IID id) override;
 
   DocumentObject* OwnerDocument() override { return closed_ ? nullptr : this; }
 
@@ -313,6 +334,18 @@ class DocumentObject final
   Ref<ChooseObject> choose_;
   IFeaturePtr editInPlace_;
   std::uint32_t nextLocal_ = 1;
+
+ public:
+  // The view: made on first use; cut off with the document.
+  FrameObject& Frame();
+  TessellationMngObject& Tessellation();
+  DocumentEventsObject& Events();
+  void DetachView();
+
+ private:
+  Ref<FrameObject> frame_;
+  Ref<TessellationMngObject> tessellation_;
+  Ref<DocumentEventsObject> events_;
 };
 
 // ---------------------------------------------------------------------- model
@@ -723,6 +756,9 @@ class SelectionObject final : public Object<ISelectionManager> {
   bool UnselectAll() override;
   TVOfKAO GetSelectedObjects() override;
   zrManagerTypeEnum GetManagerType() override;
+  int GetCount() override;
+  IModelObjectPtr GetModelObject(int index) override;
+  zrObj3dTypeEnum GetObjectType(int index) override;
   DocumentObject* OwnerDocument() override { return doc_ && !doc_->Closed() ? doc_ : nullptr; }
   void Detach() {
     doc_ = nullptr;
@@ -745,6 +781,9 @@ class ChooseObject final : public Object<IChooseManager> {
   bool UnchooseAll() override;
   TVOfKAO GetChosenObjects() override;
   zrManagerTypeEnum GetManagerType() override;
+  void SetCurrentManagerType(int type) override;
+  int GetCurrentManagerType() override;
+  int GetChosenType(IZrUnknown* object) override;
   DocumentObject* OwnerDocument() override { return doc_ && !doc_->Closed() ? doc_ : nullptr; }
   void Detach() {
     doc_ = nullptr;
@@ -755,6 +794,8 @@ class ChooseObject final : public Object<IChooseManager> {
  private:
   DocumentObject* doc_;
   TVOfKAO list_;
+  int current_ = zrChMLevel1ColorBase;
+  std::map<LivingObject*, int> types_;  ///< the level each chosen object was chosen under
 };
 
 // --------------------------------------------------------------------- shared

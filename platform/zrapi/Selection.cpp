@@ -77,7 +77,9 @@ bool ChooseObject::Choose(const TVOfKAO& objects) {
   DocumentObject* doc = OwnerDocument();
   if (!doc || Injected(e, Kind, "Choose") != FailMode::Pass) return false;
   PruneList(list_, doc);
+  std::size_t before = list_.size();
   int n = AddTo(list_, objects, doc);
+  for (std::size_t i = before; i < list_.size(); ++i) types_[Native(list_[i].Get())] = current_;
   Result(e, std::to_string(n) + " added");
   return n > 0;
 }
@@ -108,5 +110,49 @@ zrManagerTypeEnum ChooseObject::GetManagerType() {
 }
 
 void ChooseObject::Prune() { PruneList(list_, OwnerDocument()); }
+
+int SelectionObject::GetCount() {
+  std::size_t e = Rec(Kind, "GetCount");
+  Prune();
+  Result(e, std::to_string(list_.size()));
+  return static_cast<int>(list_.size());
+}
+
+IModelObjectPtr SelectionObject::GetModelObject(int index) {
+  std::size_t e = Rec(Kind, "GetModelObject", {JournalNumber(index)});
+  Prune();
+  if (index < 0 || index >= static_cast<int>(list_.size())) return nullptr;
+  IModelObjectPtr r(list_[index]);
+  Result(e, JournalObject(r.Get()));
+  return r;
+}
+
+zrObj3dTypeEnum SelectionObject::GetObjectType(int index) {
+  std::size_t e = Rec(Kind, "GetObjectType", {JournalNumber(index)});
+  Prune();
+  IModelObjectPtr m = index >= 0 && index < static_cast<int>(list_.size()) ? IModelObjectPtr(list_[index]) : nullptr;
+  zrObj3dTypeEnum r = m ? m->GetModelObjectType() : o3d_unknown;
+  Result(e, std::to_string(r));
+  return r;
+}
+
+void ChooseObject::SetCurrentManagerType(int type) {
+  Rec(Kind, "SetCurrentManagerType", {JournalNumber(type)});
+  current_ = type;
+}
+
+int ChooseObject::GetCurrentManagerType() {
+  Rec(Kind, "GetCurrentManagerType");
+  return current_;
+}
+
+int ChooseObject::GetChosenType(IZrUnknown* object) {
+  std::size_t e = Rec(Kind, "GetChosenType", {JournalObject(object)});
+  Prune();
+  int r = -1;
+  if (Contains(list_, object)) r = types_[Native(object)];
+  Result(e, std::to_string(r));
+  return r;
+}
 
 }  // namespace zrapi::detail

@@ -22,6 +22,13 @@ class ISelectionManager : public IZrUnknown {
   /// The selected objects, in the order they were selected.
   virtual TVOfKAO GetSelectedObjects() = 0;
   virtual zrManagerTypeEnum GetManagerType() = 0;
+  /// The number of selected objects.
+  virtual int GetCount() = 0;
+  /// The selected object `index` as a model object; none out of range or
+  /// for an object that is no model object (a drawn object).
+  virtual IModelObjectPtr GetModelObject(int index) = 0;
+  /// The kind of `GetModelObject (index)`; `o3d_unknown` when there is none.
+  virtual zrObj3dTypeEnum GetObjectType(int index) = 0;
 };
 
 /// The objects highlighted as candidates in a document.
@@ -34,6 +41,12 @@ class IChooseManager : public IZrUnknown {
   virtual bool UnchooseAll() = 0;
   virtual TVOfKAO GetChosenObjects() = 0;
   virtual zrManagerTypeEnum GetManagerType() = 0;
+  /// The highlight level (`zrChooseManagerTypeEnum`) under which objects
+  /// are chosen from now on.
+  virtual void SetCurrentManagerType(int type) = 0;
+  virtual int GetCurrentManagerType() = 0;
+  /// The level an object was chosen under; -1 when it is not chosen.
+  virtual int GetChosenType(IZrUnknown* object) = 0;
 };
 
 }  // namespace zrapi

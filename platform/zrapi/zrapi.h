@@ -10,3 +10,8 @@
 #include "platform/zrapi/Selection.h"
 #include "platform/zrapi/Storage.h"
 #include "platform/zrapi/Transfer.h"
+#include "platform/zrapi/Events.h"
+#include "platform/zrapi/PropertyManager.h"
+#include "platform/zrapi/Process.h"
+#include "platform/zrapi/Tessellation.h"
+#include "platform/zrapi/Frame.h"

@@ -117,6 +117,47 @@ TEST_F(HostProgramTest, JournalIsWritten) {
       << text;
 }
 
+TEST_F(HostProgramTest, AScriptDrivesTheModalProcessOfACommand) {
+  std::filesystem::path part = host.Options().ProjectsDir / "plate.m3d";
+  {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    ASSERT_TRUE(d->SaveAs(zrapi::FromUtf8(part.string())));
+    d->Close(false);
+  }
+  auto script = [&](const std::string& name, const std::string& text) {
+    std::filesystem::path f = host.Options().TemporaryDir / name;
+    std::ofstream(f) << text;
+    return f.string();
+  };
+  std::filesystem::path picture = host.Options().TemporaryDir / "view.ppm";
+  std::string ok = script("ok.txt", "# depth, then OK\nset \"Depth\" 3\npaint\npress ok\n");
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--script", ok, "--run", "21", "--picture", picture.string()}),
+            exitOk)
+      << err.str();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "run 21 mode 2", "value 3", "click 1", "run true",
+                                             "unload"}));
+  EXPECT_TRUE(std::filesystem::exists(picture));
+
+  // No steps: cancel, which the command leaves to the host.
+  std::filesystem::remove(log);
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--run", "21"}), exitOk) << err.str();
+  EXPECT_EQ(Log()[2], "click 2");
+
+  // A cancel the command consumes makes the host end the process: the command fails.
+  setenv("ZRTESTLIB_KEEP_CANCEL", "1", 1);
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--run", "21"}), exitActionFailed);
+  unsetenv("ZRTESTLIB_KEEP_CANCEL");
+  EXPECT_NE(err.str().find("the host ended it"), std::string::npos) << err.str();
+
+  // A step on a control the panel lacks fails the command; a bad script is refused.
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--script", script("bad.txt", "set 0:5 1\npress ok\n"),
+                 "--run", "21"}),
+            exitActionFailed);
+  EXPECT_NE(err.str().find("script: set 0:5 \"1\": no such control"), std::string::npos) << err.str();
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--script", script("worse.txt", "press ok\nwave 1\n")}), exitActionFailed);
+  EXPECT_NE(err.str().find("worse.txt, line 2: unknown step \"wave\""), std::string::npos) << err.str();
+}
+
 TEST(HostProgramArguments, BadArgumentsAreNamed) {
   struct Case {
     std::vector<std::string> args;
@@ -132,6 +173,7 @@ TEST(HostProgramArguments, BadArgumentsAreNamed) {
       {{"a.so", "--select", "face:1"}, "not body:I, face:I:J"},
       {{"a.so", "--select", "body:-1"}, "not body:I, face:I:J"},
       {{"a.so", "--frobnicate"}, "unknown option --frobnicate"},
+      {{"a.so", "--script"}, "--script needs a value"},
   };
   for (const Case& c : cases) {
     std::string error;

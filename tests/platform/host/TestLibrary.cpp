@@ -1,7 +1,10 @@
 // A small application library for the host program's tests. It logs what
 // the host calls into the file named by ZRTESTLIB_LOG and answers these
 // commands: 42 shows a message, 7 renames the active part ("Renamed") and
-// commits it, 5 logs the kinds of the selected objects, 13 throws. With ZRTESTLIB_REFUSE set its entry answers false.
+// commits it, 5 logs the kinds of the selected objects, 13 throws, 21 runs a
+// modal process with a real edit "Depth" that OK ends (cancel is left to the
+// host; with ZRTESTLIB_KEEP_CANCEL cancel is consumed). With ZRTESTLIB_REFUSE
+// set its entry answers false.
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -38,6 +41,30 @@ void Run(unsigned id, zrapi::zrRunCommandModeEnum mode) {
     Log(line);
   }
   if (id == 13) throw std::runtime_error("command 13 is unlucky");
+  if (id == 21) {
+    zrapi::IZelmarDocument3DPtr doc(App->GetActiveDocument());
+    if (!doc) throw std::runtime_error("no part is active");
+    zrapi::IProcessParamPtr param = App->NewProcessParam();
+    zrapi::IPropertyControlPtr edit = param->GetPropertyTabs()->GetDefaultTab()->GetPropertyControls()->Add(
+        zrapi::zrControlEditReal);
+    edit->SetCaption(L"Depth");
+    zrapi::IProcessPtr process(doc->NewProcess3D(zrapi::zrProcess3DPlacementAndEntity));
+    process->SetProcessParam(param.Get());
+    zrapi::IPropertiesManagerEventsPtr events = param->GetPropertiesManagerEvents();
+    events->AdviseChangeControlValue(L"Test", [](const zrapi::IPropertyControlPtr& c) {
+      Log("value " + std::to_string(static_cast<int>(zrapi::IPropertyEditPtr(c)->GetRealValue())));
+    });
+    events->AdviseButtonClick(L"Test", [&process](int button) {
+      Log("click " + std::to_string(button));
+      if (button == zrapi::pbEnter) {
+        process->Stop();
+        process->End();
+      }
+      return button == zrapi::pbEsc && std::getenv("ZRTESTLIB_KEEP_CANCEL");
+    });
+    Log(std::string("run ") + (process->Run(true, false) ? "true" : "false"));
+    events->Unadvise(L"Test");
+  }
 }
 
 }  // namespace

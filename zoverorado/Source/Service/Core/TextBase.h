@@ -281,7 +281,7 @@ public:
   /// positions 1..3. 1 for a family without positions.
   Integer IndexStDet(Integer ID, Integer IP1, Real P1, Integer IP2 = 0, Real P2 = 0, Integer IP3 = 0,
                      Real P3 = 0) const;
-  /// Size row for the design rules: one criterion, or three when IP2 is not 0.
+  /// Size row for the design rules: the criteria up to the first whose column is 0.
   Integer Select(Integer ID, Integer IP1, Real P1, Integer IP2 = 0, Real P2 = 0, Integer IP3 = 0,
                  Real P3 = 0) const;
   /// Size row with the key columns taken from the format row.

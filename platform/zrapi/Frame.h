@@ -1,0 +1,79 @@
+// The document frame: the window of a document's 3D view, with its camera,
+// its redraw calls, and the GL paint cycle in which libraries draw.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/zrapi/Base.h"
+
+namespace zrapi {
+
+/// The window of a document's view.
+class IDocumentFrame : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IDocumentFrame;
+  static constexpr const char* Name = "IDocumentFrame";
+  virtual IDocumentFrameEventsPtr GetDocumentFrameEvents() = 0;
+  /// Marks the view for redrawing.
+  virtual void RefreshWindow() = 0;
+  /// Redraws the marked view now.
+  virtual void UpdateWindow() = 0;
+  /// The client rectangle in the order LD.x, RU.y, RU.x, LD.y: (0, 0,
+  /// width, height) in pixels.
+  virtual bool GetClientRect(int& ldX, int& ruY, int& ruX, int& ldY) = 0;
+  /// Projects the model point (x, y, z) (`mode` 1) into view pixels with the
+  /// origin at the bottom left and y upwards, the system in-view drawing
+  /// uses; false for another mode.
+  virtual bool ProjectPoint(int mode, double x, double y, double z, int& px, int& py) = 0;
+};
+
+// ---------------------------------------------- for tests and the host program
+
+/// The frame's orthographic camera.
+struct FrameCamera {
+  int Width = 640, Height = 480;                ///< pixels
+  std::array<double, 3> Center{0, 0, 0};        ///< the model point at the view's centre
+  std::array<double, 3> Direction{0, 0, -1};    ///< the direction of view
+  std::array<double, 3> Up{0, 1, 0};
+  double UnitsPerPixel = 0.5;                   ///< mm per pixel
+};
+
+/// An RGBA picture, rows from the bottom up (as GL reads them).
+struct FrameImage {
+  int Width = 0, Height = 0;
+  std::vector<std::uint8_t> Rgba;
+  /// The colour at the pixel (x, y) (origin bottom left) as 0xRRGGBB; 0 out
+  /// of range.
+  std::uint32_t At(int x, int y) const;
+  /// Writes the picture as a binary PPM (top row first); false when the
+  /// file cannot be written.
+  bool WritePpm(const std::filesystem::path& file) const;
+};
+
+/// The frame of the document `document` (none for no document of this host).
+IDocumentFramePtr FrameOf(IZrUnknown* document);
+void SetFrameCamera(IDocumentFrame* frame, const FrameCamera& camera);
+FrameCamera GetFrameCamera(IDocumentFrame* frame);
+/// With `on`, every `UpdateWindow` of the frame paints.
+void SetPaintOnRedraw(IDocumentFrame* frame, bool on);
+/// Paints the frame: makes its offscreen GL context (RGBA, 24-bit depth,
+/// 8-bit stencil, made once per frame) current, sets the viewport and the
+/// camera, clears, raises `AddGabarit`, `BeginPaint` and `BeginPaintGl`,
+/// draws the visible drawn objects of the document, raises `ClosePaintGl`
+/// and `ClosePaint`. False, with the reason in `error`, when no context can
+/// be made.
+bool PaintFrame(IDocumentFrame* frame, std::string* error = nullptr);
+/// The picture of the last paint; empty before the first.
+FrameImage FramePicture(IDocumentFrame* frame);
+/// How often `RefreshWindow` and `UpdateWindow` were called, and how often
+/// the frame painted.
+struct FrameCounts {
+  int Refresh = 0, Update = 0, Paint = 0;
+};
+FrameCounts GetFrameCounts(IDocumentFrame* frame);
+
+}  // namespace zrapi
