@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Service/Core/TDebug.h"
+#include "platform/zrapi/Events.h"
 #include "tests/zoverorado/Service/GImage/OffscreenGL.h"
 
 namespace {
@@ -22,6 +23,23 @@ protected:
     glGetDoublev(which, m.data());
     return m;
   }
+};
+
+// Pressed keys as the host reports them, held on the stack.
+class TKeys : public zrapi::IPressedKeys
+{
+public:
+  TKeys(bool shift, bool ctrl, bool left) : Shift(shift), Ctrl(ctrl), Left(left) {}
+  unsigned long AddRef() override { return 2; }
+  unsigned long Release() override { return 1; }
+  void* QueryInterface(zrapi::IID iid) override { return iid == Iid ? this : nullptr; }
+  bool GetShift() override { return Shift; }
+  bool GetCtrl() override { return Ctrl; }
+  bool GetAlt() override { return false; }
+  bool GetLeftButton() override { return Left; }
+  bool GetRightButton() override { return !Left; }
+  bool GetMiddleButton() override { return false; }
+  bool Shift, Ctrl, Left;
 };
 
 std::size_t Lines(const std::vector<TFeedbackPrimitive>& p)
@@ -278,6 +296,20 @@ TEST_F(GImage, MouseCommands)
   EXPECT_NEAR(G.mtrMatrix.V[0], 1.5, 1e-6);
   G.MouseUp(none, 200, 175);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+  // The host's keys: Shift toggles, Ctrl picks, the left button drags.
+  TKeys shift(true, false, false), ctrl(false, true, true), left(false, false, true);
+  G.SetCommand(TGImage::cNone);
+  G.MouseDown(zrapi::IPressedKeysPtr(&shift), 0, 0);
+  EXPECT_EQ(G.Command, TGImage::cMove);
+  G.MouseDown(zrapi::IPressedKeysPtr(&ctrl), 10, 10);
+  EXPECT_FALSE(G.CommandWork);
+  G.MouseDown(zrapi::IPressedKeysPtr(&left), 10, 10);
+  EXPECT_TRUE(G.CommandWork);
+  G.MouseUp(zrapi::IPressedKeysPtr(), 10, 10);
+  EXPECT_FALSE(G.CommandWork);
+  const TGImage::TMouseKeys k = TGImage::TMouseKeys::From(zrapi::IPressedKeysPtr(&ctrl));
+  EXPECT_TRUE(!k.Toggle && k.Pick && k.Drag);
 }
 
 TEST_F(GImage, ModesAndScaleShift)

@@ -11,6 +11,7 @@
 
 #include "Service/Core/TDebug.h"
 #include "Service/GImage/FontGlifData.h"
+#include "platform/zrapi/Events.h"
 
 namespace {
 
@@ -743,6 +744,17 @@ namespace {
 double DepthStep(double dz) { return std::fabs(dz) < 100 ? dz : 0; }
 
 }  // namespace
+
+TGImage::TMouseKeys TGImage::TMouseKeys::From(const zrapi::IPressedKeysPtr& Keys)
+{
+  TMouseKeys k;
+  if (Keys) {
+    k.Toggle = Keys->GetShift();
+    k.Pick = Keys->GetCtrl();
+    k.Drag = Keys->GetLeftButton();
+  }
+  return k;
+}
 
 void TGImage::MouseDown(const TMouseKeys& Keys, int x, int y)
 {

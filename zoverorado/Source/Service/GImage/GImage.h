@@ -9,6 +9,7 @@
 #include "Service/Geom2D/Canvas2D.h"
 #include "Service/GImage/FontGlif.h"
 #include "Service/Mathemat3d/Mathemat3d.h"
+#include "platform/zrapi/Base.h"
 
 /// The canvas. Coordinates in model units (2D drawing in the plane z = 0 of
 /// the current model-view matrix), angles in degrees. GL codes, counts and
@@ -56,6 +57,9 @@ public:
     bool Toggle = false;
     bool Pick = false;
     bool Drag = false;
+
+    /// As the host's pressed-keys interface reports them (none for null).
+    static TMouseKeys From(const zrapi::IPressedKeysPtr& Keys);
   };
 
   static constexpr Integer MaxCountLElements = 524288;
@@ -185,6 +189,10 @@ public:
   void MouseDown(const TMouseKeys& Keys, int x, int y);
   void MouseMove(const TMouseKeys& Keys, int x, int y);
   void MouseUp(const TMouseKeys& Keys, int x, int y);
+  /// The same with the keys the host reports.
+  void MouseDown(const zrapi::IPressedKeysPtr& Keys, int x, int y) { MouseDown(TMouseKeys::From(Keys), x, y); }
+  void MouseMove(const zrapi::IPressedKeysPtr& Keys, int x, int y) { MouseMove(TMouseKeys::From(Keys), x, y); }
+  void MouseUp(const zrapi::IPressedKeysPtr& Keys, int x, int y) { MouseUp(TMouseKeys::From(Keys), x, y); }
   /// Loads and compiles the built-in glyph font once per canvas, in the
   /// current GL context; both arguments are ignored.
   void InitFont(const TString& FontName = TString(), Integer Height = 0);
