@@ -13,13 +13,6 @@
 
 namespace {
 
-struct TMessages {
-  TFakeClock Clock;
-  TRecordingStatusBar Bar{Clock};
-  TRecordingOutlets Out{Bar};
-  TOutletsScope Scope{&Out};
-};
-
 const TFontGlif& Font()
 {
   static TFontGlif font = [] {
@@ -50,7 +43,7 @@ TEST(FontGlifData, BlockIsAWholeFontStream)
   const Byte head[] = {0xDD, 0xDE, 0x7E, 0x01, 0x60, 0x00, 0x00, 0x00};
   ASSERT_GT(FontGlifDataSize, 256u);
   EXPECT_TRUE(std::equal(head, head + 8, FontGlifData));
-  TMessages messages;
+  TRecordedMessages messages;
   TKmfData S;
   S.fromMemory(FontGlifData, FontGlifDataSize);
   EXPECT_EQ(S.Version(), 96);
@@ -148,7 +141,7 @@ class FontGlifDataGL : public TOffscreenGL
 
 TEST_F(FontGlifDataGL, CompilesEveryOutlineAndDrawsCyrillicA)
 {
-  TMessages messages;
+  TRecordedMessages messages;
   TGImage G;
   G.InitFont();
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

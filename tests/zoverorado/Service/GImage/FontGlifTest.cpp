@@ -15,15 +15,6 @@ struct TCharGlifAccess {
 
 namespace {
 
-// The message boxes shown while one exists.
-struct TMessages {
-  TFakeClock Clock;
-  TRecordingStatusBar Bar{Clock};
-  TRecordingOutlets Out{Bar};
-  TOutletsScope Scope{&Out};
-  const std::vector<std::string>& Boxes() const { return Out.Boxes; }
-};
-
 // 'x': one square contour 0..40, advance 50; 'y': metrics only.
 void SmallFont(TFontGlif& F)
 {
@@ -101,15 +92,15 @@ TEST(FontGlif, DamagedHeaderEmptiesTheArrayAndReportsIt)
   count = 65;
   std::memcpy(&block[record + 48 + 8], &count, 4);
 
-  TMessages outlets;
+  TRecordedMessages outlets;
   TFontGlif G;
   G.Load(block.data(), static_cast<UInteger>(block.size()));
   EXPECT_TRUE(G.Init);
   EXPECT_EQ(G.ACharGlif['x'].Points.Count, 0);
   EXPECT_EQ(G.ACharGlif['x'].Contours.Count, 0);
   EXPECT_EQ(G.ACharGlif['y'].GM.gmCellIncX, 0);  // nothing after the damage is read
-  ASSERT_FALSE(outlets.Boxes().empty());
-  EXPECT_NE(outlets.Boxes()[0].find("Ошибка чтения потока"), std::string::npos);
+  ASSERT_FALSE(outlets.Out.Boxes.empty());
+  EXPECT_NE(outlets.Out.Boxes[0].find("Ошибка чтения потока"), std::string::npos);
 }
 
 TEST(FontGlif, OutlineCleaning)
@@ -141,7 +132,7 @@ TEST_F(FontGlifGL, CompilesListsAndDrawsText)
   TFontGlif F;
   SmallFont(F);
   const std::vector<Byte> block = MemoryForm(F);
-  TMessages outlets;
+  TRecordedMessages outlets;
   F.Load(block.data(), static_cast<UInteger>(block.size()));
   F.MakeListOGL();
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -149,7 +140,7 @@ TEST_F(FontGlifGL, CompilesListsAndDrawsText)
   EXPECT_TRUE(glIsList(2000 + 'x'));
   EXPECT_EQ(F.ACharGlif['y'].ListOGL, 0u);
   EXPECT_EQ(F.ACharGlif[0].ListOGL, 0u);
-  EXPECT_TRUE(outlets.Boxes().empty());
+  EXPECT_TRUE(outlets.Out.Boxes.empty());
 
   // "xx" of height 90 at (-100, -50): two squares of 40 x 40 scaled 0.85
   // across, the second one 50 glyph units (42.5 pixels) on.
