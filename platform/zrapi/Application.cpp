@@ -139,6 +139,17 @@ void ApplicationObject::SetHideMessage(zrHideMessageEnum mode) {
   Host().Hide = mode;
 }
 
+bool ApplicationObject::ExecuteCommand(int commandId) {
+  std::size_t e = Rec(Kind, "ExecuteCommand", {JournalNumber(commandId)});
+  if (Injected(e, Kind, "ExecuteCommand") != FailMode::Pass) return false;
+  // The host's own commands are the test's to define; a copy, so that a
+  // handler may replace itself.
+  CommandHandlerFn handler = Host().Commands;
+  bool r = handler && handler(commandId);
+  Result(e, JournalBool(r));
+  return r;
+}
+
 void ApplicationObject::AddDocument(Ref<DocumentObject> doc) {
   active_ = doc.Get();
   docs_.push_back(std::move(doc));

@@ -55,6 +55,9 @@ class IApplication : public IZrUnknown {
   /// The final stop of a library process (`flag` 1): the application
   /// leaves the process mode; answers the active document.
   virtual IZelmarDocumentPtr StopProcess(int flag) = 0;
+  /// Runs the host's own command `commandId` as if the user chose it.
+  /// False when the host has no such command.
+  virtual bool ExecuteCommand(int commandId) = 0;
 };
 
 /// Services of the application that concern the running program.

@@ -117,4 +117,5 @@ class IZelmarDocument2D : public IZrUnknown {
   virtual IDrawingGroupPtr NewDrawingGroup(bool temporary) = 0;
 };
 
+
 }  // namespace zrapi

@@ -244,6 +244,8 @@ bool Host::CommandState(int id, bool& enabled, int& checked, std::wstring& reaso
 
 int Host::LibraryId() const { return state_->Id ? state_->Id() : 0; }
 
+void Host::SetCommandHandler(CommandHandlerFn handler) { state_->Commands = std::move(handler); }
+
 void Host::ForgetLibraryActions() {
   state_->Run = nullptr;
   state_->State = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ namespace zrapi {
 namespace detail {
 struct HostState;
 }
+
+/// Runs a host command by its id; true when the host has that command.
+using CommandHandlerFn = std::function<bool(int)>;
 
 /// Settings of a host session.
 struct HostOptions {
@@ -94,6 +98,11 @@ class Host {
   void SetSelectionAvailable(bool available);
 
   std::shared_ptr<detail::HostState> State() const { return state_; }
+
+  /// Makes `handler` run the host's own commands that
+  /// `IApplication::ExecuteCommand` is asked for; it answers whether it knew
+  /// the command. Without a handler the host knows no command.
+  void SetCommandHandler(CommandHandlerFn handler);
 
  private:
   std::shared_ptr<detail::HostState> state_;

@@ -104,6 +104,7 @@ struct HostState {
   int InterfaceLock = 0;
   zrHideMessageEnum Hide = zrHideMessageNo;
   std::vector<std::optional<int>> Loops;  ///< exit codes of the running nested loops
+  CommandHandlerFn Commands;  ///< the host's own commands (`IApplication::ExecuteCommand`)
 
   bool SelectionAvailable = true;
   int NextDrawnId = 1;  ///< ids of drawn (tessellation and text) objects

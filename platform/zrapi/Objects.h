@@ -73,6 +73,7 @@ class ApplicationObject final : public Object<IApplication> {
   IProcessParamPtr NewProcessParam() override;
   IApplicationEventsPtr GetApplicationEvents() override;
   IZelmarDocumentPtr StopProcess(int flag) override;
+  bool ExecuteCommand(int commandId) override;
 
   // The open documents.
   const std::vector<Ref<DocumentObject>>& Documents() const { return docs_; }

@@ -105,6 +105,33 @@ TEST_F(TwoCubes, SameBooleanGivesSameFaceNamesWithOneOrManyThreads) {
   EXPECT_EQ(distinct.size(), names[0].size());
 }
 
+TEST(BooleanResult, OperandsNamedAlikeGiveDistinctFaceNames) {
+  // Two boxes swept under one main and additional name: every face of one
+  // has a namesake in the other.
+  Held<PkSolid> a(pktest::Box(0, 0, 0, 10, 10, 10, 4)), b(pktest::Box(5, 5, 5, 10, 10, 10, 4));
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(BooleanResult(*a, cm_Copy, *b, cm_Copy, Params(bo_Union), raw), rt_Success);
+  Held<PkSolid> u(raw);
+  EXPECT_NEAR(CalculateVolume(*u), 2000 - 125, 1e-6);
+  std::set<PkName> names;
+  std::size_t renamed = 0;
+  for (std::size_t i = 0; i < u->GetFacesCount(); ++i) {
+    const PkName& n = u->GetFace(i)->GetName();
+    EXPECT_TRUE(names.insert(n).second) << "face " << i << " repeats " << n.ToAsciiString();
+    // A renamed face is its namesake's name with a last simple name 1.
+    PkName stem;
+    for (std::size_t k = 0; k + 1 < n.Count(); ++k) stem.Add(n[k]);
+    if (n.Count() > 4 && n[n.Count() - 1] == 1 && names.count(stem)) ++renamed;
+  }
+  EXPECT_GT(renamed, 0u);
+  // The same boolean again gives the same names in the same order.
+  ASSERT_EQ(BooleanResult(*a, cm_Copy, *b, cm_Copy, Params(bo_Union), raw), rt_Success);
+  Held<PkSolid> again(raw);
+  ASSERT_EQ(again->GetFacesCount(), u->GetFacesCount());
+  for (std::size_t i = 0; i < u->GetFacesCount(); ++i)
+    EXPECT_EQ(again->GetFace(i)->GetName(), u->GetFace(i)->GetName());
+}
+
 TEST(BooleanResult, DisjointAndEnclosedOperands) {
   Held<PkSolid> a(pktest::Box(0, 0, 0, 10, 10, 10));
   Held<PkSolid> far(pktest::Box(20, 0, 0, 5, 5, 5));

@@ -177,3 +177,22 @@ TEST_F(HostTest, ProgressIsJournaled) {
   EXPECT_EQ(starts[0].Values, (std::vector<std::string>{"0", "100", "Генерация 2D", "true"}));
   EXPECT_EQ(starts[1].Member, "SetPosition");
 }
+
+TEST_F(HostTest, HostCommandsRunThroughTheTestsHandler) {
+  EXPECT_FALSE(app.ExecuteCommand(40));  // the host knows no command of its own
+  std::vector<int> ran;
+  host.SetCommandHandler([&](int id) {
+    ran.push_back(id);
+    return id == 41;
+  });
+  EXPECT_TRUE(app.ExecuteCommand(41));
+  EXPECT_FALSE(app.ExecuteCommand(42));
+  EXPECT_EQ(ran, (std::vector<int>{41, 42}));
+  auto calls = host.GetJournal().Find("IApplication", "ExecuteCommand");
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[1].Values, (std::vector<std::string>{"41"}));
+  EXPECT_EQ(calls[1].Result, "true");
+  host.GetFailures().Inject("IApplication", "ExecuteCommand", FailMode::False);
+  EXPECT_FALSE(app.ExecuteCommand(41));
+  EXPECT_EQ(ran.size(), 2u);
+}

@@ -14,7 +14,7 @@ std::recursive_mutex& TADimension3D::Mutex()
 
 const Str& TADimension3D::NameAttrDim()
 {
-  static const Str name("NameAttrDimIndex");
+  static const Str name(NameAttrDimKey);
   return name;
 }
 

@@ -33,7 +33,7 @@ public:
   };
 
   TType Type = tdEmpty;
-  Integer Detail2 = 0;  ///< detail code of the body the dimension belongs to
+  Integer Detail2 = 0;  ///< detail code of the body the dimension belongs to (a TDetailCode word)
   Integer VId = 0;      ///< id of the announced parameter; 0 for none
   Real V = 0;           ///< value
   Str Q;                ///< text
@@ -55,6 +55,7 @@ public:
   /// The one mutex that guards every list of ADimension3D.
   static std::recursive_mutex& Mutex();
   /// The key under which a face's list of 3D-dimension indices is stored.
+  static constexpr const char* NameAttrDimKey = "NameAttrDimIndex";
   static const Str& NameAttrDim();
 
   /// Appends a linear dimension of value V at O along AX, measured in the

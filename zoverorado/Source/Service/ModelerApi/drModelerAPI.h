@@ -1,0 +1,621 @@
+// The host-API modeler: the modeler interface built on the host's
+// programming interface, so that everything drawn or built becomes an object
+// of a host document (part, assembly, drawing, fragment, specification). One
+// such modeler lives in the process, drApi::MA, built at library load and
+// bound to the host by the library's entry (Init). Its registry
+// (TRegistryApi) holds every piece of host state: the current document,
+// part, sketch, plane, view, containers and pending composite objects.
+//
+// Every host object is made the same way (CreateHostObject): the container
+// of the place, the collection of the kind, a new object, its properties,
+// its update, then the registry's last-object field; a missing container,
+// collection or object ends the operation silently.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Service/Core/DString.h"
+#include "Service/Core/TArray.h"
+#include "Service/Core/TPointer.h"
+#include "Service/Core/Types.h"
+#include "Service/Geom2D/Contour.h"
+#include "Service/Mathemat3d/Mathemat3d.h"
+#include "Service/Modeler/drModeler.h"
+#include "Service/ModelerApi/drModelerApiHost.h"
+
+#include "platform/zrapi/Application.h"
+#include "platform/zrapi/Documents.h"
+#include "platform/zrapi/Model.h"
+#include "platform/zrapi/Selection.h"
+#include "platform/zrapi/Storage.h"
+
+class IMessageStatusBar;
+class TIdVariable;
+
+namespace drApi {
+
+using zrapi::IAPIObjectPtr;
+using zrapi::IApplication;
+using zrapi::IBodyPtr;
+using zrapi::IChooseManagerPtr;
+using zrapi::IExternalTessellationManagerPtr;
+using zrapi::IFeaturePtr;
+using zrapi::IModelObjectPtr;
+using zrapi::IPartPtr;
+using zrapi::IProceduresLibraryPtr;
+using zrapi::IProgressBarPtr;
+using zrapi::IResourcesModule;
+using zrapi::ISelectionManagerPtr;
+using zrapi::ISystemSettingsPtr;
+using zrapi::IVariablePtr;
+using zrapi::IZelmarAPIObjectPtr;
+using zrapi::IZelmarDocument2DPtr;
+using zrapi::IZelmarDocument3DPtr;
+using zrapi::IZelmarDocumentPtr;
+using zrapi::IZelmarErrorPtr;
+
+/// A growable vector.
+template <class T>
+using TVOf = std::vector<T>;
+using TVOfMO = TVOf<IModelObjectPtr>;   ///< host model objects
+using TVOfDO = TVOf<IDrawingObjectPtr>; ///< host drawing objects
+using TVOfKAO = zrapi::TVOfKAO;         ///< host API objects
+using TVUI8 = std::vector<std::uint8_t>; ///< a byte block
+
+/// Which part a command asks drGetPart for.
+enum Part_Type : Integer {
+  pMainTop_Part = -5,
+  pInPlace_Part = -4,
+  pNew_Part = -3,
+  pEdit_Part = -2,
+  pTop_Part = -1
+};
+
+/// The host's kinds of mate constraints.
+enum MateConstraintType : Integer {
+  mc_Unknown = -1,
+  mc_Coincidence = 0,
+  mc_Parallel = 1,
+  mc_Perpendicular = 2,
+  mc_Tangency = 3,
+  mc_Concentric = 4,
+  mc_Distance = 5,
+  mc_Angle = 6,
+  mc_InPlace = 7,
+  mc_Transmission = 9,
+  mc_CamGear = 10,
+  mc_Symmetric = 11,
+  mc_Dependent = 14
+};
+
+/// Assigns a host object to a registry field, aware of identity: the same
+/// host object (compared through its IAPIObject) is not stored again, a
+/// different one replaces the old, which is released.
+template <class I, zrapi::IID Id, class Src>
+void Assign(zrapi::SmartPtr<I, Id>& Field, const Src& Value)
+{
+  zrapi::SmartPtr<I, Id> v(Value);
+  if (zrapi::IsSameObject(Field, v))
+    return;
+  Field = std::move(v);
+}
+
+/// The stack of open host macros with the objects created inside each. The
+/// array itself is the stack (innermost last); its depth is the count.
+class TNestedArrayOf : public TArrayOf<IZelmarAPIObjectPtr>
+{
+public:
+  /// One object made inside a macro, with the depth it was made at.
+  struct TLevelObject {
+    Integer Level = 0;
+    IZelmarAPIObjectPtr Object;
+  };
+
+  /// Room for 8 macros and 64 objects.
+  TNestedArrayOf();
+  ~TNestedArrayOf() override = default;
+
+  /// Opens a macro.
+  void Begin(const IZelmarAPIObjectPtr& Macro);
+  /// Closes the innermost macro and gives it (none on an empty stack).
+  IZelmarAPIObjectPtr End();
+  /// The innermost macro object; none when no macro is open.
+  operator IZelmarAPIObjectPtr() const;
+  /// Records Obj as made at the current depth; nothing for none or with no
+  /// macro open.
+  void Add(const IZelmarAPIObjectPtr& Obj);
+  /// The objects of the innermost level as model objects, in order of
+  /// addition, taken out of the list; empty with no macro open.
+  TVOfMO Objects();
+  /// Forgets every macro and object, releasing them.
+  void Release();
+
+  TArrayOf<TLevelObject> AObjects;
+};
+
+/// All host state of the host-API modeler: current documents, part, sketch,
+/// plane, view, containers, pending composite objects, open macros, library
+/// paths and the host's version.
+class TRegistryApi
+{
+public:
+  TRegistryApi();
+  TRegistryApi(const TRegistryApi&) = delete;
+  TRegistryApi& operator=(const TRegistryApi&) = delete;
+  /// Releases every host pointer except Zelmar7.
+  virtual ~TRegistryApi();
+
+  /// Releases every host pointer and forgets the application.
+  void Release();
+
+  Str ModuleName;    ///< library file name without its first three characters and extension
+  Str PathFileName;  ///< full path and file name of the library
+  Str FileName;      ///< file name without extension; caption of the message boxes
+  Str Path;          ///< directory of the library, with its trailing separator
+  Str LibFont;       ///< glyph font of the library's buttons
+  IProceduresLibraryPtr Library;
+  IApplication* Zelmar7 = nullptr;  ///< the host application (not owned)
+  ISystemSettingsPtr SystemSettings;
+  IZelmarErrorPtr ZelmarError;
+  IProgressBarPtr ProgressBar;
+  IZelmarDocumentPtr IDoc;
+  IExternalTessellationManagerPtr ITessellationMng;
+  IZelmarDocument3DPtr IDoc3D;
+  IPartPtr Part;
+  IZelmarAPIObjectPtr Obj;
+  IDrawingObjectPtr Entity2D;
+  IModelObjectPtr Obj3D;
+  ISketchPtr Sketch;
+  IModelObjectPtr Plane;
+  TNestedArrayOf AMacroObject3D;
+  IZelmarDocument2DPtr IDoc2D;
+  IViewPtr View;
+  IDrawingContainerPtr DrawingContainer;
+  ISymbols2DContainerPtr Symbols2DContainer;
+  /// Host attribute type number of the material attribute.
+  const Real MATERIAL_ATTR_ID = 232089080430.0;
+  std::int32_t ZelmarIMajor = 0, ZelmarIMinor = 0, ZelmarIRelease = 0, ZelmarIBuild = 0;
+  Integer CountDrawing = 0;  ///< documents and sheets created so far
+  TNestedArrayOf AMacroObj;
+  IMacroObjectPtr MacroObj;
+  IZelmarAPIObjectPtr LastObj;
+  IPolyLinePtr Polyline3D;
+  ILeaderPtr Leader;
+  ICutLinePtr CutLine;
+  TArrayOf<TPoint2D> APoints;
+  ITolerancePtr Tolerance;
+  IHatchPtr Hatch;
+  IColouringPtr Colouring;
+  IBoundariesObjectPtr BoundariesObject;
+  IStampPtr Stamp;
+  ITextPtr Text;
+  ITechnicalDemandPtr TechnicalDemand;
+};
+
+class TModelerApi;
+
+/// The modeler's constraint recorder; it records nothing until a caller sets
+/// Active.
+class TConstraintApi : public TConstraint2D
+{
+public:
+  explicit TConstraintApi(TModelerApi& iM) : M(iM) {}
+  TModelerApi& M;
+};
+
+/// A contour whose elements are drawn through the global host-API modeler.
+class TContourAPI : public TContour
+{
+public:
+  TContourAPI() = default;
+};
+
+/// One component inserted into the assembly by detail number.
+class TDetailPart
+{
+public:
+  IPartPtr Part;
+  Integer Detail = -1;
+  UInteger Suffics = 0;
+  UInteger Copy = 0;  ///< components of the same detail and suffix before it
+  Boolean ActiveMate = false;
+  TPoint3D Origin;
+  TIdVariable* VX = nullptr;
+  TIdVariable* VY = nullptr;
+  TIdVariable* VZ = nullptr;
+  TVector3D AX, AY;
+};
+
+/// The list of components inserted by detail number.
+class TADetailPart : public TArrayOf<TDetailPart>
+{
+public:
+  TADetailPart(Integer Size, Integer Step) : TArrayOf<TDetailPart>(Size, Step) {}
+  /// Releases every entry's part.
+  ~TADetailPart() override;
+};
+
+/// The property-manager process that is running, as the modeler reaches it.
+/// The process core registers a locator (SetProcessLocator); until then no
+/// process runs.
+class TRunningProcess
+{
+public:
+  virtual ~TRunningProcess() = default;
+  virtual void SetPrompt(const Str& Prompt) = 0;
+  virtual void NextProgress(const Str& Message) = 0;
+  virtual void UpdateProgress(const Str& Message) = 0;
+  /// The status bar messages of the core services go to.
+  virtual IMessageStatusBar* StatusBar() = 0;
+};
+using TProcessLocator = TRunningProcess* (*)();
+/// Registers the locator of the running process (null: none runs). Returns the previous one.
+TProcessLocator SetProcessLocator(TProcessLocator Locator);
+/// The running process; null when none runs.
+TRunningProcess* CurrentProcess();
+
+/// The modeler on the host's programming interface.
+class TModelerApi : public TModeler3D
+{
+public:
+  TModelerApi();
+  ~TModelerApi() override;
+
+  TConstraintApi Constraint;
+  TReferenceOf<TRegistryApi> R3;
+  /// The first modeler constructed: the message boxes of the core services
+  /// are shown through it.
+  static TModelerApi* Last;
+
+  // Start-up, message boxes, help -----------------------------------------------------------
+
+  /// Binds the modeler to the host: paths of the library, the host's version,
+  /// active document, settings and error object, the dictionary, the
+  /// library's host object; registers the modeler as the core services'
+  /// message sink, translator and maker of linked variables. ModuleName is
+  /// not used: the name is taken from the library's file.
+  void Init(IApplication& app, const Str& ModuleName, const Str& iFontName);
+  /// Undoes Init's registrations and releases every host object (the library
+  /// is being unloaded, or a test ends).
+  void Unbind();
+  /// Fills PathFileName, FileName, ModuleName and Path from a library path;
+  /// the later of the last '\' and the last '/' ends the directory.
+  void SetModulePath(const Str& iPathFileName);
+  /// The first call makes the process's (empty) resource module.
+  void LoadResources(IApplication& App);
+  /// The resource string strId of module RM; empty without Library.
+  std::wstring LoadResourceString(IResourcesModule* RM, std::int32_t strId);
+  /// Shows help topic Id through Library (HelpFile and TypeHelp are not used).
+  void OpenHelp(const Str& HelpFile, Integer TypeHelp, Integer Id);
+  /// A yes-or-no question (Title not used); true for yes. False without the
+  /// application.
+  Boolean QuestionBox(const Str& Text, const Str& Title);
+  /// An information box.
+  void LiftBox(const Str& Text);
+  /// A warning box (Title not used).
+  void WarningBox(const Str& Text, const Str& Title);
+  Boolean& NeedFixConstraintPoint() { return Constraint.FixFirst; }
+  TModelerApi& Instance() { return *this; }
+  /// Obj itself, with one more reference (the two numbers are not used).
+  IAPIObjectPtr Transfer(const IAPIObjectPtr& Obj, std::int64_t apiNewType, std::int64_t objType);
+  /// The host API object of an older-interface reference; none for 0.
+  IZelmarAPIObjectPtr Transfer(const std::int64_t& Obj, const std::int64_t& Doc);
+
+  // Modeler interface: identity and the filled 3D slots --------------------------------------
+
+  TypeModeler Is() const override { return mAPI; }
+  void drSet(const Str& Name, const Str& Marking, const Str& Note, Integer TypeDet) override {}
+  Boolean drCreate3D(Boolean Invisible, Boolean isDetail, const Str& FileName, const Str& Name,
+                     const Str& Marking) override;
+  Boolean drCreate3DNewPart(Integer Detail, Integer subDetail, Boolean InVisible) override { return false; }
+  Boolean drCreate3DNewPartPlane(Integer Detail, Integer subDetail, Boolean InVisible, zrObj3dTypeEnum BasePlane,
+                                 const Real& Vidst) override;
+  void drColor3D(Integer Color, const Real& Ambient, const Real& Diffuse, const Real& Specularity,
+                 const Real& Shininess, const Real& Transparency, const Real& Emission) override;
+  void drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section) override;
+  void drSave3D(Boolean Close, Boolean NeedNameMarking) override;
+  using TModeler3D::drSave3DAs;
+  IVariablePtr drAddVariable(const Str& Name, const Real& Value, const Str& Note) override;
+
+  // Documents and parts ---------------------------------------------------------------------
+
+  /// The active document is of DocumentType (or of orDocumentType when not 0).
+  Boolean IsActive(DocumentTypeEnum DocumentType, DocumentTypeEnum orDocumentType);
+  /// Takes the active document and the part a command works in, and starts
+  /// the selector; none (Part unchanged, selector not started) without an
+  /// active 3D document.
+  IPartPtr drGetPart(Part_Type Type_Part, DocumentTypeEnum Type_Doc);
+  /// Ends a command's access: Detach forgets the document, part and progress
+  /// bar without releasing them; otherwise they are released when a
+  /// document is held.
+  void drEndGetPart(Boolean Detach);
+  /// The open document of type T whose path is DocName; none when none.
+  IZelmarDocumentPtr GetOpenDocument(DocumentTypeEnum T, const Str& DocName);
+  /// Activates the open part document FName, or opens it.
+  Boolean ActivateADocument3D(const Str& FName, Boolean Invisible);
+  /// Opens a 3D document; its top part, none when it cannot be opened.
+  IPartPtr drOpen3D(const Str& Name, Boolean Invisible);
+  /// Creates the document of a detail of the product under its model file
+  /// (".a3d" when IsDetail is false); false for an absent detail.
+  Boolean drCreate3DNewPart(Integer Detail, Integer subDetail, Boolean InVisible, Boolean IsDetail);
+  /// Saves the current 3D document under FName with its part named Name.
+  void drSave3DAs(const Str& FName, const Str& Name);
+  /// Inserts the file Name as a component of the current assembly.
+  void drCreatePartFromFile(const Str& Name, Boolean ExternalFile);
+  IPartPtr GetPart() const { return R3->Part; }
+  void SetPart(const IPartPtr& iPart) { Assign(R3->Part, iPart); }
+  IZelmarDocument2DPtr& GetDoc() { return R3->IDoc2D; }
+  ISketchPtr& GetSketch() { return R3->Sketch; }
+  IModelObjectPtr& GetPlane() { return R3->Plane; }
+  /// Forwarded to the running process; nothing when none runs.
+  void NextProgress(const Str& Message);
+  void UpdateProgress(const Str& Message);
+
+  // Model entities ---------------------------------------------------------------------------
+
+  /// Deletes the entity from the current 3D document.
+  void DeleteEntity(const IModelObjectPtr& Entity);
+  void drDeleteObj(const IModelObjectPtr& Object) { DeleteEntity(Object); }
+  void SetNameEntity(const IModelObjectPtr& Entity, const Str& Name);
+  Boolean IsNotExcluded(const IModelObjectPtr& Entity);
+  Boolean IsNotExcludedOrRollBacked(const IModelObjectPtr& Entity);
+  /// True for none, for an entity without a feature and for one with errors.
+  Boolean ErrorEntity(const IModelObjectPtr& Entity);
+  /// The first sub-object of Part of type EType named exactly EName.
+  IModelObjectPtr FindEntity(const IPartPtr& Part, zrObj3dTypeEnum EType, const Str& EName);
+  /// Appends the bodies of Part and, depth first, of its components; true
+  /// when aBC holds any entry.
+  Boolean FindBody(const IPartPtr& Part, TArrayOf<IBodyPtr>& aBC);
+
+  // User storage and variables ---------------------------------------------------------------
+
+  /// The record NameData of the document's storage "QuvoRivev" (of Object
+  /// when given) holding Data; with NeedSave the document is saved when a
+  /// record was written.
+  Boolean drSetUserData(const IZelmarDocumentPtr& iDocument, const Str& NameData, const TVUI8& Data,
+                        Boolean NeedSave, const IZelmarAPIObjectPtr& Object);
+  Boolean drSetUserData(const IZelmarDocumentPtr& iDocument, const Str& NameData, const TVOfKAO& Data,
+                        Boolean NeedSave, const IZelmarAPIObjectPtr& Object);
+  /// Reads the record back; false for an absent or empty record.
+  Boolean drGetUserData(const IZelmarDocumentPtr& iDocument, const Str& NameData, TVUI8& Data,
+                        const IZelmarAPIObjectPtr& Object);
+  Boolean drGetUserData(const IZelmarDocumentPtr& iDocument, const Str& NameData, TVOfKAO& Data,
+                        const IZelmarAPIObjectPtr& Object);
+  /// Sets the variable Name of the current part, creating it with an empty note.
+  void drSetValue(const Str& Name, const Real& Value);
+
+  // Filled by the assembly and plane items -----------------------------------------------------
+
+  Boolean drMate(MateConstraintType MT, const IModelObjectPtr& O1, const IModelObjectPtr& O2, Integer Direction,
+                 Integer Fixed, const Real& V, const Str& iExpresion);
+  void drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point);
+  /// Enters Part in the specification section Section with the note.
+  void drSpcObj3D(P7K::TSectionSpc Section, const Str& Note, const IPartPtr& Part);
+  /// The entries drSpcObj3D was asked for while specification documents
+  /// are not built: section and note, in order.
+  struct TSpcRequest {
+    P7K::TSectionSpc Section = P7K::tNotExist;
+    Str Note;
+  };
+  TArrayOf<TSpcRequest> SpcRequests;
+
+  // The creation pattern and the backup-and-close rule, shared by every item -------------------
+
+  /// Step 6 of the creation pattern for a 3D object: Obj3D, and the current
+  /// 3D macro's list.
+  void Register3D(const IModelObjectPtr& Object);
+  /// The backup name of a file: ".bak" before its extension.
+  static Str BackupName(const Str& FileName);
+  /// The open document of FileName (any type), when there is one, is saved
+  /// under its backup name (replacing an older backup) and closed, so that
+  /// a new document can be saved over the file. True when one was closed.
+  Boolean BackupAndClose(const Str& FileName);
+
+  // The modeler's own operations, in the order of its table ------------------------------------
+
+  void drDeleteObj(IDrawingObjectPtr Object) override;
+  virtual void drDeleteObj(IDrawingObjectPtr& Obj);
+  virtual Boolean drGetObjectAttr(const IZelmarAPIObjectPtr& Obj, Real TypeAttrNumb, Str& Result);
+  virtual Boolean drSetObjectAttr(const IZelmarAPIObjectPtr& Obj, Real TypeAttrNumb, const Str& StrAttr);
+  virtual zrapi::DrawingObjectTypeEnum GetType(const IDrawingObjectPtr& Obj);
+  virtual Integer GetNumberView(const IDrawingObjectPtr& Obj);
+  virtual Boolean GetDimParam(const IDrawingObjectPtr& Dim, Real& Nominal, Str& Qual, Real& QHi, Real& QLo,
+                              Boolean IsAngle);
+
+  // Slots filled by the 2D, assembly, sketch, sheet and dimension items -------------------------
+  // Until then they create nothing on the host and answer false.
+
+  void drGlobalMtr(const Real& x, const Real& y, const Real& z) override;
+  void DrawCut(const Str& S, Integer Direction) override;
+  void drGroup(Boolean Temporary) override;
+  void drEndGroup() override;
+  void drClearRegion(std::int64_t Color) override;
+  void drColouring(std::int64_t Color) override;
+  Real drCreateAttrStr(Real Id) override;
+  void drMacro2D(Boolean AllLayer) override;
+  void drEndMacro() override;
+  void drEndObj() override;
+  void drArc(const Real& Xc, const Real& Yc, const Real& R, const Real& x1, const Real& y1, const Real& x2,
+             const Real& y2, Integer Napr, Integer Attr) override;
+  void drArc(const Real& X, const Real& Y, const Real& R, const Real& t1, const Real& t2, Integer Attr,
+             Integer Napr) override;
+  void drCircle(const Real& X, const Real& Y, const Real& R, Integer Attr) override;
+  void drEllipse(const Real& X, const Real& Y, const Real& A, const Real& B, const Real& Angle,
+                 Integer Attr) override;
+  void drLine(const Real& x1, const Real& y1, const Real& x2, const Real& y2, Integer Attr) override;
+  void drRectAngleAxleDim3D(zrObj3dTypeEnum BasePlane, const Real& Vidst, const Real& X1, const Real& Y1,
+                            const Real& X2, const Real& Y2, Integer Attr, const Str& S1) override;
+  void drText(const Real& x, const Real& y, const Real& FStr, const Real& Hs, const Real& Ksu, Integer Fb,
+              const Str& S) override;
+  void drPoint(const Real& x, const Real& y) override;
+  void drPolyline3D(Boolean Closed) override;
+  void drCut(const Real& Hs, const Real& Ksu, const Real& Fch, const Str& S, const Real& x1, const Real& y1,
+             Integer Napr1, const Real& x2, const Real& y2, Integer Napr2) override;
+  void drShelf(zrLeaderSignEnum Tipz, const Real& x, const Real& y, zrShelfDirectionEnum Napr, zrArrowEnum Tips,
+               const Real& Hs1, const Real& Ksu1, const Real& Fch1, const Str& S1, const Real& Hs2, const Real& Ksu2,
+               const Real& Fch2, const Str& S2) override;
+  void drCreateLeaf(Str& Name, DocumentTypeEnum tDoc, Integer iFormat, Integer Krat, Integer Tips, Integer Pros,
+                    Str& Comment, Boolean Invisible) override;
+  Boolean drView(Integer N, const Real& x, const Real& y) override;
+  Boolean drLeafStamp(Integer Detail, Integer subDetail, Boolean Invisible) override;
+  Boolean drLeafStamp(Integer Detail, Integer subDetail, const Real& x, const Real& y, Boolean Invisible) override;
+  Boolean drLeafStampView1(Integer Detail, Integer subDetail, const Real& x, const Real& y,
+                           Boolean Invisible) override;
+  void drSaveLeaf() override;
+  void drShtamp() override;
+  void drCloseLeafSpw(Boolean Close) override;
+  void drCloseTDem() override;
+  void drOpenTDem() override;
+  void drStringObj(const Str& S) override;
+  void drView(Integer N, const Real& x, const Real& y, const Real& Alf, const Real& Scale,
+              const Str& Comment) override;
+  void drAStView7(Integer N, const Real& x, const Real& y, const Real& Alf, const Real& Scale, const Str& Comment,
+                  const Str& FName, const Str& tView) override;
+  void drCloseView() override;
+  void drCloseLeaf() override;
+  void drCloseViewTDemCloseLeaf(const Str& S1, const Str& S2, const Str& S3, const Str& S4) override;
+  void drLayer(Integer NumerOfLayer) override;
+  void SetDimAssociateVariable(IDrawingObjectPtr Dim, const Str& Expresion) override;
+  void drDimL(const Real& Val, const Str& Qual, const Real& Dx, const Real& Dy, Integer Pt, Integer Pn,
+              const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1,
+              const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2,
+              const Str& S3) override;
+  void drDimD(const Real& Val, const Str& Qual, const Real& FBase, Integer Pt, Integer Pn, const Real& x,
+              const Real& y, Integer t, const Str& S1, const Str& S2, const Str& S3) override;
+  void drDimR(const Real& Val, const Str& Qual, const Real& FBase, const Real& Drl, Integer Pt, Integer Pn,
+              const Real& xc, const Real& yc, Integer t, Integer Po, const Str& S1, const Str& S2,
+              const Str& S3) override;
+  void drDimA(const Real& Val, Integer Napr, const Real& FBase, const Real& Rr, Integer Pt, Integer Pn,
+              const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1,
+              const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S, const Real& xc,
+              const Real& yc) override;
+  void drRough(const Real& x, const Real& y, const Real& Fi, zrRoughSignEnum Tz, const Str& S1, const Str& S2,
+               const Str& S3) override;
+  void drForm(const Real& x, const Real& y, Integer Tip, Integer S1, const Str& S2, const Str& S3) override;
+  void drSupportForm(const Real& x, const Real& y, Integer Top, Integer Twx) override;
+  void drBase(const Real& x, const Real& y, const Real& dx, const Real& dy, const Str& S) override;
+  void drWPointer(const Real& x1, const Real& y1, const Real& x2, const Real& y2, const Real& Xt, const Real& Yt,
+                  const Real& Hs, const Real& Ksu, const Real& Fch, const Str& S) override;
+  void drSpcObject(P7K::TSectionSpc TypeObj, const Str& NameFileObject, Integer Pos, Integer Count) override;
+  void drConstraint(zrConstraintTypeEnum T, IDrawingObjectPtr Obj, Integer IObj, IDrawingObjectPtr Obj2,
+                    Integer IObj2) override;
+  void drPlaneEskis(zrObj3dTypeEnum BasePlane, Real Distance, Real Angle, const Str& Name) override;
+  void AddDetail(const Real& x, const Real& y, const Real& z, const Str& DetailName, Boolean ReverseZ,
+                 Boolean ExternalFile) override;
+  void AddDetail(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics,
+                 Boolean ReverseZ) override;
+  using TModeler3D::AddDetail;
+  void AddDetailAxle(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics,
+                     const Real& xDx, const Real& xDy, const Real& xDz, const Real& yDx, const Real& yDy,
+                     const Real& yDz) override;
+  void drMacro3D(const Str& Name, Boolean MStaffVisible) override;
+  void drEndMacro3D() override;
+  void drBaseExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth,
+                       const Real& Angle) override;
+  using TModeler3D::drBaseExtrusion;
+  void drCutExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth,
+                      const Real& Angle) override;
+  void drSurfaceExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth,
+                          const Real& Angle) override;
+  void drBaseRotate(Integer Napr, const Real& Angle) override;
+  void drCutRotate(Integer Napr, const Real& Angle, TMark* M) override;
+  void drSurfaceRotate(Integer Napr, const Real& Angle) override;
+
+private:
+  // Refreshes IDoc3D (and the tessellation manager) from IDoc.
+  void Take3DOf(const IZelmarDocumentPtr& Doc);
+};
+
+/// The creation pattern of a host object: the container of the place, the
+/// collection of the kind (Collection), a new object (AddNew), its
+/// properties (SetProperties), its update (Update). A missing container,
+/// collection or object ends it there and gives none; the caller stores
+/// what it gives as the last object of its kind (Register3D for 3D objects).
+template <class Container, class CollectionFn, class AddNewFn, class SetPropertiesFn, class UpdateFn>
+auto CreateHostObject(const Container& Place, CollectionFn Collection, AddNewFn AddNew,
+                      SetPropertiesFn SetProperties, UpdateFn Update) -> decltype(AddNew(Collection(Place)))
+{
+  using Result = decltype(AddNew(Collection(Place)));
+  if (!Place)
+    return Result();
+  auto Items = Collection(Place);
+  if (!Items)
+    return Result();
+  Result Object = AddNew(Items);
+  if (!Object)
+    return Result();
+  SetProperties(Object);
+  Update(Object);
+  return Object;
+}
+
+/// The selector of the active document: selects and highlights host objects
+/// and reads back what the user selected. Begin binds it to the document
+/// active at that moment.
+class TSelectorAPI
+{
+public:
+  TSelectorAPI() = default;
+  TSelectorAPI(const TSelectorAPI&) = delete;
+  TSelectorAPI& operator=(const TSelectorAPI&) = delete;
+  /// Releases Choose7, then Selection7.
+  virtual ~TSelectorAPI();
+
+  /// The process's selector (drApi::Selector).
+  static TSelectorAPI& Instance();
+
+  /// Binds the managers of the active document and refreshes the modeler's
+  /// IDoc, IDoc3D and IDoc2D.
+  void Begin();
+  /// Unbinds, unless Detach, while the modeler holds a document.
+  void End(Boolean Detach);
+  void Choose(const IZelmarAPIObjectPtr& Obj);
+  void UnChoose(const IZelmarAPIObjectPtr& Obj);
+  void Select(const IZelmarAPIObjectPtr& Obj);
+  void Select(const TVOfKAO& V);
+  void UnSelect(const IZelmarAPIObjectPtr& Obj);
+  Integer GetCount();
+  /// The I-th selected object as a model object; none out of range.
+  IModelObjectPtr Get7(Integer I);
+  /// Its type; o3d_unknown when Get7 gives none.
+  zrObj3dTypeEnum GetObjectType(Integer I);
+  /// Thin calls on the bound managers; nothing while unbound.
+  void UnSelectAll();
+  void UnChooseAll();
+  /// The selected objects; empty while unbound.
+  TVOfKAO GetSelected();
+  /// While bound, binds the managers of the 3D document (zrManager3D) or the
+  /// 2D document (zrManager2D) the modeler holds.
+  void SetCurrentManagerType(zrapi::zrManagerTypeEnum Type);
+
+  ISelectionManagerPtr Selection7;
+  IChooseManagerPtr Choose7;
+};
+
+// Process-wide objects -----------------------------------------------------------------------
+
+/// The host-API modeler.
+extern TModelerApi MA;
+/// The transform stack of MA's registry.
+extern TTransf2D& Transf2D;
+/// The contour that mirrors the parametric host primitives.
+extern TContourAPI ParametricData;
+/// The components inserted by detail number (room for 256).
+extern TADetailPart ADP;
+/// The selector.
+extern TSelectorAPI& Selector;
+/// The cut-point buffer of the host-API modeler and its count.
+extern TPoint2D CutPoint[50];
+extern Integer countCutPoint;
+/// The counter behind NextInteger and SetDimAssociateVariable.
+extern Integer Counter;
+
+/// The user storage of the system inside host documents.
+inline constexpr const char* UserStorageName = "QuvoRivev";
+
+/// A host text as a TString, and back.
+Str ToStr(const std::wstring& Text);
+std::wstring ToWide(const Str& Text);
+
+}  // namespace drApi
