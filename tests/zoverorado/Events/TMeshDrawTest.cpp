@@ -48,7 +48,7 @@ protected:
   }
 };
 
-int face = 0, edge = 0, owner = 0;
+int face = 0, edge = 0, ownerObj = 0;
 
 }  // namespace
 
@@ -123,7 +123,7 @@ TEST_F(MeshDraw, ReserveItemAddAndRemove)
   EXPECT_FALSE(D.AObjectID.Array()[2].AO);  // the freed slot holds no reference
 
   // A reused slot starts as a new entry.
-  D.AObjectID[1].Owner = &owner;
+  D.AObjectID[1].Owner = &ownerObj;
   D.AObjectID[1].Object = &edge;
   D.Remove(std::int32_t(ids[2]));
   D.Add(TMeshID::otBody);
@@ -152,14 +152,14 @@ TEST_F(MeshDraw, SetFacesEdgesAndOtherKinds)
   // A face: triangles, the fill colour, the flags; the entry takes the mesh's identity.
   TMeshApi f = Mesh(TMeshID::otFace);
   f.Object = &face;
-  f.Owner = &owner;
+  f.Owner = &ownerObj;
   f.NonPickable = true;
   f.SetOrigin(TPoint3D(5, 0, 0));
   D.Set(0, f, TMeshID::otFace);
   const TMeshDrawObjectParam& e = D.AObjectID[0];
   ASSERT_NE(e.Id, 0);
   EXPECT_EQ(e.Object, &face);
-  EXPECT_EQ(e.Owner, &owner);
+  EXPECT_EQ(e.Owner, &ownerObj);
   EXPECT_EQ(e.AC.Color, clGreen);
   const std::optional<TessellationRecord> r = Record(e.Id);
   ASSERT_TRUE(r);
@@ -226,17 +226,17 @@ TEST_F(MeshDraw, LookupsVisibilityAndTexts)
 {
   TMeshApi f = Mesh(TMeshID::otFace), g = Mesh(TMeshID::otEdge);
   g.Object = &edge;
-  g.Owner = &owner;
+  g.Owner = &ownerObj;
   D.Clear(0);
   D.Add(g, TMeshID::otEdge);
   const long id = D.AObjectID[0].Id;
   f.Object = &face;
-  f.Owner = &owner;
+  f.Owner = &ownerObj;
   D.Add(f, TMeshID::otFace);
   D.AObjectID[1].Id = id;  // a later face with the same id
   EXPECT_EQ(D.GetFace(std::int32_t(id)), nullptr);
   EXPECT_EQ(D.IndexOf(static_cast<void*>(&face)), 1);
-  EXPECT_EQ(D.IndexOf(static_cast<void*>(&owner)), -1);
+  EXPECT_EQ(D.IndexOf(static_cast<void*>(&ownerObj)), -1);
   EXPECT_EQ(D.Get(std::int32_t(id)), &D.AObjectID[0]);
   EXPECT_EQ(D.Get(999999), nullptr);
 
@@ -253,7 +253,7 @@ TEST_F(MeshDraw, LookupsVisibilityAndTexts)
   EXPECT_EQ(D.Count(), 3);
   for (const TessellationRecord& s : Store())
     EXPECT_FALSE(s.Visible);
-  D.SetVisible(static_cast<void*>(&owner), true);
+  D.SetVisible(static_cast<void*>(&ownerObj), true);
   EXPECT_TRUE(Record(D.AObjectID[0].Id)->Visible);
   EXPECT_FALSE(Record(D.AObjectID[2].Id)->Visible);
   D.SetVisible(std::int32_t(D.AObjectID[2].Id), true);
