@@ -23,9 +23,12 @@ bool Close(const PkCartPoint3D& a, const PkCartPoint3D& b)
 }
 
 /// The start (End false) or end vertex's point; the start stands in for a
-/// missing end, and the other way round.
+/// missing end, and the other way round. The origin for a missing edge (a
+/// stored list may hold one).
 PkCartPoint3D VertexPoint(const PkCurveEdge* e, bool end)
 {
+  if (!e)
+    return PkCartPoint3D();
   const PkVertex* v = end ? e->GetEndVertex() : e->GetBegVertex();
   if (!v)
     v = end ? e->GetBegVertex() : e->GetEndVertex();
@@ -34,7 +37,7 @@ PkCartPoint3D VertexPoint(const PkCurveEdge* e, bool end)
 
 bool ClosedCurve(const PkCurveEdge* e)
 {
-  const PkCurve3D* c = e->GetSpaceCurve();
+  const PkCurve3D* c = e ? e->GetSpaceCurve() : nullptr;
   return c && c->IsClosed();
 }
 
