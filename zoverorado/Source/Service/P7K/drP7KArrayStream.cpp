@@ -94,6 +94,18 @@ bool ReadObjects(TKmfData& S, std::vector<T*>& Items, TKeptItems& Kept, Integer 
   return true;
 }
 
+/// Into becomes a copy of From written into a memory stream and read back:
+/// new kernel objects equal to From's.
+template <typename T>
+void CopyThroughStream(const T& From, T& Into)
+{
+  if (&From == &Into)
+    return;
+  TKmfData stream;
+  From.toStream(stream);
+  Into.fromStream(stream);
+}
+
 }  // namespace
 
 // ---- TAOfEdge ---------------------------------------------------------------------------------
@@ -116,11 +128,7 @@ void TAOfEdge::fromStream(TKmfData& S)
 
 TAOfEdge& TAOfEdge::operator=(const TAOfEdge& Other)
 {
-  if (this == &Other)
-    return *this;
-  TKmfData stream;
-  Other.toStream(stream);
-  fromStream(stream);
+  CopyThroughStream(Other, *this);
   return *this;
 }
 
@@ -159,11 +167,7 @@ void TAOfBoundedEdge::fromStream(TKmfData& S)
 
 TAOfBoundedEdge& TAOfBoundedEdge::operator=(const TAOfBoundedEdge& Other)
 {
-  if (this == &Other)
-    return *this;
-  TKmfData stream;
-  Other.toStream(stream);
-  fromStream(stream);
+  CopyThroughStream(Other, *this);
   return *this;
 }
 
