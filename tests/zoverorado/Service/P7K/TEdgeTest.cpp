@@ -41,15 +41,21 @@ double Perimeter(const TContour& C)
 
 TEST(EquEdge, SameArcOfTwoSolidsOneReversedIsEqual)
 {
-  // The half circle of the D shape: the bottom edge of one prism and the top
-  // edge of one standing under it. The faces meeting there run their loops
-  // opposite ways, and so do the edges' vertices.
+  // The half circle of the D shape: the bottom edge of one prism, and the
+  // same edge of a copy turned half round the line y = 5 of z = 0, which
+  // lies under the first and runs its arc the other way.
   Held<PkSolid> up(DPrism(0, 5));
-  Held<PkSolid> mirrored(DPrism(-5, 5));
+  Held<PkSolid> turned(DPrism(0, 5));
+  turned->Rotate(PkAxis3D(PkCartPoint3D(0, 5, 0), PkVector3D(1, 0, 0)), std::numbers::pi);
   PkCurveEdge* a = CurvedEdgeAtZ(*up, 0);
-  PkCurveEdge* b = CurvedEdgeAtZ(*mirrored, 0);
+  PkCurveEdge* b = CurvedEdgeAtZ(*turned, 0);
   ASSERT_TRUE(a && b);
   ASSERT_NE(a, b);
+  PkCube box;
+  turned->GetGabarit(box);
+  EXPECT_NEAR(box.pmin.z, -5, 1e-9);
+  EXPECT_TRUE(P7K::EquVertex(a->GetBegVertex(), b->GetEndVertex()));
+  EXPECT_FALSE(P7K::EquVertex(a->GetBegVertex(), b->GetBegVertex()));
   EXPECT_TRUE(P7K::EquEdge(a, b));
   EXPECT_TRUE(TEdge(a) == TEdge(b));
 
