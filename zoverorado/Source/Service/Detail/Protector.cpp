@@ -406,13 +406,16 @@ Boolean TProtector::PlaceByRectAngle(const TRect2D& iO, Real R, const TRect2D& P
       workers.Post(0, cXr, cYu, R);
       for (Real cYd = S.Bottom(); cYd >= O.Bottom() - kGrid; cYd -= step) {
         workers.Post(1, cXr, cYd, R);
+        // A right corner that is not free rules out every candidate through it.
+        if (!workers.Result(0))
+          break;
+        if (!workers.Result(1))
+          continue;
         for (Real cXl = S.Left(); cXl >= O.Left() - kGrid; cXl -= step) {
           workers.Post(2, cXl, cYu, R);
           workers.Post(3, cXl, cYd, R);
-          // Every worker's current job is awaited before the outcomes are used.
-          const Boolean r0 = workers.Result(0), r1 = workers.Result(1);
           const Boolean r2 = workers.Result(2), r3 = workers.Result(3);
-          if (!(r0 && r1 && r2 && r3))
+          if (!(r2 && r3))
             continue;
           const Real U = (std::max(cXr, Op.Right()) - std::min(cXl, Op.Left())) *
                          (std::max(cYu, Op.Top()) - std::min(cYd, Op.Bottom()));
