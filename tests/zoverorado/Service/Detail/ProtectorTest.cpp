@@ -224,6 +224,21 @@ TEST(PlaceBySymmetryY, EnlargesByFiveStepsAtMostTwentyTimes)
   t.Expect(-1, -1, -1, -1);
 }
 
+TEST(PlaceBySymmetryY, EnlargedRowsStayClearOfTheInnerRegion)
+{
+  // Row 70 (60 + R) lies above the outer limit 65 (75 - R): no rows at first.
+  // The enlarged pass (yMax 90) begins its rows at 70, not at 65 inside the
+  // inner region; the score max(y, 65) * max(x, 90) + |x - y| * 937.5 is then
+  // smallest at (70, 70).
+  TProtector P;
+  TTrapezoid t;
+  t.oYu = 75;
+  t.sYu = 60;
+  EXPECT_FALSE(t.Place(P, true));
+  ASSERT_TRUE(t.Place(P, false));
+  t.Expect(70, 70, 90, -70);
+}
+
 TEST(PlaceBySymmetryY, LeftBoundAtZeroScoresWithSlopeOne)
 {
   // Lower columns 20..10, rows -40..-70, all covered; after two enlargements
@@ -237,6 +252,26 @@ TEST(PlaceBySymmetryY, LeftBoundAtZeroScoresWithSlopeOne)
   t.sXr = 40;
   ASSERT_TRUE(t.Place(P, false));
   t.Expect(90, 70, 40, -100);
+}
+
+TEST(PlaceBySymmetryY, RightBoundAtZeroScoresWithoutTheDiagonal)
+{
+  // Upper column -10 and row -20 only, covered; the first enlargement (xMax
+  // 15, yMax 5) is covered too. After the second (xMax 40, yMax 30) the rows
+  // from 10 and the columns from 40 are free; the diagonal's weight
+  // oXr * oYu / 8 is 0, so the score is max(y, -20) * max(x, -10), smallest
+  // at (40, -20): -800 against -300 at (-10, 30).
+  TProtector P;
+  P.AddProtectContour(Rect(-25, -35, 25, -4));
+  TTrapezoid t;
+  t.oXr = 0;
+  t.oYu = -10;
+  t.oYd = -200;
+  t.sXr = -20;
+  t.sYu = -30;
+  t.sYd = -100;
+  ASSERT_TRUE(t.Place(P, false));
+  t.Expect(40, -20, 90, -190);
 }
 
 // The rectangle search --------------------------------------------------------------------------
@@ -314,9 +349,12 @@ TEST(PlaceByRectAngle, FreeRegionGivesTheLargestRectangle)
   // Every candidate needs the extent (-90, -70)-(90, 70); the largest wins.
   TProtector P;
   TRectSearch s;
-  const size_t threads = ThreadCount();
   ASSERT_TRUE(s.Place(P, true));
   s.Expect(-90, -70, 90, 70);
+  // Counted after a first search, so that helper threads of the runtime
+  // (a sanitizer's) are already there.
+  const size_t threads = ThreadCount();
+  ASSERT_TRUE(s.Place(P, true));
   EXPECT_EQ(ThreadCount(), threads);
 }
 
@@ -360,10 +398,10 @@ TEST(PlaceByRectAngle, SameRectangleAsOneThreadAndOnEveryRun)
   P.AddProtectContour(Polygon({TPoint2D(-80, 40), TPoint2D(-60, 75), TPoint2D(-95, 75)}));
   P.AddProtectContour(Rect(-20, -78, 20, -50));
   P.AddProtectContour(Rect(80, -80, 100, -40));
-  const size_t threads = ThreadCount();
   TRectSearch s;
   s.ExpectAsSerial(P, true);
   s.ExpectAsSerial(P, false);
+  const size_t threads = ThreadCount();
   for (Integer run = 0; run < 5; ++run) {
     TRectSearch again;
     ASSERT_EQ(again.Place(P, true), true);
