@@ -5,6 +5,8 @@
 #include "Service/Modeler/drModelerDim.h"
 #include "Service/Modeler/drModelerRecord.h"
 
+#include "../Core/MessageLog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -315,7 +317,10 @@ TEST_F(ProductTest, FileNamesAndTheCurrentDetail)
   EXPECT_EQ(Model.sfDetail3D(4, 0), TString("D-315.m3d"));
   EXPECT_EQ(Model.sfDetail2D(4, 0), TString("D-315.cdw"));
   EXPECT_EQ(Model.sfDetail2D(4, 3), TString("D-315-3.cdw"));
-  EXPECT_EQ(Model.NameDet(4, 3), TString("Detail 4 3"));
+  {
+    TBracketTranslator translator;
+    EXPECT_EQ(Model.NameDet(4, 3), TString("[Detail 4] 3"));
+  }
 
   TControlModel::Services.LeafLeftUp = [](Integer, Integer, Real& left, Real& top) {
     left = 10;
@@ -401,4 +406,22 @@ TEST_F(ControlModelTest, AStreamBeforeVersion33HoldsOnlyTheSignatures)
   Model.from(bytes);
   EXPECT_EQ(Model.NameMarking, TString("KEPT"));
   EXPECT_EQ(Model.SP.sDesign, TString("Ivanov"));
+}
+
+TEST_F(ControlModelTest, ADamagedStreamChangesNothing)
+{
+  TControlModel source("s", "h");
+  source.NameMarking = "NEW";
+  source.SP.sDesign = "Sidorov";
+  source.SP.sHasRatified = "Petrov";
+  std::vector<Byte> bytes;
+  source.to(bytes);
+  bytes.resize(bytes.size() - 4);  // the last signature cut short
+  Model.NameMarking = "KEPT";
+  Model.SP.sDesign = "Ivanov";
+  TMessageLog log;
+  Model.from(bytes);
+  EXPECT_EQ(Model.NameMarking, TString("KEPT"));
+  EXPECT_EQ(Model.SP.sDesign, TString("Ivanov"));
+  EXPECT_EQ(log.Texts.size(), 1u);
 }

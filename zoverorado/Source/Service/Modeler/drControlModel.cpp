@@ -5,6 +5,7 @@
 
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/KmfData.h"
+#include "Service/Core/TArray.h"
 #include "Service/Core/TextBase.h"
 #include "Service/Modeler/drDetail.h"
 #include "Service/Modeler/drModeler.h"
@@ -243,9 +244,17 @@ void TControlModel::Write(TKmfData& stream) const
 
 void TControlModel::Read(TKmfData& stream)
 {
+  Str marking = NameMarking;
+  TStampParam sp = SP;
   if (stream.Version() > 32)
-    stream.Read(NameMarking);
-  SP.fromStream(stream);
+    stream.Read(marking);
+  sp.fromStream(stream);
+  if (stream.Error()) {  // a damaged block changes nothing
+    ArrayDetail::StreamMessage(false);
+    return;
+  }
+  NameMarking = marking;
+  SP = sp;
 }
 
 void TControlModel::to(std::vector<Byte>& Result) const

@@ -144,7 +144,8 @@ public:
   /// NameMarking, then the signatures.
   void Write(TKmfData& stream) const;
   /// Reads what Write wrote; a stream older than version 33 holds only the
-  /// signatures, and NameMarking is kept.
+  /// signatures, and NameMarking is kept. A damaged stream changes nothing
+  /// and shows the stream reading message.
   void Read(TKmfData& stream);
   /// Write into a new memory stream (header 0x017EDEDD, version 97), as bytes.
   void to(std::vector<Byte>& Result) const;
