@@ -2,7 +2,6 @@
 #include "Service/Detail/TPositionDetails.h"
 
 #include "Service/Modeler/drControlModel.h"
-#include "Service/Modeler/drModeler.h"
 
 #include <algorithm>
 #include <cmath>

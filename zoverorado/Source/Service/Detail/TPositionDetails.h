@@ -4,12 +4,13 @@
 // specification.
 #pragma once
 
+#include <utility>
+
 #include "Service/Core/TArray.h"
 #include "Service/Core/TPointer.h"
 #include "Service/Core/Types.h"
 #include "Service/Geom2D/Mathemat.h"
-
-class TModeler2D;
+#include "Service/Modeler/drModeler.h"
 
 /// One part of the view: its anchor point on the drawing and what its
 /// callout and specification line show.
