@@ -101,7 +101,7 @@ std::vector<PkResultBuilder::Ordered> PkResultBuilder::Order(const TopoDS_Shape&
   struct Entry {
     TopoDS_Face face;
     PkFaceOrigin origin;
-    std::array<std::int64_t, 3> centre;
+    std::array<std::int64_t, 3> centre{};
   };
   std::vector<Entry> entries;
   TopTools_ListOfShape unknown;
@@ -111,30 +111,34 @@ std::vector<PkResultBuilder::Ordered> PkResultBuilder::Order(const TopoDS_Shape&
       unknown.Append(f);
       continue;
     }
-    entries.push_back({f, *it->second, Quantised(PkCentroid(f))});
+    entries.push_back({f, *it->second});
   }
   const std::vector<TopoDS_Shape> rest = PkSortByCentroid(unknown);
   for (std::size_t k = 0; k < rest.size(); ++k) {
     PkFaceOrigin o;
     o.key = {std::numeric_limits<std::int64_t>::max() / 2, static_cast<std::int64_t>(k)};
     o.name = fallback.MakeName({900, static_cast<SimpleName>(k)});
-    entries.push_back({TopoDS::Face(rest[k]), o, Quantised(PkCentroid(rest[k]))});
+    entries.push_back({TopoDS::Face(rest[k]), o});
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    if (a.origin.key != b.origin.key) return a.origin.key < b.origin.key;
-    return a.centre < b.centre;
-  });
-  // Faces sharing one origin are pieces of one face: numbered by centroid.
+  // By key. Faces that tie on their key are pieces of one face: only they
+  // need their centres, which order them (equal centres keep the shape's
+  // order) and number them.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.origin.key < b.origin.key; });
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t j = i + 1;
     while (j < entries.size() && entries[j].origin.key == entries[i].origin.key) ++j;
-    if (j - i > 1)
+    if (j - i > 1) {
+      for (std::size_t k = i; k < j; ++k) entries[k].centre = Quantised(PkCentroid(entries[k].face));
+      std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(i), entries.begin() + static_cast<std::ptrdiff_t>(j),
+                       [](const Entry& a, const Entry& b) { return a.centre < b.centre; });
       for (std::size_t k = i; k < j; ++k) {
         PkFaceOrigin& o = entries[k].origin;
         o.key.push_back(static_cast<std::int64_t>(k - i));
         if (!o.name.IsEmpty()) o.name.Add(static_cast<SimpleName>(k - i));
         o.piece = true;
       }
+    }
     i = j;
   }
   std::vector<Ordered> out;
