@@ -43,7 +43,10 @@ void PkApplyOrigin(PkFace& face, const PkFaceOrigin& origin) {
   if (origin.source) face.AttributesAssign(*origin.source);
 }
 
-void PkResultBuilder::Set(const TopoDS_Shape& face, const PkFaceOrigin& origin) { faces_.emplace_back(face, origin); }
+void PkResultBuilder::Set(const TopoDS_Shape& face, const PkFaceOrigin& origin) {
+  first_.emplace(face, faces_.size());
+  faces_.emplace_back(face, origin);
+}
 
 void PkResultBuilder::SetBody(const PkSolid& body, std::int64_t operand) {
   for (std::size_t i = 0; i < body.GetFacesCount(); ++i) {
@@ -86,12 +89,13 @@ void PkResultBuilder::Update(const std::function<bool(const TopoDS_Shape&)>& isD
     for (TopTools_ListOfShape::Iterator it(faces); it.More(); it.Next()) next.emplace_back(it.Value(), origin);
   }
   faces_.swap(next);
+  first_.clear();
+  for (std::size_t i = 0; i < faces_.size(); ++i) first_.emplace(faces_[i].first, i);
 }
 
 const PkFaceOrigin* PkResultBuilder::Find(const TopoDS_Shape& face) const {
-  for (const auto& [shape, origin] : faces_)
-    if (shape.IsSame(face)) return &origin;
-  return nullptr;
+  auto it = first_.find(face);
+  return it == first_.end() ? nullptr : &faces_[it->second].second;
 }
 
 std::vector<PkResultBuilder::Ordered> PkResultBuilder::Order(const TopoDS_Shape& result,
