@@ -20,6 +20,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepBndLib.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <IMeshTools_Parameters.hxx>
@@ -171,7 +172,7 @@ class Refiner {
       if (it == border_.end()) continue;
       const Border b = it->second;
       if (Length(b.a, b.b) <= step_) continue;
-      const int n = Bisect(b.a, b.b);
+      const int n = Bisect(b.a, b.b, flat_);
       keys.push_back(EdgeKey(b.a, n));
       keys.push_back(EdgeKey(n, b.b));
     }
@@ -179,7 +180,10 @@ class Refiner {
 
   /// Metric factors of the surface parameters (mm per unit of u and v),
   /// and the bucket grid that finds nodes and border edges near a point.
-  void SetScale(double su, double sv) {
+  /// On a flat face the scaled parameters are lengths, so halving an edge
+  /// also flips the edges around the new node to the Delaunay ones.
+  void SetScale(double su, double sv, bool flat) {
+    flat_ = flat;
     su_ = su;
     sv_ = sv;
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -282,7 +286,7 @@ class Refiner {
             continue;
           }
         }
-        Bisect(a, b);
+        Bisect(a, b, flat_);
         stack.pop_back();
       }
       for (std::size_t t = before; t < m_.tris.size(); ++t)
@@ -324,7 +328,9 @@ class Refiner {
     if (!nodeCells_.empty()) Bucket(n);
     return n;
   }
-  int Bisect(int a, int b) {
+  // Halves the edge (a, b); with `delaunay`, the edges across the new node
+  // are then flipped as for an inserted point.
+  int Bisect(int a, int b, bool delaunay = false) {
     int n;
     auto bit = border_.find(EdgeKey(a, b));
     if (bit != border_.end()) {
@@ -345,6 +351,7 @@ class Refiner {
     auto it = edges_.find(EdgeKey(a, b));
     if (it == edges_.end()) return n;
     const std::vector<int> tris = it->second;
+    std::vector<std::pair<int, int>> check;
     for (int t : tris) {
       if (!m_.alive[static_cast<std::size_t>(t)]) continue;
       const std::array<int, 3> tri = m_.tris[static_cast<std::size_t>(t)];
@@ -356,6 +363,15 @@ class Refiner {
       m_.alive[static_cast<std::size_t>(t)] = false;
       Add({p, n, r});
       Add({n, q, r});
+      if (delaunay) {
+        check.push_back({r, p});
+        check.push_back({q, r});
+      }
+    }
+    while (!check.empty()) {
+      const auto [c, d] = check.back();
+      check.pop_back();
+      Legalize(c, d, n, check);
     }
     return n;
   }
@@ -517,6 +533,7 @@ class Refiner {
   Handle(Geom_Surface) s_;
   double step_;
   double su_ = 1.0, sv_ = 1.0, sense_ = 1.0;
+  bool flat_ = false;
   int hint_ = -1;
   std::vector<int> nodeTri_;
   double cell_ = 1.0, ox_ = 0, oy_ = 0;
@@ -575,19 +592,25 @@ bool LoadFace(const TopoDS_Face& face, FaceMesh& m) {
   return true;
 }
 
+// Metric factors of a face's surface parameters at its middle; false for a
+// degenerate surface.
+bool FaceScale(const TopoDS_Face& fwd, double& su, double& sv) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(fwd, u0, u1, v0, v1);
+  gp_Pnt p;
+  gp_Vec du, dv;
+  BRep_Tool::Surface(fwd)->D1(0.5 * (u0 + u1), 0.5 * (v0 + v1), p, du, dv);
+  su = du.Magnitude();
+  sv = dv.Magnitude();
+  return su >= 1e-9 && sv >= 1e-9;
+}
+
 // Seeds the inside of a face with points on a staggered grid of about the
 // step (in metric parameters), kept off the border by half a pitch, so that
 // the refinement starts from well-shaped triangles.
-void Seed(const TopoDS_Face& fwd, Refiner& r, double step) {
+void Seed(const TopoDS_Face& fwd, Refiner& r, double step, double su, double sv) {
   double u0, u1, v0, v1;
   BRepTools::UVBounds(fwd, u0, u1, v0, v1);
-  const Handle(Geom_Surface) s = BRep_Tool::Surface(fwd);
-  gp_Pnt p;
-  gp_Vec du, dv;
-  s->D1(0.5 * (u0 + u1), 0.5 * (v0 + v1), p, du, dv);
-  const double su = du.Magnitude(), sv = dv.Magnitude();
-  if (su < 1e-9 || sv < 1e-9) return;
-  r.SetScale(su, sv);
   const double hu = 0.9 * step / su, hv = 0.9 * step * std::sqrt(3.0) / 2.0 / sv;
   const double nu = (u1 - u0) / hu, nv = (v1 - v0) / hv;
   if (nu < 1.5 || nv < 1.5 || nu * nv > 2e6) return;
@@ -618,8 +641,11 @@ void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
     for (int i = 1; i < poly->NbNodes(); ++i)
       r.AddBorder({c3, c2, poly->Parameter(i), poly->Parameter(i + 1), poly->Node(i) - 1, poly->Node(i + 1) - 1});
   }
+  double su = 0, sv = 0;
+  const bool scaled = FaceScale(fwd, su, sv);
+  if (scaled) r.SetScale(su, sv, GeomAdaptor_Surface(BRep_Tool::Surface(fwd)).GetType() == GeomAbs_Plane);
   r.SplitBorders();
-  Seed(fwd, r, step);
+  if (scaled) Seed(fwd, r, step, su, sv);
   r.Refine(4000000);
 }
 

@@ -152,6 +152,58 @@ TEST(CreateMesh, CylinderNormalsPointOutAndAngleStep) {
   }
 }
 
+// A 210 x 210 x 5 plate with 20 x 20 holes d 4 at a pitch of 10.
+PkSolid* PerforatedPlate() {
+  RPArray<PkContour> contours;
+  contours.Add(pktest::Rectangle(0, 0, 210, 210));
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j) {
+      auto* c = new PkContour;
+      c->AddSegment(new PkArc(PkCartPoint(10 + 10 * i, 10 + 10 * j), 2));
+      contours.Add(c);
+    }
+  PkSweptData data(PkPlacement3D(), contours, true);
+  ExtrusionValues v;
+  v.side1.scalarValue = 5;
+  PArray<PkSNameMaker> names;
+  PkSolid* s = nullptr;
+  ExtrusionSolid(data, PkVector3D(0, 0, 1), nullptr, nullptr, false, v, PkSNameMaker(1), names, s);
+  return s;
+}
+
+// The triangles of a mesh grow in number as the step shrinks (a few per cent
+// of noise allowed), every edge stays within the step, and the faces' areas
+// add up to the plate's.
+TEST(CreateMesh, MetricStepRefinesSmoothlyOnAPerforatedPlate) {
+  Held<PkSolid> plate(PerforatedPlate());
+  ASSERT_TRUE(plate);
+  ASSERT_EQ(plate->GetFacesCount(), 406u);
+  Math::SetMultithreadedMode(mtm_Max);
+  std::size_t previous = 0;
+  for (double step : {12.0, 6.0, 4.5, 3.0, 2.0, 1.5}) {
+    Held<PkItem> item(CreateMesh(*plate, PkStepData(ist_MetricStep, step), PkFormNote()));
+    auto* mesh = dynamic_cast<PkMesh*>(item.get());
+    ASSERT_NE(mesh, nullptr);
+    std::size_t triangles = 0;
+    double longest = 0, area = 0;
+    for (std::size_t i = 0; i < mesh->GetGridsCount(); ++i) {
+      double l, a;
+      Measure(*mesh->GetGrid(i), l, a);
+      longest = std::max(longest, l);
+      area += a;
+      triangles += mesh->GetGrid(i)->TrianglesCount();
+    }
+    EXPECT_LE(longest, step + 1e-4) << step;
+    // Flat faces exactly; the hole walls by chords, within 1 %.
+    const double walls = 400 * 2 * Math::PI * 2 * 5;
+    const double flat = 2 * (210.0 * 210.0 - 400 * Math::PI * 4) + 4 * 210 * 5;
+    EXPECT_NEAR(area, flat + walls, 0.01 * walls) << step;
+    EXPECT_GE(static_cast<double>(triangles), 0.97 * static_cast<double>(previous)) << step;
+    previous = triangles;
+  }
+  Math::SetMultithreadedMode(mtm_Off);
+}
+
 TEST(CalculateGrid, OneFaceByMetricStep) {
   Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
   PkFloatGrid grid;
