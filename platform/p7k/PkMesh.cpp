@@ -614,13 +614,27 @@ void Seed(const TopoDS_Face& fwd, Refiner& r, double step, double su, double sv)
   const double hu = 0.9 * step / su, hv = 0.9 * step * std::sqrt(3.0) / 2.0 / sv;
   const double nu = (u1 - u0) / hu, nv = (v1 - v0) / hv;
   if (nu < 1.5 || nv < 1.5 || nu * nv > 2e6) return;
+  std::vector<gp_Pnt2d> seeds;
   for (int j = 1; j < static_cast<int>(nv); ++j)
     for (int i = 0; i <= static_cast<int>(nu); ++i) {
       const gp_Pnt2d uv(u0 + hu * (i + (j % 2 ? 0.5 : 0.0)), v0 + hv * j);
-      // Off the border by half a step; inside when a triangle holds it.
-      if (uv.X() <= u0 || uv.X() >= u1 || !r.Clear(uv, 0.5 * step)) continue;
-      r.Insert(uv);
+      if (uv.X() > u0 && uv.X() < u1) seeds.push_back(uv);
     }
+  // Off the border by half a step: the border does not change while seeds
+  // go in, so the test runs over the worker threads; the seeds are then
+  // inserted in their fixed order (inside when a triangle holds them).
+  std::vector<char> clear(seeds.size(), 0);
+  const int chunk = 4096;
+  const int chunks = static_cast<int>((seeds.size() + chunk - 1) / chunk);
+  OSD_Parallel::For(
+      0, chunks,
+      [&](int c) {
+        const std::size_t end = std::min(seeds.size(), static_cast<std::size_t>(c + 1) * chunk);
+        for (std::size_t k = static_cast<std::size_t>(c) * chunk; k < end; ++k) clear[k] = r.Clear(seeds[k], 0.5 * step);
+      },
+      !Math::IsMultithreaded() || chunks < 2);
+  for (std::size_t k = 0; k < seeds.size(); ++k)
+    if (clear[k]) r.Insert(seeds[k]);
 }
 
 // Halves the border edges of a face, then its inner edges.

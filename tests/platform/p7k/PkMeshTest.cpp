@@ -204,6 +204,36 @@ TEST(CreateMesh, MetricStepRefinesSmoothlyOnAPerforatedPlate) {
   Math::SetMultithreadedMode(mtm_Off);
 }
 
+// The large face of the plate meshed with one thread and with many gives the
+// same grid, point for point and triangle for triangle.
+TEST(CalculateGrid, LargeFaceSameWithOneOrManyThreads) {
+  Held<PkSolid> plate(PerforatedPlate());
+  ASSERT_TRUE(plate);
+  PkFloatGrid grids[2];
+  for (int run = 0; run < 2; ++run) {
+    Math::SetMultithreadedMode(run ? mtm_Max : mtm_Off);
+    ASSERT_TRUE(CalculateGrid(*plate->GetFace(1), PkStepData(ist_MetricStep, 1.5), grids[run]));
+  }
+  Math::SetMultithreadedMode(mtm_Off);
+  ASSERT_GT(grids[0].TrianglesCount(), 50000u);
+  ASSERT_EQ(grids[0].PointsCount(), grids[1].PointsCount());
+  ASSERT_EQ(grids[0].TrianglesCount(), grids[1].TrianglesCount());
+  for (std::size_t i = 0; i < grids[0].PointsCount(); ++i) ASSERT_EQ(KeyOf(grids[0], i), KeyOf(grids[1], i)) << i;
+  for (std::size_t t = 0; t < grids[0].TrianglesCount(); ++t) {
+    std::uint32_t a[3], b[3];
+    grids[0].GetTriangle(t, a[0], a[1], a[2]);
+    grids[1].GetTriangle(t, b[0], b[1], b[2]);
+    ASSERT_TRUE(std::equal(a, a + 3, b)) << t;
+  }
+  double longest, area;
+  Measure(grids[0], longest, area);
+  EXPECT_LE(longest, 1.5 + 1e-4);
+  // The holes are polygons inscribed in their circles, of 16 sides or more.
+  const double circles = 400 * Math::PI * 4, polygons16 = 400 * 0.5 * 16 * 4 * std::sin(2 * Math::PI / 16);
+  EXPECT_GE(area, 210.0 * 210.0 - circles - 1e-6);
+  EXPECT_LE(area, 210.0 * 210.0 - polygons16 + 1e-6);
+}
+
 TEST(CalculateGrid, OneFaceByMetricStep) {
   Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
   PkFloatGrid grid;
