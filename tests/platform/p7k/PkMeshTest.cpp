@@ -152,30 +152,11 @@ TEST(CreateMesh, CylinderNormalsPointOutAndAngleStep) {
   }
 }
 
-// A 210 x 210 x 5 plate with 20 x 20 holes d 4 at a pitch of 10.
-PkSolid* PerforatedPlate() {
-  RPArray<PkContour> contours;
-  contours.Add(pktest::Rectangle(0, 0, 210, 210));
-  for (int i = 0; i < 20; ++i)
-    for (int j = 0; j < 20; ++j) {
-      auto* c = new PkContour;
-      c->AddSegment(new PkArc(PkCartPoint(10 + 10 * i, 10 + 10 * j), 2));
-      contours.Add(c);
-    }
-  PkSweptData data(PkPlacement3D(), contours, true);
-  ExtrusionValues v;
-  v.side1.scalarValue = 5;
-  PArray<PkSNameMaker> names;
-  PkSolid* s = nullptr;
-  ExtrusionSolid(data, PkVector3D(0, 0, 1), nullptr, nullptr, false, v, PkSNameMaker(1), names, s);
-  return s;
-}
-
 // The triangles of a mesh grow in number as the step shrinks (a few per cent
 // of noise allowed), every edge stays within the step, and the faces' areas
 // add up to the plate's.
 TEST(CreateMesh, MetricStepRefinesSmoothlyOnAPerforatedPlate) {
-  Held<PkSolid> plate(PerforatedPlate());
+  Held<PkSolid> plate(pktest::PerforatedPlate(20));
   ASSERT_TRUE(plate);
   ASSERT_EQ(plate->GetFacesCount(), 406u);
   Math::SetMultithreadedMode(mtm_Max);
@@ -207,7 +188,7 @@ TEST(CreateMesh, MetricStepRefinesSmoothlyOnAPerforatedPlate) {
 // The large face of the plate meshed with one thread and with many gives the
 // same grid, point for point and triangle for triangle.
 TEST(CalculateGrid, LargeFaceSameWithOneOrManyThreads) {
-  Held<PkSolid> plate(PerforatedPlate());
+  Held<PkSolid> plate(pktest::PerforatedPlate(20));
   ASSERT_TRUE(plate);
   PkFloatGrid grids[2];
   for (int run = 0; run < 2; ++run) {

@@ -164,22 +164,9 @@ TEST(ExtrusionSolid, SameBuildGivesTheSameFaceNames) {
 // order and with the names of the naming rule: caps, the outline's sides,
 // then each hole's side by contour.
 TEST(ExtrusionSolid, PlateWithManyHolesKeepsVolumeOrderAndNames) {
-  RPArray<PkContour> contours;
-  contours.Add(pktest::Rectangle(0, 0, 410, 410));
-  for (int i = 0; i < 40; ++i)
-    for (int j = 0; j < 40; ++j) {
-      auto* c = new PkContour;
-      c->AddSegment(new PkArc(PkCartPoint(10 + 10 * i, 10 + 10 * j), 2));
-      contours.Add(c);
-    }
-  PkSweptData data(PkPlacement3D(), contours, true);
-  ExtrusionValues v;
-  v.side1.scalarValue = 5;
-  PkSNameMaker oper(1, i_SideNone, 7);
-  PArray<PkSNameMaker> names;
-  names.Add(new PkSNameMaker(1, i_SideNone, 7));
-  PkSolid* raw = nullptr;
-  ASSERT_EQ(ExtrusionSolid(data, PkVector3D(0, 0, 1), nullptr, nullptr, false, v, oper, names, raw), rt_Success);
+  PkResultType code = rt_Error;
+  PkSolid* raw = pktest::PerforatedPlate(40, &code);
+  ASSERT_EQ(code, rt_Success);
   Held<PkSolid> s(raw);
   const double volume = 5 * (410.0 * 410.0 - 1600 * kPi * 4);
   EXPECT_NEAR(CalculateVolume(*s), volume, 1e-9 * volume);

@@ -53,9 +53,8 @@ static void BM_MinimumCircle(benchmark::State& state)
 BENCHMARK(BM_MinimumCircle)->RangeMultiplier(10)->Range(100, 1000000)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
-static void BM_ConvexHull(benchmark::State& state)
+static void Hull(benchmark::State& state, const TPolyLine& L)
 {
-  const TPolyLine L = Outline(static_cast<Integer>(state.range(0)));
   for (auto _ : state) {
     TPolyLine H;
     L.ConvexHull(H);
@@ -63,18 +62,17 @@ static void BM_ConvexHull(benchmark::State& state)
   }
   state.SetComplexityN(state.range(0));
 }
+
+static void BM_ConvexHull(benchmark::State& state)
+{
+  Hull(state, Outline(static_cast<Integer>(state.range(0))));
+}
 BENCHMARK(BM_ConvexHull)->RangeMultiplier(10)->Range(100, 1000000)->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
 
 static void BM_ConvexHullRandom(benchmark::State& state)
 {
-  const TPolyLine L = Cloud(static_cast<Integer>(state.range(0)));
-  for (auto _ : state) {
-    TPolyLine H;
-    L.ConvexHull(H);
-    benchmark::DoNotOptimize(H.Points.Count);
-  }
-  state.SetComplexityN(state.range(0));
+  Hull(state, Cloud(static_cast<Integer>(state.range(0))));
 }
 BENCHMARK(BM_ConvexHullRandom)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
