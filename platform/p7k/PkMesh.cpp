@@ -25,6 +25,7 @@
 #include <Geom2d_Curve.hxx>
 #include <IMeshTools_Parameters.hxx>
 #include <OSD_Parallel.hxx>
+#include <OSD_ThreadPool.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
@@ -109,6 +110,21 @@ std::uint64_t EdgeKey(int a, int b) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
 }
 
+// Runs f(k) for k in [0, n) in chunks over the worker threads (in the
+// multithreaded mode); f must not depend on the order.
+template <class F>
+void ForChunks(std::size_t n, const F& f) {
+  const std::size_t chunk = 4096;
+  const int chunks = static_cast<int>((n + chunk - 1) / chunk);
+  OSD_Parallel::For(
+      0, chunks,
+      [&](int c) {
+        const std::size_t end = std::min(n, static_cast<std::size_t>(c + 1) * chunk);
+        for (std::size_t k = static_cast<std::size_t>(c) * chunk; k < end; ++k) f(k);
+      },
+      !Math::IsMultithreaded() || chunks < 2);
+}
+
 // Parameters strictly between t0 and t1 at which the edge is halved until
 // every chord is at most `step` (in the order from t0 to t1).
 void Halve(const Handle(Geom_Curve)& c, double t0, double t1, double step, int depth, std::vector<double>& out) {
@@ -121,6 +137,8 @@ void Halve(const Handle(Geom_Curve)& c, double t0, double t1, double step, int d
 
 // A border edge of the working mesh: its edge curve, its curve on the face's
 // surface and its parameters at its two nodes (in the order of the key).
+// Without curves it is a cut between parts of a face refined apart, halved at
+// the middle of its surface parameters: both parts get the same points.
 struct Border {
   Handle(Geom_Curve) c3;
   Handle(Geom2d_Curve) c2;
@@ -161,6 +179,15 @@ class Refiner {
   }
 
   void AddBorder(const Border& b) { border_[EdgeKey(b.a, b.b)] = b; }
+  /// The border edge (a, b), or null for an inner edge.
+  const Border* BorderOf(int a, int b) const {
+    auto it = border_.find(EdgeKey(a, b));
+    return it == border_.end() ? nullptr : &it->second;
+  }
+  /// The triangle across the edge (a, b) of triangle t, or -1.
+  int Across(int t, int a, int b) const { return Neighbour(t, a, b); }
+  /// The triangle holding a point, or -1; onA/onB name the edge it lies on.
+  int Holder(const gp_Pnt2d& uv, int& onA, int& onB) const { return Locate(uv, onA, onB); }
 
   /// Halves the border edges until their chords are at most the step.
   void SplitBorders() {
@@ -337,7 +364,12 @@ class Refiner {
       const Border br = bit->second;
       border_.erase(bit);
       const double tm = 0.5 * (br.ta + br.tb);
-      n = AddNode(br.c3->Value(tm), br.c2->Value(tm));
+      if (br.c3.IsNull()) {
+        const gp_Pnt2d uv((m_.uv[static_cast<std::size_t>(a)].XY() + m_.uv[static_cast<std::size_t>(b)].XY()) * 0.5);
+        n = AddNode(s_->Value(uv.X(), uv.Y()), uv);
+      } else {
+        n = AddNode(br.c3->Value(tm), br.c2->Value(tm));
+      }
       border_[EdgeKey(br.a, n)] = {br.c3, br.c2, br.ta, tm, br.a, n};
       border_[EdgeKey(n, br.b)] = {br.c3, br.c2, tm, br.tb, n, br.b};
       if (!borderCells_.empty()) {
@@ -605,44 +637,184 @@ bool FaceScale(const TopoDS_Face& fwd, double& su, double& sv) {
   return su >= 1e-9 && sv >= 1e-9;
 }
 
-// Seeds the inside of a face with points on a staggered grid of about the
-// step (in metric parameters), kept off the border by half a pitch, so that
-// the refinement starts from well-shaped triangles.
-void Seed(const TopoDS_Face& fwd, Refiner& r, double step, double su, double sv) {
+// Seeds for the inside of a face: points on a staggered grid of about the
+// step (in metric parameters), kept off the border by half a step, so that
+// the refinement starts from well-shaped triangles. The border does not
+// change while seeds go in, so the test runs over the worker threads; the
+// seeds keep the grid's order.
+// `coarse` marks every fourth seed of every fourth row.
+std::vector<gp_Pnt2d> Seeds(const TopoDS_Face& fwd, const Refiner& r, double step, double su, double sv,
+                            std::vector<char>& coarse) {
   double u0, u1, v0, v1;
   BRepTools::UVBounds(fwd, u0, u1, v0, v1);
   const double hu = 0.9 * step / su, hv = 0.9 * step * std::sqrt(3.0) / 2.0 / sv;
   const double nu = (u1 - u0) / hu, nv = (v1 - v0) / hv;
-  if (nu < 1.5 || nv < 1.5 || nu * nv > 2e6) return;
-  std::vector<gp_Pnt2d> seeds;
+  if (nu < 1.5 || nv < 1.5 || nu * nv > 2e6) return {};
+  std::vector<gp_Pnt2d> grid;
+  std::vector<char> sparse;
   for (int j = 1; j < static_cast<int>(nv); ++j)
     for (int i = 0; i <= static_cast<int>(nu); ++i) {
       const gp_Pnt2d uv(u0 + hu * (i + (j % 2 ? 0.5 : 0.0)), v0 + hv * j);
-      if (uv.X() > u0 && uv.X() < u1) seeds.push_back(uv);
+      if (uv.X() <= u0 || uv.X() >= u1) continue;
+      grid.push_back(uv);
+      sparse.push_back(i % 4 == 0 && j % 4 == 0);
     }
-  // Off the border by half a step: the border does not change while seeds
-  // go in, so the test runs over the worker threads; the seeds are then
-  // inserted in their fixed order (inside when a triangle holds them).
-  std::vector<char> clear(seeds.size(), 0);
-  const int chunk = 4096;
-  const int chunks = static_cast<int>((seeds.size() + chunk - 1) / chunk);
-  OSD_Parallel::For(
-      0, chunks,
-      [&](int c) {
-        const std::size_t end = std::min(seeds.size(), static_cast<std::size_t>(c + 1) * chunk);
-        for (std::size_t k = static_cast<std::size_t>(c) * chunk; k < end; ++k) clear[k] = r.Clear(seeds[k], 0.5 * step);
-      },
-      !Math::IsMultithreaded() || chunks < 2);
-  for (std::size_t k = 0; k < seeds.size(); ++k)
-    if (clear[k]) r.Insert(seeds[k]);
+  std::vector<char> clear(grid.size(), 0);
+  ForChunks(grid.size(), [&](std::size_t k) { clear[k] = r.Clear(grid[k], 0.5 * step); });
+  std::vector<gp_Pnt2d> seeds;
+  coarse.clear();
+  for (std::size_t k = 0; k < grid.size(); ++k)
+    if (clear[k]) {
+      seeds.push_back(grid[k]);
+      coarse.push_back(sparse[k]);
+    }
+  return seeds;
 }
 
-// Halves the border edges of a face, then its inner edges.
+// A large face is refined in parts, over the worker threads. The triangles
+// are cut into parts by the u of their centres (a fixed number of parts for
+// a given mesh, whatever the threads); the edges between parts become
+// borders halved at the middle of their surface parameters, so both sides
+// get the same points; each part takes the seeds that lie in its triangles,
+// is refined on its own, and the parts are joined again in their order. The
+// result does not depend on the number of threads.
+void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, double step, double su, double sv,
+                   bool flat, const std::vector<gp_Pnt2d>& seeds, int parts) {
+  std::vector<int> alive;
+  for (std::size_t t = 0; t < m.tris.size(); ++t)
+    if (m.alive[t]) alive.push_back(static_cast<int>(t));
+  if (alive.empty()) return;
+  auto centreU = [&m](int t) {
+    const auto& tri = m.tris[static_cast<std::size_t>(t)];
+    return m.uv[static_cast<std::size_t>(tri[0])].X() + m.uv[static_cast<std::size_t>(tri[1])].X() +
+           m.uv[static_cast<std::size_t>(tri[2])].X();
+  };
+  std::vector<double> cu(m.tris.size(), 0.0);
+  for (int t : alive) cu[static_cast<std::size_t>(t)] = centreU(t);
+  std::sort(alive.begin(), alive.end(), [&cu](int a, int b) {
+    return cu[static_cast<std::size_t>(a)] < cu[static_cast<std::size_t>(b)] ||
+           (cu[static_cast<std::size_t>(a)] == cu[static_cast<std::size_t>(b)] && a < b);
+  });
+  std::vector<int> partOf(m.tris.size(), -1);
+  for (std::size_t i = 0; i < alive.size(); ++i)
+    partOf[static_cast<std::size_t>(alive[i])] = static_cast<int>(i * static_cast<std::size_t>(parts) / alive.size());
+
+  // Each seed goes to the part of the triangle holding it (a seed on an edge
+  // between parts is left out).
+  std::vector<int> seedPart(seeds.size(), -1);
+  ForChunks(seeds.size(), [&](std::size_t k) {
+    int onA = -1, onB = -1;
+    const int t = r.Holder(seeds[k], onA, onB);
+    if (t < 0) return;
+    if (onA >= 0) {
+      if (r.BorderOf(onA, onB)) return;
+      const int o = r.Across(t, onA, onB);
+      if (o >= 0 && partOf[static_cast<std::size_t>(o)] != partOf[static_cast<std::size_t>(t)]) return;
+    }
+    seedPart[k] = partOf[static_cast<std::size_t>(t)];
+  });
+
+  struct Part {
+    FaceMesh mesh;
+    std::vector<int> global;  // local node -> node of the face
+    std::vector<Border> borders;
+    std::vector<gp_Pnt2d> seeds;
+  };
+  std::vector<Part> ps(static_cast<std::size_t>(parts));
+  for (std::size_t k = 0; k < seeds.size(); ++k)
+    if (seedPart[k] >= 0) ps[static_cast<std::size_t>(seedPart[k])].seeds.push_back(seeds[k]);
+  std::vector<int> local(m.pts.size(), -1);
+  for (int p = 0; p < parts; ++p) {
+    Part& part = ps[static_cast<std::size_t>(p)];
+    auto node = [&](int v) {
+      int& l = local[static_cast<std::size_t>(v)];
+      if (l < 0) {
+        l = static_cast<int>(part.global.size());
+        part.global.push_back(v);
+        part.mesh.pts.push_back(m.pts[static_cast<std::size_t>(v)]);
+        part.mesh.uv.push_back(m.uv[static_cast<std::size_t>(v)]);
+      }
+      return l;
+    };
+    for (std::size_t t = 0; t < m.tris.size(); ++t) {
+      if (partOf[t] != p) continue;
+      const std::array<int, 3>& tri = m.tris[t];
+      part.mesh.tris.push_back({node(tri[0]), node(tri[1]), node(tri[2])});
+      part.mesh.alive.push_back(true);
+      for (int e = 0; e < 3; ++e) {
+        const int a = tri[e], b = tri[(e + 1) % 3];
+        if (const Border* br = r.BorderOf(a, b)) {
+          Border copy = *br;
+          copy.a = node(br->a);
+          copy.b = node(br->b);
+          part.borders.push_back(copy);
+          continue;
+        }
+        const int o = r.Across(static_cast<int>(t), a, b);
+        if (o >= 0 && partOf[static_cast<std::size_t>(o)] != p) part.borders.push_back({nullptr, nullptr, 0, 0, node(a), node(b)});
+      }
+    }
+    for (int v : part.global) local[static_cast<std::size_t>(v)] = -1;
+  }
+
+  OSD_ThreadPool::Launcher launcher(*OSD_ThreadPool::DefaultPool(), Math::IsMultithreaded() ? -1 : 1);
+  launcher.Perform(0, parts, [&](int, int p) {
+    PkGuard([&] {
+      Part& part = ps[static_cast<std::size_t>(p)];
+      Refiner rp(part.mesh, s, step);
+      for (const Border& b : part.borders) rp.AddBorder(b);
+      rp.SetScale(su, sv, flat);
+      rp.SplitBorders();
+      for (const gp_Pnt2d& uv : part.seeds) rp.Insert(uv);
+      rp.Refine(4000000 / static_cast<std::size_t>(parts));
+    });
+  });
+
+  // Joined in part order: the face's own nodes keep their numbers; a node a
+  // part added is new unless another part added the same point on their cut.
+  struct UVHash {
+    std::size_t operator()(const std::pair<double, double>& k) const {
+      return std::hash<double>()(k.first) * 0x9E3779B97F4A7C15ull ^ std::hash<double>()(k.second);
+    }
+  };
+  std::unordered_map<std::pair<double, double>, int, UVHash> added;
+  FaceMesh out;
+  out.pts = m.pts;
+  out.uv = m.uv;
+  for (const Part& part : ps) {
+    std::vector<int> g(part.mesh.pts.size());
+    for (std::size_t i = 0; i < g.size(); ++i) {
+      if (i < part.global.size()) {
+        g[i] = part.global[i];
+        continue;
+      }
+      const gp_Pnt2d& uv = part.mesh.uv[i];
+      auto [it, fresh] = added.emplace(std::make_pair(uv.X(), uv.Y()), static_cast<int>(out.pts.size()));
+      if (fresh) {
+        out.pts.push_back(part.mesh.pts[i]);
+        out.uv.push_back(uv);
+      }
+      g[i] = it->second;
+    }
+    for (std::size_t t = 0; t < part.mesh.tris.size(); ++t)
+      if (part.mesh.alive[t]) {
+        const auto& tri = part.mesh.tris[t];
+        out.tris.push_back({g[static_cast<std::size_t>(tri[0])], g[static_cast<std::size_t>(tri[1])],
+                            g[static_cast<std::size_t>(tri[2])]});
+        out.alive.push_back(true);
+      }
+  }
+  m = std::move(out);
+}
+
+// Halves the border edges of a face, seeds it, then halves its inner edges;
+// a face with many seeds is refined in parts.
 void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
   TopLoc_Location loc;
   const Handle(Poly_Triangulation)& tri = BRep_Tool::Triangulation(face, loc);
   const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-  Refiner r(m, BRep_Tool::Surface(fwd), step);
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(fwd);
+  Refiner r(m, surface, step);
   for (TopExp_Explorer ex(fwd, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
     if (BRep_Tool::Degenerated(e)) continue;
@@ -657,9 +829,27 @@ void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
   }
   double su = 0, sv = 0;
   const bool scaled = FaceScale(fwd, su, sv);
-  if (scaled) r.SetScale(su, sv, GeomAdaptor_Surface(BRep_Tool::Surface(fwd)).GetType() == GeomAbs_Plane);
+  const bool flat = GeomAdaptor_Surface(surface).GetType() == GeomAbs_Plane;
+  if (scaled) r.SetScale(su, sv, flat);
   r.SplitBorders();
-  if (scaled) Seed(fwd, r, step, su, sv);
+  std::vector<char> coarse;
+  const std::vector<gp_Pnt2d> seeds = scaled ? Seeds(fwd, r, step, su, sv, coarse) : std::vector<gp_Pnt2d>();
+  // About 2 triangles per seed: parts of some 10k triangles, 16 at most. A
+  // sparse grid of seeds goes in first, so that the cuts between parts run
+  // along short, even edges.
+  const int parts = static_cast<int>(std::min<std::size_t>(16, seeds.size() / 5000));
+  if (parts >= 2) {
+    std::vector<gp_Pnt2d> rest;
+    for (std::size_t k = 0; k < seeds.size(); ++k) {
+      if (coarse[k])
+        r.Insert(seeds[k]);
+      else
+        rest.push_back(seeds[k]);
+    }
+    RefineInParts(r, m, surface, step, su, sv, flat, rest, parts);
+    return;
+  }
+  for (const gp_Pnt2d& uv : seeds) r.Insert(uv);
   r.Refine(4000000);
 }
 
