@@ -258,7 +258,9 @@ void CutHoles(benchmark::State& state) {
   Plate p(k);
   Rounds r;
   for (auto _ : state) {
-    const Clock plain = Timed([&] { benchmark::DoNotOptimize(PlainCut(p.plainPlate, p.plainPins, mt)); });
+    // Results are freed outside the timing, on both sides.
+    TopoDS_Shape plainResult;
+    const Clock plain = Timed([&] { plainResult = PlainCut(p.plainPlate, p.plainPins, mt); });
     PkSolid* cut = nullptr;
     const Clock layer = Timed([&] { cut = p.Cut(); });
     if (!cut || cut->GetFacesCount() != static_cast<std::size_t>(6 + k * k)) state.SkipWithError("the cut failed");
@@ -309,7 +311,8 @@ void ExtrudeContours(benchmark::State& state) {
   for (PkContour* c : contours) c->AddRef();
   Rounds r;
   for (auto _ : state) {
-    const Clock plain = Timed([&] { benchmark::DoNotOptimize(plate ? PlainPlate(k, 5) : PlainPins(k, 0, 5)); });
+    TopoDS_Shape plainResult;
+    const Clock plain = Timed([&] { plainResult = plate ? PlainPlate(k, 5) : PlainPins(k, 0, 5); });
     PkSolid* s = nullptr;
     const Clock layer = Timed([&] { s = Extrude(contours, 5, 0); });
     const std::size_t faces = plate ? static_cast<std::size_t>(2 + 4 + k * k) : static_cast<std::size_t>(3 * k * k);
