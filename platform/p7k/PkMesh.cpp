@@ -146,6 +146,87 @@ struct Border {
   int a = 0, b = 0;
 };
 
+// The triangles on an edge of the working mesh, in the order they were
+// linked: two without a heap block (more only in a broken mesh).
+class EdgeTris {
+ public:
+  const int* begin() const { return n_ <= 2 ? in_ : more_.data(); }
+  const int* end() const { return begin() + n_; }
+  void push_back(int t) {
+    if (n_ < 2) {
+      in_[n_++] = t;
+      return;
+    }
+    if (n_ == 2) more_.assign(in_, in_ + 2);
+    more_.push_back(t);
+    ++n_;
+  }
+  void remove(int t) {
+    int* p = n_ <= 2 ? in_ : more_.data();
+    const int n = static_cast<int>(std::remove(p, p + n_, t) - p);
+    if (n_ > 2) {
+      more_.resize(static_cast<std::size_t>(n));
+      if (n <= 2) {
+        std::copy(more_.begin(), more_.end(), in_);
+        more_.clear();
+      }
+    }
+    n_ = n;
+  }
+
+ private:
+  int n_ = 0;
+  int in_[2] = {0, 0};
+  std::vector<int> more_;
+};
+
+// Edge key -> the triangles on the edge, in one flat table (open addressing),
+// so that linking a triangle allocates nothing in the common case.
+class EdgeMap {
+ public:
+  void reserve(std::size_t n) {
+    std::size_t cap = 16;
+    while (cap < 2 * n) cap *= 2;
+    if (cap > keys_.size()) Rehash(cap);
+  }
+  const EdgeTris* Find(std::uint64_t key) const {
+    if (keys_.empty()) return nullptr;
+    for (std::size_t i = Slot(key);; i = (i + 1) & (keys_.size() - 1)) {
+      if (keys_[i] == key) return &values_[i];
+      if (keys_[i] == kEmpty) return nullptr;
+    }
+  }
+  EdgeTris& operator[](std::uint64_t key) {
+    if (2 * (size_ + 1) > keys_.size()) Rehash(std::max<std::size_t>(16, 2 * keys_.size()));
+    std::size_t i = Slot(key);
+    for (; keys_[i] != key; i = (i + 1) & (keys_.size() - 1))
+      if (keys_[i] == kEmpty) {
+        keys_[i] = key;
+        ++size_;
+        break;
+      }
+    return values_[i];
+  }
+
+ private:
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+  std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & (keys_.size() - 1);
+  }
+  void Rehash(std::size_t cap) {
+    std::vector<std::uint64_t> keys(cap, kEmpty);
+    std::vector<EdgeTris> values(cap);
+    keys.swap(keys_);
+    values.swap(values_);
+    size_ = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty) (*this)[keys[i]] = std::move(values[i]);
+  }
+  std::vector<std::uint64_t> keys_;
+  std::vector<EdgeTris> values_;
+  std::size_t size_ = 0;
+};
+
 // Longest-edge bisection (LEPP): the longest edge of a triangle is halved
 // only when it is the longest edge of the triangle on its other side too;
 // otherwise that triangle is refined first. Border edges are halved at the
@@ -155,6 +236,7 @@ class Refiner {
  public:
   Refiner(FaceMesh& m, const Handle(Geom_Surface)& s, double step) : m_(m), s_(s), step_(step) {
     nodeTri_.assign(m_.pts.size(), -1);
+    edges_.reserve(4 * m_.tris.size());
     for (std::size_t t = 0; t < m_.tris.size(); ++t) {
       Link(static_cast<int>(t));
       for (int v : m_.tris[t]) nodeTri_[static_cast<std::size_t>(v)] = static_cast<int>(t);
@@ -256,7 +338,7 @@ class Refiner {
         return false;
       }
       // On an inner edge: split both triangles of the edge.
-      const std::vector<int> tris = edges_[EdgeKey(onA, onB)];
+      const EdgeTris tris = edges_[EdgeKey(onA, onB)];
       for (int o : tris) {
         if (!m_.alive[static_cast<std::size_t>(o)]) continue;
         const std::array<int, 3> tri = m_.tris[static_cast<std::size_t>(o)];
@@ -341,9 +423,9 @@ class Refiner {
     return {Length(a, b), 0};
   }
   int Neighbour(int t, int a, int b) const {
-    auto it = edges_.find(EdgeKey(a, b));
-    if (it == edges_.end()) return -1;
-    for (int o : it->second)
+    const EdgeTris* e = edges_.Find(EdgeKey(a, b));
+    if (!e) return -1;
+    for (int o : *e)
       if (o != t && m_.alive[static_cast<std::size_t>(o)]) return o;
     return -1;
   }
@@ -380,9 +462,9 @@ class Refiner {
       const gp_Pnt2d uv((m_.uv[static_cast<std::size_t>(a)].XY() + m_.uv[static_cast<std::size_t>(b)].XY()) * 0.5);
       n = AddNode(s_->Value(uv.X(), uv.Y()), uv);
     }
-    auto it = edges_.find(EdgeKey(a, b));
-    if (it == edges_.end()) return n;
-    const std::vector<int> tris = it->second;
+    const EdgeTris* e = edges_.Find(EdgeKey(a, b));
+    if (!e) return n;
+    const EdgeTris tris = *e;
     std::vector<std::pair<int, int>> check;
     for (int t : tris) {
       if (!m_.alive[static_cast<std::size_t>(t)]) continue;
@@ -414,8 +496,7 @@ class Refiner {
   void Unlink(int t) {
     const auto& tri = m_.tris[static_cast<std::size_t>(t)];
     for (int i = 0; i < 3; ++i) {
-      auto& v = edges_[EdgeKey(tri[i], tri[(i + 1) % 3])];
-      v.erase(std::remove(v.begin(), v.end(), t), v.end());
+      edges_[EdgeKey(tri[i], tri[(i + 1) % 3])].remove(t);
     }
   }
   void Add(const std::array<int, 3>& tri) {
@@ -507,10 +588,10 @@ class Refiner {
   // lies in the triangle's circumcircle.
   void Legalize(int a, int b, int n, std::vector<std::pair<int, int>>& check) {
     if (border_.count(EdgeKey(a, b))) return;
-    auto it = edges_.find(EdgeKey(a, b));
-    if (it == edges_.end()) return;
+    const EdgeTris* e = edges_.Find(EdgeKey(a, b));
+    if (!e) return;
     int t1 = -1, t2 = -1;
-    for (int o : it->second) {
+    for (int o : *e) {
       if (!m_.alive[static_cast<std::size_t>(o)]) continue;
       const auto& tri = m_.tris[static_cast<std::size_t>(o)];
       if (tri[0] == n || tri[1] == n || tri[2] == n)
@@ -533,7 +614,8 @@ class Refiner {
                  cdx = C.X() - D.X(), cdy = C.Y() - D.Y();
     const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) - (bdx * bdx + bdy * bdy) * (adx * cdy - cdx * ady) +
                        (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
-    const double scale = std::pow(std::max({(B - A).Modulus(), (C - A).Modulus(), (D - A).Modulus(), 1e-12}), 4);
+    const double longest = std::max({(B - A).Modulus(), (C - A).Modulus(), (D - A).Modulus(), 1e-12});
+    const double scale = longest * longest * longest * longest;
     if (det <= 1e-12 * scale) return;
     // (n, p, q) and the far triangle become (n, p, d) and (n, d, q).
     Kill(t1);
@@ -572,7 +654,7 @@ class Refiner {
   int nx_ = 0, ny_ = 0;
   std::vector<std::vector<int>> nodeCells_;
   std::vector<std::vector<std::pair<int, int>>> borderCells_;
-  std::unordered_map<std::uint64_t, std::vector<int>> edges_;
+  EdgeMap edges_;
   std::unordered_map<std::uint64_t, Border> border_;
 };
 
@@ -642,32 +724,38 @@ bool FaceScale(const TopoDS_Face& fwd, double& su, double& sv) {
 // the refinement starts from well-shaped triangles. The border does not
 // change while seeds go in, so the test runs over the worker threads; the
 // seeds keep the grid's order.
-// `coarse` marks every fourth seed of every fourth row.
+// The seeds come coarse to fine (every 16th seed of every 16th row, then
+// every 8th of every 8th, ... then the rest), each level in the grid's order,
+// so that every insertion stays local; `level` gives each seed's level (16,
+// 8, 4, 2 or 1).
 std::vector<gp_Pnt2d> Seeds(const TopoDS_Face& fwd, const Refiner& r, double step, double su, double sv,
-                            std::vector<char>& coarse) {
+                            std::vector<int>& level) {
   double u0, u1, v0, v1;
   BRepTools::UVBounds(fwd, u0, u1, v0, v1);
   const double hu = 0.9 * step / su, hv = 0.9 * step * std::sqrt(3.0) / 2.0 / sv;
   const double nu = (u1 - u0) / hu, nv = (v1 - v0) / hv;
   if (nu < 1.5 || nv < 1.5 || nu * nv > 2e6) return {};
   std::vector<gp_Pnt2d> grid;
-  std::vector<char> sparse;
+  std::vector<int> sparse;
   for (int j = 1; j < static_cast<int>(nv); ++j)
     for (int i = 0; i <= static_cast<int>(nu); ++i) {
       const gp_Pnt2d uv(u0 + hu * (i + (j % 2 ? 0.5 : 0.0)), v0 + hv * j);
       if (uv.X() <= u0 || uv.X() >= u1) continue;
       grid.push_back(uv);
-      sparse.push_back(i % 4 == 0 && j % 4 == 0);
+      int l = 16;
+      while (l > 1 && (i % l != 0 || j % l != 0)) l /= 2;
+      sparse.push_back(l);
     }
   std::vector<char> clear(grid.size(), 0);
   ForChunks(grid.size(), [&](std::size_t k) { clear[k] = r.Clear(grid[k], 0.5 * step); });
   std::vector<gp_Pnt2d> seeds;
-  coarse.clear();
-  for (std::size_t k = 0; k < grid.size(); ++k)
-    if (clear[k]) {
-      seeds.push_back(grid[k]);
-      coarse.push_back(sparse[k]);
-    }
+  level.clear();
+  for (int l = 16; l >= 1; l /= 2)
+    for (std::size_t k = 0; k < grid.size(); ++k)
+      if (clear[k] && sparse[k] == l) {
+        seeds.push_back(grid[k]);
+        level.push_back(l);
+      }
   return seeds;
 }
 
@@ -723,9 +811,9 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
   std::vector<Part> ps(static_cast<std::size_t>(parts));
   for (std::size_t k = 0; k < seeds.size(); ++k)
     if (seedPart[k] >= 0) ps[static_cast<std::size_t>(seedPart[k])].seeds.push_back(seeds[k]);
-  std::vector<int> local(m.pts.size(), -1);
-  for (int p = 0; p < parts; ++p) {
-    Part& part = ps[static_cast<std::size_t>(p)];
+  // Each part is built, seeded and refined by one worker.
+  auto build = [&](Part& part, int p) {
+    std::vector<int> local(m.pts.size(), -1);
     auto node = [&](int v) {
       int& l = local[static_cast<std::size_t>(v)];
       if (l < 0) {
@@ -754,13 +842,12 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
         if (o >= 0 && partOf[static_cast<std::size_t>(o)] != p) part.borders.push_back({nullptr, nullptr, 0, 0, node(a), node(b)});
       }
     }
-    for (int v : part.global) local[static_cast<std::size_t>(v)] = -1;
-  }
-
+  };
   OSD_ThreadPool::Launcher launcher(*OSD_ThreadPool::DefaultPool(), Math::IsMultithreaded() ? -1 : 1);
   launcher.Perform(0, parts, [&](int, int p) {
     PkGuard([&] {
       Part& part = ps[static_cast<std::size_t>(p)];
+      build(part, p);
       Refiner rp(part.mesh, s, step);
       for (const Border& b : part.borders) rp.AddBorder(b);
       rp.SetScale(su, sv, flat);
@@ -832,16 +919,16 @@ void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
   const bool flat = GeomAdaptor_Surface(surface).GetType() == GeomAbs_Plane;
   if (scaled) r.SetScale(su, sv, flat);
   r.SplitBorders();
-  std::vector<char> coarse;
-  const std::vector<gp_Pnt2d> seeds = scaled ? Seeds(fwd, r, step, su, sv, coarse) : std::vector<gp_Pnt2d>();
-  // About 2 triangles per seed: parts of some 10k triangles, 16 at most. A
-  // sparse grid of seeds goes in first, so that the cuts between parts run
-  // along short, even edges.
+  std::vector<int> level;
+  const std::vector<gp_Pnt2d> seeds = scaled ? Seeds(fwd, r, step, su, sv, level) : std::vector<gp_Pnt2d>();
+  // About 2 triangles per seed: parts of some 10k triangles, 16 at most. The
+  // coarse levels of seeds (every 4th seed of every 4th row and sparser) go
+  // in first, so that the cuts between parts run along short, even edges.
   const int parts = static_cast<int>(std::min<std::size_t>(16, seeds.size() / 5000));
   if (parts >= 2) {
     std::vector<gp_Pnt2d> rest;
     for (std::size_t k = 0; k < seeds.size(); ++k) {
-      if (coarse[k])
+      if (level[k] >= 4)
         r.Insert(seeds[k]);
       else
         rest.push_back(seeds[k]);

@@ -20,6 +20,7 @@
 //   extrusion of 6400 separate circles         wall_ratio <= 1.50
 //   extrusion of 6400 circles as plate holes   wall_ratio <= 2.00 (the layer also finds the nesting)
 //   refinement of a face of over 50k triangles speedup >= 2 with 4 threads against 1
+//   (RefineLargeFace)
 #include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkSweep.h"
@@ -326,33 +327,25 @@ void ExtrudeContours(benchmark::State& state) {
   state.SetLabel(std::string(plate ? "plate holes, " : "pins, ") + ModeLabel(mt));
 }
 
-// The layer's own refinement of one large face (the top of the plate with
-// 1600 holes at 1.5 mm), with 1 and with 4 worker threads: the layer's time
-// less OpenCASCADE's first pass on the same face. Counters: refine_1_ms,
-// refine_4_ms and speedup (target >= 2).
+// The layer's own refinement of one large face (the top of a 410 x 410
+// plate at 1.5 mm, some 170k triangles), with 1 and with 4 worker threads:
+// the layer's time less OpenCASCADE's first pass on the same face.
+// Counters: refine_1_ms, refine_4_ms and speedup (target >= 2).
 void RefineLargeFace(benchmark::State& state) {
-  Plate p(40);
-  PkSolid* cut = p.Cut();
-  cut->AddRef();
+  PkSolid* body = Extrude(RPArray<PkContour>{Rectangle(0, 0, 410, 410)}, 5, 0);
+  body->AddRef();
   const PkFace* top = nullptr;
-  for (std::size_t i = 0; i < cut->GetFacesCount(); ++i) {
+  for (std::size_t i = 0; i < body->GetFacesCount(); ++i) {
     PkCube b;
-    cut->GetFace(i)->GetGabarit(b);
-    if (b.pmin.z > 4.99 && (!top || CalculateArea(*cut->GetFace(i)) > CalculateArea(*top))) top = cut->GetFace(i);
+    body->GetFace(i)->GetGabarit(b);
+    if (b.pmin.z > 4.99) top = body->GetFace(i);
   }
-  // The same face, plain: the top of the plain cut with the largest area.
-  const TopoDS_Shape plainCut = PlainCut(p.plainPlate, p.plainPins, false);
   TopoDS_Face plainTop;
-  std::size_t mostEdges = 0;
-  for (TopExp_Explorer ex(plainCut, TopAbs_FACE); ex.More(); ex.Next()) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 410, 410, 5).Shape();
+  for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) {
     Bnd_Box b;
     BRepBndLib::Add(ex.Current(), b);
-    std::size_t edges = 0;
-    for (TopExp_Explorer e(ex.Current(), TopAbs_EDGE); e.More(); e.Next()) ++edges;
-    if (b.CornerMin().Z() > 4.99 && edges > mostEdges) {
-      mostEdges = edges;
-      plainTop = TopoDS::Face(ex.Current());
-    }
+    if (b.CornerMin().Z() > 4.99) plainTop = TopoDS::Face(ex.Current());
   }
   const double step = 1.5;
   const Handle(OSD_ThreadPool)& pool = OSD_ThreadPool::DefaultPool();
@@ -376,7 +369,7 @@ void RefineLargeFace(benchmark::State& state) {
   }
   pool->SetNbDefaultThreadsToLaunch(defaultThreads);
   SetThreads(false);
-  PkRefItem::DropRef(cut);
+  PkRefItem::DropRef(body);
   state.counters["refine_1_ms"] = 1e3 * Median(refine[0]);
   state.counters["refine_4_ms"] = 1e3 * Median(refine[1]);
   state.counters["speedup"] = Median(refine[0]) / Median(refine[1]);
