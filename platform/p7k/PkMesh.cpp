@@ -722,12 +722,11 @@ bool FaceScale(const TopoDS_Face& fwd, double& su, double& sv) {
 // Seeds for the inside of a face: points on a staggered grid of about the
 // step (in metric parameters), kept off the border by half a step, so that
 // the refinement starts from well-shaped triangles. The border does not
-// change while seeds go in, so the test runs over the worker threads; the
-// seeds keep the grid's order.
-// The seeds come coarse to fine (every 16th seed of every 16th row, then
-// every 8th of every 8th, ... then the rest), each level in the grid's order,
-// so that every insertion stays local; `level` gives each seed's level (16,
-// 8, 4, 2 or 1).
+// change while seeds go in, so that test runs over the worker threads. The
+// seeds come coarse to fine (every 16th seed of every 16th row, then every
+// 8th of every 8th, ... then the rest), each level in the grid's order, so
+// that every insertion stays local; `level` gives each seed's level (16, 8,
+// 4, 2 or 1).
 std::vector<gp_Pnt2d> Seeds(const TopoDS_Face& fwd, const Refiner& r, double step, double su, double sv,
                             std::vector<int>& level) {
   double u0, u1, v0, v1;
