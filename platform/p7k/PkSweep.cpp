@@ -245,12 +245,14 @@ struct Profiles {
   std::unordered_map<const void*, std::pair<std::size_t, SimpleName>> edgeOf;  // edge → wire, segment
 };
 
-PkResultType PrepareProfiles(const PkSweptData& data, bool needClosed, Profiles& p) {
+// The wires of the contours, laid on `place` (null: the data's placement).
+PkResultType PrepareProfiles(const PkSweptData& data, bool needClosed, Profiles& p,
+                             const PkPlacement3D* place = nullptr) {
   std::vector<const PkContour*> closedContours;
   std::vector<std::size_t> closedWire;
   for (std::size_t c = 0; c < data.GetContoursCount(); ++c) {
     PkProfileWire w;
-    if (!PkMakeProfileWire(*data.GetContour(c), data.GetPlacement(), 1e-3, w)) return rt_ContourError;
+    if (!PkMakeProfileWire(*data.GetContour(c), place ? *place : data.GetPlacement(), 1e-3, w)) return rt_ContourError;
     if (!w.closed && needClosed) return rt_ContourError;
     p.wires.push_back(w);
     p.contourOf.push_back(c);
@@ -405,25 +407,27 @@ PkResultType Extrude(const PkSweptData& data, const PkVector3D& direction, const
   const PkPlacement3D& place = data.GetPlacement();
   if ((taper1 || taper2) && !dir.Colinear(place.GetAxisZ(), 1e-9)) return rt_ParameterError;
 
+  // Without tapers the profile is laid straight at the start of the sweep,
+  // so that the body's shapes carry no location.
+  const bool straight = !taper1 && !taper2;
+  PkPlacement3D start = place;
+  if (straight) start.Move(dir * -d2);
   Profiles p;
-  const PkResultType prep = PrepareProfiles(data, values.shellClosed, p);
+  const PkResultType prep = PrepareProfiles(data, values.shellClosed, p, &start);
   if (prep != rt_Success) return prep;
 
   PkResultBuilder rb;
   std::vector<TopoDS_Shape> parts;
   const gp_Vec up = ToGp(dir);
   for (std::size_t r = 0; r < p.regions.size(); ++r) {
-    const TopoDS_Face face = PkMakeRegionFace(place, p.wires, p.regions[r]);
+    const TopoDS_Face face = PkMakeRegionFace(start, p.wires, p.regions[r]);
     if (face.IsNull()) return rt_ContourError;
-    if (!taper1 && !taper2) {
-      gp_Trsf t;
-      t.SetTranslation(up * -d2);
-      const TopoDS_Face start = TopoDS::Face(face.Moved(TopLoc_Location(t)));
-      BRepPrimAPI_MakePrism prism(start, up * (d1 + d2), Standard_False);
+    if (straight) {
+      BRepPrimAPI_MakePrism prism(face, up * (d1 + d2), Standard_False);
       if (!prism.IsDone()) return rt_Error;
       TagCap(rb, prism.FirstShape(), oper, r, 0);
       TagCap(rb, prism.LastShape(), oper, r, 1);
-      TagSides(rb, prism, start, p, oper, contourNames, 0);
+      TagSides(rb, prism, face, p, oper, contourNames, 0);
       parts.push_back(prism.Shape());
       continue;
     }
@@ -473,12 +477,15 @@ PkResultType Extrude(const PkSweptData& data, const PkVector3D& direction, const
   // Open contours of a sheet sweep.
   if (!values.shellClosed) {
     for (std::size_t w : p.open) {
-      gp_Trsf t;
-      t.SetTranslation(up * -d2);
-      const TopoDS_Shape start = p.wires[w].wire.Moved(TopLoc_Location(t));
-      BRepPrimAPI_MakePrism prism(start, up * (d1 + d2), Standard_False);
+      TopoDS_Shape wire = p.wires[w].wire;
+      if (!straight) {
+        gp_Trsf t;
+        t.SetTranslation(up * -d2);
+        wire = wire.Moved(TopLoc_Location(t));
+      }
+      BRepPrimAPI_MakePrism prism(wire, up * (d1 + d2), Standard_False);
       if (!prism.IsDone()) return rt_Error;
-      TagSides(rb, prism, start, p, oper, contourNames, 0);
+      TagSides(rb, prism, wire, p, oper, contourNames, 0);
       parts.push_back(prism.Shape());
     }
   }
