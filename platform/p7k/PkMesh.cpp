@@ -261,6 +261,8 @@ class Refiner {
   }
 
   void AddBorder(const Border& b) { border_[EdgeKey(b.a, b.b)] = b; }
+  /// Makes room for the edges of about `triangles` triangles.
+  void Reserve(std::size_t triangles) { edges_.reserve(3 * triangles); }
   /// The border edge (a, b), or null for an inner edge.
   const Border* BorderOf(int a, int b) const {
     auto it = border_.find(EdgeKey(a, b));
@@ -848,6 +850,7 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
       Part& part = ps[static_cast<std::size_t>(p)];
       build(part, p);
       Refiner rp(part.mesh, s, step);
+      rp.Reserve(part.mesh.tris.size() + 2 * part.seeds.size());
       for (const Border& b : part.borders) rp.AddBorder(b);
       rp.SetScale(su, sv, flat);
       rp.SplitBorders();
@@ -935,6 +938,7 @@ void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
     RefineInParts(r, m, surface, step, su, sv, flat, rest, parts);
     return;
   }
+  r.Reserve(m.tris.size() + 2 * seeds.size());
   for (const gp_Pnt2d& uv : seeds) r.Insert(uv);
   r.Refine(4000000);
 }
