@@ -270,6 +270,8 @@ class Refiner {
   }
   /// The triangle across the edge (a, b) of triangle t, or -1.
   int Across(int t, int a, int b) const { return Neighbour(t, a, b); }
+  /// The nodes added on cuts between parts of a face.
+  const std::vector<int>& CutNodes() const { return cutNodes_; }
   /// The triangle holding a point, or -1; onA/onB name the edge it lies on.
   int Holder(const gp_Pnt2d& uv, int& onA, int& onB) const { return Locate(uv, onA, onB); }
 
@@ -451,6 +453,7 @@ class Refiner {
       if (br.c3.IsNull()) {
         const gp_Pnt2d uv((m_.uv[static_cast<std::size_t>(a)].XY() + m_.uv[static_cast<std::size_t>(b)].XY()) * 0.5);
         n = AddNode(s_->Value(uv.X(), uv.Y()), uv);
+        cutNodes_.push_back(n);
       } else {
         n = AddNode(br.c3->Value(tm), br.c2->Value(tm));
       }
@@ -657,6 +660,7 @@ class Refiner {
   std::vector<std::vector<int>> nodeCells_;
   std::vector<std::vector<std::pair<int, int>>> borderCells_;
   EdgeMap edges_;
+  std::vector<int> cutNodes_;  // nodes added on cuts between parts
   std::unordered_map<std::uint64_t, Border> border_;
 };
 
@@ -808,6 +812,7 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
     std::vector<int> global;  // local node -> node of the face
     std::vector<Border> borders;
     std::vector<gp_Pnt2d> seeds;
+    std::vector<int> cutNodes;  // local nodes added on the cuts
   };
   std::vector<Part> ps(static_cast<std::size_t>(parts));
   for (std::size_t k = 0; k < seeds.size(); ++k)
@@ -856,11 +861,14 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
       rp.SplitBorders();
       for (const gp_Pnt2d& uv : part.seeds) rp.Insert(uv);
       rp.Refine(4000000 / static_cast<std::size_t>(parts));
+      part.cutNodes = rp.CutNodes();
     });
   });
 
   // Joined in part order: the face's own nodes keep their numbers; a node a
   // part added is new unless another part added the same point on their cut.
+  // (Nodes are told apart by their exact parameters: both parts compute a
+  // cut's points alike.)
   struct UVHash {
     std::size_t operator()(const std::pair<double, double>& k) const {
       return std::hash<double>()(k.first) * 0x9E3779B97F4A7C15ull ^ std::hash<double>()(k.second);
@@ -871,20 +879,23 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
   out.pts = m.pts;
   out.uv = m.uv;
   for (const Part& part : ps) {
-    std::vector<int> g(part.mesh.pts.size());
-    for (std::size_t i = 0; i < g.size(); ++i) {
-      if (i < part.global.size()) {
-        g[i] = part.global[i];
-        continue;
-      }
-      const gp_Pnt2d& uv = part.mesh.uv[i];
+    std::vector<int> g(part.mesh.pts.size(), -1);
+    for (std::size_t i = 0; i < part.global.size(); ++i) g[i] = part.global[i];
+    for (int i : part.cutNodes) {
+      const gp_Pnt2d& uv = part.mesh.uv[static_cast<std::size_t>(i)];
       auto [it, fresh] = added.emplace(std::make_pair(uv.X(), uv.Y()), static_cast<int>(out.pts.size()));
       if (fresh) {
-        out.pts.push_back(part.mesh.pts[i]);
+        out.pts.push_back(part.mesh.pts[static_cast<std::size_t>(i)]);
         out.uv.push_back(uv);
       }
-      g[i] = it->second;
+      g[static_cast<std::size_t>(i)] = it->second;
     }
+    for (std::size_t i = part.global.size(); i < g.size(); ++i)
+      if (g[i] < 0) {
+        g[i] = static_cast<int>(out.pts.size());
+        out.pts.push_back(part.mesh.pts[i]);
+        out.uv.push_back(part.mesh.uv[i]);
+      }
     for (std::size_t t = 0; t < part.mesh.tris.size(); ++t)
       if (part.mesh.alive[t]) {
         const auto& tri = part.mesh.tris[t];
