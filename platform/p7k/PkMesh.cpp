@@ -25,7 +25,6 @@
 #include <Geom2d_Curve.hxx>
 #include <IMeshTools_Parameters.hxx>
 #include <OSD_Parallel.hxx>
-#include <OSD_ThreadPool.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
@@ -849,8 +848,8 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
       }
     }
   };
-  OSD_ThreadPool::Launcher launcher(*OSD_ThreadPool::DefaultPool(), Math::IsMultithreaded() ? -1 : 1);
-  launcher.Perform(0, parts, [&](int, int p) {
+  // (The faces of a body are meshed in parallel too: the parallel loops nest.)
+  auto refine = [&](int p) {
     PkGuard([&] {
       Part& part = ps[static_cast<std::size_t>(p)];
       build(part, p);
@@ -863,7 +862,8 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
       rp.Refine(4000000 / static_cast<std::size_t>(parts));
       part.cutNodes = rp.CutNodes();
     });
-  });
+  };
+  OSD_Parallel::For(0, parts, refine, !Math::IsMultithreaded());
 
   // Joined in part order: the face's own nodes keep their numbers; a node a
   // part added is new unless another part added the same point on their cut.

@@ -38,6 +38,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <IMeshTools_Parameters.hxx>
+#include <OSD_Parallel.hxx>
 #include <OSD_ThreadPool.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
@@ -348,6 +349,9 @@ void RefineLargeFace(benchmark::State& state) {
     if (b.CornerMin().Z() > 4.99) plainTop = TopoDS::Face(ex.Current());
   }
   const double step = 1.5;
+  // The worker threads of OpenCASCADE's own pool, whose number can be set.
+  const bool occtThreads = OSD_Parallel::ToUseOcctThreads();
+  OSD_Parallel::SetUseOcctThreads(Standard_True);
   const Handle(OSD_ThreadPool)& pool = OSD_ThreadPool::DefaultPool();
   const int defaultThreads = pool->NbDefaultThreadsToLaunch();
   std::vector<double> refine[2];
@@ -368,6 +372,7 @@ void RefineLargeFace(benchmark::State& state) {
     state.SetIterationTime(total);
   }
   pool->SetNbDefaultThreadsToLaunch(defaultThreads);
+  OSD_Parallel::SetUseOcctThreads(occtThreads);
   SetThreads(false);
   PkRefItem::DropRef(body);
   state.counters["refine_1_ms"] = 1e3 * Median(refine[0]);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 // The centre of the circle through three points, from the determinant of
@@ -68,9 +69,7 @@ void TPolyLine::ConvexHull(TPolyLine& Result) const
     H.Count = n;
     return;
   }
-  TArrayOf<TPoint2D> sorted(n, 16);
-  std::copy(Points.Array(), Points.Array() + n, sorted.Array());
-  sorted.Count = n;
+  std::vector<TPoint2D> sorted(Points.Array(), Points.Array() + n);
   // Ascending by x, then y, exact. (Equal points are alike, so any sort gives
   // the same sequence; this one stays n log n on outlines given in order.)
   std::sort(sorted.begin(), sorted.end());
