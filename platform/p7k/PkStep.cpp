@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <unordered_set>
@@ -160,7 +161,17 @@ Loaded ReadBrep(const char* path) {
   PkGuard([&] {
     TopoDS_Shape all;
     BRep_Builder b;
-    if (!BRepTools::Read(all, path, b) || all.IsNull()) return;
+    // A file cut short must end the read: OpenCASCADE's reader loops at the
+    // end of a stream in some of its sections, so the stream throws there.
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    in.exceptions(std::ios::eofbit | std::ios::failbit | std::ios::badbit);
+    try {
+      BRepTools::Read(all, in, b);
+    } catch (const std::ios_base::failure&) {
+      return;
+    }
+    if (all.IsNull()) return;
     l.read = true;
     for (TopExp_Explorer ex(all, TopAbs_SOLID); ex.More(); ex.Next()) ++l.described;
     SplitIntoBodies(all, false, l.parts);

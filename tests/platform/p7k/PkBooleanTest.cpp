@@ -132,6 +132,52 @@ TEST(BooleanResult, OperandsNamedAlikeGiveDistinctFaceNames) {
     EXPECT_EQ(again->GetFace(i)->GetName(), u->GetFace(i)->GetName());
 }
 
+// A slab through the middle of a bar cuts it in two: the top face of the
+// bar becomes two faces that tie on their origin, told apart by their
+// centres (the piece nearer x = 0 first) the same way on every run and with
+// one or many threads.
+TEST(BooleanResult, PiecesOfOneFaceOrderedByCentreOnEveryRun) {
+  Held<PkSolid> bar(pktest::Box(0, 0, 0, 30, 10, 10, 1));
+  Held<PkSolid> slab(pktest::Box(10, -1, -1, 10, 12, 12, 2));
+  const PkFace* top = nullptr;
+  for (std::size_t i = 0; i < bar->GetFacesCount(); ++i) {
+    PkCube b;
+    bar->GetFace(i)->GetGabarit(b);
+    if (b.pmin.z > 9.99) top = bar->GetFace(i);
+  }
+  ASSERT_NE(top, nullptr);
+  struct Face {
+    PkName name;
+    double x0, x1;
+    bool operator==(const Face& o) const { return name == o.name && x0 == o.x0 && x1 == o.x1; }
+  };
+  std::vector<Face> runs[3];
+  for (int run = 0; run < 3; ++run) {
+    Math::SetMultithreadedMode(run == 1 ? mtm_Max : mtm_Off);
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(BooleanResult(*bar, cm_Copy, *slab, cm_Copy, Params(bo_Difference), raw), rt_Success);
+    Held<PkSolid> cut(raw);
+    EXPECT_NEAR(CalculateVolume(*cut), 2000, 1e-6);
+    ASSERT_EQ(cut->GetFacesCount(), 12u);
+    for (std::size_t i = 0; i < cut->GetFacesCount(); ++i) {
+      PkCube b;
+      cut->GetFace(i)->GetGabarit(b);
+      runs[run].push_back({cut->GetFace(i)->GetName(), b.pmin.x, b.pmax.x});
+    }
+  }
+  Math::SetMultithreadedMode(mtm_Off);
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(runs[0], runs[2]);
+  for (SimpleName piece = 0; piece < 2; ++piece) {
+    PkName name = top->GetName();
+    name.Add(piece);
+    auto it = std::find_if(runs[0].begin(), runs[0].end(), [&](const Face& f) { return f.name == name; });
+    ASSERT_NE(it, runs[0].end()) << "piece " << piece;
+    EXPECT_NEAR(it->x0, piece == 0 ? 0 : 20, 1e-6);
+    EXPECT_NEAR(it->x1, piece == 0 ? 10 : 30, 1e-6);
+  }
+}
+
 TEST(BooleanResult, DisjointAndEnclosedOperands) {
   Held<PkSolid> a(pktest::Box(0, 0, 0, 10, 10, 10));
   Held<PkSolid> far(pktest::Box(20, 0, 0, 5, 5, 5));

@@ -256,6 +256,69 @@ TEST(CreateMesh, SagBoundHoldsOnCurvedFaces) {
   }
 }
 
+// The triangles of a mesh grow in number as the step shrinks (a few per cent
+// of noise allowed), every edge stays within the step, and the faces' areas
+// add up to the plate's.
+TEST(CreateMesh, MetricStepRefinesSmoothlyOnAPerforatedPlate) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(20));
+  ASSERT_TRUE(plate);
+  ASSERT_EQ(plate->GetFacesCount(), 406u);
+  Math::SetMultithreadedMode(mtm_Max);
+  std::size_t previous = 0;
+  for (double step : {12.0, 6.0, 4.5, 3.0, 2.0, 1.5}) {
+    Held<PkItem> item(CreateMesh(*plate, PkStepData(ist_MetricStep, step), PkFormNote()));
+    auto* mesh = dynamic_cast<PkMesh*>(item.get());
+    ASSERT_NE(mesh, nullptr);
+    std::size_t triangles = 0;
+    double longest = 0, area = 0;
+    for (std::size_t i = 0; i < mesh->GetGridsCount(); ++i) {
+      double l, a;
+      Measure(*mesh->GetGrid(i), l, a);
+      longest = std::max(longest, l);
+      area += a;
+      triangles += mesh->GetGrid(i)->TrianglesCount();
+    }
+    EXPECT_LE(longest, step + 1e-4) << step;
+    // Flat faces exactly; the hole walls by chords, within 1 %.
+    const double walls = 400 * 2 * Math::PI * 2 * 5;
+    const double flat = 2 * (210.0 * 210.0 - 400 * Math::PI * 4) + 4 * 210 * 5;
+    EXPECT_NEAR(area, flat + walls, 0.01 * walls) << step;
+    EXPECT_GE(static_cast<double>(triangles), 0.97 * static_cast<double>(previous)) << step;
+    previous = triangles;
+  }
+  Math::SetMultithreadedMode(mtm_Off);
+}
+
+// The large face of the plate meshed with one thread and with many gives the
+// same grid, point for point and triangle for triangle.
+TEST(CalculateGrid, LargeFaceSameWithOneOrManyThreads) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(20));
+  ASSERT_TRUE(plate);
+  PkFloatGrid grids[2];
+  for (int run = 0; run < 2; ++run) {
+    Math::SetMultithreadedMode(run ? mtm_Max : mtm_Off);
+    ASSERT_TRUE(CalculateGrid(*plate->GetFace(1), PkStepData(ist_MetricStep, 1.5), grids[run]));
+  }
+  Math::SetMultithreadedMode(mtm_Off);
+  ASSERT_GT(grids[0].TrianglesCount(), 50000u);
+  ASSERT_EQ(grids[0].PointsCount(), grids[1].PointsCount());
+  ASSERT_EQ(grids[0].TrianglesCount(), grids[1].TrianglesCount());
+  for (std::size_t i = 0; i < grids[0].PointsCount(); ++i) ASSERT_EQ(KeyOf(grids[0], i), KeyOf(grids[1], i)) << i;
+  for (std::size_t t = 0; t < grids[0].TrianglesCount(); ++t) {
+    std::uint32_t a[3], b[3];
+    grids[0].GetTriangle(t, a[0], a[1], a[2]);
+    grids[1].GetTriangle(t, b[0], b[1], b[2]);
+    ASSERT_TRUE(std::equal(a, a + 3, b)) << t;
+  }
+  double longest, area;
+  Measure(grids[0], longest, area);
+  EXPECT_LE(longest, 1.5 + 1e-4);
+  // The holes are polygons inscribed in their circles, of 16 sides or more.
+  const double circles = 400 * Math::PI * 4, polygons16 = 400 * 0.5 * 16 * 4 * std::sin(2 * Math::PI / 16);
+  EXPECT_GE(area, 210.0 * 210.0 - circles - 1e-6);
+  EXPECT_LE(area, 210.0 * 210.0 - polygons16 + 1e-6);
+}
+
 TEST(CalculateGrid, OneFaceByMetricStep) {
   Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
   PkFloatGrid grid;

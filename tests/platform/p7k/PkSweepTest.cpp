@@ -159,6 +159,30 @@ TEST(ExtrusionSolid, SameBuildGivesTheSameFaceNames) {
   EXPECT_EQ(first[9], PkName({12, 7, 3, 1, 3, 0}));
 }
 
+// A plate of 40 x 40 holes d 4 at a pitch of 10: every circle nests in the
+// outline, the body is one solid with 1600 holes, and its faces come in the
+// order and with the names of the naming rule: caps, the outline's sides,
+// then each hole's side by contour.
+TEST(ExtrusionSolid, PlateWithManyHolesKeepsVolumeOrderAndNames) {
+  PkResultType code = rt_Error;
+  PkSolid* raw = pktest::PerforatedPlate(40, &code);
+  ASSERT_EQ(code, rt_Success);
+  Held<PkSolid> s(raw);
+  const double volume = 5 * (410.0 * 410.0 - 1600 * kPi * 4);
+  EXPECT_NEAR(CalculateVolume(*s), volume, 1e-9 * volume);
+  EXPECT_TRUE(s->IsClosed());
+  ASSERT_EQ(s->GetFacesCount(), 2u + 4 + 1600);
+  std::vector<PkName> expected{PkName({1, 7, 1, 0}), PkName({1, 7, 2, 0})};
+  for (SimpleName seg = 0; seg < 4; ++seg) expected.push_back(PkName({1, 7, 3, 0, seg, 0}));
+  for (SimpleName c = 1; c <= 1600; ++c) expected.push_back(PkName({1, 7, 3, c, 0, 0}));
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(s->GetFace(i)->GetName(), expected[i]) << i;
+  // The side of contour 1 is the hole at (10, 10).
+  PkCube b;
+  s->GetFace(6)->GetGabarit(b);
+  EXPECT_NEAR(b.pmin.x, 8, 1e-6);
+  EXPECT_NEAR(b.pmax.y, 12, 1e-6);
+}
+
 TEST(RevolutionSolid, RectangleAboutTheSketchYAxis) {
   for (double angle : {2 * kPi, kPi}) {
     RPArray<PkContour> cs{pktest::Rectangle(5, 0, 10, 20)};

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <random>
 #include <vector>
 
 namespace {
@@ -261,6 +263,51 @@ TEST(PolyLinePointSet, ConvexHull)
   Poly({{0, 0}, {0, 6}, {2, 6}, {2, 2}, {6, 2}, {6, 0}}).ConvexHull(H);
   ASSERT_EQ(H.Points.Count, 5);
   EXPECT_NEAR(H.OrientationArea(), 36 - 8, 1e-12);
+}
+
+// A million random points (with repeats): the hull, written straight into
+// its presized result, equals a plain monotone chain over std::vector.
+TEST(PolyLinePointSet, ConvexHullOfManyPointsMatchesPlainChain)
+{
+  std::mt19937 gen(22);
+  std::uniform_real_distribution<Real> u(-100, 100);
+  TPolyLine L;
+  const Integer n = 1000000;
+  L.Points.SetSize(n, true);
+  std::vector<TPoint2D> pts;
+  pts.reserve(n);
+  for (Integer i = 0; i < n; ++i) {
+    TPoint2D p(u(gen), u(gen));
+    if (i % 1000 == 999)
+      p = pts[static_cast<std::size_t>(i / 2)];
+    pts.push_back(p);
+    L.Points.Add(p);
+  }
+  std::vector<TPoint2D> s = pts, ref;
+  std::sort(s.begin(), s.end());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    while (ref.size() >= 2 && Relative(ref[ref.size() - 2], ref.back(), s[i]) <= 0)
+      ref.pop_back();
+    ref.push_back(s[i]);
+  }
+  const std::size_t lower = ref.size();
+  for (std::size_t i = s.size() - 1; i-- > 0;) {
+    while (ref.size() > lower && Relative(ref[ref.size() - 2], ref.back(), s[i]) <= 0)
+      ref.pop_back();
+    ref.push_back(s[i]);
+  }
+  ref.pop_back();
+
+  TPolyLine H;
+  L.ConvexHull(H);
+  ASSERT_EQ(H.Points.Count, static_cast<Integer>(ref.size()));
+  for (std::size_t i = 0; i < ref.size(); ++i) {
+    EXPECT_EQ(H.Points[static_cast<Integer>(i)].x, ref[i].x) << i;
+    EXPECT_EQ(H.Points[static_cast<Integer>(i)].y, ref[i].y) << i;
+  }
+  // Counter-clockwise, its area just under the square's.
+  EXPECT_GT(H.OrientationArea(), 0.99 * 200 * 200);
+  EXPECT_LT(H.OrientationArea(), 200 * 200);
 }
 
 TEST(PolyLinePointSet, MinimumCircle)
