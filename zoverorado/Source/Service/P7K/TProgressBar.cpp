@@ -40,7 +40,17 @@ void TProgressBar::SetActive(Boolean active)
     TakeIndicator();
 }
 
-void TProgressBar::Set(Integer, const TString&, Boolean) {}
+void TProgressBar::Set(Integer, const TString& text, Boolean)
+{
+  std::lock_guard<std::mutex> lock(TextLock);
+  Text = text.toU32();
+}
+
+TString TProgressBar::LastText() const
+{
+  std::lock_guard<std::mutex> lock(TextLock);
+  return TString(Text);
+}
 
 void TProgressBar::Start(Integer minimum, Integer maximum, const TString& text, Boolean reset)
 {
