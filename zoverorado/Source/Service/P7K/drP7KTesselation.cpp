@@ -40,7 +40,7 @@ PkSweptData Profile(const PkPlacement3D& place, std::initializer_list<PkCurve*> 
   RPArray<PkContour> contours;
   contours.Add(contour);
   PkSweptData data(PkPlane(place), contours, false);
-  PkRefItem::DropRef(contour);
+  contour->Release();
   return data;
 }
 
