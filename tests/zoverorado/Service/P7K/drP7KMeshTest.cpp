@@ -62,6 +62,16 @@ PkSolid* Prism(int sides)
   return m.getSolid();
 }
 
+/// A 10 x 20 x 5 box on XOY.
+PkSolid* Box10x20x5()
+{
+  TModelerP7K m;
+  m.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+  m.drRectAngle(0, 0, 10, 20, 1);
+  m.drBaseExtrusion(dtNormal, etBlind, 5, 0);
+  return m.getSolid();
+}
+
 /// The area of the triangles of a face entry.
 double TriangleArea(const TMeshObj& e)
 {
@@ -127,11 +137,7 @@ TEST(MeshPlan, GridsPerThreadDecideTheConversion)
 
 TEST(MeshOfSolid, FacesAndEdgesOfABox)
 {
-  TModelerP7K m;
-  m.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
-  m.drRectAngle(0, 0, 10, 20, 1);
-  m.drBaseExtrusion(dtNormal, etBlind, 5, 0);
-  PkSolid* box = m.getSolid();
+  PkSolid* box = Box10x20x5();
   SetAttrColor(box->GetFace(0), 255);
 
   TAMeshObj list;
@@ -267,11 +273,7 @@ TEST(MeshOfSolid, SeamsAndPolesGiveNoPolyline)
 
 TEST(MeshOfIntersection, CurveEdgesAreSampledAndBodiesMeshed)
 {
-  TModelerP7K m;
-  m.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
-  m.drRectAngle(0, 0, 10, 20, 1);
-  m.drBaseExtrusion(dtNormal, etBlind, 5, 0);
-  PkSolid* box = m.getSolid();
+  PkSolid* box = Box10x20x5();
   RPArray<PkCurveEdge> loop;
   box->GetFace(0)->GetEdges(loop);
   RPArray<PkCurveEdge> three;

@@ -37,6 +37,19 @@ const PkCurveEdge* PolylineEdge(const PkPolygon3D* polygon)
   return edge->IsSeam() || edge->IsPole(Math::DefaultMathVersion()) ? nullptr : edge;
 }
 
+/// The count values of a grid, read by Get in double precision, appended to
+/// the array.
+template <typename K, typename T, typename Get>
+void CopyGrid(std::size_t count, TArrayOf<T>& into, Get get)
+{
+  into.ReserveSize(static_cast<Integer>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    K v;
+    get(i, v);
+    into.Add(T(v.x, v.y, v.z));
+  }
+}
+
 }  // namespace
 
 // TMeshObj ---------------------------------------------------------------------------------------
@@ -50,20 +63,10 @@ Boolean TMeshObj::Set(PkGrid& grid, const PkStepData&)
   Normals.Clear();
   TI.Clear();
   EI.Clear();
-  const auto points = static_cast<Integer>(grid.PointsCount());
-  Points.ReserveSize(points);
-  for (Integer i = 0; i < points; ++i) {
-    PkCartPoint3D p;
-    grid.GetPoint(static_cast<std::size_t>(i), p);
-    Points.Add(TPoint3D(p.x, p.y, p.z));
-  }
-  const auto normals = static_cast<Integer>(grid.NormalsCount());
-  Normals.ReserveSize(normals);
-  for (Integer i = 0; i < normals; ++i) {
-    PkVector3D n;
-    grid.GetNormal(static_cast<std::size_t>(i), n);
-    Normals.Add(TVector3D(n.x, n.y, n.z));
-  }
+  CopyGrid<PkCartPoint3D>(grid.PointsCount(), Points,
+                          [&grid](std::size_t i, PkCartPoint3D& p) { grid.GetPoint(i, p); });
+  CopyGrid<PkVector3D>(grid.NormalsCount(), Normals,
+                       [&grid](std::size_t i, PkVector3D& n) { grid.GetNormal(i, n); });
   const auto triangles = static_cast<Integer>(grid.TrianglesCount());
   TI.ReserveSize(3 * triangles);
   for (Integer i = 0; i < triangles; ++i) {
