@@ -94,7 +94,6 @@ public:
         const TVector3D& n = M.Normals[i];
         Normals.Add(TFloat3{static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
       }
-      Colors.Add(M.AC.Color);
     }
     for (Integer i = 0; i < M.TI.Count; ++i)
       TI.Add(M.TI[i] + base);
