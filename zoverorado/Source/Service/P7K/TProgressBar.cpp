@@ -43,13 +43,15 @@ void TProgressBar::SetActive(Boolean active)
 void TProgressBar::Set(Integer, const TString& text, Boolean)
 {
   std::lock_guard<std::mutex> lock(TextLock);
-  Text = text.toU32();
+  if (!Text)
+    Text = std::make_unique<std::u32string>();
+  *Text = text.toU32();
 }
 
 TString TProgressBar::LastText() const
 {
   std::lock_guard<std::mutex> lock(TextLock);
-  return TString(Text);
+  return Text ? TString(*Text) : TString();
 }
 
 void TProgressBar::Start(Integer minimum, Integer maximum, const TString& text, Boolean reset)

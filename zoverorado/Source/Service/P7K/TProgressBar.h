@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
@@ -66,7 +67,7 @@ private:
   void TakeIndicator();
 
   mutable std::mutex TextLock;
-  std::u32string Text;  // under TextLock
+  std::unique_ptr<std::u32string> Text;  // under TextLock; made by the first Set
 };
 
 /// The process-wide progress bar, complete before any code runs.
