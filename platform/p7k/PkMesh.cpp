@@ -160,6 +160,13 @@ class Refiner {
   }
 
   void AddBorder(const Border& b) { border_[EdgeKey(b.a, b.b)] = b; }
+  /// The border edge between two nodes, or null for an inner edge.
+  const Border* BorderOf(int a, int b) const {
+    auto it = border_.find(EdgeKey(a, b));
+    return it == border_.end() ? nullptr : &it->second;
+  }
+  /// Halves the edge between two nodes (and the triangles on it); the new node.
+  int Split(int a, int b) { return Bisect(a, b); }
 
   /// Halves the border edges until their chords are at most the step.
   void SplitBorders() {
@@ -600,12 +607,11 @@ void Seed(const TopoDS_Face& fwd, Refiner& r, double step) {
     }
 }
 
-// Halves the border edges of a face, then its inner edges.
-void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
+// The border edges of a face's mesh, with their curves.
+void AddBorders(const TopoDS_Face& face, Refiner& r) {
   TopLoc_Location loc;
   const Handle(Poly_Triangulation)& tri = BRep_Tool::Triangulation(face, loc);
   const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-  Refiner r(m, BRep_Tool::Surface(fwd), step);
   for (TopExp_Explorer ex(fwd, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
     if (BRep_Tool::Degenerated(e)) continue;
@@ -618,9 +624,97 @@ void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
     for (int i = 1; i < poly->NbNodes(); ++i)
       r.AddBorder({c3, c2, poly->Parameter(i), poly->Parameter(i + 1), poly->Node(i) - 1, poly->Node(i + 1) - 1});
   }
+}
+
+// Halves the border edges of a face, then its inner edges.
+void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
+  const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  Refiner r(m, BRep_Tool::Surface(fwd), step);
+  AddBorders(face, r);
   r.SplitBorders();
   Seed(fwd, r, step);
   r.Refine(4000000);
+}
+
+// ---- Meshing by sag: the bound kept ----------------------------------------------------
+//
+// OpenCASCADE's deflection is not a hard bound on curved faces, so its mesh
+// is measured and refined: a triangle edge is halved while the middle of its
+// chord lies farther than the sag from the point of the face at the middle
+// of its parameters (of its curve, on a face border), and a triangle whose
+// centroid lies too far gets its longest inner edge halved (the centroid
+// itself when all its edges are borders). A border edge is halved by its own
+// curve only, so both faces of an edge halve it alike.
+
+// The sag of the chord from a to b.
+double ChordSag(const FaceMesh& m, const Refiner& r, const Handle(Geom_Surface)& s, int a, int b) {
+  const gp_Pnt& pa = m.pts[static_cast<std::size_t>(a)];
+  const gp_Pnt& pb = m.pts[static_cast<std::size_t>(b)];
+  const gp_Pnt mid((pa.XYZ() + pb.XYZ()) * 0.5);
+  if (const Border* br = r.BorderOf(a, b)) return br->c3->Value(0.5 * (br->ta + br->tb)).Distance(mid);
+  const gp_XY uv = (m.uv[static_cast<std::size_t>(a)].XY() + m.uv[static_cast<std::size_t>(b)].XY()) * 0.5;
+  return s->Value(uv.X(), uv.Y()).Distance(mid);
+}
+
+// The parameters strictly between t0 and t1 at which an edge curve is
+// halved until no chord's middle lies farther than the sag from the curve
+// (in the order from t0 to t1): the points the faces' borders get.
+void HalveBySag(const Handle(Geom_Curve)& c, double t0, double t1, double sag, int depth, std::vector<double>& out) {
+  const double m = 0.5 * (t0 + t1);
+  const gp_Pnt mid((c->Value(t0).XYZ() + c->Value(t1).XYZ()) * 0.5);
+  if (depth > 24 || c->Value(m).Distance(mid) <= sag) return;
+  HalveBySag(c, t0, m, sag, depth + 1, out);
+  out.push_back(m);
+  HalveBySag(c, m, t1, sag, depth + 1, out);
+}
+
+void RefineFaceBySag(const TopoDS_Face& face, FaceMesh& m, double sag) {
+  const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  const Handle(Geom_Surface) s = BRep_Tool::Surface(fwd);
+  if (s.IsNull()) return;
+  Refiner r(m, s, 1e9);  // no length bound
+  AddBorders(face, r);
+  r.SetScale(1.0, 1.0);  // the sense of the triangles in the parameters, for insertions
+  const std::size_t maxNodes = 2000000;
+  std::vector<int> work;
+  for (std::size_t t = 0; t < m.tris.size(); ++t) work.push_back(static_cast<int>(t));
+  for (std::size_t w = 0; w < work.size() && m.pts.size() < maxNodes; ++w) {
+    const int t = work[w];
+    if (!m.alive[static_cast<std::size_t>(t)]) continue;
+    const std::array<int, 3> v = m.tris[static_cast<std::size_t>(t)];
+    // The edge of the worst sag, else the longest inner edge when the
+    // centroid is off.
+    int a = -1, b = -1;
+    double worst = sag;
+    for (int k = 0; k < 3; ++k) {
+      const double d = ChordSag(m, r, s, v[k], v[(k + 1) % 3]);
+      if (d > worst) worst = d, a = v[k], b = v[(k + 1) % 3];
+    }
+    if (a < 0) {
+      const gp_XY uv = (m.uv[static_cast<std::size_t>(v[0])].XY() + m.uv[static_cast<std::size_t>(v[1])].XY() +
+                        m.uv[static_cast<std::size_t>(v[2])].XY()) / 3.0;
+      const gp_Pnt centroid((m.pts[static_cast<std::size_t>(v[0])].XYZ() + m.pts[static_cast<std::size_t>(v[1])].XYZ() +
+                             m.pts[static_cast<std::size_t>(v[2])].XYZ()) / 3.0);
+      const gp_Pnt onFace = s->Value(uv.X(), uv.Y());
+      if (onFace.Distance(centroid) <= sag) continue;
+      double longest = -1;
+      for (int k = 0; k < 3; ++k) {
+        const int p = v[k], q = v[(k + 1) % 3];
+        const double len = m.pts[static_cast<std::size_t>(p)].Distance(m.pts[static_cast<std::size_t>(q)]);
+        if (!r.BorderOf(p, q) && len > longest) longest = len, a = p, b = q;
+      }
+      if (a < 0) {
+        const std::size_t before = m.tris.size();
+        if (r.Insert(gp_Pnt2d(uv))) {
+          for (std::size_t n = before; n < m.tris.size(); ++n) work.push_back(static_cast<int>(n));
+        }
+        continue;
+      }
+    }
+    const std::size_t before = m.tris.size();
+    r.Split(a, b);
+    for (std::size_t n = before; n < m.tris.size(); ++n) work.push_back(static_cast<int>(n));
+  }
 }
 
 void FillGrid(const TopoDS_Face& face, const FaceMesh& m, PkGrid& grid) {
@@ -676,6 +770,7 @@ void MeshFace(const TopoDS_Face& face, const PkStepData& step, PkGrid& grid) {
   FaceMesh m;
   if (!LoadFace(face, m)) return;
   if (step.type == ist_MetricStep) RefineFace(face, m, step.value);
+  if (step.type != ist_MetricStep && step.type != ist_DeviationStep) RefineFaceBySag(face, m, step.value);
   FillGrid(face, m, grid);
 }
 
@@ -694,6 +789,11 @@ void MeshEdge(const TopoDS_Edge& edge, const TopoDS_Face& face, const PkStepData
       if (i > 1 && step.type == ist_MetricStep) {
         std::vector<double> ts;
         Halve(c3, p->Parameter(i - 1), p->Parameter(i), step.value, 0, ts);
+        for (double u : ts) poly.AddPoint(ToPk(c3->Value(u)));
+      }
+      if (i > 1 && step.type != ist_MetricStep && step.type != ist_DeviationStep) {
+        std::vector<double> ts;
+        HalveBySag(c3, p->Parameter(i - 1), p->Parameter(i), step.value, 0, ts);
         for (double u : ts) poly.AddPoint(ToPk(c3->Value(u)));
       }
     }

@@ -190,6 +190,12 @@ enum : IID {
   IExternalTessellationManager,
   IExternalTessellationObject,
   IExternalTextObject,
+  // model-tree operations
+  IModelContainer = 300,
+  IUserObjects3D,
+  IUserObject3D,
+  IUserParameters,
+  IBaseLineDimension3D,
 };
 }  // namespace iid
 
@@ -276,6 +282,11 @@ ZRAPI_FORWARD(IDocumentFrame)
 ZRAPI_FORWARD(IExternalTessellationManager)
 ZRAPI_FORWARD(IExternalTessellationObject)
 ZRAPI_FORWARD(IExternalTextObject)
+ZRAPI_FORWARD(IModelContainer)
+ZRAPI_FORWARD(IUserObjects3D)
+ZRAPI_FORWARD(IUserObject3D)
+ZRAPI_FORWARD(IUserParameters)
+ZRAPI_FORWARD(IBaseLineDimension3D)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

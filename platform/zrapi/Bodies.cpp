@@ -268,17 +268,18 @@ PkSolid* SolidFromBytes(const std::vector<std::uint8_t>& bytes) {
   throw FormatError("the kernel stream holds no solid");
 }
 
-// ---------------------------------------------------------------- STEP
+// ---------------------------------------------------------- model files
 
-Ref<DocumentObject> ImportStep(const std::shared_ptr<HostState>& host, const std::filesystem::path& path,
-                               bool visible) {
+Ref<DocumentObject> ImportModel(const std::shared_ptr<HostState>& host, const std::filesystem::path& path,
+                                bool visible) {
   RPArray<PkSolid> solids;
-  PkResultType rc = PkReadStepFile(path.c_str(), solids);
+  PkReadReport report;
+  PkResultType rc = PkReadModelFile(path.c_str(), solids, &report);
   if (rc != rt_Success || solids.empty()) {
     for (PkSolid* s : solids) PkRefItem::DropRef(s);  // none are held yet
     host->SetError(rc == rt_FileOpenError ? errFileNotFound : errFileDamaged,
-                   L"\"" + WidePath(path) + L"\": not a STEP file, or it holds no body (kernel code " +
-                       std::to_wstring(rc) + L")");
+                   FromUtf8(report.Text.empty() ? "\"" + path.string() + "\": the file holds no body" : report.Text) +
+                       L" (kernel code " + std::to_wstring(rc) + L")");
     return nullptr;
   }
   Ref<DocumentObject> doc = Make<DocumentObject>(host, zrDocumentPart, visible);

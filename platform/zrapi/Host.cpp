@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi {
 namespace detail {
@@ -95,38 +96,17 @@ IZelmarAPIObjectPtr TransferObject::GetObjectByReference(std::int64_t reference,
 WrapSomething TransferObject::GetCoreObject(IZrUnknown* object) {
   std::size_t e = Rec(Kind, "GetCoreObject", {JournalObject(object)});
   WrapSomething w;
-  if (auto* part = NativeAs<PartObject>(object); part && part->OwnerDocument()) {
-    w.object = part->Core().Self();
-    w.component = part->Parent() ? part->Parent()->Core().Component() : part->Core().Component();
-  } else if (auto* body = NativeAs<BodyObject>(object); body && body->OwnerDocument()) {
-    w.object = body->Core().Self();
-    w.component = body->Part()->Core().Component();
-  }
-  w.editComponent = w.component;
+  api_core::IBaseObject* base = GetBaseObjectFromZrAPI(object);
+  auto* self = base ? static_cast<api_core::ILtSelf3D*>(base->QueryCore(api_core::cokSelf3D)) : nullptr;
+  if (self) w = self->GetWrap();
   if (!w.Valid()) Result(e, "empty");
   return w;
 }
 
 IZelmarAPIObjectPtr TransferObject::GetApiObject(const WrapSomething& object) {
   std::size_t e = Rec(Kind, "GetApiObject");
-  auto* face = object.object ? dynamic_cast<CoreFace*>(object.object) : nullptr;
-  IZelmarAPIObjectPtr r(face ? face->Owner()->ApiObject() : nullptr);
+  IZelmarAPIObjectPtr r = GetZrAPIFromBaseObjectByUnknownParent(api_3d::GetAPIObject(object), nullptr);
   Result(e, JournalObject(r.Get()));
-  return r;
-}
-
-void* CoreFace::QueryIf(unsigned id) {
-  if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) return nullptr;
-  void* r = nullptr;
-  switch (id) {
-    case IfSomethingId: r = Self(); break;
-    case IfComponentId: r = static_cast<IfComponent*>(this); break;
-    case IfPartObjectId: r = static_cast<IfPartObject*>(this); break;
-    case IfFeatureId: r = static_cast<IfFeature*>(this); break;
-    case IfShellThreadId: r = static_cast<IfShellThread*>(this); break;
-    default: return nullptr;
-  }
-  AddRef();
   return r;
 }
 
@@ -247,6 +227,7 @@ int Host::LibraryId() const { return state_->Id ? state_->Id() : 0; }
 void Host::SetCommandHandler(CommandHandlerFn handler) { state_->Commands = std::move(handler); }
 
 void Host::ForgetLibraryActions() {
+  if (state_->Ops) state_->Ops->Types.clear();  // the library's operation types go with it
   state_->Run = nullptr;
   state_->State = nullptr;
   state_->Id = nullptr;

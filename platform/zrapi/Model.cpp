@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi::detail {
 
@@ -347,6 +348,7 @@ void PartObject::Detach() {
   for (const auto& c : components_) c->Detach();
   for (const auto& v : variables_) v->Detach();
   for (const auto& b : bodies_) b->Detach();
+  if (tree_) tree_->Detach();  // features and the bodies out of the model
 }
 
 Ref<PartObject> PartObject::Copy(DocumentObject* doc, PartObject* parent) const {
@@ -364,6 +366,7 @@ Ref<PartObject> PartObject::Copy(DocumentObject* doc, PartObject* parent) const 
   }
   for (const auto& b : bodies_) c->bodies_.push_back(b->Copy(c.Get()));
   for (const auto& k : components_) c->components_.push_back(k->Copy(doc, c.Get()));
+  if (tree_) CopyThreadIds(const_cast<PartObject&>(*this), *c);  // the bodies keep their thread ids
   return c;
 }
 

@@ -53,6 +53,8 @@ class IFeature : public IZrUnknown {
                                    const std::wstring& name) = 0;
   /// Deletes the object from its document.
   virtual bool Delete() = 0;
+  /// True when the object lies after its part's rollback point.
+  virtual bool GetRolledBack() = 0;
 };
 
 /// A part: the top part of a 3D document or a component of an assembly.

@@ -158,24 +158,37 @@ TEST(BooleanResult, DisjointAndEnclosedOperands) {
   EXPECT_EQ(BooleanResult(*a, cm_Copy, empty, cm_Copy, Params(bo_Union), raw), rt_SolidError);
 }
 
-TEST(SplitSolid, CentredSquareSplitsTheTopFace) {
-  Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
-  const PkFace* top = nullptr;
-  for (std::size_t i = 0; i < box->GetFacesCount(); ++i) {
+// The face of the box (0,0,0)-(20,20,10) at z = 10.
+const PkFace* TopFace(const PkSolid& box) {
+  for (std::size_t i = 0; i < box.GetFacesCount(); ++i) {
     PkCube b;
-    box->GetFace(i)->GetGabarit(b);
-    if (b.pmin.z > 9.99) top = box->GetFace(i);
+    box.GetFace(i)->GetGabarit(b);
+    if (b.pmin.z > 9.99) return box.GetFace(i);
   }
-  ASSERT_NE(top, nullptr);
-  const PkName topName = top->GetName();
-  Held<PkContour> square(pktest::Rectangle(5, 5, 15, 15));
-  RPArray<PkContour> contours{square.get()};
+  return nullptr;
+}
+
+// A copy of the box with its top face split by the rectangle, projected from above.
+PkSolid* SplitTop(PkSolid& box, const PkFace* top, double x0, double y0, double x1, double y1) {
+  Held<PkContour> rect(pktest::Rectangle(x0, y0, x1, y1));
+  RPArray<PkContour> contours{rect.get()};
   RPArray<PkFace> faces{const_cast<PkFace*>(top)};
   PkSolid* raw = nullptr;
-  ASSERT_EQ(SplitSolid(*box, cm_Copy, PkPlacement3D(PkCartPoint3D(0, 0, 30), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
+  EXPECT_EQ(SplitSolid(box, cm_Copy, PkPlacement3D(PkCartPoint3D(0, 0, 30), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
                        sv_Both, contours, false, faces, PkMergingFlags(), PkSNameMaker(4), raw),
             rt_Success);
-  Held<PkSolid> split(raw);
+  return raw;
+}
+
+TEST(SplitSolid, CentredSquareSplitsTheTopFace) {
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
+  const PkFace* top = TopFace(*box);
+  ASSERT_NE(top, nullptr);
+  const PkName topName = top->GetName();
+  RPArray<PkFace> faces{const_cast<PkFace*>(top)};
+  PkSolid* raw = nullptr;
+  Held<PkSolid> split(SplitTop(*box, top, 5, 5, 15, 15));
+  ASSERT_NE(split.get(), nullptr);
   EXPECT_EQ(split->GetFacesCount(), 7u);
   EXPECT_TRUE(split->IsClosed());
   EXPECT_NEAR(CalculateVolume(*split), 4000, 1e-6);
@@ -198,6 +211,35 @@ TEST(SplitSolid, CentredSquareSplitsTheTopFace) {
   RPArray<PkContour> miss{away.get()};
   EXPECT_EQ(SplitSolid(*box, cm_Copy, PkPlacement3D(), sv_Both, miss, false, faces, PkMergingFlags(), PkSNameMaker(4), raw),
             rt_NoIntersect);
+}
+
+TEST(SplitSolid, PiecesOfAFaceAreNumberedByPosition) {
+  // The strip x 0..5 of the top face: the piece at x = 2.5 comes before the
+  // piece at x = 12.5, whatever the addresses of the pieces.
+  for (int run = 0; run < 5; ++run) {
+    Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
+    const PkFace* top = TopFace(*box);
+    ASSERT_NE(top, nullptr);
+    const PkName topName = top->GetName();
+    Held<PkSolid> split(SplitTop(*box, top, 0, 0, 5, 20));
+    ASSERT_NE(split.get(), nullptr);
+    std::vector<double> centres;  // x of the pieces' centres, in face order
+    std::vector<SimpleName> numbers;
+    for (std::size_t i = 0; i < split->GetFacesCount(); ++i) {
+      const PkName& n = split->GetFace(i)->GetName();
+      if (n.Count() != topName.Count() + 1 ||
+          !std::equal(topName.Names().begin(), topName.Names().end(), n.Names().begin()))
+        continue;
+      PkCube b;
+      split->GetFace(i)->GetGabarit(b);
+      centres.push_back((b.pmin.x + b.pmax.x) / 2);
+      numbers.push_back(n.Names().back());
+    }
+    ASSERT_EQ(centres.size(), 2u) << "run " << run;
+    EXPECT_NEAR(centres[0], 2.5, 1e-6) << "run " << run;
+    EXPECT_NEAR(centres[1], 12.5, 1e-6) << "run " << run;
+    EXPECT_LT(numbers[0], numbers[1]) << "run " << run;
+  }
 }
 
 TEST(SplitSolid, PlaneAndCurvesSplitListedFaces) {

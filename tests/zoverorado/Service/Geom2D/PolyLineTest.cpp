@@ -8,7 +8,10 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 TPolyLine Poly(std::initializer_list<TPoint2D> pts)
@@ -298,6 +301,47 @@ TEST(PolyLinePointSet, MinimumCircle)
   Poly({{3, 1}}).MinCircleWelzl(R, 1, C);
   ExpectPoint(C, 3, 0);
   EXPECT_DOUBLE_EQ(C.Radius, 3);
+}
+
+TEST(PolyLinePointSet, FarFromTheOriginAsNearIt)
+{
+  // Plant coordinates: the same shapes moved metres away keep their
+  // orientation area (1e-9 relative) and enclosing circle (2e-6 mm).
+  std::vector<std::pair<const char*, std::vector<TPoint2D>>> shapes;
+  shapes.push_back({"clockwise triangle of 0.3125 mm2", {{0, 0}, {0.25, 0.875}, {0.75, 0.125}}});
+  std::vector<TPoint2D> gon, cloud;
+  for (int i = 0; i < 20; ++i)
+    gon.emplace_back(10 * std::cos(i * kPi / 10), 10 * std::sin(i * kPi / 10));
+  shapes.push_back({"20-gon of radius 10", gon});
+  std::uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1664525u + 1013904223u) / 4294967296.0; };
+  for (int i = 0; i < 60; ++i)
+    cloud.emplace_back(50 * next() - 20, 30 * next() + 5);
+  shapes.push_back({"point set", cloud});
+  EXPECT_EQ(Poly({{0, 0}, {0.25, 0.875}, {0.75, 0.125}}).OrientationArea(), -0.3125);
+
+  for (const auto& [name, pts] : shapes) {
+    TPolyLine near;
+    for (const TPoint2D& p : pts)
+      near.AddVertex(p);
+    TCircle c0;
+    near.GetMin(c0);
+    for (const TPoint2D far : {TPoint2D(-5e4, -5e4), TPoint2D(1e6, 1e6), TPoint2D(-3e6, 2e6)}) {
+      TPolyLine moved;
+      for (const TPoint2D& p : pts)
+        moved.AddVertex(p.x + far.x, p.y + far.y);
+      const std::string at = std::string(name) + " at " + std::to_string(far.x) + ", " + std::to_string(far.y);
+      EXPECT_NEAR(moved.OrientationArea(), near.OrientationArea(), 1e-9 * std::fabs(near.OrientationArea())) << at;
+      EXPECT_EQ(moved.Orientation(), near.Orientation()) << at;
+      TCircle c;
+      moved.GetMin(c);
+      EXPECT_NEAR(c.x - far.x, c0.x, 2e-6) << at;
+      EXPECT_NEAR(c.y - far.y, c0.y, 2e-6) << at;
+      EXPECT_NEAR(c.Radius, c0.Radius, 2e-6) << at;
+      for (Integer i = 0; i < moved.Points.Count; ++i)
+        EXPECT_LE(moved.Points[i].DistanceTo(c), c.Radius + 2e-6) << at << ", point " << i;
+    }
+  }
 }
 
 TEST(PolyLinePointSet, OrientedRectangle)

@@ -152,7 +152,7 @@ TEST(MeshOfSolid, FacesAndEdgesOfABox)
     EXPECT_EQ(e.Owner, box);
     EXPECT_EQ(e.Normals.Count, e.Points.Count);
     EXPECT_EQ(e.TI.Count, 3 * e.TI.N);
-    EXPECT_EQ(e.AC.Color, i == 0 ? 255 : 9474192);
+    EXPECT_EQ(static_cast<UInteger>(e.AC.Color), i == 0 ? 255u : 9474192u);
     EXPECT_EQ(e.AC.Ambient, 50);
     EXPECT_EQ(e.AC.Transparency, 100);
     area += TriangleArea(e);
@@ -177,13 +177,12 @@ TEST(MeshOfSolid, FacesAndEdgesOfABox)
   Integer points = 0;
   for (Integer i = 0; i < 18; ++i)
     points += both[i].Points.Count;
-  EXPECT_EQ(joined.TI[both[0].TI.Count], both[1].TI[0] + both[0].Points.Count);
-  const TMeshApi::TFloat3& p = joined.Points[points];
-  EXPECT_FLOAT_EQ(p.x, static_cast<float>(both[18].Points[0].x));
+  EXPECT_EQ(joined.IP[static_cast<std::size_t>(both[0].TI.Count)], both[1].TI[0] + both[0].Points.Count);
+  EXPECT_FLOAT_EQ(joined.P[static_cast<std::size_t>(3 * points)], static_cast<float>(both[18].Points[0].x));
   Integer all = 0;
   for (Integer i = 0; i < both.Count; ++i)
     all += both[i].Points.Count;
-  EXPECT_EQ(joined.Points.Count, all);
+  EXPECT_EQ(joined.P.size(), static_cast<std::size_t>(3 * all));
   PkRefItem::DropRef(box);
   PkRefItem::DropRef(prism);
 }
@@ -429,9 +428,9 @@ TEST(Tesselation, PrintWritesPointsNormalsAndTriangles)
     ASSERT_LT(at, lines.size());
     EXPECT_EQ(lines[at++], "   }; ");
   };
-  block("// Points", mesh.Points.Count, number3);
-  block("// Normals", mesh.Normals.Count, number3);
-  block("// TriAngles", mesh.TI.Count / 3, index3);
+  block("// Points", static_cast<Integer>(mesh.P.size() / 3), number3);
+  block("// Normals", static_cast<Integer>(mesh.N.size() / 3), number3);
+  block("// TriAngles", static_cast<Integer>(mesh.IP.size() / 3), index3);
   EXPECT_EQ(at, lines.size());
   // Every value takes 7 columns: a corner of the cube of side 3.
   EXPECT_NE(std::find(lines.begin(), lines.end(), "    1.500, -1.500, -1.500,"), lines.end());

@@ -143,11 +143,14 @@ void TPolyLine::GetMin(TCircle& Result) const
     return;
   }
   // Welzl's algorithm in expected linear time needs the points in random
-  // order; a fixed seed keeps the result the same on every run.
+  // order; a fixed seed keeps the result the same on every run. It works
+  // relative to the first point, so that sets far from the origin keep the
+  // precision of those near it.
+  const TPoint2D O = Points[0];
   TPolyLine shuffled;
   shuffled.Points.SetSize(n, false);
   for (Integer i = 0; i < n; ++i)
-    shuffled.Points.Add(Points[i]);
+    shuffled.Points.Add(TPoint2D(Points[i].x - O.x, Points[i].y - O.y));
   std::uint64_t state = 0x9E3779B97F4A7C15ull;
   for (Integer i = n - 1; i > 0; --i) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -157,7 +160,7 @@ void TPolyLine::GetMin(TCircle& Result) const
   TArrayOf<TPoint2D> boundary(4, 4);
   TCircle c;
   shuffled.MinCircleWelzl(boundary, n, c);
-  Result = c;
+  Result = TCircle(c.x + O.x, c.y + O.y, c.Radius);
 }
 
 void TPolyLine::GetMin(TORect2D& Result) const

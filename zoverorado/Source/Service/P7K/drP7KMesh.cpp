@@ -78,10 +78,8 @@ Boolean TMeshObj::Set(PkGrid& grid, const PkStepData&)
   }
   TI.N = triangles;
   AC.Set(FaceAmbient, FaceDiffuse, FaceSpecularity, FaceShininess, FaceTransparency, FaceEmission);
-  Integer colour = DefaultFaceColor;
-  if (!Item || !GetAttrColor(Item, colour))
-    colour = DefaultFaceColor;
-  AC.Color = colour;
+  Integer colour = 0;
+  AC.Color = Item && GetAttrColor(Item, colour) ? static_cast<UInteger>(colour) : DefaultFaceColor;
   return true;
 }
 

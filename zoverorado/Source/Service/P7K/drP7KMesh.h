@@ -5,7 +5,7 @@
 
 #include "Service/Core/TArray.h"
 #include "Service/Core/TThreadTask.h"
-#include "Service/P7K/drP7KMeshData.h"
+#include "Service/MeshData/MeshData.h"
 
 #include "platform/p7k/PkBase.h"
 #include "platform/p7k/PkMesh.h"
@@ -49,7 +49,7 @@ public:
   /// Fixed optical values of face meshes, and the colour of a face without one.
   static constexpr double FaceAmbient = 50, FaceDiffuse = 60, FaceSpecularity = 80, FaceShininess = 80,
                           FaceTransparency = 100, FaceEmission = 50;
-  static constexpr Integer DefaultFaceColor = 9474192;  // red, green and blue 144
+  static constexpr UInteger DefaultFaceColor = 9474192;  // red, green and blue 144
 
   TMeshObj() : Item(Object) {}
   TMeshObj(const TMeshObj& other) : TMeshData(other), Item(Object), Index(other.Index), AOwner(other.AOwner)
@@ -62,7 +62,7 @@ public:
     AOwner = other.AOwner;
     return *this;
   }
-  ~TMeshObj() override = default;
+  ~TMeshObj() = default;
 
   /// A face mesh from the grid: its points, normals and triangles, the fixed
   /// optical values and the face's colour. The step is not used.

@@ -142,17 +142,18 @@ void TMakerTesselation::Print(const PkSolid& solid, const PkStepData& StepData, 
       line(element(i));
     line("   }; ");
   };
-  const auto triple = [](const TArrayOf<TMeshApi::TFloat3>& values) {
+  const auto triple = [](const std::vector<float>& values) {
     return [&values](Integer i) {
-      const TMeshApi::TFloat3& v = values[i];
-      return TString("  ") + Number(v.x) + "," + Number(v.y) + "," + Number(v.z) + ",";
+      const float* v = &values[static_cast<std::size_t>(3 * i)];
+      return TString("  ") + Number(v[0]) + "," + Number(v[1]) + "," + Number(v[2]) + ",";
     };
   };
-  block("// Points", mesh.Points.Count, triple(mesh.Points));
-  block("// Normals", mesh.Normals.Count, triple(mesh.Normals));
-  block("// TriAngles", mesh.TI.Count / 3, [&mesh](Integer i) {
-    return TString("  ") + TString(mesh.TI[3 * i]) + "," + TString(mesh.TI[3 * i + 1]) + "," +
-           TString(mesh.TI[3 * i + 2]) + ",";
+  const auto count3 = [](const auto& values) { return static_cast<Integer>(values.size() / 3); };
+  block("// Points", count3(mesh.P), triple(mesh.P));
+  block("// Normals", count3(mesh.N), triple(mesh.N));
+  block("// TriAngles", count3(mesh.IP), [&mesh](Integer i) {
+    const int* t = &mesh.IP[static_cast<std::size_t>(3 * i)];
+    return TString("  ") + TString(t[0]) + "," + TString(t[1]) + "," + TString(t[2]) + ",";
   });
   if (open)
     file.Close();
