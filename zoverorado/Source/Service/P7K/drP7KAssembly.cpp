@@ -161,11 +161,7 @@ void TMover::ClearFdZ() { ClearMark(iFdZ); }
 
 TADetailPart::TADetailPart() : Assembly(256, 256), Storage(256, 256) {}
 
-TADetailPart& GetADP()
-{
-  static TADetailPart list;
-  return list;
-}
+TADetailPart ADP;
 
 Integer TADetailPart::Add(PkSolid* body, Integer detail, Integer suffics)
 {

@@ -173,10 +173,7 @@ private:
   mutable std::map<std::thread::id, TArrayOf<TDetailCode>> APearents;  // under Lock
 };
 
-/// The process-wide list, made on first use (so usable from start-up code).
-TADetailPart& GetADP();
+/// The process-wide list of assembly bodies, made when the library loads.
+extern TADetailPart ADP;
 
 }  // namespace P7K
-
-/// The process-wide list of assembly bodies.
-#define ADP (::P7K::GetADP())
