@@ -30,6 +30,7 @@
 #include <gp_Pln.hxx>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 // ---- PkSweptData --------------------------------------------------------------------------
@@ -538,6 +539,31 @@ PkResultType Revolve(const PkSweptData& data, const PkAxis3D& axis, const Revolu
   return FinishSweep(parts, values.shellClosed, rb, oper, result);
 }
 
+// A closed revolution closes each open profile by the segment from its end
+// back to its start (a profile that ends on the axis, as a half circle about
+// its diameter does, closes along the axis). Null when every profile is
+// closed already.
+std::unique_ptr<PkSweptData> CloseOpenProfiles(const PkSweptData& data) {
+  RPArray<PkContour> contours;
+  bool made = false;
+  for (std::size_t c = 0; c < data.GetContoursCount(); ++c) {
+    PkContour* contour = data.GetContour(c);
+    PkCartPoint start, end;
+    contour->PointOn(contour->GetTMin(), start);
+    contour->PointOn(contour->GetTMax(), end);
+    if (contour->GetSegmentsCount() == 0 || start.IsSame(end, 1e-3)) {
+      contours.Add(contour);
+      continue;
+    }
+    auto* closed = new PkContour(*contour);
+    closed->AddSegment(new PkLineSegment(end, start));
+    contours.Add(closed);
+    made = true;
+  }
+  if (!made) return nullptr;
+  return std::make_unique<PkSweptData>(data.GetPlacement(), contours, true);  // holds the new contours
+}
+
 PkResultType ShellOf(PkResultType res, PkSolid* solid, PkFaceShell*& result) {
   result = nullptr;
   if (!solid) return res;
@@ -580,7 +606,10 @@ PkResultType RevolutionSolid(const PkSweptData& data, const PkAxis3D& axis, cons
   PkOperation operation("RevolutionSolid");
   result = nullptr;
   PkResultType res = rt_Error;
-  if (!PkGuard([&] { res = Revolve(data, axis, values, operNames, contourNames, result); })) {
+  if (!PkGuard([&] {
+        const std::unique_ptr<PkSweptData> closed = values.shellClosed ? CloseOpenProfiles(data) : nullptr;
+        res = Revolve(closed ? *closed : data, axis, values, operNames, contourNames, result);
+      })) {
     delete result;
     result = nullptr;
     return operation.Done(rt_Error);

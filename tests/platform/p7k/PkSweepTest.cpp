@@ -235,4 +235,36 @@ TEST(RevolutionSolid, HalfProfileOnTheAxisMakesASphere) {
   EXPECT_NEAR(CalculateVolume(*fromShell), 4.0 / 3 * kPi * 64, 1e-4);
 }
 
+// A closed revolution closes an open profile by the segment back to its
+// start: the upper half circle alone makes the sphere, the two sides of a
+// triangle the cone with its base.
+TEST(RevolutionSolid, OpenProfilesAreClosedBackToTheirStart) {
+  struct Case {
+    std::vector<PkCurve*> segments;
+    double volume;
+    std::size_t faces;
+  };
+  const Case cases[] = {
+    {{new PkArc(PkCartPoint(0, 0), 4, PkCartPoint(4, 0), PkCartPoint(-4, 0), 1)}, 4.0 / 3 * kPi * 64, 1},
+    {{new PkLineSegment(PkCartPoint(0, 5), PkCartPoint(10, 0)), new PkLineSegment(PkCartPoint(10, 0), PkCartPoint(0, 0))},
+     kPi * 25 * 10 / 3, 2},
+  };
+  for (const Case& c : cases) {
+    auto* open = new PkContour;
+    for (PkCurve* segment : c.segments) open->AddSegment(segment);
+    RPArray<PkContour> cs{open};
+    PkSweptData data(PkPlacement3D(), cs, true);
+    RevolutionValues v;
+    v.side1.scalarValue = 2 * kPi;
+    PkSNameMaker oper(3);
+    PArray<PkSNameMaker> names;
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(1, 0, 0)), v, oper, names, raw), rt_Success);
+    Held<PkSolid> s(raw);
+    EXPECT_TRUE(s->IsClosed());
+    EXPECT_NEAR(CalculateVolume(*s), c.volume, 1e-4);
+    EXPECT_EQ(s->GetFacesCount(), c.faces);
+  }
+}
+
 }  // namespace

@@ -49,6 +49,20 @@ PkeStitchResType TKernelP7K::Stitch(const RPArray<PkSolid>& bodies, const PkShel
   return StitchShells(bodies, params, result);
 }
 
+PkResultType TKernelP7K::ExtrusionShell(const PkSweptData& data, const PkVector3D& direction,
+                                        const ExtrusionValues& values, const PkSNameMaker& operNames,
+                                        const PArray<PkSNameMaker>& contourNames, PkFaceShell*& result)
+{
+  return ::ExtrusionShell(data, direction, values, operNames, contourNames, result);
+}
+
+PkResultType TKernelP7K::RevolutionShell(const PkSweptData& data, const PkAxis3D& axis,
+                                         const RevolutionValues& values, const PkSNameMaker& operNames,
+                                         const PArray<PkSNameMaker>& contourNames, PkFaceShell*& result)
+{
+  return ::RevolutionShell(data, axis, values, operNames, contourNames, result);
+}
+
 // Registry and construction ----------------------------------------------------------------------
 
 TRegistryP7K::TRegistryP7K() : Count(NextModelerCount())

@@ -46,6 +46,13 @@ public:
   virtual PkResultType Evolution(const PkEvolutionShellParams& params, PkSolid*& result);
   virtual PkeStitchResType Stitch(const RPArray<PkSolid>& bodies, const PkShellStitchParams& params,
                                   PkSolid*& result);
+  /// The face shells of a sweep (the tessellation primitives).
+  virtual PkResultType ExtrusionShell(const PkSweptData& data, const PkVector3D& direction,
+                                      const ExtrusionValues& values, const PkSNameMaker& operNames,
+                                      const PArray<PkSNameMaker>& contourNames, PkFaceShell*& result);
+  virtual PkResultType RevolutionShell(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
+                                       const PkSNameMaker& operNames, const PArray<PkSNameMaker>& contourNames,
+                                       PkFaceShell*& result);
 };
 
 /// The kernel state of a modeler. The kernel objects it points to are not
@@ -225,9 +232,13 @@ public:
   void CheckSolid(PkSolid* Solid, const Boolean Condition, const Str& S);
   void CheckNameExtrusionSolid(PArray<PkSNameMaker>& NameArr);
   void CheckNameRotateSolid(PArray<PkSNameMaker>& NameArr);
-  /// Marks the planar faces of the current solid with their 3D dimensions.
-  void drAttrDimPlane(TADimension3D& Dimensions) {}
-  void drAttrDimAxis(TADimension3D& Dimensions, const PkAxis3D& Axis, Integer I1, Integer I2) {}
+  /// Marks each planar face of the current solid with the index of the
+  /// first dimension of the current detail whose direction (AX turned by
+  /// the sign of its value) is the face's normal within 1e-5.
+  void drAttrDimPlane(TADimension3D& Dimensions);
+  /// Marks each cylindrical face of the current solid whose axis lies within
+  /// 0.01 of Axis (origin and direction, each coordinate) with [I2, I1].
+  void drAttrDimAxis(TADimension3D& Dimensions, const PkAxis3D& Axis, Integer I1, Integer I2);
 
   // Interface operations: sketch plane and sketch.
   void drGlobalMtr(const Real& x, const Real& y, const Real& z) override;
@@ -285,80 +296,101 @@ public:
   void drConstraint(zrConstraintTypeEnum T, IDrawingObjectPtr Obj, Integer IObj, IDrawingObjectPtr Obj2,
                     Integer IObj2) override {}
 
-  // Part frame, detail insertion, drawings, sheets and views: the kernel
-  // modeler keeps no document, so for now none of these does anything (a
-  // part opens and saves nothing, no sheet or view is made).
-  void drSet(const Str& Name, const Str& Marking, const Str& Note, Integer TypeDet) override {}
-  void AddDetail(const Real& x, const Real& y, const Real& z, const Str& DetailName, Boolean ReverseZ,
-                 Boolean ExternalFile) override {}
-  void AddDetail(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics,
-                 Boolean ReverseZ) override {}
-  void AddDetailAxle(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics,
-                     const Real& xDx, const Real& xDy, const Real& xDz, const Real& yDx, const Real& yDy,
-                     const Real& yDz) override {}
+  // Part frame (see drModelerP7KPart.cpp). A part is opened under its
+  // detail code (the body list opens it as the thread's current parent),
+  // built, tagged and saved into the body list; ISolid is then none and
+  // ILastSolid the saved solid.
+  Boolean drSetDC(Integer Detail, Integer subDetail) override;
+  /// Opens the detail's part: its code becomes the additional name, and the
+  /// progress bar counts the part (and shows it while active).
+  Boolean dr3DPart(Integer Detail, Integer subDetail, Boolean InVisible) override;
+  Boolean drCreate3D(Boolean Invisible, Boolean isDetail, const Str& FileName, const Str& Name,
+                     const Str& Marking) override;
+  Boolean drCreate3DNewPart(Integer Detail, Integer subDetail, Boolean InVisible) override;
+  Boolean drCreate3DNewPartPlane(Integer Detail, Integer subDetail, Boolean InVisible, zrObj3dTypeEnum BasePlane,
+                                 const Real& Vidst) override;
+  /// Names the current solid, else the last saved one.
+  void drSet(const Str& Name, const Str& Marking, const Str& Note, Integer TypeDet) override;
+  void drColor3D(Integer Color, const Real& Ambient, const Real& Diffuse, const Real& Specularity,
+                 const Real& Shininess, const Real& Transparency, const Real& Emission) override;
+  void drSave3D(Boolean Close, Boolean NeedNameMarking) override;
+  void drSave3DAs(Integer cDetail, Integer cSuffics, Boolean Close) override;
+  void drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section) override;
   void drMacro3D(const Str& Name, Boolean MStaffVisible) override {}
   void drEndMacro3D() override {}
-  Boolean drCreate3D(Boolean Invisible, Boolean isDetail, const Str& FileName, const Str& Name,
-                     const Str& Marking) override
-  {
-    return false;
-  }
-  Boolean drCreate3DNewPartPlane(Integer Detail, Integer subDetail, Boolean InVisible, zrObj3dTypeEnum BasePlane,
-                                 const Real& Vidst) override
-  {
-    return false;
-  }
-  void drColor3D(Integer Color, const Real& Ambient, const Real& Diffuse, const Real& Specularity,
-                 const Real& Shininess, const Real& Transparency, const Real& Emission) override {}
-  void drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section) override {}
-  void drSave3D(Boolean Close, Boolean NeedNameMarking) override {}
+
+  // Detail insertion: a duplicate of the saved detail placed by a matrix.
+  void AddDetail(Integer DetailCode, Integer Suffics, const TMtr3D& M) override;
+  /// Inserting a model file is not available on this modeler.
+  void AddDetail(const Real& x, const Real& y, const Real& z, const Str& DetailName, Boolean ReverseZ,
+                 Boolean ExternalFile) override;
+  void AddDetail(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics,
+                 Boolean ReverseZ) override;
+  /// Turned by A degrees about Z.
+  void AddDetail(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics,
+                 Boolean ReverseZ, const Real& A) override;
+  void AddDetailAxle(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics,
+                     const Real& xDx, const Real& xDy, const Real& xDz, const Real& yDx, const Real& yDy,
+                     const Real& yDz) override;
+  void AddDetailIf(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics, Boolean U,
+                   Boolean ReverseZ) override;
+
+  /// A sketch on the base plane with the dimensioned rectangle; the sketch
+  /// stays open. Nothing for a side of exactly 0.
   void drRectAngleAxleDim3D(zrObj3dTypeEnum BasePlane, const Real& Vidst, const Real& X1, const Real& Y1,
-                            const Real& X2, const Real& Y2, Integer Attr, const Str& S1) override {}
+                            const Real& X2, const Real& Y2, Integer Attr, const Str& S1) override;
+
+  // Drawings, sheets and views: the kernel modeler makes no document. It
+  // counts sheets on the progress bar and keeps the 2D transform of a view
+  // being captured into an output contour; otherwise a view clears the
+  // detail's 2D size points.
   void drCreateLeaf(Str& Name, DocumentTypeEnum tDoc, Integer iFormat, Integer Krat, Integer Tips, Integer Pros,
-                    Str& Comment, Boolean Invisible) override {}
-  Boolean drView(Integer N, const Real& x, const Real& y) override { return false; }
-  Boolean drLeafStamp(Integer Detail, Integer subDetail, Boolean Invisible) override { return false; }
-  Boolean drLeafStamp(Integer Detail, Integer subDetail, const Real& x, const Real& y, Boolean Invisible) override
-  {
-    return false;
-  }
+                    Str& Comment, Boolean Invisible) override;
+  Boolean drView(Integer N, const Real& x, const Real& y) override;
+  Boolean drLeafStamp(Integer Detail, Integer subDetail, Boolean Invisible) override;
+  Boolean drLeafStamp(Integer Detail, Integer subDetail, const Real& x, const Real& y, Boolean Invisible) override;
   Boolean drLeafStampView1(Integer Detail, Integer subDetail, const Real& x, const Real& y,
-                           Boolean Invisible) override
-  {
-    return false;
-  }
+                           Boolean Invisible) override;
   void drSaveLeaf() override {}
   void drShtamp() override {}
   void drCloseLeafSpw(Boolean Close) override {}
   void drView(Integer N, const Real& x, const Real& y, const Real& Alf, const Real& Scale,
-              const Str& Comment) override {}
+              const Str& Comment) override;
   void drAStView7(Integer N, const Real& x, const Real& y, const Real& Alf, const Real& Scale, const Str& Comment,
-                  const Str& FName, const Str& tView) override {}
-  void drCloseView() override {}
+                  const Str& FName, const Str& tView) override;
+  void drCloseView() override;
   void drCloseLeaf() override {}
-  void drCloseViewTDemCloseLeaf(const Str& S1, const Str& S2, const Str& S3, const Str& S4) override {}
+  void drCloseViewTDemCloseLeaf(const Str& S1, const Str& S2, const Str& S3, const Str& S4) override;
   void drLayer(Integer NumerOfLayer) override {}
   void SetDimAssociateVariable(IDrawingObjectPtr Dim, const Str& Expresion) override {}
+  /// Records a 2D linear size of the current detail in ADimension3D.ASizePoint.
   void drDimL(const Real& Val, const Str& Qual, const Real& Dx, const Real& Dy, Integer Pt, Integer Pn,
               const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1,
               const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2,
-              const Str& S3) override {}
+              const Str& S3) override;
   void drDimD(const Real& Val, const Str& Qual, const Real& FBase, Integer Pt, Integer Pn, const Real& x,
               const Real& y, Integer t, const Str& S1, const Str& S2, const Str& S3) override {}
+  void drDimDRough(const Real& Val, const Str& Qual, const Real& FBase, Integer Pt, Integer Pn, const Real& x,
+                   const Real& y, Integer t, const Str& S1, const Str& S2, const Str& S3, const Str& S4) override {}
   void drDimR(const Real& Val, const Str& Qual, const Real& FBase, const Real& Drl, Integer Pt, Integer Pn,
               const Real& xc, const Real& yc, Integer t, Integer Po, const Str& S1, const Str& S2,
               const Str& S3) override {}
+  void drDimRpp(const Real& Val, Integer Pt, const Real& Xs, const Real& Ys, const Real& Xp, const Real& Yp,
+                Integer Ts, const Str& S1, const Str& S2, const Str& S3) override {}
   void drDimA(const Real& Val, Integer Napr, const Real& FBase, const Real& Rr, Integer Pt, Integer Pn,
               const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1,
               const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S, const Real& xc,
               const Real& yc) override {}
   void drRough(const Real& x, const Real& y, const Real& Fi, zrRoughSignEnum Tz, const Str& S1, const Str& S2,
                const Str& S3) override {}
+  void drSRough(Integer Tz, Boolean Tzs, const Str& S) override {}
   void drForm(const Real& x, const Real& y, Integer Tip, Integer S1, const Str& S2, const Str& S3) override {}
   void drSupportForm(const Real& x, const Real& y, Integer Top, Integer Twx) override {}
   void drBase(const Real& x, const Real& y, const Real& dx, const Real& dy, const Str& S) override {}
   void drWPointer(const Real& x1, const Real& y1, const Real& x2, const Real& y2, const Real& Xt, const Real& Yt,
                   const Real& Hs, const Real& Ksu, const Real& Fch, const Str& S) override {}
+  void drCreateLeafSpw(const Str& iName, const Str& Comment) override {}
+  void drSpcObj(Str& Name, P7K::TSectionSpc TypeObj, IDrawingObjectPtr GeometyGroup) override {}
   void drSpcObject(P7K::TSectionSpc TypeObj, const Str& NameFileObject, Integer Pos, Integer Count) override {}
 
 protected:

@@ -106,6 +106,10 @@ Boolean GetAttrName(const PkAttributeContainer* container, TString& name, TStrin
 Boolean GetColor3D(const PkAttributeContainer* container, Integer& colour, Real& ambient, Real& diffuse,
                    Real& specularity, Real& shininess, Real& transparency, Real& emission);
 
+/// Sets the body's colour (int) and the six optical values (double).
+void SetColor3D(PkAttributeContainer* container, Integer colour, Real ambient, Real diffuse, Real specularity,
+                Real shininess, Real transparency, Real emission);
+
 /// The geometric attribute of the solid under the key; when there is none and
 /// a geometry is given, a new one is made from a copy of the geometry and
 /// added. Null for a null solid, or when there is none and no geometry.
