@@ -628,7 +628,7 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   bool edgesListed_ = false;
 };
 
-class FaceObject final : public Object<IFace, IModelObject, IFeature> {
+class FaceObject final : public Object<IFace, IModelObject, IFeature>, public ModelItem {
  public:
   FaceObject(std::shared_ptr<HostState> host, BodyObject* body, std::size_t index)
       : Object(std::move(host)), body_(body), index_(index) {}
