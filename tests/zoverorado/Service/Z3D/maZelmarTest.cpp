@@ -198,3 +198,69 @@ TEST_F(Z3DTest, UserDataAndSelectionOfTheFaces)
   set.DebugView("Видно?");
   EXPECT_EQ(Selector.GetCount(), 3);
 }
+
+namespace {
+
+/// An operation that makes one 10 x 20 x 5 box for its first feature and
+/// nothing for the others.
+struct BoxOp : zrapi::BaseOperation3DPlugin {
+  zrapi::IfSomething* First = nullptr;
+  bool RebuildOperation(zrapi::WrapSomething w) override
+  {
+    zrapi::IfPtr<zrapi::IfUserObjectOperation3D, zrapi::IfUserObjectOperation3DId> op(w.object);
+    if (!First)
+      First = w.object;
+    if (op && w.object == First) {
+      zrapi::TAResult& r = op->GetResult();
+      const unsigned id = r.empty() ? zrapi::NewThreadId : r.front().m_idThread;
+      r.clear();
+      r.emplace_back(Box(10, 20, 5), std::vector<unsigned>{}, id);
+    }
+    return true;
+  }
+};
+BoxOp* boxOp = nullptr;
+zrapi::BaseOperation3DPlugin* BoxOpInstance() { return boxOp; }
+
+}  // namespace
+
+TEST_F(Z3DTest, FacesOfAnOperationOrOfTheOperationsItRefersTo)
+{
+  BoxOp op;
+  boxOp = &op;
+  PkUuid guid;
+  ASSERT_TRUE(guid.FromString("{6A1E3C52-1B7D-4F2B-9E0A-3C5D7F9B1E24}"));
+  ASSERT_TRUE(host.OperationRegistry()->RegisterPlugin(&guid, &BoxOpInstance));
+  auto feature = [&] {
+    zrapi::IUserObject3DPtr u(zrapi::IModelContainerPtr(part)->GetUserObjects3D()->Add(zrapi::o3d_UserObjectOperation));
+    u->GetUserParameters()->SetIdentifier(L"{6A1E3C52-1B7D-4F2B-9E0A-3C5D7F9B1E24}");
+    return u;
+  };
+  zrapi::IUserObject3DPtr a = feature();
+  ASSERT_TRUE(a->Update());
+  const std::vector<zrapi::IBodyPtr> bodies = zrapi::IFeaturePtr(a)->GetBodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  const IFacePtr face = bodies[0]->GetFaces()[4];
+
+  TAOfComEntity set;
+  set.InitOperation(MO(face), zrapi::o3d_face);  // the faces of the operation that made the face
+  EXPECT_EQ(set.Count, 6);
+  set.AddOperation(MO(face), zrapi::o3d_edge);
+  EXPECT_EQ(set.Count, 18);
+  TCube3D g;
+  set.GetGabaryt(g);
+  EXPECT_TRUE(g == TCube3D(TPoint3D(0, 0, 0), TPoint3D(10, 20, 5)));
+
+  // an operation without faces of its own: the faces of the one it refers to
+  zrapi::IUserObject3DPtr b = feature();
+  ASSERT_TRUE(b->Update());
+  zrapi::WrapSomething wb = zrapi::GetTransferService()->GetCoreObject(b.Get());
+  zrapi::IfPtr<zrapi::IfUserObject3D, zrapi::IfUserObject3DId> user(wb.object);
+  ASSERT_TRUE(user->GetReferences().AddObject(zrapi::GetTransferService()->GetCoreObject(face.Get())));
+  set.GetFacesOperation(zrapi::IModelObjectPtr(b));
+  ASSERT_EQ(set.Count, 6);
+  EXPECT_EQ(set.PositionOf(face), 5);
+  set.InitOperation(zrapi::IModelObjectPtr(b), zrapi::o3d_face);  // no walk here
+  EXPECT_EQ(set.Count, 0);
+  boxOp = nullptr;
+}
