@@ -57,6 +57,36 @@ IFeaturePtr FeatureOfBody(BodyObject* body) {
   return nullptr;
 }
 
+// The members of IFeature that the topology of a body answers alike: it is
+// never excluded, always valid, has no variables and is never rolled back.
+#define ZR_TOPOLOGY_FEATURE(Class)                                                \
+  bool Class::GetExcluded() {                                                     \
+    Rec(IFeature::Name, "GetExcluded");                                           \
+    return false;                                                                 \
+  }                                                                               \
+  void Class::SetExcluded(bool excluded) {                                        \
+    Rec(IFeature::Name, "SetExcluded", {JournalBool(excluded)});                  \
+  }                                                                               \
+  int Class::GetValid() {                                                         \
+    Rec(IFeature::Name, "GetValid");                                              \
+    return 1;                                                                     \
+  }                                                                               \
+  std::vector<IVariablePtr> Class::GetVariables(bool, bool) {                     \
+    Rec(IFeature::Name, "GetVariables");                                          \
+    return {};                                                                    \
+  }                                                                               \
+  IVariablePtr Class::GetVariable(bool, bool, const std::wstring& name) {         \
+    Rec(IFeature::Name, "GetVariable", {JournalText(name)});                      \
+    return nullptr;                                                               \
+  }                                                                               \
+  bool Class::GetRolledBack() {                                                   \
+    Rec(IFeature::Name, "GetRolledBack");                                         \
+    return false;                                                                 \
+  }
+ZR_TOPOLOGY_FEATURE(BodyObject)
+ZR_TOPOLOGY_FEATURE(FaceObject)
+#undef ZR_TOPOLOGY_FEATURE
+
 // ------------------------------------------------------------------ the part
 
 std::vector<IFeaturePtr> PartObject::GetSubFeatures(int level, bool withExcluded, bool rolledBack) {
@@ -105,36 +135,9 @@ std::vector<IBodyPtr> BodyObject::GetBodies() {
   return {IBodyPtr(static_cast<IBody*>(this))};
 }
 
-bool BodyObject::GetExcluded() {
-  Rec(IFeature::Name, "GetExcluded");
-  return false;
-}
-
-void BodyObject::SetExcluded(bool excluded) { Rec(IFeature::Name, "SetExcluded", {JournalBool(excluded)}); }
-
-int BodyObject::GetValid() {
-  Rec(IFeature::Name, "GetValid");
-  return 1;
-}
-
-std::vector<IVariablePtr> BodyObject::GetVariables(bool, bool) {
-  Rec(IFeature::Name, "GetVariables");
-  return {};
-}
-
-IVariablePtr BodyObject::GetVariable(bool, bool, const std::wstring& name) {
-  Rec(IFeature::Name, "GetVariable", {JournalText(name)});
-  return nullptr;
-}
-
 bool BodyObject::Delete() {
   std::size_t e = Rec(IFeature::Name, "Delete");
   Result(e, "refused: a body goes with the feature that made it");
-  return false;
-}
-
-bool BodyObject::GetRolledBack() {
-  Rec(IFeature::Name, "GetRolledBack");
   return false;
 }
 
@@ -202,36 +205,9 @@ std::vector<IBodyPtr> FaceObject::GetBodies() {
   return {IBodyPtr(static_cast<IBody*>(body_))};
 }
 
-bool FaceObject::GetExcluded() {
-  Rec(IFeature::Name, "GetExcluded");
-  return false;
-}
-
-void FaceObject::SetExcluded(bool excluded) { Rec(IFeature::Name, "SetExcluded", {JournalBool(excluded)}); }
-
-int FaceObject::GetValid() {
-  Rec(IFeature::Name, "GetValid");
-  return 1;
-}
-
-std::vector<IVariablePtr> FaceObject::GetVariables(bool, bool) {
-  Rec(IFeature::Name, "GetVariables");
-  return {};
-}
-
-IVariablePtr FaceObject::GetVariable(bool, bool, const std::wstring& name) {
-  Rec(IFeature::Name, "GetVariable", {JournalText(name)});
-  return nullptr;
-}
-
 bool FaceObject::Delete() {
   std::size_t e = Rec(IFeature::Name, "Delete");
   Result(e, "refused: a face goes with its body");
-  return false;
-}
-
-bool FaceObject::GetRolledBack() {
-  Rec(IFeature::Name, "GetRolledBack");
   return false;
 }
 

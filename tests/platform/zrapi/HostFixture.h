@@ -16,25 +16,6 @@
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
 
-/// A box [0, dx] x [0, dy] x [0, dz]; the caller hands it on.
-inline PkSolid* Box(double dx, double dy, double dz) {
-  PkPlacement3D place;
-  auto* c = new PkContour;
-  PkCartPoint p[] = {{0, 0}, {dx, 0}, {dx, dy}, {0, dy}};
-  for (int i = 0; i < 4; ++i) c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 4]));
-  RPArray<PkContour> cs;
-  cs.Add(c);
-  PkSweptData data(place, cs, true);
-  ExtrusionValues v;
-  v.side1.scalarValue = dz;
-  PkSNameMaker oper(1, i_SideNone, 7);
-  PArray<PkSNameMaker> names;
-  names.Add(new PkSNameMaker(1, i_SideNone, 7));
-  PkSolid* s = nullptr;
-  ExtrusionSolid(data, place.GetAxisZ(), nullptr, nullptr, false, v, oper, names, s);
-  return s;
-}
-
 /// A solid or sheet extruded by `depth` along +z from plane contours at the
 /// origin (`closed` false: the side faces only); the caller hands it on.
 inline PkSolid* Extruded(RPArray<PkContour>& cs, double depth, bool closed = true) {
@@ -49,6 +30,16 @@ inline PkSolid* Extruded(RPArray<PkContour>& cs, double depth, bool closed = tru
   PkSolid* s = nullptr;
   ExtrusionSolid(data, place.GetAxisZ(), nullptr, nullptr, false, v, oper, names, s);
   return s;
+}
+
+/// A box [0, dx] x [0, dy] x [0, dz]; the caller hands it on.
+inline PkSolid* Box(double dx, double dy, double dz) {
+  auto* c = new PkContour;
+  PkCartPoint p[] = {{0, 0}, {dx, 0}, {dx, dy}, {0, dy}};
+  for (int i = 0; i < 4; ++i) c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 4]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  return Extruded(cs, dz);
 }
 
 /// A cylinder of radius r and height h on the axis x = cx, y = cy from z = 0.
