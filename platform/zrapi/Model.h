@@ -28,8 +28,9 @@ class IModelObject : public IZrUnknown {
   /// a component (none for a top part).
   virtual IPartPtr GetParentPart() = 0;
   /// The feature whose result the object is: for a body, face, edge or
-  /// vertex the model-tree feature that made the body, a feature itself;
-  /// none for objects no feature made (bodies added to a part directly).
+  /// vertex the model-tree feature that made the body; a model-tree feature
+  /// answers itself; none for everything else (parts, variables, bodies
+  /// added to a part directly).
   virtual IFeaturePtr GetParentFeature() { return nullptr; }
   /// The objects this one was made from. `mode` 1: the objects a feature
   /// refers to, as they are; 2: the features of those objects (an object
