@@ -195,8 +195,27 @@ TEST_F(Z3DTest, UserDataAndSelectionOfTheFaces)
     TVUI8 read;
     EXPECT_EQ(MA.drGetUserData(doc, "Mark", read, IZelmarAPIObjectPtr(set[i])), i != 1) << i;
   }
+  Selector.Select(IZelmarAPIObjectPtr(box));  // cleared first
+  host.User().ClearBoxes();
   set.DebugView("Видно?");
   EXPECT_EQ(Selector.GetCount(), 3);
+  ASSERT_EQ(host.User().Boxes().size(), 1u);
+  EXPECT_EQ(host.User().Boxes()[0].Text, "Видно?");
+
+  // assignment copies element by element and gives back what it drops
+  TAOfComEntity copy;
+  const IModelObjectPtr lost = MO(box->GetFaces()[5]);
+  copy.from({set[0], lost, lost, lost});
+  auto count = [](const IModelObjectPtr& o) {
+    o->AddRef();
+    return o->Release();
+  };
+  const unsigned long held = count(lost);
+  copy = set;
+  ASSERT_EQ(copy.Count, 3);
+  EXPECT_EQ(count(lost), held - 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(zrapi::IsSameObject(copy[i], set[i])) << i;
 }
 
 namespace {
