@@ -132,6 +132,12 @@ enum : IID {
   IColorParam,
   IFace,
   IEdge,
+  // topology and the geometry under it
+  IVertex = 60,
+  IMathCurve3D,
+  IMathSurface3D,
+  ISketch,
+  IPlane3D,
   // storage
   IUserDataStoragesMng = 80,
   IUserDataStorages,
@@ -230,6 +236,11 @@ ZRAPI_FORWARD(IPlacement3D)
 ZRAPI_FORWARD(IColorParam)
 ZRAPI_FORWARD(IFace)
 ZRAPI_FORWARD(IEdge)
+ZRAPI_FORWARD(IVertex)
+ZRAPI_FORWARD(IMathCurve3D)
+ZRAPI_FORWARD(IMathSurface3D)
+ZRAPI_FORWARD(ISketch)
+ZRAPI_FORWARD(IPlane3D)
 ZRAPI_FORWARD(IUserDataStoragesMng)
 ZRAPI_FORWARD(IUserDataStorages)
 ZRAPI_FORWARD(IUserDataStorage)

@@ -8,6 +8,7 @@
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/TopologyImpl.h"
 
 namespace zrapi::detail {
 
@@ -169,10 +170,10 @@ PkFace* FaceObject::Kernel() const {
   return body_ && body_->Solid() ? body_->Solid()->GetFace(index_) : nullptr;
 }
 
-double FaceObject::GetArea() {
-  std::size_t e = Rec(Kind, "GetArea");
+double FaceObject::GetArea(int measure) {
+  std::size_t e = Rec(Kind, "GetArea", {std::to_string(measure)});
   PkFace* f = Kernel();
-  double a = f ? CalculateArea(*f) : 0.0;
+  double a = f ? CalculateArea(*f) * MeasureScale(measure, 2) : 0.0;
   Result(e, JournalNumber(a));
   return a;
 }
@@ -209,9 +210,9 @@ int EdgeObject::GetIndex() {
   return static_cast<int>(index_);
 }
 
-double EdgeObject::GetLength() {
-  std::size_t e = Rec(Kind, "GetLength");
-  double l = Kernel() ? edge_->GetMetricLength() : 0.0;
+double EdgeObject::GetLength(int measure) {
+  std::size_t e = Rec(Kind, "GetLength", {std::to_string(measure)});
+  double l = Kernel() ? edge_->GetMetricLength() * MeasureScale(measure, 1) : 0.0;
   Result(e, JournalNumber(l));
   return l;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/zrapi/Objects.h"
 #include "platform/zrapi/OperationsImpl.h"
+#include "platform/zrapi/TopologyImpl.h"
 
 namespace zrapi {
 namespace detail {
@@ -250,6 +251,25 @@ IBodyPtr Host::AddBody(IZrUnknown* part, PkSolid* solid, const std::wstring& nam
   doc->Touch();
   state_->Log.Record(0, "Host", "AddBody", {JournalObject(part), JournalText(name)});
   return IBodyPtr(static_cast<IBody*>(b.Get()));
+}
+
+IModelObjectPtr Host::AddPlane(IZrUnknown* part, const std::array<double, 3>& origin, const std::array<double, 3>& x,
+                               const std::array<double, 3>& y) {
+  auto* p = NativeAs<PartObject>(part);
+  if (!p || !p->OwnerDocument()) return nullptr;
+  Placement place;
+  if (!place.SetArray({origin[0], origin[1], origin[2], x[0], x[1], x[2], y[0], y[1], y[2]})) return nullptr;
+  state_->Log.Record(0, "Host", "AddPlane", {JournalObject(part)});
+  Ref<PlaneObject> o = Make<PlaneObject>(state_, p, place);
+  return IModelObjectPtr(static_cast<IModelObject*>(o.Get()));
+}
+
+IModelObjectPtr Host::AddSketch(IZrUnknown* part, IZrUnknown* on) {
+  auto* p = NativeAs<PartObject>(part);
+  if (!p || !p->OwnerDocument()) return nullptr;
+  state_->Log.Record(0, "Host", "AddSketch", {JournalObject(part), JournalObject(on)});
+  Ref<SketchObject> o = Make<SketchObject>(state_, p, IModelObjectPtr::Query(on));
+  return IModelObjectPtr(static_cast<IModelObject*>(o.Get()));
 }
 
 bool Host::SetEditInPlace(IZrUnknown* document, IZrUnknown* object) {

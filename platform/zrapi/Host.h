@@ -4,6 +4,8 @@
 // injection, the scripted user, the loaded libraries and their actions.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -90,6 +92,16 @@ class Host {
   /// document), as a model-tree operation's result does; the body takes one
   /// reference to the solid. None when `part` is no such part.
   IBodyPtr AddBody(IZrUnknown* part, PkSolid* solid, const std::wstring& name = {});
+  /// Makes a construction plane of `part` (a part of an open document): the
+  /// XY plane of the placement with the origin and the X and Y directions
+  /// given (Y is made square to X). The plane lives as long as it is held;
+  /// it is not saved with the document. None for no such part or zero
+  /// directions.
+  IModelObjectPtr AddPlane(IZrUnknown* part, const std::array<double, 3>& origin, const std::array<double, 3>& x,
+                           const std::array<double, 3>& y);
+  /// Makes a sketch of `part` lying on `on` (a construction plane or a
+  /// face); held and not saved like a plane. None for no such part.
+  IModelObjectPtr AddSketch(IZrUnknown* part, IZrUnknown* on);
   /// Makes `object` (an object of the 3D document `document` that answers
   /// `IFeature`; none to end it) the object edited in place in that
   /// document. False when it is not such an object.

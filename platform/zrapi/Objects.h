@@ -395,6 +395,7 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
   IVariablePtr GetVariable(bool onlyExternal, bool withComponents,
                            const std::wstring& name) override;
   bool Delete() override;
+  std::vector<IFeaturePtr> GetSubFeatures(int level, bool withExcluded, bool rolledBack) override;
 
   DocumentObject* OwnerDocument() override { return doc_ && !doc_->Closed() ? doc_ : nullptr; }
 
@@ -538,7 +539,7 @@ struct ColorData {
   friend bool operator==(const ColorData&, const ColorData&) = default;
 };
 
-class BodyObject final : public Object<IBody, IModelObject, IColorParam>, public ModelItem {
+class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeature>, public ModelItem {
  public:
   /// A body of `part` on the kernel solid `solid` (one reference taken).
   BodyObject(std::shared_ptr<HostState> host, PartObject* part, PkSolid* solid);
@@ -550,11 +551,23 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam>, public
   IPartPtr GetPart() override;
   std::vector<IFacePtr> GetFaces() override;
   std::vector<IEdgePtr> GetEdges() override;
+  bool GetGabarit(double& x1, double& y1, double& z1, double& x2, double& y2, double& z2) override;
   // IModelObject
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
   IPartPtr GetParentPart() override;
+  // IFeature: the topology under the object
+  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
+  std::vector<IBodyPtr> GetBodies() override;
+  bool GetExcluded() override;
+  void SetExcluded(bool excluded) override;
+  int GetValid() override;
+  std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
+  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
+  bool Delete() override;
+  bool GetRolledBack() override;
+  IFeaturePtr GetParentFeature() override;
   // IColorParam
   int GetUseColor() override;
   void SetUseColor(int mode) override;
@@ -615,13 +628,27 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam>, public
   bool edgesListed_ = false;
 };
 
-class FaceObject final : public Object<IFace, IModelObject> {
+class FaceObject final : public Object<IFace, IModelObject, IFeature>, public ModelItem {
  public:
   FaceObject(std::shared_ptr<HostState> host, BodyObject* body, std::size_t index)
       : Object(std::move(host)), body_(body), index_(index) {}
   IBodyPtr GetBody() override;
   int GetIndex() override;
-  double GetArea() override;
+  double GetArea(int measure) override;
+  IMathSurface3DPtr GetSurface() override;
+  bool GetOrientation() override;
+  bool IsPlanar() override;
+  // IFeature: the topology under the object
+  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
+  std::vector<IBodyPtr> GetBodies() override;
+  bool GetExcluded() override;
+  void SetExcluded(bool excluded) override;
+  int GetValid() override;
+  std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
+  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
+  bool Delete() override;
+  bool GetRolledBack() override;
+  IFeaturePtr GetParentFeature() override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
@@ -646,7 +673,11 @@ class EdgeObject final : public Object<IEdge, IModelObject> {
       : Object(std::move(host)), body_(body), index_(index), edge_(edge) {}
   IBodyPtr GetBody() override;
   int GetIndex() override;
-  double GetLength() override;
+  double GetLength(int measure) override;
+  IMathCurve3DPtr GetCurve() override;
+  IVertexPtr GetVertex(bool start) override;
+  bool IsStraight() override;
+  IFeaturePtr GetParentFeature() override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;

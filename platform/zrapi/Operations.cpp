@@ -543,9 +543,48 @@ IPartPtr UserObjectObject::GetParentPart() {
   return IPartPtr(part_ && OwnerDocument() ? static_cast<IPart*>(part_) : nullptr);
 }
 
-TVOfMO UserObjectObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>&) {
-  Rec(IFeature::Name, "GetSubObjects");
-  return {};
+TVOfMO UserObjectObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) {
+  std::size_t e = Rec(IFeature::Name, "GetSubObjects");
+  TVOfMO r;
+  if (!Live(e) || !part_->TreeIfAny()) return r;
+  // The feature's results: its bodies, and their faces and edges.
+  for (const auto& t : part_->TreeIfAny()->Threads()) {
+    if (t->Owner != Original()->Local() || !t->Active || !t->Body) continue;
+    BodyObject* b = t->Body.Get();
+    if (std::find(types.begin(), types.end(), o3d_body) != types.end())
+      r.push_back(IModelObjectPtr(static_cast<IModelObject*>(b)));
+    std::vector<zrObj3dTypeEnum> topology;
+    for (zrObj3dTypeEnum k : types)
+      if (k == o3d_face || k == o3d_edge) topology.push_back(k);
+    if (!topology.empty())
+      for (IModelObjectPtr& o : b->GetSubObjects(topology)) r.push_back(std::move(o));
+  }
+  Result(e, std::to_string(r.size()) + " objects");
+  return r;
+}
+
+IFeaturePtr UserObjectObject::GetParentFeature() {
+  Rec(IModelObject::Name, "GetParentFeature");
+  return OwnerDocument() ? IFeaturePtr(static_cast<IFeature*>(this)) : nullptr;
+}
+
+TVOfMO UserObjectObject::GetParents(int mode) {
+  std::size_t e = Rec(IModelObject::Name, "GetParents", {std::to_string(mode)});
+  TVOfMO r;
+  if (!Live(e)) return r;
+  for (const RefEntry& ref : Original()->refs_.Entries()) {
+    IModelObjectPtr o(ref.Object);
+    if (!o) continue;
+    if (mode == 2) {
+      IFeaturePtr f = o->GetParentFeature();
+      if (f) o = IModelObjectPtr(f);
+    }
+    bool seen = false;
+    for (const IModelObjectPtr& q : r) seen = seen || IsSameObject(q, o);
+    if (o && !seen) r.push_back(o);
+  }
+  Result(e, std::to_string(r.size()) + " objects");
+  return r;
 }
 
 std::vector<IBodyPtr> UserObjectObject::GetBodies() {

@@ -196,6 +196,8 @@ class UserObjectObject final : public Object<UserObjectUpdate, ModelObjectUpdate
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
   IPartPtr GetParentPart() override;
+  IFeaturePtr GetParentFeature() override;
+  TVOfMO GetParents(int mode) override;
   // IFeature
   TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
   std::vector<IBodyPtr> GetBodies() override;

@@ -7,6 +7,7 @@
 #include "platform/zrapi/Enums.h"
 #include "platform/zrapi/LibraryEntry.h"
 #include "platform/zrapi/Model.h"
+#include "platform/zrapi/Topology.h"
 #include "platform/zrapi/Selection.h"
 #include "platform/zrapi/Storage.h"
 #include "platform/zrapi/Transfer.h"

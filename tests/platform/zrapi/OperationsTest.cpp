@@ -855,3 +855,28 @@ TEST_F(OperationsTest, ChangesMadeDuringARebuildStartNoSecondRebuild) {
   EXPECT_EQ(op.Wraps.size(), 2u);
   EXPECT_EQ(Objects(part)->GetCount(), 2);
 }
+
+TEST_F(OperationsTest, FeatureAnswersTheTopologyOfItsResults) {
+  double h = 2;
+  op.Build = OneBox(&h);
+  IUserObject3DPtr a = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  IFeaturePtr fa(a);
+  TVOfMO faces = fa->GetSubObjects({o3d_face});
+  ASSERT_EQ(faces.size(), 6u);
+  EXPECT_EQ(fa->GetSubObjects({o3d_edge}).size(), 12u);
+  EXPECT_EQ(fa->GetSubObjects({o3d_body}).size(), 1u);
+  // a face, an edge and the body know the feature that made them; the
+  // feature is its own
+  EXPECT_TRUE(IsSameObject(faces[2]->GetParentFeature(), a));
+  EXPECT_TRUE(IsSameObject(IModelObjectPtr(Bodies()[0])->GetParentFeature(), a));
+  EXPECT_TRUE(IsSameObject(IModelObjectPtr(a)->GetParentFeature(), a));
+  EXPECT_TRUE(IModelObjectPtr(a)->GetParents(2).empty());  // it refers to nothing
+  // the part lists its features
+  std::vector<IFeaturePtr> subs = IFeaturePtr(part)->GetSubFeatures(0, true, true);
+  ASSERT_EQ(subs.size(), 1u);
+  EXPECT_TRUE(IsSameObject(subs[0], a));
+  // a body added to the part directly has no feature
+  IBodyPtr own = host.AddBody(part.Get(), Box(1, 1, 1));
+  EXPECT_FALSE(IModelObjectPtr(own->GetFaces()[0])->GetParentFeature());
+}

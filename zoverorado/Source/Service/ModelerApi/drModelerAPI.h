@@ -390,6 +390,10 @@ public:
   Boolean drMate(MateConstraintType MT, const IModelObjectPtr& O1, const IModelObjectPtr& O2, Integer Direction,
                  Integer Fixed, const Real& V, const Str& iExpresion);
   void drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point);
+  /// Colours a model object that carries colour (a body): Color (0xBBGGRR)
+  /// and P for each of its optical values, committed at once. Nothing for
+  /// none or an object without colour.
+  void SetColor(const IModelObjectPtr& E, Integer Color, Real P);
   /// Enters Part in the specification section Section with the note.
   void drSpcObj3D(P7K::TSectionSpc Section, const Str& Note, const IPartPtr& Part);
   /// The entries drSpcObj3D was asked for while specification documents
