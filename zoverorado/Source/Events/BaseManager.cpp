@@ -291,7 +291,7 @@ TBaseManager3D::TBaseManager3D(const Str& Name, const Str& Hint, eToolBar Stb, I
   if (ProcessParam) {
     ProcessParam->SetCaption(drApi::ToWide(Name));
     ProcessParam->SetPinned(false);
-    if (Stb <= pnEnterEscSearchPrevNextHelp)
+    if (Stb <= zrapi::pnEnterEscSearchPrevNextHelp)
       ProcessParam->SetToolBarType(Stb);
     if (pAB)
       for (const TButtonData& b : *pAB)

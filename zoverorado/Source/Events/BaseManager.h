@@ -166,12 +166,8 @@ protected:
   void LeaveCurrent();
 };
 
-/// The kinds of the panel's standard toolbar (the host's).
-enum eToolBar : Integer {
-  pnUnknown = 0, pnEmpty, pnEscHelp, pnEnterEscHelp, pnEnterEscCreateHelp, pnEnterEscCreateSaveHelp,
-  pnEnterEscCreateSaveSearchHelp, pnEnterEscSaveSearchPrevNextHelp, pnEnterEscSearchHelp, pnEscSaveSearchHelp,
-  pnEnterEscCreateSearchHelp, pnEnterEscSaveSearchHelp, pnEscSaveStateHelp, pnEnterEscSearchPrevNextHelp
-};
+/// The kind of the panel's standard toolbar (the host's).
+using eToolBar = zrapi::SpecPropertyToolBarEnum;
 
 /// A command running as a process in a 3D document.
 class TBaseManager3D : public TBaseManager
