@@ -1,6 +1,9 @@
 // The host event receivers: what they subscribe, and how events reach the
 // command and its in-view windows.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "CommandFixture.h"
 #include "platform/zrapi/Host.h"
@@ -307,4 +310,35 @@ TEST_F(Receivers, AddGabaritWidensOnlyTheDepthRangeWhileACanvasIsPublished)
   const double expected[6] = {1, 2, -97, 4, 5, 106};
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(box.V[i], expected[i]) << i;
+}
+
+TEST_F(Receivers, PublishedCanvasesAreReplayedAtTheStartAndTheEndOfGlPainting)
+{
+  TRecordingCommand cmd;
+  cmd.RedrawPhantom();
+  // A square of 20 mm about the origin: 40 pixels about the view's centre.
+  auto square = [](TGImage& gi, Byte r, Byte g, Byte b, double z) {
+    gi.drColor(r, g, b);
+    gi.drBegin(GL_QUADS);
+    gi.drVertex(-10, -10, z);
+    gi.drVertex(10, -10, z);
+    gi.drVertex(10, 10, z);
+    gi.drVertex(-10, 10, z);
+    gi.drEnd();
+  };
+  std::string error;
+  ASSERT_TRUE(PaintFrame(Frame().Get(), &error)) << error;
+  EXPECT_EQ(FramePicture(Frame().Get()).At(320, 240), 0xFFFFFFu);  // nothing published: nothing drawn
+
+  TGImage first, last;
+  square(first, 255, 0, 0, 0);
+  square(last, 0, 0, 255, 0);
+  PaintGI = &first;
+  ASSERT_TRUE(PaintFrame(Frame().Get(), &error)) << error;
+  EXPECT_EQ(FramePicture(Frame().Get()).At(320, 240), 0xFF0000u);
+  UpdateGI = &last;  // drawn after the scene, over the first
+  ASSERT_TRUE(PaintFrame(Frame().Get(), &error)) << error;
+  PaintGI = UpdateGI = nullptr;
+  EXPECT_EQ(FramePicture(Frame().Get()).At(320, 240), 0x0000FFu);
+  EXPECT_EQ(FramePicture(Frame().Get()).At(360, 240), 0xFFFFFFu);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "CommandFixture.h"
@@ -256,4 +257,37 @@ TEST_F(Windows, PaintingDrawsTheWindowsOverTheViewAndRoutesTheMouseUpsideDown)
   TReceiverFrameEvent& frame = *cmd;
   frame._MouseMove(nullptr, 310, 90);
   EXPECT_EQ(cmd->Log.front(), "window move 310 390");  // y turned into 480 - 90
+}
+
+TEST_F(Windows, AFailingModelSpaceDrawingIsReportedAndThe2DPassGoesOn)
+{
+  struct TBroken : TRecordingWindow {
+    using TRecordingWindow::TRecordingWindow;
+    void Draw(TGImage&) override { throw std::runtime_error("broken"); }
+  };
+  new TBroken(cmd, nullptr);
+  auto* w = new TRecordingWindow(cmd, nullptr);
+  w->Mate3D = false;
+  w->Origin = {300, 400};
+  w->SetBackClr(clRed);
+  cmd->RedrawPhantom();
+  std::string error;
+  ASSERT_TRUE(PaintFrame(Frame().Get(), &error)) << error;
+  ASSERT_EQ(cmd->StatusBar.M.Count, 1);
+  EXPECT_EQ(cmd->StatusBar.M[0].T, U("Ошибка отрисовки DispWnd3D"));
+  EXPECT_EQ(FramePicture(Frame().Get()).At(320, 390), 0xFF0000u);
+}
+
+TEST_F(Windows, TheMouseOverTheViewFiresDueTimersFirst)
+{
+  auto* w = new TRecordingWindow(cmd, nullptr);
+  timer->Start(w->Id, 100);
+  const FrameCounts before = GetFrameCounts(Frame().Get());
+  EXPECT_FALSE(d->MouseMove(nullptr, 5, 5));
+  EXPECT_EQ(d->Count, 2);
+  clock.Advance(100);
+  EXPECT_FALSE(d->MouseMove(nullptr, 5, 5));
+  EXPECT_EQ(d->Count, 1);  // the window closed itself
+  EXPECT_GT(GetFrameCounts(Frame().Get()).Refresh, before.Refresh);
+  EXPECT_FALSE(d->MouseUp(nullptr, 5, 5));
 }

@@ -329,6 +329,12 @@ void TDispatcherWnd3D::FreeMemory()
 void TDispatcherWnd3D::ClosePaintGL(unsigned int DrawMode, const zrapi::IOpenGLObjectPtr& GL)
 {
   Timer.TimeImpuls();
+  bool saved = false;  // the attribute stacks hold a window's state
+  auto restore = [&saved] {
+    glPopClientAttrib();
+    glPopAttrib();
+    saved = false;
+  };
   try {
     for (Integer i = 0; i < Count; ++i) {
       TWindowOGL* w = (*this)[i];
@@ -336,11 +342,13 @@ void TDispatcherWnd3D::ClosePaintGL(unsigned int DrawMode, const zrapi::IOpenGLO
         continue;
       glPushAttrib(GL_ALL_ATTRIB_BITS);
       glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+      saved = true;
       w->Draw(GI);
-      glPopClientAttrib();
-      glPopAttrib();
+      restore();
     }
   } catch (...) {
+    if (saved)
+      restore();
     TString m;
     m.SetUtf8("Ошибка отрисовки DispWnd3D");
     Messager.LiftBox(m, TMessager::toAlways);
