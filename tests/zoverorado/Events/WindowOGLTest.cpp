@@ -291,3 +291,24 @@ TEST_F(Windows, TheMouseOverTheViewFiresDueTimersFirst)
   EXPECT_GT(GetFrameCounts(Frame().Get()).Refresh, before.Refresh);
   EXPECT_FALSE(d->MouseUp(nullptr, 5, 5));
 }
+
+TEST_F(Windows, PropertiesCopyThroughTheirSettersAndABackgroundTurnsItsMaskOn)
+{
+  TPropertyOGLWnd a;
+  a.SetText(U("текст"));
+  a.SetTips(U("подсказка"));
+  a.SetState(TPropertyOGLWnd::seSelected | TPropertyOGLWnd::seReadOnly);
+  a.SetMargin(3);
+  a.Background = clYellow;  // set directly: the mask stays off in a
+  TPropertyOGLWnd b;
+  b = a;
+  EXPECT_EQ(b.Text, U("текст"));
+  EXPECT_EQ(b.Tips, U("подсказка"));
+  EXPECT_TRUE(b.IsSelected() && b.IsReadOnly() && !b.IsFocused());
+  EXPECT_EQ(b.Margin, 3u);
+  EXPECT_EQ(b.Background, clYellow);
+  EXPECT_FALSE(a.IsBackground());
+  EXPECT_TRUE(b.IsBackground());
+  b.Reset();
+  EXPECT_EQ(b.State, 0u);
+}

@@ -21,6 +21,21 @@ void Replay(TGImage& gi, bool AddImage)
   glPopAttrib();
 }
 
+using TMouseHandler = Boolean (TReceiverFrameEvent::*)(const zrapi::IPressedKeysPtr&, std::int32_t, std::int32_t);
+
+// The command's windows, then the command itself, both always; the view is
+// redrawn when either handled the event.
+void RouteMouse(TBaseManager& Manager, TMouseHandler Handler, const zrapi::IPressedKeysPtr& K, std::int32_t x,
+                std::int32_t y)
+{
+  TReceiverFrameEvent& windows = Manager.DispatcherWnd3D;
+  TReceiverFrameEvent& command = Manager;
+  const bool byWindows = (windows.*Handler)(K, x, y);
+  const bool byCommand = (command.*Handler)(K, x, y);
+  if (byWindows || byCommand)
+    Manager.RefreshWindow();
+}
+
 }  // namespace
 
 void TReceiverFrameEvent::Advise(TS Source, Integer Mask)
@@ -63,21 +78,13 @@ void TReceiverFrameEvent::Advise(TS Source, Integer Mask)
 
 Boolean TReceiverFrameEvent::_MouseMove(const Keys& K, std::int32_t x, std::int32_t y)
 {
-  TReceiverFrameEvent& manager = Receiver;
-  const bool windows = Receiver.DispatcherWnd3D.MouseMove(K, x, y);
-  const bool command = manager.MouseMove(K, x, y);
-  if (windows || command)
-    Receiver.RefreshWindow();
+  RouteMouse(Receiver, &TReceiverFrameEvent::MouseMove, K, x, y);
   return ReturnValue;
 }
 
 Boolean TReceiverFrameEvent::_MouseDown(const Keys& K, std::int32_t x, std::int32_t y)
 {
-  TReceiverFrameEvent& manager = Receiver;
-  const bool windows = Receiver.DispatcherWnd3D.MouseDown(K, x, y);
-  const bool command = manager.MouseDown(K, x, y);
-  if (windows || command)
-    Receiver.RefreshWindow();
+  RouteMouse(Receiver, &TReceiverFrameEvent::MouseDown, K, x, y);
   return ReturnValue;
 }
 

@@ -60,14 +60,14 @@ protected:
   void Remember(const TS& Source)
   {
     for (const TS& s : Sources)
-      if (s.Get() == Source.Get())
+      if (zrapi::IsSameObject(s, Source))
         return;
     Sources.push_back(Source);
   }
   void Forget(const TS& Source)
   {
     for (auto it = Sources.begin(); it != Sources.end(); ++it)
-      if (it->Get() == Source.Get()) {
+      if (zrapi::IsSameObject(*it, Source)) {
         Sources.erase(it);
         return;
       }
