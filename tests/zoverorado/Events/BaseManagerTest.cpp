@@ -248,3 +248,24 @@ TEST_F(BaseManager, SetPhantomLoadsTheFileOrTakesTheObjectEditedInPlace)
   EXPECT_FALSE(cmd.SetPhantom(U("nothing-here.m3d")));
   EXPECT_EQ(J().Count("IProcess3D", "LoadPhantom"), 1u);
 }
+
+TEST_F(BaseManager, AKeyOfTheHostReachesTheFocusedWindowAndNotTheHost)
+{
+  TRecordingCommand cmd;
+  auto* w = new TRecordingWindow(&cmd, nullptr);
+  cmd.RedrawPhantom();
+  user.KeyDown(TWindowOGL::wk_ESCAPE);  // no window has the focus: the host sees Escape and cancels
+  EXPECT_TRUE(cmd.Run(true, false));
+  EXPECT_EQ(cmd.Clicks, std::vector<int>{pbEsc});
+
+  cmd.Active = true;
+  cmd.Clicks.clear();
+  user.Call([&] { w->SetFocus(); });
+  user.KeyDown(65);
+  user.KeyDown(TWindowOGL::wk_ESCAPE);  // taken by the window: no cancel
+  user.Press(pbEnter);
+  EXPECT_TRUE(cmd.Run(true, false));
+  EXPECT_EQ(w->Chars, std::vector<int>{65});
+  EXPECT_EQ(w->Signals.size(), 1u);
+  EXPECT_EQ(cmd.Clicks, std::vector<int>{pbEnter});
+}
