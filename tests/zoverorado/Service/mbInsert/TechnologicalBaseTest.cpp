@@ -343,3 +343,37 @@ TEST(TechnologicalBase, BodyFromTheFacesAndItsDebugDump)
     EXPECT_FALSE(std::filesystem::exists(strayDump));
   }
 }
+
+TEST(TechnologicalBase, BodyFromARingFaceKeepsItsHole)
+{
+  // A ring r 5..10 on z = 0 joined down to z = -10: a tube of volume pi (100 - 25) 10.
+  auto* outer = new PkContour;
+  outer->AddSegment(new PkArc(PkCartPoint(0, 0), 10));
+  auto* inner = new PkContour;
+  inner->AddSegment(new PkArc(PkCartPoint(0, 0), 5));
+  p7kmath::Held<PkSolid> ring(pktest::Extrude(p7kmath::XOY(-1), {outer, inner}, 1));
+  ASSERT_TRUE(ring);
+  const PkFace* top = p7kmath::FaceAtZ(*ring, 0);
+  ASSERT_TRUE(top);
+  TB B;
+  inserttest::Recognise(B, top);
+  ASSERT_EQ(B.CountLoops(), 2);
+  EXPECT_NEAR(B.Pr, 10, 1e-6);
+  P7K::TModelerP7K M;
+  M.drPlaneEskis(PkPlacement3D(PkCartPoint3D(0, 0, -10), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)), 0);
+  B.dr3D_Common(M, M.GetPlacement3D());
+  PkSolid* body = M.getLastSolid();
+  ASSERT_TRUE(body);
+  EXPECT_NEAR(CalculateVolume(*body), std::numbers::pi * 75 * 10, 0.01 * std::numbers::pi * 75 * 10);
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(0, 0, -5)), pl_Outside) << "the hole stays open";
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(7.5, 0, -5)), pl_Inside);
+
+  // With two loops there is no incline: the technological part of a plain
+  // circle base is the ring HeightTechnology - HeightIncline = 14 high.
+  B.tTB = TB::tiCircle;
+  B.HeightTechnology = 20;
+  P7K::TModelerP7K Tech;
+  B.drTB_3D(Tech, 0, dtNormal);
+  ASSERT_TRUE(Tech.getSolid());
+  EXPECT_NEAR(CalculateVolume(*Tech.getSolid()), std::numbers::pi * 75 * 14, 1e-3 * std::numbers::pi * 75 * 14);
+}
