@@ -8,6 +8,7 @@
 #include "Service/P7K/DebugSaveP7K.h"
 #include "Service/P7K/drModelerP7K.h"
 
+#include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 #include "tests/zoverorado/Service/P7K/P7KTestUtil.h"
 
 #include "platform/p7k/PkSolid.h"
@@ -16,9 +17,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <type_traits>
 
 using inserttest::TPageDouble;
 using TB = TTechnologicalBase;
+
+static_assert(std::has_virtual_destructor_v<TTechnologicalBase>, "owners delete bases through the base");
 
 TEST(TechnologicalBase, CollarAndTechnologicalPartByType)
 {
@@ -376,4 +380,30 @@ TEST(TechnologicalBase, BodyFromARingFaceKeepsItsHole)
   B.drTB_3D(Tech, 0, dtNormal);
   ASSERT_TRUE(Tech.getSolid());
   EXPECT_NEAR(CalculateVolume(*Tech.getSolid()), std::numbers::pi * 75 * 14, 1e-3 * std::numbers::pi * 75 * 14);
+}
+
+TEST(TechnologicalBase, RectangleInclinesOnTheirSides)
+{
+  // Collar 5 high, technological part 14 high, then a trapezoid 6 high whose
+  // base spans the rectangle across the chosen side and narrows by tan 20° 6
+  // on each edge, running the other side's full length.
+  auto face = inserttest::TurnedRectangle(0, 0, 0);
+  const Real narrow = std::tan(20 * std::numbers::pi / 180) * 6;
+  for (TB::Type t : {TB::tiRectAngleCollarShortSide, TB::tiRectAngleCollarLongSide}) {
+    TB B;
+    inserttest::Recognise(B, face.Top);
+    B.tTB = t;
+    B.HeightTechnology = 20;
+    const Boolean longSide = t == TB::tiRectAngleCollarLongSide;
+    const Real across = longSide ? B.Pay : B.Pax, along = longSide ? B.Pax : B.Pay;
+    const Real collar = (B.Pax + (longSide ? 0 : 6)) * (B.Pay + (longSide ? 6 : 0)) * 5;
+    // The technological part shares the collar's first 5 mm.
+    const Real expected = collar + B.Pax * B.Pay * (14 - 5) + (2 * across - 2 * narrow) / 2 * 6 * along;
+    P7K::TModelerP7K M;
+    B.drTB_3D(M, 0, dtNormal);
+    ASSERT_TRUE(M.getSolid()) << t;
+    EXPECT_TRUE(IsSolidValid(*M.getSolid())) << t;
+    EXPECT_NEAR(CalculateVolume(*M.getSolid()), expected, 1e-4 * expected) << t;
+    EXPECT_NEAR(p7ktest::Box(M.getSolid()).pmax.z, 20, 1e-6) << t;
+  }
 }

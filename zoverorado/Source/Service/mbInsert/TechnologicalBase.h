@@ -131,7 +131,7 @@ protected:
 private:
   void CopyFrom(const TTechnologicalBase& Other);
   /// The swept incline of every type but the two rectangle side types.
-  void drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h, Real s) const;
+  void drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h) const;
 };
 
 /// The texts of the kinds of base in the order of Type (tiCount entries).

@@ -111,10 +111,10 @@ void TTechnologicalBase::drTB_3D(P7K::TModelerP7K& M, const PkPlacement3D& Plane
     M.drBaseExtrusion(dtBoth, etBlind, (longSide ? Pax : Pay) / 2, 0);
     return;
   }
-  drSweptIncline(M, Plane, h, s);
+  drSweptIncline(M, Plane, h);
 }
 
-void TTechnologicalBase::drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h, Real s) const
+void TTechnologicalBase::drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h) const
 {
   const TContour* outer = OuterContour();
   if (!outer)
@@ -166,7 +166,6 @@ void TTechnologicalBase::drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D
   drWTech(M, 1, false);
   M.drCircle(Pxc, Pyc, 10 * xb, 1);
   M.drCutExtrusion(dtBoth, etBlind, HeightIncline, 0);
-  (void)s;
 }
 
 void TTechnologicalBase::dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D&) const
