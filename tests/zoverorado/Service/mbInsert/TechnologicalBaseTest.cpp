@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <type_traits>
 
@@ -272,6 +273,11 @@ TEST(TechnologicalBase, StreamRoundTripAndTheOldBox)
   Real first = 0;
   S.Read(first);
   EXPECT_EQ(first, B.Pxc);
+  // The box closes the record: Min x, y, z, Max x, y, z.
+  Real tail[6];
+  std::memcpy(tail, S.Data() + S.CountDataBufer - sizeof tail, sizeof tail);
+  EXPECT_EQ(tail[0], B.Gabaryt.Min.x);
+  EXPECT_EQ(tail[5], B.Gabaryt.Max.z);
 
   TKmfData S2;
   B.toStream(S2);
