@@ -205,12 +205,32 @@ TEST_F(BaseDetail, CrossSlotOfTheScrew)
   EXPECT_EQ(cut.Args[0], 2);
 }
 
+namespace {
+
+// A kernel modeler that records the colours it is asked to set.
+class TColourProbe : public P7K::TModelerP7K
+{
+public:
+  void drColor3D(Integer Color, const Real& Ambient, const Real& Diffuse, const Real& Specularity,
+                 const Real& Shininess, const Real& Transparency, const Real& Emission) override
+  {
+    Colours.push_back({static_cast<Real>(Color), Ambient, Diffuse, Specularity, Shininess, Transparency, Emission});
+    TModelerP7K::drColor3D(Color, Ambient, Diffuse, Specularity, Shininess, Transparency, Emission);
+  }
+  std::vector<std::vector<Real>> Colours;
+};
+
+}  // namespace
+
 // The key on the kernel modeler: a cylinder 20 long of radius 5 with 1 x 45
 // degree chamfers, and a tang 6 x 8 x 10 beyond its end.
 TEST(BaseDetailKernel, KeyBodyAndItsAttributes)
 {
-  P7K::TModelerP7K M;
+  TColourProbe M;
   ASSERT_TRUE(drBaseDetail(M, "/tmp", "Шпонка", "MK-1", 38, 0, Params({20, 10, 5, 6}), false));
+  // a body without a colour is made grey
+  ASSERT_EQ(M.Colours.size(), 1u);
+  EXPECT_EQ(M.Colours[0], (std::vector<Real>{0x909090, 0.8, 0.6, 0.95, 0.95, 1.0, 0.8}));
   PkSolid* body = M.getSolid() ? M.getSolid() : M.getLastSolid();
   ASSERT_TRUE(body);
   const Real cylinder = Pi * 25 * 20 - 2 * Pi * (14.0 / 3);
@@ -231,4 +251,27 @@ TEST(BaseDetailKernel, KeyBodyAndItsAttributes)
   EXPECT_EQ(makeId, 38);
   EXPECT_TRUE(P7K::GetAttrTypeDet(body, type));
   EXPECT_EQ(type, 25);
+}
+
+// A body that has its colour keeps it; the socket of the cylinder is cut
+// with the hexagon routine's outline (here a 2 x 2 square).
+TEST(BaseDetailKernel, ColouredBodyKeepsItsColour)
+{
+  TColourProbe M;
+  TStdPartRoutines::Set(TStdProfile::HexAngle, [&](TModeler3D& m, const TStdProfileArgs& A) {
+    EXPECT_EQ(A.Sizes, (std::vector<Real>{8}));
+    EXPECT_EQ(A.Style, 1);
+    m.drRectAngle(-1, -1, 1, 1, A.Style);
+    P7K::SetAttrColor(M.getSolid(), 0xFF);
+  });
+  ASSERT_TRUE(drBaseDetail(M, "/tmp", "Ось", "", 37, 0, Params({5, 8, 20}), false));
+  TStdPartRoutines::Clear();
+  EXPECT_TRUE(M.Colours.empty());
+  PkSolid* body = M.getSolid() ? M.getSolid() : M.getLastSolid();
+  ASSERT_TRUE(body);
+  const Real cylinder = Pi * 25 * 20 - 2 * Pi * (14.0 / 3);
+  EXPECT_NEAR(CalculateVolume(*body), cylinder - 2 * 2 * 10, 1e-3) << "a socket half the length deep";
+  Integer colour = 0;
+  EXPECT_TRUE(P7K::GetAttrColor(body, colour));
+  EXPECT_EQ(colour, 0xFF);
 }
