@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drModelerDim.h"
 #include "Service/Modeler/drModelerRecord.h"
 
@@ -193,4 +194,34 @@ TEST_F(HoleDraw, ViewAlongTheAxis)
   EXPECT_EQ(circles[1].Attr, 1);
   EXPECT_EQ(circles[2].Attr, 4);
   EXPECT_EQ(circles[3].Attr, 4);
+}
+
+// A bore radius given as an expression keeps driving the radii its chamfers
+// carry out to the faces: each becomes an expression of its own.
+TEST_F(HoleDraw, ChamferRadiiFollowTheBoreExpression)
+{
+  AVariable.ClearVariable();
+  const Real& r = AVariable.AddExp(4, "D/2");
+  const Real f = 0.5;
+  H.dr3DHole(0, 0, 0, 0, 0, 0, 0, f, 10, r, f, 0, 0, 0);
+  ASSERT_EQ(AVariable.Count(), 3);
+  for (Integer i : {1, 2}) {
+    EXPECT_EQ(AVariable.Item(i).Value, 4.5);
+    EXPECT_EQ(AVariable.Item(i).Comment, AVariable.GetExp(r) + Str("+") + AVariable.GetExp(f));
+  }
+  EXPECT_EQ(AVariable.Item(1).Comment.toUtf8(), "D/2+   0.50");
+  // Plain sizes register nothing.
+  H.dr3DHole(0, 0, 0, 0, 0, 0, 0, f, 10, H.R, f, 0, 0, 0);
+  EXPECT_EQ(AVariable.Count(), 3);
+  AVariable.ClearVariable();
+}
+
+TEST_F(HoleDraw, ParametricModeKeepsTheCallersSketch)
+{
+  ADimension3D.IsParametric = true;
+  H.dr3DHole(0, 1, 2, 3, 0, 0, 0, 0.5, 10, 4, 0.5, 0, 0, 0);
+  ADimension3D.IsParametric = false;
+  EXPECT_EQ(M.Count(TDrawCall::kPlaneEskis), 0);
+  EXPECT_EQ(M.Count(TDrawCall::kMtr), 0);
+  EXPECT_EQ(M.Count(TDrawCall::kCutRotate), 1);
 }

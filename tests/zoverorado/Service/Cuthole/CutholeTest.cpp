@@ -195,6 +195,19 @@ TEST(AHoleData, SearchSortAndCopy)
   EXPECT_EQ(L[2].R, 1) << "the same body takes record 0's hole";
   EXPECT_EQ(L[3].R, 4) << "another body keeps its own";
 
+  // The list streams in the array form, each record in its own.
+  TKmfData S;
+  L.toStream(S);
+  TKmfData R;
+  R.from(Block(S));
+  TAHoleData back;
+  back.fromStream(R);
+  EXPECT_FALSE(R.Error());
+  ASSERT_EQ(back.Count, 4);
+  EXPECT_EQ(back[3].Name, Str("Тело 2"));
+  EXPECT_EQ(back[1].DH, -6);
+  EXPECT_EQ(back[2].R, 1);
+
   L.SortByDH();
   const Real sorted[] = {-6, -6, 0, 3};
   const Integer points[] = {1, 3, 2, 0};
