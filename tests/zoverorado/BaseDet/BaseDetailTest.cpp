@@ -275,3 +275,13 @@ TEST(BaseDetailKernel, ColouredBodyKeepsItsColour)
   EXPECT_TRUE(P7K::GetAttrColor(body, colour));
   EXPECT_EQ(colour, 0xFF);
 }
+
+// Make id 28 has no profile: the kernel modeler makes nothing of its empty
+// sketches, and the part is saved without a body.
+TEST(BaseDetailKernel, EmptyPartOfId28)
+{
+  TColourProbe M;
+  EXPECT_TRUE(drBaseDetail(M, "/tmp", "x", "", 28, 0, Params({0, 0, 8}), false));
+  EXPECT_EQ(M.getSolid(), nullptr);
+  EXPECT_TRUE(M.Colours.empty()) << "no body to colour";
+}
