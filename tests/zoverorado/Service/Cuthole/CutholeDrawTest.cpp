@@ -90,7 +90,7 @@ TEST_F(HoleDraw, SimpleHoleProfileAndPositionDimensions)
   EXPECT_EQ(ADimension3D[1].V, y);
   EXPECT_EQ(ADimension3D[1].AY, TVector3D(1, 0, 0)) << "x above 0";
   ASSERT_EQ(ADimension3D.ASizePoint.Count, 1);
-  EXPECT_EQ(ADimension3D.ASizePoint[0].T, TPoint3D(x, y, 0));
+  EXPECT_EQ(ADimension3D.ASizePoint[0].O, TPoint3D(x, y, 0));
   EXPECT_EQ(ADimension3D.ASizePoint[0].Q, Str("h14"));
 }
 

@@ -72,7 +72,7 @@ TEST_F(HoleKernel, SimpleHoleRemovesItsVolume)
   EXPECT_EQ(ADimension3D[radial].V, 4);
   EXPECT_EQ(ADimension3D[radial].Detail2, code);
   ASSERT_EQ(ADimension3D.ASizePoint.Count, 1);
-  EXPECT_EQ(ADimension3D.ASizePoint[0].T, TPoint3D(0, 0, 0));
+  EXPECT_EQ(ADimension3D.ASizePoint[0].O, TPoint3D(0, 0, 0));
   EXPECT_EQ(ADimension3D.ASizePoint[0].Q, Str("h14"));
   EXPECT_EQ(ADimension3D.ASizePoint[0].Detail2, code);
 

@@ -166,11 +166,11 @@ TEST(Dimension3D, SizePointsStartFromTheZeroPoint)
   const TDimension3D& zero = ADimension3D.ASizePoint[0];
   EXPECT_EQ(zero.Type, TDimension3D::td2DFromZero);
   EXPECT_EQ(zero.Detail2, 0x50000);
-  EXPECT_EQ(zero.T.x, 0);
+  EXPECT_EQ(zero.O.x, 0);
   EXPECT_TRUE(zero.Q.Empty());
   ADimension3D.Add2D(3, 4, 0x50000, "b");
-  EXPECT_EQ(ADimension3D.ASizePoint[1].T.y, 4);
-  EXPECT_EQ(ADimension3D.ASizePoint[1].T.z, 0);
+  EXPECT_EQ(ADimension3D.ASizePoint[1].O.y, 4);
+  EXPECT_EQ(ADimension3D.ASizePoint[1].O.z, 0);
   EXPECT_EQ(TADimension3D::NameAttrDim(), TString("NameAttrDimIndex"));
   ADimension3D.ASizePoint.Clear();
 }

@@ -21,22 +21,6 @@ TEnum MakeCfg()
   return TEnum(Str(""), 0, {Str("Отсутствует"), Str("Простое"), Str("Двуступенчатое"), Str("Сложное")});
 }
 
-// A radial dimension record of value V at O, its axes AX and AY, for the
-// detail code Det; VId as the linear dimensions take it.
-void AddRadialDim(const Real& V, const TPoint3D& O, const TVector3D& AX, const TVector3D& AY, Integer Det)
-{
-  std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
-  TDimension3D D;
-  D.Type = TDimension3D::tdRadial;
-  D.Detail2 = Det;
-  D.V = V;
-  D.O = O;
-  D.AX = AX;
-  D.AY = AY;
-  D.VId = Registrator.GetId(&V);
-  ADimension3D.Add(D);
-}
-
 }  // namespace
 
 // Construction and sizes ---------------------------------------------------------------------
@@ -175,7 +159,7 @@ void THole3DParam::dr3DHole(Integer Typ, const Real& x, const Real& y, const Rea
     if (kernel) {
       ADimension3D.AddLDim(lL, TPoint3D(x, y, -c), TVector3D(0, 0, -1), TVector3D(0.8660254, -0.5, 0), D);
       mark(lastSegment());
-      AddRadialDim(*pLeft, TPoint3D(x, y, -c), radX, radY, D);
+      ADimension3D.AddRDim(*pLeft, TPoint3D(x, y, -c), radX, radY, D);
       mark(lastSegment());
     }
   }
@@ -194,7 +178,7 @@ void THole3DParam::dr3DHole(Integer Typ, const Real& x, const Real& y, const Rea
   }
   drLine(c + F1, R, c + L - F2, R, 1);
   if (kernel) {
-    AddRadialDim(R, TPoint3D(x, y, -c), radX, radY, D);
+    ADimension3D.AddRDim(R, TPoint3D(x, y, -c), radX, radY, D);
     mark(lastSegment());
   }
   c = c + L - F2;
