@@ -218,6 +218,16 @@ public:
     TModelerP7K::drColor3D(Color, Ambient, Diffuse, Specularity, Shininess, Transparency, Emission);
   }
   std::vector<std::vector<Real>> Colours;
+
+  /// Gives up the bodies left on the modeler.
+  ~TColourProbe() override
+  {
+    PkSolid* solid = getSolid();
+    PkSolid* last = getLastSolid();
+    if (last && last != solid)
+      DeleteItem(last);
+    DeleteItem(solid);
+  }
 };
 
 }  // namespace

@@ -16,6 +16,18 @@
 
 namespace {
 
+// Gives up the bodies a modeler leaves: the current one, the last cut tool.
+void ReleaseBodies(P7K::TModelerP7K& M)
+{
+  PkSolid* solid = M.getSolid();
+  PkSolid* cut = M.getCutSolid();
+  if (cut && cut != solid)
+    M.DeleteItem(cut);
+  M.DeleteItem(solid);
+  M.setSolid(nullptr);
+  M.R3->ICutSolid = nullptr;
+}
+
 constexpr Real Pi = 3.14159265358979323846;
 // A bore of radius 4 and length 10 with a chamfer from radius 4.5 to 4 over
 // 0.5 at either end: a cylinder 9 long and two frustums 0.5 high.
@@ -29,7 +41,11 @@ protected:
     ADimension3D.Clear();
     ADimension3D.ASizePoint.Clear();
   }
-  void TearDown() override { SetUp(); }
+  void TearDown() override
+  {
+    SetUp();
+    ReleaseBodies(M);
+  }
 
   // The block -10..10 x -10..10 x -20..0.
   void Block()
@@ -124,5 +140,6 @@ TEST_F(HoleKernel, PlacedHoleMovesOntoItsOrigin)
     H.dr3DfromType(c.dV);
     ASSERT_TRUE(m.getSolid());
     EXPECT_NEAR(8000 - CalculateVolume(*m.getSolid()), c.removed, 0.01) << c.dV.x;
+    ReleaseBodies(m);
   }
 }

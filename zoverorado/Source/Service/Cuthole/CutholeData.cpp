@@ -64,7 +64,10 @@ void THole3D::dr3DfromType(const TVector3D& dV)
   PkBooleanFlags flags;
   flags.mergeFaces = flags.mergeEdges = flags.closed = flags.enclosureCheck = true;
   flags.allowNonIntersecting = flags.cutting = flags.repairShellEdges = false;
-  kernel->drBoolean(bo_Difference, body, tool, cm_Same, cm_Same, flags);
+  PkSolid* result = kernel->drBoolean(bo_Difference, body, tool, cm_Same, cm_Same, flags);
+  // The body cut from is given up unless someone else holds it.
+  if (kernel->getResult() == rt_Success && result && result != body)
+    kernel->DeleteItem(body);
 }
 
 void THole3D::toStream(TKmfData& S) const
