@@ -1,6 +1,7 @@
 // Technological inserts: the seat cut into a plate and the insert body,
 // matched by volume against the same bodies made with plain booleans.
 #include "Service/mbInsert/mbInsert.h"
+#include "Service/Detail/TStdPartRoutines.h"
 
 #include "InsertTestUtil.h"
 
@@ -158,11 +159,12 @@ struct PinCall {
   std::string Name;
 } Pin;
 
-void RecordPin(TModeler3D&, const TString&, const TString& Name, const TString&, Real D, Real L, Real f)
+Boolean RecordPin(TModeler3D&, const Str&, const Str& Name, const Str&, Real D, Real L, Real f)
 {
   ++Pin.Calls;
   Pin.D = D, Pin.L = L, Pin.f = f;
   Pin.Name = Name.toUtf8();
+  return true;
 }
 }  // namespace
 
@@ -170,9 +172,10 @@ TEST_F(InsertOnPlate, LocatingPinThroughTheStandardPartRoutine)
 {
   Make(-20);
   Pin = PinCall();
-  const TPinGostRoutine before = SetInsertPinRoutine(nullptr);
+  const TStdPinRoutine before = TStdPartRoutines::PinGost();
+  TStdPartRoutines::SetPinGost(nullptr);
   EXPECT_TRUE(I.dr3D(PlateBody)) << "without the routine the insert is built and the pin skipped";
-  SetInsertPinRoutine(RecordPin);
+  TStdPartRoutines::SetPinGost(RecordPin);
   EXPECT_TRUE(I.dr3D(PlateBody));
   EXPECT_EQ(Pin.Calls, 1);
   EXPECT_EQ(Pin.D, 4);
@@ -182,7 +185,7 @@ TEST_F(InsertOnPlate, LocatingPinThroughTheStandardPartRoutine)
   I.tTB = TTechnologicalBase::tiCircleCollar;
   EXPECT_TRUE(I.dr3D(PlateBody));
   EXPECT_EQ(Pin.Calls, 1) << "no pin without the pin type";
-  SetInsertPinRoutine(before);
+  TStdPartRoutines::SetPinGost(before);
 }
 
 TEST(Insert, StreamOfAnOldVersionEndsWithTheBox)

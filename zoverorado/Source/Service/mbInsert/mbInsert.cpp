@@ -1,6 +1,8 @@
 // Technological inserts: the seat in the plate and the insert body.
 #include "Service/mbInsert/mbInsert.h"
 
+#include "Service/Detail/TStdPartRoutines.h"
+
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/Messager.h"
 #include "Service/Core/TDebug.h"
@@ -14,15 +16,11 @@
 #include <exception>
 
 namespace {
-std::atomic<TPinGostRoutine> PinRoutine{nullptr};
 
 const char* const FailureText = "Критичесая ошибка создания вставки ";
 
 void ShowFailure() { Messager.LiftBox(DC(FailureText), TMessager::toAlways); }
 }  // namespace
-
-TPinGostRoutine InsertPinRoutine() { return PinRoutine.load(); }
-TPinGostRoutine SetInsertPinRoutine(TPinGostRoutine Routine) { return PinRoutine.exchange(Routine); }
 
 TInsert& TInsert::operator=(const TInsert& Other)
 {
@@ -164,13 +162,15 @@ PkSolid* TInsert::BuildInsert(PkSolid* Body, const PkPlacement3D& place)
   M.drColor3D(Color, 0.8, 0.6, 1, 0.95, 1, 0.9);
   PkSolid* insert = M.getSolid();
   if (tTB == tiCircleCollarPin) {
-    const TPinGostRoutine routine = InsertPinRoutine();
+    // The locating pin is a standard part, built by the standard-part library's
+    // pin routine once it is registered.
+    const TStdPinRoutine routine = TStdPartRoutines::PinGost();
     if (!routine) {
       TDebug().Output("TInsert::dr3D: no standard-part routine for the locating pin; the pin is skipped");
     } else {
       const TPoint2D pin = PinCentre();
       M.drSetDC(PinDetailCode, 0);
-      routine(M, TString(), DC("Штифт встаки"), DC(""), 2 * (Collar - 1), 2 * HeightCollar, 0.5);
+      routine(M, Str(), DC("Штифт встаки"), DC(""), 2 * (Collar - 1), 2 * HeightCollar, 0.5);
       M.drSet(DC("Штифт"),
               DC("Штифт ") + TString(2 * HeightCollar, 0, true, 7) + "*" + TString(2 * (Collar - 1), 0, true, 7),
               DC(""), P7K::tStandart);

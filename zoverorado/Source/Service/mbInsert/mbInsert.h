@@ -10,16 +10,6 @@
 class PkFace;
 class PkSolid;
 
-/// Builds the locating pin of a pinned insert as a standard part on the
-/// modeler: file name, name, marking, diameter D, length L and size f (mm).
-/// The standard-part library registers it; until then the pin is skipped.
-using TPinGostRoutine = void (*)(TModeler3D& M, const TString& FileName, const TString& Name,
-                                 const TString& Marking, Real D, Real L, Real f);
-
-/// The pin routine in use (null: none registered).
-TPinGostRoutine InsertPinRoutine();
-/// Registers the pin routine (null: none); answers the previous one.
-TPinGostRoutine SetInsertPinRoutine(TPinGostRoutine Routine);
 
 class TInsert : public TTechnologicalBase
 {
