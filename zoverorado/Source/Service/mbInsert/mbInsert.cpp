@@ -11,7 +11,6 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 
-#include <atomic>
 #include <cmath>
 #include <exception>
 
