@@ -312,7 +312,7 @@ IPropertyEditCheckBoxPtr TBaseManager::AddEditObj(const Str& Name, const Str& Hi
     e->SetText(Entity ? ToWide(APropertyVariable.Last().SValue) : std::wstring());
   }
   if (Visible) {
-    drApi::Selector.SetCurrentManagerType(static_cast<zrManagerTypeEnum>(TE1));
+    UseChooseManager(TE1);
     drApi::Selector.Choose(IZelmarAPIObjectPtr(Entity));
   } else {
     AsControl(c)->SetVisible(false);

@@ -11,16 +11,16 @@
 using namespace zrapi;
 using enum TVariablePtr::TypeVarianble;
 
-namespace {
-
 using drApi::ToStr;
 using drApi::ToWide;
 
-/// The selector's highlight level for a binding's objects.
 void UseChooseManager(TeChooseManager TE)
 {
-  drApi::Selector.SetCurrentManagerType(static_cast<zrManagerTypeEnum>(TE));
+  if (drApi::Selector.Choose7)
+    drApi::Selector.Choose7->SetCurrentManagerType(TE);
 }
+
+namespace {
 
 /// Marks a selection control with a check state: an entity list through its
 /// own interface, every other field as an edit.

@@ -27,6 +27,9 @@ constexpr Integer mdNotSelected = -1;
 void ResetPropertyList(const zrapi::IPropertyListPtr& List, const TArrayOf<TString>& A, Integer Current,
                        const Str& Name, Boolean KeepWhenEmpty);
 
+/// Objects chosen in the view from now on are chosen under the level TE.
+void UseChooseManager(TeChooseManager TE);
+
 /// One binding: a variable (kind and address) and the control showing it.
 class TPropertylVariable : public TVariablePtr
 {
