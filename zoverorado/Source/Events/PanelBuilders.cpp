@@ -243,7 +243,7 @@ IPropertyEditListPtr TBaseManager::AddEditList(const Str& Name, const Str&, cons
   if (!l)
     return l;
   Caption(l, Name);
-  l->SetListSetting(0, 0);
+  l->SetListSetting(1, 0);
   if (htStyle)
     AsControl(l)->SetNameHyperLink(true);
   return l;
@@ -267,7 +267,7 @@ IPropertyEditListPtr TBaseManager::AddEditValue(const Str& Name, const Str& Hint
   IPropertyEditListPtr l = AddEditList(DC(Name), Hint, true);
   if (!l)
     return l;
-  l->SetListSetting(1, 1);
+  l->SetListSetting(2, 1);
   APropertyVariable.Append().Set(l, ValueFaces, TE1);
   AsControl(l)->SetVisible(Visible);
   MarkSelectionField(APropertyVariable);
@@ -284,8 +284,8 @@ IPropertyEditCheckBoxPtr TBaseManager::AddEditCheckBox(const Str& Name, const St
   IPropertyEditCheckBoxPtr c = e;
   if (!c)
     return c;
-  c->SetSwitch(0, true);
   c->SetSwitch(1, true);
+  c->SetSwitch(2, true);
   AsControl(c)->SetNameHyperLink(true);
   return c;
 }
@@ -384,7 +384,7 @@ IPropertyListPtr TBaseManager::AddListInt(const Str& Name, const Str&, Integer C
   Caption(l, Name);
   l->SetIntItems(std::vector<int>(P.Array(), P.Array() + P.Count));
   l->SetCurrentItem(Current);
-  l->SetListSetting(0, 1);
+  l->SetListSetting(1, 1);
   return l;
 }
 
@@ -396,7 +396,7 @@ IPropertyListPtr TBaseManager::AddListReal(const Str& Name, const Str&, Integer 
   Caption(l, Name);
   l->SetRealItems(std::vector<double>(P.Array(), P.Array() + P.Count));
   l->SetCurrentItem(Current);
-  l->SetListSetting(0, 1);
+  l->SetListSetting(1, 1);
   return l;
 }
 
@@ -406,15 +406,15 @@ IPropertyListPtr TBaseManager::AddListStr(const Str& Name, const Str&, const TAr
   if (!l)
     return l;
   Caption(l, Name);
-  l->SetListSetting(1, 0);
+  l->SetListSetting(2, 0);
   if (AS.Count > 0) {
     std::vector<std::wstring> items;
     for (Integer i = 0; i < AS.Count; ++i)
       items.push_back(ToWide(AS[i]));
     l->SetItems(items);
     l->SetCurrentItem(AS.Current >= 1 ? AS.Current : 0);
-    l->SetListSetting(0, 1);
-    l->SetListSetting(2, 6);
+    l->SetListSetting(1, 1);
+    l->SetListSetting(3, 6);
   } else {
     AsControl(l)->SetVisible(false);
   }
