@@ -423,7 +423,9 @@ IPropertyListPtr TBaseManager::AddListStr(const Str& Name, const Str&, const TAr
 
 IPropertyListPtr TBaseManager::AddEditValue(const Str& Name, const Str& Hint, TAdapter& AS)
 {
-  IPropertyListPtr l = AddListStr(Name, Hint, static_cast<TArrayOf<TString>&>(AS));
+  TArrayOf<TString> none;  // an adapter without a list shows an empty, hidden one
+  TArrayOf<TString>& items = AS.Count() > 0 ? static_cast<TArrayOf<TString>&>(AS) : none;
+  IPropertyListPtr l = AddListStr(Name, Hint, items);
   if (l)
     APropertyVariable.Append().Set(l, AS);
   return l;

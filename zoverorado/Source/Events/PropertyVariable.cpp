@@ -212,17 +212,9 @@ bool InsideMatrix(const void* Base, const void* Address)
 }
 }  // namespace
 
-Integer TAPropertylVariable::Refresh(Integer I) const
-{
-  return const_cast<TAPropertylVariable*>(this)->ChangeValue((*const_cast<TAPropertylVariable*>(this))[I], false,
-                                                            true, false)
-           ? 1
-           : 0;
-}
-
 Boolean TAPropertylVariable::ChangeValue(void* Address, Integer Sender) const
 {
-  Integer last = -1;
+  Boolean last = false;
   for (Integer i = 0; i < Count; ++i) {
     const TPropertylVariable& V = (*this)[i];
     if (i == Sender || V.Type == pvEmpty)
@@ -244,7 +236,7 @@ Boolean TAPropertylVariable::ChangeValue(void* Address, Integer Sender) const
   }
   if (Sender != -2)
     BaseManager.ChangeValue(Address, Sender);
-  return last == 1;
+  return last;
 }
 
 Boolean TAPropertylVariable::ChangeValue(void* Address, Boolean Visible, Boolean ReadOnly, void* NewPointer,
@@ -269,7 +261,7 @@ Boolean TAPropertylVariable::ChangeValue(void* Address, Boolean Visible, Boolean
   return result;
 }
 
-Boolean TAPropertylVariable::ChangeValue(TPropertylVariable& V, Boolean Property, Boolean Visible,
+Boolean TAPropertylVariable::ChangeValue(const TPropertylVariable& V, Boolean Property, Boolean Visible,
                                          Boolean ReadOnly) const
 {
   if (!V.Ptr() || !V.Control)

@@ -98,7 +98,7 @@ public:
   Boolean ChangeValue(void* Address, Boolean Visible, Boolean ReadOnly, void* NewPointer, Integer Sender);
   /// Writes one binding's variable into its control; with Property also its
   /// visibility and enabled state.
-  Boolean ChangeValue(TPropertylVariable& V, Boolean Property, Boolean Visible, Boolean ReadOnly) const;
+  Boolean ChangeValue(const TPropertylVariable& V, Boolean Property, Boolean Visible, Boolean ReadOnly) const;
   /// A button inside a selection control: 2 clears an object field or
   /// deletes the selected rows of an entity list, 0 makes the field current.
   Boolean ControlCommand(const zrapi::IPropertyControlPtr& Control, Integer ButtonID);
@@ -128,7 +128,7 @@ public:
   Integer Selected = mdNotSelected;
 
 private:
-  Integer Refresh(Integer I) const;
+  Boolean Refresh(Integer I) const { return ChangeValue((*this)[I], false, true, false); }
   // Current is a cursor of the table that its const reads move.
   Integer& Cur() const { return const_cast<TAPropertylVariable*>(this)->Current; }
 };
