@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "Service/Core/BoundProcess.h"
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "platform/zrapi/Tessellation.h"
 
@@ -29,24 +30,33 @@ public:
 
 drApi::TRegistryApi& R() { return *drApi::MA.R3; }
 
-}  // namespace
-
-// Bindings -------------------------------------------------------------------------------------
-
-void TAPropertylVariable::SetCheckState(Integer Index, Boolean Check, Integer State)
+/// The running command as the core's bound values reach it: its binding
+/// table rewrites the controls of a changed variable.
+class TBoundCommand final : public IBoundProcess, public IBoundProcessSource
 {
-  auto mark = [this](Integer i, Integer s) {
-    if (!ValidIndex(i))
-      return;
-    if (zrapi::IPropertyEditPtr e = (*this)[i].Control)
-      e->SetCheckState(s);
-  };
-  if (Check && Selected != Index)
-    mark(Selected, zrapi::zrCheckVariable);
-  mark(Index, State);
-  if (Check)
-    Selected = Index;
-}
+public:
+  Boolean ChangeValue(const void* address, Integer sender) override
+  {
+    return Command().APropertyVariable.ChangeValue(const_cast<void*>(address), sender);
+  }
+  void ChangeValue(const void* address, Boolean visible, Boolean readOnly, void* newAddress, Integer sender) override
+  {
+    Command().APropertyVariable.ChangeValue(const_cast<void*>(address), visible, readOnly, newAddress, sender);
+  }
+  void RedrawPhantom() override { Command().RedrawPhantom(); }
+  IBoundProcess* CurrentProcess() override { return TBaseManager::CurrentProcessManager ? this : nullptr; }
+
+  static void Register()
+  {
+    static TBoundCommand command;
+    SetBoundProcessSource(&command);
+  }
+
+private:
+  static TBaseManager& Command() { return *TBaseManager::CurrentProcessManager; }
+};
+
+}  // namespace
 
 // Construction ---------------------------------------------------------------------------------
 
@@ -69,6 +79,7 @@ TBaseManager::TBaseManager()
   ProgressMessage.Set("");
   ProgressMessageCurrent.Set("");
   drApi::SetProcessLocator(&TCurrentCommand::Locate);
+  TBoundCommand::Register();
   drApi::TRegistryApi& r = R();
   if (zrapi::IApplication* app = r.Zelmar7) {
     ProcessParam = app->NewProcessParam();

@@ -11,6 +11,7 @@
 #include "Events/WidgetOGL.h"
 #include "Events/cDocumentFrameEvent.h"
 #include "Events/cProcessEvent.h"
+#include "Events/PropertyVariable.h"
 #include "Events/cPropertyMenagerEvent.h"
 #include "Service/Core/DString.h"
 #include "Service/Core/TArray.h"
@@ -47,28 +48,21 @@ struct TButtonData {
   Str Tips;
 };
 
-/// One control binding: the variable shown and the control showing it.
-class TPropertylVariable : public TVariablePtr
-{
-public:
-  zrapi::IPropertyControlPtr Control;
+/// Separator kinds; accepted by AddSeparator, the host's default is used.
+enum SeparatorTypeEnum : Integer {
+  zrSeparatorDownName = 0,
+  zrSeparatorUpName = 1,
+  zrSeparatorWithoutLine = 2,
+  zrSeparatorBMPLeftName = 3,
+  zrSeparatorBMPRightName = 4,
 };
-
-/// The command's control bindings: which variable each control shows, and
-/// which selection field receives picks (Selected, -1 none).
-class TAPropertylVariable : public TArrayOf<TPropertylVariable>
-{
-public:
-  TAPropertylVariable(TBaseManager& iPM, Integer Size, Integer Step) : TArrayOf(Size, Step), PM(iPM) {}
-  /// Copies the changed control's value into its variable; true when the
-  /// command should redraw its phantom.
-  virtual Boolean ChangeControlValue(const zrapi::IPropertyControlPtr& Control) { return false; }
-  /// Marks the binding Index with State; with Check it becomes the selected
-  /// field and the field selected before is marked as a plain variable.
-  virtual void SetCheckState(Integer Index, Boolean Check, Integer State);
-
-  TBaseManager& PM;
-  Integer Selected = -1;
+/// Slide kinds; accepted by AddSlideBox, the host's default is used.
+enum SlideTypeEnum : Integer {
+  zrSlide = -1,
+  zrBitmap = 1,
+  zrGroup = 2,
+  zrZelmarDocument = 3,
+  zrZelmarText = 4,
 };
 
 /// The command base.
@@ -125,6 +119,68 @@ public:
   void StopProgress();
   void SetPrompt(const Str& Prompt);
   void RefreshWindow();
+
+  // Panel builders: each adds one control to the current tab (none before a
+  // tab exists) and returns it; the AddEditValue forms, AddEditObj and
+  // AddEditPlaneFace also bind it to the variable.
+  zrapi::IPropertyEditPtr AddEditReal(const Str& Name, const Str& Hint, const Real& Value, const Boolean ReadOnly);
+  zrapi::IPropertyEditPtr AddEditValue(const Str& Name, const Str& Hint, Real& Value, const Boolean ReadOnly);
+  zrapi::IPropertyEditPtr AddEditValue(const Str& Name, const Str& Hint, Real& Value, const Real& K,
+                                       const Boolean ReadOnly);
+  zrapi::IPropertyEditPtr AddEditInt(const Str& Name, const Str& Hint, const Integer& Value, const Boolean ReadOnly);
+  zrapi::IPropertyEditPtr AddEditValue(const Str& Name, const Str& Hint, Integer& Value, const Boolean ReadOnly);
+  zrapi::IPropertySpinEditPtr AddSpinEditInt(const Str& Name, const Str& Hint, const Integer& Value,
+                                             const Integer Min, const Integer Max);
+  zrapi::IPropertySpinEditPtr AddEditValue(const Str& Name, const Str& Hint, Integer& Value, const Integer Min,
+                                           const Integer Max, const Boolean isDelta);
+  zrapi::IPropertyEditPtr AddEditStr(const Str& Name, const Str& Hint, const Str& Value, const Integer Width);
+  zrapi::IPropertyEditPtr AddEditValue(const Str& Name, const Str& Hint, Str& Value, const Integer Width);
+  zrapi::IPropertyCheckBoxPtr AddCheckBox(const Str& Name, const Str& Hint, const Boolean Checked,
+                                          const Boolean ReadOnly, const Boolean NewStyle);
+  zrapi::IPropertyCheckBoxPtr AddEditValue(const Str& Name, const Str& Hint, Boolean& Value, const Boolean ReadOnly,
+                                           const Boolean NewStyle);
+  zrapi::IPropertyPoint3DPtr AddEditPoint3D(const Str& Name, const Str& Hint, const TPoint3D& Value);
+  zrapi::IPropertyPoint3DPtr AddEditValue(const Str& Name, const Str& Hint, TPoint3D& Value);
+  zrapi::IPropertyPoint3DPtr AddEditPoint2D(const Str& Name, const Str& Hint, const TPoint2D& Value);
+  zrapi::IPropertyPoint3DPtr AddEditValue(const Str& Name, const Str& Hint, TPoint2D& Value);
+  zrapi::IPropertyEditListPtr AddEditList(const Str& Name, const Str& Hint, const Boolean htStyle);
+  zrapi::IPropertyEditListPtr AddEditValue(const Str& Name, const Str& Hint, drApi::TAOfComEntity& ValueFaces,
+                                           const Boolean ReadOnly, Boolean Visible, const TeChooseManager TE1);
+  zrapi::IPropertyEditCheckBoxPtr AddEditCheckBox(const Str& Name, const Str& Hint, const Boolean EnableDelete);
+  zrapi::IPropertyEditCheckBoxPtr AddEditObj(const Str& Name, const Str& Hint, const Str& Value,
+                                             zrapi::IModelObjectPtr& Entity, Boolean Visible,
+                                             const TeChooseManager TE1, const Boolean ReadOnly);
+  zrapi::IPropertyEditCheckBoxPtr AddEditPlaneFace(const Str& Name, const Str& Hint, const Str& Value,
+                                                   zrapi::IModelObjectPtr& Entity, Boolean Visible,
+                                                   const TeChooseManager TE1, const Boolean ReadOnly);
+
+  zrapi::IPropertyTabPtr AddTab(const Str& Name, const Boolean Visible);
+  zrapi::IPropertyTabPtr Tab(const Integer I);
+  zrapi::IPropertySeparatorPtr AddSeparator(const TWideChar* pName, SeparatorTypeEnum typeSep);
+  zrapi::IPropertyFileNamePtr AddFileNameStr(const Str& Name, const Str& Hint, Str& Value);
+  zrapi::IPropertyColorPtr AddControlColor(const Str& Name, const Str& Hint);
+  zrapi::IPropertyListPtr AddListInt(const Str& Name, const Str& Hint, Integer Current, const TArrayOf<Integer>& P);
+  zrapi::IPropertyListPtr AddListReal(const Str& Name, const Str& Hint, Integer Current, const TArrayOf<Real>& P);
+  zrapi::IPropertyListPtr AddListStr(const Str& Name, const Str& Hint, const TArrayOf<TString>& AS);
+  zrapi::IPropertyListPtr AddEditValue(const Str& Name, const Str& Hint, TAdapter& AS);
+  zrapi::IPropertyGridPtr AddGrid(const Str& Name, const Str& Hint, const Integer Column, const Integer Row,
+                                  Boolean iReadOnly, const Integer FColumn, const Integer FRow);
+  zrapi::IPropertySlideBoxPtr AddSlideBox(const Str& Name, const Str& Hint, SlideTypeEnum ST,
+                                          zrapi::IDrawingGroupPtr Object);
+  Boolean SetValue(zrapi::IPropertyListPtr List, const Str& Value);
+  void Reset(zrapi::IPropertyListPtr List, const TArrayOf<TString>& A, Integer Current, const Str& Name);
+  zrapi::IPropertyMultiButtonPtr AddRadioButton(const Str& Name, const Str& Hint, Integer Checked,
+                                                TIAOf<TButtonData> L);
+  zrapi::IPropertyMultiButtonPtr AddPushButton(const Str& Name, Integer Checked, TIAOf<TButtonData> L);
+  void AddPushButtonTo(zrapi::IPropertyToolBarPtr& ToolBar, Integer Checked, TIAOf<TButtonData> L);
+  void AddButtonTo(zrapi::IPropertyControlPtr TC, Integer IdButton, Integer IdBmp, const Str& Hint,
+                   Boolean HyperLinkNameStyle);
+  void AddCheckButtonTo(zrapi::IPropertyControlPtr TC, Integer IdButton, Integer IdBmpChecked,
+                        Integer IdBmpUnChecked, const Str& Hint, Boolean HyperLinkNameStyle);
+  const void* Addr(zrapi::IAPIObjectPtr& E) const { return E.Get(); }
+
+  /// The z field of every 2D point control of every command.
+  static Real EmptyValue;
 
   Boolean Active = true;
   Boolean IsAdvise = false;
