@@ -58,6 +58,9 @@ class IApplication : public IZrUnknown {
   /// Runs the host's own command `commandId` as if the user chose it.
   /// False when the host has no such command.
   virtual bool ExecuteCommand(int commandId) = 0;
+  /// The manager of the application's attribute types (`library`: the
+  /// library they are kept in; empty for the application's own).
+  virtual IAttrTypeMngPtr GetAttrTypeMng(const std::wstring& library) = 0;
 };
 
 /// Services of the application that concern the running program.

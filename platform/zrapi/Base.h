@@ -190,6 +190,54 @@ enum : IID {
   IExternalTessellationManager,
   IExternalTessellationObject,
   IExternalTextObject,
+  // 2D documents: views, layers, drawing objects, groups, attributes
+  IViewsAndLayersManager = 300,
+  IViews,
+  IView,
+  ILayers,
+  ILayer,
+  IDrawingDocument,
+  IDrawingContainer,
+  ISymbols2DContainer,
+  IDrawingObject,
+  ICurve2D,
+  IParametricConstraint,
+  ILineSegments,
+  ILineSegment,
+  IArcs,
+  IArc,
+  ICircles,
+  ICircle,
+  IEllipses,
+  IEllipse,
+  IDrawingTexts,
+  IDrawingText,
+  IText,
+  ITextLine,
+  ITextItem,
+  ITextFont,
+  IHatches,
+  IHatch,
+  IHatchParam,
+  IBoundariesObject,
+  IPoints,
+  IPoint,
+  IMacroObjects,
+  IMacroObject,
+  IUserParameters,
+  IColourings,
+  IColouring,
+  ICutLines,
+  ICutLine,
+  ILeaders,
+  ILeader,
+  IBranchs,
+  IBaseLeader,
+  IDrawingGroups,
+  IAttrTypeMng,
+  IAttributeType,
+  IAttribute,
+  IDocumentAttributes,
 };
 }  // namespace iid
 
@@ -276,6 +324,53 @@ ZRAPI_FORWARD(IDocumentFrame)
 ZRAPI_FORWARD(IExternalTessellationManager)
 ZRAPI_FORWARD(IExternalTessellationObject)
 ZRAPI_FORWARD(IExternalTextObject)
+ZRAPI_FORWARD(IViewsAndLayersManager)
+ZRAPI_FORWARD(IViews)
+ZRAPI_FORWARD(IView)
+ZRAPI_FORWARD(ILayers)
+ZRAPI_FORWARD(ILayer)
+ZRAPI_FORWARD(IDrawingDocument)
+ZRAPI_FORWARD(IDrawingContainer)
+ZRAPI_FORWARD(ISymbols2DContainer)
+ZRAPI_FORWARD(IDrawingObject)
+ZRAPI_FORWARD(ICurve2D)
+ZRAPI_FORWARD(IParametricConstraint)
+ZRAPI_FORWARD(ILineSegments)
+ZRAPI_FORWARD(ILineSegment)
+ZRAPI_FORWARD(IArcs)
+ZRAPI_FORWARD(IArc)
+ZRAPI_FORWARD(ICircles)
+ZRAPI_FORWARD(ICircle)
+ZRAPI_FORWARD(IEllipses)
+ZRAPI_FORWARD(IEllipse)
+ZRAPI_FORWARD(IDrawingTexts)
+ZRAPI_FORWARD(IDrawingText)
+ZRAPI_FORWARD(IText)
+ZRAPI_FORWARD(ITextLine)
+ZRAPI_FORWARD(ITextItem)
+ZRAPI_FORWARD(ITextFont)
+ZRAPI_FORWARD(IHatches)
+ZRAPI_FORWARD(IHatch)
+ZRAPI_FORWARD(IHatchParam)
+ZRAPI_FORWARD(IBoundariesObject)
+ZRAPI_FORWARD(IPoints)
+ZRAPI_FORWARD(IPoint)
+ZRAPI_FORWARD(IMacroObjects)
+ZRAPI_FORWARD(IMacroObject)
+ZRAPI_FORWARD(IUserParameters)
+ZRAPI_FORWARD(IColourings)
+ZRAPI_FORWARD(IColouring)
+ZRAPI_FORWARD(ICutLines)
+ZRAPI_FORWARD(ICutLine)
+ZRAPI_FORWARD(ILeaders)
+ZRAPI_FORWARD(ILeader)
+ZRAPI_FORWARD(IBranchs)
+ZRAPI_FORWARD(IBaseLeader)
+ZRAPI_FORWARD(IDrawingGroups)
+ZRAPI_FORWARD(IAttrTypeMng)
+ZRAPI_FORWARD(IAttributeType)
+ZRAPI_FORWARD(IAttribute)
+ZRAPI_FORWARD(IDocumentAttributes)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

@@ -12,6 +12,7 @@
 //     "DOCS"  display settings (4 x u8), next object number (u32), toolbar set
 //     "PART"  the top part and its subtree (3D documents)
 //     "STOR"  the user-data storages of the document and of its objects
+//     "DR2D"  the contents of a 2D document and the attributes (Drawing2D.cpp)
 // Texts are u32 byte counts followed by UTF-8; byte blocks are u64 counts
 // followed by the bytes.
 #include <unistd.h>
@@ -26,6 +27,7 @@
 
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/Drawing2DImpl.h"
 
 namespace zrapi::detail {
 
@@ -276,6 +278,11 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
     }
   }
   w.End(at);
+  if (contents2D_ || Is2D(type_)) {
+    at = w.Begin(Tag("DR2D"));
+    Contents2D().Write(w);
+    w.End(at);
+  }
 
   std::vector<std::uint8_t>& payload = w.Data();
   Writer h;
@@ -414,6 +421,10 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
           }
         }
       }
+    } else if (tag == Tag("DR2D")) {
+      if (contents2D_ && contents2D_->Read2DDone) b.Fail("a second block of 2D contents");
+      Contents2D().Read(b);
+      contents2D_->Read2DDone = true;
     }
     // Blocks of later versions are skipped.
   }

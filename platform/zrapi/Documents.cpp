@@ -4,6 +4,7 @@
 
 #include "platform/zrapi/Objects.h"
 #include "platform/zrapi/ViewImpl.h"
+#include "platform/zrapi/Drawing2DImpl.h"
 
 namespace zrapi::detail {
 
@@ -390,6 +391,7 @@ void DocumentObject::Detach() {
   choose_.Reset();
   editInPlace_ = nullptr;
   DetachView();
+  DetachContents2D();
 }
 
 }  // namespace zrapi::detail

@@ -68,6 +68,15 @@ enum DrawingObjectTypeEnum : int {
   zrDrLineSeg = 1,
   zrDrCircle = 2,
   zrDrArc = 3,
+  zrDrEllipse = 4,
+  zrDrText = 5,
+  zrDrHatch = 6,
+  zrDrPoint = 7,
+  zrDrMacro = 8,
+  zrDrColouring = 9,
+  zrDrCutLine = 10,
+  zrDrGroup = 11,
+  zrDrLeader = 20,
 };
 
 /// Whether the application shows its message boxes. While messages are
@@ -263,5 +272,32 @@ enum zrManipulatorPrimitiveEnum : int {
   zrMPTextZ = 12,
   zrMPOriginal = 13,
 };
+
+/// Parametric constraints between drawing objects.
+enum zrConstraintTypeEnum : int {
+  zrCFixedPoint = 1,
+  zrCHorizontal = 3,
+  zrCVertical = 4,
+  zrCVAlignPoints = 10,
+  zrCMergePoints = 11,
+  zrCDimWithVariable = 13,
+  zrCFixedDim = 14,
+  zrCTangentTwoCurves = 15,
+};
+
+/// Side of a leader's shelf.
+enum zrShelfDirectionEnum : int { zrLSLeft = -1, zrLSNone = 0, zrLSRight = 1, zrLSUp = 2, zrLSDown = 3 };
+
+/// Kind of the values of an attribute type.
+enum zrAttributeTypeEnum : int {
+  zrATUnknown = -1,
+  zrATString = 0,
+  zrATDouble = 1,
+  zrATFixedTable = 2,
+  zrATVariableTable = 3,
+};
+
+/// Kinds of views of a drawing sheet.
+enum zrViewTypeEnum : int { zrViewSystem = 0, zrViewUser = 1 };
 
 }  // namespace zrapi

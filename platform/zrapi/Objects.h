@@ -47,6 +47,8 @@ class ApplicationEventsObject;
 class DocumentEventsObject;
 class FrameObject;
 class TessellationMngObject;
+class AttrTypeMngObject;
+class Contents2DObject;
 
 // ---------------------------------------------------------------- application
 
@@ -74,6 +76,7 @@ class ApplicationObject final : public Object<IApplication> {
   IApplicationEventsPtr GetApplicationEvents() override;
   IZelmarDocumentPtr StopProcess(int flag) override;
   bool ExecuteCommand(int commandId) override;
+  IAttrTypeMngPtr GetAttrTypeMng(const std::wstring& library) override;
 
   // The open documents.
   const std::vector<Ref<DocumentObject>>& Documents() const { return docs_; }
@@ -107,6 +110,12 @@ class ApplicationObject final : public Object<IApplication> {
 
  private:
   Ref<ApplicationEventsObject> events_;
+
+ public:
+  AttrTypeMngObject& AttrTypes();
+
+ private:
+  Ref<AttrTypeMngObject> attrTypes_;
 };
 
 class DocumentsObject final : public Object<IDocuments> {
@@ -347,6 +356,18 @@ class DocumentObject final
   Ref<FrameObject> frame_;
   Ref<TessellationMngObject> tessellation_;
   Ref<DocumentEventsObject> events_;
+
+ public:
+  // The contents of a 2D document and every document's attributes: made on
+  // first use; cut off with the document.
+  Contents2DObject& Contents2D();
+  void* QueryContents2D(IID id);
+  void DetachContents2D();
+  /// The 2D placements on the stack, innermost last.
+  const std::vector<std::array<double, 6>>& Matrices() const { return matrices_; }
+
+ private:
+  Ref<Contents2DObject> contents2D_;
 };
 
 // ---------------------------------------------------------------------- model

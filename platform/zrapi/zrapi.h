@@ -15,3 +15,4 @@
 #include "platform/zrapi/Process.h"
 #include "platform/zrapi/Tessellation.h"
 #include "platform/zrapi/Frame.h"
+#include "platform/zrapi/Drawing2D.h"
