@@ -12,10 +12,12 @@
 // collection or object ends the operation silently.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "Service/Core/DString.h"
+#include "Service/Core/TMemory.h"
 #include "Service/Core/TArray.h"
 #include "Service/Core/TPointer.h"
 #include "Service/Core/Types.h"
@@ -196,12 +198,26 @@ public:
 class TModelerApi;
 
 /// The modeler's constraint recorder; it records nothing until a caller sets
-/// Active.
+/// Active. Then each line starts a chain (its first point fixed when FixFirst,
+/// vertical or horizontal when its ends line up exactly), and an arc is merged
+/// with the object before it (and tangent to it inside a fillet).
 class TConstraintApi : public TConstraint2D
 {
 public:
   explicit TConstraintApi(TModelerApi& iM) : M(iM) {}
   TModelerApi& M;
+
+  void DoLine(const Real& x1, const Real& y1, const Real& x2, const Real& y2, Integer Attr) override;
+  void DoArc(const Real& Xc, const Real& Yc, const Real& R, const Real& x1, const Real& y1, const Real& x2,
+             const Real& y2, Integer Napr, Integer Attr) override;
+  void DoCircle(const Real& Xc, const Real& Yc, const Real& R, Integer Attr) override;
+  void DoEllipse(const Real& Xc, const Real& Yc, const Real& A, const Real& B, const Real& Angle,
+                 Integer Attr) override;
+
+private:
+  /// A constraint of the type on the current drawing object.
+  void MakeConstraint(zrConstraintTypeEnum Type, Integer Index, const IDrawingObjectPtr& Partner,
+                      Integer PartnerIndex);
 };
 
 /// A contour whose elements are drawn through the global host-API modeler.
@@ -209,7 +225,14 @@ class TContourAPI : public TContour
 {
 public:
   TContourAPI() = default;
+  /// Draws element I through drApi::MA whatever modeler is given; the style
+  /// is OutAtribute, or the element's own when OutAtribute is 0.
+  void drItem(TDrawer2D& M, Integer I, Integer OutAtribute) const override;
 };
+
+/// A placement record of a macro object: its first three numbers are the
+/// origin and the angle.
+using TMt = std::array<Real, 16>;
 
 /// One component inserted into the assembly by detail number.
 class TDetailPart
@@ -423,6 +446,32 @@ public:
   virtual Boolean GetDimParam(const IDrawingObjectPtr& Dim, Real& Nominal, Str& Qual, Real& QHi, Real& QLo,
                               Boolean IsAngle);
 
+  // 2D primitives, composites, macros, groups (host drawing objects) ------------------------
+
+  /// The modeler's own transform applies: levels are pushed and no 2D
+  /// document is open (the document then keeps its own levels).
+  Boolean isMtr() const;
+  void drMtr(Real x, Real y, Real Angle, Real Scale) override;
+  void drDeleteMtr() override;
+  void drawLine(const Real& x1, const Real& y1, const Real& x2, const Real& y2, Integer Attr);
+  void drawArc(const Real& Xc, const Real& Yc, const Real& R, const Real& x1, const Real& y1, const Real& x2,
+               const Real& y2, Integer Napr, Integer Attr);
+  void drawCircle(const Real& X, const Real& Y, const Real& R, Integer Attr);
+  void drawEllipse(const Real& X, const Real& Y, const Real& A, const Real& B, const Real& Angle, Integer Attr);
+  /// Starts a host hatch (style, angle in degrees, step); the interface's
+  /// drHatch only captures the outline and is reached through TModeler2D.
+  void drHatch(Integer Tip, Real& FStr, Real& Shag);
+  /// Appends one line of one item to a host text (font height when > 0).
+  void AddLineText(const ITextPtr& Text, Str S, Real Height);
+  /// Sets the innermost open macro's library command, its bytes and placement.
+  void drSetMacro2DParam(TMemory::VUI8& V, Str fileName, Str libName, Integer Command, Boolean EE, const TMt& M);
+  void NewCut() override;
+  void ACT(const Real& x, const Real& y) override;
+  /// The current drawing object.
+  IDrawingObjectPtr LastObjRef();
+  /// The registry's previous drawing object itself.
+  IDrawingObjectPtr& PrevObjRef();
+
   // Slots filled by the 2D, assembly, sketch, sheet and dimension items -------------------------
   // Until then they create nothing on the host and answer false.
 
@@ -523,6 +572,9 @@ public:
   void drSurfaceRotate(Integer Napr, const Real& Angle) override;
 
 private:
+  /// A host primitive was made: it becomes the current and last object and,
+  /// when asked, a boundary of the pending hatch or colouring.
+  void Drawn(const IDrawingObjectPtr& Object, Boolean ToBoundaries);
   // Refreshes IDoc3D (and the tessellation manager) from IDoc.
   void Take3DOf(const IZelmarDocumentPtr& Doc);
 };
@@ -606,10 +658,12 @@ extern TADetailPart ADP;
 /// The selector.
 extern TSelectorAPI& Selector;
 /// The cut-point buffer of the host-API modeler and its count.
-extern TPoint2D CutPoint[50];
+extern TArrayOf<TPoint2D> CutPoint;
 extern Integer countCutPoint;
 /// The counter behind NextInteger and SetDimAssociateVariable.
 extern Integer Counter;
+/// The next running integer: 0, 1, 2 ... over the life of the process.
+Integer NextInteger();
 
 /// The user storage of the system inside host documents.
 inline constexpr const char* UserStorageName = "QuvoRivev";
