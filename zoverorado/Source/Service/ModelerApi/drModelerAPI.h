@@ -437,7 +437,9 @@ public:
 
   // The modeler's own operations, in the order of its table ------------------------------------
 
-  void drDeleteObj(IDrawingObjectPtr Object) override;
+  /// Deletes the host object and empties the caller's reference. The
+  /// interface's by-value form is not overridden: through TModeler2D it does
+  /// nothing.
   virtual void drDeleteObj(IDrawingObjectPtr& Obj);
   virtual Boolean drGetObjectAttr(const IZelmarAPIObjectPtr& Obj, Real TypeAttrNumb, Str& Result);
   virtual Boolean drSetObjectAttr(const IZelmarAPIObjectPtr& Obj, Real TypeAttrNumb, const Str& StrAttr);

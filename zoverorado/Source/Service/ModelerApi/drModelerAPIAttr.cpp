@@ -102,8 +102,6 @@ Boolean TModelerApi::GetDimParam(const IDrawingObjectPtr& Dim, Real& Nominal, St
   return false;
 }
 
-void TModelerApi::drDeleteObj(IDrawingObjectPtr Object) {}
-
 void TModelerApi::drDeleteObj(IDrawingObjectPtr& Obj)
 {
   if (!Obj)
