@@ -612,10 +612,11 @@ double Object2D::GetLength() {
 
 // --------------------------------------------------------------- containers
 
+/// The objects of one type of a container, listed in the order made.
 template <class C, class Item, DrawingObjectTypeEnum T>
-class CollectionObject final : public Object<C> {
+class CollectionBase : public Object<C> {
  public:
-  CollectionObject(std::shared_ptr<HostState> host, ContainerObject* box) : Object<C>(std::move(host)), box_(box) {}
+  CollectionBase(std::shared_ptr<HostState> host, ContainerObject* box) : Object<C>(std::move(host)), box_(box) {}
   int GetCount() override {
     this->Rec(C::Name, "GetCount");
     return static_cast<int>(box_->Of(T).size());
@@ -629,69 +630,43 @@ class CollectionObject final : public Object<C> {
     }
     return SmartPtr<Item>(static_cast<Item*>(all[index]));
   }
-  SmartPtr<Item> Add() override {
-    std::size_t e = this->Rec(C::Name, "Add");
+  DocumentObject* OwnerDocument() override { return box_->OwnerDocument(); }
+
+ protected:
+  /// A new object of the collection's type, with the journal entry `e`.
+  SmartPtr<Item> Made(std::size_t e) {
     Ref<Object2D> o = box_->Make2D(T, C::Name, e);
     return o ? SmartPtr<Item>(static_cast<Item*>(o.Get())) : nullptr;
   }
-  DocumentObject* OwnerDocument() override { return box_->OwnerDocument(); }
-
- private:
   ContainerObject* box_;
 };
 
-class MacroObjectsObject final : public Object<IMacroObjects> {
+template <class C, class Item, DrawingObjectTypeEnum T>
+class CollectionObject final : public CollectionBase<C, Item, T> {
  public:
-  MacroObjectsObject(std::shared_ptr<HostState> host, ContainerObject* box) : Object(std::move(host)), box_(box) {}
-  int GetCount() override {
-    Rec(Kind, "GetCount");
-    return static_cast<int>(box_->Of(zrDrMacro).size());
-  }
-  IMacroObjectPtr GetItem(int index) override {
-    Rec(Kind, "GetItem", {JournalNumber(index)});
-    auto all = box_->Of(zrDrMacro);
-    if (index < 0 || index >= static_cast<int>(all.size())) return nullptr;
-    return IMacroObjectPtr(static_cast<IMacroObject*>(all[index]));
-  }
+  using CollectionBase<C, Item, T>::CollectionBase;
+  SmartPtr<Item> Add() override { return this->Made(this->Rec(C::Name, "Add")); }
+};
+
+class MacroObjectsObject final : public CollectionBase<IMacroObjects, IMacroObject, zrDrMacro> {
+ public:
+  using CollectionBase::CollectionBase;
   IMacroObjectPtr Add(int mode) override {
-    std::size_t e = Rec(Kind, "Add", {JournalNumber(mode)});
-    Ref<Object2D> o = box_->Make2D(zrDrMacro, Kind, e);
-    if (!o) return nullptr;
-    o->num_["Mode"] = mode;
-    return IMacroObjectPtr(static_cast<IMacroObject*>(o.Get()));
+    IMacroObjectPtr m = Made(Rec(Kind, "Add", {JournalNumber(mode)}));
+    if (m) NativeAs<Object2D>(m.Get())->num_["Mode"] = mode;
+    return m;
   }
-  DocumentObject* OwnerDocument() override { return box_->OwnerDocument(); }
-
- private:
-  ContainerObject* box_;
 };
 
-class LeadersObject final : public Object<ILeaders> {
+class LeadersObject final : public CollectionBase<ILeaders, IDrawingObject, zrDrLeader> {
  public:
-  LeadersObject(std::shared_ptr<HostState> host, ContainerObject* box) : Object(std::move(host)), box_(box) {}
-  int GetCount() override {
-    Rec(Kind, "GetCount");
-    return static_cast<int>(box_->Of(zrDrLeader).size());
-  }
-  IDrawingObjectPtr GetItem(int index) override {
-    Rec(Kind, "GetItem", {JournalNumber(index)});
-    auto all = box_->Of(zrDrLeader);
-    if (index < 0 || index >= static_cast<int>(all.size())) return nullptr;
-    return IDrawingObjectPtr(static_cast<IDrawingObject*>(all[index]));
-  }
+  using CollectionBase::CollectionBase;
   IDrawingObjectPtr Add(DrawingObjectTypeEnum type) override {
     std::size_t e = Rec(Kind, "Add", {JournalNumber(static_cast<int>(type))});
-    if (type != zrDrLeader) {
-      Result(e, "none (not a leader type)");
-      return nullptr;
-    }
-    Ref<Object2D> o = box_->Make2D(zrDrLeader, Kind, e);
-    return o ? IDrawingObjectPtr(static_cast<IDrawingObject*>(o.Get())) : nullptr;
+    if (type == zrDrLeader) return Made(e);
+    Result(e, "none (not a leader type)");
+    return nullptr;
   }
-  DocumentObject* OwnerDocument() override { return box_->OwnerDocument(); }
-
- private:
-  ContainerObject* box_;
 };
 
 DocumentObject* ContainerObject::OwnerDocument() {

@@ -324,31 +324,9 @@ void TConstraintApi::DoEllipse(const Real& Xc, const Real& Yc, const Real& A, co
 
 // The contour drawn through the global modeler ----------------------------------------------------
 
-void TContourAPI::drItem(TDrawer2D& Ignored, Integer I, Integer OutAtribute) const
+void TContourAPI::drItem(TDrawer2D& M, Integer I, Integer OutAtribute) const
 {
-  if (I < 0 || I >= Count || !FArray[I])
-    return;
-  const TCurve2D* Item = FArray[I];
-  const Integer Style = OutAtribute != 0 ? OutAtribute : Item->Atr;
-  switch (Item->IsType()) {
-    case tArc: {
-      const auto* A = static_cast<const TArc*>(Item);
-      MA.drArc(A->x, A->y, A->Radius, A->A1, A->A2, Style, static_cast<Integer>(A->sense));
-      break;
-    }
-    case tCircle: {
-      const auto* C = static_cast<const TCircle*>(Item);
-      MA.drCircle(C->x, C->y, C->Radius, Style);
-      break;
-    }
-    case tLineSeg: {
-      const auto* S = static_cast<const TLineSeg*>(Item);
-      MA.drLine(S->x, S->y, S->xk, S->yk, Style);
-      break;
-    }
-    default:
-      break;
-  }
+  TContour::drItem(MA, I, OutAtribute);
 }
 
 }  // namespace drApi
