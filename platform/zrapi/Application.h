@@ -81,6 +81,9 @@ class ISystemSettings : public IZrUnknown {
   /// A directory of the host (`zrSystemPathEnum`), without a trailing
   /// separator; empty for an unknown kind.
   virtual std::wstring GetDirectory(int kind) = 0;
+  /// New local coordinate systems become the current one (default false).
+  virtual bool GetActivateNewLocalCS() = 0;
+  virtual void SetActivateNewLocalCS(bool on) = 0;
 };
 
 /// The last error of a host call.

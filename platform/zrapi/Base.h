@@ -238,6 +238,24 @@ enum : IID {
   IAttributeType,
   IAttribute,
   IDocumentAttributes,
+  // 3D auxiliary objects, macros, user objects, view projections
+  IViewProjectionManager = 360,
+  IViewProjection,
+  IModelContainer,
+  IAuxiliaryGeomContainer,
+  IPoints3D,
+  IPoint3D,
+  ILocalCoordinateSystems,
+  ILocalCoordinateSystem,
+  ILineSegments3D,
+  ILineSegment3D,
+  ISpirals3D,
+  ISpiral3D,
+  ICylindricSpiral3D,
+  IMacroObjects3D,
+  IMacroObject3D,
+  IUserObjects3D,
+  IUserObject3D,
 };
 }  // namespace iid
 
@@ -371,6 +389,23 @@ ZRAPI_FORWARD(IAttrTypeMng)
 ZRAPI_FORWARD(IAttributeType)
 ZRAPI_FORWARD(IAttribute)
 ZRAPI_FORWARD(IDocumentAttributes)
+ZRAPI_FORWARD(IViewProjectionManager)
+ZRAPI_FORWARD(IViewProjection)
+ZRAPI_FORWARD(IModelContainer)
+ZRAPI_FORWARD(IAuxiliaryGeomContainer)
+ZRAPI_FORWARD(IPoints3D)
+ZRAPI_FORWARD(IPoint3D)
+ZRAPI_FORWARD(ILocalCoordinateSystems)
+ZRAPI_FORWARD(ILocalCoordinateSystem)
+ZRAPI_FORWARD(ILineSegments3D)
+ZRAPI_FORWARD(ILineSegment3D)
+ZRAPI_FORWARD(ISpirals3D)
+ZRAPI_FORWARD(ISpiral3D)
+ZRAPI_FORWARD(ICylindricSpiral3D)
+ZRAPI_FORWARD(IMacroObjects3D)
+ZRAPI_FORWARD(IMacroObject3D)
+ZRAPI_FORWARD(IUserObjects3D)
+ZRAPI_FORWARD(IUserObject3D)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

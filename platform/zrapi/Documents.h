@@ -92,6 +92,10 @@ class IZelmarDocument3D : public IZrUnknown {
   /// none for another type. The document also answers the external
   /// tessellation manager (`IExternalTessellationManager`) to a query.
   virtual IProcess3DPtr NewProcess3D(int type) = 0;
+  /// Local coordinate systems are placed in the part's own coordinates
+  /// (default true); false: in the current local system's.
+  virtual bool GetLocalCSInPart() = 0;
+  virtual void SetLocalCSInPart(bool on) = 0;
 };
 
 /// A 2D document: drawing or fragment (and the 2D document of a sketch being

@@ -7,6 +7,7 @@
 
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/FileFormat.h"
+#include "platform/zrapi/Model3DAuxImpl.h"
 
 namespace zrapi::detail {
 
@@ -985,6 +986,7 @@ void Contents2DObject::Cut() {
   attributes_.clear();
   active_ = nullptr;
   if (viewsObj_) viewsObj_->contents_ = nullptr;
+  if (projections_) projections_->Cut();
   doc_ = nullptr;
 }
 
@@ -1213,6 +1215,10 @@ Contents2DObject& DocumentObject::Contents2D() {
 }
 
 void* DocumentObject::QueryContents2D(IID id) {
+  if (id == IViewProjectionManager::Iid) {
+    if (closed_ || !Is3D(type_)) return nullptr;
+    return Contents2D().Projections().QueryInterface(id);
+  }
   if (id != IDrawingDocument::Iid && id != IDocumentAttributes::Iid) return nullptr;
   if (closed_ || (id == IDrawingDocument::Iid && !Is2D(type_))) return nullptr;
   return Contents2D().QueryInterface(id);

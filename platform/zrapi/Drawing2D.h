@@ -367,6 +367,8 @@ class IUserParameters : public IZrUnknown {
   ZRAPI_TEXT(FileName)
   ZRAPI_TEXT(LibraryName)
   ZRAPI_INT(Command)
+  /// The type GUID of a user object of a library.
+  ZRAPI_TEXT(TypeGuid)
   virtual void SetUserArray(const std::vector<std::uint8_t>& bytes) = 0;
   virtual std::vector<std::uint8_t> GetUserArray() = 0;
 };

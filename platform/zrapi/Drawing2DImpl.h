@@ -170,6 +170,7 @@ class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle
   Z2_BOOL(DesignationShown)
   Z2_TEXT(FileName)
   Z2_TEXT(LibraryName)
+  Z2_TEXT(TypeGuid)
 #undef Z2_REAL
 #undef Z2_INT
 #undef Z2_BOOL
@@ -453,6 +454,10 @@ class Contents2DObject final : public Object<IDrawingDocument, IDocumentAttribut
   std::vector<Ref<Object2D>> groups_;
   std::vector<Ref<AttributeObject>> attributes_;
   bool Read2DDone = false;
+
+  /// The view projections of a 3D document.
+  class ProjectionMngObject& Projections();
+  Ref<class ProjectionMngObject> projections_;
 };
 
 }  // namespace zrapi::detail

@@ -300,4 +300,34 @@ enum zrAttributeTypeEnum : int {
 /// Kinds of views of a drawing sheet.
 enum zrViewTypeEnum : int { zrViewSystem = 0, zrViewUser = 1 };
 
+/// Symbols of 3D points.
+enum zrAnnotationSymbolEnum : int {
+  zrUnknownSymbol = 0,
+  zrDotPoint = 1,
+  zrPlusPoint = 2,
+  zrXPoint = 3,
+  zrSquarePoint = 4,
+  zrTrianglePoint = 5,
+  zrCirclePoint = 6,
+  zrAsteriskPoint = 7,
+  zrStrikeSquarePoint = 8,
+  zrPlusPointTwo = 9,
+};
+
+/// Standard projections of a 3D view.
+enum zrViewProjectionType : int {
+  zrVPNone = -1,
+  zrVPNormalTo = 0,
+  zrVPFront = 1,
+  zrVPRear = 2,
+  zrVPUp = 3,
+  zrVPDown = 4,
+  zrVPLeft = 5,
+  zrVPRight = 6,
+  zrVPIsometric = 7,
+  zrVPDimetric = 8,
+  zrVPUnfold = 9,
+  zrVPUser = 10,
+};
+
 }  // namespace zrapi

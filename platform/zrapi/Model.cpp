@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/Model3DAuxImpl.h"
 
 namespace zrapi::detail {
 
@@ -341,6 +342,7 @@ void PartObject::Adopt(DocumentObject* doc) {
 }
 
 void PartObject::Detach() {
+  if (aux_) aux_->Cut();
   doc_ = nullptr;
   parent_ = nullptr;
   if (parts_) parts_->Detach();

@@ -49,6 +49,7 @@ class FrameObject;
 class TessellationMngObject;
 class AttrTypeMngObject;
 class Contents2DObject;
+class PartAuxObject;
 
 // ---------------------------------------------------------------- application
 
@@ -140,6 +141,11 @@ class SettingsObject final : public Object<ISystemSettings> {
  public:
   using Object::Object;
   std::wstring GetDirectory(int kind) override;
+  bool GetActivateNewLocalCS() override;
+  void SetActivateNewLocalCS(bool on) override;
+
+ private:
+  bool activateLocalCS_ = false;
 };
 
 class ErrorObject final : public Object<IZelmarError> {
@@ -279,6 +285,8 @@ class DocumentObject final
   ISelectionManagerPtr GetSelectionManager() override;
   IChooseManagerPtr GetChooseManager() override;
   IProcess3DPtr NewProcess3D(int type) override;
+  bool GetLocalCSInPart() override;
+  void SetLocalCSInPart(bool on) override;
   // IZelmarDocument2D
   void PushMatrix(double x, double y, double angle, double scaleX, double scaleY) override;
   bool PopMatrix() override;
@@ -368,6 +376,7 @@ class DocumentObject final
 
  private:
   Ref<Contents2DObject> contents2D_;
+  bool localCSInPart_ = true;
 };
 
 // ---------------------------------------------------------------------- model
@@ -417,6 +426,8 @@ class PartObject final : public Object<IPart, IModelObject, IFeature>, public Mo
   // IModelObject
   zrObj3dTypeEnum GetModelObjectType() override;
   IPartPtr GetParentPart() override;
+  // The part's containers of auxiliary objects, macros and user objects.
+  void* QueryInterface(IID id) override;
   // IFeature
   TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
   std::vector<IBodyPtr> GetBodies() override;
@@ -483,6 +494,12 @@ class PartObject final : public Object<IPart, IModelObject, IFeature>, public Mo
   std::vector<Ref<VariableObject>> variables_;
   std::vector<Ref<BodyObject>> bodies_;
   Ref<PartsObject> parts_;
+
+ public:
+  PartAuxObject& Aux();
+
+ private:
+  Ref<PartAuxObject> aux_;
 };
 
 class PartsObject final : public Object<IParts> {

@@ -16,3 +16,4 @@
 #include "platform/zrapi/Tessellation.h"
 #include "platform/zrapi/Frame.h"
 #include "platform/zrapi/Drawing2D.h"
+#include "platform/zrapi/Model3DAux.h"

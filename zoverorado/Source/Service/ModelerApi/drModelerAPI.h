@@ -31,6 +31,7 @@
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/Selection.h"
 #include "platform/zrapi/Storage.h"
+#include "platform/zrapi/Model3DAux.h"
 
 class IMessageStatusBar;
 class TIdVariable;
@@ -473,6 +474,36 @@ public:
   IDrawingObjectPtr LastObjRef();
   /// The registry's previous drawing object itself.
   IDrawingObjectPtr& PrevObjRef();
+
+  // 3D auxiliary objects, macros, plug-in objects, view projections ---------------------------
+
+  /// A local coordinate system in the current part at P with the axes given;
+  /// the system's setting and the 3D document's are switched for the making
+  /// and restored. Name none: no name is set.
+  void drMtr3D(const TPoint3D& P, const TVector3D& aX, const TVector3D& aY, const TVector3D& aZ, const Str* Name,
+               Boolean inGlobalLSK);
+  /// The same with the origin in row 3 of M and the axes in rows 0 to 2.
+  void drMtr3D(const TMtr3D& M, const Str* Name, Boolean inGlobalLSK);
+  /// Re-places a local coordinate system; false for another object or when
+  /// the host throws.
+  Boolean drUpdateMtr3D(const IModelObjectPtr& E, const TPoint3D& P, const TVector3D& aX, const TVector3D& aY,
+                        const TVector3D& aZ);
+  void drPoint3D(Real& pX, Real& pY, Real& pZ, zrapi::zrAnnotationSymbolEnum pT, const Str& Name, Boolean Hidden);
+  /// A 3D line segment between points (Hidden is not applied).
+  void drLine3D(const TPoint3D& P1, const TPoint3D& P2, const Str& Name, Boolean Hidden);
+  /// A 3D line segment between model objects (Hidden is not applied).
+  void drLine3D(const IModelObjectPtr& P1, const IModelObjectPtr& P2, const Str& Name, Boolean Hidden);
+  /// A cylindrical spiral on Plane: |Height| high in Turns turns of diameter
+  /// D, along the plane's normal when Height > 0; nothing for 0 turns.
+  void drSpiral3D(const IModelObjectPtr& Plane, Real& Height, Real& Turns, Real& D);
+  /// A user object standing for one of the library's model-tree operations.
+  IModelObjectPtr drPlugin(const Str& OGUID, Integer Command);
+  /// The wire-frame form of drPlugin.
+  IModelObjectPtr drPluginWF(const Str& OGUID, Integer Command);
+  void SaveAndSetViewProjection(zrapi::zrViewProjectionType Ptype);
+  void CreateViewProjection(const TMtr3D& Mtr);
+  /// Makes View current again and empties it.
+  void RestoreViewProjection(zrapi::IViewProjectionPtr& View);
 
   // Slots filled by the 2D, assembly, sketch, sheet and dimension items -------------------------
   // Until then they create nothing on the host and answer false.

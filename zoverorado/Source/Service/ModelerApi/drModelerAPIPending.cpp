@@ -157,14 +157,6 @@ void TModelerApi::AddDetailAxle(const Real& x, const Real& y, const Real& z, Int
 {
 }
 
-void TModelerApi::drMacro3D(const Str& Name, Boolean MStaffVisible)
-{
-}
-
-void TModelerApi::drEndMacro3D()
-{
-}
-
 void TModelerApi::drBaseExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth, const Real& Angle)
 {
 }

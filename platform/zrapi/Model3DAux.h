@@ -1,0 +1,167 @@
+// Auxiliary objects of a part (local coordinate systems, 3D points, 3D line
+// segments, cylindrical spirals), its 3D macros and user objects, and the
+// view projections of a 3D document. The host records them; they change no
+// body.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/zrapi/Base.h"
+#include "platform/zrapi/Model.h"
+
+namespace zrapi {
+
+#define ZRAPI3_INTERFACE(N)                \
+  static constexpr IID Iid = iid::N;       \
+  static constexpr const char* Name = #N;
+#define ZRAPI3_REAL(P)              \
+  virtual double Get##P() = 0;      \
+  virtual void Set##P(double v) = 0;
+#define ZRAPI3_INT(P)              \
+  virtual int Get##P() = 0;        \
+  virtual void Set##P(int v) = 0;
+#define ZRAPI3_BOOL(P)             \
+  virtual bool Get##P() = 0;       \
+  virtual void Set##P(bool v) = 0;
+
+// ---------------------------------------------------------- view projections
+
+/// What a 3D document answers to a query of its `IZelmarDocument3D`: the
+/// projections its view can be turned to.
+class IViewProjectionManager : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(IViewProjectionManager)
+  /// The projection of a standard type (`zrViewProjectionType`, -1 to 10);
+  /// none for another.
+  virtual IViewProjectionPtr GetProjection(int type) = 0;
+  /// A new projection of the user's type (10), with the identity matrix.
+  virtual IViewProjectionPtr NewProjection() = 0;
+  /// The projection the view shows; none before one was made current.
+  virtual IViewProjectionPtr GetCurrent() = 0;
+};
+
+class IViewProjection : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(IViewProjection)
+  virtual int GetType() = 0;
+  /// The 16 values of the matrix, row by row (rows: X, Y, Z axes, origin);
+  /// false for another count or a value that is not finite.
+  virtual bool SetMatrix(const std::vector<double>& values) = 0;
+  virtual std::vector<double> GetMatrix() = 0;
+  /// Makes the projection the view's (`current` true); false when it is not.
+  virtual bool SetCurrent(bool current) = 0;
+};
+
+// ------------------------------------------------------- containers of a part
+
+/// What a part answers to a query of `IModelContainer`.
+class IModelContainer : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(IModelContainer)
+  virtual IPoints3DPtr GetPoints3D() = 0;
+  virtual IMacroObjects3DPtr GetMacroObjects3D() = 0;
+  virtual IUserObjects3DPtr GetUserObjects3D() = 0;
+};
+
+/// What a part answers to a query of `IAuxiliaryGeomContainer`.
+class IAuxiliaryGeomContainer : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(IAuxiliaryGeomContainer)
+  virtual ILocalCoordinateSystemsPtr GetLocalCoordinateSystems() = 0;
+  virtual ILineSegments3DPtr GetLineSegments3D() = 0;
+  virtual ISpirals3DPtr GetSpirals3D() = 0;
+};
+
+#define ZRAPI3_COLLECTION(Coll, Item, AddArgs) \
+  class Coll : public IZrUnknown {             \
+   public:                                     \
+    ZRAPI3_INTERFACE(Coll)                     \
+    virtual int GetCount() = 0;                \
+    virtual Item##Ptr GetItem(int index) = 0;  \
+    virtual Item##Ptr Add AddArgs = 0;         \
+  };
+ZRAPI3_COLLECTION(IPoints3D, IPoint3D, ())
+ZRAPI3_COLLECTION(ILocalCoordinateSystems, ILocalCoordinateSystem, ())
+ZRAPI3_COLLECTION(ILineSegments3D, ILineSegment3D, ())
+/// `Add (type)`: only `o3d_cylindricSpiral`; none for another type.
+ZRAPI3_COLLECTION(ISpirals3D, ISpiral3D, (zrObj3dTypeEnum type))
+ZRAPI3_COLLECTION(IMacroObjects3D, IMacroObject3D, ())
+/// `Add (type)`: `o3d_UserObjectOperation` or `o3d_UserWireFrame3D`.
+ZRAPI3_COLLECTION(IUserObjects3D, IUserObject3D, (zrObj3dTypeEnum type))
+#undef ZRAPI3_COLLECTION
+
+// ----------------------------------------------------------------- objects
+// Every object below answers `IModelObject` (name, update, type).
+
+/// A 3D point; it answers `IColorParam`.
+class IPoint3D : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(IPoint3D)
+  ZRAPI3_INT(ConstructionKind)  ///< 1: by coordinates
+  ZRAPI3_REAL(X)
+  ZRAPI3_REAL(Y)
+  ZRAPI3_REAL(Z)
+  ZRAPI3_INT(Symbol)  ///< `zrAnnotationSymbolEnum`
+  ZRAPI3_BOOL(Hidden)
+};
+
+class ILocalCoordinateSystem : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(ILocalCoordinateSystem)
+  /// 16 values row by row: X axis, 0, Y axis, 0, Z axis, 0, origin, 1.
+  virtual bool SetPlacement(const std::vector<double>& values) = 0;
+  virtual std::vector<double> GetPlacement() = 0;
+};
+
+class ILineSegment3D : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(ILineSegment3D)
+  /// An end by coordinates (`first`: the start).
+  virtual bool SetPoint(bool first, double x, double y, double z) = 0;
+  /// An end at a model object (a vertex or point).
+  virtual bool SetPointObject(bool first, IModelObject* object) = 0;
+  virtual std::vector<double> GetPoint(bool first) = 0;
+  virtual IModelObjectPtr GetPointObject(bool first) = 0;
+};
+
+/// A spiral; a cylindrical one answers `ICylindricSpiral3D`.
+class ISpiral3D : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(ISpiral3D)
+  virtual void SetBasePlane(IModelObject* plane) = 0;
+  virtual IModelObjectPtr GetBasePlane() = 0;
+  ZRAPI3_REAL(Turns)
+  ZRAPI3_BOOL(BuildDir)  ///< along the plane's normal
+  ZRAPI3_REAL(Height)
+  ZRAPI3_REAL(Step)
+};
+
+class ICylindricSpiral3D : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(ICylindricSpiral3D)
+  ZRAPI3_REAL(Diameter)
+};
+
+/// A macro of features: its contents are the objects it groups.
+class IMacroObject3D : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(IMacroObject3D)
+  ZRAPI3_BOOL(StaffVisible)
+  virtual bool SetContents(const TVOfMO& objects) = 0;
+  virtual TVOfMO GetContents() = 0;
+};
+
+/// An object of a library's own; it answers `IUserParameters` (type GUID,
+/// the library's texts, the command).
+class IUserObject3D : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(IUserObject3D)
+};
+
+#undef ZRAPI3_INTERFACE
+#undef ZRAPI3_REAL
+#undef ZRAPI3_INT
+#undef ZRAPI3_BOOL
+
+}  // namespace zrapi

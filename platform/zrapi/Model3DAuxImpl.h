@@ -1,0 +1,162 @@
+// Private to the headless host: the auxiliary objects, 3D macros and user
+// objects of a part, and the view projections of a 3D document.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/zrapi/Drawing2D.h"
+#include "platform/zrapi/Model3DAux.h"
+#include "platform/zrapi/Objects.h"
+
+namespace zrapi::detail {
+
+class PartAuxObject;
+
+/// Every auxiliary object, macro and user object of a part: its type says
+/// which interfaces it offers; its values are kept by name as given.
+class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILocalCoordinateSystem, ILineSegment3D,
+                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IUserObject3D, IUserParameters> {
+ public:
+  Aux3DObject(std::shared_ptr<HostState> host, zrObj3dTypeEnum type, const char* kind, PartAuxObject* owner)
+      : Object(std::move(host)), type_(type), kind_(kind), owner_(owner) {}
+
+  // IModelObject
+  zrObj3dTypeEnum GetModelObjectType() override;
+  std::wstring GetName() override;
+  void SetName(const std::wstring& name) override;
+  bool Update() override;
+  IPartPtr GetParentPart() override;
+
+#define A3_REAL(P)                               \
+  double Get##P() override { return Num(#P); }   \
+  void Set##P(double v) override { SetNum(#P, v); }
+#define A3_INT(P)                                                  \
+  int Get##P() override { return static_cast<int>(Num(#P)); }      \
+  void Set##P(int v) override { SetNum(#P, v); }
+#define A3_BOOL(P)                                  \
+  bool Get##P() override { return Num(#P) != 0; }   \
+  void Set##P(bool v) override { SetNum(#P, v ? 1 : 0); }
+#define A3_TEXT(P)                                                  \
+  std::wstring Get##P() override { return Txt(#P); }                \
+  void Set##P(const std::wstring& v) override { SetTxt(#P, v); }
+  A3_INT(ConstructionKind)
+  A3_REAL(X)
+  A3_REAL(Y)
+  A3_REAL(Z)
+  A3_INT(Symbol)
+  A3_BOOL(Hidden)
+  A3_INT(UseColor)
+  A3_INT(Color)
+  A3_REAL(Ambient)
+  A3_REAL(Diffuse)
+  A3_REAL(Specularity)
+  A3_REAL(Shininess)
+  A3_REAL(Transparency)
+  A3_REAL(Emission)
+  A3_REAL(Turns)
+  A3_BOOL(BuildDir)
+  A3_REAL(Height)
+  A3_REAL(Step)
+  A3_REAL(Diameter)
+  A3_BOOL(StaffVisible)
+  A3_TEXT(FileName)
+  A3_TEXT(LibraryName)
+  A3_INT(Command)
+  A3_TEXT(TypeGuid)
+#undef A3_REAL
+#undef A3_INT
+#undef A3_BOOL
+#undef A3_TEXT
+
+  bool SetPlacement(const std::vector<double>& values) override;
+  std::vector<double> GetPlacement() override;
+  bool SetPoint(bool first, double x, double y, double z) override;
+  bool SetPointObject(bool first, IModelObject* object) override;
+  std::vector<double> GetPoint(bool first) override;
+  IModelObjectPtr GetPointObject(bool first) override;
+  void SetBasePlane(IModelObject* plane) override;
+  IModelObjectPtr GetBasePlane() override;
+  bool SetContents(const TVOfMO& objects) override;
+  TVOfMO GetContents() override;
+  void SetUserArray(const std::vector<std::uint8_t>& bytes) override;
+  std::vector<std::uint8_t> GetUserArray() override;
+
+  void* QueryInterface(IID id) override;
+  DocumentObject* OwnerDocument() override;
+
+  double Num(const char* name) const;
+  std::wstring Txt(const char* name) const;
+  void SetNum(const char* name, double v);
+  void SetTxt(const char* name, const std::wstring& v);
+  bool Live(std::size_t entry);
+
+  zrObj3dTypeEnum type_;
+  const char* kind_;  ///< the principal interface's name
+  PartAuxObject* owner_;
+  std::map<std::string, double> num_;
+  std::map<std::string, std::wstring> txt_;
+  std::vector<double> placement_, points_[2];
+  IModelObjectPtr plane_, ends_[2];
+  TVOfMO contents_;
+  std::vector<std::uint8_t> user_;
+  int updates_ = 0;
+};
+
+/// The part's containers (`IModelContainer`, `IAuxiliaryGeomContainer`) and
+/// the objects made through them.
+class PartAuxObject final : public Object<IModelContainer, IAuxiliaryGeomContainer> {
+ public:
+  PartAuxObject(std::shared_ptr<HostState> host, PartObject* part) : Object(std::move(host)), part_(part) {}
+  IPoints3DPtr GetPoints3D() override;
+  IMacroObjects3DPtr GetMacroObjects3D() override;
+  IUserObjects3DPtr GetUserObjects3D() override;
+  ILocalCoordinateSystemsPtr GetLocalCoordinateSystems() override;
+  ILineSegments3DPtr GetLineSegments3D() override;
+  ISpirals3DPtr GetSpirals3D() override;
+  DocumentObject* OwnerDocument() override;
+
+  /// A new object of the kind, journalled on the collection `coll`.
+  Ref<Aux3DObject> Make3D(zrObj3dTypeEnum type, const char* kind, const char* coll, std::size_t entry);
+  std::vector<Aux3DObject*> Of(const char* kind) const;
+  void Cut();
+
+  PartObject* part_;
+  std::vector<Ref<Aux3DObject>> items_;
+};
+
+class ProjectionObject;
+
+/// The view projections of a 3D document.
+class ProjectionMngObject final : public Object<IViewProjectionManager> {
+ public:
+  ProjectionMngObject(std::shared_ptr<HostState> host, DocumentObject* doc) : Object(std::move(host)), doc_(doc) {}
+  ~ProjectionMngObject() override;
+  IViewProjectionPtr GetProjection(int type) override;
+  IViewProjectionPtr NewProjection() override;
+  IViewProjectionPtr GetCurrent() override;
+  DocumentObject* OwnerDocument() override;
+  void Cut();
+
+  DocumentObject* doc_;
+  std::map<int, Ref<ProjectionObject>> standard_;
+  std::vector<Ref<ProjectionObject>> user_;
+  ProjectionObject* current_ = nullptr;
+};
+
+class ProjectionObject final : public Object<IViewProjection> {
+ public:
+  ProjectionObject(std::shared_ptr<HostState> host, ProjectionMngObject* mng, int type);
+  int GetType() override;
+  bool SetMatrix(const std::vector<double>& values) override;
+  std::vector<double> GetMatrix() override;
+  bool SetCurrent(bool current) override;
+  DocumentObject* OwnerDocument() override;
+
+  ProjectionMngObject* mng_;
+  int type_;
+  std::vector<double> matrix_;
+};
+
+}  // namespace zrapi::detail

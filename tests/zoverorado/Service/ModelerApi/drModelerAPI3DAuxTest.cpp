@@ -1,0 +1,184 @@
+// The host-API modeler's auxiliary 3D objects, 3D macros, plug-in objects
+// and view projections in a part of the headless host.
+#include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
+
+using namespace drApi;
+
+namespace {
+
+/// The modeler working in the top part of a new part document.
+class ModelerApi3DTest : public ModelerApiTest
+{
+protected:
+  void SetUp() override
+  {
+    ModelerApiTest::SetUp();
+    doc = app.GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    R().IDoc = doc;
+    R().IDoc3D = IZelmarDocument3DPtr(doc);
+    R().Part = Top(doc);
+  }
+  void TearDown() override
+  {
+    R().AMacroObject3D.Release();
+    ModelerApiTest::TearDown();
+  }
+  zrapi::IAuxiliaryGeomContainerPtr Aux() { return zrapi::IAuxiliaryGeomContainerPtr(R().Part); }
+  zrapi::IModelContainerPtr Model() { return zrapi::IModelContainerPtr(R().Part); }
+
+  IZelmarDocumentPtr doc;
+};
+
+TEST_F(ModelerApi3DTest, LocalCoordinateSystems)
+{
+  ASSERT_TRUE(R().SystemSettings);
+  Str name("LCS");
+  MA.drMtr3D(TPoint3D(10, 20, 30), TVector3D(1, 0, 0), TVector3D(0, 1, 0), TVector3D(0, 0, 1), &name, true);
+  auto systems = Aux()->GetLocalCoordinateSystems();
+  ASSERT_EQ(systems->GetCount(), 1);
+  zrapi::ILocalCoordinateSystemPtr lcs = systems->GetItem(0);
+  EXPECT_EQ(lcs->GetPlacement(), (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1}));
+  EXPECT_EQ(IModelObjectPtr(lcs)->GetName(), L"LCS");
+  EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, lcs));
+  // The settings were switched for the making and are back as they were.
+  auto set = J().Find("IZelmarDocument3D", "SetLocalCSInPart");
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_EQ(set[0].Values.at(0), "false");
+  EXPECT_EQ(set[1].Values.at(0), "true");
+  EXPECT_FALSE(R().SystemSettings->GetActivateNewLocalCS());
+
+  // The matrix form; no name given sets none, an empty one sets it.
+  TMtr3D M;
+  M.GetOrigin() = TPoint3D(1, 2, 3);
+  MA.drMtr3D(M, nullptr, false);
+  EXPECT_EQ(J().Count("IModelObject", "SetName"), 1u);
+  Str empty;
+  MA.drMtr3D(M, &empty, false);
+  EXPECT_EQ(J().Count("IModelObject", "SetName"), 2u);
+  EXPECT_EQ(systems->GetItem(1)->GetPlacement()[12], 1);
+
+  // A throwing update drops the system; the settings are restored all the same.
+  host.GetFailures().Inject("ILocalCoordinateSystem", "Update", zrapi::FailMode::Throw, 1);
+  MA.drMtr3D(M, nullptr, true);
+  EXPECT_FALSE(R().Obj3D);
+  EXPECT_TRUE(IZelmarDocument3DPtr(doc)->GetLocalCSInPart());
+
+  EXPECT_TRUE(MA.drUpdateMtr3D(IModelObjectPtr(lcs), TPoint3D(0, 0, 5), TVector3D(0, 1, 0), TVector3D(-1, 0, 0),
+                               TVector3D(0, 0, 1)));
+  EXPECT_EQ(lcs->GetPlacement()[14], 5);
+  EXPECT_FALSE(MA.drUpdateMtr3D(IModelObjectPtr(R().Part), TPoint3D(), TVector3D(1, 0, 0), TVector3D(0, 1, 0),
+                                TVector3D(0, 0, 1)));
+}
+
+TEST_F(ModelerApi3DTest, PointsLinesAndSpirals)
+{
+  Real x = 1, y = 2, z = 3;
+  MA.drPoint3D(x, y, z, zrapi::zrPlusPoint, "", true);
+  zrapi::IPoint3DPtr point = Model()->GetPoints3D()->GetItem(0);
+  ASSERT_TRUE(point);
+  EXPECT_EQ(point->GetConstructionKind(), 1);
+  EXPECT_EQ(point->GetZ(), 3);
+  EXPECT_EQ(point->GetSymbol(), zrapi::zrPlusPoint);
+  EXPECT_TRUE(point->GetHidden());
+  EXPECT_EQ(zrapi::IColorParamPtr(point)->GetColor(), 255);
+  EXPECT_EQ(J().Count("IModelObject", "SetName"), 0u);
+
+  MA.drLine3D(TPoint3D(0, 0, 0), TPoint3D(0, 0, 10), "axis", false);
+  zrapi::ILineSegment3DPtr line = Aux()->GetLineSegments3D()->GetItem(0);
+  EXPECT_EQ(line->GetPoint(false), (std::vector<double>{0, 0, 10}));
+  EXPECT_EQ(IModelObjectPtr(line)->GetName(), L"axis");
+  MA.drLine3D(IModelObjectPtr(point), IModelObjectPtr(line), "", false);
+  EXPECT_TRUE(zrapi::IsSameObject(Aux()->GetLineSegments3D()->GetItem(1)->GetPointObject(true), point));
+
+  Real height = -50, turns = 10, d = 8;
+  MA.drSpiral3D(IModelObjectPtr(R().Part), height, turns, d);
+  zrapi::ISpiral3DPtr spiral = Aux()->GetSpirals3D()->GetItem(0);
+  ASSERT_TRUE(spiral);
+  EXPECT_FALSE(spiral->GetBuildDir());
+  EXPECT_EQ(spiral->GetHeight(), 50);
+  EXPECT_EQ(spiral->GetStep(), 5);
+  EXPECT_EQ(zrapi::ICylindricSpiral3DPtr(spiral)->GetDiameter(), 8);
+  EXPECT_EQ(IModelObjectPtr(spiral)->GetModelObjectType(), zrapi::o3d_cylindricSpiral);
+
+  Real none = 0;
+  R().Obj3D = nullptr;
+  MA.drSpiral3D(IModelObjectPtr(R().Part), height, none, d);  // no spiral of 0 turns
+  EXPECT_EQ(Aux()->GetSpirals3D()->GetCount(), 1);
+  EXPECT_FALSE(R().Obj3D);
+
+  // Without a part the point form of a line leaves no last object; the
+  // object form keeps it.
+  R().Part = nullptr;
+  MA.drLine3D(TPoint3D(0, 0, 0), TPoint3D(1, 0, 0), "", false);
+  EXPECT_FALSE(R().Obj3D);
+  R().Obj3D = IModelObjectPtr(point);
+  MA.drLine3D(IModelObjectPtr(point), IModelObjectPtr(line), "", false);
+  EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, point));
+}
+
+TEST_F(ModelerApi3DTest, NestedMacrosHoldTheirObjects)
+{
+  MA.drMacro3D("outer", true);
+  Real x = 0, y = 0, z = 0;
+  MA.drPoint3D(x, y, z, zrapi::zrDotPoint, "", false);
+  IModelObjectPtr first = R().Obj3D;
+  MA.drMacro3D("inner", false);
+  MA.drPoint3D(x, y, z, zrapi::zrDotPoint, "", false);
+  IModelObjectPtr second = R().Obj3D;
+  MA.drEndMacro3D();
+  MA.drEndMacro3D();
+  MA.drEndMacro3D();  // none open: nothing
+
+  auto macros = Model()->GetMacroObjects3D();
+  ASSERT_EQ(macros->GetCount(), 2);
+  zrapi::IMacroObject3DPtr outer = macros->GetItem(0), inner = macros->GetItem(1);
+  EXPECT_TRUE(outer->GetStaffVisible());
+  EXPECT_EQ(IModelObjectPtr(inner)->GetName(), L"inner");
+  ASSERT_EQ(inner->GetContents().size(), 1u);
+  EXPECT_TRUE(zrapi::IsSameObject(inner->GetContents()[0], second));
+  ASSERT_EQ(outer->GetContents().size(), 2u);
+  EXPECT_TRUE(zrapi::IsSameObject(outer->GetContents()[0], first));
+  EXPECT_TRUE(zrapi::IsSameObject(outer->GetContents()[1], inner));
+}
+
+TEST_F(ModelerApi3DTest, PluginObjectsDifferInTypeAndLibraryTexts)
+{
+  IModelObjectPtr plain = MA.drPlugin("{GUID}", 7);
+  IModelObjectPtr wire = MA.drPluginWF("{GUID}", 7);
+  ASSERT_TRUE(plain && wire);
+  EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, wire));
+  EXPECT_EQ(plain->GetModelObjectType(), zrapi::o3d_UserObjectOperation);
+  EXPECT_EQ(wire->GetModelObjectType(), zrapi::o3d_UserWireFrame3D);
+  zrapi::IUserParametersPtr p(plain), w(wire);
+  EXPECT_EQ(p->GetTypeGuid(), L"{GUID}");
+  EXPECT_EQ(p->GetCommand(), 7);
+  EXPECT_EQ(p->GetFileName(), ToWide(R().FileName));
+  EXPECT_EQ(p->GetLibraryName(), L"");
+  EXPECT_EQ(w->GetFileName(), ToWide(R().PathFileName));
+  EXPECT_EQ(w->GetLibraryName(), ToWide(R().FileName));
+  EXPECT_EQ(J().Count("IUserObject3D", "Update"), 0u);  // not updated
+}
+
+TEST_F(ModelerApi3DTest, ViewProjections)
+{
+  MA.CreateViewProjection(TMtr3D());
+  zrapi::IViewProjectionManagerPtr mng = zrapi::IViewProjectionManagerPtr(R().IDoc3D);
+  zrapi::IViewProjectionPtr current = mng->GetCurrent();
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current->GetMatrix(), (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(J().Find("IViewProjection", "SetMatrix").at(0).Values.at(0), "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1");
+
+  MA.SaveAndSetViewProjection(zrapi::zrVPIsometric);
+  EXPECT_EQ(mng->GetCurrent()->GetType(), zrapi::zrVPIsometric);
+  MA.RestoreViewProjection(current);
+  EXPECT_FALSE(current);
+  EXPECT_EQ(mng->GetCurrent()->GetType(), zrapi::zrVPUser);
+  MA.RestoreViewProjection(current);  // empty: nothing
+  EXPECT_EQ(mng->GetCurrent()->GetType(), zrapi::zrVPUser);
+
+  R().IDoc3D = nullptr;
+  MA.SaveAndSetViewProjection(zrapi::zrVPFront);
+  EXPECT_EQ(mng->GetCurrent()->GetType(), zrapi::zrVPUser);
+}
+
+}  // namespace
