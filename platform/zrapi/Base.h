@@ -256,6 +256,8 @@ enum : IID {
   IMacroObject3D,
   IUserObjects3D,
   IUserObject3D,
+  IMateConstraints3D,
+  IMateConstraint3D,
 };
 }  // namespace iid
 
@@ -406,6 +408,8 @@ ZRAPI_FORWARD(IMacroObjects3D)
 ZRAPI_FORWARD(IMacroObject3D)
 ZRAPI_FORWARD(IUserObjects3D)
 ZRAPI_FORWARD(IUserObject3D)
+ZRAPI_FORWARD(IMateConstraints3D)
+ZRAPI_FORWARD(IMateConstraint3D)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

@@ -987,6 +987,7 @@ void Contents2DObject::Cut() {
   active_ = nullptr;
   if (viewsObj_) viewsObj_->contents_ = nullptr;
   if (projections_) projections_->Cut();
+  if (mates_) mates_->Cut();
   doc_ = nullptr;
 }
 
@@ -1215,8 +1216,9 @@ Contents2DObject& DocumentObject::Contents2D() {
 }
 
 void* DocumentObject::QueryContents2D(IID id) {
-  if (id == IViewProjectionManager::Iid) {
+  if (id == IViewProjectionManager::Iid || id == IMateConstraints3D::Iid) {
     if (closed_ || !Is3D(type_)) return nullptr;
+    if (id == IMateConstraints3D::Iid) return Contents2D().Mates().QueryInterface(id);
     return Contents2D().Projections().QueryInterface(id);
   }
   if (id != IDrawingDocument::Iid && id != IDocumentAttributes::Iid) return nullptr;

@@ -458,6 +458,9 @@ class Contents2DObject final : public Object<IDrawingDocument, IDocumentAttribut
   /// The view projections of a 3D document.
   class ProjectionMngObject& Projections();
   Ref<class ProjectionMngObject> projections_;
+  /// The mates of a 3D document.
+  class MatesObject& Mates();
+  Ref<class MatesObject> mates_;
 };
 
 }  // namespace zrapi::detail

@@ -582,6 +582,18 @@ bool PlacementObject::SetAxis(zrObj3dTypeEnum axis, double x, double y, double z
   return true;
 }
 
+bool PlacementObject::SetAxisByPoint(zrObj3dTypeEnum axis, double x, double y, double z) {
+  std::size_t e = Rec(Kind, "SetAxisByPoint", {JournalNumber(static_cast<int>(axis)), JournalNumber(x),
+                                               JournalNumber(y), JournalNumber(z)});
+  std::array<double, 3> v{x - p_.Origin[0], y - p_.Origin[1], z - p_.Origin[2]};
+  if ((axis != o3d_axisOX && axis != o3d_axisOY) || !Unit(v)) {
+    Result(e, "false");
+    return false;
+  }
+  (axis == o3d_axisOX ? p_.X : p_.Y) = v;
+  return true;
+}
+
 bool PlacementObject::GetAxis(zrObj3dTypeEnum axis, double& x, double& y, double& z) {
   Rec(Kind, "GetAxis", {JournalNumber(static_cast<int>(axis))});
   std::array<double, 3> v;

@@ -207,6 +207,9 @@ class IPlacement3D : public IZrUnknown {
   /// Sets the direction of the axis `axis` (`o3d_axisOX` or `o3d_axisOY`);
   /// false for another axis or a zero vector.
   virtual bool SetAxis(zrObj3dTypeEnum axis, double x, double y, double z) = 0;
+  /// Sets the axis (`o3d_axisOX` or `o3d_axisOY`) towards the point (x, y, z)
+  /// from the origin; false for another axis or the origin itself.
+  virtual bool SetAxisByPoint(zrObj3dTypeEnum axis, double x, double y, double z) = 0;
   /// The unit direction of `o3d_axisOX`, `o3d_axisOY` or `o3d_axisOZ`.
   virtual bool GetAxis(zrObj3dTypeEnum axis, double& x, double& y, double& z) = 0;
   /// The placement as 9 numbers: origin, X direction, Y direction.

@@ -238,7 +238,9 @@ DocumentObject* PartAuxObject::OwnerDocument() { return part_ ? part_->OwnerDocu
 
 void PartAuxObject::Cut() {
   for (auto& o : items_) o->owner_ = nullptr;
+  for (auto& [type, o] : defaults_) o->owner_ = nullptr;
   items_.clear();
+  defaults_.clear();
   part_ = nullptr;
 }
 
@@ -421,6 +423,226 @@ bool DocumentObject::GetLocalCSInPart() {
 void DocumentObject::SetLocalCSInPart(bool on) {
   Rec(IZelmarDocument3D::Name, "SetLocalCSInPart", {JournalBool(on)});
   if (!closed_) localCSInPart_ = on;
+}
+
+}  // namespace zrapi::detail
+
+// ------------------------------------------------------- defaults and mates
+
+namespace zrapi::detail {
+
+IModelObjectPtr PartAuxObject::GetDefaultObject(zrObj3dTypeEnum type) {
+  std::size_t e = Rec(IModelContainer::Name, "GetDefaultObject", {JournalNumber(static_cast<int>(type))});
+  if (!OwnerDocument() || Injected(e, IModelContainer::Name, "GetDefaultObject") != FailMode::Pass) return nullptr;
+  // Each default object's frame: origin, then its direction (the normal of a
+  // plane, the direction of an axis).
+  static const std::map<int, std::vector<double>> frames = {
+      {o3d_planeXOY, {0, 0, 0, 0, 0, 1}}, {o3d_planeXOZ, {0, 0, 0, 0, -1, 0}}, {o3d_planeYOZ, {0, 0, 0, 1, 0, 0}},
+      {o3d_axisOX, {0, 0, 0, 1, 0, 0}},   {o3d_axisOY, {0, 0, 0, 0, 1, 0}},    {o3d_axisOZ, {0, 0, 0, 0, 0, 1}},
+      {o3d_pointCS, {0, 0, 0, 0, 0, 0}}};
+  auto f = frames.find(type);
+  if (f == frames.end()) {
+    Result(e, "none");
+    return nullptr;
+  }
+  Ref<Aux3DObject>& o = defaults_[type];
+  if (!o) {
+    o = Make<Aux3DObject>(HostPtr(), type, IModelObject::Name, this);
+    o->placement_ = f->second;
+  }
+  return IModelObjectPtr(static_cast<IModelObject*>(o.Get()));
+}
+
+// The distance variable of a mate.
+
+DocumentObject* MateVariableObject::OwnerDocument() { return mate_ ? mate_->OwnerDocument() : nullptr; }
+std::wstring MateVariableObject::GetName() {
+  Rec(Kind, "GetName");
+  return L"\u0420\u0430\u0441\u0441\u0442\u043e\u044f\u043d\u0438\u0435";
+}
+double MateVariableObject::GetValue() {
+  Rec(Kind, "GetValue");
+  return mate_ ? mate_->value_ : 0;
+}
+void MateVariableObject::SetValue(double value) {
+  Rec(Kind, "SetValue", {JournalNumber(value)});
+  if (mate_ && OwnerDocument() && std::isfinite(value)) mate_->value_ = value;
+}
+std::wstring MateVariableObject::GetExpression() {
+  Rec(Kind, "GetExpression");
+  return expression_;
+}
+bool MateVariableObject::SetExpression(const std::wstring& expression) {
+  std::size_t e = Rec(Kind, "SetExpression", {JournalText(expression)});
+  if (!OwnerDocument() || Injected(e, Kind, "SetExpression") != FailMode::Pass) return false;
+  if (expression.empty()) {
+    Result(e, "false (empty)");
+    return false;
+  }
+  // The expression is kept as given; a number also sets the value.
+  expression_ = expression;
+  wchar_t* end = nullptr;
+  double v = std::wcstod(expression.c_str(), &end);
+  if (end && *end == 0 && std::isfinite(v)) mate_->value_ = v;
+  return true;
+}
+std::wstring MateVariableObject::GetNote() {
+  Rec(Kind, "GetNote");
+  return note_;
+}
+void MateVariableObject::SetNote(const std::wstring& note) {
+  Rec(Kind, "SetNote", {JournalText(note)});
+  note_ = note;
+}
+bool MateVariableObject::SetLink(const std::wstring& path, const std::wstring& name) {
+  Rec(Kind, "SetLink", {JournalText(path), JournalText(name)});
+  return false;
+}
+std::wstring MateVariableObject::GetLinkDocument() { return {}; }
+std::wstring MateVariableObject::GetLinkName() { return {}; }
+
+// Mates.
+
+MateObject::MateObject(std::shared_ptr<HostState> host, MatesObject* mates, int type)
+    : Object(std::move(host)), mates_(mates), type_(type) {
+  distance_ = Make<MateVariableObject>(HostPtr(), this);
+}
+
+DocumentObject* MateObject::OwnerDocument() { return mates_ ? mates_->OwnerDocument() : nullptr; }
+
+bool MateObject::Live(std::size_t entry) {
+  if (OwnerDocument()) return true;
+  Result(entry, "ignored (mate deleted or document closed)");
+  return false;
+}
+
+int MateObject::GetConstraintType() {
+  Rec(Kind, "GetConstraintType");
+  return type_;
+}
+
+IModelObjectPtr MateObject::GetBaseObject(int n) {
+  Rec(Kind, "GetBaseObject", {JournalNumber(n)});
+  return n == 1 || n == 2 ? base_[n - 1] : nullptr;
+}
+
+bool MateObject::SetBaseObject(int n, IModelObject* object) {
+  std::size_t e = Rec(Kind, "SetBaseObject", {JournalNumber(n), JournalObject(object)});
+  if (!Live(e) || (n != 1 && n != 2)) return false;
+  base_[n - 1] = IModelObjectPtr(object);
+  return true;
+}
+
+int MateObject::GetFixed() { return fixed_; }
+void MateObject::SetFixed(int v) {
+  if (Live(Rec(Kind, "SetFixed", {JournalNumber(v)}))) fixed_ = v;
+}
+int MateObject::GetDirection() { return direction_; }
+void MateObject::SetDirection(int v) {
+  if (Live(Rec(Kind, "SetDirection", {JournalNumber(v)}))) direction_ = v;
+}
+double MateObject::GetValue() { return value_; }
+void MateObject::SetValue(double v) {
+  if (Live(Rec(Kind, "SetValue", {JournalNumber(v)})) && std::isfinite(v)) value_ = v;
+}
+
+bool MateObject::Update() {
+  std::size_t e = Rec(Kind, "Update");
+  if (!Live(e) || Injected(e, Kind, "Update") != FailMode::Pass) return false;
+  if (!base_[0] || !base_[1]) {
+    Result(e, "false (a base object is missing)");
+    return false;
+  }
+  OwnerDocument()->Touch();
+  return true;
+}
+
+IFeaturePtr MateObject::GetFeature() {
+  std::size_t e = Rec(Kind, "GetFeature");
+  if (!Live(e)) return nullptr;
+  return IFeaturePtr(static_cast<IFeature*>(this));
+}
+
+zrObj3dTypeEnum MateObject::GetModelObjectType() { return o3d_unknown; }
+std::wstring MateObject::GetName() { return name_; }
+void MateObject::SetName(const std::wstring& name) {
+  if (Live(Rec(IModelObject::Name, "SetName", {JournalText(name)}))) name_ = name;
+}
+IPartPtr MateObject::GetParentPart() {
+  DocumentObject* d = OwnerDocument();
+  return d ? IPartPtr(static_cast<IPart*>(d->Top())) : nullptr;
+}
+TVOfMO MateObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>&) { return {}; }
+std::vector<IBodyPtr> MateObject::GetBodies() { return {}; }
+bool MateObject::GetExcluded() { return excluded_; }
+void MateObject::SetExcluded(bool excluded) {
+  if (Live(Rec(IFeature::Name, "SetExcluded", {JournalBool(excluded)}))) excluded_ = excluded;
+}
+int MateObject::GetValid() { return 1; }
+
+std::vector<IVariablePtr> MateObject::GetVariables(bool onlyExternal, bool withComponents) {
+  std::size_t e = Rec(IFeature::Name, "GetVariables", {JournalBool(onlyExternal), JournalBool(withComponents)});
+  if (!Live(e) || onlyExternal) return {};
+  return {IVariablePtr(distance_.Get())};
+}
+
+IVariablePtr MateObject::GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) {
+  for (auto& v : GetVariables(onlyExternal, withComponents))
+    if (v->GetName() == name) return v;
+  return nullptr;
+}
+
+bool MateObject::Delete() {
+  std::size_t e = Rec(IFeature::Name, "Delete");
+  if (!Live(e) || Injected(e, IFeature::Name, "Delete") != FailMode::Pass) return false;
+  Ref<MateObject> keep(this);
+  MatesObject* m = mates_;
+  std::erase_if(m->items_, [this](const Ref<MateObject>& r) { return r.Get() == this; });
+  mates_ = nullptr;
+  m->OwnerDocument()->Touch();
+  return true;
+}
+
+MatesObject::~MatesObject() { Cut(); }
+
+void MatesObject::Cut() {
+  for (auto& m : items_) m->mates_ = nullptr;
+  items_.clear();
+  doc_ = nullptr;
+}
+
+DocumentObject* MatesObject::OwnerDocument() { return doc_ && !doc_->Closed() ? doc_ : nullptr; }
+
+int MatesObject::GetCount() {
+  Rec(Kind, "GetCount");
+  return static_cast<int>(items_.size());
+}
+
+IModelObjectPtr MatesObject::GetItem(int index) {
+  std::size_t e = Rec(Kind, "GetItem", {JournalNumber(index)});
+  if (index < 0 || index >= static_cast<int>(items_.size())) {
+    Result(e, "none");
+    return nullptr;
+  }
+  return IModelObjectPtr(static_cast<IModelObject*>(items_[index].Get()));
+}
+
+IMateConstraint3DPtr MatesObject::Add(int type) {
+  std::size_t e = Rec(Kind, "Add", {JournalNumber(type)});
+  if (!OwnerDocument() || Injected(e, Kind, "Add") != FailMode::Pass) return nullptr;
+  if (type < -1 || type > 14) {
+    Result(e, "none (not a mate type)");
+    return nullptr;
+  }
+  items_.push_back(Make<MateObject>(HostPtr(), this, type));
+  Result(e, JournalObject(static_cast<IMateConstraint3D*>(items_.back().Get())));
+  OwnerDocument()->Touch();
+  return IMateConstraint3DPtr(items_.back().Get());
+}
+
+MatesObject& Contents2DObject::Mates() {
+  if (!mates_) mates_ = Make<MatesObject>(HostPtr(), doc_);
+  return *mates_;
 }
 
 }  // namespace zrapi::detail

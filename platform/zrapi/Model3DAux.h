@@ -62,6 +62,11 @@ class IModelContainer : public IZrUnknown {
   virtual IPoints3DPtr GetPoints3D() = 0;
   virtual IMacroObjects3DPtr GetMacroObjects3D() = 0;
   virtual IUserObjects3DPtr GetUserObjects3D() = 0;
+  /// The part's default object of the type: its planes (`o3d_planeXOY`,
+  /// `o3d_planeXOZ`, `o3d_planeYOZ`), axes (`o3d_axisOX` ... `o3d_axisOZ`)
+  /// and origin (`o3d_pointCS`); none for another type. The same object
+  /// each time.
+  virtual IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) = 0;
 };
 
 /// What a part answers to a query of `IAuxiliaryGeomContainer`.
@@ -157,6 +162,37 @@ class IMacroObject3D : public IZrUnknown {
 class IUserObject3D : public IZrUnknown {
  public:
   ZRAPI3_INTERFACE(IUserObject3D)
+};
+
+// -------------------------------------------------------------------- mates
+
+/// What a 3D document answers to a query of `IZelmarDocument3D`: its mates.
+/// Mates are recorded, not solved: components are placed by their
+/// placements.
+class IMateConstraints3D : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(IMateConstraints3D)
+  virtual int GetCount() = 0;
+  virtual IModelObjectPtr GetItem(int index) = 0;
+  /// A new mate of the kind (`MateConstraintType`, -1 to 14); none for another.
+  virtual IMateConstraint3DPtr Add(int type) = 0;
+};
+
+/// A mate; it answers `IModelObject` and its feature answers the variable
+/// "Расстояние" (the distance or angle).
+class IMateConstraint3D : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(IMateConstraint3D)
+  virtual int GetConstraintType() = 0;
+  /// The base object 1 or 2.
+  virtual IModelObjectPtr GetBaseObject(int n) = 0;
+  virtual bool SetBaseObject(int n, IModelObject* object) = 0;
+  ZRAPI3_INT(Fixed)
+  ZRAPI3_INT(Direction)
+  ZRAPI3_REAL(Value)
+  /// Checks and keeps the mate: false without both base objects.
+  virtual bool Update() = 0;
+  virtual IFeaturePtr GetFeature() = 0;
 };
 
 #undef ZRAPI3_INTERFACE

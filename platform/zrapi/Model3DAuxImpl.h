@@ -112,6 +112,7 @@ class PartAuxObject final : public Object<IModelContainer, IAuxiliaryGeomContain
   IPoints3DPtr GetPoints3D() override;
   IMacroObjects3DPtr GetMacroObjects3D() override;
   IUserObjects3DPtr GetUserObjects3D() override;
+  IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) override;
   ILocalCoordinateSystemsPtr GetLocalCoordinateSystems() override;
   ILineSegments3DPtr GetLineSegments3D() override;
   ISpirals3DPtr GetSpirals3D() override;
@@ -124,6 +125,83 @@ class PartAuxObject final : public Object<IModelContainer, IAuxiliaryGeomContain
 
   PartObject* part_;
   std::vector<Ref<Aux3DObject>> items_;
+  std::map<int, Ref<Aux3DObject>> defaults_;
+};
+
+class MateObject;
+
+/// The distance of a mate.
+class MateVariableObject final : public Object<IVariable> {
+ public:
+  MateVariableObject(std::shared_ptr<HostState> host, MateObject* mate) : Object(std::move(host)), mate_(mate) {}
+  std::wstring GetName() override;
+  double GetValue() override;
+  void SetValue(double value) override;
+  std::wstring GetExpression() override;
+  bool SetExpression(const std::wstring& expression) override;
+  std::wstring GetNote() override;
+  void SetNote(const std::wstring& note) override;
+  bool SetLink(const std::wstring& path, const std::wstring& name) override;
+  std::wstring GetLinkDocument() override;
+  std::wstring GetLinkName() override;
+  DocumentObject* OwnerDocument() override;
+
+  MateObject* mate_;
+  std::wstring expression_, note_;
+};
+
+class MatesObject;
+
+class MateObject final : public Object<IMateConstraint3D, IModelObject, IFeature> {
+ public:
+  MateObject(std::shared_ptr<HostState> host, MatesObject* mates, int type);
+  int GetConstraintType() override;
+  IModelObjectPtr GetBaseObject(int n) override;
+  bool SetBaseObject(int n, IModelObject* object) override;
+  int GetFixed() override;
+  void SetFixed(int v) override;
+  int GetDirection() override;
+  void SetDirection(int v) override;
+  double GetValue() override;
+  void SetValue(double v) override;
+  bool Update() override;
+  IFeaturePtr GetFeature() override;
+  zrObj3dTypeEnum GetModelObjectType() override;
+  std::wstring GetName() override;
+  void SetName(const std::wstring& name) override;
+  IPartPtr GetParentPart() override;
+  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
+  std::vector<IBodyPtr> GetBodies() override;
+  bool GetExcluded() override;
+  void SetExcluded(bool excluded) override;
+  int GetValid() override;
+  std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
+  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
+  bool Delete() override;
+  DocumentObject* OwnerDocument() override;
+  bool Live(std::size_t entry);
+
+  MatesObject* mates_;
+  int type_, fixed_ = 0, direction_ = 0;
+  double value_ = 0;
+  IModelObjectPtr base_[2];
+  std::wstring name_;
+  bool excluded_ = false;
+  Ref<MateVariableObject> distance_;
+};
+
+class MatesObject final : public Object<IMateConstraints3D> {
+ public:
+  MatesObject(std::shared_ptr<HostState> host, DocumentObject* doc) : Object(std::move(host)), doc_(doc) {}
+  ~MatesObject() override;
+  int GetCount() override;
+  IModelObjectPtr GetItem(int index) override;
+  IMateConstraint3DPtr Add(int type) override;
+  DocumentObject* OwnerDocument() override;
+  void Cut();
+
+  DocumentObject* doc_;
+  std::vector<Ref<MateObject>> items_;
 };
 
 class ProjectionObject;

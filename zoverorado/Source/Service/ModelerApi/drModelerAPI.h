@@ -249,6 +249,9 @@ public:
   TIdVariable* VY = nullptr;
   TIdVariable* VZ = nullptr;
   TVector3D AX, AY;
+
+  /// Origin, axes, and the announced variables stored at x, y and z.
+  void SetPosition(const Real& x, const Real& y, const Real& z, const TVector3D& iAX, const TVector3D& iAY);
 };
 
 /// The list of components inserted by detail number.
@@ -258,6 +261,18 @@ public:
   TADetailPart(Integer Size, Integer Step) : TArrayOf<TDetailPart>(Size, Step) {}
   /// Releases every entry's part.
   ~TADetailPart() override;
+
+  /// A new entry; its copy index counts the entries of the same detail and suffix.
+  TDetailPart& Add(const IPartPtr& Part, Integer Det, Integer Suffics);
+  /// The part of the entry; none when no entry matches.
+  IPartPtr PfA(Integer Detail, Integer Suffics, UInteger Copy);
+  /// The default object of type T of the entry's part.
+  IModelObjectPtr DE(Integer Detail, Integer Suffics, UInteger Copy, zrObj3dTypeEnum T);
+  IModelObjectPtr DE(Integer Detail, Integer Suffics, zrObj3dTypeEnum T) { return DE(Detail, Suffics, 0, T); }
+  /// Mates the entries marked ActiveMate to the assembly's planes.
+  void drAllMates();
+  /// Forgets every entry, releasing its part.
+  void Release();
 };
 
 /// The property-manager process that is running, as the modeler reaches it.
@@ -475,6 +490,28 @@ public:
   /// The registry's previous drawing object itself.
   IDrawingObjectPtr& PrevObjRef();
 
+  // Assembly placement, components and mates -------------------------------------------------
+
+  void drPartSetPlacement(const zrapi::IPlacement3DPtr& Place);
+  void drPartSetPlacement(const Real& x, const Real& y, const Real& z);
+  void drPartSetPlacement(const Real& x, const Real& y, const Real& z, const TVector3D& aX, const TVector3D& aY);
+  /// Origin (x, y, z), the axes set towards the points (x, y, z) + aX and + aY.
+  void drPlacement(const Real& x, const Real& y, const Real& z, const TVector3D& aX, const TVector3D& aY);
+  void AddDetailIf(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics, Boolean U);
+  void AddDetailIf(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics, Boolean U,
+                   Boolean ReverseZ) override;
+  /// A component from a file placed by its axes.
+  void AddDetailAxle(const Real& x, const Real& y, const Real& z, const Str& DetailName, const Real& xDx,
+                     const Real& xDy, const Real& xDz, const Real& yDx, const Real& yDy, const Real& yDz,
+                     Boolean ExternalFile);
+  Boolean drSetMate(const zrapi::IMateConstraint3DPtr& Mate, const IModelObjectPtr& O1, const IModelObjectPtr& O2,
+                    Integer Direction, Integer Fixed, const Real& V);
+  /// The object a mate of kind TC ties to fromEntity; none when no mate does.
+  IModelObjectPtr FindMate(const zrapi::IMateConstraints3DPtr& Mates, MateConstraintType TC,
+                           const IModelObjectPtr& fromEntity);
+  /// Deletes every mate of the collection.
+  void drClear(const zrapi::IMateConstraints3DPtr& AMate);
+
   // 3D auxiliary objects, macros, plug-in objects, view projections ---------------------------
 
   /// A local coordinate system in the current part at P with the axes given;
@@ -588,6 +625,7 @@ public:
   void AddDetail(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics,
                  Boolean ReverseZ) override;
   using TModeler3D::AddDetail;
+  using TModeler3D::AddDetailAxle;
   void AddDetailAxle(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics,
                      const Real& xDx, const Real& xDy, const Real& xDz, const Real& yDx, const Real& yDy,
                      const Real& yDz) override;

@@ -6,12 +6,6 @@
 
 namespace drApi {
 
-Boolean TModelerApi::drMate(MateConstraintType MT, const IModelObjectPtr& O1, const IModelObjectPtr& O2,
-                            Integer Direction, Integer Fixed, const Real& V, const Str& iExpresion)
-{
-  return false;
-}
-
 void TModelerApi::drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point) {}
 
 void TModelerApi::drSpcObj3D(P7K::TSectionSpc Section, const Str& Note, const IPartPtr& Part)
@@ -142,18 +136,6 @@ void TModelerApi::drConstraint(zrConstraintTypeEnum T, IDrawingObjectPtr Obj, In
 }
 
 void TModelerApi::drPlaneEskis(zrObj3dTypeEnum BasePlane, Real Distance, Real Angle, const Str& Name)
-{
-}
-
-void TModelerApi::AddDetail(const Real& x, const Real& y, const Real& z, const Str& DetailName, Boolean ReverseZ, Boolean ExternalFile)
-{
-}
-
-void TModelerApi::AddDetail(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics, Boolean ReverseZ)
-{
-}
-
-void TModelerApi::AddDetailAxle(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics, const Real& xDx, const Real& xDy, const Real& xDz, const Real& yDx, const Real& yDy, const Real& yDz)
 {
 }
 
