@@ -170,6 +170,9 @@ class IColorParam : public IZrUnknown {
   virtual double GetTransparency() = 0;
   virtual void SetTransparency(double value) = 0;
   virtual double GetEmission() = 0;
+  /// Sets all the colour's values in one call, in this order.
+  virtual void SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
+                                double transparency, double emission) = 0;
   virtual void SetEmission(double value) = 0;
 };
 

@@ -166,6 +166,18 @@ void Aux3DObject::SetUserArray(const std::vector<std::uint8_t>& bytes) {
   if (Live(Rec(IUserParameters::Name, "SetUserArray", {std::to_string(bytes.size()) + " bytes"}))) user_ = bytes;
 }
 
+void Aux3DObject::SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
+                                   double transparency, double emission) {
+  std::size_t e = Rec(IColorParam::Name, "SetAdvancedColor",
+                      {JournalNumber(color), JournalNumber(ambient), JournalNumber(diffuse), JournalNumber(specularity),
+                       JournalNumber(shininess), JournalNumber(transparency), JournalNumber(emission)});
+  if (!Live(e)) return;
+  num_["Color"] = color;
+  const char* names[] = {"Ambient", "Diffuse", "Specularity", "Shininess", "Transparency", "Emission"};
+  const double values[] = {ambient, diffuse, specularity, shininess, transparency, emission};
+  for (int i = 0; i < 6; ++i) num_[names[i]] = values[i];
+}
+
 std::vector<std::uint8_t> Aux3DObject::GetUserArray() {
   Rec(IUserParameters::Name, "GetUserArray");
   return user_;

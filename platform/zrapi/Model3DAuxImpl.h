@@ -82,6 +82,8 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   TVOfMO GetContents() override;
   void SetUserArray(const std::vector<std::uint8_t>& bytes) override;
   std::vector<std::uint8_t> GetUserArray() override;
+  void SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
+                        double transparency, double emission) override;
 
   void* QueryInterface(IID id) override;
   DocumentObject* OwnerDocument() override;

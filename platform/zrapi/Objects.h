@@ -613,6 +613,8 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam>, public
   void SetTransparency(double value) override;
   double GetEmission() override;
   void SetEmission(double value) override;
+  void SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
+                        double transparency, double emission) override;
 
   DocumentObject* OwnerDocument() override { return part_ ? part_->OwnerDocument() : nullptr; }
 

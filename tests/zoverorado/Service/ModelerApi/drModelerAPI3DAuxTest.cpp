@@ -159,6 +159,36 @@ TEST_F(ModelerApi3DTest, PluginObjectsDifferInTypeAndLibraryTexts)
   EXPECT_EQ(J().Count("IUserObject3D", "Update"), 0u);  // not updated
 }
 
+TEST_F(ModelerApi3DTest, ObjectState)
+{
+  Real x = 0, y = 0, z = 0;
+  MA.drPoint3D(x, y, z, zrapi::zrDotPoint, "", false);
+  IModelObjectPtr point = R().Obj3D;
+  MA.SetColor(point, 0x00FF00, 0.25);
+  zrapi::IColorParamPtr colour = zrapi::IColorParamPtr(point);
+  EXPECT_EQ(colour->GetColor(), 0x00FF00);
+  EXPECT_EQ(colour->GetAmbient(), 0.8);
+  EXPECT_EQ(colour->GetDiffuse(), 0.6);
+  EXPECT_EQ(colour->GetSpecularity(), 0.95);
+  EXPECT_EQ(colour->GetShininess(), 0.95);
+  EXPECT_EQ(colour->GetTransparency(), 0.25);
+  EXPECT_EQ(colour->GetEmission(), 0.8);
+  EXPECT_EQ(J().Count("IColorParam", "SetAdvancedColor"), 1u);  // one call
+  MA.SetHidden(point, true);
+  EXPECT_TRUE(zrapi::IPoint3DPtr(point)->GetHidden());
+
+  EXPECT_TRUE(MA.SetExludedOrColor(nullptr, 1, 0));
+  EXPECT_TRUE(MA.SetExludedOrColor(point, 1, 0));  // no feature
+  IZelmarDocumentPtr other = NewPart();
+  std::wstring path = InProjects("comp.m3d");
+  other->SaveAs(path);
+  other->Close(false);
+  IModelObjectPtr component = IModelObjectPtr(R().Part->GetParts()->AddFromFile(path, true, false));
+  ASSERT_TRUE(component);
+  EXPECT_FALSE(MA.SetExludedOrColor(component, 1, 0));  // built without errors: excluded
+  EXPECT_TRUE(IFeaturePtr(component)->GetExcluded());
+}
+
 TEST_F(ModelerApi3DTest, ViewProjections)
 {
   MA.CreateViewProjection(TMtr3D());

@@ -537,6 +537,14 @@ public:
   IModelObjectPtr drPlugin(const Str& OGUID, Integer Command);
   /// The wire-frame form of drPlugin.
   IModelObjectPtr drPluginWF(const Str& OGUID, Integer Command);
+  /// Hides or shows a part, body or 3D point and updates it.
+  void SetHidden(const IModelObjectPtr& E, Boolean H);
+  /// Colour Color with the fixed optical values and transparency P.
+  void SetColor(const IModelObjectPtr& E, Integer Color, Real P);
+  void SetExcluded(const IModelObjectPtr& E);
+  /// Excludes a feature built without errors, colours one with errors;
+  /// true when E is none or no feature.
+  Boolean SetExludedOrColor(const IModelObjectPtr& E, Integer Color, Real P);
   void SaveAndSetViewProjection(zrapi::zrViewProjectionType Ptype);
   void CreateViewProjection(const TMtr3D& Mtr);
   /// Makes View current again and empties it.

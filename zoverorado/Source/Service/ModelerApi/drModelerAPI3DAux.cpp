@@ -234,6 +234,53 @@ IModelObjectPtr TModelerApi::drPluginWF(const Str& OGUID, Integer Command)
   return MakePlugin(*this, zrapi::o3d_UserWireFrame3D, OGUID, R3->PathFileName, R3->FileName, Command);
 }
 
+// Object state ------------------------------------------------------------------------------------------
+
+void TModelerApi::SetHidden(const IModelObjectPtr& E, Boolean H)
+{
+  if (!E)
+    return;
+  if (IPartPtr Part = IPartPtr(E))
+    Part->SetHidden(H);
+  else if (IBodyPtr Body = IBodyPtr(E))
+    Body->SetHidden(H);
+  else if (zrapi::IPoint3DPtr Point = zrapi::IPoint3DPtr(E))
+    Point->SetHidden(H);
+  E->Update();
+}
+
+void TModelerApi::SetColor(const IModelObjectPtr& E, Integer Color, Real P)
+{
+  zrapi::IColorParamPtr Colour = E ? zrapi::IColorParamPtr(E) : nullptr;
+  if (!Colour)
+    return;
+  Colour->SetAdvancedColor(Color, 0.8, 0.6, 0.95, 0.95, P, 0.8);
+  E->Update();
+}
+
+void TModelerApi::SetExcluded(const IModelObjectPtr& E)
+{
+  IFeaturePtr Feature = E ? IFeaturePtr(E) : nullptr;
+  if (!Feature)
+    return;
+  Feature->SetExcluded(true);
+  E->Update();
+}
+
+Boolean TModelerApi::SetExludedOrColor(const IModelObjectPtr& E, Integer Color, Real P)
+{
+  IFeaturePtr Feature = E ? IFeaturePtr(E) : nullptr;
+  if (!Feature)
+    return true;
+  if (Feature->GetValid() != 0) {
+    Feature->SetExcluded(true);
+  } else if (zrapi::IColorParamPtr Colour = zrapi::IColorParamPtr(E)) {
+    Colour->SetAdvancedColor(Color, 0.8, 0.6, 0.95, 0.95, P, 0.8);
+  }
+  E->Update();
+  return false;
+}
+
 // View projections ----------------------------------------------------------------------------------------
 
 void TModelerApi::SaveAndSetViewProjection(zrapi::zrViewProjectionType Ptype)
