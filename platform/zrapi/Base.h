@@ -258,6 +258,7 @@ enum : IID {
   IUserObject3D,
   IMateConstraints3D,
   IMateConstraint3D,
+  IBilletsObsoletes,
 };
 }  // namespace iid
 
@@ -410,6 +411,7 @@ ZRAPI_FORWARD(IUserObjects3D)
 ZRAPI_FORWARD(IUserObject3D)
 ZRAPI_FORWARD(IMateConstraints3D)
 ZRAPI_FORWARD(IMateConstraint3D)
+ZRAPI_FORWARD(IBilletsObsoletes)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

@@ -58,6 +58,7 @@ enum zrObj3dTypeEnum : int {
   o3d_sketch = 5,
   o3d_part = 114,
   o3d_body = 115,
+  o3d_billet = 116,
   o3d_UserObjectOperation = 584,
   o3d_UserWireFrame3D = 602,
 };

@@ -5,6 +5,8 @@
 
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
+#include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkSolid.h"
 
 namespace zrapi::detail {
 
@@ -88,6 +90,7 @@ void Aux3DObject::SetName(const std::wstring& name) {
 bool Aux3DObject::Update() {
   std::size_t e = Rec(kind_, "Update");
   if (!Live(e) || Injected(e, kind_, "Update") != FailMode::Pass) return false;
+  if (type_ == o3d_billet && updates_ == 0 && !CopyBillet(e)) return false;
   ++updates_;
   OwnerDocument()->Touch();
   return true;
@@ -655,6 +658,66 @@ IMateConstraint3DPtr MatesObject::Add(int type) {
 MatesObject& Contents2DObject::Mates() {
   if (!mates_) mates_ = Make<MatesObject>(HostPtr(), doc_);
   return *mates_;
+}
+
+}  // namespace zrapi::detail
+
+// ---------------------------------------------------------------- billets
+
+namespace zrapi::detail {
+
+namespace {
+
+class BilletsObject final : public AuxCollection<IBilletsObsoletes, IModelObject> {
+ public:
+  BilletsObject(std::shared_ptr<HostState> host, PartAuxObject* aux) : AuxCollection(std::move(host), aux, "IBillet") {}
+  IModelObjectPtr Add(const std::wstring& path, bool mirror) override {
+    std::size_t e = Rec(Kind, "Add", {JournalText(path), JournalBool(mirror)});
+    DocumentObject* doc = aux_->OwnerDocument();
+    std::filesystem::path p = doc ? ResolveInside(doc->Folder(), path) : std::filesystem::path();
+    std::error_code ec;
+    if (p.empty() || !std::filesystem::is_regular_file(p, ec)) {
+      Result(e, "none (no such file)");
+      return nullptr;
+    }
+    IModelObjectPtr b = Made(o3d_billet, e);
+    if (b) {
+      auto* o = NativeAs<Aux3DObject>(b.Get());
+      o->txt_["File"] = p.wstring();
+      o->num_["Mirror"] = mirror ? 1 : 0;
+    }
+    return b;
+  }
+};
+
+}  // namespace
+
+IBilletsObsoletesPtr PartAuxObject::GetBillets() {
+  std::size_t e = Rec(IModelContainer::Name, "GetBillets");
+  if (!OwnerDocument() || Injected(e, IModelContainer::Name, "GetBillets") != FailMode::Pass) return nullptr;
+  return IBilletsObsoletesPtr(Make<BilletsObject>(HostPtr(), this).Get());
+}
+
+bool Aux3DObject::CopyBillet(std::size_t entry) {
+  Ref<DocumentObject> source = LoadDocument(HostPtr(), std::filesystem::path(Txt("File")), false);
+  PartObject* part = owner_ ? owner_->part_ : nullptr;
+  if (!source || !source->Top() || !part) {
+    Result(entry, "false (the file is no part)");
+    return false;
+  }
+  PkMatrix3D mirror;
+  mirror.el[0][0] = -1;  // x -> -x: the part's YOZ plane
+  mirror.flag = MB_UNSET;
+  for (const auto& body : source->Top()->Bodies()) {
+    if (!body->Solid()) continue;
+    PkSolid* copy = body->Solid()->Duplicate();
+    if (Num("Mirror") != 0) copy->Transform(mirror);
+    Ref<BodyObject> b = Make<BodyObject>(HostPtr(), part, copy);
+    b->SetLocal(OwnerDocument()->NewLocal());
+    part->AddBody(b);
+  }
+  source->Detach();
+  return true;
 }
 
 }  // namespace zrapi::detail

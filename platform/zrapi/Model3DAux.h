@@ -67,6 +67,19 @@ class IModelContainer : public IZrUnknown {
   /// and origin (`o3d_pointCS`); none for another type. The same object
   /// each time.
   virtual IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) = 0;
+  virtual IBilletsObsoletesPtr GetBillets() = 0;
+};
+
+/// Billets: the bodies of a part file copied into the part (mirrored in the
+/// part's YOZ plane when asked) by the billet's update.
+class IBilletsObsoletes : public IZrUnknown {
+ public:
+  ZRAPI3_INTERFACE(IBilletsObsoletes)
+  virtual int GetCount() = 0;
+  virtual IModelObjectPtr GetItem(int index) = 0;
+  /// A new billet of the part file `path` (relative paths inside the
+  /// document's folder); none when no such file exists.
+  virtual IModelObjectPtr Add(const std::wstring& path, bool mirror) = 0;
 };
 
 /// What a part answers to a query of `IAuxiliaryGeomContainer`.

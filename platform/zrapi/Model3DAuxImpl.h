@@ -93,6 +93,8 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   void SetNum(const char* name, double v);
   void SetTxt(const char* name, const std::wstring& v);
   bool Live(std::size_t entry);
+  /// A billet's first update: the file's bodies become bodies of the part.
+  bool CopyBillet(std::size_t entry);
 
   zrObj3dTypeEnum type_;
   const char* kind_;  ///< the principal interface's name
@@ -115,6 +117,7 @@ class PartAuxObject final : public Object<IModelContainer, IAuxiliaryGeomContain
   IMacroObjects3DPtr GetMacroObjects3D() override;
   IUserObjects3DPtr GetUserObjects3D() override;
   IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) override;
+  IBilletsObsoletesPtr GetBillets() override;
   ILocalCoordinateSystemsPtr GetLocalCoordinateSystems() override;
   ILineSegments3DPtr GetLineSegments3D() override;
   ISpirals3DPtr GetSpirals3D() override;

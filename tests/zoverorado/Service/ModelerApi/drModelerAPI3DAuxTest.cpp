@@ -1,5 +1,6 @@
 // The host-API modeler's auxiliary 3D objects, 3D macros, plug-in objects
 // and view projections in a part of the headless host.
+#include "platform/p7k/PkSolid.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
 
 using namespace drApi;
@@ -187,6 +188,36 @@ TEST_F(ModelerApi3DTest, ObjectState)
   ASSERT_TRUE(component);
   EXPECT_FALSE(MA.SetExludedOrColor(component, 1, 0));  // built without errors: excluded
   EXPECT_TRUE(IFeaturePtr(component)->GetExcluded());
+}
+
+TEST_F(ModelerApi3DTest, BilletOfAPartFile)
+{
+  // A box 10 x 20 x 30 at [0, 10] in x, saved as a part file.
+  IZelmarDocumentPtr source = NewPart();
+  host.AddBody(Top(source).Get(), Box(10, 20, 30), L"box");
+  std::wstring path = InProjects("billet.m3d");
+  ASSERT_TRUE(source->SaveAs(path));
+  source->Close(false);
+
+  MA.drMacro3D("m", false);
+  MA.drPutStorage(ToStr(path), false, true);
+  ASSERT_TRUE(R().Obj3D);
+  MA.drEndMacro3D();
+  EXPECT_EQ(Model()->GetMacroObjects3D()->GetItem(0)->GetContents().size(), 1u);
+  std::vector<IBodyPtr> bodies = IFeaturePtr(R().Part)->GetBodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  // Mirrored in YOZ the box lies at [-10, 0] in x; its volume is kept.
+  PkSolid* solid = zrapi::GetTransferService()->GetSolid(bodies[0].Get());
+  ASSERT_TRUE(solid);
+  EXPECT_NEAR(CalculateVolume(*solid), 6000, 1e-6);
+  PkCube box;
+  solid->GetGabarit(box);
+  EXPECT_NEAR(box.pmin.x, -10, 1e-6);
+  EXPECT_NEAR(box.pmax.x, 0, 1e-6);
+  EXPECT_NEAR(box.pmax.z, 30, 1e-6);
+
+  MA.drPutStorage("missing.m3d", true, false);
+  EXPECT_FALSE(R().Obj3D);
 }
 
 TEST_F(ModelerApi3DTest, ViewProjections)

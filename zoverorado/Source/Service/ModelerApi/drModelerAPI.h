@@ -537,6 +537,9 @@ public:
   IModelObjectPtr drPlugin(const Str& OGUID, Integer Command);
   /// The wire-frame form of drPlugin.
   IModelObjectPtr drPluginWF(const Str& OGUID, Integer Command);
+  /// The bodies of the part file Name copied into the current part as a
+  /// billet (mirrored in its YOZ plane when Mirror); fromHistiry is not used.
+  void drPutStorage(const Str& Name, Boolean fromHistiry, Boolean Mirror);
   /// Hides or shows a part, body or 3D point and updates it.
   void SetHidden(const IModelObjectPtr& E, Boolean H);
   /// Colour Color with the fixed optical values and transparency P.

@@ -5,6 +5,7 @@
 
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/Messager.h"
+#include "Service/Core/TFileName.h"
 #include "Service/ModelerApi/drModelerAPI.h"
 
 namespace drApi {
@@ -232,6 +233,23 @@ IModelObjectPtr TModelerApi::drPlugin(const Str& OGUID, Integer Command)
 IModelObjectPtr TModelerApi::drPluginWF(const Str& OGUID, Integer Command)
 {
   return MakePlugin(*this, zrapi::o3d_UserWireFrame3D, OGUID, R3->PathFileName, R3->FileName, Command);
+}
+
+// Billets ------------------------------------------------------------------------------------------------
+
+void TModelerApi::drPutStorage(const Str& Name, Boolean fromHistiry, Boolean Mirror)
+{
+  R3->Obj3D = nullptr;
+  if (!FileExists(Name) || !R3->Part)
+    return;
+  zrapi::IModelContainerPtr Model = ModelOf(R3->Part);
+  zrapi::IBilletsObsoletesPtr Billets = Model ? Model->GetBillets() : nullptr;
+  IModelObjectPtr Billet = Billets ? Billets->Add(ToWide(Name), Mirror) : nullptr;
+  if (!Billet)
+    return;
+  Billet->Update();
+  Assign(R3->Obj3D, Billet);
+  R3->AMacroObject3D.Add(IZelmarAPIObjectPtr(Billet));
 }
 
 // Object state ------------------------------------------------------------------------------------------
