@@ -10,27 +10,10 @@
 
 #include "platform/zrapi/Base.h"
 #include "platform/zrapi/Enums.h"
+#include "platform/zrapi/InterfaceMacros.h"
 #include "platform/zrapi/Process.h"
 
 namespace zrapi {
-
-#define ZRAPI_INTERFACE(N)                 \
-  static constexpr IID Iid = iid::N;       \
-  static constexpr const char* Name = #N;
-
-/// A number property with its getter and setter.
-#define ZRAPI_REAL(P)               \
-  virtual double Get##P() = 0;      \
-  virtual void Set##P(double v) = 0;
-#define ZRAPI_INT(P)               \
-  virtual int Get##P() = 0;        \
-  virtual void Set##P(int v) = 0;
-#define ZRAPI_BOOL(P)              \
-  virtual bool Get##P() = 0;       \
-  virtual void Set##P(bool v) = 0;
-#define ZRAPI_TEXT(P)                       \
-  virtual std::wstring Get##P() = 0;        \
-  virtual void Set##P(const std::wstring& v) = 0;
 
 // ---------------------------------------------------------------- document
 
@@ -508,11 +491,6 @@ class IDocumentAttributes : public IZrUnknown {
   virtual IAttributePtr AddAttribute(std::uint64_t type, const std::wstring& note, const TVOfKAO& objects) = 0;
 };
 
-#undef ZRAPI_INTERFACE
-#undef ZRAPI_REAL
-#undef ZRAPI_INT
-#undef ZRAPI_BOOL
-#undef ZRAPI_TEXT
 
 // ------------------------------------------------- what tests and people use
 

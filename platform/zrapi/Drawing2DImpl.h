@@ -132,49 +132,33 @@ class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle
   IParametricConstraintPtr NewConstraint() override;
   std::vector<IParametricConstraintPtr> GetConstraints() override;
 
-#define Z2_REAL(P)                                \
-  double Get##P() override { return Num(#P); }    \
-  void Set##P(double v) override { SetNum(#P, v); }
-#define Z2_INT(P)                                                    \
-  int Get##P() override { return static_cast<int>(Num(#P)); }        \
-  void Set##P(int v) override { SetNum(#P, v); }
-#define Z2_BOOL(P)                                  \
-  bool Get##P() override { return Num(#P) != 0; }   \
-  void Set##P(bool v) override { SetNum(#P, v ? 1 : 0); }
-#define Z2_TEXT(P)                                                  \
-  std::wstring Get##P() override { return Txt(#P); }                \
-  void Set##P(const std::wstring& v) override { SetTxt(#P, v); }
-  Z2_REAL(X1)
-  Z2_REAL(Y1)
-  Z2_REAL(X2)
-  Z2_REAL(Y2)
-  Z2_REAL(Xc)
-  Z2_REAL(Yc)
-  Z2_REAL(Radius)
-  Z2_REAL(SemiAxisA)
-  Z2_REAL(SemiAxisB)
-  Z2_REAL(Angle)
-  Z2_REAL(X)
-  Z2_REAL(Y)
-  Z2_REAL(X0)
-  Z2_REAL(Y0)
-  Z2_REAL(Height)
-  Z2_REAL(Step)
-  Z2_INT(Style)
-  Z2_INT(Kind)
-  Z2_INT(Command)
-  Z2_INT(ShelfDirection)
-  Z2_BOOL(Direction)
-  Z2_BOOL(KeepBoundaries)
-  Z2_BOOL(Editable)
-  Z2_BOOL(DesignationShown)
-  Z2_TEXT(FileName)
-  Z2_TEXT(LibraryName)
-  Z2_TEXT(TypeGuid)
-#undef Z2_REAL
-#undef Z2_INT
-#undef Z2_BOOL
-#undef Z2_TEXT
+  ZRAPI_KEEP_REAL(X1)
+  ZRAPI_KEEP_REAL(Y1)
+  ZRAPI_KEEP_REAL(X2)
+  ZRAPI_KEEP_REAL(Y2)
+  ZRAPI_KEEP_REAL(Xc)
+  ZRAPI_KEEP_REAL(Yc)
+  ZRAPI_KEEP_REAL(Radius)
+  ZRAPI_KEEP_REAL(SemiAxisA)
+  ZRAPI_KEEP_REAL(SemiAxisB)
+  ZRAPI_KEEP_REAL(Angle)
+  ZRAPI_KEEP_REAL(X)
+  ZRAPI_KEEP_REAL(Y)
+  ZRAPI_KEEP_REAL(X0)
+  ZRAPI_KEEP_REAL(Y0)
+  ZRAPI_KEEP_REAL(Height)
+  ZRAPI_KEEP_REAL(Step)
+  ZRAPI_KEEP_INT(Style)
+  ZRAPI_KEEP_INT(Kind)
+  ZRAPI_KEEP_INT(Command)
+  ZRAPI_KEEP_INT(ShelfDirection)
+  ZRAPI_KEEP_BOOL(Direction)
+  ZRAPI_KEEP_BOOL(KeepBoundaries)
+  ZRAPI_KEEP_BOOL(Editable)
+  ZRAPI_KEEP_BOOL(DesignationShown)
+  ZRAPI_KEEP_TEXT(FileName)
+  ZRAPI_KEEP_TEXT(LibraryName)
+  ZRAPI_KEEP_TEXT(TypeGuid)
 
   bool Update() override;
   // IBoundariesObject

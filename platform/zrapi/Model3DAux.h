@@ -8,22 +8,10 @@
 #include <vector>
 
 #include "platform/zrapi/Base.h"
+#include "platform/zrapi/InterfaceMacros.h"
 #include "platform/zrapi/Model.h"
 
 namespace zrapi {
-
-#define ZRAPI3_INTERFACE(N)                \
-  static constexpr IID Iid = iid::N;       \
-  static constexpr const char* Name = #N;
-#define ZRAPI3_REAL(P)              \
-  virtual double Get##P() = 0;      \
-  virtual void Set##P(double v) = 0;
-#define ZRAPI3_INT(P)              \
-  virtual int Get##P() = 0;        \
-  virtual void Set##P(int v) = 0;
-#define ZRAPI3_BOOL(P)             \
-  virtual bool Get##P() = 0;       \
-  virtual void Set##P(bool v) = 0;
 
 // ---------------------------------------------------------- view projections
 
@@ -31,7 +19,7 @@ namespace zrapi {
 /// projections its view can be turned to.
 class IViewProjectionManager : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(IViewProjectionManager)
+  ZRAPI_INTERFACE(IViewProjectionManager)
   /// The projection of a standard type (`zrViewProjectionType`, -1 to 10);
   /// none for another.
   virtual IViewProjectionPtr GetProjection(int type) = 0;
@@ -43,7 +31,7 @@ class IViewProjectionManager : public IZrUnknown {
 
 class IViewProjection : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(IViewProjection)
+  ZRAPI_INTERFACE(IViewProjection)
   virtual int GetType() = 0;
   /// The 16 values of the matrix, row by row (rows: X, Y, Z axes, origin);
   /// false for another count or a value that is not finite.
@@ -58,7 +46,7 @@ class IViewProjection : public IZrUnknown {
 /// What a part answers to a query of `IModelContainer`.
 class IModelContainer : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(IModelContainer)
+  ZRAPI_INTERFACE(IModelContainer)
   virtual IPoints3DPtr GetPoints3D() = 0;
   virtual IMacroObjects3DPtr GetMacroObjects3D() = 0;
   virtual IUserObjects3DPtr GetUserObjects3D() = 0;
@@ -74,7 +62,7 @@ class IModelContainer : public IZrUnknown {
 /// part's YOZ plane when asked) by the billet's update.
 class IBilletsObsoletes : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(IBilletsObsoletes)
+  ZRAPI_INTERFACE(IBilletsObsoletes)
   virtual int GetCount() = 0;
   virtual IModelObjectPtr GetItem(int index) = 0;
   /// A new billet of the part file `path` (relative paths inside the
@@ -85,29 +73,29 @@ class IBilletsObsoletes : public IZrUnknown {
 /// What a part answers to a query of `IAuxiliaryGeomContainer`.
 class IAuxiliaryGeomContainer : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(IAuxiliaryGeomContainer)
+  ZRAPI_INTERFACE(IAuxiliaryGeomContainer)
   virtual ILocalCoordinateSystemsPtr GetLocalCoordinateSystems() = 0;
   virtual ILineSegments3DPtr GetLineSegments3D() = 0;
   virtual ISpirals3DPtr GetSpirals3D() = 0;
 };
 
-#define ZRAPI3_COLLECTION(Coll, Item, AddArgs) \
+#define ZRAPI_COLLECTION(Coll, Item, AddArgs) \
   class Coll : public IZrUnknown {             \
    public:                                     \
-    ZRAPI3_INTERFACE(Coll)                     \
+    ZRAPI_INTERFACE(Coll)                     \
     virtual int GetCount() = 0;                \
     virtual Item##Ptr GetItem(int index) = 0;  \
     virtual Item##Ptr Add AddArgs = 0;         \
   };
-ZRAPI3_COLLECTION(IPoints3D, IPoint3D, ())
-ZRAPI3_COLLECTION(ILocalCoordinateSystems, ILocalCoordinateSystem, ())
-ZRAPI3_COLLECTION(ILineSegments3D, ILineSegment3D, ())
+ZRAPI_COLLECTION(IPoints3D, IPoint3D, ())
+ZRAPI_COLLECTION(ILocalCoordinateSystems, ILocalCoordinateSystem, ())
+ZRAPI_COLLECTION(ILineSegments3D, ILineSegment3D, ())
 /// `Add (type)`: only `o3d_cylindricSpiral`; none for another type.
-ZRAPI3_COLLECTION(ISpirals3D, ISpiral3D, (zrObj3dTypeEnum type))
-ZRAPI3_COLLECTION(IMacroObjects3D, IMacroObject3D, ())
+ZRAPI_COLLECTION(ISpirals3D, ISpiral3D, (zrObj3dTypeEnum type))
+ZRAPI_COLLECTION(IMacroObjects3D, IMacroObject3D, ())
 /// `Add (type)`: `o3d_UserObjectOperation` or `o3d_UserWireFrame3D`.
-ZRAPI3_COLLECTION(IUserObjects3D, IUserObject3D, (zrObj3dTypeEnum type))
-#undef ZRAPI3_COLLECTION
+ZRAPI_COLLECTION(IUserObjects3D, IUserObject3D, (zrObj3dTypeEnum type))
+#undef ZRAPI_COLLECTION
 
 // ----------------------------------------------------------------- objects
 // Every object below answers `IModelObject` (name, update, type).
@@ -115,18 +103,18 @@ ZRAPI3_COLLECTION(IUserObjects3D, IUserObject3D, (zrObj3dTypeEnum type))
 /// A 3D point; it answers `IColorParam`.
 class IPoint3D : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(IPoint3D)
-  ZRAPI3_INT(ConstructionKind)  ///< 1: by coordinates
-  ZRAPI3_REAL(X)
-  ZRAPI3_REAL(Y)
-  ZRAPI3_REAL(Z)
-  ZRAPI3_INT(Symbol)  ///< `zrAnnotationSymbolEnum`
-  ZRAPI3_BOOL(Hidden)
+  ZRAPI_INTERFACE(IPoint3D)
+  ZRAPI_INT(ConstructionKind)  ///< 1: by coordinates
+  ZRAPI_REAL(X)
+  ZRAPI_REAL(Y)
+  ZRAPI_REAL(Z)
+  ZRAPI_INT(Symbol)  ///< `zrAnnotationSymbolEnum`
+  ZRAPI_BOOL(Hidden)
 };
 
 class ILocalCoordinateSystem : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(ILocalCoordinateSystem)
+  ZRAPI_INTERFACE(ILocalCoordinateSystem)
   /// 16 values row by row: X axis, 0, Y axis, 0, Z axis, 0, origin, 1.
   virtual bool SetPlacement(const std::vector<double>& values) = 0;
   virtual std::vector<double> GetPlacement() = 0;
@@ -134,7 +122,7 @@ class ILocalCoordinateSystem : public IZrUnknown {
 
 class ILineSegment3D : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(ILineSegment3D)
+  ZRAPI_INTERFACE(ILineSegment3D)
   /// An end by coordinates (`first`: the start).
   virtual bool SetPoint(bool first, double x, double y, double z) = 0;
   /// An end at a model object (a vertex or point).
@@ -146,26 +134,26 @@ class ILineSegment3D : public IZrUnknown {
 /// A spiral; a cylindrical one answers `ICylindricSpiral3D`.
 class ISpiral3D : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(ISpiral3D)
+  ZRAPI_INTERFACE(ISpiral3D)
   virtual void SetBasePlane(IModelObject* plane) = 0;
   virtual IModelObjectPtr GetBasePlane() = 0;
-  ZRAPI3_REAL(Turns)
-  ZRAPI3_BOOL(BuildDir)  ///< along the plane's normal
-  ZRAPI3_REAL(Height)
-  ZRAPI3_REAL(Step)
+  ZRAPI_REAL(Turns)
+  ZRAPI_BOOL(BuildDir)  ///< along the plane's normal
+  ZRAPI_REAL(Height)
+  ZRAPI_REAL(Step)
 };
 
 class ICylindricSpiral3D : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(ICylindricSpiral3D)
-  ZRAPI3_REAL(Diameter)
+  ZRAPI_INTERFACE(ICylindricSpiral3D)
+  ZRAPI_REAL(Diameter)
 };
 
 /// A macro of features: its contents are the objects it groups.
 class IMacroObject3D : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(IMacroObject3D)
-  ZRAPI3_BOOL(StaffVisible)
+  ZRAPI_INTERFACE(IMacroObject3D)
+  ZRAPI_BOOL(StaffVisible)
   virtual bool SetContents(const TVOfMO& objects) = 0;
   virtual TVOfMO GetContents() = 0;
 };
@@ -174,7 +162,7 @@ class IMacroObject3D : public IZrUnknown {
 /// the library's texts, the command).
 class IUserObject3D : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(IUserObject3D)
+  ZRAPI_INTERFACE(IUserObject3D)
 };
 
 // -------------------------------------------------------------------- mates
@@ -184,7 +172,7 @@ class IUserObject3D : public IZrUnknown {
 /// placements.
 class IMateConstraints3D : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(IMateConstraints3D)
+  ZRAPI_INTERFACE(IMateConstraints3D)
   virtual int GetCount() = 0;
   virtual IModelObjectPtr GetItem(int index) = 0;
   /// A new mate of the kind (`MateConstraintType`, -1 to 14); none for another.
@@ -195,22 +183,18 @@ class IMateConstraints3D : public IZrUnknown {
 /// "Расстояние" (the distance or angle).
 class IMateConstraint3D : public IZrUnknown {
  public:
-  ZRAPI3_INTERFACE(IMateConstraint3D)
+  ZRAPI_INTERFACE(IMateConstraint3D)
   virtual int GetConstraintType() = 0;
   /// The base object 1 or 2.
   virtual IModelObjectPtr GetBaseObject(int n) = 0;
   virtual bool SetBaseObject(int n, IModelObject* object) = 0;
-  ZRAPI3_INT(Fixed)
-  ZRAPI3_INT(Direction)
-  ZRAPI3_REAL(Value)
+  ZRAPI_INT(Fixed)
+  ZRAPI_INT(Direction)
+  ZRAPI_REAL(Value)
   /// Checks and keeps the mate: false without both base objects.
   virtual bool Update() = 0;
   virtual IFeaturePtr GetFeature() = 0;
 };
 
-#undef ZRAPI3_INTERFACE
-#undef ZRAPI3_REAL
-#undef ZRAPI3_INT
-#undef ZRAPI3_BOOL
 
 }  // namespace zrapi

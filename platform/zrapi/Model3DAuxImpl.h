@@ -29,46 +29,30 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   bool Update() override;
   IPartPtr GetParentPart() override;
 
-#define A3_REAL(P)                               \
-  double Get##P() override { return Num(#P); }   \
-  void Set##P(double v) override { SetNum(#P, v); }
-#define A3_INT(P)                                                  \
-  int Get##P() override { return static_cast<int>(Num(#P)); }      \
-  void Set##P(int v) override { SetNum(#P, v); }
-#define A3_BOOL(P)                                  \
-  bool Get##P() override { return Num(#P) != 0; }   \
-  void Set##P(bool v) override { SetNum(#P, v ? 1 : 0); }
-#define A3_TEXT(P)                                                  \
-  std::wstring Get##P() override { return Txt(#P); }                \
-  void Set##P(const std::wstring& v) override { SetTxt(#P, v); }
-  A3_INT(ConstructionKind)
-  A3_REAL(X)
-  A3_REAL(Y)
-  A3_REAL(Z)
-  A3_INT(Symbol)
-  A3_BOOL(Hidden)
-  A3_INT(UseColor)
-  A3_INT(Color)
-  A3_REAL(Ambient)
-  A3_REAL(Diffuse)
-  A3_REAL(Specularity)
-  A3_REAL(Shininess)
-  A3_REAL(Transparency)
-  A3_REAL(Emission)
-  A3_REAL(Turns)
-  A3_BOOL(BuildDir)
-  A3_REAL(Height)
-  A3_REAL(Step)
-  A3_REAL(Diameter)
-  A3_BOOL(StaffVisible)
-  A3_TEXT(FileName)
-  A3_TEXT(LibraryName)
-  A3_INT(Command)
-  A3_TEXT(TypeGuid)
-#undef A3_REAL
-#undef A3_INT
-#undef A3_BOOL
-#undef A3_TEXT
+  ZRAPI_KEEP_INT(ConstructionKind)
+  ZRAPI_KEEP_REAL(X)
+  ZRAPI_KEEP_REAL(Y)
+  ZRAPI_KEEP_REAL(Z)
+  ZRAPI_KEEP_INT(Symbol)
+  ZRAPI_KEEP_BOOL(Hidden)
+  ZRAPI_KEEP_INT(UseColor)
+  ZRAPI_KEEP_INT(Color)
+  ZRAPI_KEEP_REAL(Ambient)
+  ZRAPI_KEEP_REAL(Diffuse)
+  ZRAPI_KEEP_REAL(Specularity)
+  ZRAPI_KEEP_REAL(Shininess)
+  ZRAPI_KEEP_REAL(Transparency)
+  ZRAPI_KEEP_REAL(Emission)
+  ZRAPI_KEEP_REAL(Turns)
+  ZRAPI_KEEP_BOOL(BuildDir)
+  ZRAPI_KEEP_REAL(Height)
+  ZRAPI_KEEP_REAL(Step)
+  ZRAPI_KEEP_REAL(Diameter)
+  ZRAPI_KEEP_BOOL(StaffVisible)
+  ZRAPI_KEEP_TEXT(FileName)
+  ZRAPI_KEEP_TEXT(LibraryName)
+  ZRAPI_KEEP_INT(Command)
+  ZRAPI_KEEP_TEXT(TypeGuid)
 
   bool SetPlacement(const std::vector<double>& values) override;
   std::vector<double> GetPlacement() override;
