@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "platform/zrapi/Expression.h"
 #include "platform/zrapi/Objects.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 
@@ -461,8 +462,16 @@ double VariableObject::Evaluate(int depth) const {
   double number;
   if (ParseNumber(d_.Expression, number)) return number;
   if (part_)
-    if (VariableObject* v = part_->FindVariable(d_.Expression); v && v != this) return v->Evaluate(depth + 1);
+    if (std::optional<double> v = EvaluateExpression(d_.Expression, Names(depth))) return *v;
   return d_.Value;
+}
+
+std::function<std::optional<double>(const std::wstring&)> VariableObject::Names(int depth) const {
+  return [this, depth](const std::wstring& name) -> std::optional<double> {
+    VariableObject* v = part_ ? part_->FindVariable(name) : nullptr;
+    if (!v || v == this) return std::nullopt;
+    return v->Evaluate(depth + 1);
+  };
 }
 
 double VariableObject::GetValue() {
@@ -496,12 +505,13 @@ bool VariableObject::SetExpression(const std::wstring& expression) {
   if (ParseNumber(expression, number)) {
     d_.Value = number;
   } else {
-    VariableObject* v = part_->FindVariable(expression);
-    if (!v || v == this) {
-      Result(e, "false (neither a number nor a variable)");
+    // Numbers and the part's other variables with + - * / and brackets.
+    std::optional<double> v = EvaluateExpression(expression, Names(1));
+    if (!v) {
+      Result(e, "false (not an expression of numbers and variables)");
       return false;
     }
-    d_.Value = v->Evaluate(1);
+    d_.Value = *v;
   }
   d_.Expression = expression;
   part_->Doc()->Touch();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/zrapi/Drawing2DImpl.h"
+#include "platform/zrapi/Expression.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkSolid.h"
@@ -490,15 +491,19 @@ std::wstring MateVariableObject::GetExpression() {
 bool MateVariableObject::SetExpression(const std::wstring& expression) {
   std::size_t e = Rec(Kind, "SetExpression", {JournalText(expression)});
   if (!OwnerDocument() || Injected(e, Kind, "SetExpression") != FailMode::Pass) return false;
-  if (expression.empty()) {
-    Result(e, "false (empty)");
+  // Numbers and the variables of the assembly's top part, kept as given.
+  PartObject* top = OwnerDocument()->Top();
+  std::optional<double> v = EvaluateExpression(expression, [top](const std::wstring& name) -> std::optional<double> {
+    VariableObject* var = top ? top->FindVariable(name) : nullptr;
+    if (!var) return std::nullopt;
+    return var->Evaluate(1);
+  });
+  if (!v) {
+    Result(e, "false (not an expression of numbers and variables)");
     return false;
   }
-  // The expression is kept as given; a number also sets the value.
   expression_ = expression;
-  wchar_t* end = nullptr;
-  double v = std::wcstod(expression.c_str(), &end);
-  if (end && *end == 0 && std::isfinite(v)) mate_->value_ = v;
+  mate_->value_ = *v;
   return true;
 }
 std::wstring MateVariableObject::GetNote() {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -548,6 +550,8 @@ class VariableObject final : public Object<IVariable, IModelObject>, public Mode
   void Detach() { part_ = nullptr; }
   /// The value, following expressions and links (`depth` guards cycles).
   double Evaluate(int depth) const;
+  /// The names of the part's other variables, for an expression.
+  std::function<std::optional<double>(const std::wstring&)> Names(int depth) const;
 
  private:
   bool Live(std::size_t entry);

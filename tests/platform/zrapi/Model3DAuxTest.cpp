@@ -49,3 +49,37 @@ TEST_F(HostTest, ViewProjections) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostTest, VariableExpressionsOverThePartsVariables) {
+  IPartPtr part = Top(NewPart());
+  IVariablePtr h = part->AddVariable(L"h", L"", 10);
+  IVariablePtr w = part->AddVariable(L"\u0448\u0438\u0440", L"", 4);
+  IVariablePtr d = part->AddVariable(L"d", L"", 0);
+  struct Case {
+    const wchar_t* text;
+    bool taken;
+    double value;
+  };
+  for (const Case& c : {Case{L"-(h)", true, -10}, Case{L"h + 2 * \u0448\u0438\u0440", true, 18},
+                        Case{L"(h - \u0448\u0438\u0440) / 3", true, 2}, Case{L"--h", true, 10},
+                        Case{L"h / 0", false, 0}, Case{L"h +", false, 0}, Case{L"x + 1", false, 0},
+                        Case{L"(h", false, 0}, Case{L"d * 2", false, 0}}) {
+    SCOPED_TRACE(ToUtf8(c.text));
+    double before = d->GetValue();
+    EXPECT_EQ(d->SetExpression(c.text), c.taken);
+    if (c.taken) {
+      EXPECT_DOUBLE_EQ(d->GetValue(), c.value);
+      EXPECT_EQ(d->GetExpression(), c.text);  // kept as given
+    } else {
+      EXPECT_EQ(d->GetValue(), before);
+    }
+  }
+  // The value follows the variables it names.
+  d->SetExpression(L"h * 2");
+  h->SetValue(7);
+  EXPECT_EQ(d->GetValue(), 14);
+}
+
+}  // namespace

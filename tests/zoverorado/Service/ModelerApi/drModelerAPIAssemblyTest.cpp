@@ -103,11 +103,14 @@ TEST_F(ModelerApiAssemblyTest, SettingAndMakingMates)
   // The distance follows the expression; a failing update is the answer, the
   // mate stays and is bound all the same.
   Real v = 3;
+  Top(doc)->AddVariable(L"h", L"", 10);
+  Top(doc)->AddVariable(L"depth", L"", 4);
   host.GetFailures().Inject("IMateConstraint3D", "Update", zrapi::FailMode::False, 1);
   EXPECT_FALSE(MA.drMate(mc_Distance, mine, its, 1, 0, v, "h + 2"));
   ASSERT_EQ(Mates()->GetCount(), 2);
   zrapi::IFeaturePtr feature = zrapi::IMateConstraint3DPtr(Mates()->GetItem(1))->GetFeature();
   EXPECT_EQ(feature->GetVariables(false, false).at(0)->GetExpression(), L"h + 2");
+  EXPECT_EQ(feature->GetVariables(false, false).at(0)->GetValue(), 12);
   // An empty expression takes the announced variable's text stored at V.
   Real& announced = AVariable.AddExp(4, "depth");
   EXPECT_TRUE(MA.drMate(mc_Distance, mine, its, 1, 0, announced, ""));
