@@ -259,6 +259,9 @@ enum : IID {
   IMateConstraints3D,
   IMateConstraint3D,
   IBilletsObsoletes,
+  ISymbols3DContainer,
+  IThreads,
+  IThread,
 };
 }  // namespace iid
 
@@ -412,6 +415,9 @@ ZRAPI_FORWARD(IUserObject3D)
 ZRAPI_FORWARD(IMateConstraints3D)
 ZRAPI_FORWARD(IMateConstraint3D)
 ZRAPI_FORWARD(IBilletsObsoletes)
+ZRAPI_FORWARD(ISymbols3DContainer)
+ZRAPI_FORWARD(IThreads)
+ZRAPI_FORWARD(IThread)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

@@ -27,6 +27,7 @@ bool AuxOffers(const char* kind, IID id) {
     case iid::ISpiral3D:
     case iid::ICylindricSpiral3D: return k == ISpiral3D::Name;
     case iid::IMacroObject3D: return k == IMacroObject3D::Name;
+    case iid::IThread: return k == IThread::Name;
     case iid::IUserObject3D:
     case iid::IUserParameters: return k == IUserObject3D::Name;
     default: return false;
@@ -305,7 +306,7 @@ PartAuxObject& PartObject::Aux() {
 }
 
 void* PartObject::QueryInterface(IID id) {
-  if (id == IModelContainer::Iid || id == IAuxiliaryGeomContainer::Iid) {
+  if (id == IModelContainer::Iid || id == IAuxiliaryGeomContainer::Iid || id == ISymbols3DContainer::Iid) {
     if (!OwnerDocument()) return nullptr;
     return Aux().QueryInterface(id);
   }
@@ -723,6 +724,60 @@ bool Aux3DObject::CopyBillet(std::size_t entry) {
   }
   source->Detach();
   return true;
+}
+
+}  // namespace zrapi::detail
+
+// --------------------------------------------------- threads, annotations
+
+namespace zrapi::detail {
+
+void Aux3DObject::SetBaseObject(IModelObject* face) {
+  if (Live(Rec(kind_, "SetBaseObject", {JournalObject(face)}))) plane_ = IModelObjectPtr(face);
+}
+
+IModelObjectPtr Aux3DObject::GetBaseObject() {
+  Rec(kind_, "GetBaseObject");
+  return plane_;
+}
+
+bool PartAuxObject::CreateGenerativeDimensions(const TVOfMO& objects, int mode) {
+  TVOfKAO list(objects.begin(), objects.end());
+  std::size_t e = Rec(ISymbols3DContainer::Name, "CreateGenerativeDimensions", {JournalObjects(list), JournalNumber(mode)});
+  if (!OwnerDocument() || Injected(e, ISymbols3DContainer::Name, "CreateGenerativeDimensions") != FailMode::Pass)
+    return false;
+  if (objects.empty()) {
+    Result(e, "false");
+    return false;
+  }
+  generative_.emplace_back(objects, mode);
+  return true;
+}
+
+int PartAuxObject::GetGenerativeRequestCount() {
+  Rec(ISymbols3DContainer::Name, "GetGenerativeRequestCount");
+  return static_cast<int>(generative_.size());
+}
+
+int PartAuxObject::GetCount() {
+  Rec(IThreads::Name, "GetCount");
+  return static_cast<int>(Of(IThread::Name).size());
+}
+
+IThreadPtr PartAuxObject::GetItem(int index) {
+  std::size_t e = Rec(IThreads::Name, "GetItem", {JournalNumber(index)});
+  auto all = Of(IThread::Name);
+  if (index < 0 || index >= static_cast<int>(all.size())) {
+    Result(e, "none");
+    return nullptr;
+  }
+  return IThreadPtr(static_cast<IThread*>(all[index]));
+}
+
+IThreadPtr PartAuxObject::Add() {
+  std::size_t e = Rec(IThreads::Name, "Add");
+  Ref<Aux3DObject> o = Make3D(o3d_thread, IThread::Name, IThreads::Name, e);
+  return o ? IThreadPtr(static_cast<IThread*>(o.Get())) : nullptr;
 }
 
 }  // namespace zrapi::detail

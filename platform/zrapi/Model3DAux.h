@@ -165,6 +165,36 @@ class IUserObject3D : public IZrUnknown {
   ZRAPI_INTERFACE(IUserObject3D)
 };
 
+/// What a part answers to a query of `ISymbols3DContainer`: its 3D
+/// annotations. The same object answers `IThreads`.
+class ISymbols3DContainer : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(ISymbols3DContainer)
+  /// Asks for the generative dimensions of the objects (`mode` kept with the
+  /// request); false for an empty list. The requests are recorded.
+  virtual bool CreateGenerativeDimensions(const TVOfMO& objects, int mode) = 0;
+  virtual int GetGenerativeRequestCount() = 0;
+};
+
+class IThreads : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IThreads)
+  virtual int GetCount() = 0;
+  virtual IThreadPtr GetItem(int index) = 0;
+  virtual IThreadPtr Add() = 0;
+};
+
+/// A cosmetic thread on a face (recorded); it answers `IModelObject`.
+class IThread : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IThread)
+  virtual void SetBaseObject(IModelObject* face) = 0;
+  virtual IModelObjectPtr GetBaseObject() = 0;
+  ZRAPI_BOOL(AllLength)      ///< along the whole face
+  ZRAPI_BOOL(AutoDiameter)   ///< the diameter taken from the face
+  ZRAPI_BOOL(FaceDirection)  ///< from the face's far end
+};
+
 // -------------------------------------------------------------------- mates
 
 /// What a 3D document answers to a query of `IZelmarDocument3D`: its mates.

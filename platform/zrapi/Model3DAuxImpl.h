@@ -17,7 +17,8 @@ class PartAuxObject;
 /// Every auxiliary object, macro and user object of a part: its type says
 /// which interfaces it offers; its values are kept by name as given.
 class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILocalCoordinateSystem, ILineSegment3D,
-                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IUserObject3D, IUserParameters> {
+                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IUserObject3D, IUserParameters,
+                                        IThread> {
  public:
   Aux3DObject(std::shared_ptr<HostState> host, zrObj3dTypeEnum type, const char* kind, PartAuxObject* owner)
       : Object(std::move(host)), type_(type), kind_(kind), owner_(owner) {}
@@ -53,6 +54,11 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   ZRAPI_KEEP_TEXT(LibraryName)
   ZRAPI_KEEP_INT(Command)
   ZRAPI_KEEP_TEXT(TypeGuid)
+  ZRAPI_KEEP_BOOL(AllLength)
+  ZRAPI_KEEP_BOOL(AutoDiameter)
+  ZRAPI_KEEP_BOOL(FaceDirection)
+  void SetBaseObject(IModelObject* face) override;
+  IModelObjectPtr GetBaseObject() override;
 
   bool SetPlacement(const std::vector<double>& values) override;
   std::vector<double> GetPlacement() override;
@@ -94,7 +100,7 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
 
 /// The part's containers (`IModelContainer`, `IAuxiliaryGeomContainer`) and
 /// the objects made through them.
-class PartAuxObject final : public Object<IModelContainer, IAuxiliaryGeomContainer> {
+class PartAuxObject final : public Object<IModelContainer, IAuxiliaryGeomContainer, ISymbols3DContainer, IThreads> {
  public:
   PartAuxObject(std::shared_ptr<HostState> host, PartObject* part) : Object(std::move(host)), part_(part) {}
   IPoints3DPtr GetPoints3D() override;
@@ -102,6 +108,11 @@ class PartAuxObject final : public Object<IModelContainer, IAuxiliaryGeomContain
   IUserObjects3DPtr GetUserObjects3D() override;
   IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) override;
   IBilletsObsoletesPtr GetBillets() override;
+  bool CreateGenerativeDimensions(const TVOfMO& objects, int mode) override;
+  int GetGenerativeRequestCount() override;
+  int GetCount() override;
+  IThreadPtr GetItem(int index) override;
+  IThreadPtr Add() override;
   ILocalCoordinateSystemsPtr GetLocalCoordinateSystems() override;
   ILineSegments3DPtr GetLineSegments3D() override;
   ISpirals3DPtr GetSpirals3D() override;
@@ -115,6 +126,7 @@ class PartAuxObject final : public Object<IModelContainer, IAuxiliaryGeomContain
   PartObject* part_;
   std::vector<Ref<Aux3DObject>> items_;
   std::map<int, Ref<Aux3DObject>> defaults_;
+  std::vector<std::pair<TVOfMO, int>> generative_;
 };
 
 class MateObject;

@@ -220,6 +220,26 @@ TEST_F(ModelerApi3DTest, BilletOfAPartFile)
   EXPECT_FALSE(R().Obj3D);
 }
 
+TEST_F(ModelerApi3DTest, ThreadsAndGenerativeDimensions)
+{
+  IModelObjectPtr face = zrapi::IModelContainerPtr(R().Part)->GetDefaultObject(zrapi::o3d_planeXOY);
+  MA.drThread(face);
+  zrapi::IThreadsPtr threads = zrapi::IThreadsPtr(zrapi::ISymbols3DContainerPtr(R().Part));
+  ASSERT_EQ(threads->GetCount(), 1);
+  zrapi::IThreadPtr thread = threads->GetItem(0);
+  EXPECT_TRUE(zrapi::IsSameObject(thread->GetBaseObject(), face));
+  EXPECT_TRUE(thread->GetAllLength());
+  EXPECT_TRUE(thread->GetAutoDiameter());
+  EXPECT_FALSE(thread->GetFaceDirection());
+  EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, thread));
+
+  zrapi::ISymbols3DContainerPtr symbols = zrapi::ISymbols3DContainerPtr(R().Part);
+  MA.drGenerativeDimensions(nullptr);
+  EXPECT_EQ(symbols->GetGenerativeRequestCount(), 0);
+  MA.drGenerativeDimensions(face);
+  EXPECT_EQ(symbols->GetGenerativeRequestCount(), 1);
+}
+
 TEST_F(ModelerApi3DTest, ViewProjections)
 {
   MA.CreateViewProjection(TMtr3D());

@@ -533,6 +533,10 @@ public:
   /// A cylindrical spiral on Plane: |Height| high in Turns turns of diameter
   /// D, along the plane's normal when Height > 0; nothing for 0 turns.
   void drSpiral3D(const IModelObjectPtr& Plane, Real& Height, Real& Turns, Real& D);
+  /// A cosmetic thread on Face.
+  void drThread(const IModelObjectPtr& Face);
+  /// Asks the host for the generative dimensions of E7 in the current document.
+  void drGenerativeDimensions(const IModelObjectPtr& E7);
   /// A user object standing for one of the library's model-tree operations.
   IModelObjectPtr drPlugin(const Str& OGUID, Integer Command);
   /// The wire-frame form of drPlugin.

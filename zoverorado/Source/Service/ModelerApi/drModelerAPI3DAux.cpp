@@ -173,6 +173,34 @@ void TModelerApi::drSpiral3D(const IModelObjectPtr& Plane, Real& Height, Real& T
   Register3D(Object);
 }
 
+// Threads and generative dimensions -------------------------------------------------------------------
+
+void TModelerApi::drThread(const IModelObjectPtr& Face)
+{
+  R3->Obj3D = nullptr;
+  zrapi::IThreadsPtr Threads =
+      R3->Part ? zrapi::IThreadsPtr(zrapi::ISymbols3DContainerPtr(R3->Part)) : nullptr;
+  zrapi::IThreadPtr Thread = Threads ? Threads->Add() : nullptr;
+  if (!Thread)
+    return;
+  Thread->SetBaseObject(Face.Get());
+  Thread->SetAllLength(true);
+  Thread->SetAutoDiameter(true);
+  Thread->SetFaceDirection(false);
+  IModelObjectPtr Object = IModelObjectPtr(Thread);
+  Object->Update();
+  Register3D(Object);
+}
+
+void TModelerApi::drGenerativeDimensions(const IModelObjectPtr& E7)
+{
+  IZelmarDocument3DPtr Doc = E7 && R3->IDoc ? IZelmarDocument3DPtr(R3->IDoc) : nullptr;
+  IPartPtr Top = Doc ? Doc->GetTopPart() : nullptr;
+  zrapi::ISymbols3DContainerPtr Symbols = Top ? zrapi::ISymbols3DContainerPtr(Top) : nullptr;
+  if (Symbols)
+    Symbols->CreateGenerativeDimensions({E7}, 0);
+}
+
 // 3D macros -------------------------------------------------------------------------------------------
 
 void TModelerApi::drMacro3D(const Str& Name, Boolean MStaffVisible)
