@@ -18,6 +18,19 @@ if(ZV_SANITIZE)
   add_compile_options(-fsanitize=${_zv_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${_zv_san})
 endif()
+# Leak-checked builds: code that makes OpenCASCADE's one-time tables (never
+# freed) hides them from the leak checker (sanitizer/lsan_interface.h).
+if(ZV_SANITIZE MATCHES "address" OR ZV_FUZZ)
+  add_compile_definitions(ZV_LEAK_CHECKED)
+endif()
+# The suppressions of the sanitizer builds (reports from OpenCASCADE that are
+# not ours), handed to every test and to every program the build runs.
+set(ZV_SANITIZER_ENV "")
+if(ZV_SANITIZE MATCHES "address")
+  set(ZV_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitizers/lsan.supp:print_suppressions=0")
+elseif(ZV_SANITIZE MATCHES "thread")
+  set(ZV_SANITIZER_ENV "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitizers/tsan.supp:print_suppressions=0")
+endif()
 if(ZV_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
@@ -48,16 +61,17 @@ target_include_directories(zvOffscreenGL INTERFACE ${ZV_OSMESA_INCLUDE_DIR})
 target_link_libraries(zvOffscreenGL INTERFACE
   "-Wl,--push-state,--no-as-needed" ${ZV_OSMESA_LIBRARY} ${ZV_GLU_LIBRARY} "-Wl,--pop-state")
 set(ZV_ROOT ${CMAKE_SOURCE_DIR})
-# The real sheet parts shared beside the repository (test data, never copied in).
-set(ZV_SHARED_PARTS_DIR "$ENV{ZV_SHARED_PARTS}")
-if(NOT ZV_SHARED_PARTS_DIR)
-  foreach(candidate ${ZV_ROOT}/../shared/parts ${ZV_ROOT}/../../shared/parts /work/shared/parts)
-    if(EXISTS ${candidate})
-      get_filename_component(ZV_SHARED_PARTS_DIR ${candidate} ABSOLUTE)
-      break()
-    endif()
-  endforeach()
+# The real sheet parts shared beside the repository (test data, never copied
+# in): the cache variable, else the environment, else ../shared/parts.
+set(ZV_SHARED_PARTS_DIR "" CACHE PATH "The folder of the shared real sheet parts (default: ../shared/parts beside the repository)")
+set(_zv_shared_parts "${ZV_SHARED_PARTS_DIR}")
+if(NOT _zv_shared_parts)
+  set(_zv_shared_parts "$ENV{ZV_SHARED_PARTS}")
 endif()
+if(NOT _zv_shared_parts)
+  get_filename_component(_zv_shared_parts ${ZV_ROOT}/../shared/parts ABSOLUTE)
+endif()
+set(ZV_SHARED_PARTS_PATH ${_zv_shared_parts})
 
 # zv_library(<name> [SHARED] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One subsystem: a static, position-independent library. Includes name the
@@ -80,7 +94,9 @@ function(zv_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# zv_test(<name> SOURCES ... DEPS ...): one GoogleTest program, registered with CTest.
+# zv_test(<name> SOURCES ... DEPS ... [LABELS label]): one GoogleTest program,
+# registered with CTest; its tests are labelled with the program's name
+# unless a label is given.
 function(zv_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ZV_BUILD_TESTS OR ZV_FUZZ)
@@ -90,10 +106,18 @@ function(zv_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    ZV_SOURCE_DIR="${ZV_ROOT}" ZV_SHARED_PARTS="${ZV_SHARED_PARTS_DIR}"
+    ZV_SOURCE_DIR="${ZV_ROOT}" ZV_SHARED_PARTS="${ZV_SHARED_PARTS_PATH}"
     ZV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
+  # Each program's tests carry its name as their label (ctest -L p7kTests).
+  if(NOT A_LABELS)
+    set(A_LABELS ${name})
+  endif()
+  set(env)
+  if(ZV_SANITIZER_ENV)
+    set(env ENVIRONMENT "${ZV_SANITIZER_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}" ${env})
 endfunction()
 
 # zv_bench(<name> SOURCES ... DEPS ...): one Google Benchmark program.

@@ -143,6 +143,20 @@ bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostrea
       out << "wrote the picture " << a.Argument << "\n";
       return true;
     }
+    case Action::Rebuild:
+    case Action::Rollback: {
+      zrapi::IZelmarDocument3DPtr d3(app.GetActiveDocument());
+      int n = -1;
+      if (a.What == Action::Rollback) ParseInt(a.Argument, n);
+      bool ok = d3 && (a.What == Action::Rebuild ? d3->RebuildDocument(true)
+                                                 : host.SetRollbackPoint(d3->GetTopPart().Get(), n));
+      if (!ok) {
+        err << "zrhost: no active 3D document to " << (a.What == Action::Rebuild ? "rebuild" : "roll back") << "\n";
+        return false;
+      }
+      out << (a.What == Action::Rebuild ? "rebuilt\n" : "rollback point " + a.Argument + "\n");
+      return true;
+    }
     case Action::Answer: {
       int v = 0;
       ParseAnswer(a.Argument, v);
@@ -221,7 +235,8 @@ std::string Usage() {
          "Loads the application LIBRARY into a headless host, calls its entry function,\n"
          "does the actions in the order given, calls its exit function and unloads it.\n"
          "actions:\n"
-         "  --open FILE        open a document (.m3d .a3d .cdw ...) or a part from STEP (.step .stp)\n"
+         "  --open FILE        open a document (.m3d .a3d .cdw ...) or a part from STEP (.step .stp),\n"
+         "                     IGES (.iges .igs) or BREP (.brep .brp)\n"
          "  --run ID           run the library's command ID\n"
          "  --answer A         answer the next message box: yes, no, ok, cancel or a code\n"
          "  --select WHAT      preselect in the active part: body:I, face:I:J or edge:I:J\n"
@@ -230,6 +245,9 @@ std::string Usage() {
          "                     (one step a line; see platform/host/README.md)\n"
          "  --picture FILE     write the last painted view of the active document (PPM)\n"
          "  --save             save every changed document that has a file\n"
+         "  --rebuild          rebuild the active 3D document\n"
+         "  --rollback N       put the rollback point of the active part after its first N\n"
+         "                     features (-1: none) and rebuild it\n"
          "  --save-as FILE     save the active document as FILE\n"
          "options:\n"
          "  --journal FILE     write the journal of host calls to FILE\n"
@@ -287,6 +305,16 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       o.Actions.push_back({Action::Select, v});
     } else if (a == "--save") {
       o.Actions.push_back({Action::Save, {}});
+    } else if (a == "--rebuild") {
+      o.Actions.push_back({Action::Rebuild, {}});
+    } else if (a == "--rollback") {
+      int n;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < -1) {
+        error = "--rollback: \"" + v + "\" is not a feature count or -1";
+        return std::nullopt;
+      }
+      o.Actions.push_back({Action::Rollback, v});
     } else if (a == "--journal") {
       if (!value(o.JournalFile)) return std::nullopt;
     } else if (a == "--projects" || a == "--temp" || a == "--state") {
@@ -332,6 +360,9 @@ int RunHost(const Options& options, zrapi::Host& host, std::ostream& out, std::o
   try {
     entered = lib.Entry()(host.App(), *host.LibraryActions().Get());
     if (!entered) err << "zrhost: the entry function of " << lib.Path().string() << " answered false\n";
+    // The library's operation types, right after the entry.
+    if (entered && lib.Registrator())
+      if (const zrapi::IRegistrator* reg = lib.Registrator()()) reg->RegPlugin(host.OperationRegistry());
   } catch (const std::exception& e) {
     err << "zrhost: the entry function of " << lib.Path().string() << " failed: " << e.what() << "\n";
   } catch (...) {

@@ -33,6 +33,7 @@ bool LoadedLibrary::Load(const std::filesystem::path& path, std::string& error) 
   path_ = full;
   entry_ = entry;
   exit_ = reinterpret_cast<zrapi::UnloadZelmarLibraryFn>(dlsym(h, zrapi::UnloadLibraryEntryName));
+  registrator_ = reinterpret_cast<zrapi::GetRegistratorFn>(dlsym(h, zrapi::RegistratorEntryName));
   return true;
 }
 
@@ -41,6 +42,7 @@ void LoadedLibrary::Close() {
   handle_ = nullptr;
   entry_ = nullptr;
   exit_ = nullptr;
+  registrator_ = nullptr;
   path_.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/zrapi/LibraryEntry.h"
+#include "platform/zrapi/Operations.h"
 
 namespace zrhost {
 
@@ -27,6 +28,8 @@ class LoadedLibrary {
   const std::filesystem::path& Path() const { return path_; }
   zrapi::LoadZelmarLibraryFn Entry() const { return entry_; }
   zrapi::UnloadZelmarLibraryFn Exit() const { return exit_; }
+  /// The library's registrator function; null when it exports none.
+  zrapi::GetRegistratorFn Registrator() const { return registrator_; }
   bool IsLoaded() const { return handle_ != nullptr; }
   void Close();
 
@@ -35,6 +38,7 @@ class LoadedLibrary {
   std::filesystem::path path_;
   zrapi::LoadZelmarLibraryFn entry_ = nullptr;
   zrapi::UnloadZelmarLibraryFn exit_ = nullptr;
+  zrapi::GetRegistratorFn registrator_ = nullptr;
 };
 
 }  // namespace zrhost

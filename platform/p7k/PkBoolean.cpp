@@ -18,8 +18,10 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <map>
 #include <memory>
 #include <sstream>
+#include <set>
 
 namespace {
 
@@ -55,6 +57,29 @@ TopoDS_Shape Merge(const TopoDS_Shape& shape, bool faces, bool edges, PkResultBu
     rb.Update([&h](const TopoDS_Shape& s) { return h->IsRemoved(s) == Standard_True; },
               [&h](const TopoDS_Shape& s) { return h->Modified(s); });
   return usd.Shape();
+}
+
+// Operands swept under equal names carry faces of equal names: the later
+// ones in face order get a last simple name 1, 2, ... (one no other face of
+// the body carries).
+void DistinguishEqualNames(PkSolid& body) {
+  std::set<PkName> used;
+  for (std::size_t i = 0; i < body.GetFacesCount(); ++i) used.insert(body.GetFace(i)->GetName());
+  std::map<PkName, SimpleName> repeats;
+  for (std::size_t i = 0; i < body.GetFacesCount(); ++i) {
+    PkFace* face = body.GetFace(i);
+    const PkName& name = face->GetName();
+    if (name.IsEmpty()) continue;
+    auto [it, first] = repeats.emplace(name, 0);
+    if (first) continue;
+    PkName distinct;
+    do {
+      distinct = it->first;
+      distinct.Add(++it->second);
+    } while (used.count(distinct) != 0);
+    used.insert(distinct);
+    face->SetName(distinct);
+  }
 }
 
 PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, PkSolid& s2, const PkBooleanOperationParams& params,
@@ -105,6 +130,7 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, PkSolid& s2, const PkBoolea
     result->AttributesAssign(s1);
     result->AssignCreators(s1);
   }
+  DistinguishEqualNames(*result);
   return rt_Success;
 }
 

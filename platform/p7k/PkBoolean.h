@@ -7,6 +7,9 @@
 // result lists the faces of the first operand first (in their order, pieces
 // together), then those of the second. New faces are named by the name maker
 // passed.
+// Faces of a boolean's result never share a name: where operands swept under
+// equal names would give two faces one name, the later ones in face order
+// get a last simple name 1, 2, ...
 #pragma once
 
 #include "platform/p7k/PkSolid.h"

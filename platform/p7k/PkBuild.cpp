@@ -43,7 +43,10 @@ void PkApplyOrigin(PkFace& face, const PkFaceOrigin& origin) {
   if (origin.source) face.AttributesAssign(*origin.source);
 }
 
-void PkResultBuilder::Set(const TopoDS_Shape& face, const PkFaceOrigin& origin) { faces_.emplace_back(face, origin); }
+void PkResultBuilder::Set(const TopoDS_Shape& face, const PkFaceOrigin& origin) {
+  first_.emplace(face, faces_.size());
+  faces_.emplace_back(face, origin);
+}
 
 void PkResultBuilder::SetBody(const PkSolid& body, std::int64_t operand) {
   for (std::size_t i = 0; i < body.GetFacesCount(); ++i) {
@@ -86,12 +89,13 @@ void PkResultBuilder::Update(const std::function<bool(const TopoDS_Shape&)>& isD
     for (TopTools_ListOfShape::Iterator it(faces); it.More(); it.Next()) next.emplace_back(it.Value(), origin);
   }
   faces_.swap(next);
+  first_.clear();
+  for (std::size_t i = 0; i < faces_.size(); ++i) first_.emplace(faces_[i].first, i);
 }
 
 const PkFaceOrigin* PkResultBuilder::Find(const TopoDS_Shape& face) const {
-  for (const auto& [shape, origin] : faces_)
-    if (shape.IsSame(face)) return &origin;
-  return nullptr;
+  auto it = first_.find(face);
+  return it == first_.end() ? nullptr : &faces_[it->second].second;
 }
 
 std::vector<PkResultBuilder::Ordered> PkResultBuilder::Order(const TopoDS_Shape& result,
@@ -101,7 +105,7 @@ std::vector<PkResultBuilder::Ordered> PkResultBuilder::Order(const TopoDS_Shape&
   struct Entry {
     TopoDS_Face face;
     PkFaceOrigin origin;
-    std::array<std::int64_t, 3> centre;
+    std::array<std::int64_t, 3> centre{};
   };
   std::vector<Entry> entries;
   TopTools_ListOfShape unknown;
@@ -111,30 +115,34 @@ std::vector<PkResultBuilder::Ordered> PkResultBuilder::Order(const TopoDS_Shape&
       unknown.Append(f);
       continue;
     }
-    entries.push_back({f, *it->second, Quantised(PkCentroid(f))});
+    entries.push_back({f, *it->second});
   }
   const std::vector<TopoDS_Shape> rest = PkSortByCentroid(unknown);
   for (std::size_t k = 0; k < rest.size(); ++k) {
     PkFaceOrigin o;
     o.key = {std::numeric_limits<std::int64_t>::max() / 2, static_cast<std::int64_t>(k)};
     o.name = fallback.MakeName({900, static_cast<SimpleName>(k)});
-    entries.push_back({TopoDS::Face(rest[k]), o, Quantised(PkCentroid(rest[k]))});
+    entries.push_back({TopoDS::Face(rest[k]), o});
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    if (a.origin.key != b.origin.key) return a.origin.key < b.origin.key;
-    return a.centre < b.centre;
-  });
-  // Faces sharing one origin are pieces of one face: numbered by centroid.
+  // By key. Faces that tie on their key are pieces of one face: only they
+  // need their centres, which order them (equal centres keep the shape's
+  // order) and number them.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.origin.key < b.origin.key; });
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t j = i + 1;
     while (j < entries.size() && entries[j].origin.key == entries[i].origin.key) ++j;
-    if (j - i > 1)
+    if (j - i > 1) {
+      for (std::size_t k = i; k < j; ++k) entries[k].centre = Quantised(PkCentroid(entries[k].face));
+      std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(i), entries.begin() + static_cast<std::ptrdiff_t>(j),
+                       [](const Entry& a, const Entry& b) { return a.centre < b.centre; });
       for (std::size_t k = i; k < j; ++k) {
         PkFaceOrigin& o = entries[k].origin;
         o.key.push_back(static_cast<std::int64_t>(k - i));
         if (!o.name.IsEmpty()) o.name.Add(static_cast<SimpleName>(k - i));
         o.piece = true;
       }
+    }
     i = j;
   }
   std::vector<Ordered> out;

@@ -60,6 +60,7 @@ class PkResultBuilder {
 
  private:
   std::vector<std::pair<TopoDS_Shape, PkFaceOrigin>> faces_;
+  PkShapeMap<std::size_t> first_;  ///< each shape's first entry in faces_
 };
 
 /// Orders shapes by their centroids (quantised to 1e-6 mm) for a fixed

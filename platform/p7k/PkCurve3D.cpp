@@ -19,7 +19,10 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_Curve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
@@ -644,6 +647,40 @@ PkCurve3D* PkConeSpiral::Create(const PkPlacement3D& place, double r1, double r2
     interp.Perform();
     if (!interp.IsDone()) return;
     Handle(Geom_BSplineCurve) bs = interp.Curve();
+    result = PkGeomFactory::Curve3D(bs, bs->FirstParameter(), bs->LastParameter());
+  });
+  return result;
+}
+
+// ---- PkNurbs3D ---------------------------------------------------------------------
+
+PkCurve3D* PkNurbs3D::Create(const std::vector<PkCartPoint3D>& poles, const std::vector<double>& knots, int degree) {
+  const std::size_t n = poles.size();
+  if (degree < 1 || n < static_cast<std::size_t>(degree) + 1 || knots.size() != n + degree + 1) return nullptr;
+  for (std::size_t i = 1; i < knots.size(); ++i)
+    if (!(knots[i] >= knots[i - 1])) return nullptr;
+  // The knot vector as distinct knots with their multiplicities.
+  std::vector<double> flat;
+  std::vector<int> mults;
+  for (double k : knots) {
+    if (!flat.empty() && k - flat.back() <= Precision::PConfusion()) {
+      ++mults.back();
+    } else {
+      flat.push_back(k);
+      mults.push_back(1);
+    }
+  }
+  PkCurve3D* result = nullptr;
+  PkGuard([&] {
+    TColgp_Array1OfPnt p(1, static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i) p.SetValue(static_cast<int>(i) + 1, ToGp(poles[i]));
+    TColStd_Array1OfReal k(1, static_cast<int>(flat.size()));
+    TColStd_Array1OfInteger m(1, static_cast<int>(flat.size()));
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+      k.SetValue(static_cast<int>(i) + 1, flat[i]);
+      m.SetValue(static_cast<int>(i) + 1, mults[i]);
+    }
+    Handle(Geom_BSplineCurve) bs = new Geom_BSplineCurve(p, k, m, degree);
     result = PkGeomFactory::Curve3D(bs, bs->FirstParameter(), bs->LastParameter());
   });
   return result;

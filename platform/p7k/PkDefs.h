@@ -54,6 +54,7 @@ enum PkResultType : int {
   rt_NotSupported = 40,    ///< the operation is not available for these inputs
   rt_FileOpenError = 45,   ///< a file cannot be opened, read or written
   rt_FileFormatError = 46, ///< a file holds no usable data
+  rt_PartialRead = 47,     ///< a file was read in part: some of its entities failed (asked for)
   rt_Error = 48,           ///< the operation failed
 };
 

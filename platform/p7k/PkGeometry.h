@@ -391,6 +391,18 @@ class PkConeSpiral {
                            double step);
 };
 
+/// A B-spline space curve.
+class PkNurbs3D {
+ public:
+  /// The non-rational B-spline of `degree` on the poles, with the whole
+  /// non-decreasing knot vector (poles + degree + 1 values, the end knots
+  /// repeated degree + 1 times for a curve through its end poles); its
+  /// parameters run over the knots from knots[degree] to knots[poles].
+  /// Null for a degree below 1, fewer than degree + 1 poles, a knot vector
+  /// of another length or a decreasing one.
+  static PkCurve3D* Create(const std::vector<PkCartPoint3D>& poles, const std::vector<double>& knots, int degree);
+};
+
 // ---- Curve services ----------------------------------------------------------------
 
 /// Closes loose plane curves into contours: curves whose ends meet within

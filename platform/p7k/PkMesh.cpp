@@ -20,6 +20,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepBndLib.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <IMeshTools_Parameters.hxx>
@@ -108,6 +109,21 @@ std::uint64_t EdgeKey(int a, int b) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
 }
 
+// Runs f(k) for k in [0, n) in chunks over the worker threads (in the
+// multithreaded mode); f must not depend on the order.
+template <class F>
+void ForChunks(std::size_t n, const F& f) {
+  const std::size_t chunk = 4096;
+  const int chunks = static_cast<int>((n + chunk - 1) / chunk);
+  OSD_Parallel::For(
+      0, chunks,
+      [&](int c) {
+        const std::size_t end = std::min(n, static_cast<std::size_t>(c + 1) * chunk);
+        for (std::size_t k = static_cast<std::size_t>(c) * chunk; k < end; ++k) f(k);
+      },
+      !Math::IsMultithreaded() || chunks < 2);
+}
+
 // Parameters strictly between t0 and t1 at which the edge is halved until
 // every chord is at most `step` (in the order from t0 to t1).
 void Halve(const Handle(Geom_Curve)& c, double t0, double t1, double step, int depth, std::vector<double>& out) {
@@ -120,11 +136,94 @@ void Halve(const Handle(Geom_Curve)& c, double t0, double t1, double step, int d
 
 // A border edge of the working mesh: its edge curve, its curve on the face's
 // surface and its parameters at its two nodes (in the order of the key).
+// Without curves it is a cut between parts of a face refined apart, halved at
+// the middle of its surface parameters: both parts get the same points.
 struct Border {
   Handle(Geom_Curve) c3;
   Handle(Geom2d_Curve) c2;
   double ta = 0, tb = 0;
   int a = 0, b = 0;
+};
+
+// The triangles on an edge of the working mesh, in the order they were
+// linked: two without a heap block (more only in a broken mesh).
+class EdgeTris {
+ public:
+  const int* begin() const { return n_ <= 2 ? in_ : more_.data(); }
+  const int* end() const { return begin() + n_; }
+  void push_back(int t) {
+    if (n_ < 2) {
+      in_[n_++] = t;
+      return;
+    }
+    if (n_ == 2) more_.assign(in_, in_ + 2);
+    more_.push_back(t);
+    ++n_;
+  }
+  void remove(int t) {
+    int* p = n_ <= 2 ? in_ : more_.data();
+    const int n = static_cast<int>(std::remove(p, p + n_, t) - p);
+    if (n_ > 2) {
+      more_.resize(static_cast<std::size_t>(n));
+      if (n <= 2) {
+        std::copy(more_.begin(), more_.end(), in_);
+        more_.clear();
+      }
+    }
+    n_ = n;
+  }
+
+ private:
+  int n_ = 0;
+  int in_[2] = {0, 0};
+  std::vector<int> more_;
+};
+
+// Edge key -> the triangles on the edge, in one flat table (open addressing),
+// so that linking a triangle allocates nothing in the common case.
+class EdgeMap {
+ public:
+  void reserve(std::size_t n) {
+    std::size_t cap = 16;
+    while (cap < 2 * n) cap *= 2;
+    if (cap > keys_.size()) Rehash(cap);
+  }
+  const EdgeTris* Find(std::uint64_t key) const {
+    if (keys_.empty()) return nullptr;
+    for (std::size_t i = Slot(key);; i = (i + 1) & (keys_.size() - 1)) {
+      if (keys_[i] == key) return &values_[i];
+      if (keys_[i] == kEmpty) return nullptr;
+    }
+  }
+  EdgeTris& operator[](std::uint64_t key) {
+    if (2 * (size_ + 1) > keys_.size()) Rehash(std::max<std::size_t>(16, 2 * keys_.size()));
+    std::size_t i = Slot(key);
+    for (; keys_[i] != key; i = (i + 1) & (keys_.size() - 1))
+      if (keys_[i] == kEmpty) {
+        keys_[i] = key;
+        ++size_;
+        break;
+      }
+    return values_[i];
+  }
+
+ private:
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+  std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & (keys_.size() - 1);
+  }
+  void Rehash(std::size_t cap) {
+    std::vector<std::uint64_t> keys(cap, kEmpty);
+    std::vector<EdgeTris> values(cap);
+    keys.swap(keys_);
+    values.swap(values_);
+    size_ = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty) (*this)[keys[i]] = std::move(values[i]);
+  }
+  std::vector<std::uint64_t> keys_;
+  std::vector<EdgeTris> values_;
+  std::size_t size_ = 0;
 };
 
 // Longest-edge bisection (LEPP): the longest edge of a triangle is halved
@@ -136,6 +235,7 @@ class Refiner {
  public:
   Refiner(FaceMesh& m, const Handle(Geom_Surface)& s, double step) : m_(m), s_(s), step_(step) {
     nodeTri_.assign(m_.pts.size(), -1);
+    edges_.reserve(4 * m_.tris.size());
     for (std::size_t t = 0; t < m_.tris.size(); ++t) {
       Link(static_cast<int>(t));
       for (int v : m_.tris[t]) nodeTri_[static_cast<std::size_t>(v)] = static_cast<int>(t);
@@ -160,6 +260,21 @@ class Refiner {
   }
 
   void AddBorder(const Border& b) { border_[EdgeKey(b.a, b.b)] = b; }
+  /// Makes room for the edges of about `triangles` triangles.
+  void Reserve(std::size_t triangles) { edges_.reserve(3 * triangles); }
+  /// The border edge between two nodes, or null for an inner edge.
+  const Border* BorderOf(int a, int b) const {
+    auto it = border_.find(EdgeKey(a, b));
+    return it == border_.end() ? nullptr : &it->second;
+  }
+  /// Halves the edge between two nodes (and the triangles on it); the new node.
+  int Split(int a, int b) { return Bisect(a, b); }
+  /// The triangle across the edge (a, b) of triangle t, or -1.
+  int Across(int t, int a, int b) const { return Neighbour(t, a, b); }
+  /// The nodes added on cuts between parts of a face.
+  const std::vector<int>& CutNodes() const { return cutNodes_; }
+  /// The triangle holding a point, or -1; onA/onB name the edge it lies on.
+  int Holder(const gp_Pnt2d& uv, int& onA, int& onB) const { return Locate(uv, onA, onB); }
 
   /// Halves the border edges until their chords are at most the step.
   void SplitBorders() {
@@ -171,7 +286,7 @@ class Refiner {
       if (it == border_.end()) continue;
       const Border b = it->second;
       if (Length(b.a, b.b) <= step_) continue;
-      const int n = Bisect(b.a, b.b);
+      const int n = Bisect(b.a, b.b, flat_);
       keys.push_back(EdgeKey(b.a, n));
       keys.push_back(EdgeKey(n, b.b));
     }
@@ -179,7 +294,10 @@ class Refiner {
 
   /// Metric factors of the surface parameters (mm per unit of u and v),
   /// and the bucket grid that finds nodes and border edges near a point.
-  void SetScale(double su, double sv) {
+  /// On a flat face the scaled parameters are lengths, so halving an edge
+  /// also flips the edges around the new node to the Delaunay ones.
+  void SetScale(double su, double sv, bool flat) {
+    flat_ = flat;
     su_ = su;
     sv_ = sv;
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -225,7 +343,7 @@ class Refiner {
         return false;
       }
       // On an inner edge: split both triangles of the edge.
-      const std::vector<int> tris = edges_[EdgeKey(onA, onB)];
+      const EdgeTris tris = edges_[EdgeKey(onA, onB)];
       for (int o : tris) {
         if (!m_.alive[static_cast<std::size_t>(o)]) continue;
         const std::array<int, 3> tri = m_.tris[static_cast<std::size_t>(o)];
@@ -282,7 +400,7 @@ class Refiner {
             continue;
           }
         }
-        Bisect(a, b);
+        Bisect(a, b, flat_);
         stack.pop_back();
       }
       for (std::size_t t = before; t < m_.tris.size(); ++t)
@@ -310,9 +428,9 @@ class Refiner {
     return {Length(a, b), 0};
   }
   int Neighbour(int t, int a, int b) const {
-    auto it = edges_.find(EdgeKey(a, b));
-    if (it == edges_.end()) return -1;
-    for (int o : it->second)
+    const EdgeTris* e = edges_.Find(EdgeKey(a, b));
+    if (!e) return -1;
+    for (int o : *e)
       if (o != t && m_.alive[static_cast<std::size_t>(o)]) return o;
     return -1;
   }
@@ -324,14 +442,22 @@ class Refiner {
     if (!nodeCells_.empty()) Bucket(n);
     return n;
   }
-  int Bisect(int a, int b) {
+  // Halves the edge (a, b); with `delaunay`, the edges across the new node
+  // are then flipped as for an inserted point.
+  int Bisect(int a, int b, bool delaunay = false) {
     int n;
     auto bit = border_.find(EdgeKey(a, b));
     if (bit != border_.end()) {
       const Border br = bit->second;
       border_.erase(bit);
       const double tm = 0.5 * (br.ta + br.tb);
-      n = AddNode(br.c3->Value(tm), br.c2->Value(tm));
+      if (br.c3.IsNull()) {
+        const gp_Pnt2d uv((m_.uv[static_cast<std::size_t>(a)].XY() + m_.uv[static_cast<std::size_t>(b)].XY()) * 0.5);
+        n = AddNode(s_->Value(uv.X(), uv.Y()), uv);
+        cutNodes_.push_back(n);
+      } else {
+        n = AddNode(br.c3->Value(tm), br.c2->Value(tm));
+      }
       border_[EdgeKey(br.a, n)] = {br.c3, br.c2, br.ta, tm, br.a, n};
       border_[EdgeKey(n, br.b)] = {br.c3, br.c2, tm, br.tb, n, br.b};
       if (!borderCells_.empty()) {
@@ -342,9 +468,10 @@ class Refiner {
       const gp_Pnt2d uv((m_.uv[static_cast<std::size_t>(a)].XY() + m_.uv[static_cast<std::size_t>(b)].XY()) * 0.5);
       n = AddNode(s_->Value(uv.X(), uv.Y()), uv);
     }
-    auto it = edges_.find(EdgeKey(a, b));
-    if (it == edges_.end()) return n;
-    const std::vector<int> tris = it->second;
+    const EdgeTris* e = edges_.Find(EdgeKey(a, b));
+    if (!e) return n;
+    const EdgeTris tris = *e;
+    std::vector<std::pair<int, int>> check;
     for (int t : tris) {
       if (!m_.alive[static_cast<std::size_t>(t)]) continue;
       const std::array<int, 3> tri = m_.tris[static_cast<std::size_t>(t)];
@@ -356,6 +483,15 @@ class Refiner {
       m_.alive[static_cast<std::size_t>(t)] = false;
       Add({p, n, r});
       Add({n, q, r});
+      if (delaunay) {
+        check.push_back({r, p});
+        check.push_back({q, r});
+      }
+    }
+    while (!check.empty()) {
+      const auto [c, d] = check.back();
+      check.pop_back();
+      Legalize(c, d, n, check);
     }
     return n;
   }
@@ -366,8 +502,7 @@ class Refiner {
   void Unlink(int t) {
     const auto& tri = m_.tris[static_cast<std::size_t>(t)];
     for (int i = 0; i < 3; ++i) {
-      auto& v = edges_[EdgeKey(tri[i], tri[(i + 1) % 3])];
-      v.erase(std::remove(v.begin(), v.end(), t), v.end());
+      edges_[EdgeKey(tri[i], tri[(i + 1) % 3])].remove(t);
     }
   }
   void Add(const std::array<int, 3>& tri) {
@@ -459,10 +594,10 @@ class Refiner {
   // lies in the triangle's circumcircle.
   void Legalize(int a, int b, int n, std::vector<std::pair<int, int>>& check) {
     if (border_.count(EdgeKey(a, b))) return;
-    auto it = edges_.find(EdgeKey(a, b));
-    if (it == edges_.end()) return;
+    const EdgeTris* e = edges_.Find(EdgeKey(a, b));
+    if (!e) return;
     int t1 = -1, t2 = -1;
-    for (int o : it->second) {
+    for (int o : *e) {
       if (!m_.alive[static_cast<std::size_t>(o)]) continue;
       const auto& tri = m_.tris[static_cast<std::size_t>(o)];
       if (tri[0] == n || tri[1] == n || tri[2] == n)
@@ -485,7 +620,8 @@ class Refiner {
                  cdx = C.X() - D.X(), cdy = C.Y() - D.Y();
     const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) - (bdx * bdx + bdy * bdy) * (adx * cdy - cdx * ady) +
                        (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
-    const double scale = std::pow(std::max({(B - A).Modulus(), (C - A).Modulus(), (D - A).Modulus(), 1e-12}), 4);
+    const double longest = std::max({(B - A).Modulus(), (C - A).Modulus(), (D - A).Modulus(), 1e-12});
+    const double scale = longest * longest * longest * longest;
     if (det <= 1e-12 * scale) return;
     // (n, p, q) and the far triangle become (n, p, d) and (n, d, q).
     Kill(t1);
@@ -517,13 +653,15 @@ class Refiner {
   Handle(Geom_Surface) s_;
   double step_;
   double su_ = 1.0, sv_ = 1.0, sense_ = 1.0;
+  bool flat_ = false;
   int hint_ = -1;
   std::vector<int> nodeTri_;
   double cell_ = 1.0, ox_ = 0, oy_ = 0;
   int nx_ = 0, ny_ = 0;
   std::vector<std::vector<int>> nodeCells_;
   std::vector<std::vector<std::pair<int, int>>> borderCells_;
-  std::unordered_map<std::uint64_t, std::vector<int>> edges_;
+  EdgeMap edges_;
+  std::vector<int> cutNodes_;  // nodes added on cuts between parts
   std::unordered_map<std::uint64_t, Border> border_;
 };
 
@@ -575,37 +713,63 @@ bool LoadFace(const TopoDS_Face& face, FaceMesh& m) {
   return true;
 }
 
-// Seeds the inside of a face with points on a staggered grid of about the
-// step (in metric parameters), kept off the border by half a pitch, so that
-// the refinement starts from well-shaped triangles.
-void Seed(const TopoDS_Face& fwd, Refiner& r, double step) {
+// Metric factors of a face's surface parameters at its middle; false for a
+// degenerate surface.
+bool FaceScale(const TopoDS_Face& fwd, double& su, double& sv) {
   double u0, u1, v0, v1;
   BRepTools::UVBounds(fwd, u0, u1, v0, v1);
-  const Handle(Geom_Surface) s = BRep_Tool::Surface(fwd);
   gp_Pnt p;
   gp_Vec du, dv;
-  s->D1(0.5 * (u0 + u1), 0.5 * (v0 + v1), p, du, dv);
-  const double su = du.Magnitude(), sv = dv.Magnitude();
-  if (su < 1e-9 || sv < 1e-9) return;
-  r.SetScale(su, sv);
+  BRep_Tool::Surface(fwd)->D1(0.5 * (u0 + u1), 0.5 * (v0 + v1), p, du, dv);
+  su = du.Magnitude();
+  sv = dv.Magnitude();
+  return su >= 1e-9 && sv >= 1e-9;
+}
+
+// Seeds for the inside of a face: points on a staggered grid of about the
+// step (in metric parameters), kept off the border by half a step, so that
+// the refinement starts from well-shaped triangles. The border does not
+// change while seeds go in, so that test runs over the worker threads. The
+// seeds come coarse to fine (every 16th seed of every 16th row, then every
+// 8th of every 8th, ... then the rest), each level in the grid's order, so
+// that every insertion stays local; `level` gives each seed's level (16, 8,
+// 4, 2 or 1).
+std::vector<gp_Pnt2d> Seeds(const TopoDS_Face& fwd, const Refiner& r, double step, double su, double sv,
+                            std::vector<int>& level) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(fwd, u0, u1, v0, v1);
   const double hu = 0.9 * step / su, hv = 0.9 * step * std::sqrt(3.0) / 2.0 / sv;
   const double nu = (u1 - u0) / hu, nv = (v1 - v0) / hv;
-  if (nu < 1.5 || nv < 1.5 || nu * nv > 2e6) return;
+  if (nu < 1.5 || nv < 1.5 || nu * nv > 2e6) return {};
+  std::vector<gp_Pnt2d> grid;
+  std::vector<int> sparse;
   for (int j = 1; j < static_cast<int>(nv); ++j)
     for (int i = 0; i <= static_cast<int>(nu); ++i) {
       const gp_Pnt2d uv(u0 + hu * (i + (j % 2 ? 0.5 : 0.0)), v0 + hv * j);
-      // Off the border by half a step; inside when a triangle holds it.
-      if (uv.X() <= u0 || uv.X() >= u1 || !r.Clear(uv, 0.5 * step)) continue;
-      r.Insert(uv);
+      if (uv.X() <= u0 || uv.X() >= u1) continue;
+      grid.push_back(uv);
+      int l = 16;
+      while (l > 1 && (i % l != 0 || j % l != 0)) l /= 2;
+      sparse.push_back(l);
     }
+  std::vector<char> clear(grid.size(), 0);
+  ForChunks(grid.size(), [&](std::size_t k) { clear[k] = r.Clear(grid[k], 0.5 * step); });
+  std::vector<gp_Pnt2d> seeds;
+  level.clear();
+  for (int l = 16; l >= 1; l /= 2)
+    for (std::size_t k = 0; k < grid.size(); ++k)
+      if (clear[k] && sparse[k] == l) {
+        seeds.push_back(grid[k]);
+        level.push_back(l);
+      }
+  return seeds;
 }
 
-// Halves the border edges of a face, then its inner edges.
-void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
+// The border edges of a face's mesh, with their curves.
+void AddBorders(const TopoDS_Face& face, Refiner& r) {
   TopLoc_Location loc;
   const Handle(Poly_Triangulation)& tri = BRep_Tool::Triangulation(face, loc);
   const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-  Refiner r(m, BRep_Tool::Surface(fwd), step);
   for (TopExp_Explorer ex(fwd, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
     if (BRep_Tool::Degenerated(e)) continue;
@@ -618,9 +782,265 @@ void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
     for (int i = 1; i < poly->NbNodes(); ++i)
       r.AddBorder({c3, c2, poly->Parameter(i), poly->Parameter(i + 1), poly->Node(i) - 1, poly->Node(i + 1) - 1});
   }
+}
+
+// A large face is refined in parts, over the worker threads. The triangles
+// are cut into parts by the u of their centres (a fixed number of parts for
+// a given mesh, whatever the threads); the edges between parts become
+// borders halved at the middle of their surface parameters, so both sides
+// get the same points; each part takes the seeds that lie in its triangles,
+// is refined on its own, and the parts are joined again in their order. The
+// result does not depend on the number of threads.
+void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, double step, double su, double sv,
+                   bool flat, const std::vector<gp_Pnt2d>& seeds, int parts) {
+  std::vector<int> alive;
+  for (std::size_t t = 0; t < m.tris.size(); ++t)
+    if (m.alive[t]) alive.push_back(static_cast<int>(t));
+  if (alive.empty()) return;
+  auto centreU = [&m](int t) {
+    const auto& tri = m.tris[static_cast<std::size_t>(t)];
+    return m.uv[static_cast<std::size_t>(tri[0])].X() + m.uv[static_cast<std::size_t>(tri[1])].X() +
+           m.uv[static_cast<std::size_t>(tri[2])].X();
+  };
+  std::vector<double> cu(m.tris.size(), 0.0);
+  for (int t : alive) cu[static_cast<std::size_t>(t)] = centreU(t);
+  std::sort(alive.begin(), alive.end(), [&cu](int a, int b) {
+    return cu[static_cast<std::size_t>(a)] < cu[static_cast<std::size_t>(b)] ||
+           (cu[static_cast<std::size_t>(a)] == cu[static_cast<std::size_t>(b)] && a < b);
+  });
+  std::vector<int> partOf(m.tris.size(), -1);
+  for (std::size_t i = 0; i < alive.size(); ++i)
+    partOf[static_cast<std::size_t>(alive[i])] = static_cast<int>(i * static_cast<std::size_t>(parts) / alive.size());
+
+  // Each seed goes to the part of the triangle holding it (a seed on an edge
+  // between parts is left out).
+  std::vector<int> seedPart(seeds.size(), -1);
+  ForChunks(seeds.size(), [&](std::size_t k) {
+    int onA = -1, onB = -1;
+    const int t = r.Holder(seeds[k], onA, onB);
+    if (t < 0) return;
+    if (onA >= 0) {
+      if (r.BorderOf(onA, onB)) return;
+      const int o = r.Across(t, onA, onB);
+      if (o >= 0 && partOf[static_cast<std::size_t>(o)] != partOf[static_cast<std::size_t>(t)]) return;
+    }
+    seedPart[k] = partOf[static_cast<std::size_t>(t)];
+  });
+
+  struct Part {
+    FaceMesh mesh;
+    std::vector<int> global;  // local node -> node of the face
+    std::vector<Border> borders;
+    std::vector<gp_Pnt2d> seeds;
+    std::vector<int> cutNodes;  // local nodes added on the cuts
+  };
+  std::vector<Part> ps(static_cast<std::size_t>(parts));
+  for (std::size_t k = 0; k < seeds.size(); ++k)
+    if (seedPart[k] >= 0) ps[static_cast<std::size_t>(seedPart[k])].seeds.push_back(seeds[k]);
+  // Each part is built, seeded and refined by one worker.
+  auto build = [&](Part& part, int p) {
+    std::vector<int> local(m.pts.size(), -1);
+    auto node = [&](int v) {
+      int& l = local[static_cast<std::size_t>(v)];
+      if (l < 0) {
+        l = static_cast<int>(part.global.size());
+        part.global.push_back(v);
+        part.mesh.pts.push_back(m.pts[static_cast<std::size_t>(v)]);
+        part.mesh.uv.push_back(m.uv[static_cast<std::size_t>(v)]);
+      }
+      return l;
+    };
+    for (std::size_t t = 0; t < m.tris.size(); ++t) {
+      if (partOf[t] != p) continue;
+      const std::array<int, 3>& tri = m.tris[t];
+      part.mesh.tris.push_back({node(tri[0]), node(tri[1]), node(tri[2])});
+      part.mesh.alive.push_back(true);
+      for (int e = 0; e < 3; ++e) {
+        const int a = tri[e], b = tri[(e + 1) % 3];
+        if (const Border* br = r.BorderOf(a, b)) {
+          Border copy = *br;
+          copy.a = node(br->a);
+          copy.b = node(br->b);
+          part.borders.push_back(copy);
+          continue;
+        }
+        const int o = r.Across(static_cast<int>(t), a, b);
+        if (o >= 0 && partOf[static_cast<std::size_t>(o)] != p) part.borders.push_back({nullptr, nullptr, 0, 0, node(a), node(b)});
+      }
+    }
+  };
+  // (The faces of a body are meshed in parallel too: the parallel loops nest.)
+  auto refine = [&](int p) {
+    PkGuard([&] {
+      Part& part = ps[static_cast<std::size_t>(p)];
+      build(part, p);
+      Refiner rp(part.mesh, s, step);
+      rp.Reserve(part.mesh.tris.size() + 2 * part.seeds.size());
+      for (const Border& b : part.borders) rp.AddBorder(b);
+      rp.SetScale(su, sv, flat);
+      rp.SplitBorders();
+      for (const gp_Pnt2d& uv : part.seeds) rp.Insert(uv);
+      rp.Refine(4000000 / static_cast<std::size_t>(parts));
+      part.cutNodes = rp.CutNodes();
+    });
+  };
+  OSD_Parallel::For(0, parts, refine, !Math::IsMultithreaded());
+
+  // Joined in part order: the face's own nodes keep their numbers; a node a
+  // part added is new unless another part added the same point on their cut.
+  // (Nodes are told apart by their exact parameters: both parts compute a
+  // cut's points alike.)
+  struct UVHash {
+    std::size_t operator()(const std::pair<double, double>& k) const {
+      return std::hash<double>()(k.first) * 0x9E3779B97F4A7C15ull ^ std::hash<double>()(k.second);
+    }
+  };
+  std::unordered_map<std::pair<double, double>, int, UVHash> added;
+  FaceMesh out;
+  out.pts = m.pts;
+  out.uv = m.uv;
+  for (const Part& part : ps) {
+    std::vector<int> g(part.mesh.pts.size(), -1);
+    for (std::size_t i = 0; i < part.global.size(); ++i) g[i] = part.global[i];
+    for (int i : part.cutNodes) {
+      const gp_Pnt2d& uv = part.mesh.uv[static_cast<std::size_t>(i)];
+      auto [it, fresh] = added.emplace(std::make_pair(uv.X(), uv.Y()), static_cast<int>(out.pts.size()));
+      if (fresh) {
+        out.pts.push_back(part.mesh.pts[static_cast<std::size_t>(i)]);
+        out.uv.push_back(uv);
+      }
+      g[static_cast<std::size_t>(i)] = it->second;
+    }
+    for (std::size_t i = part.global.size(); i < g.size(); ++i)
+      if (g[i] < 0) {
+        g[i] = static_cast<int>(out.pts.size());
+        out.pts.push_back(part.mesh.pts[i]);
+        out.uv.push_back(part.mesh.uv[i]);
+      }
+    for (std::size_t t = 0; t < part.mesh.tris.size(); ++t)
+      if (part.mesh.alive[t]) {
+        const auto& tri = part.mesh.tris[t];
+        out.tris.push_back({g[static_cast<std::size_t>(tri[0])], g[static_cast<std::size_t>(tri[1])],
+                            g[static_cast<std::size_t>(tri[2])]});
+        out.alive.push_back(true);
+      }
+  }
+  m = std::move(out);
+}
+
+// Halves the border edges of a face, seeds it, then halves its inner edges;
+// a face with many seeds is refined in parts.
+void RefineFace(const TopoDS_Face& face, FaceMesh& m, double step) {
+  const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(fwd);
+  Refiner r(m, surface, step);
+  AddBorders(face, r);
+  double su = 0, sv = 0;
+  const bool scaled = FaceScale(fwd, su, sv);
+  const bool flat = GeomAdaptor_Surface(surface).GetType() == GeomAbs_Plane;
+  if (scaled) r.SetScale(su, sv, flat);
   r.SplitBorders();
-  Seed(fwd, r, step);
+  std::vector<int> level;
+  const std::vector<gp_Pnt2d> seeds = scaled ? Seeds(fwd, r, step, su, sv, level) : std::vector<gp_Pnt2d>();
+  // About 2 triangles per seed: parts of some 10k triangles, 16 at most. The
+  // coarse levels of seeds (every 4th seed of every 4th row and sparser) go
+  // in first, so that the cuts between parts run along short, even edges.
+  const int parts = static_cast<int>(std::min<std::size_t>(16, seeds.size() / 5000));
+  if (parts >= 2) {
+    std::vector<gp_Pnt2d> rest;
+    for (std::size_t k = 0; k < seeds.size(); ++k) {
+      if (level[k] >= 4)
+        r.Insert(seeds[k]);
+      else
+        rest.push_back(seeds[k]);
+    }
+    RefineInParts(r, m, surface, step, su, sv, flat, rest, parts);
+    return;
+  }
+  r.Reserve(m.tris.size() + 2 * seeds.size());
+  for (const gp_Pnt2d& uv : seeds) r.Insert(uv);
   r.Refine(4000000);
+}
+
+// ---- Meshing by sag: the bound kept ----------------------------------------------------
+//
+// OpenCASCADE's deflection is not a hard bound on curved faces, so its mesh
+// is measured and refined: a triangle edge is halved while the middle of its
+// chord lies farther than the sag from the point of the face at the middle
+// of its parameters (of its curve, on a face border), and a triangle whose
+// centroid lies too far gets its longest inner edge halved (the centroid
+// itself when all its edges are borders). A border edge is halved by its own
+// curve only, so both faces of an edge halve it alike.
+
+// The sag of the chord from a to b.
+double ChordSag(const FaceMesh& m, const Refiner& r, const Handle(Geom_Surface)& s, int a, int b) {
+  const gp_Pnt& pa = m.pts[static_cast<std::size_t>(a)];
+  const gp_Pnt& pb = m.pts[static_cast<std::size_t>(b)];
+  const gp_Pnt mid((pa.XYZ() + pb.XYZ()) * 0.5);
+  if (const Border* br = r.BorderOf(a, b)) return br->c3->Value(0.5 * (br->ta + br->tb)).Distance(mid);
+  const gp_XY uv = (m.uv[static_cast<std::size_t>(a)].XY() + m.uv[static_cast<std::size_t>(b)].XY()) * 0.5;
+  return s->Value(uv.X(), uv.Y()).Distance(mid);
+}
+
+// The parameters strictly between t0 and t1 at which an edge curve is
+// halved until no chord's middle lies farther than the sag from the curve
+// (in the order from t0 to t1): the points the faces' borders get.
+void HalveBySag(const Handle(Geom_Curve)& c, double t0, double t1, double sag, int depth, std::vector<double>& out) {
+  const double m = 0.5 * (t0 + t1);
+  const gp_Pnt mid((c->Value(t0).XYZ() + c->Value(t1).XYZ()) * 0.5);
+  if (depth > 24 || c->Value(m).Distance(mid) <= sag) return;
+  HalveBySag(c, t0, m, sag, depth + 1, out);
+  out.push_back(m);
+  HalveBySag(c, m, t1, sag, depth + 1, out);
+}
+
+void RefineFaceBySag(const TopoDS_Face& face, FaceMesh& m, double sag) {
+  const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  const Handle(Geom_Surface) s = BRep_Tool::Surface(fwd);
+  if (s.IsNull()) return;
+  Refiner r(m, s, 1e9);  // no length bound
+  AddBorders(face, r);
+  r.SetScale(1.0, 1.0, false);  // the sense of the triangles in the parameters, for insertions
+  const std::size_t maxNodes = 2000000;
+  std::vector<int> work;
+  for (std::size_t t = 0; t < m.tris.size(); ++t) work.push_back(static_cast<int>(t));
+  for (std::size_t w = 0; w < work.size() && m.pts.size() < maxNodes; ++w) {
+    const int t = work[w];
+    if (!m.alive[static_cast<std::size_t>(t)]) continue;
+    const std::array<int, 3> v = m.tris[static_cast<std::size_t>(t)];
+    // The edge of the worst sag, else the longest inner edge when the
+    // centroid is off.
+    int a = -1, b = -1;
+    double worst = sag;
+    for (int k = 0; k < 3; ++k) {
+      const double d = ChordSag(m, r, s, v[k], v[(k + 1) % 3]);
+      if (d > worst) worst = d, a = v[k], b = v[(k + 1) % 3];
+    }
+    if (a < 0) {
+      const gp_XY uv = (m.uv[static_cast<std::size_t>(v[0])].XY() + m.uv[static_cast<std::size_t>(v[1])].XY() +
+                        m.uv[static_cast<std::size_t>(v[2])].XY()) / 3.0;
+      const gp_Pnt centroid((m.pts[static_cast<std::size_t>(v[0])].XYZ() + m.pts[static_cast<std::size_t>(v[1])].XYZ() +
+                             m.pts[static_cast<std::size_t>(v[2])].XYZ()) / 3.0);
+      const gp_Pnt onFace = s->Value(uv.X(), uv.Y());
+      if (onFace.Distance(centroid) <= sag) continue;
+      double longest = -1;
+      for (int k = 0; k < 3; ++k) {
+        const int p = v[k], q = v[(k + 1) % 3];
+        const double len = m.pts[static_cast<std::size_t>(p)].Distance(m.pts[static_cast<std::size_t>(q)]);
+        if (!r.BorderOf(p, q) && len > longest) longest = len, a = p, b = q;
+      }
+      if (a < 0) {
+        const std::size_t before = m.tris.size();
+        if (r.Insert(gp_Pnt2d(uv))) {
+          for (std::size_t n = before; n < m.tris.size(); ++n) work.push_back(static_cast<int>(n));
+        }
+        continue;
+      }
+    }
+    const std::size_t before = m.tris.size();
+    r.Split(a, b);
+    for (std::size_t n = before; n < m.tris.size(); ++n) work.push_back(static_cast<int>(n));
+  }
 }
 
 void FillGrid(const TopoDS_Face& face, const FaceMesh& m, PkGrid& grid) {
@@ -676,6 +1096,7 @@ void MeshFace(const TopoDS_Face& face, const PkStepData& step, PkGrid& grid) {
   FaceMesh m;
   if (!LoadFace(face, m)) return;
   if (step.type == ist_MetricStep) RefineFace(face, m, step.value);
+  if (step.type != ist_MetricStep && step.type != ist_DeviationStep) RefineFaceBySag(face, m, step.value);
   FillGrid(face, m, grid);
 }
 
@@ -694,6 +1115,11 @@ void MeshEdge(const TopoDS_Edge& edge, const TopoDS_Face& face, const PkStepData
       if (i > 1 && step.type == ist_MetricStep) {
         std::vector<double> ts;
         Halve(c3, p->Parameter(i - 1), p->Parameter(i), step.value, 0, ts);
+        for (double u : ts) poly.AddPoint(ToPk(c3->Value(u)));
+      }
+      if (i > 1 && step.type != ist_MetricStep && step.type != ist_DeviationStep) {
+        std::vector<double> ts;
+        HalveBySag(c3, p->Parameter(i - 1), p->Parameter(i), step.value, 0, ts);
         for (double u : ts) poly.AddPoint(ToPk(c3->Value(u)));
       }
     }

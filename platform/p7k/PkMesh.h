@@ -2,7 +2,9 @@
 // per edge.
 //
 // Step kinds: `ist_SpaceStep` (1) bounds the chordal deviation by the value
-// (mm); `ist_DeviationStep` (2) bounds the angle between neighbouring
+// (mm): the middle of every triangle edge and every triangle's centroid lie
+// within it of the face, the middle of every polyline chord within it of the
+// edge; `ist_DeviationStep` (2) bounds the angle between neighbouring
 // normals by the value (radians); `ist_MetricStep` (4) bounds every triangle
 // edge by the value (mm): the faces are refined by bisecting their longest
 // edges, the face borders first, each border edge at the middle of its

@@ -1,6 +1,8 @@
 // Bodies, history, wire and point frames, geometry instances and models.
 #include "platform/p7k/PkTopoImpl.h"
 
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
@@ -131,6 +133,40 @@ double CalculateVolume(const PkSolid& solid) {
     }
   });
   return v;
+}
+
+bool IsSolidValid(const PkSolid& solid) {
+  bool valid = false;
+  PkGuard([&] {
+    const TopoDS_Shape shape = PkTopoAccess::Shape(solid);
+    if (shape.IsNull()) return;
+    valid = BRepCheck_Analyzer(shape).IsValid() == Standard_True;
+  });
+  return valid;
+}
+
+PkePointLocation ClassifyPoint(const PkSolid& solid, const PkCartPoint3D& point, double tolerance) {
+  PkePointLocation where = pl_Unknown;
+  PkGuard([&] {
+    const TopoDS_Shape shape = PkTopoAccess::Shape(solid);
+    if (shape.IsNull()) return;
+    // A point inside any solid of the body is inside; on the boundary of one
+    // and inside none, on it.
+    bool any = false;
+    where = pl_Outside;
+    for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
+      any = true;
+      BRepClass3d_SolidClassifier classifier(ex.Current(), gp_Pnt(point.x, point.y, point.z), tolerance);
+      const TopAbs_State state = classifier.State();
+      if (state == TopAbs_IN) {
+        where = pl_Inside;
+        return;
+      }
+      if (state == TopAbs_ON) where = pl_OnBoundary;
+    }
+    if (!any) where = pl_Unknown;
+  });
+  return where;
 }
 
 double CalculateArea(const PkFace& face, double sag) {

@@ -128,6 +128,16 @@ double CalculateArea(const PkSolid& solid);
 /// Centre of mass of a closed body (of its faces for an open one).
 PkCartPoint3D CalculateCentre(const PkSolid& solid);
 
+/// Where a point lies against a body.
+enum PkePointLocation { pl_Outside = 0, pl_Inside = 1, pl_OnBoundary = 2, pl_Unknown = 3 };
+
+/// The body passes the kernel's shape checker (topology and geometry sound);
+/// false for a body without a shell.
+bool IsSolidValid(const PkSolid& solid);
+/// Classifies the point against a closed body within the tolerance (mm);
+/// pl_Unknown when the body has no solid to test.
+PkePointLocation ClassifyPoint(const PkSolid& solid, const PkCartPoint3D& point, double tolerance = 1e-7);
+
 /// A set of free edges.
 class PkWireFrame : public PkItem {
  public:

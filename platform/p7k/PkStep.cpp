@@ -1,32 +1,66 @@
-// Exchange of bodies with STEP files.
+// Exchange of bodies with STEP, IGES and BREP files.
 #include "platform/p7k/PkStep.h"
 
+#include "platform/p7k/PkFailureImpl.h"
 #include "platform/p7k/PkStream.h"
 #include "platform/p7k/PkTopoImpl.h"
 
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Reader.hxx>
+#include <IGESControl_Writer.hxx>
+#include <IGESData_IGESModel.hxx>
+#include <IGESSolid_ManifoldSolid.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_CheckIterator.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <StepData_StepModel.hxx>
+#include <StepShape_ManifoldSolidBrep.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <Transfer_TransientProcess.hxx>
+#include <XSControl_TransferReader.hxx>
+#include <XSControl_WorkSession.hxx>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <mutex>
 #include <unordered_set>
+#ifdef ZV_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
-// The exchange library keeps its settings in process-wide tables. Its
-// reports to the console are switched off: the host owns the output.
+// The exchange library keeps its settings in process-wide tables, made once
+// and never freed (hidden from the leak checker of the sanitizer builds).
+// Its reports to the console are switched off: the host owns the output.
 std::mutex& ExchangeMutex() {
   static std::mutex m;
-  static std::once_flag quiet;
-  std::call_once(quiet, [] {
-    PkGuard([] { Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream)); });
+  static std::once_flag setUp;
+  std::call_once(setUp, [] {
+#ifdef ZV_LEAK_CHECKED
+    __lsan::ScopedDisabler setUpOnly;
+#endif
+    PkGuard([] {
+      Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+      STEPControl_Controller::Init();
+      IGESControl_Controller::Init();
+    });
   });
   return m;
 }
@@ -37,73 +71,284 @@ void NameFaces(PkSolid& s, SimpleName body) {
     s.GetFace(i)->SetName(maker.MakeName({static_cast<SimpleName>(i)}));
 }
 
-}  // namespace
+enum class Format { Step, Iges, Brep };
 
-PkResultType PkReadStepFile(const char* path, RPArray<PkSolid>& bodies) {
-  PkOperation operation("PkReadStepFile");
-  if (!path || !*path) return operation.Done(rt_FileOpenError);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return operation.Done(rt_FileOpenError);
+/// What a reader made of a file.
+struct Loaded {
+  bool read = false;           // the file was parsed
   std::vector<TopoDS_Shape> parts;
-  bool read = false;
+  std::size_t failed = 0;      // failing checks of loading and transfer
+  long firstId = 0;            // the file's number of the first failing entity
+  std::string firstText;       // its first failure message
+  std::size_t described = 0;   // closed solids the file describes
+};
+
+// Failing checks of a check list, counted into `l`.
+void CountFails(const Interface_CheckIterator& checks, const Handle(Interface_InterfaceModel)& model, Format format,
+                Loaded& l) {
+  for (checks.Start(); checks.More(); checks.Next()) {
+    const Handle(Interface_Check)& c = checks.Value();
+    if (c.IsNull() || !c->HasFailed()) continue;
+    ++l.failed;
+    const Handle(Standard_Transient)& ent = c->Entity();
+    if (l.firstId != 0 || ent.IsNull() || model.IsNull()) continue;
+    if (format == Format::Step) {
+      if (auto step = Handle(StepData_StepModel)::DownCast(model); !step.IsNull()) l.firstId = step->IdentLabel(ent);
+    } else if (auto iges = Handle(IGESData_IGESModel)::DownCast(model); !iges.IsNull()) {
+      l.firstId = iges->DNum(Handle(IGESData_IGESEntity)::DownCast(ent));
+    }
+    if (l.firstId == 0) l.firstId = model->Number(ent);
+    if (c->NbFails() > 0) l.firstText = c->CFail(1);
+  }
+}
+
+// Solids of the shape, then its loose faces as sheet bodies (connected faces
+// make one body); loose faces are sewn first when asked.
+void SplitIntoBodies(const TopoDS_Shape& all, bool sewLoose, std::vector<TopoDS_Shape>& parts) {
+  PkShapeSet used;
+  for (TopExp_Explorer ex(all, TopAbs_SOLID); ex.More(); ex.Next()) {
+    parts.push_back(ex.Current());
+    for (TopExp_Explorer f(ex.Current(), TopAbs_FACE); f.More(); f.Next()) used.insert(f.Current());
+  }
+  std::vector<TopoDS_Face> loose;
+  for (TopExp_Explorer f(all, TopAbs_FACE); f.More(); f.Next())
+    if (used.insert(f.Current()).second) loose.push_back(TopoDS::Face(f.Current()));
+  if (loose.empty()) return;
+  if (sewLoose && loose.size() > 1) {
+    BRepBuilderAPI_Sewing sewing(1e-3);
+    for (const TopoDS_Face& f : loose) sewing.Add(f);
+    sewing.Perform();
+    std::vector<TopoDS_Face> sewn;
+    for (TopExp_Explorer f(sewing.SewedShape(), TopAbs_FACE); f.More(); f.Next()) sewn.push_back(TopoDS::Face(f.Current()));
+    if (sewn.size() == loose.size()) loose.swap(sewn);
+  }
+  TopoDS_Shape sheets = PkBuildBody(loose);
+  if (sheets.ShapeType() == TopAbs_COMPOUND) {
+    for (TopoDS_Iterator it(sheets); it.More(); it.Next()) parts.push_back(it.Value());
+  } else {
+    parts.push_back(sheets);
+  }
+}
+
+template <class Reader>
+Loaded ReadExchange(const char* path, Format format) {
+  Loaded l;
   PkGuard([&] {
     std::lock_guard<std::mutex> lock(ExchangeMutex());
-    STEPControl_Reader reader;
+    Reader reader;
     if (reader.ReadFile(path) != IFSelect_RetDone) return;
-    read = true;
+    l.read = true;
+    const Handle(XSControl_WorkSession)& ws = reader.WS();
+    const Handle(Interface_InterfaceModel) model = ws->Model();
+    CountFails(ws->ModelCheckList(), model, format, l);
+    for (Standard_Integer i = 1, n = model.IsNull() ? 0 : model->NbEntities(); i <= n; ++i) {
+      const Handle(Standard_Transient)& e = model->Value(i);
+      if (format == Format::Step ? e->IsKind(STANDARD_TYPE(StepShape_ManifoldSolidBrep))
+                                 : e->IsKind(STANDARD_TYPE(IGESSolid_ManifoldSolid)))
+        ++l.described;
+    }
     reader.TransferRoots();
+    if (!ws->TransferReader().IsNull() && !ws->TransferReader()->TransientProcess().IsNull())
+      CountFails(ws->TransferReader()->TransientProcess()->CheckList(Standard_False), model, format, l);
     const TopoDS_Shape all = reader.OneShape();
-    if (all.IsNull()) return;
-    PkShapeSet used;
-    for (TopExp_Explorer ex(all, TopAbs_SOLID); ex.More(); ex.Next()) {
-      parts.push_back(ex.Current());
-      for (TopExp_Explorer f(ex.Current(), TopAbs_FACE); f.More(); f.Next()) used.insert(f.Current());
-    }
-    std::vector<TopoDS_Face> loose;
-    for (TopExp_Explorer f(all, TopAbs_FACE); f.More(); f.Next())
-      if (used.insert(f.Current()).second) loose.push_back(TopoDS::Face(f.Current()));
-    if (!loose.empty()) {
-      // Connected loose faces make sheet bodies.
-      TopoDS_Shape sheets = PkBuildBody(loose);
-      if (sheets.ShapeType() == TopAbs_COMPOUND) {
-        for (TopoDS_Iterator it(sheets); it.More(); it.Next()) parts.push_back(it.Value());
-      } else {
-        parts.push_back(sheets);
-      }
-    }
+    if (!all.IsNull()) SplitIntoBodies(all, format == Format::Iges, l.parts);
   });
-  if (!read || parts.empty()) return operation.Done(rt_FileFormatError);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    PkSolid* s = PkTopoAccess::NewSolid(parts[i]);
+  return l;
+}
+
+Loaded ReadBrep(const char* path) {
+  Loaded l;
+  PkGuard([&] {
+    TopoDS_Shape all;
+    BRep_Builder b;
+    // A file cut short must end the read: OpenCASCADE's reader loops at the
+    // end of a stream in some of its sections, so the stream throws there.
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    in.exceptions(std::ios::eofbit | std::ios::failbit | std::ios::badbit);
+    try {
+      BRepTools::Read(all, in, b);
+    } catch (const std::ios_base::failure&) {
+      return;
+    }
+    if (all.IsNull()) return;
+    l.read = true;
+    for (TopExp_Explorer ex(all, TopAbs_SOLID); ex.More(); ex.Next()) ++l.described;
+    SplitIntoBodies(all, false, l.parts);
+  });
+  return l;
+}
+
+std::string Quoted(const char* path) { return std::string("\"") + path + "\""; }
+
+PkResultType Fail(PkReadReport* report, PkResultType rc, const std::string& text) {
+  if (report) report->Text = text;
+  return rc;
+}
+
+PkResultType ReadFileOf(const char* path, Format format, RPArray<PkSolid>& bodies, PkReadReport* report,
+                        bool acceptPartial);
+
+PkResultType ReadFile(const char* path, Format format, RPArray<PkSolid>& bodies, PkReadReport* report,
+                      bool acceptPartial) {
+  static const char* const operations[] = {"PkReadStepFile", "PkReadIgesFile", "PkReadBrepFile"};
+  PkOperation operation(operations[static_cast<int>(format)]);
+  PkReadReport own;
+  if (!report) report = &own;
+  const PkResultType rc = ReadFileOf(path, format, bodies, report, acceptPartial);
+  if (rc != rt_Success && rc != rt_PartialRead && !report->Text.empty()) PkFail(report->Text);
+  return operation.Done(rc);
+}
+
+PkResultType ReadFileOf(const char* path, Format format, RPArray<PkSolid>& bodies, PkReadReport* report,
+                        bool acceptPartial) {
+  if (report) *report = PkReadReport();
+  if (!path || !*path) return Fail(report, rt_FileOpenError, "no file named");
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return Fail(report, rt_FileOpenError, Quoted(path) + ": is a folder");
+  if (!std::filesystem::is_regular_file(path, ec)) return Fail(report, rt_FileOpenError, Quoted(path) + ": no such file");
+  static const char* const names[] = {"STEP", "IGES", "BREP"};
+  const std::string kind = names[static_cast<int>(format)];
+  Loaded l = format == Format::Step   ? ReadExchange<STEPControl_Reader>(path, format)
+             : format == Format::Iges ? ReadExchange<IGESControl_Reader>(path, format)
+                                      : ReadBrep(path);
+  if (!l.read) return Fail(report, rt_FileFormatError, Quoted(path) + ": not a " + kind + " file");
+
+  std::vector<PkSolid*> made;
+  for (std::size_t i = 0; i < l.parts.size(); ++i) {
+    PkSolid* s = PkTopoAccess::NewSolid(l.parts[i]);
     NameFaces(*s, static_cast<SimpleName>(i));
-    bodies.Add(s);
+    made.push_back(s);
   }
-  return operation.Done(rt_Success);
+  const std::size_t closed =
+      static_cast<std::size_t>(std::count_if(made.begin(), made.end(), [](const PkSolid* s) { return s->IsClosed(); }));
+  std::string damage;
+  if (l.failed > 0) {
+    damage = std::to_string(l.failed) + (l.failed == 1 ? " entity" : " entities") + " failed to load";
+    if (l.firstId != 0) damage += ", the first #" + std::to_string(l.firstId);
+    if (!l.firstText.empty()) damage += " (" + l.firstText + ")";
+  }
+  if (closed < l.described) {
+    if (!damage.empty()) damage += "; ";
+    damage += "it describes " + std::to_string(l.described) + " closed solid" + (l.described == 1 ? "" : "s") + ", " +
+              std::to_string(closed) + " came out closed";
+  }
+  if (report) {
+    report->FailedEntities = l.failed;
+    report->FirstFailedEntity = l.firstId;
+  }
+  PkResultType rc = rt_Success;
+  if (made.empty()) {
+    rc = Fail(report, rt_FileFormatError,
+              Quoted(path) + ": " + (damage.empty() ? "the " + kind + " file holds no usable shape" : damage));
+  } else if (!damage.empty()) {
+    rc = Fail(report, acceptPartial ? rt_PartialRead : rt_FileFormatError,
+              Quoted(path) + ": " + damage + (acceptPartial ? "; read in part" : ""));
+  }
+  if (rc != rt_Success && rc != rt_PartialRead) {
+    for (PkSolid* s : made) delete s;
+    return rc;
+  }
+  for (PkSolid* s : made) bodies.Add(s);
+  return rc;
 }
 
-PkResultType PkReadStepFile(const PkWideChar* path, RPArray<PkSolid>& bodies) {
-  return PkReadStepFile(PkPathBytes(path).c_str(), bodies);
+std::string Extension(const char* path) {
+  std::string ext = path ? std::filesystem::path(path).extension().string() : std::string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
 }
 
-PkResultType PkWriteStepFile(const char* path, const RPArray<PkSolid>& bodies) {
-  PkOperation operation("PkWriteStepFile");
-  if (!path || !*path) return operation.Done(rt_FileOpenError);
+// Writes the shapes of the bodies with faces through `write` (true when the
+// file was written).
+PkResultType WriteShapesOf(const char* path, const RPArray<PkSolid>& bodies,
+                           const std::function<bool(const std::vector<TopoDS_Shape>&)>& write);
+
+PkResultType WriteShapes(const char* operationName, const char* path, const RPArray<PkSolid>& bodies,
+                         const std::function<bool(const std::vector<TopoDS_Shape>&)>& write) {
+  PkOperation operation(operationName);
+  return operation.Done(WriteShapesOf(path, bodies, write));
+}
+
+PkResultType WriteShapesOf(const char* path, const RPArray<PkSolid>& bodies,
+                           const std::function<bool(const std::vector<TopoDS_Shape>&)>& write) {
+  if (!path || !*path) return rt_FileOpenError;
   std::vector<TopoDS_Shape> shapes;
   for (PkSolid* s : bodies)
     if (s && s->GetFacesCount() > 0) shapes.push_back(PkTopoAccess::Shape(*s));
-  if (shapes.empty()) return operation.Done(rt_Empty);
-  PkResultType res = rt_FileOpenError;
-  PkGuard([&] {
+  if (shapes.empty()) return rt_Empty;
+  bool written = false;
+  PkGuard([&] { written = write(shapes); });
+  return written ? rt_Success : rt_FileOpenError;
+}
+
+}  // namespace
+
+PkResultType PkReadStepFile(const char* path, RPArray<PkSolid>& bodies, PkReadReport* report, bool acceptPartial) {
+  return ReadFile(path, Format::Step, bodies, report, acceptPartial);
+}
+
+PkResultType PkReadStepFile(const PkWideChar* path, RPArray<PkSolid>& bodies, PkReadReport* report,
+                            bool acceptPartial) {
+  return PkReadStepFile(PkPathBytes(path).c_str(), bodies, report, acceptPartial);
+}
+
+PkResultType PkReadIgesFile(const char* path, RPArray<PkSolid>& bodies, PkReadReport* report, bool acceptPartial) {
+  return ReadFile(path, Format::Iges, bodies, report, acceptPartial);
+}
+
+PkResultType PkReadBrepFile(const char* path, RPArray<PkSolid>& bodies, PkReadReport* report, bool acceptPartial) {
+  return ReadFile(path, Format::Brep, bodies, report, acceptPartial);
+}
+
+bool PkIsModelFile(const char* path) {
+  const std::string ext = Extension(path);
+  for (const char* e : {".step", ".stp", ".iges", ".igs", ".brep", ".brp"})
+    if (ext == e) return true;
+  return false;
+}
+
+PkResultType PkReadModelFile(const char* path, RPArray<PkSolid>& bodies, PkReadReport* report, bool acceptPartial) {
+  const std::string ext = Extension(path);
+  if (ext == ".step" || ext == ".stp") return PkReadStepFile(path, bodies, report, acceptPartial);
+  if (ext == ".iges" || ext == ".igs") return PkReadIgesFile(path, bodies, report, acceptPartial);
+  if (ext == ".brep" || ext == ".brp") return PkReadBrepFile(path, bodies, report, acceptPartial);
+  if (report) *report = PkReadReport();
+  return Fail(report, rt_NotSupported, Quoted(path ? path : "") + ": not a STEP, IGES or BREP file name");
+}
+
+PkResultType PkWriteStepFile(const char* path, const RPArray<PkSolid>& bodies) {
+  return WriteShapes("PkWriteStepFile", path, bodies, [path](const std::vector<TopoDS_Shape>& shapes) {
     std::lock_guard<std::mutex> lock(ExchangeMutex());
     STEPControl_Writer writer;
     Interface_Static::SetCVal("write.step.unit", "MM");
     for (const TopoDS_Shape& s : shapes)
-      if (writer.Transfer(s, STEPControl_AsIs) != IFSelect_RetDone) return;
-    if (writer.Write(path) == IFSelect_RetDone) res = rt_Success;
+      if (writer.Transfer(s, STEPControl_AsIs) != IFSelect_RetDone) return false;
+    return writer.Write(path) == IFSelect_RetDone;
   });
-  return operation.Done(res);
 }
 
 PkResultType PkWriteStepFile(const PkWideChar* path, const RPArray<PkSolid>& bodies) {
   return PkWriteStepFile(PkPathBytes(path).c_str(), bodies);
+}
+
+PkResultType PkWriteIgesFile(const char* path, const RPArray<PkSolid>& bodies) {
+  return WriteShapes("PkWriteIgesFile", path, bodies, [path](const std::vector<TopoDS_Shape>& shapes) {
+    std::lock_guard<std::mutex> lock(ExchangeMutex());
+    IGESControl_Writer writer("MM", 1);  // 1: solids as B-rep solids, not loose faces
+    for (const TopoDS_Shape& s : shapes)
+      if (!writer.AddShape(s)) return false;
+    writer.ComputeModel();
+    return static_cast<bool>(writer.Write(path));
+  });
+}
+
+PkResultType PkWriteBrepFile(const char* path, const RPArray<PkSolid>& bodies) {
+  return WriteShapes("PkWriteBrepFile", path, bodies, [path](const std::vector<TopoDS_Shape>& shapes) {
+    BRep_Builder b;
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    for (const TopoDS_Shape& s : shapes) b.Add(c, s);
+    return static_cast<bool>(BRepTools::Write(c, path));
+  });
 }

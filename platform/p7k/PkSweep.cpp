@@ -30,6 +30,7 @@
 #include <gp_Pln.hxx>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 // ---- PkSweptData --------------------------------------------------------------------------
@@ -149,31 +150,66 @@ bool PkMakeProfileWire(const PkContour& contour, const PkPlacement3D& place, dou
 
 std::vector<PkProfileRegion> PkProfileRegions(const std::vector<const PkContour*>& closed) {
   const std::size_t n = closed.size();
+  struct Box {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  };
   std::vector<double> area(n);
   std::vector<std::vector<PkCartPoint>> polys(n);
+  std::vector<Box> boxes(n);
+  Box all;
   for (std::size_t i = 0; i < n; ++i) {
     area[i] = std::fabs(closed[i]->SignedArea());
     polys[i] = PkPolygonOf(*closed[i]);
+    Box& b = boxes[i];
+    for (const PkCartPoint& q : polys[i]) {
+      b.x0 = std::min(b.x0, q.x), b.y0 = std::min(b.y0, q.y), b.x1 = std::max(b.x1, q.x), b.y1 = std::max(b.y1, q.y);
+    }
+    all.x0 = std::min(all.x0, b.x0), all.y0 = std::min(all.y0, b.y0), all.x1 = std::max(all.x1, b.x1),
+    all.y1 = std::max(all.y1, b.y1);
   }
+  // The contours' boxes in a grid of about n cells: a contour can hold a
+  // probe point only when its box does, and only those get the exact test.
+  const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n))));
+  const double cw = std::max((all.x1 - all.x0) / side, 1e-9), ch = std::max((all.y1 - all.y0) / side, 1e-9);
+  auto cellX = [&](double x) { return std::clamp(static_cast<int>((x - all.x0) / cw), 0, side - 1); };
+  auto cellY = [&](double y) { return std::clamp(static_cast<int>((y - all.y0) / ch), 0, side - 1); };
+  std::vector<std::vector<std::size_t>> cells(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+  for (std::size_t j = 0; j < n; ++j) {
+    if (polys[j].empty()) continue;
+    for (int cy = cellY(boxes[j].y0); cy <= cellY(boxes[j].y1); ++cy)
+      for (int cx = cellX(boxes[j].x0); cx <= cellX(boxes[j].x1); ++cx)
+        cells[static_cast<std::size_t>(cy) * static_cast<std::size_t>(side) + static_cast<std::size_t>(cx)].push_back(j);
+  }
+  // The parent of a contour: the smallest (then first) larger contour
+  // holding a point of it.
   std::vector<ptrdiff_t> parent(n, -1);
   for (std::size_t i = 0; i < n; ++i) {
     const PkCartPoint probe = closed[i]->PointOn(0.5);
-    for (std::size_t j = 0; j < n; ++j) {
-      if (i == j || area[j] <= area[i] || !PkInsidePolygon(polys[j], probe)) continue;
-      if (parent[i] < 0 || area[j] < area[static_cast<std::size_t>(parent[i])]) parent[i] = static_cast<ptrdiff_t>(j);
+    const auto& cell = cells[static_cast<std::size_t>(cellY(probe.y)) * static_cast<std::size_t>(side) +
+                             static_cast<std::size_t>(cellX(probe.x))];
+    for (std::size_t j : cell) {
+      const Box& b = boxes[j];
+      if (i == j || area[j] <= area[i] || probe.x < b.x0 || probe.x > b.x1 || probe.y < b.y0 || probe.y > b.y1) continue;
+      if (parent[i] >= 0) {
+        const std::size_t p = static_cast<std::size_t>(parent[i]);
+        if (area[j] > area[p] || (area[j] == area[p] && j > p)) continue;
+      }
+      if (PkInsidePolygon(polys[j], probe)) parent[i] = static_cast<ptrdiff_t>(j);
     }
   }
   std::vector<int> depth(n, 0);
   for (std::size_t i = 0; i < n; ++i)
     for (ptrdiff_t p = parent[i]; p >= 0; p = parent[static_cast<std::size_t>(p)]) ++depth[i];
+  std::vector<std::vector<std::size_t>> children(n);
+  for (std::size_t j = 0; j < n; ++j)
+    if (parent[j] >= 0 && depth[j] % 2) children[static_cast<std::size_t>(parent[j])].push_back(j);
   std::vector<PkProfileRegion> regions;
   for (std::size_t i = 0; i < n; ++i) {
     if (depth[i] % 2) continue;
     PkProfileRegion r;
     r.outer = i;
-    for (std::size_t j = 0; j < n; ++j)
-      if (parent[j] == static_cast<ptrdiff_t>(i) && depth[j] % 2) r.holes.push_back(j);
-    regions.push_back(r);
+    r.holes = std::move(children[i]);
+    regions.push_back(std::move(r));
   }
   return regions;
 }
@@ -207,14 +243,17 @@ struct Profiles {
   std::vector<std::size_t> contourOf;        // wire → contour index
   std::vector<PkProfileRegion> regions;      // over closed wires
   std::vector<std::size_t> open;             // open wires
+  std::unordered_map<const void*, std::pair<std::size_t, SimpleName>> edgeOf;  // edge → wire, segment
 };
 
-PkResultType PrepareProfiles(const PkSweptData& data, bool needClosed, Profiles& p) {
+// The wires of the contours, laid on `place` (null: the data's placement).
+PkResultType PrepareProfiles(const PkSweptData& data, bool needClosed, Profiles& p,
+                             const PkPlacement3D* place = nullptr) {
   std::vector<const PkContour*> closedContours;
   std::vector<std::size_t> closedWire;
   for (std::size_t c = 0; c < data.GetContoursCount(); ++c) {
     PkProfileWire w;
-    if (!PkMakeProfileWire(*data.GetContour(c), data.GetPlacement(), 1e-3, w)) return rt_ContourError;
+    if (!PkMakeProfileWire(*data.GetContour(c), place ? *place : data.GetPlacement(), 1e-3, w)) return rt_ContourError;
     if (!w.closed && needClosed) return rt_ContourError;
     p.wires.push_back(w);
     p.contourOf.push_back(c);
@@ -226,6 +265,8 @@ PkResultType PrepareProfiles(const PkSweptData& data, bool needClosed, Profiles&
     }
   }
   if (p.wires.empty()) return rt_ContourError;
+  for (std::size_t w = 0; w < p.wires.size(); ++w)
+    for (const auto& [edge, segment] : p.wires[w].segmentOf) p.edgeOf.emplace(edge, std::make_pair(w, segment));
   p.regions = PkProfileRegions(closedContours);
   for (PkProfileRegion& r : p.regions) {
     r.outer = closedWire[r.outer];
@@ -239,19 +280,18 @@ template <class Sweep>
 void TagSides(PkResultBuilder& rb, Sweep& sweep, const TopoDS_Shape& swept, const Profiles& p,
               const PkSNameMaker& oper, const PArray<PkSNameMaker>& contourNames, std::int64_t side) {
   for (TopExp_Explorer ex(swept, TopAbs_EDGE); ex.More(); ex.Next()) {
-    for (std::size_t w = 0; w < p.wires.size(); ++w) {
-      auto it = p.wires[w].segmentOf.find(ex.Current().TShape().get());
-      if (it == p.wires[w].segmentOf.end()) continue;
-      const std::size_t c = p.contourOf[w];
-      const TopTools_ListOfShape& gen = sweep.Generated(ex.Current());
-      for (TopTools_ListOfShape::Iterator g(gen); g.More(); g.Next()) {
-        if (g.Value().ShapeType() != TopAbs_FACE || rb.Find(g.Value())) continue;
-        PkFaceOrigin o;
-        o.key = {1, static_cast<std::int64_t>(c), static_cast<std::int64_t>(it->second), side};
-        o.name = PkContourMaker(oper, contourNames, c)
-                     .MakeName({3, static_cast<SimpleName>(c), it->second, static_cast<SimpleName>(side)});
-        rb.Set(g.Value(), o);
-      }
+    auto it = p.edgeOf.find(ex.Current().TShape().get());
+    if (it == p.edgeOf.end()) continue;
+    const std::size_t c = p.contourOf[it->second.first];
+    const SimpleName segment = it->second.second;
+    const TopTools_ListOfShape& gen = sweep.Generated(ex.Current());
+    for (TopTools_ListOfShape::Iterator g(gen); g.More(); g.Next()) {
+      if (g.Value().ShapeType() != TopAbs_FACE || rb.Find(g.Value())) continue;
+      PkFaceOrigin o;
+      o.key = {1, static_cast<std::int64_t>(c), static_cast<std::int64_t>(segment), side};
+      o.name = PkContourMaker(oper, contourNames, c)
+                   .MakeName({3, static_cast<SimpleName>(c), segment, static_cast<SimpleName>(side)});
+      rb.Set(g.Value(), o);
     }
   }
 }
@@ -270,9 +310,33 @@ TopoDS_Shape Combine(const std::vector<TopoDS_Shape>& parts, PkResultBuilder& rb
   if (parts.size() == 1) return parts.front();
   std::vector<Bnd_Box> boxes(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) BRepBndLib::Add(parts[i], boxes[i]);
+  // A sweep along x over the boxes: only boxes whose x ranges overlap are
+  // compared.
+  std::vector<std::size_t> byX(parts.size());
+  std::vector<double> x0(parts.size()), x1(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    byX[i] = i;
+    double ymin, zmin, ymax, zmax;
+    if (boxes[i].IsVoid()) {
+      x0[i] = 1e300, x1[i] = -1e300;
+      continue;
+    }
+    boxes[i].Get(x0[i], ymin, zmin, x1[i], ymax, zmax);
+  }
+  std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return x0[a] < x0[b] || (x0[a] == x0[b] && a < b); });
   bool meet = false;
-  for (std::size_t i = 0; i < parts.size() && !meet; ++i)
-    for (std::size_t j = i + 1; j < parts.size() && !meet; ++j) meet = !boxes[i].IsOut(boxes[j]);
+  std::vector<std::size_t> active;
+  for (std::size_t i : byX) {
+    if (boxes[i].IsVoid()) continue;
+    active.erase(std::remove_if(active.begin(), active.end(), [&](std::size_t a) { return x1[a] < x0[i]; }), active.end());
+    for (std::size_t a : active)
+      if (!boxes[a].IsOut(boxes[i])) {
+        meet = true;
+        break;
+      }
+    if (meet) break;
+    active.push_back(i);
+  }
   BRep_Builder b;
   if (!meet) {
     TopoDS_Compound c;
@@ -344,25 +408,27 @@ PkResultType Extrude(const PkSweptData& data, const PkVector3D& direction, const
   const PkPlacement3D& place = data.GetPlacement();
   if ((taper1 || taper2) && !dir.Colinear(place.GetAxisZ(), 1e-9)) return rt_ParameterError;
 
+  // Without tapers the profile is laid straight at the start of the sweep,
+  // so that the body's shapes carry no location.
+  const bool straight = !taper1 && !taper2;
+  PkPlacement3D start = place;
+  if (straight) start.Move(dir * -d2);
   Profiles p;
-  const PkResultType prep = PrepareProfiles(data, values.shellClosed, p);
+  const PkResultType prep = PrepareProfiles(data, values.shellClosed, p, &start);
   if (prep != rt_Success) return prep;
 
   PkResultBuilder rb;
   std::vector<TopoDS_Shape> parts;
   const gp_Vec up = ToGp(dir);
   for (std::size_t r = 0; r < p.regions.size(); ++r) {
-    const TopoDS_Face face = PkMakeRegionFace(place, p.wires, p.regions[r]);
+    const TopoDS_Face face = PkMakeRegionFace(start, p.wires, p.regions[r]);
     if (face.IsNull()) return rt_ContourError;
-    if (!taper1 && !taper2) {
-      gp_Trsf t;
-      t.SetTranslation(up * -d2);
-      const TopoDS_Face start = TopoDS::Face(face.Moved(TopLoc_Location(t)));
-      BRepPrimAPI_MakePrism prism(start, up * (d1 + d2), Standard_False);
+    if (straight) {
+      BRepPrimAPI_MakePrism prism(face, up * (d1 + d2), Standard_False);
       if (!prism.IsDone()) return rt_Error;
       TagCap(rb, prism.FirstShape(), oper, r, 0);
       TagCap(rb, prism.LastShape(), oper, r, 1);
-      TagSides(rb, prism, start, p, oper, contourNames, 0);
+      TagSides(rb, prism, face, p, oper, contourNames, 0);
       parts.push_back(prism.Shape());
       continue;
     }
@@ -412,12 +478,15 @@ PkResultType Extrude(const PkSweptData& data, const PkVector3D& direction, const
   // Open contours of a sheet sweep.
   if (!values.shellClosed) {
     for (std::size_t w : p.open) {
-      gp_Trsf t;
-      t.SetTranslation(up * -d2);
-      const TopoDS_Shape start = p.wires[w].wire.Moved(TopLoc_Location(t));
-      BRepPrimAPI_MakePrism prism(start, up * (d1 + d2), Standard_False);
+      TopoDS_Shape wire = p.wires[w].wire;
+      if (!straight) {
+        gp_Trsf t;
+        t.SetTranslation(up * -d2);
+        wire = wire.Moved(TopLoc_Location(t));
+      }
+      BRepPrimAPI_MakePrism prism(wire, up * (d1 + d2), Standard_False);
       if (!prism.IsDone()) return rt_Error;
-      TagSides(rb, prism, start, p, oper, contourNames, 0);
+      TagSides(rb, prism, wire, p, oper, contourNames, 0);
       parts.push_back(prism.Shape());
     }
   }
@@ -470,6 +539,31 @@ PkResultType Revolve(const PkSweptData& data, const PkAxis3D& axis, const Revolu
   return FinishSweep(parts, values.shellClosed, rb, oper, result);
 }
 
+// A closed revolution closes each open profile by the segment from its end
+// back to its start (a profile that ends on the axis, as a half circle about
+// its diameter does, closes along the axis). Null when every profile is
+// closed already.
+std::unique_ptr<PkSweptData> CloseOpenProfiles(const PkSweptData& data) {
+  RPArray<PkContour> contours;
+  bool made = false;
+  for (std::size_t c = 0; c < data.GetContoursCount(); ++c) {
+    PkContour* contour = data.GetContour(c);
+    PkCartPoint start, end;
+    contour->PointOn(contour->GetTMin(), start);
+    contour->PointOn(contour->GetTMax(), end);
+    if (contour->GetSegmentsCount() == 0 || start.IsSame(end, 1e-3)) {
+      contours.Add(contour);
+      continue;
+    }
+    auto* closed = new PkContour(*contour);
+    closed->AddSegment(new PkLineSegment(end, start));
+    contours.Add(closed);
+    made = true;
+  }
+  if (!made) return nullptr;
+  return std::make_unique<PkSweptData>(data.GetPlacement(), contours, true);  // holds the new contours
+}
+
 PkResultType ShellOf(PkResultType res, PkSolid* solid, PkFaceShell*& result) {
   result = nullptr;
   if (!solid) return res;
@@ -512,7 +606,10 @@ PkResultType RevolutionSolid(const PkSweptData& data, const PkAxis3D& axis, cons
   PkOperation operation("RevolutionSolid");
   result = nullptr;
   PkResultType res = rt_Error;
-  if (!PkGuard([&] { res = Revolve(data, axis, values, operNames, contourNames, result); })) {
+  if (!PkGuard([&] {
+        const std::unique_ptr<PkSweptData> closed = values.shellClosed ? CloseOpenProfiles(data) : nullptr;
+        res = Revolve(closed ? *closed : data, axis, values, operNames, contourNames, result);
+      })) {
     delete result;
     result = nullptr;
     return operation.Done(rt_Error);

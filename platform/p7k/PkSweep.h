@@ -118,7 +118,9 @@ PkResultType ExtrusionShell(const PkSweptData& data, const PkVector3D& direction
 /// Revolves the contours about `axis` (which lies in their plane): side 1 by
 /// its angle in the positive sense, side 2 by its angle in the other sense
 /// (the profile is first turned back by that angle). A total of 2π or more
-/// makes a full revolution. Profiles may touch the axis. Returns as
+/// makes a full revolution. Profiles may touch the axis. A closed revolution
+/// (`shellClosed`) closes an open profile by the segment from its end back to
+/// its start: a half circle about its diameter makes a sphere. Returns as
 /// `ExtrusionSolid`; `rt_ParameterError` for a zero total angle.
 PkResultType RevolutionSolid(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
                              const PkSNameMaker& operNames, const PArray<PkSNameMaker>& contourNames,

@@ -132,6 +132,12 @@ enum : IID {
   IColorParam,
   IFace,
   IEdge,
+  // topology and the geometry under it
+  IVertex = 60,
+  IMathCurve3D,
+  IMathSurface3D,
+  ISketch,
+  IPlane3D,
   // storage
   IUserDataStoragesMng = 80,
   IUserDataStorages,
@@ -190,8 +196,14 @@ enum : IID {
   IExternalTessellationManager,
   IExternalTessellationObject,
   IExternalTextObject,
+  // model-tree operations
+  IModelContainer = 300,
+  IUserObjects3D,
+  IUserObject3D,
+  IUserParameters,
+  IBaseLineDimension3D,
   // 2D documents: views, layers, drawing objects, groups, attributes
-  IViewsAndLayersManager = 300,
+  IViewsAndLayersManager = 400,
   IViews,
   IView,
   ILayers,
@@ -224,7 +236,6 @@ enum : IID {
   IPoint,
   IMacroObjects,
   IMacroObject,
-  IUserParameters,
   IColourings,
   IColouring,
   ICutLines,
@@ -239,9 +250,8 @@ enum : IID {
   IAttribute,
   IDocumentAttributes,
   // 3D auxiliary objects, macros, user objects, view projections
-  IViewProjectionManager = 360,
+  IViewProjectionManager = 460,
   IViewProjection,
-  IModelContainer,
   IAuxiliaryGeomContainer,
   IPoints3D,
   IPoint3D,
@@ -254,8 +264,6 @@ enum : IID {
   ICylindricSpiral3D,
   IMacroObjects3D,
   IMacroObject3D,
-  IUserObjects3D,
-  IUserObject3D,
   IMateConstraints3D,
   IMateConstraint3D,
   IBilletsObsoletes,
@@ -296,6 +304,11 @@ ZRAPI_FORWARD(IPlacement3D)
 ZRAPI_FORWARD(IColorParam)
 ZRAPI_FORWARD(IFace)
 ZRAPI_FORWARD(IEdge)
+ZRAPI_FORWARD(IVertex)
+ZRAPI_FORWARD(IMathCurve3D)
+ZRAPI_FORWARD(IMathSurface3D)
+ZRAPI_FORWARD(ISketch)
+ZRAPI_FORWARD(IPlane3D)
 ZRAPI_FORWARD(IUserDataStoragesMng)
 ZRAPI_FORWARD(IUserDataStorages)
 ZRAPI_FORWARD(IUserDataStorage)
@@ -348,6 +361,11 @@ ZRAPI_FORWARD(IDocumentFrame)
 ZRAPI_FORWARD(IExternalTessellationManager)
 ZRAPI_FORWARD(IExternalTessellationObject)
 ZRAPI_FORWARD(IExternalTextObject)
+ZRAPI_FORWARD(IModelContainer)
+ZRAPI_FORWARD(IUserObjects3D)
+ZRAPI_FORWARD(IUserObject3D)
+ZRAPI_FORWARD(IUserParameters)
+ZRAPI_FORWARD(IBaseLineDimension3D)
 ZRAPI_FORWARD(IViewsAndLayersManager)
 ZRAPI_FORWARD(IViews)
 ZRAPI_FORWARD(IView)
@@ -381,7 +399,6 @@ ZRAPI_FORWARD(IPoints)
 ZRAPI_FORWARD(IPoint)
 ZRAPI_FORWARD(IMacroObjects)
 ZRAPI_FORWARD(IMacroObject)
-ZRAPI_FORWARD(IUserParameters)
 ZRAPI_FORWARD(IColourings)
 ZRAPI_FORWARD(IColouring)
 ZRAPI_FORWARD(ICutLines)
@@ -397,7 +414,6 @@ ZRAPI_FORWARD(IAttribute)
 ZRAPI_FORWARD(IDocumentAttributes)
 ZRAPI_FORWARD(IViewProjectionManager)
 ZRAPI_FORWARD(IViewProjection)
-ZRAPI_FORWARD(IModelContainer)
 ZRAPI_FORWARD(IAuxiliaryGeomContainer)
 ZRAPI_FORWARD(IPoints3D)
 ZRAPI_FORWARD(IPoint3D)
@@ -410,8 +426,6 @@ ZRAPI_FORWARD(ISpiral3D)
 ZRAPI_FORWARD(ICylindricSpiral3D)
 ZRAPI_FORWARD(IMacroObjects3D)
 ZRAPI_FORWARD(IMacroObject3D)
-ZRAPI_FORWARD(IUserObjects3D)
-ZRAPI_FORWARD(IUserObject3D)
 ZRAPI_FORWARD(IMateConstraints3D)
 ZRAPI_FORWARD(IMateConstraint3D)
 ZRAPI_FORWARD(IBilletsObsoletes)

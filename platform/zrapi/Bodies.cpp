@@ -8,6 +8,7 @@
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/TopologyImpl.h"
 
 namespace zrapi::detail {
 
@@ -185,10 +186,10 @@ PkFace* FaceObject::Kernel() const {
   return body_ && body_->Solid() ? body_->Solid()->GetFace(index_) : nullptr;
 }
 
-double FaceObject::GetArea() {
-  std::size_t e = Rec(Kind, "GetArea");
+double FaceObject::GetArea(int measure) {
+  std::size_t e = Rec(Kind, "GetArea", {std::to_string(measure)});
   PkFace* f = Kernel();
-  double a = f ? CalculateArea(*f) : 0.0;
+  double a = f ? CalculateArea(*f) * MeasureScale(measure, 2) : 0.0;
   Result(e, JournalNumber(a));
   return a;
 }
@@ -225,9 +226,9 @@ int EdgeObject::GetIndex() {
   return static_cast<int>(index_);
 }
 
-double EdgeObject::GetLength() {
-  std::size_t e = Rec(Kind, "GetLength");
-  double l = Kernel() ? edge_->GetMetricLength() : 0.0;
+double EdgeObject::GetLength(int measure) {
+  std::size_t e = Rec(Kind, "GetLength", {std::to_string(measure)});
+  double l = Kernel() ? edge_->GetMetricLength() * MeasureScale(measure, 1) : 0.0;
   Result(e, JournalNumber(l));
   return l;
 }
@@ -284,17 +285,18 @@ PkSolid* SolidFromBytes(const std::vector<std::uint8_t>& bytes) {
   throw FormatError("the kernel stream holds no solid");
 }
 
-// ---------------------------------------------------------------- STEP
+// ---------------------------------------------------------- model files
 
-Ref<DocumentObject> ImportStep(const std::shared_ptr<HostState>& host, const std::filesystem::path& path,
-                               bool visible) {
+Ref<DocumentObject> ImportModel(const std::shared_ptr<HostState>& host, const std::filesystem::path& path,
+                                bool visible) {
   RPArray<PkSolid> solids;
-  PkResultType rc = PkReadStepFile(path.c_str(), solids);
+  PkReadReport report;
+  PkResultType rc = PkReadModelFile(path.c_str(), solids, &report);
   if (rc != rt_Success || solids.empty()) {
     for (PkSolid* s : solids) PkRefItem::DropRef(s);  // none are held yet
     host->SetError(rc == rt_FileOpenError ? errFileNotFound : errFileDamaged,
-                   L"\"" + WidePath(path) + L"\": not a STEP file, or it holds no body (kernel code " +
-                       std::to_wstring(rc) + L")");
+                   FromUtf8(report.Text.empty() ? "\"" + path.string() + "\": the file holds no body" : report.Text) +
+                       L" (kernel code " + std::to_wstring(rc) + L")");
     return nullptr;
   }
   Ref<DocumentObject> doc = Make<DocumentObject>(host, zrDocumentPart, visible);

@@ -13,9 +13,16 @@
 //     "PART"  the top part and its subtree (3D documents)
 //     "STOR"  the user-data storages of the document and of its objects
 //     "DR2D"  the contents of a 2D document and the attributes (Drawing2D.cpp)
+//     "OPTR"  the model tree of operations: each part's user objects, body
+//             threads with their take links, body and face properties,
+//             specification records and rollback point, then the byte
+//             blocks of user parameters (absent from older files)
 // Texts are u32 byte counts followed by UTF-8; byte blocks are u64 counts
 // followed by the bytes.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
@@ -23,11 +30,14 @@
 #include <cwctype>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
+#include "platform/p7k/PkStep.h"
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Objects.h"
 #include "platform/zrapi/Drawing2DImpl.h"
+#include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi::detail {
 
@@ -283,6 +293,11 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
     Contents2D().Write(w);
     w.End(at);
   }
+  // Model tree of operations.
+  at = w.Begin(Tag("OPTR"));
+  WriteOperations(*this, w);
+  w.End(at);
+  // End of the model tree of operations.
 
   std::vector<std::uint8_t>& payload = w.Data();
   Writer h;
@@ -296,20 +311,45 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
   return std::move(out);
 }
 
+namespace {
+
+// Writes the bytes to a new file and flushes them to the disk.
+bool WriteDurably(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  return ::close(fd) == 0 && ok;
+}
+
+// Flushes a folder's entries (a rename in it) to the disk.
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
 bool DocumentObject::WriteFile(const std::filesystem::path& path) {
+  // The new bytes reach the disk before they replace the old file, and the
+  // replacement reaches it before the save answers: a crash leaves the old
+  // file or the new one, never a part of either.
   std::vector<std::uint8_t> bytes = WriteBytes();
   std::filesystem::path tmp = path;
   tmp += ".zrsave-" + std::to_string(getpid());
   std::error_code ec;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (out) out.close();
-    if (!out) {
-      std::filesystem::remove(tmp, ec);
-      Host().SetError(errFileWrite, L"cannot write \"" + WidePath(path) + L"\"");
-      return false;
-    }
+  if (!WriteDurably(tmp, bytes)) {
+    std::filesystem::remove(tmp, ec);
+    Host().SetError(errFileWrite, L"cannot write \"" + WidePath(path) + L"\"");
+    return false;
   }
   std::filesystem::rename(tmp, path, ec);
   if (ec) {
@@ -317,6 +357,7 @@ bool DocumentObject::WriteFile(const std::filesystem::path& path) {
     Host().SetError(errFileWrite, L"cannot replace \"" + WidePath(path) + L"\"");
     return false;
   }
+  SyncFolder(path.parent_path());
   return true;
 }
 
@@ -374,6 +415,7 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
 
   bool haveDocs = false;
   std::uint32_t next = 1;
+  std::optional<Reader> operations;  // read once the parts are in place
   while (r.Left()) {
     std::uint32_t tag = r.U32();
     std::uint64_t len = r.U64();
@@ -425,9 +467,13 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
       if (contents2D_ && contents2D_->Read2DDone) b.Fail("a second block of 2D contents");
       Contents2D().Read(b);
       contents2D_->Read2DDone = true;
+    } else if (tag == Tag("OPTR")) {
+      if (operations) b.Fail("a second model-tree block");
+      operations = b;
     }
     // Blocks of later versions are skipped.
   }
+  if (operations) ReadOperations(*this, *operations);
   if (!haveDocs) r.Fail("the document block is missing");
   if (Is3D(type_) && !top_) r.Fail("the 3D document holds no part");
 
@@ -444,13 +490,15 @@ Ref<DocumentObject> LoadDocument(const std::shared_ptr<HostState>& host, const s
                                  bool visible) {
   std::filesystem::path p = NormalPath(path);
   std::error_code ec;
+  if (std::filesystem::is_directory(p, ec)) {
+    host->SetError(errFileNotFound, L"\"" + WidePath(p) + L"\" is a folder, not a file");
+    return nullptr;
+  }
   if (!std::filesystem::is_regular_file(p, ec)) {
     host->SetError(errFileNotFound, L"file not found: \"" + WidePath(p) + L"\"");
     return nullptr;
   }
-  std::wstring ext = WidePath(p.extension());
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](wchar_t c) { return std::towlower(c); });
-  if (ext == L".step" || ext == L".stp") return ImportStep(host, p, visible);
+  if (PkIsModelFile(p.c_str())) return ImportModel(host, p, visible);
   std::uintmax_t size = std::filesystem::file_size(p, ec);
   if (ec || size > kMaxFileSize) {
     host->SetError(errFileDamaged, L"\"" + WidePath(p) + L"\": cannot be read or is larger than 2 GiB");
@@ -470,6 +518,7 @@ Ref<DocumentObject> LoadDocument(const std::shared_ptr<HostState>& host, const s
     doc->SetPath(p);
     doc->ReadBytes(bytes);
     doc->SetModified(false);
+    ReadingEnd(*doc);
     return doc;
   } catch (const FormatError& e) {
     host->SetError(errFileDamaged, FromUtf8(e.what()));

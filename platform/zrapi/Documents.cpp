@@ -5,6 +5,7 @@
 #include "platform/zrapi/Objects.h"
 #include "platform/zrapi/ViewImpl.h"
 #include "platform/zrapi/Drawing2DImpl.h"
+#include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi::detail {
 
@@ -238,6 +239,13 @@ bool DocumentObject::Delete(const TVOfKAO& objects) {
       if (v->Part() && v->Part()->RemoveChild(l)) ++n;
     } else if (auto* b = dynamic_cast<BodyObject*>(l)) {
       if (b->Part() && b->Part()->RemoveChild(l)) ++n;
+    } else if (auto* u = dynamic_cast<UserObjectObject*>(l)) {
+      // A feature goes with its bodies; the part is rebuilt.
+      if (!u->IsTemporary() && u->Part()) {
+        Ref<UserObjectObject> keep(u);
+        u->Part()->Tree().Remove(u);
+        ++n;
+      }
     }
   }
   if (n) Touch();
@@ -286,7 +294,9 @@ ZR_DOC_FLAG(DimensionsHidden, 3)
 bool DocumentObject::RebuildDocument(bool full) {
   std::size_t e = Rec(IZelmarDocument3D::Name, "RebuildDocument", {JournalBool(full)});
   if (closed_ || Injected(e, IZelmarDocument3D::Name, "RebuildDocument") != FailMode::Pass) return false;
-  return true;
+  bool clean = RebuildTrees(*this);
+  Result(e, JournalBool(clean));
+  return clean;
 }
 
 void DocumentObject::ZoomToFit() { Rec(IZelmarDocument3D::Name, "ZoomToFit"); }

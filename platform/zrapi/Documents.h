@@ -22,8 +22,9 @@ class IDocuments : public IZrUnknown {
   /// A new, empty, unnamed document of `type`; it becomes the active
   /// document. None for `zrDocumentUnknown`.
   virtual IZelmarDocumentPtr Add(DocumentTypeEnum type, bool visible) = 0;
-  /// Opens the document saved in `path` (or a part from a STEP file, ".step"
-  /// or ".stp"); it becomes the active document. A document already open
+  /// Opens the document saved in `path` (or a part from a model file: STEP
+  /// ".step" ".stp", IGES ".iges" ".igs", BREP ".brep" ".brp"); it becomes
+  /// the active document. A document already open
   /// under `path` is activated and answered. None when the file cannot be
   /// read; the error object then says why.
   virtual IZelmarDocumentPtr Open(const std::wstring& path, bool visible, bool readOnly) = 0;
@@ -96,6 +97,15 @@ class IZelmarDocument3D : public IZrUnknown {
   /// (default true); false: in the current local system's.
   virtual bool GetLocalCSInPart() = 0;
   virtual void SetLocalCSInPart(bool on) = 0;
+  /// The editing state: true while a feature is being edited.
+  virtual bool GetEditMode() = 0;
+  /// The object being edited; none when none is.
+  virtual IModelObjectPtr GetEditObject() = 0;
+  /// Makes `feature` (a feature of this document; none to end) the feature
+  /// being edited. False for an object of another document.
+  virtual bool SetEditFeature(IFeature* feature) = 0;
+  /// True while a component is edited in place.
+  virtual bool IsEditInPlace() = 0;
 };
 
 /// A 2D document: drawing or fragment (and the 2D document of a sketch being

@@ -52,8 +52,7 @@ bool KindOffers(DrawingObjectTypeEnum t, IID id) {
     case iid::IHatchParam: return t == zrDrHatch;
     case iid::IBoundariesObject: return t == zrDrHatch || t == zrDrColouring;
     case iid::IPoint: return t == zrDrPoint;
-    case iid::IMacroObject:
-    case iid::IUserParameters: return t == zrDrMacro;
+    case iid::IMacroObject: return t == zrDrMacro;
     case iid::IColouring: return t == zrDrColouring;
     case iid::ICutLine: return t == zrDrCutLine;
     case iid::ILeader:
@@ -268,6 +267,8 @@ void Object2D::Cut() {
   if (inner_) inner_->Cut();
   inner_.Reset();
   textObj_.Reset();
+  if (params_) params_->Detach();
+  params_.Reset();
   constraints_.clear();
   boundaries_.clear();
   box_ = nullptr;
@@ -290,6 +291,11 @@ bool Object2D::Live(std::size_t entry) {
 
 void* Object2D::QueryInterface(IID id) {
   if (id == IText::Iid && textObj_ && !deleted_) return textObj_->QueryInterface(id);
+  if (id == IUserParameters::Iid) {
+    if (type_ != zrDrMacro || deleted_ || !OwnerDocument()) return nullptr;
+    if (!params_) params_ = Make<MacroParamsObject>(HostPtr(), this);
+    return params_->QueryInterface(id);
+  }
   if ((id == IDrawingContainer::Iid || id == ISymbols2DContainer::Iid) && inner_ && !deleted_)
     return inner_->QueryInterface(id);
   if (!KindOffers(type_, id) && id != IAPIObject::Iid && id != IZelmarAPIObject::Iid) return nullptr;
@@ -426,14 +432,40 @@ bool Object2D::GetOpened() {
   return opened_;
 }
 
-void Object2D::SetUserArray(const std::vector<std::uint8_t>& bytes) {
-  std::size_t e = Rec(IUserParameters::Name, "SetUserArray", {std::to_string(bytes.size()) + " bytes"});
-  if (Live(e)) user_ = bytes;
+// ------------------------------------------------- a macro's user parameters
+
+DocumentObject* MacroParamsObject::OwnerDocument() { return owner_ ? owner_->OwnerDocument() : nullptr; }
+
+std::wstring MacroParamsObject::Get(const char* key) {
+  std::size_t e = Rec(Kind, (std::string("Get") + key).c_str());
+  std::wstring r = owner_ ? owner_->Txt(key) : std::wstring();
+  Result(e, JournalText(r));
+  return r;
 }
 
-std::vector<std::uint8_t> Object2D::GetUserArray() {
-  Rec(IUserParameters::Name, "GetUserArray");
-  return user_;
+void MacroParamsObject::Set(const char* key, const char* member, const std::wstring& v) {
+  std::size_t e = Rec(Kind, member, {JournalText(v)});
+  if (owner_ && owner_->Live(e)) owner_->txt_[key] = v;
+}
+
+int MacroParamsObject::GetCommandId() {
+  Rec(Kind, "GetCommandId");
+  return owner_ ? static_cast<int>(owner_->Num("Command")) : 0;
+}
+
+void MacroParamsObject::SetCommandId(int id) {
+  std::size_t e = Rec(Kind, "SetCommandId", {JournalNumber(id)});
+  if (owner_ && owner_->Live(e)) owner_->num_["Command"] = id;
+}
+
+void MacroParamsObject::SetUserArray(const std::vector<std::uint8_t>& bytes) {
+  std::size_t e = Rec(Kind, "SetUserArray", {std::to_string(bytes.size()) + " bytes"});
+  if (owner_ && owner_->Live(e)) owner_->user_ = bytes;
+}
+
+std::vector<std::uint8_t> MacroParamsObject::GetUserArray() {
+  Rec(Kind, "GetUserArray");
+  return owner_ ? owner_->user_ : std::vector<std::uint8_t>();
 }
 
 std::int64_t Object2D::GetColor() {

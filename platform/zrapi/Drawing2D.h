@@ -343,19 +343,6 @@ class IMacroObject : public IZrUnknown {
   virtual bool GetOpened() = 0;
 };
 
-/// The parameters of the library command that edits a macro object.
-class IUserParameters : public IZrUnknown {
- public:
-  ZRAPI_INTERFACE(IUserParameters)
-  ZRAPI_TEXT(FileName)
-  ZRAPI_TEXT(LibraryName)
-  ZRAPI_INT(Command)
-  /// The type GUID of a user object of a library.
-  ZRAPI_TEXT(TypeGuid)
-  virtual void SetUserArray(const std::vector<std::uint8_t>& bytes) = 0;
-  virtual std::vector<std::uint8_t> GetUserArray() = 0;
-};
-
 /// A colouring; it answers `IBoundariesObject`.
 class IColouring : public IZrUnknown {
  public:

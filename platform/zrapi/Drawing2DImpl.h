@@ -10,6 +10,7 @@
 
 #include "platform/zrapi/Drawing2D.h"
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/Operations.h"
 
 namespace zrapi::detail {
 
@@ -111,12 +112,40 @@ class ConstraintObject final : public Object<IParametricConstraint> {
   Object2D* owner_;
 };
 
+class Object2D;
+
+/// The user parameters of a macro object: the library command that edits
+/// it, kept in the macro's own record.
+class MacroParamsObject final : public Object<IUserParameters> {
+ public:
+  MacroParamsObject(std::shared_ptr<HostState> host, Object2D* owner) : Object(std::move(host)), owner_(owner) {}
+  std::wstring GetIdentifier() override { return Get("TypeGuid"); }
+  void SetIdentifier(const std::wstring& v) override { Set("TypeGuid", "SetIdentifier", v); }
+  std::wstring GetLibraryFileName() override { return Get("FileName"); }
+  void SetLibraryFileName(const std::wstring& v) override { Set("FileName", "SetLibraryFileName", v); }
+  std::wstring GetModuleName() override { return Get("LibraryName"); }
+  void SetModuleName(const std::wstring& v) override { Set("LibraryName", "SetModuleName", v); }
+  std::wstring GetText() override { return Get("Text"); }
+  void SetText(const std::wstring& v) override { Set("Text", "SetText", v); }
+  int GetCommandId() override;
+  void SetCommandId(int id) override;
+  void SetUserArray(const std::vector<std::uint8_t>& bytes) override;
+  std::vector<std::uint8_t> GetUserArray() override;
+  DocumentObject* OwnerDocument() override;
+  void Detach() { owner_ = nullptr; }
+
+ private:
+  std::wstring Get(const char* key);
+  void Set(const char* key, const char* member, const std::wstring& v);
+  Object2D* owner_;  ///< not counted: the macro holds this object
+};
+
 /// Every drawing object: its kind says which of its interfaces it offers.
 /// Its raw values are kept by name as given; its geometry is resolved to
 /// sheet coordinates through the document's placement at its making and its
 /// view's placement.
 class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle, IEllipse, IDrawingText, IHatch,
-                                     IHatchParam, IBoundariesObject, IPoint, IMacroObject, IUserParameters, IColouring,
+                                     IHatchParam, IBoundariesObject, IPoint, IMacroObject, IColouring,
                                      ICutLine, ILeader, IBranchs, IBaseLeader, IDrawingGroup, ICurve2D> {
  public:
   Object2D(std::shared_ptr<HostState> host, DrawingObjectTypeEnum type, ContainerObject* box);
@@ -150,15 +179,11 @@ class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle
   ZRAPI_KEEP_REAL(Step)
   ZRAPI_KEEP_INT(Style)
   ZRAPI_KEEP_INT(Kind)
-  ZRAPI_KEEP_INT(Command)
   ZRAPI_KEEP_INT(ShelfDirection)
   ZRAPI_KEEP_BOOL(Direction)
   ZRAPI_KEEP_BOOL(KeepBoundaries)
   ZRAPI_KEEP_BOOL(Editable)
   ZRAPI_KEEP_BOOL(DesignationShown)
-  ZRAPI_KEEP_TEXT(FileName)
-  ZRAPI_KEEP_TEXT(LibraryName)
-  ZRAPI_KEEP_TEXT(TypeGuid)
 
   bool Update() override;
   // IBoundariesObject
@@ -168,9 +193,6 @@ class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle
   void SetPlacement(int mode, int scale, double x, double y, double angle) override;
   std::vector<double> GetPlacement() override;
   bool GetOpened() override;
-  // IUserParameters
-  void SetUserArray(const std::vector<std::uint8_t>& bytes) override;
-  std::vector<std::uint8_t> GetUserArray() override;
   // IColouring
   std::int64_t GetColor() override;
   void SetColor(std::int64_t color) override;
@@ -233,6 +255,7 @@ class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle
   Ref<ContainerObject> inner_;  ///< of a macro
   std::shared_ptr<TextData> text_;
   Ref<Text2DObject> textObj_;
+  Ref<MacroParamsObject> params_;  ///< of a macro, made on first query
   bool deleted_ = false;
 
  public:

@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/OperationsImpl.h"
+#include "platform/zrapi/TopologyImpl.h"
 
 namespace zrapi {
 namespace detail {
@@ -95,38 +97,17 @@ IZelmarAPIObjectPtr TransferObject::GetObjectByReference(std::int64_t reference,
 WrapSomething TransferObject::GetCoreObject(IZrUnknown* object) {
   std::size_t e = Rec(Kind, "GetCoreObject", {JournalObject(object)});
   WrapSomething w;
-  if (auto* part = NativeAs<PartObject>(object); part && part->OwnerDocument()) {
-    w.object = part->Core().Self();
-    w.component = part->Parent() ? part->Parent()->Core().Component() : part->Core().Component();
-  } else if (auto* body = NativeAs<BodyObject>(object); body && body->OwnerDocument()) {
-    w.object = body->Core().Self();
-    w.component = body->Part()->Core().Component();
-  }
-  w.editComponent = w.component;
+  api_core::IBaseObject* base = GetBaseObjectFromZrAPI(object);
+  auto* self = base ? static_cast<api_core::ILtSelf3D*>(base->QueryCore(api_core::cokSelf3D)) : nullptr;
+  if (self) w = self->GetWrap();
   if (!w.Valid()) Result(e, "empty");
   return w;
 }
 
 IZelmarAPIObjectPtr TransferObject::GetApiObject(const WrapSomething& object) {
   std::size_t e = Rec(Kind, "GetApiObject");
-  auto* face = object.object ? dynamic_cast<CoreFace*>(object.object) : nullptr;
-  IZelmarAPIObjectPtr r(face ? face->Owner()->ApiObject() : nullptr);
+  IZelmarAPIObjectPtr r = GetZrAPIFromBaseObjectByUnknownParent(api_3d::GetAPIObject(object), nullptr);
   Result(e, JournalObject(r.Get()));
-  return r;
-}
-
-void* CoreFace::QueryIf(unsigned id) {
-  if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) return nullptr;
-  void* r = nullptr;
-  switch (id) {
-    case IfSomethingId: r = Self(); break;
-    case IfComponentId: r = static_cast<IfComponent*>(this); break;
-    case IfPartObjectId: r = static_cast<IfPartObject*>(this); break;
-    case IfFeatureId: r = static_cast<IfFeature*>(this); break;
-    case IfShellThreadId: r = static_cast<IfShellThread*>(this); break;
-    default: return nullptr;
-  }
-  AddRef();
   return r;
 }
 
@@ -247,6 +228,7 @@ int Host::LibraryId() const { return state_->Id ? state_->Id() : 0; }
 void Host::SetCommandHandler(CommandHandlerFn handler) { state_->Commands = std::move(handler); }
 
 void Host::ForgetLibraryActions() {
+  if (state_->Ops) state_->Ops->Types.clear();  // the library's operation types go with it
   state_->Run = nullptr;
   state_->State = nullptr;
   state_->Id = nullptr;
@@ -269,6 +251,25 @@ IBodyPtr Host::AddBody(IZrUnknown* part, PkSolid* solid, const std::wstring& nam
   doc->Touch();
   state_->Log.Record(0, "Host", "AddBody", {JournalObject(part), JournalText(name)});
   return IBodyPtr(static_cast<IBody*>(b.Get()));
+}
+
+IModelObjectPtr Host::AddPlane(IZrUnknown* part, const std::array<double, 3>& origin, const std::array<double, 3>& x,
+                               const std::array<double, 3>& y) {
+  auto* p = NativeAs<PartObject>(part);
+  if (!p || !p->OwnerDocument()) return nullptr;
+  Placement place;
+  if (!place.SetArray({origin[0], origin[1], origin[2], x[0], x[1], x[2], y[0], y[1], y[2]})) return nullptr;
+  state_->Log.Record(0, "Host", "AddPlane", {JournalObject(part)});
+  Ref<PlaneObject> o = Make<PlaneObject>(state_, p, place);
+  return IModelObjectPtr(static_cast<IModelObject*>(o.Get()));
+}
+
+IModelObjectPtr Host::AddSketch(IZrUnknown* part, IZrUnknown* on) {
+  auto* p = NativeAs<PartObject>(part);
+  if (!p || !p->OwnerDocument()) return nullptr;
+  state_->Log.Record(0, "Host", "AddSketch", {JournalObject(part), JournalObject(on)});
+  Ref<SketchObject> o = Make<SketchObject>(state_, p, IModelObjectPtr::Query(on));
+  return IModelObjectPtr(static_cast<IModelObject*>(o.Get()));
 }
 
 bool Host::SetEditInPlace(IZrUnknown* document, IZrUnknown* object) {

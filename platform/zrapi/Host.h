@@ -4,6 +4,8 @@
 // injection, the scripted user, the loaded libraries and their actions.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/Failures.h"
 #include "platform/zrapi/Journal.h"
+#include "platform/zrapi/Operations.h"
 #include "platform/zrapi/ScriptedUser.h"
 
 class PkSolid;
@@ -79,7 +82,8 @@ class Host {
   bool CommandState(int id, bool& enabled, int& checked, std::wstring& reason);
   /// The library identifier the library handed over; 0 when there is none.
   int LibraryId() const;
-  /// Forgets the library's actions (when the library is unloaded).
+  /// Forgets the library's actions and operation types (when the library
+  /// is unloaded).
   void ForgetLibraryActions();
 
   /// Closes every open document without saving.
@@ -88,6 +92,16 @@ class Host {
   /// document), as a model-tree operation's result does; the body takes one
   /// reference to the solid. None when `part` is no such part.
   IBodyPtr AddBody(IZrUnknown* part, PkSolid* solid, const std::wstring& name = {});
+  /// Makes a construction plane of `part` (a part of an open document): the
+  /// XY plane of the placement with the origin and the X and Y directions
+  /// given (Y is made square to X). The plane lives as long as it is held;
+  /// it is not saved with the document. None for no such part or zero
+  /// directions.
+  IModelObjectPtr AddPlane(IZrUnknown* part, const std::array<double, 3>& origin, const std::array<double, 3>& x,
+                           const std::array<double, 3>& y);
+  /// Makes a sketch of `part` lying on `on` (a construction plane or a
+  /// face); held and not saved like a plane. None for no such part.
+  IModelObjectPtr AddSketch(IZrUnknown* part, IZrUnknown* on);
   /// Makes `object` (an object of the 3D document `document` that answers
   /// `IFeature`; none to end it) the object edited in place in that
   /// document. False when it is not such an object.
@@ -103,8 +117,42 @@ class Host {
   /// `IApplication::ExecuteCommand` is asked for; it answers whether it knew
   /// the command. Without a handler the host knows no command.
   void SetCommandHandler(CommandHandlerFn handler);
+  // Model-tree operations.
+  /// The host's operation registry; a library's registrator fills it.
+  IRegistry* OperationRegistry();
+  /// Rebuilds the features of every part of `document`, as
+  /// `IZelmarDocument3D::RebuildDocument` does, without journalling a call
+  /// of the document. False for no open 3D document.
+  bool RebuildDocument(IZrUnknown* document);
+  /// Makes `featureCount` features of `part` lie before its rollback point
+  /// (-1: no rollback point) and rebuilds the part.
+  bool SetRollbackPoint(IZrUnknown* part, int featureCount);
+  // Test aids.
+  /// Sets the variable `varId` of `feature` as a user dragging its
+  /// dimension does, then rebuilds the feature's part.
+  bool SetFeatureVariable(IZrUnknown* feature, int varId, double value);
+  /// Takes the thread `threadId` of `part` out of the model as taken by
+  /// `takeId`.
+  bool MarkThreadTaken(IZrUnknown* part, unsigned threadId, unsigned takeId);
+  /// Makes `feature` answer no library object and/or no user object.
+  bool SetFeatureLacks(IZrUnknown* feature, bool libraryObject, bool userObject);
+  /// Makes the plug-in call `member` ("RebuildOperation",
+  /// "PostRebuildOperation" ...) throw for `feature`; empty stops it.
+  bool SetRebuildThrows(IZrUnknown* feature, const std::string& member);
+  /// Puts a leading placeholder entry (no solid, id 0) into the result list
+  /// of `feature`.
+  bool AddPlaceholderResult(IZrUnknown* feature);
+  /// Makes plug-in objects report their type GUID without braces.
+  void SetGuidWithoutBraces(bool on);
+  /// Makes `part` (a component) count as a standard part.
+  bool SetStandardPart(IZrUnknown* part, bool standard);
+  /// The generative dimensions of `feature`, sorted by variable id.
+  std::vector<GnrDimensionRecord> GnrDimensions(IZrUnknown* feature);
+  /// The specification record of `body`.
+  SpecificationRecord Specification(IZrUnknown* body);
 
  private:
+  std::shared_ptr<IRegistry> registry_;
   std::shared_ptr<detail::HostState> state_;
   IApplicationPtr app_;
   Host* previous_;

@@ -7,6 +7,7 @@
 #include "platform/zrapi/Expression.h"
 #include "platform/zrapi/Objects.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
+#include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi::detail {
 
@@ -350,6 +351,7 @@ void PartObject::Detach() {
   for (const auto& c : components_) c->Detach();
   for (const auto& v : variables_) v->Detach();
   for (const auto& b : bodies_) b->Detach();
+  if (tree_) tree_->Detach();  // features and the bodies out of the model
 }
 
 Ref<PartObject> PartObject::Copy(DocumentObject* doc, PartObject* parent) const {
@@ -367,6 +369,7 @@ Ref<PartObject> PartObject::Copy(DocumentObject* doc, PartObject* parent) const 
   }
   for (const auto& b : bodies_) c->bodies_.push_back(b->Copy(c.Get()));
   for (const auto& k : components_) c->components_.push_back(k->Copy(doc, c.Get()));
+  if (tree_) CopyThreadIds(const_cast<PartObject&>(*this), *c);  // the bodies keep their thread ids
   return c;
 }
 

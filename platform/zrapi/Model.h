@@ -27,6 +27,16 @@ class IModelObject : public IZrUnknown {
   /// The part the object belongs to: for a part, the part that holds it as
   /// a component (none for a top part).
   virtual IPartPtr GetParentPart() = 0;
+  /// The feature whose result the object is: for a body, face, edge or
+  /// vertex the model-tree feature that made the body; a model-tree feature
+  /// answers itself; none for everything else (parts, variables, bodies
+  /// added to a part directly).
+  virtual IFeaturePtr GetParentFeature() { return nullptr; }
+  /// The objects this one was made from. `mode` 1: the objects a feature
+  /// refers to, as they are; 2: the features of those objects (an object
+  /// no feature made stands for itself). Objects that refer to nothing
+  /// answer an empty list.
+  virtual TVOfMO GetParents(int /*mode*/) { return {}; }
 };
 
 /// An object as an item of the model tree.
@@ -53,6 +63,15 @@ class IFeature : public IZrUnknown {
                                    const std::wstring& name) = 0;
   /// Deletes the object from its document.
   virtual bool Delete() = 0;
+  /// True when the object lies after its part's rollback point.
+  virtual bool GetRolledBack() = 0;
+  /// The features under this one: for a part its model-tree features in
+  /// tree order (`level` 0 and `withExcluded` true: all of them,
+  /// `withExcluded` false leaves the excluded ones out; `rolledBack` false
+  /// leaves those after the rollback point out). Other features have none.
+  virtual std::vector<IFeaturePtr> GetSubFeatures(int /*level*/, bool /*withExcluded*/, bool /*rolledBack*/) {
+    return {};
+  }
 };
 
 /// A part: the top part of a 3D document or a component of an assembly.
@@ -123,6 +142,9 @@ class IBody : public IZrUnknown {
   virtual std::vector<IFacePtr> GetFaces() = 0;
   /// The edges, in the order of the solid's shell.
   virtual std::vector<IEdgePtr> GetEdges() = 0;
+  /// The bounding box of the body: minimum x, y, z, then maximum x, y, z
+  /// (mm). False, values unchanged, for a body without a solid.
+  virtual bool GetGabarit(double& x1, double& y1, double& z1, double& x2, double& y2, double& z2) = 0;
 };
 
 /// A face of a body.
@@ -133,8 +155,16 @@ class IFace : public IZrUnknown {
   virtual IBodyPtr GetBody() = 0;
   /// Its place among the faces of its body, from 0.
   virtual int GetIndex() = 0;
-  /// Area in mm2.
-  virtual double GetArea() = 0;
+  /// Area in the units `measure` names: 1 mm2, 2 cm2, 3 m2; 0 for another
+  /// code.
+  virtual double GetArea(int measure = 1) = 0;
+  /// The face's surface, bounded by the face's parameter range (its box is
+  /// the face's box).
+  virtual IMathSurface3DPtr GetSurface() = 0;
+  /// True when the face's normal is its surface's normal, false when the
+  /// face is reversed on its surface.
+  virtual bool GetOrientation() = 0;
+  virtual bool IsPlanar() = 0;
 };
 
 /// An edge of a body.
@@ -145,8 +175,15 @@ class IEdge : public IZrUnknown {
   virtual IBodyPtr GetBody() = 0;
   /// Its place among the edges of its body, from 0.
   virtual int GetIndex() = 0;
-  /// Length in mm.
-  virtual double GetLength() = 0;
+  /// Length in the units `measure` names: 1 mm, 2 cm, 3 m; 0 for another
+  /// code.
+  virtual double GetLength(int measure = 1) = 0;
+  /// The edge's curve, running from its start to its end vertex; none for a
+  /// degenerate edge.
+  virtual IMathCurve3DPtr GetCurve() = 0;
+  /// The start (`start` true) or end vertex; none for a closed edge.
+  virtual IVertexPtr GetVertex(bool start) = 0;
+  virtual bool IsStraight() = 0;
 };
 
 /// Colour and optical values of a body or part. Colour is 0xBBGGRR; the

@@ -1,5 +1,5 @@
-// Auxiliary objects, 3D macros and user objects of a part; the view
-// projections of a 3D document.
+// Auxiliary objects, 3D macros and billets of a part; the view projections
+// of a 3D document.
 #include <algorithm>
 #include <cmath>
 
@@ -28,8 +28,6 @@ bool AuxOffers(const char* kind, IID id) {
     case iid::ICylindricSpiral3D: return k == ISpiral3D::Name;
     case iid::IMacroObject3D: return k == IMacroObject3D::Name;
     case iid::IThread: return k == IThread::Name;
-    case iid::IUserObject3D:
-    case iid::IUserParameters: return k == IUserObject3D::Name;
     default: return false;
   }
 }
@@ -167,10 +165,6 @@ TVOfMO Aux3DObject::GetContents() {
   return contents_;
 }
 
-void Aux3DObject::SetUserArray(const std::vector<std::uint8_t>& bytes) {
-  if (Live(Rec(IUserParameters::Name, "SetUserArray", {std::to_string(bytes.size()) + " bytes"}))) user_ = bytes;
-}
-
 void Aux3DObject::SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
                                    double transparency, double emission) {
   std::size_t e = Rec(IColorParam::Name, "SetAdvancedColor",
@@ -181,11 +175,6 @@ void Aux3DObject::SetAdvancedColor(int color, double ambient, double diffuse, do
   const char* names[] = {"Ambient", "Diffuse", "Specularity", "Shininess", "Transparency", "Emission"};
   const double values[] = {ambient, diffuse, specularity, shininess, transparency, emission};
   for (int i = 0; i < 6; ++i) num_[names[i]] = values[i];
-}
-
-std::vector<std::uint8_t> Aux3DObject::GetUserArray() {
-  Rec(IUserParameters::Name, "GetUserArray");
-  return user_;
 }
 
 // ------------------------------------------------------------ containers
@@ -239,18 +228,6 @@ class SpiralsObject final : public AuxCollection<ISpirals3D, ISpiral3D> {
   }
 };
 
-class UserObjectsObject final : public AuxCollection<IUserObjects3D, IUserObject3D> {
- public:
-  UserObjectsObject(std::shared_ptr<HostState> host, PartAuxObject* aux)
-      : AuxCollection(std::move(host), aux, IUserObject3D::Name) {}
-  IUserObject3DPtr Add(zrObj3dTypeEnum type) override {
-    std::size_t e = Rec(Kind, "Add", {JournalNumber(static_cast<int>(type))});
-    if (type == o3d_UserObjectOperation || type == o3d_UserWireFrame3D) return Made(type, e);
-    Result(e, "none (not a user object type)");
-    return nullptr;
-  }
-};
-
 DocumentObject* PartAuxObject::OwnerDocument() { return part_ ? part_->OwnerDocument() : nullptr; }
 
 void PartAuxObject::Cut() {
@@ -292,7 +269,6 @@ A3_COLLECTION(IModelContainer, GetPoints3D, IPoints3DPtr,
               (Make<PlainAuxCollection<IPoints3D, IPoint3D, o3d_pointCS>>(HostPtr(), this)))
 A3_COLLECTION(IModelContainer, GetMacroObjects3D, IMacroObjects3DPtr,
               (Make<PlainAuxCollection<IMacroObjects3D, IMacroObject3D, o3d_unknown>>(HostPtr(), this)))
-A3_COLLECTION(IModelContainer, GetUserObjects3D, IUserObjects3DPtr, (Make<UserObjectsObject>(HostPtr(), this)))
 A3_COLLECTION(IAuxiliaryGeomContainer, GetLocalCoordinateSystems, ILocalCoordinateSystemsPtr,
               (Make<PlainAuxCollection<ILocalCoordinateSystems, ILocalCoordinateSystem, o3d_unknown>>(HostPtr(), this)))
 A3_COLLECTION(IAuxiliaryGeomContainer, GetLineSegments3D, ILineSegments3DPtr,
@@ -306,12 +282,18 @@ PartAuxObject& PartObject::Aux() {
 }
 
 void* PartObject::QueryInterface(IID id) {
-  if (id == IModelContainer::Iid || id == IAuxiliaryGeomContainer::Iid || id == ISymbols3DContainer::Iid) {
+  if (id == IAuxiliaryGeomContainer::Iid || id == ISymbols3DContainer::Iid) {
     if (!OwnerDocument()) return nullptr;
     return Aux().QueryInterface(id);
   }
   return Object::QueryInterface(id);
 }
+
+// The model container's objects besides user objects.
+IPoints3DPtr PartObject::GetPoints3D() { return Aux().GetPoints3D(); }
+IMacroObjects3DPtr PartObject::GetMacroObjects3D() { return Aux().GetMacroObjects3D(); }
+IModelObjectPtr PartObject::GetDefaultObject(zrObj3dTypeEnum type) { return Aux().GetDefaultObject(type); }
+IBilletsObsoletesPtr PartObject::GetBillets() { return Aux().GetBillets(); }
 
 // ------------------------------------------------------- view projections
 
@@ -622,6 +604,12 @@ bool MateObject::Delete() {
   mates_ = nullptr;
   m->OwnerDocument()->Touch();
   return true;
+}
+
+bool MateObject::GetRolledBack() {
+  // Mates stand outside the feature tree's rollback.
+  Rec(IFeature::Name, "GetRolledBack");
+  return false;
 }
 
 MatesObject::~MatesObject() { Cut(); }

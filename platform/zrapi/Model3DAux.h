@@ -1,7 +1,8 @@
 // Auxiliary objects of a part (local coordinate systems, 3D points, 3D line
-// segments, cylindrical spirals), its 3D macros and user objects, and the
-// view projections of a 3D document. The host records them; they change no
-// body.
+// segments, cylindrical spirals), its 3D macros and billets, and the view
+// projections of a 3D document (the part's model container, its user
+// objects and user parameters are in Operations.h). The host records them;
+// only billets change bodies.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/zrapi/Base.h"
 #include "platform/zrapi/InterfaceMacros.h"
 #include "platform/zrapi/Model.h"
+#include "platform/zrapi/Operations.h"
 
 namespace zrapi {
 
@@ -42,21 +44,6 @@ class IViewProjection : public IZrUnknown {
 };
 
 // ------------------------------------------------------- containers of a part
-
-/// What a part answers to a query of `IModelContainer`.
-class IModelContainer : public IZrUnknown {
- public:
-  ZRAPI_INTERFACE(IModelContainer)
-  virtual IPoints3DPtr GetPoints3D() = 0;
-  virtual IMacroObjects3DPtr GetMacroObjects3D() = 0;
-  virtual IUserObjects3DPtr GetUserObjects3D() = 0;
-  /// The part's default object of the type: its planes (`o3d_planeXOY`,
-  /// `o3d_planeXOZ`, `o3d_planeYOZ`), axes (`o3d_axisOX` ... `o3d_axisOZ`)
-  /// and origin (`o3d_pointCS`); none for another type. The same object
-  /// each time.
-  virtual IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) = 0;
-  virtual IBilletsObsoletesPtr GetBillets() = 0;
-};
 
 /// Billets: the bodies of a part file copied into the part (mirrored in the
 /// part's YOZ plane when asked) by the billet's update.
@@ -93,8 +80,6 @@ ZRAPI_COLLECTION(ILineSegments3D, ILineSegment3D, ())
 /// `Add (type)`: only `o3d_cylindricSpiral`; none for another type.
 ZRAPI_COLLECTION(ISpirals3D, ISpiral3D, (zrObj3dTypeEnum type))
 ZRAPI_COLLECTION(IMacroObjects3D, IMacroObject3D, ())
-/// `Add (type)`: `o3d_UserObjectOperation` or `o3d_UserWireFrame3D`.
-ZRAPI_COLLECTION(IUserObjects3D, IUserObject3D, (zrObj3dTypeEnum type))
 #undef ZRAPI_COLLECTION
 
 // ----------------------------------------------------------------- objects
@@ -156,13 +141,6 @@ class IMacroObject3D : public IZrUnknown {
   ZRAPI_BOOL(StaffVisible)
   virtual bool SetContents(const TVOfMO& objects) = 0;
   virtual TVOfMO GetContents() = 0;
-};
-
-/// An object of a library's own; it answers `IUserParameters` (type GUID,
-/// the library's texts, the command).
-class IUserObject3D : public IZrUnknown {
- public:
-  ZRAPI_INTERFACE(IUserObject3D)
 };
 
 /// What a part answers to a query of `ISymbols3DContainer`: its 3D

@@ -1,5 +1,5 @@
-// Private to the headless host: the auxiliary objects, 3D macros and user
-// objects of a part, and the view projections of a 3D document.
+// Private to the headless host: the auxiliary objects and 3D macros of a
+// part, and the view projections of a 3D document.
 #pragma once
 
 #include <map>
@@ -14,11 +14,10 @@ namespace zrapi::detail {
 
 class PartAuxObject;
 
-/// Every auxiliary object, macro and user object of a part: its type says
+/// Every auxiliary object, macro and billet of a part: its type says
 /// which interfaces it offers; its values are kept by name as given.
 class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILocalCoordinateSystem, ILineSegment3D,
-                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IUserObject3D, IUserParameters,
-                                        IThread> {
+                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IThread> {
  public:
   Aux3DObject(std::shared_ptr<HostState> host, zrObj3dTypeEnum type, const char* kind, PartAuxObject* owner)
       : Object(std::move(host)), type_(type), kind_(kind), owner_(owner) {}
@@ -50,10 +49,6 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   ZRAPI_KEEP_REAL(Step)
   ZRAPI_KEEP_REAL(Diameter)
   ZRAPI_KEEP_BOOL(StaffVisible)
-  ZRAPI_KEEP_TEXT(FileName)
-  ZRAPI_KEEP_TEXT(LibraryName)
-  ZRAPI_KEEP_INT(Command)
-  ZRAPI_KEEP_TEXT(TypeGuid)
   ZRAPI_KEEP_BOOL(AllLength)
   ZRAPI_KEEP_BOOL(AutoDiameter)
   ZRAPI_KEEP_BOOL(FaceDirection)
@@ -70,8 +65,6 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   IModelObjectPtr GetBasePlane() override;
   bool SetContents(const TVOfMO& objects) override;
   TVOfMO GetContents() override;
-  void SetUserArray(const std::vector<std::uint8_t>& bytes) override;
-  std::vector<std::uint8_t> GetUserArray() override;
   void SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
                         double transparency, double emission) override;
 
@@ -94,20 +87,20 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   std::vector<double> placement_, points_[2];
   IModelObjectPtr plane_, ends_[2];
   TVOfMO contents_;
-  std::vector<std::uint8_t> user_;
   int updates_ = 0;
 };
 
-/// The part's containers (`IModelContainer`, `IAuxiliaryGeomContainer`) and
-/// the objects made through them.
-class PartAuxObject final : public Object<IModelContainer, IAuxiliaryGeomContainer, ISymbols3DContainer, IThreads> {
+/// The part's container of auxiliary geometry, its 3D annotations and the
+/// objects made through them; also what the part's model container hands
+/// out besides user objects (3D points, 3D macros, default objects,
+/// billets).
+class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DContainer, IThreads> {
  public:
   PartAuxObject(std::shared_ptr<HostState> host, PartObject* part) : Object(std::move(host)), part_(part) {}
-  IPoints3DPtr GetPoints3D() override;
-  IMacroObjects3DPtr GetMacroObjects3D() override;
-  IUserObjects3DPtr GetUserObjects3D() override;
-  IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) override;
-  IBilletsObsoletesPtr GetBillets() override;
+  IPoints3DPtr GetPoints3D();
+  IMacroObjects3DPtr GetMacroObjects3D();
+  IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type);
+  IBilletsObsoletesPtr GetBillets();
   bool CreateGenerativeDimensions(const TVOfMO& objects, int mode) override;
   int GetGenerativeRequestCount() override;
   int GetCount() override;
@@ -179,6 +172,7 @@ class MateObject final : public Object<IMateConstraint3D, IModelObject, IFeature
   std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
   IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
   bool Delete() override;
+  bool GetRolledBack() override;
   DocumentObject* OwnerDocument() override;
   bool Live(std::size_t entry);
 

@@ -11,6 +11,7 @@
 
 #include "platform/zrapi/Application.h"
 #include "platform/zrapi/Core.h"
+#include "platform/zrapi/CoreImpl.h"
 #include "platform/zrapi/Documents.h"
 #include "platform/zrapi/HostState.h"
 #include "platform/zrapi/Model.h"
@@ -224,26 +225,6 @@ class TransferObject final : public Object<ITransferService> {
   PkCurveEdge* GetEdge(IZrUnknown* edge) override;
 };
 
-/// The host-core face of a host object: a member of the object, counted
-/// with it, answering the host-core interfaces its kind has.
-class CoreFace final : public IfComponent, public IfPartObject, public IfFeature, public IfShellThread {
- public:
-  CoreFace(LivingObject* owner, std::initializer_list<unsigned> ids) : owner_(owner), ids_(ids) {}
-  CoreFace(const CoreFace&) = delete;
-  CoreFace& operator=(const CoreFace&) = delete;
-  unsigned long AddRef() override { return owner_->ApiObject()->AddRef(); }
-  unsigned long Release() override { return owner_->ApiObject()->Release(); }
-  void* QueryIf(unsigned id) override;
-  /// The face as the wrappers carry it.
-  IfSomething* Self() { return static_cast<IfComponent*>(this); }
-  IfComponent* Component() { return this; }
-  LivingObject* Owner() const { return owner_; }
-
- private:
-  LivingObject* owner_;
-  std::vector<unsigned> ids_;
-};
-
 // ------------------------------------------------------------------ documents
 
 /// The file ending of a document type (".m3d" ...); empty for unknown.
@@ -336,6 +317,11 @@ class DocumentObject final
   /// Cuts the document's objects off: they stay valid but do nothing.
   void Detach();
   void SetEditInPlace(IFeature* f) { editInPlace_ = IFeaturePtr(f); }
+  // Editing of features (Operations.cpp).
+  bool GetEditMode() override;
+  IModelObjectPtr GetEditObject() override;
+  bool SetEditFeature(IFeature* feature) override;
+  bool IsEditInPlace() override;
 
  protected:
   bool Offers(IID id) override;
@@ -353,6 +339,7 @@ class DocumentObject final
   Ref<SelectionObject> selection_;
   Ref<ChooseObject> choose_;
   IFeaturePtr editInPlace_;
+  IFeaturePtr editFeature_;
   std::uint32_t nextLocal_ = 1;
 
  public:
@@ -401,7 +388,9 @@ class ModelItem {
   std::uint32_t local_ = 0;
 };
 
-class PartObject final : public Object<IPart, IModelObject, IFeature>, public ModelItem {
+class FeatureTree;
+
+class PartObject final : public Object<IPart, IModelObject, IFeature, IModelContainer>, public ModelItem {
  public:
   PartObject(std::shared_ptr<HostState> host, DocumentObject* doc, PartObject* parent);
   ~PartObject() override;
@@ -428,7 +417,7 @@ class PartObject final : public Object<IPart, IModelObject, IFeature>, public Mo
   // IModelObject
   zrObj3dTypeEnum GetModelObjectType() override;
   IPartPtr GetParentPart() override;
-  // The part's containers of auxiliary objects, macros and user objects.
+  // The part's containers of auxiliary geometry and 3D annotations.
   void* QueryInterface(IID id) override;
   // IFeature
   TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
@@ -440,6 +429,7 @@ class PartObject final : public Object<IPart, IModelObject, IFeature>, public Mo
   IVariablePtr GetVariable(bool onlyExternal, bool withComponents,
                            const std::wstring& name) override;
   bool Delete() override;
+  std::vector<IFeaturePtr> GetSubFeatures(int level, bool withExcluded, bool rolledBack) override;
 
   DocumentObject* OwnerDocument() override { return doc_ && !doc_->Closed() ? doc_ : nullptr; }
 
@@ -483,10 +473,24 @@ class PartObject final : public Object<IPart, IModelObject, IFeature>, public Mo
   /// state only).
   Ref<PartObject> Copy(DocumentObject* doc, PartObject* parent) const;
   CoreFace& Core() { return core_; }
+  // Model-tree operations (Operations.cpp, Rebuild.cpp).
+  bool GetRolledBack() override;
+  IUserObjects3DPtr GetUserObjects3D() override;
+  // The rest of the model container (Model3DAux.cpp).
+  IPoints3DPtr GetPoints3D() override;
+  IMacroObjects3DPtr GetMacroObjects3D() override;
+  IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) override;
+  IBilletsObsoletesPtr GetBillets() override;
+  std::vector<Ref<BodyObject>>& BodyList() { return bodies_; }
+  /// The part's features and body threads; made on first use.
+  FeatureTree& Tree();
+  FeatureTree* TreeIfAny() const { return tree_.get(); }
 
  private:
   bool Live(std::size_t entry);
-  CoreFace core_{this, {IfSomethingId, IfComponentId, IfPartObjectId, IfFeatureId}};
+  CoreFace core_{this, {IfSomethingId, IfComponentId, IfPartObjectId, IfFeatureId, IfRefObjectId, IfD3AssemblyId,
+                        IfAssemblyInstanceId, IfMetaProductDataId}};
+  std::shared_ptr<FeatureTree> tree_;
   DocumentObject* doc_;
   PartObject* parent_;
   Props pending_, committed_;
@@ -583,7 +587,7 @@ struct ColorData {
   friend bool operator==(const ColorData&, const ColorData&) = default;
 };
 
-class BodyObject final : public Object<IBody, IModelObject, IColorParam>, public ModelItem {
+class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeature>, public ModelItem {
  public:
   /// A body of `part` on the kernel solid `solid` (one reference taken).
   BodyObject(std::shared_ptr<HostState> host, PartObject* part, PkSolid* solid);
@@ -595,11 +599,23 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam>, public
   IPartPtr GetPart() override;
   std::vector<IFacePtr> GetFaces() override;
   std::vector<IEdgePtr> GetEdges() override;
+  bool GetGabarit(double& x1, double& y1, double& z1, double& x2, double& y2, double& z2) override;
   // IModelObject
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
   IPartPtr GetParentPart() override;
+  // IFeature: the topology under the object
+  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
+  std::vector<IBodyPtr> GetBodies() override;
+  bool GetExcluded() override;
+  void SetExcluded(bool excluded) override;
+  int GetValid() override;
+  std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
+  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
+  bool Delete() override;
+  bool GetRolledBack() override;
+  IFeaturePtr GetParentFeature() override;
   // IColorParam
   int GetUseColor() override;
   void SetUseColor(int mode) override;
@@ -646,10 +662,13 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam>, public
   std::size_t FaceCount() const;
   std::size_t EdgeCount();
   CoreFace& Core() { return core_; }
+  /// Puts a new solid into the body (one reference taken; the faces and
+  /// edges handed out so far are cut off).
+  void SetSolid(PkSolid* solid);
 
  private:
   bool Live(std::size_t entry);
-  CoreFace core_{this, {IfSomethingId, IfShellThreadId}};
+  CoreFace core_{this, {IfSomethingId, IfShellThreadId, IfPartObjectId, IfRefObjectId}};
   PartObject* part_;
   PkSolid* solid_;
   Props pending_, committed_;
@@ -659,13 +678,27 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam>, public
   bool edgesListed_ = false;
 };
 
-class FaceObject final : public Object<IFace, IModelObject> {
+class FaceObject final : public Object<IFace, IModelObject, IFeature>, public ModelItem {
  public:
   FaceObject(std::shared_ptr<HostState> host, BodyObject* body, std::size_t index)
       : Object(std::move(host)), body_(body), index_(index) {}
   IBodyPtr GetBody() override;
   int GetIndex() override;
-  double GetArea() override;
+  double GetArea(int measure) override;
+  IMathSurface3DPtr GetSurface() override;
+  bool GetOrientation() override;
+  bool IsPlanar() override;
+  // IFeature: the topology under the object
+  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
+  std::vector<IBodyPtr> GetBodies() override;
+  bool GetExcluded() override;
+  void SetExcluded(bool excluded) override;
+  int GetValid() override;
+  std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
+  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
+  bool Delete() override;
+  bool GetRolledBack() override;
+  IFeaturePtr GetParentFeature() override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
@@ -674,10 +707,14 @@ class FaceObject final : public Object<IFace, IModelObject> {
   DocumentObject* OwnerDocument() override { return body_ ? body_->OwnerDocument() : nullptr; }
   PkFace* Kernel() const;
   void Detach() { body_ = nullptr; }
+  BodyObject* Body() const { return body_; }
+  std::size_t Index() const { return index_; }
+  CoreFace& Core() { return core_; }
 
  private:
   BodyObject* body_;
   std::size_t index_;
+  CoreFace core_{this, {IfSomethingId, IfPartFaceId, IfRefObjectId}};
 };
 
 class EdgeObject final : public Object<IEdge, IModelObject> {
@@ -686,7 +723,11 @@ class EdgeObject final : public Object<IEdge, IModelObject> {
       : Object(std::move(host)), body_(body), index_(index), edge_(edge) {}
   IBodyPtr GetBody() override;
   int GetIndex() override;
-  double GetLength() override;
+  double GetLength(int measure) override;
+  IMathCurve3DPtr GetCurve() override;
+  IVertexPtr GetVertex(bool start) override;
+  bool IsStraight() override;
+  IFeaturePtr GetParentFeature() override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
@@ -695,8 +736,12 @@ class EdgeObject final : public Object<IEdge, IModelObject> {
   DocumentObject* OwnerDocument() override { return body_ ? body_->OwnerDocument() : nullptr; }
   PkCurveEdge* Kernel() const { return body_ ? edge_ : nullptr; }
   void Detach() { body_ = nullptr; }
+  BodyObject* Body() const { return body_; }
+  std::size_t Index() const { return index_; }
+  CoreFace& Core() { return core_; }
 
  private:
+  CoreFace core_{this, {IfSomethingId, IfPartEdgeId, IfAnyCurveId, IfRefObjectId}};
   BodyObject* body_;
   std::size_t index_;
   PkCurveEdge* edge_;  ///< owned by the body's solid
@@ -707,9 +752,10 @@ class EdgeObject final : public Object<IEdge, IModelObject> {
 /// the caller to hand on).
 std::vector<std::uint8_t> SolidBytes(const PkSolid& solid);
 PkSolid* SolidFromBytes(const std::vector<std::uint8_t>& bytes);
-/// Reads the bodies of a STEP file into a new part document, not yet
-/// listed; null, with the error object set, when the file cannot be read.
-Ref<DocumentObject> ImportStep(const std::shared_ptr<HostState>& host, const std::filesystem::path& path,
+/// Reads the bodies of a model file (STEP, IGES or BREP, by its extension)
+/// into a new part document, not yet listed; null, with the error object set
+/// to the kernel's reason, when the file cannot be read whole.
+Ref<DocumentObject> ImportModel(const std::shared_ptr<HostState>& host, const std::filesystem::path& path,
                                bool visible);
 
 // -------------------------------------------------------------------- storage

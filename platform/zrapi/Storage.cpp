@@ -18,6 +18,10 @@ IUserDataStoragesPtr StorageMngObject::GetStorages(IZelmarAPIObject* object) {
   if (!doc || Injected(e, Kind, "GetStorages") != FailMode::Pass) return nullptr;
   std::uint32_t owner = 0;
   if (object && Native(object) != static_cast<LivingObject*>(doc)) {
+    // A face is numbered when it first gets storages; its storages live as
+    // long as the session (a face is made anew when its document is read).
+    if (auto* face = NativeAs<FaceObject>(object); face && face->Local() == 0 && face->OwnerDocument() == doc)
+      face->SetLocal(doc->NewLocal());
     owner = doc->LocalOf(object);
     if (!owner) {
       Result(e, "none (not an object of this document)");

@@ -7,6 +7,7 @@
 #include "platform/zrapi/Enums.h"
 #include "platform/zrapi/LibraryEntry.h"
 #include "platform/zrapi/Model.h"
+#include "platform/zrapi/Topology.h"
 #include "platform/zrapi/Selection.h"
 #include "platform/zrapi/Storage.h"
 #include "platform/zrapi/Transfer.h"
@@ -17,3 +18,4 @@
 #include "platform/zrapi/Frame.h"
 #include "platform/zrapi/Drawing2D.h"
 #include "platform/zrapi/Model3DAux.h"
+#include "platform/zrapi/Operations.h"

@@ -15,6 +15,7 @@
 #include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
+#include <STEPControl_Controller.hxx>
 #include <STEPControl_Writer.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
@@ -31,9 +32,13 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 #include <gp_XY.hxx>
+#ifdef ZV_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -384,8 +389,19 @@ TopoDS_Shape BuildSheetPart(const TSheetPart& part) {
   }
 }
 
+void SetUpStepExchange() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#ifdef ZV_LEAK_CHECKED
+    __lsan::ScopedDisabler setUpOnly;
+#endif
+    STEPControl_Controller::Init();
+  });
+}
+
 bool WriteStep(const TopoDS_Shape& shape, const std::string& productName, const std::string& path, std::string& error) {
   try {
+    SetUpStepExchange();
     STEPControl_Writer writer;
     Interface_Static::SetCVal("write.step.schema", "AP214IS");
     Interface_Static::SetCVal("write.step.unit", "MM");

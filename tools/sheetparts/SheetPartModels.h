@@ -16,6 +16,9 @@ TopoDS_Shape BuildSheetPart(const TSheetPart& part);
 
 /// Writes a shape to a STEP file (AP214, millimetres) with the product name
 /// given. False, with the reason in error, when it cannot be written.
+/// Makes OpenCASCADE's STEP exchange set-up, once per process. Its tables
+/// are never freed; the leak checker of the sanitizer builds is told so.
+void SetUpStepExchange();
 bool WriteStep(const TopoDS_Shape& shape, const std::string& productName, const std::string& path, std::string& error);
 
 /// Writes every sample part to <dir>/<name>.step and their expected figures

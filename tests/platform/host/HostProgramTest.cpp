@@ -9,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/p7k/PkStep.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
+#include "tests/platform/StepTestFiles.h"
 
 using namespace zrhost;
 
@@ -43,7 +45,7 @@ class HostProgramTest : public ::testing::Test {
 
 TEST_F(HostProgramTest, LoadsTheLibraryRunsACommandAndUnloads) {
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--run", "42"}), exitOk) << err.str();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "run 42 mode 2", "unload"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "registered yes", "run 42 mode 2", "unload"}));
   const zrapi::Journal& j = host.GetJournal();
   EXPECT_EQ(j.Count("IZelmarLibraryActions", "SetRunCommand"), 1u);
   EXPECT_EQ(j.Count("IZelmarLibraryActions", "SetCommandState"), 1u);
@@ -72,7 +74,7 @@ TEST_F(HostProgramTest, AnEntryThatRefusesStopsTheRun) {
 TEST_F(HostProgramTest, AFailingCommandStopsTheActions) {
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--run", "13", "--run", "42"}), exitActionFailed);
   EXPECT_NE(err.str().find("command 13 failed: command 13 is unlucky"), std::string::npos) << err.str();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "run 13 mode 2", "unload"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "registered yes", "run 13 mode 2", "unload"}));
 }
 
 TEST_F(HostProgramTest, OpensRunsAndSavesDocuments) {
@@ -95,6 +97,29 @@ TEST_F(HostProgramTest, OpensRunsAndSavesDocuments) {
   EXPECT_NE(err.str().find("file not found"), std::string::npos);
 }
 
+TEST_F(HostProgramTest, RegistersOperationsAndRollsBack) {
+  std::filesystem::path file = host.Options().ProjectsDir / "ops.m3d";
+  {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    ASSERT_TRUE(d->SaveAs(zrapi::FromUtf8(file.string())));
+    d->Close(false);
+  }
+  // added and updated: one rebuild; rolled back: none; rollback point removed: one more
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", file.string(), "--run", "9", "--rollback", "0", "--rebuild", "--rollback",
+                 "-1", "--save"}),
+            exitOk)
+      << err.str();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "registered yes", "run 9 mode 2", "rebuild",
+                                             "rebuild", "unload"}));
+  EXPECT_EQ(host.GetJournal().Count("IRegistry", "RegisterPlugin"), 1u);
+  // the library's operations are forgotten with it: the saved feature stays data
+  zrapi::IZelmarDocument3DPtr d(host.App().GetDocuments()->Open(zrapi::FromUtf8(file.string()), true, false));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(zrapi::IModelContainerPtr(d->GetTopPart())->GetUserObjects3D()->GetCount(), 1);
+  EXPECT_TRUE(d->RebuildDocument(true));
+  EXPECT_EQ(Log().size(), 6u);
+}
+
 TEST_F(HostProgramTest, PreselectsInAPartReadFromStep) {
   std::filesystem::path step = host.Options().ProjectsDir / "washer.step";
   std::filesystem::copy_file(std::filesystem::path(ZV_SHARED_PARTS) / "ender3_m5_washer.step", step);
@@ -102,7 +127,7 @@ TEST_F(HostProgramTest, PreselectsInAPartReadFromStep) {
                  "--select", "body:0", "--run", "5", "--save"}),
             exitOk)
       << err.str();
-  EXPECT_EQ(Log()[2], "selection 6 7 115");
+  EXPECT_EQ(Log()[3], "selection 6 7 115");
   EXPECT_TRUE(std::filesystem::exists(host.Options().ProjectsDir / "washer.m3d"));
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", step.string(), "--select", "face:0:999"}), exitActionFailed);
   EXPECT_NE(err.str().find("cannot select face:0:999"), std::string::npos);
@@ -134,14 +159,14 @@ TEST_F(HostProgramTest, AScriptDrivesTheModalProcessOfACommand) {
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--script", ok, "--run", "21", "--picture", picture.string()}),
             exitOk)
       << err.str();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "run 21 mode 2", "value 3", "click 1", "run true",
-                                             "unload"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "registered yes", "run 21 mode 2", "value 3",
+                                             "click 1", "run true", "unload"}));
   EXPECT_TRUE(std::filesystem::exists(picture));
 
   // No steps: cancel, which the command leaves to the host.
   std::filesystem::remove(log);
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--run", "21"}), exitOk) << err.str();
-  EXPECT_EQ(Log()[2], "click 2");
+  EXPECT_EQ(Log()[3], "click 2");
 
   // A cancel the command consumes makes the host end the process: the command fails.
   setenv("ZRTESTLIB_KEEP_CANCEL", "1", 1);
@@ -188,17 +213,19 @@ TEST(HostProgramArguments, BadArgumentsAreNamed) {
   EXPECT_EQ(o->Actions[0].What, Action::Run);
 }
 
-// The program itself, as a user runs it.
+// The program itself, as a user runs it: its exit code and all it printed.
+int RunProgram(const std::string& args, std::string& output) {
+  std::string cmd = std::string(ZRHOST_PATH) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  output.clear();
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(HostProgramExecutable, ExitCodesAndMessages) {
-  auto run = [](const std::string& args, std::string& output) {
-    std::string cmd = std::string(ZRHOST_PATH) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    output.clear();
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
+  auto run = RunProgram;
   std::string output;
   EXPECT_EQ(run(std::string(NOENTRY_PATH) + " --run 42", output), exitNoLibrary);
   EXPECT_NE(output.find("no entry function LoadZelmarLibrary"), std::string::npos) << output;
@@ -207,4 +234,41 @@ TEST(HostProgramExecutable, ExitCodesAndMessages) {
   EXPECT_EQ(run("--help", output), exitOk);
   EXPECT_EQ(run(std::string(ZRTESTLIB_PATH) + " --run 42", output), exitOk) << output;
   EXPECT_NE(output.find("ran command 42"), std::string::npos);
+  EXPECT_EQ(run("--help", output), exitOk);
+  ASSERT_FALSE(output.empty());
+  EXPECT_EQ(output.back(), '\n');
+}
+
+TEST(HostProgramExecutable, OpensPartsFromEachModelFormatAndRefusesDamagedOnes) {
+  auto run = [](const std::string& file, std::string& output) {
+    return RunProgram(std::string(ZRTESTLIB_PATH) + " --open '" + file + "'", output);
+  };
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zrhostTests_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string intact = std::string(ZV_SAMPLE_PARTS) + "/M3.step";
+  std::string output;
+  EXPECT_EQ(run(intact, output), exitOk) << output;
+
+  long referrer = 0;
+  const std::string damaged = steptest::WithoutFirstFace(intact, (dir / "M3 damaged.step").string(), referrer);
+  EXPECT_EQ(run(damaged, output), exitActionFailed) << output;
+  EXPECT_NE(output.find("cannot open " + damaged), std::string::npos) << output;
+  EXPECT_NE(output.find("2 entities failed to load, the first #" + std::to_string(referrer)), std::string::npos)
+      << output;
+
+  // The same part written as BREP and IGES by the kernel layer.
+  RPArray<PkSolid> bodies;
+  ASSERT_EQ(PkReadStepFile(intact.c_str(), bodies), rt_Success);
+  const std::string brep = (dir / "M3.brep").string(), iges = (dir / "M3.igs").string();
+  EXPECT_EQ(PkWriteBrepFile(brep.c_str(), bodies), rt_Success);
+  EXPECT_EQ(PkWriteIgesFile(iges.c_str(), bodies), rt_Success);
+  for (PkSolid* s : bodies) delete s;
+  for (const std::string& f : {brep, iges}) {
+    EXPECT_EQ(run(f, output), exitOk) << output;
+    EXPECT_NE(output.find("opened " + f), std::string::npos) << output;
+  }
+
+  EXPECT_EQ(run(dir.string(), output), exitActionFailed);
+  EXPECT_NE(output.find("is a folder"), std::string::npos) << output;
+  std::filesystem::remove_all(dir);
 }

@@ -3,13 +3,16 @@
 // commands: 42 shows a message, 7 renames the active part ("Renamed") and
 // commits it, 5 logs the kinds of the selected objects, 13 throws, 21 runs a
 // modal process with a real edit "Depth" that OK ends (cancel is left to the
-// host; with ZRTESTLIB_KEEP_CANCEL cancel is consumed). With ZRTESTLIB_REFUSE
-// set its entry answers false.
+// host; with ZRTESTLIB_KEEP_CANCEL cancel is consumed), 9 adds a feature of
+// its operation to the active part. Its registrator registers that
+// operation, which logs each rebuild. With ZRTESTLIB_REFUSE set its entry
+// answers false.
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "platform/p7k/PkAttribute.h"
 #include "platform/zrapi/zrapi.h"
 
 namespace {
@@ -65,7 +68,36 @@ void Run(unsigned id, zrapi::zrRunCommandModeEnum mode) {
     Log(std::string("run ") + (process->Run(true, false) ? "true" : "false"));
     events->Unadvise(L"Test");
   }
+  if (id == 9) {
+    zrapi::IZelmarDocument3DPtr doc(App->GetActiveDocument());
+    zrapi::IModelContainerPtr part(doc ? doc->GetTopPart() : nullptr);
+    if (!part) throw std::runtime_error("no part is active");
+    zrapi::IUserObject3DPtr u(part->GetUserObjects3D()->Add(zrapi::o3d_UserObjectOperation));
+    u->GetUserParameters()->SetIdentifier(L"{4A244B5C-A118-4DDD-AAFC-2EC2123B3811}");
+    u->Update();
+  }
 }
+
+/// An operation that logs its rebuilds.
+struct LoggingOperation : zrapi::BaseOperation3DPlugin {
+  bool RebuildOperation(zrapi::WrapSomething) override {
+    Log("rebuild");
+    return true;
+  }
+};
+
+zrapi::BaseOperation3DPlugin* Instance() {
+  static LoggingOperation op;
+  return &op;
+}
+
+struct Registrator : zrapi::IRegistrator {
+  void RegPlugin(zrapi::IRegistry* registry) const override {
+    static PkUuid type;
+    type.FromString("{4A244B5C-A118-4DDD-AAFC-2EC2123B3811}");
+    if (registry) Log(std::string("registered ") + (registry->RegisterPlugin(&type, &Instance) ? "yes" : "no"));
+  }
+};
 
 }  // namespace
 
@@ -84,3 +116,8 @@ ZRAPI_LIBRARY_EXPORT bool LoadZelmarLibrary(zrapi::IApplication& app, zrapi::IZe
 }
 
 ZRAPI_LIBRARY_EXPORT void UnloadZelmarLibrary() { Log("unload"); }
+
+ZRAPI_LIBRARY_EXPORT zrapi::IRegistrator* getRegistrator() {
+  static Registrator reg;
+  return &reg;
+}

@@ -105,6 +105,79 @@ TEST_F(TwoCubes, SameBooleanGivesSameFaceNamesWithOneOrManyThreads) {
   EXPECT_EQ(distinct.size(), names[0].size());
 }
 
+TEST(BooleanResult, OperandsNamedAlikeGiveDistinctFaceNames) {
+  // Two boxes swept under one main and additional name: every face of one
+  // has a namesake in the other.
+  Held<PkSolid> a(pktest::Box(0, 0, 0, 10, 10, 10, 4)), b(pktest::Box(5, 5, 5, 10, 10, 10, 4));
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(BooleanResult(*a, cm_Copy, *b, cm_Copy, Params(bo_Union), raw), rt_Success);
+  Held<PkSolid> u(raw);
+  EXPECT_NEAR(CalculateVolume(*u), 2000 - 125, 1e-6);
+  std::set<PkName> names;
+  std::size_t renamed = 0;
+  for (std::size_t i = 0; i < u->GetFacesCount(); ++i) {
+    const PkName& n = u->GetFace(i)->GetName();
+    EXPECT_TRUE(names.insert(n).second) << "face " << i << " repeats " << n.ToAsciiString();
+    // A renamed face is its namesake's name with a last simple name 1.
+    PkName stem;
+    for (std::size_t k = 0; k + 1 < n.Count(); ++k) stem.Add(n[k]);
+    if (n.Count() > 4 && n[n.Count() - 1] == 1 && names.count(stem)) ++renamed;
+  }
+  EXPECT_GT(renamed, 0u);
+  // The same boolean again gives the same names in the same order.
+  ASSERT_EQ(BooleanResult(*a, cm_Copy, *b, cm_Copy, Params(bo_Union), raw), rt_Success);
+  Held<PkSolid> again(raw);
+  ASSERT_EQ(again->GetFacesCount(), u->GetFacesCount());
+  for (std::size_t i = 0; i < u->GetFacesCount(); ++i)
+    EXPECT_EQ(again->GetFace(i)->GetName(), u->GetFace(i)->GetName());
+}
+
+// A slab through the middle of a bar cuts it in two: the top face of the
+// bar becomes two faces that tie on their origin, told apart by their
+// centres (the piece nearer x = 0 first) the same way on every run and with
+// one or many threads.
+TEST(BooleanResult, PiecesOfOneFaceOrderedByCentreOnEveryRun) {
+  Held<PkSolid> bar(pktest::Box(0, 0, 0, 30, 10, 10, 1));
+  Held<PkSolid> slab(pktest::Box(10, -1, -1, 10, 12, 12, 2));
+  const PkFace* top = nullptr;
+  for (std::size_t i = 0; i < bar->GetFacesCount(); ++i) {
+    PkCube b;
+    bar->GetFace(i)->GetGabarit(b);
+    if (b.pmin.z > 9.99) top = bar->GetFace(i);
+  }
+  ASSERT_NE(top, nullptr);
+  struct Face {
+    PkName name;
+    double x0, x1;
+    bool operator==(const Face& o) const { return name == o.name && x0 == o.x0 && x1 == o.x1; }
+  };
+  std::vector<Face> runs[3];
+  for (int run = 0; run < 3; ++run) {
+    Math::SetMultithreadedMode(run == 1 ? mtm_Max : mtm_Off);
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(BooleanResult(*bar, cm_Copy, *slab, cm_Copy, Params(bo_Difference), raw), rt_Success);
+    Held<PkSolid> cut(raw);
+    EXPECT_NEAR(CalculateVolume(*cut), 2000, 1e-6);
+    ASSERT_EQ(cut->GetFacesCount(), 12u);
+    for (std::size_t i = 0; i < cut->GetFacesCount(); ++i) {
+      PkCube b;
+      cut->GetFace(i)->GetGabarit(b);
+      runs[run].push_back({cut->GetFace(i)->GetName(), b.pmin.x, b.pmax.x});
+    }
+  }
+  Math::SetMultithreadedMode(mtm_Off);
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(runs[0], runs[2]);
+  for (SimpleName piece = 0; piece < 2; ++piece) {
+    PkName name = top->GetName();
+    name.Add(piece);
+    auto it = std::find_if(runs[0].begin(), runs[0].end(), [&](const Face& f) { return f.name == name; });
+    ASSERT_NE(it, runs[0].end()) << "piece " << piece;
+    EXPECT_NEAR(it->x0, piece == 0 ? 0 : 20, 1e-6);
+    EXPECT_NEAR(it->x1, piece == 0 ? 10 : 30, 1e-6);
+  }
+}
+
 TEST(BooleanResult, DisjointAndEnclosedOperands) {
   Held<PkSolid> a(pktest::Box(0, 0, 0, 10, 10, 10));
   Held<PkSolid> far(pktest::Box(20, 0, 0, 5, 5, 5));
@@ -131,24 +204,37 @@ TEST(BooleanResult, DisjointAndEnclosedOperands) {
   EXPECT_EQ(BooleanResult(*a, cm_Copy, empty, cm_Copy, Params(bo_Union), raw), rt_SolidError);
 }
 
-TEST(SplitSolid, CentredSquareSplitsTheTopFace) {
-  Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
-  const PkFace* top = nullptr;
-  for (std::size_t i = 0; i < box->GetFacesCount(); ++i) {
+// The face of the box (0,0,0)-(20,20,10) at z = 10.
+const PkFace* TopFace(const PkSolid& box) {
+  for (std::size_t i = 0; i < box.GetFacesCount(); ++i) {
     PkCube b;
-    box->GetFace(i)->GetGabarit(b);
-    if (b.pmin.z > 9.99) top = box->GetFace(i);
+    box.GetFace(i)->GetGabarit(b);
+    if (b.pmin.z > 9.99) return box.GetFace(i);
   }
-  ASSERT_NE(top, nullptr);
-  const PkName topName = top->GetName();
-  Held<PkContour> square(pktest::Rectangle(5, 5, 15, 15));
-  RPArray<PkContour> contours{square.get()};
+  return nullptr;
+}
+
+// A copy of the box with its top face split by the rectangle, projected from above.
+PkSolid* SplitTop(PkSolid& box, const PkFace* top, double x0, double y0, double x1, double y1) {
+  Held<PkContour> rect(pktest::Rectangle(x0, y0, x1, y1));
+  RPArray<PkContour> contours{rect.get()};
   RPArray<PkFace> faces{const_cast<PkFace*>(top)};
   PkSolid* raw = nullptr;
-  ASSERT_EQ(SplitSolid(*box, cm_Copy, PkPlacement3D(PkCartPoint3D(0, 0, 30), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
+  EXPECT_EQ(SplitSolid(box, cm_Copy, PkPlacement3D(PkCartPoint3D(0, 0, 30), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
                        sv_Both, contours, false, faces, PkMergingFlags(), PkSNameMaker(4), raw),
             rt_Success);
-  Held<PkSolid> split(raw);
+  return raw;
+}
+
+TEST(SplitSolid, CentredSquareSplitsTheTopFace) {
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
+  const PkFace* top = TopFace(*box);
+  ASSERT_NE(top, nullptr);
+  const PkName topName = top->GetName();
+  RPArray<PkFace> faces{const_cast<PkFace*>(top)};
+  PkSolid* raw = nullptr;
+  Held<PkSolid> split(SplitTop(*box, top, 5, 5, 15, 15));
+  ASSERT_NE(split.get(), nullptr);
   EXPECT_EQ(split->GetFacesCount(), 7u);
   EXPECT_TRUE(split->IsClosed());
   EXPECT_NEAR(CalculateVolume(*split), 4000, 1e-6);
@@ -171,6 +257,35 @@ TEST(SplitSolid, CentredSquareSplitsTheTopFace) {
   RPArray<PkContour> miss{away.get()};
   EXPECT_EQ(SplitSolid(*box, cm_Copy, PkPlacement3D(), sv_Both, miss, false, faces, PkMergingFlags(), PkSNameMaker(4), raw),
             rt_NoIntersect);
+}
+
+TEST(SplitSolid, PiecesOfAFaceAreNumberedByPosition) {
+  // The strip x 0..5 of the top face: the piece at x = 2.5 comes before the
+  // piece at x = 12.5, whatever the addresses of the pieces.
+  for (int run = 0; run < 5; ++run) {
+    Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
+    const PkFace* top = TopFace(*box);
+    ASSERT_NE(top, nullptr);
+    const PkName topName = top->GetName();
+    Held<PkSolid> split(SplitTop(*box, top, 0, 0, 5, 20));
+    ASSERT_NE(split.get(), nullptr);
+    std::vector<double> centres;  // x of the pieces' centres, in face order
+    std::vector<SimpleName> numbers;
+    for (std::size_t i = 0; i < split->GetFacesCount(); ++i) {
+      const PkName& n = split->GetFace(i)->GetName();
+      if (n.Count() != topName.Count() + 1 ||
+          !std::equal(topName.Names().begin(), topName.Names().end(), n.Names().begin()))
+        continue;
+      PkCube b;
+      split->GetFace(i)->GetGabarit(b);
+      centres.push_back((b.pmin.x + b.pmax.x) / 2);
+      numbers.push_back(n.Names().back());
+    }
+    ASSERT_EQ(centres.size(), 2u) << "run " << run;
+    EXPECT_NEAR(centres[0], 2.5, 1e-6) << "run " << run;
+    EXPECT_NEAR(centres[1], 12.5, 1e-6) << "run " << run;
+    EXPECT_LT(numbers[0], numbers[1]) << "run " << run;
+  }
 }
 
 TEST(SplitSolid, PlaneAndCurvesSplitListedFaces) {

@@ -218,3 +218,20 @@ TEST(PkPlacement3D, SquashedFramesStillMakeGeometry) {
 }
 
 }  // namespace
+
+TEST(PkNurbs3D, DegreeOneThroughItsPolesAndBadInput) {
+  const std::vector<PkCartPoint3D> poles{{0, 0, 0}, {10, 0, 0}, {20, 0, 5}, {30, 0, 5}, {40, 0, 5}};
+  Held<PkCurve3D> c(PkNurbs3D::Create(poles, {0, 0, 1, 2, 3, 4, 4}, 1));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->IsA(), ct_Nurbs);
+  EXPECT_NEAR(c->GetTMin(), 0, 1e-12);
+  EXPECT_NEAR(c->GetTMax(), 4, 1e-12);
+  // polyline: 10 + sqrt(10^2 + 5^2) + 10 + 10
+  EXPECT_NEAR(c->GetMetricLength(), 30 + std::sqrt(125.0), 1e-6);
+  const PkCartPoint3D mid = c->PointOn(1.5);
+  EXPECT_NEAR(mid.x, 15, 1e-9);
+  EXPECT_NEAR(mid.z, 2.5, 1e-9);
+  EXPECT_FALSE(PkNurbs3D::Create(poles, {0, 0, 1, 2, 3, 4}, 1));        // one knot short
+  EXPECT_FALSE(PkNurbs3D::Create(poles, {0, 0, 1, 3, 2, 4, 4}, 1));     // decreasing
+  EXPECT_FALSE(PkNurbs3D::Create(poles, {0, 0, 1, 2, 3, 4, 4}, 0));     // no degree
+}

@@ -58,7 +58,7 @@ TEST(PkLastFailure, FailuresWithoutAnAlgorithmStatusSayWhatTheCodeMeans) {
 
   RPArray<PkSolid> bodies;
   EXPECT_EQ(PkReadStepFile("/nonexistent/part.step", bodies), rt_FileOpenError);
-  EXPECT_TRUE(Has(PkLastFailure(), "PkReadStepFile: a file cannot be opened")) << PkLastFailure();
+  EXPECT_TRUE(Has(PkLastFailure(), "PkReadStepFile: \"/nonexistent/part.step\": no such file")) << PkLastFailure();
 }
 
 }  // namespace

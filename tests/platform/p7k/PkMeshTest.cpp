@@ -2,11 +2,15 @@
 #include "PkTestUtil.h"
 
 #include "platform/p7k/PkMesh.h"
+#include "platform/p7k/PkSweep.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 #include <map>
 #include <set>
 #include <tuple>
@@ -150,6 +154,169 @@ TEST(CreateMesh, CylinderNormalsPointOutAndAngleStep) {
     // Chords of 2 mm on a circle of radius 5 lose about 1.3 % of the area.
     EXPECT_NEAR(total, 2 * Math::PI * 25 + 2 * Math::PI * 5 * 10, 8.0);
   }
+}
+
+// A closed profile in the sketch plane revolved a full turn about the sketch Y axis.
+PkSolid* Revolved(PkContour* profile) {
+  RPArray<PkContour> cs{profile};
+  PkSweptData data(PkPlacement3D(), cs, true);
+  RevolutionValues v;
+  v.side1.scalarValue = 2 * Math::PI;
+  PkSNameMaker oper(3);
+  PArray<PkSNameMaker> names;
+  PkSolid* raw = nullptr;
+  EXPECT_EQ(RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(0, 1, 0)), v, oper, names, raw), rt_Success);
+  return raw;
+}
+
+TEST(CreateMesh, SagBoundHoldsOnCurvedFaces) {
+  // Distances to the analytic surfaces, all revolved about Y: ρ is the
+  // distance from the axis.
+  auto rho = [](const PkCartPoint3D& p) { return std::hypot(p.x, p.z); };
+  struct Case {
+    const char* name;
+    std::function<PkSolid*()> make;
+    std::function<double(const PkCartPoint3D&, bool planar)> distance;
+  };
+  const std::vector<Case> cases = {
+      {"torus R 20, r 5",
+       [] {
+         auto* c = new PkContour;
+         c->AddSegment(new PkArc(PkCartPoint(20, 0), 5));
+         return Revolved(c);
+       },
+       [&](const PkCartPoint3D& p, bool) { return std::fabs(std::hypot(rho(p) - 20, p.y) - 5); }},
+      {"sphere R 10",
+       [] {
+         auto* c = new PkContour;
+         c->AddSegment(new PkArc(PkCartPoint(0, 0), 10, PkCartPoint(0, -10), PkCartPoint(0, 10), -1));
+         c->AddSegment(new PkLineSegment(PkCartPoint(0, 10), PkCartPoint(0, -10)));
+         return Revolved(c);
+       },
+       [](const PkCartPoint3D& p, bool) { return std::fabs(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) - 10); }},
+      {"cone of base radius 10, height 20",
+       [] { return Revolved(pktest::Polygon({{0, 0}, {10, 0}, {0, 20}})); },
+       // The base plane y = 0, the side 2 ρ + y = 20.
+       [&](const PkCartPoint3D& p, bool planar) {
+         return planar ? std::fabs(p.y) : std::fabs(2 * rho(p) + p.y - 20) / std::sqrt(5.0);
+       }},
+  };
+  const double sag = 0.05;
+  for (const Case& c : cases) {
+    Held<PkSolid> body(c.make());
+    ASSERT_NE(body.get(), nullptr) << c.name;
+    std::vector<std::vector<float>> points[2];
+    for (PkeMultithreadedMode mode : {mtm_Off, mtm_Max}) {
+      Math::SetMultithreadedMode(mode);
+      Held<PkItem> item(CreateMesh(*body, PkStepData(ist_SpaceStep, sag), PkFormNote()));
+      Math::SetMultithreadedMode(mtm_Off);
+      auto* mesh = dynamic_cast<PkMesh*>(item.get());
+      ASSERT_NE(mesh, nullptr) << c.name;
+      double worst = 0;
+      for (std::size_t i = 0; i < mesh->GetGridsCount(); ++i) {
+        const PkGrid* g = mesh->GetGrid(i);
+        std::vector<float> coords;
+        for (std::size_t k = 0; k < g->PointsCount(); ++k) {
+          PkFloatPoint3D p;
+          g->GetPoint(k, p);
+          coords.insert(coords.end(), {p.x, p.y, p.z});
+        }
+        points[mode == mtm_Off ? 0 : 1].push_back(coords);
+        for (std::size_t t = 0; t < g->TrianglesCount(); ++t) {
+          std::uint32_t i3[3];
+          g->GetTriangle(t, i3[0], i3[1], i3[2]);
+          PkCartPoint3D p[3];
+          for (int k = 0; k < 3; ++k) g->GetPoint(i3[k], p[k]);
+          const bool planar = std::fabs(p[0].y) < 1e-9 && std::fabs(p[1].y) < 1e-9 && std::fabs(p[2].y) < 1e-9;
+          for (int k = 0; k < 3; ++k) {
+            const PkCartPoint3D& a = p[k];
+            const PkCartPoint3D& b = p[(k + 1) % 3];
+            worst = std::max(worst, c.distance(PkCartPoint3D((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2), planar));
+          }
+          worst = std::max(worst, c.distance(PkCartPoint3D((p[0].x + p[1].x + p[2].x) / 3, (p[0].y + p[1].y + p[2].y) / 3,
+                                                           (p[0].z + p[1].z + p[2].z) / 3),
+                                             planar));
+        }
+      }
+      // The grid points are stored as floats: 1e-5 mm of rounding at 25 mm.
+      EXPECT_LE(worst, sag + 1e-5) << c.name;
+      EXPECT_GT(worst, sag / 10) << c.name << ": not refined far beyond the bound";
+      // The edge polylines keep the bound too.
+      for (std::size_t i = 0; i < mesh->GetPolygonsCount(); ++i) {
+        const PkPolygon3D* poly = mesh->GetPolygon(i);
+        for (std::size_t k = 1; k < poly->Count(); ++k) {
+          const PkCartPoint3D a = poly->GetPoint(k - 1), b = poly->GetPoint(k);
+          EXPECT_LE(c.distance(PkCartPoint3D((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2), std::fabs(a.y) < 1e-9 && std::fabs(b.y) < 1e-9),
+                    sag + 1e-9)
+              << c.name << ", polyline " << i;
+        }
+      }
+    }
+    EXPECT_EQ(points[0], points[1]) << c.name << ": the same mesh on one thread and on several";
+  }
+}
+
+// The triangles of a mesh grow in number as the step shrinks (a few per cent
+// of noise allowed), every edge stays within the step, and the faces' areas
+// add up to the plate's.
+TEST(CreateMesh, MetricStepRefinesSmoothlyOnAPerforatedPlate) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(20));
+  ASSERT_TRUE(plate);
+  ASSERT_EQ(plate->GetFacesCount(), 406u);
+  Math::SetMultithreadedMode(mtm_Max);
+  std::size_t previous = 0;
+  for (double step : {12.0, 6.0, 4.5, 3.0, 2.0, 1.5}) {
+    Held<PkItem> item(CreateMesh(*plate, PkStepData(ist_MetricStep, step), PkFormNote()));
+    auto* mesh = dynamic_cast<PkMesh*>(item.get());
+    ASSERT_NE(mesh, nullptr);
+    std::size_t triangles = 0;
+    double longest = 0, area = 0;
+    for (std::size_t i = 0; i < mesh->GetGridsCount(); ++i) {
+      double l, a;
+      Measure(*mesh->GetGrid(i), l, a);
+      longest = std::max(longest, l);
+      area += a;
+      triangles += mesh->GetGrid(i)->TrianglesCount();
+    }
+    EXPECT_LE(longest, step + 1e-4) << step;
+    // Flat faces exactly; the hole walls by chords, within 1 %.
+    const double walls = 400 * 2 * Math::PI * 2 * 5;
+    const double flat = 2 * (210.0 * 210.0 - 400 * Math::PI * 4) + 4 * 210 * 5;
+    EXPECT_NEAR(area, flat + walls, 0.01 * walls) << step;
+    EXPECT_GE(static_cast<double>(triangles), 0.97 * static_cast<double>(previous)) << step;
+    previous = triangles;
+  }
+  Math::SetMultithreadedMode(mtm_Off);
+}
+
+// The large face of the plate meshed with one thread and with many gives the
+// same grid, point for point and triangle for triangle.
+TEST(CalculateGrid, LargeFaceSameWithOneOrManyThreads) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(20));
+  ASSERT_TRUE(plate);
+  PkFloatGrid grids[2];
+  for (int run = 0; run < 2; ++run) {
+    Math::SetMultithreadedMode(run ? mtm_Max : mtm_Off);
+    ASSERT_TRUE(CalculateGrid(*plate->GetFace(1), PkStepData(ist_MetricStep, 1.5), grids[run]));
+  }
+  Math::SetMultithreadedMode(mtm_Off);
+  ASSERT_GT(grids[0].TrianglesCount(), 50000u);
+  ASSERT_EQ(grids[0].PointsCount(), grids[1].PointsCount());
+  ASSERT_EQ(grids[0].TrianglesCount(), grids[1].TrianglesCount());
+  for (std::size_t i = 0; i < grids[0].PointsCount(); ++i) ASSERT_EQ(KeyOf(grids[0], i), KeyOf(grids[1], i)) << i;
+  for (std::size_t t = 0; t < grids[0].TrianglesCount(); ++t) {
+    std::uint32_t a[3], b[3];
+    grids[0].GetTriangle(t, a[0], a[1], a[2]);
+    grids[1].GetTriangle(t, b[0], b[1], b[2]);
+    ASSERT_TRUE(std::equal(a, a + 3, b)) << t;
+  }
+  double longest, area;
+  Measure(grids[0], longest, area);
+  EXPECT_LE(longest, 1.5 + 1e-4);
+  // The holes are polygons inscribed in their circles, of 16 sides or more.
+  const double circles = 400 * Math::PI * 4, polygons16 = 400 * 0.5 * 16 * 4 * std::sin(2 * Math::PI / 16);
+  EXPECT_GE(area, 210.0 * 210.0 - circles - 1e-6);
+  EXPECT_LE(area, 210.0 * 210.0 - polygons16 + 1e-6);
 }
 
 TEST(CalculateGrid, OneFaceByMetricStep) {

@@ -412,3 +412,25 @@ TEST(PkUuid, ParsesTheTextForm) {
 }
 
 }  // namespace
+
+// ---- Validity and point classification ---------------------------------------------------------
+
+TEST_F(BoxFixture, ValidityOfABodyAndOfOneWithoutShell) {
+  EXPECT_TRUE(IsSolidValid(*box));
+  Held<PkSolid> empty(new PkSolid);
+  EXPECT_FALSE(IsSolidValid(*empty));
+  EXPECT_EQ(ClassifyPoint(*empty, PkCartPoint3D(1, 1, 1)), pl_Unknown);
+}
+
+TEST_F(BoxFixture, PointsInsideOutsideAndOnTheBox) {
+  struct Case {
+    PkCartPoint3D p;
+    PkePointLocation where;
+  };
+  const Case cases[] = {
+      {{5, 10, 2.5}, pl_Inside},       {{0.001, 0.001, 0.001}, pl_Inside}, {{11, 10, 2.5}, pl_Outside},
+      {{5, 10, -0.001}, pl_Outside},  {{10, 10, 2.5}, pl_OnBoundary},     {{0, 0, 0}, pl_OnBoundary},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ClassifyPoint(*box, c.p), c.where) << c.p.x << " " << c.p.y << " " << c.p.z;
+}

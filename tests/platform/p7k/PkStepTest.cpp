@@ -2,6 +2,7 @@
 #include "PkTestUtil.h"
 
 #include "platform/p7k/PkStep.h"
+#include "tests/platform/StepTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,20 @@ namespace {
 std::string Part(const char* name) { return std::string(ZV_SHARED_PARTS) + "/" + name; }
 
 bool HaveParts() { return std::filesystem::is_directory(ZV_SHARED_PARTS); }
+
+std::string Sample(const char* name) { return std::string(ZV_SAMPLE_PARTS) + "/" + name; }
+
+std::string Temp(const std::string& leaf) { return (std::filesystem::temp_directory_path() / ("p7kTests_" + leaf)).string(); }
+
+// M3, the L-bracket t2, inner radius 2, outer legs 40 and 30, width 20: the
+// straight legs 36 and 26 long, the bend a quarter annulus 2..4.
+const double kBracketVolume = (36 * 2 + 26 * 2 + Math::PI / 4 * (16 - 4)) * 20;
+
+double Volume(const RPArray<PkSolid>& list) {
+  double v = 0;
+  for (PkSolid* s : list) v += CalculateVolume(*s);
+  return v;
+}
 
 struct Bodies {
   RPArray<PkSolid> list;
@@ -67,6 +82,114 @@ TEST(PkStep, WritesAndReadsBackBodies) {
   EXPECT_NEAR(CalculateVolume(*b.list[1]), 1000, 1e-6);
   EXPECT_EQ(b.list[1]->GetFace(0)->GetName(), PkName({0, 1, 0}));
   std::remove(path.c_str());
+}
+
+TEST(PkStep, DamagedFileIsRefusedWithItsFailedEntities) {
+  long referrer = 0;
+  const std::string damaged = steptest::WithoutFirstFace(Sample("M3.step"), Temp("M3_damaged.step"), referrer);
+  ASSERT_NE(referrer, 0);
+  Bodies b;
+  PkReadReport report;
+  EXPECT_EQ(PkReadStepFile(damaged.c_str(), b.list, &report), rt_FileFormatError);
+  EXPECT_EQ(b.list.Count(), 0u);
+  EXPECT_EQ(report.FailedEntities, 2u) << report.Text;  // the dangling reference and its referrer
+  EXPECT_EQ(report.FirstFailedEntity, referrer);
+  EXPECT_NE(report.Text.find(damaged), std::string::npos) << report.Text;
+  EXPECT_NE(report.Text.find("2 entities failed to load, the first #" + std::to_string(referrer)), std::string::npos)
+      << report.Text;
+  EXPECT_NE(report.Text.find("describes 1 closed solid, 0 came out closed"), std::string::npos) << report.Text;
+
+  // Asked for, the partial model: the sheet of the nine faces left.
+  PkReadReport partial;
+  EXPECT_EQ(PkReadStepFile(damaged.c_str(), b.list, &partial, true), rt_PartialRead);
+  ASSERT_EQ(b.list.Count(), 1u);
+  EXPECT_FALSE(b.list[0]->IsClosed());
+  EXPECT_EQ(b.list[0]->GetFacesCount(), 9u);
+  EXPECT_NE(partial.Text.find("read in part"), std::string::npos) << partial.Text;
+  std::remove(damaged.c_str());
+
+  // The intact file: one closed body of the bracket's volume, no report.
+  Bodies whole;
+  PkReadReport none;
+  none.Text = "stale";
+  ASSERT_EQ(PkReadStepFile(Sample("M3.step").c_str(), whole.list, &none), rt_Success);
+  ASSERT_EQ(whole.list.Count(), 1u);
+  EXPECT_TRUE(whole.list[0]->IsClosed());
+  EXPECT_NEAR(CalculateVolume(*whole.list[0]), kBracketVolume, 1e-3);
+  EXPECT_EQ(none.Text, "");
+  EXPECT_EQ(none.FailedEntities, 0u);
+}
+
+TEST(PkStep, SheetBodyOfAValidFileStillOpens) {
+  // Five faces of a cube 10: an open box, 500 mm² of sheet.
+  Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
+  RPArray<PkFace> faces;
+  for (std::size_t i = 0; i < 5; ++i) faces.Add(cube->GetFace(i)->DataDuplicate());
+  Held<PkSolid> sheet(new PkSolid(new PkFaceShell(faces), nullptr));
+  ASSERT_FALSE(sheet->IsClosed());
+  const std::string path = Temp("sheet.step");
+  ASSERT_EQ(PkWriteStepFile(path.c_str(), RPArray<PkSolid>{sheet.get()}), rt_Success);
+  Bodies b;
+  PkReadReport report;
+  ASSERT_EQ(PkReadStepFile(path.c_str(), b.list, &report), rt_Success) << report.Text;
+  ASSERT_EQ(b.list.Count(), 1u);
+  EXPECT_FALSE(b.list[0]->IsClosed());
+  EXPECT_EQ(b.list[0]->GetFacesCount(), 5u);
+  EXPECT_NEAR(CalculateArea(*b.list[0]), 500, 1e-6);
+  std::remove(path.c_str());
+}
+
+TEST(PkStep, PartOpensFromIgesAndBrepWithItsStepVolume) {
+  Bodies step;
+  ASSERT_EQ(PkReadStepFile(Sample("M3.step").c_str(), step.list), rt_Success);
+  struct Case {
+    const char* leaf;
+    PkResultType (*write)(const char*, const RPArray<PkSolid>&);
+  } cases[] = {{"M3.brep", PkWriteBrepFile}, {"M3.igs", PkWriteIgesFile}, {"M3.IGES", PkWriteIgesFile},
+               {"M3.stp", PkWriteStepFile}};
+  for (const Case& c : cases) {
+    const std::string path = Temp(c.leaf);
+    ASSERT_EQ(c.write(path.c_str(), step.list), rt_Success) << c.leaf;
+    EXPECT_TRUE(PkIsModelFile(path.c_str())) << c.leaf;
+    Bodies b;
+    PkReadReport report;
+    ASSERT_EQ(PkReadModelFile(path.c_str(), b.list, &report), rt_Success) << c.leaf << ": " << report.Text;
+    ASSERT_EQ(b.list.Count(), 1u) << c.leaf;
+    EXPECT_TRUE(b.list[0]->IsClosed()) << c.leaf;
+    EXPECT_NEAR(Volume(b.list), kBracketVolume, kBracketVolume * 1e-6) << c.leaf;
+    EXPECT_EQ(b.list[0]->GetFacesCount(), 10u) << c.leaf;
+    std::remove(path.c_str());
+  }
+}
+
+TEST(PkStep, ReadErrorsOfEachFormat) {
+  // A folder, a file of another kind, a damaged BREP.
+  Bodies b;
+  PkReadReport report;
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  EXPECT_EQ(PkReadStepFile(folder.c_str(), b.list, &report), rt_FileOpenError);
+  EXPECT_NE(report.Text.find("is a folder"), std::string::npos) << report.Text;
+  EXPECT_EQ(PkReadIgesFile("/nonexistent/part.igs", b.list, &report), rt_FileOpenError);
+  EXPECT_NE(report.Text.find("no such file"), std::string::npos) << report.Text;
+  const std::string text = Temp("text.brep");
+  { std::ofstream(text) << "not a shape\n"; }
+  EXPECT_EQ(PkReadBrepFile(text.c_str(), b.list, &report), rt_FileFormatError);
+  EXPECT_NE(report.Text.find("not a BREP file"), std::string::npos) << report.Text;
+  EXPECT_EQ(PkReadIgesFile(text.c_str(), b.list, &report), rt_FileFormatError);
+  EXPECT_EQ(PkReadModelFile(Temp("part.dxf").c_str(), b.list, &report), rt_NotSupported);
+  EXPECT_FALSE(PkIsModelFile("part.dxf"));
+
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 10, 20, 5));
+  const std::string brep = Temp("cut.brep");
+  ASSERT_EQ(PkWriteBrepFile(brep.c_str(), RPArray<PkSolid>{box.get()}), rt_Success);
+  std::filesystem::resize_file(brep, std::filesystem::file_size(brep) / 2);
+  EXPECT_EQ(PkReadBrepFile(brep.c_str(), b.list, &report), rt_FileFormatError);
+  EXPECT_NE(report.Text.find(brep), std::string::npos) << report.Text;
+  EXPECT_EQ(b.list.Count(), 0u);
+  std::remove(text.c_str());
+  std::remove(brep.c_str());
+  EXPECT_EQ(PkWriteIgesFile("/nonexistent/dir/x.igs", RPArray<PkSolid>{box.get()}), rt_FileOpenError);
+  EXPECT_EQ(PkWriteBrepFile("/nonexistent/dir/x.brep", RPArray<PkSolid>{box.get()}), rt_FileOpenError);
 }
 
 TEST(PkStep, ErrorsLeaveTheListUntouched) {

@@ -159,6 +159,30 @@ TEST(ExtrusionSolid, SameBuildGivesTheSameFaceNames) {
   EXPECT_EQ(first[9], PkName({12, 7, 3, 1, 3, 0}));
 }
 
+// A plate of 40 x 40 holes d 4 at a pitch of 10: every circle nests in the
+// outline, the body is one solid with 1600 holes, and its faces come in the
+// order and with the names of the naming rule: caps, the outline's sides,
+// then each hole's side by contour.
+TEST(ExtrusionSolid, PlateWithManyHolesKeepsVolumeOrderAndNames) {
+  PkResultType code = rt_Error;
+  PkSolid* raw = pktest::PerforatedPlate(40, &code);
+  ASSERT_EQ(code, rt_Success);
+  Held<PkSolid> s(raw);
+  const double volume = 5 * (410.0 * 410.0 - 1600 * kPi * 4);
+  EXPECT_NEAR(CalculateVolume(*s), volume, 1e-9 * volume);
+  EXPECT_TRUE(s->IsClosed());
+  ASSERT_EQ(s->GetFacesCount(), 2u + 4 + 1600);
+  std::vector<PkName> expected{PkName({1, 7, 1, 0}), PkName({1, 7, 2, 0})};
+  for (SimpleName seg = 0; seg < 4; ++seg) expected.push_back(PkName({1, 7, 3, 0, seg, 0}));
+  for (SimpleName c = 1; c <= 1600; ++c) expected.push_back(PkName({1, 7, 3, c, 0, 0}));
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(s->GetFace(i)->GetName(), expected[i]) << i;
+  // The side of contour 1 is the hole at (10, 10).
+  PkCube b;
+  s->GetFace(6)->GetGabarit(b);
+  EXPECT_NEAR(b.pmin.x, 8, 1e-6);
+  EXPECT_NEAR(b.pmax.y, 12, 1e-6);
+}
+
 TEST(RevolutionSolid, RectangleAboutTheSketchYAxis) {
   for (double angle : {2 * kPi, kPi}) {
     RPArray<PkContour> cs{pktest::Rectangle(5, 0, 10, 20)};
@@ -209,6 +233,38 @@ TEST(RevolutionSolid, HalfProfileOnTheAxisMakesASphere) {
   ASSERT_EQ(RevolutionShell(data, PkAxis3D(PkCartPoint3D(), PkVector3D(1, 0, 0)), v, oper, names, shell), rt_Success);
   Held<PkSolid> fromShell(new PkSolid(shell, nullptr));
   EXPECT_NEAR(CalculateVolume(*fromShell), 4.0 / 3 * kPi * 64, 1e-4);
+}
+
+// A closed revolution closes an open profile by the segment back to its
+// start: the upper half circle alone makes the sphere, the two sides of a
+// triangle the cone with its base.
+TEST(RevolutionSolid, OpenProfilesAreClosedBackToTheirStart) {
+  struct Case {
+    std::vector<PkCurve*> segments;
+    double volume;
+    std::size_t faces;
+  };
+  const Case cases[] = {
+    {{new PkArc(PkCartPoint(0, 0), 4, PkCartPoint(4, 0), PkCartPoint(-4, 0), 1)}, 4.0 / 3 * kPi * 64, 1},
+    {{new PkLineSegment(PkCartPoint(0, 5), PkCartPoint(10, 0)), new PkLineSegment(PkCartPoint(10, 0), PkCartPoint(0, 0))},
+     kPi * 25 * 10 / 3, 2},
+  };
+  for (const Case& c : cases) {
+    auto* open = new PkContour;
+    for (PkCurve* segment : c.segments) open->AddSegment(segment);
+    RPArray<PkContour> cs{open};
+    PkSweptData data(PkPlacement3D(), cs, true);
+    RevolutionValues v;
+    v.side1.scalarValue = 2 * kPi;
+    PkSNameMaker oper(3);
+    PArray<PkSNameMaker> names;
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(1, 0, 0)), v, oper, names, raw), rt_Success);
+    Held<PkSolid> s(raw);
+    EXPECT_TRUE(s->IsClosed());
+    EXPECT_NEAR(CalculateVolume(*s), c.volume, 1e-4);
+    EXPECT_EQ(s->GetFacesCount(), c.faces);
+  }
 }
 
 }  // namespace

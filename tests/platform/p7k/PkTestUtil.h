@@ -47,11 +47,9 @@ inline PkContour* Rectangle(double x0, double y0, double x1, double y1) {
 
 /// Extrudes the contours lying on `place` along its Z axis by d1 forward and
 /// d2 backward (tapers in radians); null on failure.
-inline PkSolid* Extrude(const PkPlacement3D& place, std::initializer_list<PkContour*> contours, double d1,
-                        double d2 = 0.0, double rake1 = 0.0, double rake2 = 0.0, SimpleName mainName = 1,
-                        PkResultType* code = nullptr, bool closed = true) {
-  RPArray<PkContour> cs;
-  for (PkContour* c : contours) cs.Add(c);
+inline PkSolid* Extrude(const PkPlacement3D& place, const RPArray<PkContour>& cs, double d1, double d2 = 0.0,
+                        double rake1 = 0.0, double rake2 = 0.0, SimpleName mainName = 1, PkResultType* code = nullptr,
+                        bool closed = true) {
   PkSweptData data(place, cs, true);
   ExtrusionValues v;
   v.shellClosed = closed;
@@ -66,6 +64,29 @@ inline PkSolid* Extrude(const PkPlacement3D& place, std::initializer_list<PkCont
   const PkResultType r = ExtrusionSolid(data, place.GetAxisZ(), nullptr, nullptr, false, v, oper, names, s);
   if (code) *code = r;
   return s;
+}
+
+inline PkSolid* Extrude(const PkPlacement3D& place, std::initializer_list<PkContour*> contours, double d1,
+                        double d2 = 0.0, double rake1 = 0.0, double rake2 = 0.0, SimpleName mainName = 1,
+                        PkResultType* code = nullptr, bool closed = true) {
+  RPArray<PkContour> cs;
+  for (PkContour* c : contours) cs.Add(c);
+  return Extrude(place, cs, d1, d2, rake1, rake2, mainName, code, closed);
+}
+
+/// A (10k + 10)^2 x 5 plate with k x k holes d 4 at a pitch of 10, the first
+/// centred at (10, 10): the outline is contour 0, hole (i, j) contour
+/// 1 + k i + j.
+inline PkSolid* PerforatedPlate(int k, PkResultType* code = nullptr) {
+  RPArray<PkContour> cs;
+  cs.Add(Rectangle(0, 0, 10.0 * k + 10, 10.0 * k + 10));
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < k; ++j) {
+      auto* c = new PkContour;
+      c->AddSegment(new PkArc(PkCartPoint(10 + 10 * i, 10 + 10 * j), 2));
+      cs.Add(c);
+    }
+  return Extrude(PkPlacement3D(), cs, 5, 0, 0, 0, 1, code);
 }
 
 /// A box [x0, x0+dx] x [y0, y0+dy] x [z0, z0+dz].

@@ -2,6 +2,12 @@
 // format's defences, paths, components and the 2D matrix stack.
 #include "HostFixture.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <iterator>
+
 using namespace zrapi;
 
 namespace {
@@ -198,6 +204,39 @@ TEST_F(HostTest, PathsStayInsideTheFolderUnlessNamed) {
   EXPECT_TRUE(doc->SaveAs(FromUtf8(named.string())));  // an absolute path was named by the caller
   EXPECT_TRUE(std::filesystem::exists(named));
   for (const auto& f : FilesIn(Projects())) EXPECT_EQ(f.string().find(".zrsave"), std::string::npos);
+}
+
+TEST_F(HostTest, FailedWriteKeepsTheOldFileByteForByte) {
+  IZelmarDocumentPtr doc = NewPart();
+  Fill(doc, Top(doc));
+  const std::filesystem::path file = Projects() / "kept.m3d";
+  ASSERT_TRUE(doc->SaveAs(FromUtf8(file.string())));
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> before{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(before.size(), 64u);
+
+  // The disk takes only part of the new bytes: writes past the limit fail.
+  Top(doc)->SetName(std::wstring(4000, L'Ж'));
+  ASSERT_TRUE(Top(doc)->Update());
+  struct sigaction ignore = {}, old = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit limit{}, saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  limit = saved;
+  limit.rlim_cur = before.size() / 2;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const bool saved2 = doc->Save();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+
+  EXPECT_FALSE(saved2);
+  EXPECT_NE(ToUtf8(app.GetZelmarError()->GetErrorText()).find("cannot write"), std::string::npos);
+  std::ifstream again(file, std::ios::binary);
+  const std::vector<char> after{std::istreambuf_iterator<char>(again), {}};
+  EXPECT_EQ(after, before);
+  for (const auto& f : FilesIn(Projects())) EXPECT_EQ(f.string().find(".zrsave"), std::string::npos) << f;
+  EXPECT_TRUE(doc->GetModified());
 }
 
 TEST_F(HostTest, CloseWithSaveThatFailsKeepsTheDocument) {

@@ -179,7 +179,10 @@ TEST_F(Drawing2DTest, ContentsAreSavedWithTheDocument) {
   IMacroObjectPtr macro = box->GetMacroObjects()->Add(1);
   ILineSegmentPtr line = Line(IDrawingContainerPtr(macro), 0, 0, 3, 4, 2);
   IZelmarDocument2DPtr(doc)->PopMatrix();
-  IUserParametersPtr(macro)->SetUserArray({1, 2, 3});
+  IUserParametersPtr params(macro);
+  params->SetUserArray({1, 2, 3});
+  params->SetLibraryFileName(L"frame.frw");
+  params->SetCommandId(12);
   macro->Update();
   ICutLinePtr cut = ISymbols2DContainerPtr(v)->GetCutLines()->Add();
   cut->SetPoints({0, 0, 5, 0, 5, 5});
@@ -217,7 +220,11 @@ TEST_F(Drawing2DTest, ContentsAreSavedWithTheDocument) {
   EXPECT_EQ(v2->GetScale(), 2);
   IMacroObjectPtr m2(IDrawingContainerPtr(v2)->GetMacroObjects()->GetItem(0));
   EXPECT_FALSE(m2->GetOpened());
-  EXPECT_EQ(IUserParametersPtr(m2)->GetUserArray(), Bytes({1, 2, 3}));
+  IUserParametersPtr params2(m2);
+  EXPECT_EQ(params2->GetUserArray(), Bytes({1, 2, 3}));
+  EXPECT_EQ(params2->GetLibraryFileName(), L"frame.frw");
+  EXPECT_EQ(params2->GetCommandId(), 12);
+  EXPECT_FALSE(IUserParametersPtr(ILineSegmentPtr(line)));  // only a macro has parameters
   IDrawingObjectPtr l2 = IDrawingContainerPtr(m2)->GetObjects(zrDrLineSeg).at(0);
   EXPECT_EQ(ILineSegmentPtr(l2)->GetStyle(), 2);
   // (3, 4) + (1, 2), doubled, + (100, 50).

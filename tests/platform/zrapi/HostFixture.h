@@ -10,27 +10,57 @@
 
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkShell.h"
 #include "platform/p7k/PkSweep.h"
 #include "platform/zrapi/Host.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
 
-/// A box [0, dx] x [0, dy] x [0, dz]; the caller hands it on.
-inline PkSolid* Box(double dx, double dy, double dz) {
+/// A solid or sheet extruded by `depth` along +z from plane contours at the
+/// origin (`closed` false: the side faces only); the caller hands it on.
+inline PkSolid* Extruded(RPArray<PkContour>& cs, double depth, bool closed = true) {
   PkPlacement3D place;
-  auto* c = new PkContour;
-  PkCartPoint p[] = {{0, 0}, {dx, 0}, {dx, dy}, {0, dy}};
-  for (int i = 0; i < 4; ++i) c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 4]));
-  RPArray<PkContour> cs;
-  cs.Add(c);
   PkSweptData data(place, cs, true);
   ExtrusionValues v;
-  v.side1.scalarValue = dz;
+  v.side1.scalarValue = depth;
+  v.shellClosed = closed;
   PkSNameMaker oper(1, i_SideNone, 7);
   PArray<PkSNameMaker> names;
   names.Add(new PkSNameMaker(1, i_SideNone, 7));
   PkSolid* s = nullptr;
   ExtrusionSolid(data, place.GetAxisZ(), nullptr, nullptr, false, v, oper, names, s);
+  return s;
+}
+
+/// A box [0, dx] x [0, dy] x [0, dz]; the caller hands it on.
+inline PkSolid* Box(double dx, double dy, double dz) {
+  auto* c = new PkContour;
+  PkCartPoint p[] = {{0, 0}, {dx, 0}, {dx, dy}, {0, dy}};
+  for (int i = 0; i < 4; ++i) c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 4]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  return Extruded(cs, dz);
+}
+
+/// A cylinder of radius r and height h on the axis x = cx, y = cy from z = 0.
+inline PkSolid* Cylinder(double r, double h, double cx = 0, double cy = 0) {
+  auto* c = new PkContour;
+  c->AddSegment(new PkArc(PkCartPoint(cx, cy), r));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  return Extruded(cs, h);
+}
+
+/// The ruled sheet between a space curve and its copy moved by `offset`;
+/// the curve is one of the sheet's edges. The caller hands it on.
+inline PkSolid* RuledSheet(const PkCurve3D& curve, const PkVector3D& offset) {
+  PkCurve3D* moved = curve.Duplicate();
+  moved->Move(offset);
+  RuledSurfaceValues v;
+  v.Init(curve, *moved, SArray<double>(), SArray<double>(), false, false);
+  delete moved;
+  PkSolid* s = nullptr;
+  RuledShell(PkRuledShellParams(v, PkSNameMaker(5)), s);
   return s;
 }
 

@@ -38,6 +38,7 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 
 TopoDS_Shape ReadStep(const std::string& path) {
+  SetUpStepExchange();
   STEPControl_Reader reader;
   if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return {};
   reader.TransferRoots();

@@ -271,3 +271,22 @@ TEST_F(DictionaryFiles, UpdateHarvestsCalls)
   EXPECT_EQ(Pairs(d), (std::vector<std::string>{"a=1", "Плита="}));
   EXPECT_TRUE(fs::exists(dir / "QuvomouldNew.dic"));
 }
+
+TEST_F(DictionaryFiles, TextsRecordedOutOfOrderAreFoundAfterSave)
+{
+  Write("Lib.dic", Utf32(U"\"m\"=\"13\""));
+  TDictionary d;
+  ASSERT_TRUE(d.Init(TString("Lib"), Folder(), Folder()));
+  const TString late("z"), early("b");
+  d.DC(late);
+  d.DC(early);  // recorded after "z", though before it in byte order
+  ASSERT_TRUE(d.Save());
+  EXPECT_EQ(Pairs(d), (std::vector<std::string>{"b=", "m=13", "z="}));
+  // Found in the table (its empty translation), not handed back as unknown.
+  for (const TString* key : {&early, &late}) {
+    EXPECT_NE(&d.DC(*key), key) << key->toUtf8();
+    EXPECT_EQ(d.DC(*key), TString(""));
+  }
+  EXPECT_EQ(d.DC(TString("m")), TString("13"));
+  EXPECT_EQ(d.AllWords, 3);
+}

@@ -113,3 +113,12 @@ public:
 private:
   IMessageOutlets* Before;
 };
+
+/// Recording outlets registered for as long as it exists, with no process
+/// running: the boxes shown land in Out.Boxes.
+struct TRecordedMessages {
+  TFakeClock Clock;
+  TRecordingStatusBar Bar{Clock};
+  TRecordingOutlets Out{Bar};
+  TOutletsScope Scope{&Out};
+};

@@ -1,6 +1,6 @@
 #include "Service/Geom2D/Contour.h"
 
-#include "Events/TGImage.h"
+#include "Service/GImage/GImage.h"
 #include "Service/Core/KmfData.h"
 #include "Service/Core/Messager.h"
 #include "Service/Modeler/drModelerRecord.h"
@@ -415,15 +415,20 @@ TEST(Contour, DrawingAndDumps)
 
   TGImage GI;
   C.GIdrItems(GI, 0);
-  ASSERT_EQ(GI.Elements.size(), 4u);
-  EXPECT_EQ(GI.Elements[0].Pen, TGImage::psSolid);
-  EXPECT_EQ(GI.Elements[1].Pen, TGImage::psThinSolid);
-  EXPECT_EQ(GI.Elements[1].Kind, TGImage::TElement::eArc);
-  EXPECT_DOUBLE_EQ(GI.Elements[1].Args[3], 270);  // the arc keeps its angles as normalised
-  EXPECT_DOUBLE_EQ(GI.Elements[1].Args[4], 450);
-  EXPECT_EQ(GI.Elements[2].Pen, TGImage::psDashDot);
-  EXPECT_EQ(GI.Elements[3].Kind, TGImage::TElement::eText);
-  EXPECT_EQ(GI.Elements[3].Text, TString("A"));
+  ASSERT_EQ(GI.CountLElement, 9);
+  const TGImage::TGElement* E = GI.LElements.Array();
+  const TGImage::TypesGIElements kinds[] = {TGImage::eSetStyle, TGImage::eLine,     TGImage::eSetStyle,
+                                            TGImage::eArc,      TGImage::eSetStyle, TGImage::eCircle,
+                                            TGImage::eSetStyle, TGImage::eColor,    TGImage::eTextOut};
+  for (Integer i = 0; i < 9; ++i)
+    EXPECT_EQ(E[i].TE, kinds[i]) << i;
+  EXPECT_EQ(E[0].St, TGImage::psSolid);
+  EXPECT_EQ(E[2].St, TGImage::psThinSolid);
+  EXPECT_DOUBLE_EQ(E[3].Sa, 270);  // the arc keeps its angles as normalised
+  EXPECT_DOUBLE_EQ(E[3].Ea, 450);
+  EXPECT_EQ(E[4].St, TGImage::psDashDot);
+  EXPECT_DOUBLE_EQ(E[5].R, 9);
+  EXPECT_EQ(*E[8].S, TString("A"));
 
   TArrayOf<TString> T(4, 4);
   C.toText(T);

@@ -235,3 +235,50 @@ TEST(ContourTrimm, OffsetOfConcaveAndOpenContours)
   auto* Oo = static_cast<TContour*>(o.get());
   EXPECT_EQ(Oo->Count, 3);
 }
+
+TEST(ContourTrimm, OffsetAtTheCollapseDistanceKeepsNoSpurs)
+{
+  // A comb: the base (0,0)-(100000,15000) and five teeth 10000 wide and
+  // 15000 high at x = 10000 + 20000 k, the last flush with the right side.
+  // Inwards by half a tooth's width each tooth collapses to a line. What
+  // is left: the base strip (5000,5000)-(95000,10000) and, above it, the
+  // cusps between the arcs round the teeth's roots (10000 x 5000 less two
+  // quarter discs of R 5000; half of that under the last tooth), with no
+  // zero-width spur up the teeth and no item running back on itself.
+  TContour comb;
+  std::vector<TPoint2D> pts = {{0, 0}, {100000, 0}};
+  for (int k = 4; k >= 0; --k) {
+    const Real x = 10000 + 20000 * k;
+    if (k < 4)
+      pts.emplace_back(x + 10000, 15000);
+    pts.emplace_back(x + 10000, 30000);
+    pts.emplace_back(x, 30000);
+    pts.emplace_back(x, 15000);
+  }
+  pts.emplace_back(0, 15000);
+  for (size_t i = 0; i < pts.size(); ++i)
+    comb.AddItem(new TLineSeg(pts[i], pts[(i + 1) % pts.size()], 1));
+  ASSERT_TRUE(comb.IsClosed());
+  std::unique_ptr<TCurve2D> r(comb.Offset(-5000));
+  auto* O = static_cast<TContour*>(r.get());
+  std::string items;
+  for (Integer i = 0; i < O->Count; ++i)
+    items += TString(*(*O)[i]).toUtf8() + "\n";
+  const Real cusp = 10000.0 * 5000 - kPi * 5000 * 5000 / 2;
+  EXPECT_NEAR(std::fabs(O->Area2()), 90000.0 * 5000 + 4.5 * cusp, 1e-3) << items;
+  EXPECT_TRUE(O->IsClosed()) << items;
+  TRect2D box;
+  O->Rect(box);
+  ExpectPoint(box.LD, 5000, 5000, 1e-6);
+  ExpectPoint(box.RU, 95000, 15000, 1e-6);
+  // 1 base bottom, 1 left side, 5 base tops, 9 arcs, 1 right side.
+  EXPECT_EQ(O->Count, 17) << items;
+  for (Integer i = 0; i < O->Count; ++i) {
+    const TCurve2D* a = (*O)[i];
+    const TCurve2D* b = (*O)[(i + 1) % O->Count];
+    if (a->IsType() == tLineSeg && b->IsType() == tLineSeg) {
+      TVector2D u = a->PointTMax() - a->PointTMin(), v = b->PointTMax() - b->PointTMin();
+      EXPECT_FALSE(std::fabs(u | v) < 1e-6 * u.Len() * v.Len() && u * v < 0) << "item " << i << " runs back\n" << items;
+    }
+  }
+}

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <memory>
 
@@ -59,6 +61,77 @@ TEST(Curve2D, CachesFillOnDemandAndClearOnRefresh)
   s.Refresh();
   EXPECT_EQ(s.metricLength, -1);
   EXPECT_TRUE(s.Gabaryt.IsEmpty());
+}
+
+TEST(Curve2D, CachesRightInEveryOrderOfReading)
+{
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TCurve2D>()> make;
+    Real length, range;  // a polyline's range counts its vertices
+    TRect2D box;
+  };
+  const std::vector<Case> cases = {
+    {"closed square contour",
+     [] {
+       auto c = std::make_unique<TContour>();
+       Polygon(*c, {TPoint2D(0, 0), TPoint2D(10, 0), TPoint2D(10, 10), TPoint2D(0, 10)});
+       return std::unique_ptr<TCurve2D>(std::move(c));
+     },
+     40, 4, TRect2D(TPoint2D(0, 0), TPoint2D(10, 10))},
+    {"polyline",
+     [] {
+       auto p = std::make_unique<TPolyLine>();
+       for (const TPoint2D& v : {TPoint2D(0, 0), TPoint2D(3, 4), TPoint2D(3, 10)})
+         p->AddVertex(v);
+       return std::unique_ptr<TCurve2D>(std::move(p));
+     },
+     11, 3, TRect2D(TPoint2D(0, 0), TPoint2D(3, 10))},
+    {"quarter arc",
+     [] { return std::unique_ptr<TCurve2D>(new TArc(0, 0, 10, 0, kPi / 2)); },
+     5 * kPi, kPi / 2, TRect2D(TPoint2D(0, 0), TPoint2D(10, 10))},
+    {"rational spline of a quarter circle",
+     [] {
+       auto n = std::make_unique<TNurbs>();
+       n->degree = 3;
+       for (const TPoint2D& p : {TPoint2D(1, 0), TPoint2D(1, 1), TPoint2D(0, 1)})
+         n->AddVertex(p);
+       n->knots = Reals({0, 0, 0, 1, 1, 1});
+       n->uppKnotsIndex = 5;
+       n->weights = Reals({1, std::sqrt(0.5), 1});
+       return std::unique_ptr<TCurve2D>(std::move(n));
+     },
+     kPi / 2, 3, TRect2D(TPoint2D(0, 0), TPoint2D(1, 1))},
+  };
+  enum Read { Box, Length, Range };
+  std::vector<Read> order = {Box, Length, Range};
+  do {
+    for (const Case& c : cases) {
+      const std::unique_ptr<TCurve2D> e = c.make();
+      for (Read r : order) {
+        const std::string at = std::string(c.name) + ", read " + std::to_string(r) + " of order " +
+                               std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]);
+        switch (r) {
+          case Box:
+            ExpectPoint(e->GetGabaryt().LD, c.box.LD.x, c.box.LD.y, 1e-9);
+            ExpectPoint(e->GetGabaryt().RU, c.box.RU.x, c.box.RU.y, 1e-9);
+            break;
+          case Length:
+            EXPECT_NEAR(e->GetMetricLength(), c.length, 1e-6) << at;
+            break;
+          case Range:
+            EXPECT_NEAR(e->GetParamLength(), c.range, 1e-12) << at;
+            break;
+        }
+      }
+      // The caches the element's own searches use are all filled and right.
+      e->Calculate();
+      EXPECT_NEAR(e->metricLength, c.length, 1e-6) << c.name;
+      EXPECT_NEAR(e->paramLength, c.range, 1e-12) << c.name;
+      ExpectPoint(e->Gabaryt.LD, c.box.LD.x, c.box.LD.y, 1e-9);
+      ExpectPoint(e->Gabaryt.RU, c.box.RU.x, c.box.RU.y, 1e-9);
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST(Curve2D, CurvatureAndPartLengths)
@@ -199,6 +272,23 @@ TEST(Text, StreamFormsOfOldAndNewVersions)
   TText empty;  // never loaded: stores an empty text
   auto e = RoundTrip(empty);
   EXPECT_EQ(e->Text->Length(), 0);
+}
+
+TEST(Text, CopiesKeepPlaceAngleHeightAndString)
+{
+  const TText t(1, 2, 30, 5, "Деталь");
+  TText assigned(0, 0, 0, 1, "x");
+  assigned = t;
+  std::unique_ptr<TCurve2D> dup(t.Duplicate());
+  const TText* copies[] = {static_cast<const TText*>(dup.get()), &assigned};
+  const TText constructed(t);
+  for (const TText* c : {copies[0], copies[1], &constructed}) {
+    ExpectPoint(*c, 1, 2);
+    EXPECT_EQ(c->Angle, 30);
+    EXPECT_EQ(c->Height, 5);
+    ASSERT_NE(c->Text, nullptr);
+    EXPECT_EQ(*c->Text, TString("Деталь"));
+  }
 }
 
 // Segment and line -------------------------------------------------------------

@@ -14,6 +14,15 @@
 
 inline constexpr Real kPi = 3.14159265358979323846;
 
+/// A real array of the values given (knots, weights).
+inline TAReal Reals(std::initializer_list<Real> v)
+{
+  TAReal A(16, 16);
+  for (Real x : v)
+    A.Add(x);
+  return A;
+}
+
 /// P lies within tol of (x, y) in each coordinate.
 inline void ExpectPoint(const TPoint2D& P, Real x, Real y, Real tol = 1e-12)
 {

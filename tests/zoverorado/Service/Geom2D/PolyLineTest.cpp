@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <random>
+#include <vector>
 
 namespace {
 TPolyLine Poly(std::initializer_list<TPoint2D> pts)
@@ -260,6 +265,51 @@ TEST(PolyLinePointSet, ConvexHull)
   EXPECT_NEAR(H.OrientationArea(), 36 - 8, 1e-12);
 }
 
+// A million random points (with repeats): the hull, written straight into
+// its presized result, equals a plain monotone chain over std::vector.
+TEST(PolyLinePointSet, ConvexHullOfManyPointsMatchesPlainChain)
+{
+  std::mt19937 gen(22);
+  std::uniform_real_distribution<Real> u(-100, 100);
+  TPolyLine L;
+  const Integer n = 1000000;
+  L.Points.SetSize(n, true);
+  std::vector<TPoint2D> pts;
+  pts.reserve(n);
+  for (Integer i = 0; i < n; ++i) {
+    TPoint2D p(u(gen), u(gen));
+    if (i % 1000 == 999)
+      p = pts[static_cast<std::size_t>(i / 2)];
+    pts.push_back(p);
+    L.Points.Add(p);
+  }
+  std::vector<TPoint2D> s = pts, ref;
+  std::sort(s.begin(), s.end());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    while (ref.size() >= 2 && Relative(ref[ref.size() - 2], ref.back(), s[i]) <= 0)
+      ref.pop_back();
+    ref.push_back(s[i]);
+  }
+  const std::size_t lower = ref.size();
+  for (std::size_t i = s.size() - 1; i-- > 0;) {
+    while (ref.size() > lower && Relative(ref[ref.size() - 2], ref.back(), s[i]) <= 0)
+      ref.pop_back();
+    ref.push_back(s[i]);
+  }
+  ref.pop_back();
+
+  TPolyLine H;
+  L.ConvexHull(H);
+  ASSERT_EQ(H.Points.Count, static_cast<Integer>(ref.size()));
+  for (std::size_t i = 0; i < ref.size(); ++i) {
+    EXPECT_EQ(H.Points[static_cast<Integer>(i)].x, ref[i].x) << i;
+    EXPECT_EQ(H.Points[static_cast<Integer>(i)].y, ref[i].y) << i;
+  }
+  // Counter-clockwise, its area just under the square's.
+  EXPECT_GT(H.OrientationArea(), 0.99 * 200 * 200);
+  EXPECT_LT(H.OrientationArea(), 200 * 200);
+}
+
 TEST(PolyLinePointSet, MinimumCircle)
 {
   TCircle C(7, 7, 7);
@@ -298,6 +348,47 @@ TEST(PolyLinePointSet, MinimumCircle)
   Poly({{3, 1}}).MinCircleWelzl(R, 1, C);
   ExpectPoint(C, 3, 0);
   EXPECT_DOUBLE_EQ(C.Radius, 3);
+}
+
+TEST(PolyLinePointSet, FarFromTheOriginAsNearIt)
+{
+  // Plant coordinates: the same shapes moved metres away keep their
+  // orientation area (1e-9 relative) and enclosing circle (2e-6 mm).
+  std::vector<std::pair<const char*, std::vector<TPoint2D>>> shapes;
+  shapes.push_back({"clockwise triangle of 0.3125 mm2", {{0, 0}, {0.25, 0.875}, {0.75, 0.125}}});
+  std::vector<TPoint2D> gon, cloud;
+  for (int i = 0; i < 20; ++i)
+    gon.emplace_back(10 * std::cos(i * kPi / 10), 10 * std::sin(i * kPi / 10));
+  shapes.push_back({"20-gon of radius 10", gon});
+  std::uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1664525u + 1013904223u) / 4294967296.0; };
+  for (int i = 0; i < 60; ++i)
+    cloud.emplace_back(50 * next() - 20, 30 * next() + 5);
+  shapes.push_back({"point set", cloud});
+  EXPECT_EQ(Poly({{0, 0}, {0.25, 0.875}, {0.75, 0.125}}).OrientationArea(), -0.3125);
+
+  for (const auto& [name, pts] : shapes) {
+    TPolyLine near;
+    for (const TPoint2D& p : pts)
+      near.AddVertex(p);
+    TCircle c0;
+    near.GetMin(c0);
+    for (const TPoint2D far : {TPoint2D(-5e4, -5e4), TPoint2D(1e6, 1e6), TPoint2D(-3e6, 2e6)}) {
+      TPolyLine moved;
+      for (const TPoint2D& p : pts)
+        moved.AddVertex(p.x + far.x, p.y + far.y);
+      const std::string at = std::string(name) + " at " + std::to_string(far.x) + ", " + std::to_string(far.y);
+      EXPECT_NEAR(moved.OrientationArea(), near.OrientationArea(), 1e-9 * std::fabs(near.OrientationArea())) << at;
+      EXPECT_EQ(moved.Orientation(), near.Orientation()) << at;
+      TCircle c;
+      moved.GetMin(c);
+      EXPECT_NEAR(c.x - far.x, c0.x, 2e-6) << at;
+      EXPECT_NEAR(c.y - far.y, c0.y, 2e-6) << at;
+      EXPECT_NEAR(c.Radius, c0.Radius, 2e-6) << at;
+      for (Integer i = 0; i < moved.Points.Count; ++i)
+        EXPECT_LE(moved.Points[i].DistanceTo(c), c.Radius + 2e-6) << at << ", point " << i;
+    }
+  }
 }
 
 TEST(PolyLinePointSet, OrientedRectangle)

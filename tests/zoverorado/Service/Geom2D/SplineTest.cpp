@@ -7,14 +7,6 @@
 #include <initializer_list>
 
 namespace {
-TAReal Reals(std::initializer_list<Real> v)
-{
-  TAReal A(16, 16);
-  for (Real x : v)
-    A.Add(x);
-  return A;
-}
-
 THermit Hermite(std::initializer_list<TPoint2D> pts, bool closed = false)
 {
   THermit H;

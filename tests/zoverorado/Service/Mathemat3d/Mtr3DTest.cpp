@@ -194,6 +194,23 @@ TEST(Mtr3D, RotationsAboutAxes)
   ExpectPoint(mv.GetOrigin(), -1, 0, 0, 1e-15);
 }
 
+TEST(Mtr3D, RotateAboutEachAxisByAQuarterTurn)
+{
+  // Counter-clockwise seen from the tip of the axis.
+  struct Case {
+    TVector3D axis;
+    TPoint3D from, to;
+  } cases[] = {{TVector3D(1, 0, 0), TPoint3D(0, 1, 0), TPoint3D(0, 0, 1)},
+               {TVector3D(0, 1, 0), TPoint3D(0, 0, 1), TPoint3D(1, 0, 0)},
+               {TVector3D(0, 0, 1), TPoint3D(1, 0, 0), TPoint3D(0, 1, 0)},
+               {TVector3D(-1, 0, 0), TPoint3D(0, 1, 0), TPoint3D(0, 0, -1)}};
+  for (const Case& c : cases) {
+    TMtr3D m;
+    m.RotateAbout(c.axis, std::numbers::pi / 2);
+    ExpectPoint(Mapped(m, c.from), c.to.x, c.to.y, c.to.z, 1e-15);
+  }
+}
+
 TEST(Mtr3D, DirectPointProjection)
 {
   const TMtr3D I;

@@ -1,9 +1,17 @@
 #include "Service/Modeler/drControlModel.h"
+#include "Service/Core/KmfData.h"
+#include "Service/Core/TextBase.h"
+#include "Service/Modeler/drDetail.h"
 #include "Service/Modeler/drModelerDim.h"
 #include "Service/Modeler/drModelerRecord.h"
 
+#include "../Core/MessageLog.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -158,11 +166,262 @@ TEST(Dimension3D, SizePointsStartFromTheZeroPoint)
   const TDimension3D& zero = ADimension3D.ASizePoint[0];
   EXPECT_EQ(zero.Type, TDimension3D::td2DFromZero);
   EXPECT_EQ(zero.Detail2, 0x50000);
-  EXPECT_EQ(zero.T.x, 0);
+  EXPECT_EQ(zero.O.x, 0);
   EXPECT_TRUE(zero.Q.Empty());
   ADimension3D.Add2D(3, 4, 0x50000, "b");
-  EXPECT_EQ(ADimension3D.ASizePoint[1].T.y, 4);
-  EXPECT_EQ(ADimension3D.ASizePoint[1].T.z, 0);
+  EXPECT_EQ(ADimension3D.ASizePoint[1].O.y, 4);
+  EXPECT_EQ(ADimension3D.ASizePoint[1].O.z, 0);
   EXPECT_EQ(TADimension3D::NameAttrDim(), TString("NameAttrDimIndex"));
   ADimension3D.ASizePoint.Clear();
+}
+
+// The product's table of 63 details ----------------------------------------------------------
+
+namespace {
+/// Records which of its details were built and drawn, in order.
+struct TBuildLog {
+  std::vector<Integer> Built3D, Drawn2D, Args3D;
+};
+
+/// A detail that logs its builds; one code may throw.
+class TLoggingDetail : public TDetail
+{
+public:
+  TLoggingDetail(TDcDetail iId, TModeler3D* iM, TBuildLog& iLog, Boolean iThrows)
+    : TDetail(iId, iM, nullptr), Log(iLog), Throws(iThrows)
+  {
+  }
+  void dr3D(Integer NumberOfTread) const override
+  {
+    Log.Built3D.push_back(Id);
+    Log.Args3D.push_back(NumberOfTread);
+    if (Throws)
+      throw std::runtime_error("no body");
+  }
+  void dr2D() const override
+  {
+    Log.Drawn2D.push_back(Id);
+    if (Throws)
+      throw 1;
+  }
+  TBuildLog& Log;
+  Boolean Throws;
+};
+
+/// A product of 63 details; every detail but 0 has an object and every one
+/// with an odd code is present. Detail 31 throws when built or drawn.
+class ProductTest : public ::testing::Test
+{
+protected:
+  static constexpr Integer kCount = 63;
+  ProductTest() : Model("state", "help")
+  {
+    for (Integer i = 0; i < kCount; ++i) {
+      Table[i].Number = kCount - 1 - i;  // listed backwards
+      Table[i].Name = Str("Detail ") + Str(kCount - 1 - i);
+    }
+    Model.SetDetails(Table, kCount);
+    for (Integer i = 1; i < kCount; ++i) {
+      Details.emplace_back(std::make_unique<TLoggingDetail>(i, &M, Log, i == 31));
+      Model.DataDetail[i].PD = Details.back().get();
+      if (i % 2 == 1)
+        Model.SetExistDet(i, 100 + i);
+    }
+  }
+  ~ProductTest() override
+  {
+    ABaseDetail.Reset();
+    TextBase.Reset();
+  }
+
+  TControlModel::dcDetail Table[kCount];
+  TControlModel Model;
+  TRecordModeler M;
+  TBuildLog Log;
+  std::vector<std::unique_ptr<TLoggingDetail>> Details;
+};
+
+std::vector<Integer> OddCodesDown(Integer from)
+{
+  std::vector<Integer> codes;
+  for (Integer i = from; i >= 1; --i)
+    if (i % 2 == 1)
+      codes.push_back(i);
+  return codes;
+}
+}  // namespace
+
+TEST_F(ProductTest, EntriesMoveToTheirCodesAndStartAbsent)
+{
+  EXPECT_EQ(Model.DataDetail[5].Name, TString("Detail 5"));
+  EXPECT_EQ(Model.NumberDet(4), 0);
+  EXPECT_FALSE(Model.ExistDet(4));
+  EXPECT_TRUE(Model.ExistDetail(0));  // entry 0 has number 0
+  EXPECT_EQ(Model.NumberDet(0), 0);
+  EXPECT_EQ(Model.DetailByNumber(105), 5);
+  EXPECT_EQ(Model.DetailByNumber(999), -1);
+  Model.SetExistDet(5, 0);
+  EXPECT_FALSE(Model.ExistDetail(5));
+  EXPECT_EQ(Model.DetailByNumber(0), 0);  // the first entry numbered 0
+}
+
+TEST_F(ProductTest, Make3DBuildsThePresentDetailsDownFromTheGivenOne)
+{
+  Model.Make3D(M, 1000, false);
+  EXPECT_EQ(Log.Built3D, OddCodesDown(62));  // 31 throws and the rest go on
+  EXPECT_EQ(Log.Args3D, std::vector<Integer>(Log.Built3D.size(), 10));
+  Log.Built3D.clear();
+  Model.Make3D(M, 20, true);
+  EXPECT_EQ(Log.Built3D, OddCodesDown(20));
+  Log.Built3D.clear();
+  Model.Make3D(M, 0, false);
+  Model.Make3D(M, -5, false);
+  EXPECT_TRUE(Log.Built3D.empty());
+  EXPECT_TRUE(M.Calls.empty());
+}
+
+TEST_F(ProductTest, Make2DDrawsFromTheTopAndNeverTheProduct)
+{
+  Model.SetExistDet(0, 1);
+  Model.DataDetail[0].PD = Details[0].get();  // an object at index 0 is still not drawn
+  Model.DataDetail[7].PD = nullptr;           // present without an object: skipped
+  M.SetOnlySizes2D(true);
+  Model.Make2D(M);
+  EXPECT_FALSE(M.IsOnlySizes2D());
+  std::vector<Integer> expected = OddCodesDown(62);
+  std::erase(expected, 7);
+  EXPECT_EQ(Log.Drawn2D, expected);
+}
+
+TEST_F(ProductTest, CodesOutsideTheTableAnswerEmpty)
+{
+  // The standard-part builder asks for code 95 of a 63-entry table.
+  for (Integer code : {95, 63, -1}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Model.NoteDet(code), TString());
+    EXPECT_EQ(Model.NumberDet(code), 0);
+    EXPECT_EQ(Model.MaterialDet(code), 0);
+    EXPECT_FALSE(Model.ExistDetail(code));
+    Model.SetCodeDet(code, 8, 1, -1);  // nothing to write
+    EXPECT_EQ(Model.GetCodeDet(code), TBaseDetail());
+    Model.SetExistDet(code, 7);
+    EXPECT_EQ(Model.NameDet(code, 0), TString());
+  }
+}
+
+TEST_F(ProductTest, FileNamesAndTheCurrentDetail)
+{
+  Model.prFileName = "D-";
+  Model.SetExistDet(4, 315);
+  EXPECT_EQ(Model.sfDetail(4, 0), TString("D-315"));
+  EXPECT_EQ(Model.sfDetail3D(4, 0), TString("D-315.m3d"));
+  EXPECT_EQ(Model.sfDetail2D(4, 0), TString("D-315.cdw"));
+  EXPECT_EQ(Model.sfDetail2D(4, 3), TString("D-315-3.cdw"));
+  {
+    TBracketTranslator translator;
+    EXPECT_EQ(Model.NameDet(4, 3), TString("[Detail 4] 3"));
+  }
+
+  TControlModel::Services.LeafLeftUp = [](Integer, Integer, Real& left, Real& top) {
+    left = 10;
+    top = 200;
+  };
+  M.R2->DI.comment = "kept";
+  EXPECT_FALSE(Model.SetCurrent(M, 6, 0));  // absent
+  EXPECT_EQ(M.R2->DI.comment, TString("kept"));
+  ASSERT_TRUE(Model.SetCurrent(M, 4, 0));
+  EXPECT_EQ(M.R2->DI.comment, TString("Detail 4"));
+  EXPECT_EQ(M.R2->DI.fileName, TString("D-315"));
+  EXPECT_EQ(M.R2->DI.Left, 75);
+  EXPECT_EQ(M.R2->DI.Top, 130);
+  TControlModel::Services = TControlModel::TServices();
+}
+
+TEST_F(ProductTest, DesignationsAddTheCatalogueName)
+{
+  ABaseDetail.Reset();
+  TextBase.Reset();
+  ABaseDetail.Set(Str(ZV_SOURCE_DIR "/tests/zoverorado/Service/Core/data"), Str("Details.tb"));
+  ABaseDetail.Init();
+  ASSERT_TRUE(ABaseDetail.Active);
+  const TBaseDetail pin{8, 1, -1};
+  const Str note = ABaseDetail.Name(pin);
+  ASSERT_FALSE(note.Empty());
+  Model.SetExistDet(3, 103);
+  Model.SetCodeDet(3, pin);
+  EXPECT_EQ(Model.GetCodeDet(3), pin);
+  EXPECT_EQ(Model.NoteDet(3), note);
+  EXPECT_EQ(Model.NoteDet(5), TString());  // no standard part
+  EXPECT_EQ(Model.MarkingDet(3, 0), Str(" ( ") + note + Str(" ) "));
+  EXPECT_EQ(Model.MarkingDet(5, 0), TString());
+  Model.NameMarking = "DIE";
+  EXPECT_EQ(Model.MarkingDet(3, 2), Str("DIE-103-2 ( ") + note + Str(" ) "));
+  ABaseDetail.Reset();
+  TextBase.Reset();
+  EXPECT_EQ(Model.NoteDet(3), TString());  // no catalogue
+  EXPECT_EQ(Model.MarkingDet(3, 0), TString("DIE-103"));
+}
+
+// Stream form -----------------------------------------------------------------------------------
+
+TEST_F(ControlModelTest, MarkingAndSignaturesStreamWithTheirHeader)
+{
+  Model.NameMarking = "DIE.01";
+  Model.SP.sPlant = "Works";
+  Model.SP.sHasRatified = "Petrov";
+  std::vector<Byte> bytes;
+  Model.to(bytes);
+  // Header: head and version, then NameMarking and the six signatures.
+  TKmfData expected;
+  for (const char* s : {"DIE.01", "Works", "", "", "", "", "Petrov"})
+    expected.Write(Str(s));
+  std::vector<Byte> body;
+  expected.to(body);
+  ASSERT_EQ(bytes.size(), body.size());
+  EXPECT_EQ(bytes, body);
+  Integer head, version;
+  std::memcpy(&head, bytes.data(), 4);
+  std::memcpy(&version, bytes.data() + 4, 4);
+  EXPECT_EQ(head, 0x017EDEDD);
+  EXPECT_EQ(version, 97);
+
+  TControlModel back("s", "h");
+  back.from(bytes);
+  EXPECT_EQ(back.NameMarking, TString("DIE.01"));
+  EXPECT_EQ(back.SP.sPlant, TString("Works"));
+  EXPECT_EQ(back.SP.sHasRatified, TString("Petrov"));
+  EXPECT_TRUE(back.SP.sDesign.Empty());
+}
+
+TEST_F(ControlModelTest, AStreamBeforeVersion33HoldsOnlyTheSignatures)
+{
+  TKmfData old;
+  old.SetVersion(32);
+  TStampParam sp;
+  sp.sDesign = "Ivanov";
+  sp.toStream(old);
+  std::vector<Byte> bytes;
+  old.to(bytes);
+  Model.NameMarking = "KEPT";
+  Model.from(bytes);
+  EXPECT_EQ(Model.NameMarking, TString("KEPT"));
+  EXPECT_EQ(Model.SP.sDesign, TString("Ivanov"));
+}
+
+TEST_F(ControlModelTest, ADamagedStreamChangesNothing)
+{
+  TControlModel source("s", "h");
+  source.NameMarking = "NEW";
+  source.SP.sDesign = "Sidorov";
+  source.SP.sHasRatified = "Petrov";
+  std::vector<Byte> bytes;
+  source.to(bytes);
+  bytes.resize(bytes.size() - 4);  // the last signature cut short
+  Model.NameMarking = "KEPT";
+  Model.SP.sDesign = "Ivanov";
+  TMessageLog log;
+  Model.from(bytes);
+  EXPECT_EQ(Model.NameMarking, TString("KEPT"));
+  EXPECT_EQ(Model.SP.sDesign, TString("Ivanov"));
+  EXPECT_EQ(log.Texts.size(), 1u);
 }

@@ -291,9 +291,9 @@ TEST_F(Composite, DimensionedRectangleRecordsItsSizes)
   EXPECT_EQ(ADimension3D[3].AX.y, 1);
   EXPECT_EQ(ADimension3D.Origin.x, 30);
   ASSERT_EQ(ADimension3D.ASizePoint.Count, 2);
-  EXPECT_EQ(ADimension3D.ASizePoint[0].T.x, 30);
-  EXPECT_EQ(ADimension3D.ASizePoint[0].T.y, 40);
-  EXPECT_EQ(ADimension3D.ASizePoint[1].T.x, -20);
+  EXPECT_EQ(ADimension3D.ASizePoint[0].O.x, 30);
+  EXPECT_EQ(ADimension3D.ASizePoint[0].O.y, 40);
+  EXPECT_EQ(ADimension3D.ASizePoint[1].O.x, -20);
   EXPECT_EQ(ADimension3D.ASizePoint[1].Q, TString("&03~0,2"));
   EXPECT_EQ(ADimension3D.ASizePoint[1].Detail2, code);
   EXPECT_EQ(ADimension3D.Gabaryt.RU.x, 30);
@@ -320,6 +320,6 @@ TEST_F(Composite, DimensionedCirclesAddSizePoints)
   EXPECT_EQ(M.Count(TDrawCall::kLine), 4);
   ASSERT_EQ(ADimension3D.ASizePoint.Count, 2);
   EXPECT_EQ(ADimension3D.ASizePoint[0].Q, TString("D1"));
-  EXPECT_EQ(ADimension3D.ASizePoint[1].T.x, 7);
+  EXPECT_EQ(ADimension3D.ASizePoint[1].O.x, 7);
   EXPECT_EQ(ADimension3D.ASizePoint[1].Q, TString("M6"));
 }

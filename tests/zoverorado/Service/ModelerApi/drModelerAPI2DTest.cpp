@@ -362,9 +362,9 @@ TEST_F(ModelerApi2DTest, NestedMacrosRedirectTheContainers)
   place[1] = 2;
   place[2] = 30;
   MA.drSetMacro2DParam(bytes, "frame.frw", "lib", 12, true, place);
-  EXPECT_EQ(zrapi::IUserParametersPtr(inner)->GetFileName(), L"frame.frw");
-  EXPECT_EQ(zrapi::IUserParametersPtr(inner)->GetLibraryName(), L"");
-  EXPECT_EQ(zrapi::IUserParametersPtr(inner)->GetCommand(), 12);
+  EXPECT_EQ(zrapi::IUserParametersPtr(inner)->GetLibraryFileName(), L"frame.frw");
+  EXPECT_EQ(zrapi::IUserParametersPtr(inner)->GetModuleName(), L"");
+  EXPECT_EQ(zrapi::IUserParametersPtr(inner)->GetCommandId(), 12);
   EXPECT_EQ(inner->GetPlacement(), (std::vector<double>{0, 1, 1, 2, 30}));
   EXPECT_TRUE(inner->GetEditable());
 

@@ -1,5 +1,6 @@
 // The host-API modeler's auxiliary 3D objects, 3D macros, plug-in objects
 // and view projections in a part of the headless host.
+#include "platform/p7k/PkAttribute.h"
 #include "platform/p7k/PkSolid.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
 
@@ -142,22 +143,44 @@ TEST_F(ModelerApi3DTest, NestedMacrosHoldTheirObjects)
   EXPECT_TRUE(zrapi::IsSameObject(outer->GetContents()[1], inner));
 }
 
+/// An operation that counts its rebuilds.
+struct CountingOperation : zrapi::BaseOperation3DPlugin {
+  int Rebuilds = 0;
+  bool RebuildOperation(zrapi::WrapSomething) override { return ++Rebuilds > 0; }
+};
+CountingOperation counting;
+
 TEST_F(ModelerApi3DTest, PluginObjectsDifferInTypeAndLibraryTexts)
 {
-  IModelObjectPtr plain = MA.drPlugin("{GUID}", 7);
-  IModelObjectPtr wire = MA.drPluginWF("{GUID}", 7);
+  const char* guid = "{10B6F409-46BE-40EE-AD8D-D38C62A9F4C3}";
+  PkUuid type;
+  ASSERT_TRUE(type.FromString(guid));
+  counting.Rebuilds = 0;
+  ASSERT_TRUE(host.OperationRegistry()->RegisterPlugin(&type, +[]() -> zrapi::BaseOperation3DPlugin* { return &counting; }));
+  IModelObjectPtr plain = MA.drPlugin(guid, 7);
+  IModelObjectPtr wire = MA.drPluginWF(guid, 7);
   ASSERT_TRUE(plain && wire);
   EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, wire));
   EXPECT_EQ(plain->GetModelObjectType(), zrapi::o3d_UserObjectOperation);
   EXPECT_EQ(wire->GetModelObjectType(), zrapi::o3d_UserWireFrame3D);
-  zrapi::IUserParametersPtr p(plain), w(wire);
-  EXPECT_EQ(p->GetTypeGuid(), L"{GUID}");
-  EXPECT_EQ(p->GetCommand(), 7);
-  EXPECT_EQ(p->GetFileName(), ToWide(R().FileName));
-  EXPECT_EQ(p->GetLibraryName(), L"");
-  EXPECT_EQ(w->GetFileName(), ToWide(R().PathFileName));
-  EXPECT_EQ(w->GetLibraryName(), ToWide(R().FileName));
+  zrapi::IUserParametersPtr p = zrapi::IUserObject3DPtr(plain)->GetUserParameters();
+  zrapi::IUserParametersPtr w = zrapi::IUserObject3DPtr(wire)->GetUserParameters();
+  EXPECT_EQ(p->GetIdentifier(), ToWide(guid));
+  EXPECT_EQ(p->GetCommandId(), 7);
+  EXPECT_EQ(p->GetLibraryFileName(), ToWide(R().FileName));
+  EXPECT_EQ(p->GetModuleName(), L"");
+  EXPECT_EQ(w->GetIdentifier(), ToWide(guid));
+  EXPECT_EQ(w->GetLibraryFileName(), ToWide(R().PathFileName));
+  EXPECT_EQ(w->GetModuleName(), ToWide(R().FileName));
   EXPECT_EQ(J().Count("IUserObject3D", "Update"), 0u);  // not updated
+  EXPECT_EQ(counting.Rebuilds, 0);
+  // Both are user objects of the part's model tree; the 584 object is the
+  // plug-in feature of the registered operation, the 602 one stays data.
+  EXPECT_EQ(Model()->GetUserObjects3D()->GetCount(), 2);
+  EXPECT_TRUE(zrapi::IUserObject3DPtr(plain)->Update());
+  EXPECT_EQ(counting.Rebuilds, 1);
+  EXPECT_TRUE(zrapi::IUserObject3DPtr(wire)->Update());
+  EXPECT_EQ(counting.Rebuilds, 1);
 }
 
 TEST_F(ModelerApi3DTest, ObjectState)

@@ -381,39 +381,39 @@ TEST_F(ModelerApiTest, UserStorageRecords)
   TVUI8 read = Bytes({9});
 
   // no storage yet: false, the data left alone
-  EXPECT_FALSE(drGetUserData(doc, "Key", read, nullptr));
+  EXPECT_FALSE(MA.drGetUserData(doc, "Key", read, nullptr));
   EXPECT_EQ(read, Bytes({9}));
-  EXPECT_FALSE(drGetUserData(nullptr, "Key", read, nullptr));
+  EXPECT_FALSE(MA.drGetUserData(nullptr, "Key", read, nullptr));
 
   // round trip, for the document and for an object
-  EXPECT_TRUE(drSetUserData(doc, "Key", bytes, false, nullptr));
-  EXPECT_TRUE(drGetUserData(doc, "Key", read, nullptr));
+  EXPECT_TRUE(MA.drSetUserData(doc, "Key", bytes, false, nullptr));
+  EXPECT_TRUE(MA.drGetUserData(doc, "Key", read, nullptr));
   EXPECT_EQ(read, bytes);
   IZelmarAPIObjectPtr part(Top(doc));
-  EXPECT_TRUE(drSetUserData(doc, "Tied", Bytes({5, 6}), false, part));
-  EXPECT_TRUE(drGetUserData(doc, "Tied", read, part));
+  EXPECT_TRUE(MA.drSetUserData(doc, "Tied", Bytes({5, 6}), false, part));
+  EXPECT_TRUE(MA.drGetUserData(doc, "Tied", read, part));
   EXPECT_EQ(read, Bytes({5, 6}));
-  EXPECT_FALSE(drGetUserData(doc, "Tied", read, nullptr));  // not the document's
+  EXPECT_FALSE(MA.drGetUserData(doc, "Tied", read, nullptr));  // not the document's
   const auto write = J().Find("IUserDataStorage", "Write");
   ASSERT_FALSE(write.empty());
   EXPECT_EQ(write[0].Values, (std::vector<std::string>{"", "Key", "<4 bytes>", "Key"}));
 
   // an absent key and an empty record read false with empty data
-  EXPECT_FALSE(drGetUserData(doc, "Absent", read, nullptr));
+  EXPECT_FALSE(MA.drGetUserData(doc, "Absent", read, nullptr));
   EXPECT_TRUE(read.empty());
-  EXPECT_TRUE(drSetUserData(doc, "Empty", TVUI8(), false, nullptr));
-  EXPECT_FALSE(drGetUserData(doc, "Empty", read, nullptr));
+  EXPECT_TRUE(MA.drSetUserData(doc, "Empty", TVUI8(), false, nullptr));
+  EXPECT_FALSE(MA.drGetUserData(doc, "Empty", read, nullptr));
 
   // a refused first write falls back to the other; saved only when written
   host.GetFailures().Inject("IUserDataStorage", "Write/4", zrapi::FailMode::MinusOne);
   J().Clear();
-  EXPECT_TRUE(drSetUserData(doc, "Again", bytes, true, nullptr));
+  EXPECT_TRUE(MA.drSetUserData(doc, "Again", bytes, true, nullptr));
   EXPECT_EQ(J().Count("IUserDataStorage", "Write"), 2u);
   EXPECT_EQ(J().Count("IZelmarDocument", "Save"), 1u);
-  EXPECT_TRUE(drGetUserData(doc, "Again", read, nullptr));
+  EXPECT_TRUE(MA.drGetUserData(doc, "Again", read, nullptr));
   host.GetFailures().Inject("IUserDataStorage", "Write/3", zrapi::FailMode::False);
   J().Clear();
-  EXPECT_FALSE(drSetUserData(doc, "Lost", bytes, true, nullptr));
+  EXPECT_FALSE(MA.drSetUserData(doc, "Lost", bytes, true, nullptr));
   EXPECT_EQ(J().Count("IZelmarDocument", "Save"), 0u);
   host.GetFailures().Clear();
 
@@ -428,7 +428,7 @@ TEST_F(ModelerApiTest, UserStorageRecords)
   EXPECT_TRUE(MA.drSetUserData(doc, "Objects2", objects, false, nullptr));  // through the other write
   EXPECT_TRUE(MA.drGetUserData(doc, "Objects2", back, nullptr));
   host.GetFailures().Inject("IUserDataStorage", "Read", zrapi::FailMode::Throw);
-  EXPECT_FALSE(drGetUserData(doc, "Key", read, nullptr));
+  EXPECT_FALSE(MA.drGetUserData(doc, "Key", read, nullptr));
 }
 
 TEST_F(ProductTest, TheRunningProcessHearsOfProgressAndMessages)

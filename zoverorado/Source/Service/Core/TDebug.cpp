@@ -1,7 +1,9 @@
 // Debug trace and timing.
 #include "Service/Core/TDebug.h"
 
+#include <cassert>
 #include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <string>
 
@@ -13,7 +15,23 @@ TDebugData& SharedData()
   return data;
 }
 
+std::mutex CaptureLock;
+TDebugCapture* Capture = nullptr;
+
 }  // namespace
+
+TDebugCapture::TDebugCapture()
+{
+  std::lock_guard<std::mutex> lock(CaptureLock);
+  assert(!Capture && "TDebugCapture: one capture at a time");
+  Capture = this;
+}
+
+TDebugCapture::~TDebugCapture()
+{
+  std::lock_guard<std::mutex> lock(CaptureLock);
+  Capture = nullptr;
+}
 
 TDebug::TDebug() : Data(&SharedData()) {}
 
@@ -23,7 +41,12 @@ TDebug& TDebug::Instance()
   return Debuger;
 }
 
-void TDebug::Output(const TString&) const {}
+void TDebug::Output(const TString& Text) const
+{
+  std::lock_guard<std::mutex> lock(CaptureLock);
+  if (Capture)
+    Capture->Lines.push_back(Text.toUtf8());
+}
 
 TDebug::TTime TDebug::GetTime()
 {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Service/Core/DString.h"
 #include "Service/Core/TArray.h"
@@ -29,7 +31,8 @@ public:
   /// The process-wide trace object, made at first use.
   static TDebug& Instance();
 
-  /// Writes one trace line: nothing in the delivered configuration.
+  /// Writes one trace line: nothing in the delivered configuration (a
+  /// TDebugCapture made by a test receives it).
   void Output(const TString& Text) const;
   /// Level > 0.
   Boolean Active() const { return Data->Level > 0; }
@@ -67,4 +70,17 @@ class TATime : public TArrayOf<TDebug::TTime>
 public:
   explicit TATime(Integer Size) : TArrayOf<TDebug::TTime>(Size, Size) {}
   ~TATime() override = default;
+};
+
+/// Catches the trace for tests: while one exists, every line given to
+/// TDebug::Output is appended to Lines (UTF-8). One capture at a time.
+class TDebugCapture
+{
+public:
+  TDebugCapture();
+  ~TDebugCapture();
+  TDebugCapture(const TDebugCapture&) = delete;
+  TDebugCapture& operator=(const TDebugCapture&) = delete;
+
+  std::vector<std::string> Lines;
 };

@@ -15,6 +15,9 @@ class TDetailCode
 public:
   TDetailCode() = default;
   TDetailCode(const TDetailCode&) = default;
+  /// The whole word as it stands (detail << 16 | copy << 8 | suffix), as
+  /// records and modelers pass codes.
+  TDetailCode(Integer code) : Code(code) {}
   /// Detail and suffix, copy 0.
   TDetailCode(Integer detail, Integer suffics) { Set(detail, suffics, 0); }
   TDetailCode& operator=(const TDetailCode&) = default;

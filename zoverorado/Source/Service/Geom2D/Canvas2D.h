@@ -1,5 +1,5 @@
 // The narrow drawing interface through which plane geometry draws its debug
-// pictures. The in-view canvas (TGImage, in Events) implements it.
+// pictures. The OpenGL canvas (TGImage, in Service/GImage) implements it.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@ class TCanvas2D
 {
 public:
   enum TPenStyles : Integer {
+    psUnknown = 0,
     psSolid = 1,
     psThinSolid = 2,
     psDash = 3,

@@ -103,7 +103,9 @@ public:
   TCurve2D* Trimmed(Real& t1, Real& t2, Integer sense) const override;
   /// The offset by rad (positive outward of the closed chain, whatever its
   /// sense): offset items (Atr 1) joined by fillet arcs (Atr 2) at convex
-  /// corners and trimmed at their crossing at concave ones, without loops.
+  /// corners and trimmed at their crossing at concave ones, without loops
+  /// and without parts that enclose no area (the spurs left where the
+  /// offset collapses a tooth or slot of exactly twice its distance).
   TCurve2D* Offset(Real rad) const override;
   /// Reverses the chain: an open contour runs backwards from its last item;
   /// a closed one keeps its first item first and runs the cycle backwards.

@@ -8,6 +8,74 @@
 #include <cmath>
 #include <vector>
 
+namespace {
+
+// Whether b runs straight back along a: two segments P -> Q and Q -> R with R
+// on the line PQ and Q -> R against P -> Q; or b is a reversed.
+bool RunsBack(const TCurve2D* a, const TCurve2D* b)
+{
+  const Real eps = TMathDef::metricNear;
+  const TPoint2D P = a->PointTMin(), Q = a->PointTMax(), R = b->PointTMax();
+  if (!Q.EquEps(b->PointTMin(), eps))
+    return false;
+  if (a->IsType() == tLineSeg && b->IsType() == tLineSeg) {
+    const TVector2D u = Q - P, v = R - Q;
+    const Real lu = u.Len(), lv = v.Len();
+    return lu > eps && lv > eps && u * v < 0 && std::fabs(u | v) / lu <= eps;
+  }
+  if (a->IsType() != b->IsType() || !R.EquEps(P, eps))
+    return false;
+  TPoint2D ma, mb;
+  a->PointOn(a->GetTMid(), ma);
+  b->PointOn(b->GetTMid(), mb);
+  return ma.EquEps(mb, eps);
+}
+
+// Removes the parts of the chain that enclose no area: items that run back
+// along the item before them (zero-width spurs, back-tracking segments). The
+// two become the one segment from the first's start to the second's end, or
+// nothing when that is a point; on a closed chain the last item is followed
+// by the first.
+void DropSpurs(TContour& Result, Boolean closedChain)
+{
+  std::vector<TCurve2D*> items;
+  for (Integer i = 0; i < Result.Count; ++i)
+    if (Result[i])
+      items.push_back(Result[i]->Duplicate());
+  bool changed = true;
+  while (changed && items.size() >= 2) {
+    changed = false;
+    const size_t m = items.size();
+    for (size_t i = 0; i < m && !changed; ++i) {
+      const size_t j = (i + 1) % m;
+      if ((j == 0 && !closedChain) || !RunsBack(items[i], items[j]))
+        continue;
+      const TPoint2D P = items[i]->PointTMin(), R = items[j]->PointTMax();
+      TCurve2D* merged = nullptr;
+      if (!P.EquEps(R, TMathDef::metricNear)) {
+        merged = new TLineSeg(P, R, items[i]->Atr);
+        merged->Name2 = items[i]->Name2;
+      }
+      delete items[i];
+      delete items[j];
+      items[i] = merged;
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(j));
+      items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
+      changed = true;
+    }
+  }
+  if (static_cast<Integer>(items.size()) == Result.Count) {
+    for (TCurve2D* c : items)
+      delete c;
+    return;
+  }
+  Result.Clear();
+  for (TCurve2D* c : items)
+    Result.Add(c);
+}
+
+}  // namespace
+
 // Trimming ---------------------------------------------------------------------------
 
 void TContour::Trimm(Real t1, Real t2)
@@ -349,6 +417,7 @@ TCurve2D* TContour::Offset(Real rad) const
       result->Add(joint[i]);
   }
   RemoveLoops(*result, rad);
+  DropSpurs(*result, closedChain);
   result->Refresh();
   return result;
 }

@@ -37,12 +37,18 @@ TCurve2D::~TCurve2D() = default;
 
 void TCurve2D::Calculate() const
 {
-  if (metricLength >= 0)
+  // Each cache is filled when it is empty, whichever of them an element's
+  // own members filled first.
+  const bool length = metricLength < 0, range = paramLength < 0, box = Gabaryt.IsEmpty();
+  if (!length && !range && !box)
     return;
   closed = IsClosed();
-  metricLength = GetMetricLength();
-  paramLength = GetTMax() - GetTMin();
-  Rect(Gabaryt);
+  if (length)
+    metricLength = GetMetricLength();
+  if (range)
+    paramLength = GetTMax() - GetTMin();
+  if (box)
+    Rect(Gabaryt);
 }
 
 void TCurve2D::Refresh() const

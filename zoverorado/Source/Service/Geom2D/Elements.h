@@ -63,7 +63,7 @@ public:
 
   virtual TElement IsType() const { return tCurve2D; }
   virtual operator TString() const { return TString(); }
-  /// Fills the caches when the metric length is not computed.
+  /// Fills the caches that are not computed.
   virtual void Calculate() const;
   /// Marks the caches as not computed.
   virtual void Refresh() const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 // The centre of the circle through three points, from the determinant of
@@ -56,32 +57,36 @@ TCircle Circum(const TPoint2D& A, const TPoint2D& B, const TPoint2D& Q)
 
 void TPolyLine::ConvexHull(TPolyLine& Result) const
 {
-  Result.Points.Clear();
+  auto& H = Result.Points;
   const Integer n = Points.Count;
+  // The result is sized once: the chain holds at most n + 1 points (the first
+  // comes back at the end), so points are written without growing the array
+  // one Add at a time. (Rounding in the turn test could in theory add a
+  // point more; the array then grows by its rule.)
+  H.SetSize(n + 1, true);
   if (n <= 2) {
-    for (Integer i = 0; i < n; ++i)
-      Result.Points.Add(Points[i]);
+    std::copy(Points.Array(), Points.Array() + n, H.Array());
+    H.Count = n;
     return;
   }
-  TArrayOf<TPoint2D> sorted(n, 16);
-  for (Integer i = 0; i < n; ++i)
-    sorted.Add(Points[i]);
+  std::vector<TPoint2D> sorted(Points.Array(), Points.Array() + n);
   // Ascending by x, then y, exact. (Equal points are alike, so any sort gives
   // the same sequence; this one stays n log n on outlines given in order.)
   std::sort(sorted.begin(), sorted.end());
-  auto& H = Result.Points;
+  Integer k = 0;
+  auto push = [&H, &k](const TPoint2D& p) { H.Item(k++) = p; };
   for (Integer i = 0; i < n; ++i) {
-    while (H.Count >= 2 && Relative(H[H.Count - 2], H[H.Count - 1], sorted[i]) <= 0)
-      H.Count--;
-    H.Add(sorted[i]);
+    while (k >= 2 && Relative(H[k - 2], H[k - 1], sorted[i]) <= 0)
+      --k;
+    push(sorted[i]);
   }
-  const Integer L = H.Count;
+  const Integer L = k;
   for (Integer i = n - 2; i >= 0; --i) {
-    while (H.Count > L && Relative(H[H.Count - 2], H[H.Count - 1], sorted[i]) <= 0)
-      H.Count--;
-    H.Add(sorted[i]);
+    while (k > L && Relative(H[k - 2], H[k - 1], sorted[i]) <= 0)
+      --k;
+    push(sorted[i]);
   }
-  H.Count--;
+  H.Count = k - 1;
 }
 
 void TPolyLine::MinCircleWelzl(TArrayOf<TPoint2D>& R, Integer n, TCircle& Result) const
@@ -143,11 +148,14 @@ void TPolyLine::GetMin(TCircle& Result) const
     return;
   }
   // Welzl's algorithm in expected linear time needs the points in random
-  // order; a fixed seed keeps the result the same on every run.
+  // order; a fixed seed keeps the result the same on every run. It works
+  // relative to the first point, so that sets far from the origin keep the
+  // precision of those near it.
+  const TPoint2D O = Points[0];
   TPolyLine shuffled;
   shuffled.Points.SetSize(n, false);
   for (Integer i = 0; i < n; ++i)
-    shuffled.Points.Add(Points[i]);
+    shuffled.Points.Add(TPoint2D(Points[i].x - O.x, Points[i].y - O.y));
   std::uint64_t state = 0x9E3779B97F4A7C15ull;
   for (Integer i = n - 1; i > 0; --i) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -157,7 +165,7 @@ void TPolyLine::GetMin(TCircle& Result) const
   TArrayOf<TPoint2D> boundary(4, 4);
   TCircle c;
   shuffled.MinCircleWelzl(boundary, n, c);
-  Result = c;
+  Result = TCircle(c.x + O.x, c.y + O.y, c.Radius);
 }
 
 void TPolyLine::GetMin(TORect2D& Result) const

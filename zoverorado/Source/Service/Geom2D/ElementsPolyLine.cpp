@@ -219,11 +219,14 @@ Real TPolyLine::OrientationArea() const
   const Integer n = Points.Count;
   if (n < 3)
     return 0;
+  // The products are taken relative to the first vertex: on absolute
+  // coordinates far from the origin (plant coordinates) they would cancel.
+  const TPoint2D O = Points[0];
   Real s = 0;
-  for (Integer k = 0; k < n; ++k) {
-    const TPoint2D& A = Points[k];
-    const TPoint2D& B = Points[(k + 1) % n];
-    s += A.x * B.y - B.x * A.y;
+  for (Integer k = 1; k + 1 < n; ++k) {
+    const Real ax = Points[k].x - O.x, ay = Points[k].y - O.y;
+    const Real bx = Points[k + 1].x - O.x, by = Points[k + 1].y - O.y;
+    s += ax * by - bx * ay;
   }
   return s / 2;
 }

@@ -1,9 +1,16 @@
-// The product's control model as the modeler layer reads it.
+// The product's control model: the table of details, file names,
+// designations, the current detail, the builds of all details and the stream
+// form of the project marking and signatures.
 #include "Service/Modeler/drControlModel.h"
 
 #include "Service/Core/Dictionary.h"
+#include "Service/Core/KmfData.h"
+#include "Service/Core/TArray.h"
+#include "Service/Core/TextBase.h"
+#include "Service/Modeler/drDetail.h"
 #include "Service/Modeler/drModeler.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -30,9 +37,32 @@ void TStampParam::dr2D() const
     }
 }
 
+void TStampParam::toStream(TKmfData& stream) const
+{
+  for (const Str* s : {&sPlant, &sDesign, &sChecked, &sTechChecked, &sNormoChecked, &sHasRatified})
+    stream.Write(*s);
+}
+
+void TStampParam::fromStream(TKmfData& stream)
+{
+  for (Str* s : {&sPlant, &sDesign, &sChecked, &sTechChecked, &sNormoChecked, &sHasRatified})
+    stream.Read(*s);
+}
+
 // Table of details --------------------------------------------------------------------------------
 
 TControlModel::TServices TControlModel::Services;
+
+void TControlModel::dcDetail::Swap(dcDetail& E)
+{
+  std::swap(Number, E.Number);
+  std::swap(Name, E.Name);
+  std::swap(Material, E.Material);
+  std::swap(Shoroh, E.Shoroh);
+  std::swap(Scale2, E.Scale2);
+  std::swap(PD, E.PD);
+  std::swap(DC, E.DC);
+}
 
 TControlModel::TControlModel(const Str& iStateName, const Str& iHelpName) : StateName(iStateName), HelpName(iHelpName)
 {
@@ -45,7 +75,7 @@ void TControlModel::SetDetails(dcDetail* iDataDetail, Integer iCountDetail)
   for (Integer i = 0; i < CountDetail; ++i)
     for (Integer j = 0; j < CountDetail; ++j)
       if (DataDetail[j].Number == i) {
-        std::swap(DataDetail[i], DataDetail[j]);
+        DataDetail[i].Swap(DataDetail[j]);
         DataDetail[i].Number = 0;
         break;
       }
@@ -75,6 +105,32 @@ Integer TControlModel::MaterialDet(Integer Detail) const
   return e ? e->Material : 0;
 }
 
+void TControlModel::SetCodeDet(Integer Detail, const TBaseDetail& Code)
+{
+  if (dcDetail* e = Entry(Detail))
+    e->DC = Code;
+}
+
+void TControlModel::SetCodeDet(Integer Detail, Integer ID, Integer Index, Integer Index2)
+{
+  SetCodeDet(Detail, TBaseDetail{ID, Index, Index2});
+}
+
+const TBaseDetail& TControlModel::GetCodeDet(Integer Detail) const
+{
+  static const TBaseDetail none;
+  const dcDetail* e = Entry(Detail);
+  return e ? e->DC : none;
+}
+
+Integer TControlModel::DetailByNumber(Integer NumberDet) const
+{
+  for (Integer i = 0; DataDetail && i < CountDetail; ++i)
+    if (DataDetail[i].Number == NumberDet)
+      return i;
+  return -1;
+}
+
 Str TControlModel::NameDet(Integer Detail, Integer Suffics) const
 {
   const dcDetail* e = Entry(Detail);
@@ -88,15 +144,23 @@ Str TControlModel::NameDet(Integer Detail, Integer Suffics) const
 
 Str TControlModel::MarkingDet(Integer Detail, Integer Suffics) const
 {
-  if (NameMarking.Empty())
-    return Str();
-  Str marking = DC(NameMarking) + Str("-") + Str(NumberDet(Detail));
-  if (Suffics != 0)
-    marking = marking + Str("-") + Str(Suffics);
+  Str marking;
+  if (!NameMarking.Empty()) {
+    marking = DC(NameMarking) + Str("-") + Str(NumberDet(Detail));
+    if (Suffics != 0)
+      marking = marking + Str("-") + Str(Suffics);
+  }
+  const TBaseDetail& code = GetCodeDet(Detail);
+  if (code.ID != 0 && ABaseDetail.Active)
+    marking = marking + Str(" ( ") + ABaseDetail.Name(code) + Str(" ) ");
   return marking;
 }
 
-Str TControlModel::NoteDet(Integer Detail) const { return Str(); }
+Str TControlModel::NoteDet(Integer Detail) const
+{
+  const dcDetail* e = Entry(Detail);
+  return e && ABaseDetail.Active ? ABaseDetail.Name(e->DC) : Str();
+}
 
 Integer TControlModel::TypeDet(Integer Detail, Integer Suffics) const { return 0; }
 
@@ -112,6 +176,8 @@ Str TControlModel::sfDetail3D(Integer Detail, Integer Suffics) const
 {
   return sfDetail(Detail, Suffics) + Str(Detail == 0 ? ".a3d" : ".m3d");
 }
+
+Str TControlModel::sfDetail2D(Integer Detail, Integer Suffics) const { return sfDetail(Detail, Suffics) + Str(".cdw"); }
 
 Boolean TControlModel::SetCurrent(TModeler3D& M, Integer Detail, Integer subDetail)
 {
@@ -135,6 +201,74 @@ Boolean TControlModel::SetCurrent(TModeler3D& M, Integer Detail, Integer subDeta
   DI.Left = left + 65;
   DI.Top = top - 70;
   return true;
+}
+
+// Builds of all details ---------------------------------------------------------------------------
+
+void TControlModel::Make2D(TModeler3D& M)
+{
+  M.SetOnlySizes2D(false);
+  for (Integer i = CountDetail - 1; i >= 1; --i) {
+    const dcDetail& e = DataDetail[i];
+    if (e.Number == 0 || !e.PD)
+      continue;
+    try {
+      e.PD->dr2D();
+    } catch (...) {
+      // One detail's failure does not stop the others.
+    }
+  }
+}
+
+void TControlModel::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPhantom)
+{
+  for (Integer i = std::min(fromDetail, CountDetail - 1); i >= 1; --i) {
+    const dcDetail& e = DataDetail[i];
+    if (e.Number == 0 || !e.PD)
+      continue;
+    try {
+      e.PD->dr3D(10);
+    } catch (...) {
+      // One detail's failure does not stop the others.
+    }
+  }
+}
+
+// Stream form -------------------------------------------------------------------------------------
+
+void TControlModel::Write(TKmfData& stream) const
+{
+  stream.Write(NameMarking);
+  SP.toStream(stream);
+}
+
+void TControlModel::Read(TKmfData& stream)
+{
+  Str marking = NameMarking;
+  TStampParam sp = SP;
+  if (stream.Version() > 32)
+    stream.Read(marking);
+  sp.fromStream(stream);
+  if (stream.Error()) {  // a damaged block changes nothing
+    ArrayDetail::StreamMessage(false);
+    return;
+  }
+  NameMarking = marking;
+  SP = sp;
+}
+
+void TControlModel::to(std::vector<Byte>& Result) const
+{
+  TKmfData stream;
+  Write(stream);
+  stream.to(Result);
+}
+
+void TControlModel::from(const std::vector<Byte>& Data)
+{
+  TKmfData stream;
+  stream.from(Data);
+  Read(stream);
 }
 
 // The control model in use ------------------------------------------------------------------------

@@ -1,16 +1,22 @@
-// The product's control model as the modeler layer reads it: the table of
-// details (presence, names, designations, files, materials) and the
-// title-block signatures. The product installs its own control model, derived
-// from TControlModel, at start-up (SetControlModel); until then a default one
-// with a small empty table answers.
+// The product's control model: the table of details indexed by detail code
+// (presence, names, designations, files, materials, the detail objects), the
+// title-block signatures, the drawing and building of every present detail,
+// and the project marking's stream form. The modeler layer reads it, so it
+// lives here; the product installs its own control model, derived from
+// TControlModel, at start-up (SetControlModel); until then a default one with
+// a small empty table answers.
 #pragma once
+
+#include <vector>
 
 #include "Service/Core/BaseDetail.h"
 #include "Service/Core/DString.h"
 #include "Service/Core/Types.h"
 
 class TDetail;
+class TKmfData;
 class TModeler3D;
+class TRegistrator;
 
 /// The title block of the current sheet as a modeler fills it: a cell is
 /// selected by its standard column number, then written line by line.
@@ -34,6 +40,9 @@ public:
   virtual void dr2D() const;
   /// Registers the title block dr2D writes into (null: none); returns the previous one.
   static TTitleBlock* SetTitleBlock(TTitleBlock* Block);
+  /// The six signatures, sPlant first.
+  virtual void toStream(TKmfData& stream) const;
+  virtual void fromStream(TKmfData& stream);
 
   Str sPlant;        ///< the enterprise
   Str sDesign;       ///< designer
@@ -56,6 +65,9 @@ public:
     Real Scale2 = 1;       ///< drawing scale
     TDetail* PD = nullptr; ///< the detail object (not owned)
     TBaseDetail DC;        ///< standard-part code
+
+    /// Exchanges every field with E.
+    void Swap(dcDetail& E);
   };
 
   /// What the host-API modeler provides to SetCurrent once it is bound:
@@ -70,25 +82,52 @@ public:
   static TServices Services;
 
   TControlModel(const Str& iStateName, const Str& iHelpName);
+  TControlModel(const TControlModel&) = delete;
+  TControlModel& operator=(const TControlModel&) = delete;
   virtual ~TControlModel() = default;
+
+  /// Draws every present detail that has a detail object, from the last
+  /// index down to 1 (the product, index 0, is not drawn here), after
+  /// clearing the modeler's sizes-only flag. A detail that throws is skipped.
+  virtual void Make2D(TModeler3D& M);
+  /// Builds (dr3D (10)) every present detail that has a detail object, from
+  /// min(fromDetail, CountDetail - 1) down to 1, one after another; a detail
+  /// that throws is skipped. M and NeedPhantom are for the products that
+  /// build in parallel.
+  virtual void Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPhantom);
+  /// Announces the product's parameters; nothing here.
+  virtual void Announcement(TRegistrator& R) {}
 
   /// Attaches the table (not owned) and puts every entry at the index of the
   /// code its Number names; then every detail is absent.
   void SetDetails(dcDetail* iDataDetail, Integer iCountDetail);
   /// Sets a detail's number; 0 removes the detail.
   void SetExistDet(Integer Detail, Integer N);
-  /// True for code 0 (the product itself) and for a detail whose number is above 0.
+  /// True for code 0 (the product itself) and for a detail whose number is
+  /// above 0; false for a code outside the table.
   Boolean ExistDetail(Integer Detail) const;
+  Boolean ExistDet(Integer Detail) const { return ExistDetail(Detail); }
+  /// The detail's number; 0 for a code outside the table.
   Integer NumberDet(Integer Detail) const;
-  /// Row of the detail's material in the material table.
+  /// Row of the detail's material in the material table; 0 outside the table.
   Integer MaterialDet(Integer Detail) const;
+  /// Sets the detail's standard-part code; nothing outside the table.
+  void SetCodeDet(Integer Detail, const TBaseDetail& Code);
+  void SetCodeDet(Integer Detail, Integer ID, Integer Index, Integer Index2);
+  /// The detail's standard-part code; outside the table an empty code.
+  const TBaseDetail& GetCodeDet(Integer Detail) const;
+  /// Index of the first entry whose number is NumberDet; -1 when none.
+  Integer DetailByNumber(Integer NumberDet) const;
   /// The translated name, then " " and the suffix when it is not 0; empty
   /// for a code outside the table.
   virtual Str NameDet(Integer Detail, Integer Suffics) const;
   /// The designation: the translated project marking, "-", the detail's
-  /// number and, with a suffix, "-" and the suffix; empty without a marking.
+  /// number and, with a suffix, "-" and the suffix (nothing of this without
+  /// a marking); then, for a standard part while the catalogue is loaded,
+  /// " ( ", its catalogue designation and " ) ".
   virtual Str MarkingDet(Integer Detail, Integer Suffics) const;
-  /// The note from the standard-part catalogue; empty here.
+  /// The catalogue designation of the detail's standard-part code while the
+  /// catalogue is loaded; empty otherwise and for a code outside the table.
   virtual Str NoteDet(Integer Detail) const;
   /// Section of the specification the detail goes into; 0 here.
   virtual Integer TypeDet(Integer Detail, Integer Suffics) const;
@@ -96,9 +135,22 @@ public:
   Str sfDetail(Integer Detail, Integer Suffics) const;
   /// sfDetail with ".a3d" for the product (code 0) and ".m3d" for a detail.
   Str sfDetail3D(Integer Detail, Integer Suffics) const;
+  /// sfDetail with ".cdw".
+  Str sfDetail2D(Integer Detail, Integer Suffics) const;
   /// Makes the detail the modeler's current one (its DI); false, with
   /// nothing set, for an absent detail.
   Boolean SetCurrent(TModeler3D& M, Integer Detail, Integer subDetail);
+
+  /// NameMarking, then the signatures.
+  void Write(TKmfData& stream) const;
+  /// Reads what Write wrote; a stream older than version 33 holds only the
+  /// signatures, and NameMarking is kept. A damaged stream changes nothing
+  /// and shows the stream reading message.
+  void Read(TKmfData& stream);
+  /// Write into a new memory stream (header 0x017EDEDD, version 97), as bytes.
+  void to(std::vector<Byte>& Result) const;
+  /// Read from bytes made by to; the version comes from their header.
+  void from(const std::vector<Byte>& Data);
 
   dcDetail* DataDetail = nullptr;
   Integer CountDetail = 0;
@@ -112,7 +164,8 @@ public:
   TStampParam SP;   ///< title-block signatures
 
 private:
-  const dcDetail* Entry(Integer Detail) const
+  /// The entry of a code inside the table, else null.
+  dcDetail* Entry(Integer Detail) const
   {
     return DataDetail && Detail >= 0 && Detail < CountDetail ? &DataDetail[Detail] : nullptr;
   }

@@ -9,6 +9,8 @@ namespace {
 std::atomic<Integer> ModelerCounter{0};
 }  // namespace
 
+Integer NextModelerCount() { return ++ModelerCounter; }
+
 // Transform stack ---------------------------------------------------------------------------
 
 TTransf2D::TTransf2D() : AMtr(UsualDepth, UsualDepth) {}
@@ -81,7 +83,7 @@ void TRegistryModeler2D::Let(const TRegistryModeler2D& RM)
 
 TModeler2D::TModeler2D(TConstraint2D& iConstraint2D) : R2(new TRegistryModeler2D(iConstraint2D), true)
 {
-  R2->Count = ++ModelerCounter;
+  R2->Count = NextModelerCount();
 }
 
 void TModeler2D::SetMainName(SimpleName iName, SimpleName iAdd)

@@ -15,6 +15,7 @@
 
 #include "Service/Core/DString.h"
 #include "Service/Core/TArray.h"
+#include "Service/Core/TDetailCode.h"
 #include "Service/Core/TDebug.h"
 #include "Service/Core/TPointer.h"
 #include "Service/Core/Types.h"
@@ -29,6 +30,10 @@ class TMtr3D;
 using SimpleName = UInteger;
 /// A detail number of the product's detail enumeration.
 using TDcDetail = Integer;
+
+/// The next value of the process-wide counter that numbers modelers and
+/// their registries (safe from any thread).
+Integer NextModelerCount();
 
 /// Which implementation a modeler is.
 enum TypeModeler : Integer { mUknown = 0, mAPI = 1, mP7K = 2 };
@@ -192,11 +197,7 @@ public:
   Integer GetDetCode() const { return R2->IDetCode; }
   /// The code of the detail being drawn: detail in the top 16 bits, the low
   /// byte of the suffix in the low byte (copy index 0).
-  Integer GetDetailCode() const
-  {
-    return static_cast<Integer>((static_cast<UInteger>(R2->DI.cDetail) << 16) |
-                                (static_cast<UInteger>(R2->DI.cSuffics) & 0xFFu));
-  }
+  Integer GetDetailCode() const { return TDetailCode(R2->DI.cDetail, R2->DI.cSuffics).Int(); }
   Boolean IsOnlySizes2D() const { return R2->OnlySizes2D; }
   void SetOnlySizes2D(Boolean U) { R2->OnlySizes2D = U; }
   Boolean& NeedFixConstraintPoint() { return R2->Constraint2D.FixFirst; }

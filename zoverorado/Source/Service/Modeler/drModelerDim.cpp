@@ -1,10 +1,96 @@
-// The model's 3D dimensions and 2D size points.
+// The model's 3D dimension records, 2D size points and ordinate chains.
 #include "Service/Modeler/drModelerDim.h"
 
-TADimension3D::TADimension3D(TAVariable& iVariables)
-  : TArrayOf<TDimension3D>(256, 256), APoint3D(64, 64), ASizePoint(128, 128), Variables(iVariables)
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "Service/Core/KmfData.h"
+#include "Service/Modeler/drModeler.h"
+
+// TDimension3D -------------------------------------------------------------------------------
+
+void TDimension3D::Evaluate(const TMtr3D& M)
+{
+  switch (Type) {
+    case tdLinear: {
+      TPoint3D A = P11, B = P12;
+      A.Mtr(M);
+      A.Move(AY, TextOffsetLinear);
+      B.Mtr(M);
+      B.Move(AY, TextOffsetLinear);
+      T.Set((A.x + B.x) / 2, (A.y + B.y) / 2, (A.z + B.z) / 2);
+      break;
+    }
+    case tdRadial:
+      T = P11;
+      T.Mtr(M);
+      T.Move(AX, V + TextOffsetRadial);
+      break;
+    default:
+      break;
+  }
+}
+
+void TDimension3D::toStream(TKmfData& S) const
+{
+  Detail2.toStream(S);
+  S.Write(VId);
+  S.Write(V);
+  S.Write(static_cast<Integer>(Type));
+  O.toStream(S);
+  AX.toStream(S);
+  AY.toStream(S);
+  P11.toStream(S);
+  P12.toStream(S);
+}
+
+void TDimension3D::fromStream(TKmfData& S)
+{
+  Detail2.fromStream(S);
+  S.Read(VId);
+  S.Read(V);
+  Type = static_cast<TType>(S.ReadInteger());
+  O.fromStream(S);
+  AX.fromStream(S);
+  AY.fromStream(S);
+  P11.fromStream(S);
+  P12.fromStream(S);
+}
+
+void TDimension3D::Set2D0(Real x, Real y, const TDetailCode& Det, const Str& Text)
+{
+  Type = td2DFromZero;
+  O.Set(x, y, 0);
+  Detail2 = Det;
+  Q = Text;
+  T = TPoint3D();
+}
+
+// TADimensionList -----------------------------------------------------------------------------
+
+void TADimensionList::Clear()
+{
+  for (Integer i = 0; i < Count; ++i)
+    FArray[i] = TDimension3D();
+  TArrayOf<TDimension3D>::Clear();
+}
+
+// TADimension3D: 3D records -------------------------------------------------------------------
+
+TADimension3D::TADimension3D(TRegistrator& iRegistry, TModeler2D* iM, TAVariable& iVariables)
+  : TADimensionList(256, 256),
+    ASizePoint(128, 128),
+    APoint3D(64, 64),
+    Registry(iRegistry),
+    M(iM, false),
+    Variables(iVariables),
+    defQuality("h14")
 {
 }
+
+TADimension3D::~TADimension3D() = default;
 
 std::recursive_mutex& TADimension3D::Mutex()
 {
@@ -14,57 +100,248 @@ std::recursive_mutex& TADimension3D::Mutex()
 
 const Str& TADimension3D::NameAttrDim()
 {
-  static const Str name("NameAttrDimIndex");
+  static const Str name(NameAttrDimKey);
   return name;
 }
 
-void TADimension3D::AddLDim(const Real& V, const TPoint3D& O, const TVector3D& AX, const TVector3D& AY, Integer Det)
+void TADimension3D::AddRecord(TDimension3D::TType Type, const Real& V, const TPoint3D& O, const TVector3D& AX,
+                              const TVector3D& AY, const TDetailCode& Det)
 {
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
   TDimension3D D;
-  D.Type = TDimension3D::tdLinear;
+  D.Type = Type;
   D.Detail2 = Det;
   D.V = V;
   D.O = O;
   D.AX = AX;
   D.AY = AY;
-  D.VId = Registrator.GetId(&V);
+  D.P11 = O;
+  D.P12 = O;
+  D.P12.Move(AX, V);
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  D.VId = Registry.GetId(&V);
   Add(D);
 }
 
-void TADimension3D::Add2D(const Real& x, const Real& y, Integer Det, const Str& S)
+void TADimension3D::AddLDim(const Real& V, const TPoint3D& O, const TVector3D& AX, const TVector3D& AY,
+                            const TDetailCode& Det)
 {
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
-  TDimension3D D;
-  D.Type = TDimension3D::td2DFromZero;
-  D.Detail2 = Det;
-  D.T = TPoint3D(x, y, 0);
-  D.O = D.T;
-  D.Q = S;
-  ASizePoint.Add(D);
+  AddRecord(TDimension3D::tdLinear, V, O, AX, AY, Det);
 }
 
-void TADimension3D::Clear2D(Integer Det)
+void TADimension3D::AddRDim(const Real& V, const TPoint3D& O, const TVector3D& AX, const TVector3D& AY,
+                            const TDetailCode& Det)
 {
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
-  ASizePoint.Clear();
-  TDimension3D D;
-  D.Type = TDimension3D::td2DFromZero;
-  D.Detail2 = Det;
-  ASizePoint.Add(D);
+  AddRecord(TDimension3D::tdRadial, V, O, AX, AY, Det);
 }
 
-void TADimension3D::GetLinkVars(Integer D, TArrayOf<int>& Vars)
+TDimension3D* TADimension3D::GetDim(Integer Id)
+{
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  for (Integer i = 0; i < Count; ++i)
+    if (FArray[i].VId == Id)
+      return &FArray[i];
+  return nullptr;
+}
+
+void TADimension3D::GetLinkVars(const TDetailCode& D, TArrayOf<int>& Vars)
 {
   std::lock_guard<std::recursive_mutex> lock(Mutex());
   Vars.Clear();
   for (Integer i = 0; i < Count; ++i)
-    if ((*this)[i].Detail2 == D && (*this)[i].VId != 0)
-      Vars.Add((*this)[i].VId);
+    if (FArray[i].Detail2 == D && FArray[i].VId != 0)
+      Vars.Add(FArray[i].VId);
+}
+
+void TADimension3D::Clear()
+{
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  TADimensionList::Clear();
+}
+
+void TADimension3D::Clear3D()
+{
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  TADimensionList::Clear();
+  APoint3D.Clear();
+}
+
+// TADimension3D: size points ------------------------------------------------------------------
+
+void TADimension3D::Add2D(const Real& x, const Real& y, const TDetailCode& Det, const Str& S)
+{
+  TDimension3D D;
+  D.Set2D0(x, y, Det, S);
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  ASizePoint.Add(D);
+}
+
+void TADimension3D::Clear2D(const TDetailCode& Det)
+{
+  TDimension3D D;
+  D.Set2D0(0, 0, Det, Str());
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  ASizePoint.Clear();
+  ASizePoint.Add(D);
+}
+
+void TADimension3D::SetRect2D(Real x0, Real y0, Real x1, Real y1)
+{
+  Gabaryt = TRect2D(TPoint2D(x0, y0), TPoint2D(x1, y1));
+}
+
+// The chains ----------------------------------------------------------------------------------
+//
+// A chain measures one coordinate m of its points (y for the column beside
+// the view, x for the row above it) from the view's zero line. Its order and
+// its text stacking run in the sense s: the column from the top down (s = 1,
+// descending y), the row from left to right (s = -1, ascending x).
+
+namespace {
+
+/// The measured coordinate and the other one of a point.
+Real Measured(const TDimension3D& D, Boolean Vertical) { return Vertical ? D.O.y : D.O.x; }
+Real Other(const TDimension3D& D, Boolean Vertical) { return Vertical ? D.O.x : D.O.y; }
+
+/// One point as the chain draws it.
+struct TChainPoint {
+  Real x, y;
+  Str Q;
+};
+
+}  // namespace
+
+void TADimension3D::SortChain(Boolean Vertical)
+{
+  const Real s = Vertical ? 1 : -1;
+  // a goes before b: further along the sense, or level with b and further
+  // along the other coordinate (descending in both chains).
+  auto before = [&](const TDimension3D& a, const TDimension3D& b) {
+    const Real da = Measured(a, Vertical), db = Measured(b, Vertical);
+    if (std::fabs(da - db) <= MinStepDimension)
+      return Other(a, Vertical) > Other(b, Vertical);
+    return s * (da - db) > 0;
+  };
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  TADimensionList& A = ASizePoint;
+  const Integer n = A.Count;
+  // Each pass carries the first remaining point to the front.
+  for (Integer i = 0; i + 1 < n; ++i)
+    for (Integer j = n - 1; j > i; --j)
+      if (before(A[j], A[j - 1]))
+        std::swap(A[j], A[j - 1]);
+  for (Integer i = 0; i < n; ++i)
+    A[i].Exclude = false;
+  for (Integer i = 1; i < n; ++i)
+    if (std::fabs(Measured(A[i], Vertical) - Measured(A[i - 1], Vertical)) <= MinStepDimension)
+      A[i].Exclude = true;
+}
+
+void TADimension3D::SortY(Integer) { SortChain(true); }
+void TADimension3D::SortX(Integer) { SortChain(false); }
+
+void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtText)
+{
+  TModeler2D* m = M.Ptr;
+  if (!m)
+    return;
+  // Under the lock: the zero point, the order, and a copy of the points (the
+  // modeler may append to the list while it draws).
+  std::vector<TChainPoint> P;
+  {
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (ASizePoint.Empty())
+      return;
+    TDimension3D zero;
+    zero.Set2D0(Vertical ? Border : 0, Vertical ? 0 : Border, m->GetDetailCode(), Str());
+    ASizePoint.Add(zero);
+    SortChain(Vertical);
+    for (Integer i = 0; i < ASizePoint.Count; ++i)
+      P.push_back({ASizePoint[i].O.x, ASizePoint[i].O.y, ASizePoint[i].Q});
+  }
+  const Integer n = static_cast<Integer>(P.size());
+  const Real s = Vertical ? 1 : -1;
+  auto coord = [&](Integer i) { return Vertical ? P[i].y : P[i].x; };
+
+  const Real scale = m->R2->Transf2D.ScaleMtr();
+  const Real deltaLine = DtSizeLine * Zn(Direct) / scale;
+  const Real deltaText = DtSizeText * Zn(Direct) / scale;
+  const Real sizeLine = Border + deltaLine;
+  const Real sizeText = sizeLine + deltaText;
+
+  if (Vertical)
+    m->drCircle(sizeLine, 0, 1, 2);
+  else
+    m->drCircle(0, sizeLine, 1, 2);
+
+  Real current = coord(0) + s * (H_Font + 5);
+  Integer typ = n > 1 && std::fabs(coord(0) - coord(1)) < MinLenBetweenDim ? 3 : 1;
+  for (Integer i = 0; i < n; ++i) {
+    const Real x = P[i].x, y = P[i].y, c = coord(i);
+    const Boolean sized = Zn(c) != 0;
+    Str text;
+    if (sized) {
+      const Real v = std::fabs(c);
+      const Integer decimals = static_cast<Integer>(std::min<UInteger>(CountDigisAfterDot(v), 2));
+      text = Str(v, decimals, false, 7) + P[i].Q;
+    }
+
+    m->drMacro2D(true);
+    if (sized) {
+      // No extension lines (end flags 1); arrows 0, sizes 3.
+      if (Vertical)
+        m->drDimL(std::fabs(c), "NoSize", deltaLine, 0, 0, 0, 3.0, 3.0, x, y, typ, 1, Border, 0, 0, 1, "", "", "");
+      else
+        m->drDimL(std::fabs(c), "NoSize", 0, deltaLine, 0, 0, 3.0, 3.0, x, y, typ, 1, 0, Border, 0, 1, "", "", "");
+    }
+    if (s * (current - c) > H_Font)
+      current = c;
+    else
+      current -= s * H_Font;
+    const Real along = text.Length() * 2.5 + DtText;  // the text's length on paper and its gap
+    if (Vertical) {
+      m->drLine(sizeLine, y, sizeText, current, 2);
+      const Real tx = Direct >= 0 ? sizeText : sizeText - along;
+      m->drText(tx, current - (H_Font - 1) / 2, 0, 3.5, 1.0, 75, text);
+    } else {
+      m->drLine(x, sizeLine, current, sizeText, 2);
+      const Real ty = Direct > 0 ? sizeText + DtText : sizeText - along;
+      m->drText(current + (H_Font - 1) / 2, ty, 90, 3.5, 1.0, 75, text);
+    }
+    m->drEndMacro();
+
+    // The terminator of the next point: 3 when it lies closer than
+    // MinLenBetweenDim to its neighbour on the side of the zero line.
+    const Integer j = i + 1;
+    if (j >= n)
+      break;
+    if (j == n - 1 && s * c >= 0) {
+      typ = 1;
+      continue;
+    }
+    const Integer k = s * coord(j) > 0 ? j + 1 : j - 1;
+    typ = k < n && std::fabs(coord(j) - coord(k)) < MinLenBetweenDim ? 3 : 1;
+  }
+}
+
+void TADimension3D::drDimY(Real Direct, Real XBorder, Real DtText) { drChain(true, Direct, XBorder, DtText); }
+void TADimension3D::drDimX(Real Direct, Real YBorder, Real DtText) { drChain(false, Direct, YBorder, DtText); }
+
+void TADimension3D::drDim(Real)
+{
+  TModeler2D* m = M.Ptr;
+  if (!m)
+    return;
+  const Real left = Gabaryt.LD.x, bottom = Gabaryt.LD.y, right = Gabaryt.RU.x, top = Gabaryt.RU.y;
+  m->drDimL(right - left, "", 0, -12, 0, 0, 0, 0, left, bottom, 1, 0, right, bottom, 1, 0, "", "h7", "");
+  m->drDimL(top - bottom, "", -12, 0, 0, 0, 0, 0, left, bottom, 1, 0, left, top, 1, 0, "", "h7", "");
+  m->drLine(left - 3, 0, right + 3, 0, 3);
+  m->drLine(0, bottom - 3, 0, top + 3, 3);
+  drDimX(1, top, 5);
+  drDimY(1, right, 5);
 }
 
 TADimension3D& GetADimension3D()
 {
-  static TADimension3D list(AVariable);
+  static TADimension3D list(Registrator, nullptr, AVariable);
   return list;
 }

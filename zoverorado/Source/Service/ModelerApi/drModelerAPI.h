@@ -546,7 +546,9 @@ public:
   void drPutStorage(const Str& Name, Boolean fromHistiry, Boolean Mirror);
   /// Hides or shows a part, body or 3D point and updates it.
   void SetHidden(const IModelObjectPtr& E, Boolean H);
-  /// Colour Color with the fixed optical values and transparency P.
+  /// Colours a model object that carries colour: Color (0xBBGGRR) with the
+  /// fixed optical values and transparency P, in one call, then updates it.
+  /// Nothing for none or an object without colour.
   void SetColor(const IModelObjectPtr& E, Integer Color, Real P);
   void SetExcluded(const IModelObjectPtr& E);
   /// Excludes a feature built without errors, colours one with errors;

@@ -239,14 +239,14 @@ IModelObjectPtr MakePlugin(TModelerApi& M, zrapi::zrObj3dTypeEnum Type, const St
   R3.Obj3D = nullptr;
   zrapi::IModelContainerPtr Model = R3.Part ? ModelOf(R3.Part) : nullptr;
   zrapi::IUserObjects3DPtr Users = Model ? Model->GetUserObjects3D() : nullptr;
-  zrapi::IUserObject3DPtr User = Users ? Users->Add(Type) : nullptr;
-  zrapi::IUserParametersPtr Params = User ? zrapi::IUserParametersPtr(User) : nullptr;
+  zrapi::IUserObject3DPtr User = Users ? zrapi::IUserObject3DPtr(Users->Add(Type)) : nullptr;
+  zrapi::IUserParametersPtr Params = User ? User->GetUserParameters() : nullptr;
   if (!Params)
     return nullptr;
-  Params->SetTypeGuid(ToWide(OGUID));
-  Params->SetFileName(ToWide(Library1));
-  Params->SetLibraryName(ToWide(Library2));
-  Params->SetCommand(Command);
+  Params->SetIdentifier(ToWide(OGUID));
+  Params->SetLibraryFileName(ToWide(Library1));
+  Params->SetModuleName(ToWide(Library2));
+  Params->SetCommandId(Command);
   R3.Obj3D = IModelObjectPtr(User);
   return R3.Obj3D;
 }

@@ -104,9 +104,9 @@ void TADetailPart::drAllMates()
       continue;
     Real Zero = 0;
     if (Integer d = Along(e.AX, 1, 0, 0))
-      drMate(mc_Coincidence, YOZ, Plane(e, zrapi::o3d_planeYOZ), d, 0, Zero, Str());
+      MA.drMate(mc_Coincidence, YOZ, Plane(e, zrapi::o3d_planeYOZ), d, 0, Zero, Str());
     if (Integer d = Along(e.AY, 0, 1, 0))
-      drMate(mc_Coincidence, XOZ, Plane(e, zrapi::o3d_planeXOZ), d, 0, Zero, Str());
+      MA.drMate(mc_Coincidence, XOZ, Plane(e, zrapi::o3d_planeXOZ), d, 0, Zero, Str());
   }
   for (Integer i = 0; i < Count; ++i) {
     TDetailPart& e = (*this)[i];
@@ -114,11 +114,11 @@ void TADetailPart::drAllMates()
       continue;
     if (e.VX)
       if (Integer d = Along(e.AX, 1, 0, 0))
-        drMate(mc_Distance, YOZ, Plane(e, zrapi::o3d_planeYOZ), d, 0, e.VX->Value,
+        MA.drMate(mc_Distance, YOZ, Plane(e, zrapi::o3d_planeYOZ), d, 0, e.VX->Value,
                Str("-(") + e.VX->Comment + Str(")"));
     if (e.VY)
       if (Integer d = Along(e.AY, 0, 1, 0))
-        drMate(mc_Distance, XOZ, Plane(e, zrapi::o3d_planeXOZ), d, 0, e.VY->Value, e.VY->Comment);
+        MA.drMate(mc_Distance, XOZ, Plane(e, zrapi::o3d_planeXOZ), d, 0, e.VY->Value, e.VY->Comment);
   }
 }
 

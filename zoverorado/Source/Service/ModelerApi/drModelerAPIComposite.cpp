@@ -300,9 +300,9 @@ void TModelerApi::drSetMacro2DParam(TMemory::VUI8& V, Str fileName, Str libName,
   if (!R3->MacroObj)
     return;
   if (zrapi::IUserParametersPtr Params = zrapi::IUserParametersPtr(R3->MacroObj)) {
-    Params->SetFileName(ToWide(fileName));
-    Params->SetLibraryName(std::wstring());
-    Params->SetCommand(Command);
+    Params->SetLibraryFileName(ToWide(fileName));
+    Params->SetModuleName(std::wstring());
+    Params->SetCommandId(Command);
     Params->SetUserArray(std::vector<std::uint8_t>(V.begin(), V.end()));
   }
   R3->MacroObj->SetKind(1);

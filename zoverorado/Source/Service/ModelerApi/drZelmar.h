@@ -1,6 +1,6 @@
-// Thin helpers over the host-API modeler drApi::MA and the host's
-// interfaces: the forwarders that other layers call, and TObject7, the base
-// of the wrappers that pair a host object type with the host object.
+// Thin helpers over the host's interfaces: the sub-objects of a feature, and
+// TObject7, the base of the wrappers that pair a host object type with the
+// host object.
 #pragma once
 
 #include <cstdint>
@@ -23,17 +23,6 @@ public:
   Ptr Api7;
 };
 
-/// MA.drMate.
-Boolean drMate(MateConstraintType MT, const IModelObjectPtr& O1, const IModelObjectPtr& O2, Integer Direction,
-               Integer Fixed, const Real& V, const Str& iExpresion);
-/// MA.drSetUserData.
-Boolean drSetUserData(const IZelmarDocumentPtr& iDocument, const Str& NameData, const TVUI8& Data, Boolean NeedSave,
-                      const IZelmarAPIObjectPtr& Object);
-/// MA.drGetUserData.
-Boolean drGetUserData(const IZelmarDocumentPtr& iDocument, const Str& NameData, TVUI8& Data,
-                      const IZelmarAPIObjectPtr& Object);
-/// MA.drPlanePerpendEdgeVertex.
-void drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point);
 /// The sub-objects of Object of type Type as its feature reports them; empty
 /// for none or an object without a feature.
 TVOfMO GetObjects(const IModelObjectPtr& Object, zrObj3dTypeEnum Type);

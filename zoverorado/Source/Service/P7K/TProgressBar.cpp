@@ -40,7 +40,19 @@ void TProgressBar::SetActive(Boolean active)
     TakeIndicator();
 }
 
-void TProgressBar::Set(Integer, const TString&, Boolean) {}
+void TProgressBar::Set(Integer, const TString& text, Boolean)
+{
+  std::lock_guard<std::mutex> lock(TextLock);
+  if (!Text)
+    Text = std::make_unique<std::u32string>();
+  *Text = text.toU32();
+}
+
+TString TProgressBar::LastText() const
+{
+  std::lock_guard<std::mutex> lock(TextLock);
+  return Text ? TString(*Text) : TString();
+}
 
 void TProgressBar::Start(Integer minimum, Integer maximum, const TString& text, Boolean reset)
 {

@@ -2,6 +2,10 @@
 // indicator.
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <type_traits>
 
 #include "Service/Core/DString.h"
@@ -20,7 +24,7 @@ void SetHostApplication(const zrapi::IApplicationPtr& application);
 /// The host's progress bar as the kernel modeler and the die-block command
 /// drive it. Inactive until SetActive (true); Start and Stop act only while it
 /// is active and holds the host's indicator, and Stop deactivates it again.
-/// Used from the host's thread only.
+/// Start, Stop and SetActive are for the host's thread only.
 class TProgressBar
 {
 public:
@@ -39,8 +43,13 @@ public:
   /// Activating takes the host's indicator when none is held yet.
   void SetActive(Boolean active);
   Boolean IsActive() const { return Active; }
-  /// Does nothing (the position is not passed on).
+  /// Passes nothing to the host; keeps the text as the last one handed.
+  /// Safe from any thread.
   void Set(Integer value, const TString& text, Boolean reset);
+  /// The text of the last Set.
+  TString LastText() const;
+  /// Whether the bar is active and holds the host's indicator.
+  Boolean IsShowing() const { return Active && ProgressIndicator; }
   /// Shows the host's bar over [minimum, maximum] with the text; Count
   /// becomes 0. Only while active with an indicator.
   void Start(Integer minimum, Integer maximum, const TString& text, Boolean reset);
@@ -48,13 +57,17 @@ public:
   /// while active with an indicator.
   void Stop(Integer value, const TString& text, Boolean reset);
 
-  /// A running counter callers read and raise (parts generated so far).
-  Integer Count = 0;
+  /// A running counter callers read and raise (parts generated so far);
+  /// raised from worker threads too.
+  std::atomic<Integer> Count{0};
   zrapi::IProgressBarPtr ProgressIndicator;
   Boolean Active = false;
 
 private:
   void TakeIndicator();
+
+  mutable std::mutex TextLock;
+  std::unique_ptr<std::u32string> Text;  // under TextLock; made by the first Set
 };
 
 /// The process-wide progress bar, complete before any code runs.

@@ -225,6 +225,20 @@ Boolean GetColor3D(const PkAttributeContainer* container, Integer& colour, Real&
   return found;
 }
 
+void SetColor3D(PkAttributeContainer* container, Integer colour, Real ambient, Real diffuse, Real specularity,
+                Real shininess, Real transparency, Real emission)
+{
+  if (!container)
+    return;
+  SetAttrColor(container, colour);
+  SetAttrReal(container, aAmbient, ambient);
+  SetAttrReal(container, aDiffuse, diffuse);
+  SetAttrReal(container, aSpecularity, specularity);
+  SetAttrReal(container, aShininess, shininess);
+  SetAttrReal(container, aTransparency, transparency);
+  SetAttrReal(container, aEmission, emission);
+}
+
 PkGeomAttribute* GetSetGeomAttr(PkSolid* solid, const TString& key, const PkSpaceItem* geometry)
 {
   if (!solid)

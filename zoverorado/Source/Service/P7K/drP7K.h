@@ -6,6 +6,7 @@
 #include "Service/Core/DString.h"
 #include "Service/Core/KmfData.h"
 #include "Service/Core/TArray.h"
+#include "Service/Modeler/drModelerDim.h"
 
 #include "platform/p7k/PkDefs.h"
 
@@ -35,8 +36,9 @@ public:
 inline constexpr TAttrKey aFaceNormal{"P7K_Attr.FaceNormal"};
 /// Reserved; nothing reads or writes it.
 inline constexpr TAttrKey aADimension{"P7K_Attr.ADimension"};
-/// The key of a face's list of 3D-dimension indices (see TMarker).
-inline constexpr TAttrKey aNameAttrDim{"NameAttrDimIndex"};
+/// The key of a face's list of 3D-dimension indices (see TMarker): the
+/// dimension list's own key.
+inline constexpr TAttrKey aNameAttrDim{TADimension3D::NameAttrDimKey};
 
 /// The text of a kernel name.
 TString GetNameStr(const PkName& name);
@@ -103,6 +105,10 @@ Boolean GetAttrName(const PkAttributeContainer* container, TString& name, TStrin
 /// replaces its default. Answers whether the colour was present.
 Boolean GetColor3D(const PkAttributeContainer* container, Integer& colour, Real& ambient, Real& diffuse,
                    Real& specularity, Real& shininess, Real& transparency, Real& emission);
+
+/// Sets the body's colour (int) and the six optical values (double).
+void SetColor3D(PkAttributeContainer* container, Integer colour, Real ambient, Real diffuse, Real specularity,
+                Real shininess, Real transparency, Real emission);
 
 /// The geometric attribute of the solid under the key; when there is none and
 /// a geometry is given, a new one is made from a copy of the geometry and

@@ -1,0 +1,86 @@
+// The geometry under the topology of a body: vertices, the curves of edges
+// and the surfaces of faces, and the plane a sketch lies on. Lengths are in
+// millimetres; curve and surface parameters are the kernel's own (a line by
+// length, a circle by angle in radians).
+#pragma once
+
+#include <vector>
+
+#include "platform/zrapi/Base.h"
+#include "platform/zrapi/Enums.h"
+
+namespace zrapi {
+
+/// A vertex of a body, where its edges meet.
+class IVertex : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IVertex;
+  static constexpr const char* Name = "IVertex";
+  /// The vertex's point.
+  virtual void GetPoint(double& x, double& y, double& z) = 0;
+};
+
+/// A space curve, as the curve of an edge.
+class IMathCurve3D : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IMathCurve3D;
+  static constexpr const char* Name = "IMathCurve3D";
+  /// The parameter range of the curve in its own parameterisation.
+  virtual double GetParamMin() = 0;
+  virtual double GetParamMax() = 0;
+  /// The point at the parameter `t` (clamped to the range).
+  virtual void GetPoint(double t, double& x, double& y, double& z) = 0;
+  /// The unit tangent at `t`, in the curve's direction.
+  virtual void GetTangent(double t, double& x, double& y, double& z) = 0;
+  /// The bounding box: minimum x, y, z, then maximum x, y, z.
+  virtual void GetGabarit(double& x1, double& y1, double& z1, double& x2, double& y2, double& z2) = 0;
+  /// Length in the units `measure` names: 1 mm, 2 cm, 3 m; 0 for another
+  /// code.
+  virtual double GetLength(int measure) = 0;
+  /// The form of the curve: exactly one of the five answers true.
+  virtual bool IsLineSeg() = 0;
+  virtual bool IsCircleOrArc() = 0;
+  virtual bool IsEllipse() = 0;
+  virtual bool IsNurbs() = 0;
+  virtual bool IsOther() = 0;
+};
+
+/// A surface, as the surface of a face.
+class IMathSurface3D : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IMathSurface3D;
+  static constexpr const char* Name = "IMathSurface3D";
+  /// The bounding box over the surface's range: minimum x, y, z, then
+  /// maximum x, y, z.
+  virtual void GetGabarit(double& x1, double& y1, double& z1, double& x2, double& y2, double& z2) = 0;
+  /// The parameters (u, v) of the surface point nearest to (x, y, z).
+  /// `mode` 0 searches the surface beyond its range too, 1 within it only.
+  /// False when there is no nearest point.
+  virtual bool GetParamUV(double x, double y, double z, double& u, double& v, int mode) = 0;
+  /// The unit normal of the surface at (u, v).
+  virtual void GetNormal(double u, double v, double& x, double& y, double& z) = 0;
+  virtual bool IsPlanar() = 0;
+  /// The surface's own placement (origin and axes; for a plane Z is its
+  /// normal); none for a surface without one (splines).
+  virtual IPlacement3DPtr GetPlacement() = 0;
+};
+
+/// A construction plane.
+class IPlane3D : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::IPlane3D;
+  static constexpr const char* Name = "IPlane3D";
+  /// The plane as a surface.
+  virtual IMathSurface3DPtr GetSurface() = 0;
+};
+
+/// A sketch of a part.
+class ISketch : public IZrUnknown {
+ public:
+  static constexpr IID Iid = iid::ISketch;
+  static constexpr const char* Name = "ISketch";
+  /// The object the sketch lies on: a construction plane or a planar face.
+  virtual IModelObjectPtr GetPlaneObject() = 0;
+};
+
+}  // namespace zrapi

@@ -1,0 +1,117 @@
+// Private to the headless host: the objects of the geometry under a body's
+// topology (vertices, curves, surfaces) and of construction planes and
+// sketches.
+#pragma once
+
+#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/Topology.h"
+
+class PkCurve3D;
+class PkSurface;
+
+namespace zrapi::detail {
+
+/// A vertex of a body: its point, and the body it belongs to.
+class VertexObject final : public Object<IVertex, IModelObject> {
+ public:
+  VertexObject(std::shared_ptr<HostState> host, BodyObject* body, std::array<double, 3> point)
+      : Object(std::move(host)), body_(body), point_(point) {}
+  void GetPoint(double& x, double& y, double& z) override;
+  zrObj3dTypeEnum GetModelObjectType() override;
+  std::wstring GetName() override;
+  void SetName(const std::wstring& name) override;
+  bool Update() override;
+  IPartPtr GetParentPart() override;
+  IFeaturePtr GetParentFeature() override;
+  DocumentObject* OwnerDocument() override;
+
+ private:
+  Ref<BodyObject> body_;
+  std::array<double, 3> point_;
+};
+
+/// A space curve: a copy of an edge's curve.
+class CurveObject final : public Object<IMathCurve3D> {
+ public:
+  /// Takes the curve over (one reference taken).
+  CurveObject(std::shared_ptr<HostState> host, PkCurve3D* curve);
+  ~CurveObject() override;
+  double GetParamMin() override;
+  double GetParamMax() override;
+  void GetPoint(double t, double& x, double& y, double& z) override;
+  void GetTangent(double t, double& x, double& y, double& z) override;
+  void GetGabarit(double& x1, double& y1, double& z1, double& x2, double& y2, double& z2) override;
+  double GetLength(int measure) override;
+  bool IsLineSeg() override;
+  bool IsCircleOrArc() override;
+  bool IsEllipse() override;
+  bool IsNurbs() override;
+  bool IsOther() override;
+
+ private:
+  bool Form(const char* member, int form);
+  PkCurve3D* curve_;
+};
+
+/// A surface: a copy of a face's surface or of a construction plane.
+class SurfaceObject final : public Object<IMathSurface3D> {
+ public:
+  /// Takes the surface over (one reference taken).
+  SurfaceObject(std::shared_ptr<HostState> host, PkSurface* surface);
+  ~SurfaceObject() override;
+  void GetGabarit(double& x1, double& y1, double& z1, double& x2, double& y2, double& z2) override;
+  bool GetParamUV(double x, double y, double z, double& u, double& v, int mode) override;
+  void GetNormal(double u, double v, double& x, double& y, double& z) override;
+  bool IsPlanar() override;
+  IPlacement3DPtr GetPlacement() override;
+
+ private:
+  PkSurface* surface_;
+};
+
+/// A construction plane of a part: a placement whose XY plane it is.
+class PlaneObject final : public Object<IPlane3D, IModelObject> {
+ public:
+  PlaneObject(std::shared_ptr<HostState> host, PartObject* part, Placement place)
+      : Object(std::move(host)), part_(part), place_(place) {}
+  IMathSurface3DPtr GetSurface() override;
+  zrObj3dTypeEnum GetModelObjectType() override;
+  std::wstring GetName() override;
+  void SetName(const std::wstring& name) override;
+  bool Update() override;
+  IPartPtr GetParentPart() override;
+  DocumentObject* OwnerDocument() override { return part_ ? part_->OwnerDocument() : nullptr; }
+
+ private:
+  Ref<PartObject> part_;
+  Placement place_;
+  std::wstring name_;
+};
+
+/// A sketch of a part lying on a construction plane or a planar face.
+class SketchObject final : public Object<ISketch, IModelObject> {
+ public:
+  SketchObject(std::shared_ptr<HostState> host, PartObject* part, IModelObjectPtr on)
+      : Object(std::move(host)), part_(part), on_(std::move(on)) {}
+  IModelObjectPtr GetPlaneObject() override;
+  zrObj3dTypeEnum GetModelObjectType() override;
+  std::wstring GetName() override;
+  void SetName(const std::wstring& name) override;
+  bool Update() override;
+  IPartPtr GetParentPart() override;
+  DocumentObject* OwnerDocument() override { return part_ ? part_->OwnerDocument() : nullptr; }
+
+ private:
+  Ref<PartObject> part_;
+  IModelObjectPtr on_;
+  std::wstring name_;
+};
+
+/// The feature of the model tree that made `body`; null for a body of the
+/// part itself.
+IFeaturePtr FeatureOfBody(BodyObject* body);
+/// The factor from mm (to the power `power`) to the units `measure` names:
+/// 1 mm, 2 cm, 3 m; 0 for another code.
+double MeasureScale(int measure, int power);
+
+}  // namespace zrapi::detail

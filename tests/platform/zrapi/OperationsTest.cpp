@@ -1,0 +1,885 @@
+// The model tree of operations: plug-in features rebuilt through the
+// registry, result lists turned into bodies with stable thread ids, take
+// links, error texts, variables, edit mode with its temporary object,
+// saving and reopening, and the detail solids of assembly instances.
+#include <cstring>
+#include <functional>
+
+#include "HostFixture.h"
+#include "platform/p7k/PkAttribute.h"
+#include "platform/p7k/PkName.h"
+
+using namespace zrapi;
+
+namespace {
+
+constexpr const char* kToyGuid = "{10B6F409-46BE-40EE-AD8D-D38C62A9F4C3}";
+
+/// A toy operation: records its calls and fills the result list through
+/// `Build`.
+struct ToyOp : BaseOperation3DPlugin {
+  std::vector<std::string> Calls;
+  std::vector<WrapSomething> Wraps;
+  std::function<void(TAResult&, const WrapSomething&)> Build;
+  bool RebuildOperation(WrapSomething w) override {
+    Calls.push_back("Rebuild");
+    Wraps.push_back(w);
+    IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId> op(w.object);
+    if (op && Build) Build(op->GetResult(), w);
+    return true;
+  }
+  void PostRebuildOperation(WrapSomething) override { Calls.push_back("Post"); }
+  void PostAddFeature(WrapSomething) override { Calls.push_back("PostAdd"); }
+  void PostUpdateFeature(WrapSomething) override { Calls.push_back("PostUpdate"); }
+};
+
+ToyOp* toy = nullptr;
+BaseOperation3DPlugin* ToyInstance() { return toy; }
+
+/// True when `o` answers the host-core interface `id`.
+bool Answers(IfSomething* o, unsigned id) {
+  auto* i = static_cast<IfSomething*>(o->QueryIf(id));
+  if (i) i->Release();
+  return i != nullptr;
+}
+
+double Volume(PkSolid* s) { return s ? CalculateVolume(*s) : -1; }
+double Volume(const IBodyPtr& b) { return Volume(GetTransferService()->GetSolid(b.Get())); }
+
+class OperationsTest : public HostTest {
+ protected:
+  ToyOp op;
+  IZelmarDocumentPtr doc = NewPart();
+  IPartPtr part = Top(doc);
+
+  void SetUp() override {
+    toy = &op;
+    PkUuid u;
+    ASSERT_TRUE(u.FromString(kToyGuid));
+    ASSERT_TRUE(host.OperationRegistry()->RegisterPlugin(&u, &ToyInstance));
+    EXPECT_FALSE(host.OperationRegistry()->RegisterPlugin(&u, &ToyInstance));  // the first stands
+  }
+  void TearDown() override { toy = nullptr; }
+
+  static IUserObjects3DPtr Objects(const IPartPtr& p) { return IModelContainerPtr(p)->GetUserObjects3D(); }
+  /// A new plug-in feature of the toy operation (not yet updated).
+  IUserObject3DPtr AddFeature(const IPartPtr& p, const std::wstring& guid = L"{10B6F409-46BE-40EE-AD8D-D38C62A9F4C3}") {
+    IUserObject3DPtr u(Objects(p)->Add(o3d_UserObjectOperation));
+    u->GetUserParameters()->SetIdentifier(guid);
+    return u;
+  }
+  static WrapSomething Core(IZrUnknown* o) { return GetTransferService()->GetCoreObject(o); }
+  IfComponent* PartComponent() { return Core(part.Get()).component; }
+  DetailSolid* Detail() { return PartComponent()->GetDetailSolid(0); }
+  std::vector<IBodyPtr> Bodies() { return IFeaturePtr(part)->GetBodies(); }
+  static unsigned ThreadOf(const IBodyPtr& b) {
+    IfPtr<IfShellThread, IfShellThreadId> t(Core(b.Get()).object);
+    return t ? t->GetThreadId() : 0;
+  }
+  bool Rebuild() { return IZelmarDocument3DPtr(doc)->RebuildDocument(true); }
+};
+
+/// Pushes one box of the given height: as a new body first, then under the
+/// id the host wrote back.
+std::function<void(TAResult&, const WrapSomething&)> OneBox(double* height) {
+  return [height](TAResult& r, const WrapSomething&) {
+    unsigned id = r.empty() ? NewThreadId : r.front().m_idThread;
+    r.clear();
+    r.emplace_back(Box(10, 10, *height), std::vector<unsigned>{}, id);
+  };
+}
+
+}  // namespace
+
+TEST_F(OperationsTest, FeatureIsRebuiltInTreeOrderUpToTheRollbackPoint) {
+  double h = 1;
+  op.Build = OneBox(&h);
+  IUserObject3DPtr a = AddFeature(part);
+  EXPECT_TRUE(op.Calls.empty());  // no rebuild before the first update
+  ASSERT_TRUE(a->Update());
+  ASSERT_EQ(op.Calls, (std::vector<std::string>{"Rebuild", "PostAdd"}));
+  const WrapSomething& w = op.Wraps[0];
+  for (unsigned id : {IfUserObject3DId, IfUserObjectOperation3DId, IfBasePluginObjectId, IfFeatureId, IfLibraryObjectId,
+                      IfPermanentDimensionsOwnerId})
+    EXPECT_TRUE(Answers(w.object, id)) << id;
+  EXPECT_EQ(w.component, PartComponent());
+  EXPECT_EQ(w.object, Core(a.Get()).object);
+  EXPECT_FALSE(Answers(w.object, IfShellThreadId));  // a feature is no body
+  EXPECT_FALSE((IfPtr<IfUserObject3D, IfUserObject3DId>(nullptr)));
+  ASSERT_EQ(Bodies().size(), 1u);
+  EXPECT_NEAR(Volume(Bodies()[0]), 100, 1e-6);
+
+  IUserObject3DPtr b = AddFeature(part);
+  ASSERT_TRUE(b->Update());
+  op.Calls.clear();
+  op.Wraps.clear();
+  ASSERT_TRUE(Rebuild());
+  ASSERT_EQ(op.Wraps.size(), 2u);
+  EXPECT_EQ(op.Wraps[0].object, Core(a.Get()).object);
+  EXPECT_EQ(op.Wraps[1].object, Core(b.Get()).object);
+  EXPECT_EQ(op.Calls, (std::vector<std::string>{"Rebuild", "Post", "Rebuild", "Post"}));
+
+  // excluded: not rebuilt, its body leaves the model
+  a->GetFeature()->SetExcluded(true);
+  op.Wraps.clear();
+  ASSERT_TRUE(Rebuild());
+  ASSERT_EQ(op.Wraps.size(), 1u);
+  EXPECT_EQ(op.Wraps[0].object, Core(b.Get()).object);
+  EXPECT_EQ(Bodies().size(), 1u);
+  IfPtr<IfFeature, IfFeatureId> fa(Core(a.Get()).object);
+  EXPECT_TRUE(fa->IsExcluded());
+  a->GetFeature()->SetExcluded(false);
+
+  // after the rollback point: not rebuilt, reported rolled back
+  ASSERT_TRUE(host.SetRollbackPoint(part.Get(), 1));
+  op.Wraps.clear();
+  ASSERT_TRUE(Rebuild());
+  ASSERT_EQ(op.Wraps.size(), 1u);
+  EXPECT_EQ(op.Wraps[0].object, Core(a.Get()).object);
+  EXPECT_TRUE(b->GetFeature()->GetRolledBack());
+  EXPECT_FALSE(a->GetFeature()->GetRolledBack());
+  PartRebuildResult* history = PartComponent()->GetPartRebuildResult();
+  ASSERT_TRUE(history);
+  EXPECT_EQ(history->ObjectCount(), 2);
+  EXPECT_EQ(history->GetCurrentIndex(), 0);
+  EXPECT_EQ(history->GetHighestIndex(), 1);
+}
+
+TEST_F(OperationsTest, ResultListMakesReplacesAndTakesBodies) {
+  double h = 2;
+  op.Build = OneBox(&h);
+  IUserObject3DPtr a = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId> resA(Core(a.Get()).object);
+  unsigned id = resA->GetResult().front().m_idThread;
+  EXPECT_NE(id, NewThreadId);
+  EXPECT_NE(id, 0u);
+  IBodyPtr body = Bodies().at(0);
+  EXPECT_EQ(ThreadOf(body), id);
+
+  // the same id with a new solid replaces the same body's solid
+  h = 3;
+  ASSERT_TRUE(Rebuild());
+  ASSERT_EQ(Bodies().size(), 1u);
+  EXPECT_TRUE(IsSameObject(Bodies()[0], body));
+  EXPECT_NEAR(Volume(body), 300, 1e-6);
+  EXPECT_EQ(resA->GetResult().front().m_idThread, id);
+
+  // a later feature removes it and makes a new body
+  unsigned firstOfB = 0;
+  op.Build = [&](TAResult& r, const WrapSomething& w) {
+    if (w.object == Core(a.Get()).object) return OneBox(&h)(r, w);
+    unsigned own = r.size() == 2 ? r[1].m_idThread : NewThreadId;
+    r.clear();
+    r.emplace_back(new PkSolid(), std::vector<unsigned>{}, id);  // an empty solid removes the body
+    r.emplace_back(Box(5, 5, 5), std::vector<unsigned>{}, own);
+  };
+  IUserObject3DPtr b = AddFeature(part);
+  ASSERT_TRUE(b->Update());
+  IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId> resB(Core(b.Get()).object);
+  firstOfB = resB->GetResult()[1].m_idThread;
+  ASSERT_EQ(Bodies().size(), 1u);
+  EXPECT_NEAR(Volume(Bodies()[0]), 125, 1e-6);
+  DetailSolid* d = Detail();
+  EXPECT_EQ(d->GetThreadIdTake(id), firstOfB);
+  EXPECT_EQ(d->GetFinalId(id), firstOfB);
+  EXPECT_EQ(d->GetThreadIdTake(firstOfB), NewThreadId);
+  EXPECT_EQ(d->GetResultHolderById(id), nullptr);
+  EXPECT_EQ(PartComponent()->GetPartItem(id), nullptr);
+  ASSERT_EQ(d->ShellThreadCount(), 2);  // the taken thread stays listed
+  EXPECT_NE(d->GetResultHolderById(firstOfB), nullptr);
+  EXPECT_NEAR(Volume(d->GetResultHolderById(firstOfB)->GetPartSolid()), 125, 1e-6);
+  IfSomething* final = d->FindFinalById(id);
+  ASSERT_TRUE(final);
+  EXPECT_TRUE(IsSameObject(GetTransferService()->GetApiObject(WrapSomething(final, PartComponent(), PartComponent())),
+                           Bodies()[0]));
+  // the proxy name of a thread id finds its body
+  IfSomething* found = PartComponent()->FindObject(ot_ShellThreadsObj, PkNameMaker(0).MakeName({firstOfB}));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found, final);
+  found->Release();
+  EXPECT_EQ(PartComponent()->FindObject(ot_ShellThreadsObj, PkNameMaker(0).MakeName({999u})), nullptr);
+
+  // an id the part does not hold is refused with an error text
+  op.Build = [&](TAResult& r, const WrapSomething& w) {
+    if (w.object != Core(b.Get()).object) return OneBox(&h)(r, w);
+    r.clear();
+    r.emplace_back(Box(1, 1, 1), std::vector<unsigned>{}, 777u);
+  };
+  host.GetJournal().Clear();
+  EXPECT_FALSE(Rebuild());  // a feature has errors
+  EXPECT_EQ(host.GetJournal().Count("Host", "RefuseBody"), 1u);
+  IfPtr<IfUserObject3D, IfUserObject3DId> ub(Core(b.Get()).object);
+  ASSERT_EQ(ub->GetErrors().size(), 1u);
+  EXPECT_EQ(ub->GetErrors()[0], "body id 777 is not in the part");
+  // feature b no longer lists its own body: it is gone; a's body is back
+  ASSERT_EQ(Bodies().size(), 1u);
+  EXPECT_TRUE(IsSameObject(Bodies()[0], body));
+}
+
+TEST_F(OperationsTest, PlaceholderEntryIsFilledAndWireFramesStayData) {
+  double h = 1;
+  op.Build = [&](TAResult& r, const WrapSomething&) {
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.front().m_idThread, 0u);
+    EXPECT_EQ(r.front().m_solid, nullptr);
+    r.front().SetSolid(Box(2, 2, h));
+    r.front().m_idThread = NewThreadId;
+  };
+  IUserObject3DPtr a = AddFeature(part);
+  ASSERT_TRUE(host.AddPlaceholderResult(a.Get()));
+  ASSERT_TRUE(a->Update());
+  EXPECT_EQ(Bodies().size(), 1u);
+
+  IModelObjectPtr wire = Objects(part)->Add(o3d_UserWireFrame3D);
+  ASSERT_TRUE(wire);
+  EXPECT_EQ(wire->GetModelObjectType(), o3d_UserWireFrame3D);
+  EXPECT_FALSE((IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId>(Core(wire.Get()).object)));
+  EXPECT_FALSE(Objects(part)->Add(o3d_body));
+  EXPECT_EQ(Objects(part)->GetCount(), 2);
+}
+
+TEST_F(OperationsTest, ErrorTextsOfARebuildReplaceThePreviousOnes) {
+  const std::string first = "\xCE\xF8\xE8\xE1\xEA\xE0";  // "Ошибка" in the single-byte code page
+  std::string text = first;
+  op.Build = [&](TAResult&, const WrapSomething& w) {
+    IfPtr<IfUserObject3D, IfUserObject3DId> u(w.object);
+    u->AddError(text, 1);
+  };
+  IUserObject3DPtr a = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  IfPtr<IfUserObject3D, IfUserObject3DId> u(Core(a.Get()).object);
+  EXPECT_EQ(u->GetErrors(), std::vector<std::string>{first});
+  auto logged = host.GetJournal().Last("IfUserObject3D", "AddError");
+  ASSERT_TRUE(logged);
+  EXPECT_EQ(logged->Values[0], "Ошибка");
+  EXPECT_EQ(a->GetFeature()->GetValid(), 0);
+  text = "second";
+  EXPECT_FALSE(Rebuild());
+  EXPECT_EQ(u->GetErrors(), std::vector<std::string>{"second"});
+  // outside a rebuild texts are appended
+  u->AddError("third", 1);
+  EXPECT_EQ(u->GetErrors().size(), 2u);
+}
+
+TEST_F(OperationsTest, ExceptionsOfTheLibraryBecomeErrorTexts) {
+  op.Build = [](TAResult&, const WrapSomething&) { throw std::runtime_error("boom"); };
+  IUserObject3DPtr a = AddFeature(part);
+  IUserObject3DPtr b = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  op.Build = nullptr;
+  ASSERT_TRUE(host.SetRebuildThrows(a.Get(), "PostRebuildOperation"));
+  op.Calls.clear();
+  ASSERT_TRUE(b->Update());  // a throws in its post-call, b goes on
+  EXPECT_EQ(op.Calls, (std::vector<std::string>{"Rebuild", "Rebuild", "PostAdd"}));
+  IfPtr<IfUserObject3D, IfUserObject3DId> u(Core(a.Get()).object);
+  ASSERT_EQ(u->GetErrors().size(), 1u);
+  EXPECT_NE(u->GetErrors()[0].find("PostRebuildOperation"), std::string::npos);
+  auto e = host.GetJournal().Last("BaseOperation3DPlugin", "PostRebuildOperation");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->Result.rfind("threw", 0), 0u);
+  // a host-core call injected to throw inside the operation, and one to fail
+  ASSERT_TRUE(host.SetRebuildThrows(a.Get(), ""));
+  std::int64_t size = -1;
+  op.Build = [&](TAResult&, const WrapSomething& w) {
+    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(w.object);
+    size = lib->GetSize();
+  };
+  host.GetFailures().Inject("IfLibraryObject", "GetSize", FailMode::Throw, 1);
+  host.GetFailures().Inject("IfUserObject3D", "GetMainName", FailMode::False, 1);
+  IfPtr<IfUserObject3D, IfUserObject3DId> ub(Core(b.Get()).object);
+  EXPECT_EQ(ub->GetMainName(), 0u);
+  EXPECT_NE(ub->GetMainName(), 0u);
+  EXPECT_FALSE(Rebuild());
+  ASSERT_EQ(u->GetErrors().size(), 1u);
+  EXPECT_NE(u->GetErrors()[0].find("GetSize"), std::string::npos);
+  EXPECT_EQ(size, 0);  // the second feature's call went through
+}
+
+TEST_F(OperationsTest, HostSetVariableIsValidForOneRebuild) {
+  std::vector<std::pair<bool, double>> seen;
+  op.Build = [&](TAResult&, const WrapSomething& w) {
+    IfPtr<IfUserObject3D, IfUserObject3DId> u(w.object);
+    VarContainer& vars = u->GetVariables();
+    if (!vars.count(5)) vars[5] = std::make_unique<VarDouble>(10.0, 0, nullptr, L"H", nullptr, 0.0, 50000000.0);
+    auto* v = dynamic_cast<VarParameter*>(vars[5].get());
+    seen.emplace_back(v->operator()(), v->GetValue());
+  };
+  IUserObject3DPtr a = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  ASSERT_TRUE(host.SetFeatureVariable(a.Get(), 5, 42));
+  ASSERT_TRUE(Rebuild());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::make_pair(false, 10.0));
+  EXPECT_EQ(seen[1], std::make_pair(true, 42.0));
+  EXPECT_EQ(seen[2], std::make_pair(false, 42.0));
+  EXPECT_FALSE(host.SetFeatureVariable(a.Get(), 6, 1));  // no such variable
+}
+
+TEST_F(OperationsTest, EditModeCommitsOrDropsTheTemporaryObject) {
+  // the box height is the block's first byte
+  op.Build = [](TAResult& r, const WrapSomething& w) {
+    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(w.object);
+    double hh = lib && lib->GetSize() ? lib->GetData()[0] : 1;
+    unsigned id = r.empty() ? NewThreadId : r.front().m_idThread;
+    r.clear();
+    r.emplace_back(Box(10, 10, hh), std::vector<unsigned>{}, id);
+  };
+  auto setBlock = [](IfSomething* o, std::uint8_t v) {
+    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(o);
+    lib->SetData(new std::uint8_t[1]{v}, 1, 1);
+  };
+  IUserObject3DPtr a = AddFeature(part);
+  setBlock(Core(a.Get()).object, 2);
+  ASSERT_TRUE(a->Update());
+  EXPECT_NEAR(Volume(Bodies()[0]), 200, 1e-6);
+
+  IZelmarDocument3DPtr d3(doc);
+  auto tmpOf = [&]() {
+    api_core::IBaseObject* base = GetBaseObjectFromZrAPI(a.Get());
+    auto* entity = static_cast<api_core::ISelfEntity*>(base->QueryCore(api_core::cokSelfEntity));
+    return entity->GetSelfUserObject()->GetTmpObject();
+  };
+  ASSERT_TRUE(d3->SetEditFeature(a->GetFeature().Get()));
+  EXPECT_TRUE(d3->GetEditMode());
+  EXPECT_TRUE(IsSameObject(d3->GetEditObject(), a));
+  WrapSomething tmp = tmpOf();
+  ASSERT_TRUE(tmp.Valid());
+  EXPECT_NE(tmp.object, Core(a.Get()).object);
+  EXPECT_EQ(tmp.component, PartComponent());
+  EXPECT_EQ(tmpOf().object, tmp.object);  // one temporary object per edit
+  setBlock(tmp.object, 5);
+  IfPtr<IfLibraryObject, IfLibraryObjectId> lib(Core(a.Get()).object);
+  EXPECT_EQ(lib->GetData()[0], 2);  // not committed yet
+  ASSERT_TRUE(a->Update());
+  EXPECT_EQ(lib->GetData()[0], 5);
+  EXPECT_NEAR(Volume(Bodies()[0]), 500, 1e-6);
+
+  // a second edit ended by the feature's own update is dropped
+  tmp = tmpOf();
+  setBlock(tmp.object, 9);
+  ASSERT_TRUE(IModelObjectPtr(a)->Update());
+  EXPECT_EQ(lib->GetData()[0], 5);
+  EXPECT_NEAR(Volume(Bodies()[0]), 500, 1e-6);
+  ASSERT_TRUE(d3->SetEditFeature(nullptr));
+  EXPECT_FALSE(d3->GetEditMode());
+  EXPECT_FALSE(d3->GetEditObject());
+}
+
+TEST_F(OperationsTest, FeatureDataSurviveSaveAndReopen) {
+  double h = 2;
+  op.Build = OneBox(&h);
+  IUserObject3DPtr a = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  IBodyPtr body = Bodies().at(0);
+  unsigned bodyThread = ThreadOf(body);
+  IUserObject3DPtr b = AddFeature(part);
+  op.Build = [&](TAResult& r, const WrapSomething& w) {
+    if (w.object == Core(a.Get()).object) return OneBox(&h)(r, w);
+    unsigned own = r.empty() ? NewThreadId : r.front().m_idThread;
+    r.clear();
+    r.emplace_back(Box(1, 2, 3), std::vector<unsigned>{}, own);
+  };
+  ASSERT_TRUE(b->Update());
+  IModelObjectPtr(b)->SetName(L"Операция");
+  b->GetUserParameters()->SetUserArray({4, 0, 9});
+  WrapSomething wb = Core(b.Get());
+  std::vector<std::uint8_t> block(300);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 7);
+  auto* bytes = new std::uint8_t[300];
+  std::copy(block.begin(), block.end(), bytes);
+  IfPtr<IfLibraryObject, IfLibraryObjectId>(wb.object)->SetData(bytes, 300, 1);
+  IfPtr<IfUserObject3D, IfUserObject3DId> u(wb.object);
+  std::vector<IFacePtr> faces = body->GetFaces();
+  ASSERT_EQ(faces.size(), 6u);
+  ASSERT_TRUE(u->GetReferences().AddObject(Core(faces[4].Get())));
+  ASSERT_TRUE(u->GetReferences().AddObjectAt(Core(faces[1].Get()), 0));
+  auto var = std::make_unique<VarDouble>(12.5, 0, nullptr, L"Ширина", nullptr, 0.0, 50000000.0);
+  var->SetParameterName(L"Ширина");
+  u->GetVariables()[7] = std::move(var);
+  IfPtr<IfPermanentDimensionsOwner, IfPermanentDimensionsOwnerId> owner(wb.object);
+  GenerativeDimensionDescriptor* dim = CreateGenerativeLinearDimensionDescriptor(7, nullptr);
+  AddGenerativeDimensionDescriptorToSortedArray(owner->GetGnrDimensions(), dim);
+  dim->Release();
+  IfPtr<IfOperationLinearDimension, IfOperationLinearDimensionId> lin(FindGnrDimension(owner->GetGnrDimensions(), 7));
+  ASSERT_TRUE(lin);
+  DimPlacement plane;
+  plane.origin[0] = 5;
+  lin->SetPlane(plane);
+  lin->SetPoints(DimPoint{{0, 0, 0}}, DimPoint{{12.5, 0, 0}});
+  unsigned bThread = ThreadOf(Bodies().at(1));
+
+  ASSERT_TRUE(doc->SaveAs(L"ops.m3d"));
+  ASSERT_TRUE(doc->Close(false));
+  doc = app.GetDocuments()->Open(InProjects("ops.m3d"), true, false);
+  ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  part = Top(doc);
+  ASSERT_EQ(Objects(part)->GetCount(), 2);
+  IUserObject3DPtr b2(Objects(part)->GetItem(1));
+  EXPECT_EQ(IModelObjectPtr(b2)->GetName(), L"Операция");
+  EXPECT_EQ(b2->GetUserParameters()->GetIdentifier(), FromUtf8(kToyGuid));
+  EXPECT_EQ(b2->GetUserParameters()->GetUserArray(), (std::vector<std::uint8_t>{4, 0, 9}));
+  EXPECT_TRUE(IUserObject3DPtr(Objects(part)->GetItem(0))->GetUserParameters()->GetUserArray().empty());
+  WrapSomething w2 = Core(b2.Get());
+  IfPtr<IfLibraryObject, IfLibraryObjectId> lib2(w2.object);
+  ASSERT_EQ(lib2->GetSize(), 300);
+  EXPECT_TRUE(std::equal(block.begin(), block.end(), lib2->GetData()));
+  IfPtr<IfUserObject3D, IfUserObject3DId> u2(w2.object);
+  ReferenceContainer& refs = u2->GetReferences();
+  ASSERT_EQ(refs.Count(), 2);
+  std::vector<IBodyPtr> bodies = Bodies();
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(ThreadOf(bodies[0]), bodyThread);
+  EXPECT_EQ(ThreadOf(bodies[1]), bThread);
+  int expected[] = {1, 4};
+  for (int i = 0; i < 2; ++i) {
+    IFacePtr f(GetTransferService()->GetApiObject(refs.GetObjectTrans(i)));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GetIndex(), expected[i]);
+    EXPECT_TRUE(IsSameObject(f->GetBody(), bodies[0]));
+    EXPECT_EQ(refs.GetObjectTrans(i).component, PartComponent());
+  }
+  auto* v = dynamic_cast<VarDouble*>(u2->GetVariables().at(7).get());
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->GetValue(), 12.5);
+  EXPECT_EQ(v->GetName(), L"Ширина");
+  EXPECT_EQ(v->GetMax(), 50000000.0);
+  std::vector<GnrDimensionRecord> dims = host.GnrDimensions(b2.Get());
+  ASSERT_EQ(dims.size(), 1u);
+  EXPECT_EQ(dims[0].VarId, 7);
+  EXPECT_EQ(dims[0].Kind, gdLinear);
+  EXPECT_TRUE(dims[0].Placed);
+  EXPECT_EQ(dims[0].Plane.origin[0], 5);
+  EXPECT_EQ(dims[0].P2.p[0], 12.5);
+  // the results keep their ids: a rebuild keeps the same bodies
+  op.Build = [&](TAResult& r, const WrapSomething& w) {
+    unsigned id = r.front().m_idThread;
+    double z = w.object == Core(Objects(part)->GetItem(0).Get()).object ? 2 : 3;
+    r.clear();
+    r.emplace_back(Box(1, 1, z), std::vector<unsigned>{}, id);
+  };
+  ASSERT_TRUE(Rebuild());
+  ASSERT_EQ(Bodies().size(), 2u);
+  EXPECT_TRUE(IsSameObject(Bodies()[0], bodies[0]));
+  EXPECT_TRUE(IsSameObject(Bodies()[1], bodies[1]));
+}
+
+TEST_F(OperationsTest, DamagedModelTreeBlockIsRefused) {
+  double h = 1;
+  op.Build = OneBox(&h);
+  ASSERT_TRUE(AddFeature(part)->Update());
+  ASSERT_TRUE(doc->SaveAs(L"bad.m3d"));
+  ASSERT_TRUE(doc->Close(false));
+  std::filesystem::path file = Projects() / "bad.m3d";
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  // the tag "OPTR", then the block's length: announce a huge count of parts
+  const std::uint8_t tag[] = {'O', 'P', 'T', 'R'};
+  auto at = std::search(bytes.begin(), bytes.end(), std::begin(tag), std::end(tag));
+  ASSERT_NE(at, bytes.end());
+  std::size_t pos = static_cast<std::size_t>(at - bytes.begin()) + 4 + 8;
+  bytes[pos] = 0xFF;
+  bytes[pos + 1] = 0xFF;
+  // fix the checksum so that the block itself is refused
+  const std::size_t header = 8 + 4 + 4 + 8 + 4;
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = header; i < bytes.size(); ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  crc ^= 0xFFFFFFFFu;
+  std::memcpy(bytes.data() + header - 4, &crc, 4);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_FALSE(app.GetDocuments()->Open(InProjects("bad.m3d"), true, false));
+  std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
+  EXPECT_NE(why.find("bad.m3d"), std::string::npos) << why;
+  EXPECT_NE(why.find("offset"), std::string::npos) << why;
+  EXPECT_NE(why.find("parts with features"), std::string::npos) << why;
+}
+
+TEST_F(OperationsTest, InstancesReportTheirMatrixPathAndBodies) {
+  host.AddBody(part.Get(), Box(10, 20, 5), L"Плита");
+  host.AddBody(part.Get(), Box(1, 1, 1));
+  IfComponent* own = PartComponent();
+  DetailSolid* d = own->GetDetailSolid(1);
+  ASSERT_EQ(d->ShellThreadCount(), 2);
+  unsigned ids[2] = {d->GetShellThread(0)->GetId(), d->GetShellThread(1)->GetId()};
+  EXPECT_NE(ids[0], ids[1]);
+  ASSERT_TRUE(doc->SaveAs(L"plate.m3d"));
+
+  IZelmarDocumentPtr asmDoc = app.GetDocuments()->Add(zrDocumentAssembly, true);
+  IPartPtr top = Top(asmDoc);
+  IPartsPtr parts = top->GetParts();
+  const double at[2][3] = {{100, 0, 0}, {0, 50, 0}};
+  IfComponent* topComp = Core(top.Get()).component;
+  std::vector<IfComponent*> instances;
+  for (int i = 0; i < 2; ++i) {
+    IPartPtr c = parts->AddFromFile(L"plate.m3d", false, false);
+    ASSERT_TRUE(c);
+    c->SetName(i ? L"Плита:2" : L"Плита:1");
+    c->Update();
+    IPlacement3DPtr p = c->GetPlacement();
+    p->SetOrigin(at[i][0], at[i][1], at[i][2]);
+    ASSERT_TRUE(c->SetPlacement(p.Get()));
+    ASSERT_TRUE(c->UpdatePlacement(false));
+    WrapSomething w = Core(c.Get());
+    EXPECT_EQ(w.component, topComp);
+    IfPtr<IfComponent, IfComponentId> comp(w.object);
+    ASSERT_TRUE(comp);
+    instances.push_back(comp.Get());
+    double m[16];
+    ASSERT_TRUE(comp->GetMatrixTo(topComp, m));
+    EXPECT_EQ(m[3], at[i][0]);
+    EXPECT_EQ(m[7], at[i][1]);
+    EXPECT_EQ(m[11], at[i][2]);
+    EXPECT_EQ(m[0], 1);
+    EXPECT_TRUE(comp->IsComponentInstance());
+    EXPECT_EQ(comp->GetInstanceName(), i ? L"Плита:2" : L"Плита:1");
+    EXPECT_EQ(comp->GetComponentPath({}, 0), ComponentPath{comp->GetInstanceName()});
+    EXPECT_EQ(comp->GetContainingComponent(), topComp);
+    DetailSolid* ds = comp->GetDetailSolid(1);
+    ASSERT_EQ(ds->ShellThreadCount(), 2);
+    EXPECT_EQ(ds->GetShellThread(0)->GetId(), ids[0]);
+    EXPECT_EQ(ds->GetShellThread(1)->GetId(), ids[1]);
+    EXPECT_NEAR(Volume(ds->GetResultHolderById(ids[0])->GetPartSolid()), 1000, 1e-6);
+    BodyProperties* props = comp->GetBodyProperties(ids[0], true);
+    ASSERT_TRUE(props);
+    EXPECT_EQ(props->GetName(), L"Плита");
+  }
+  // the assembly's own instance container walks both
+  IfPtr<IfD3Assembly, IfD3AssemblyId> assembly(Core(top.Get()).object);
+  ASSERT_TRUE(assembly);
+  InstanceContainerIterator it(assembly->GetInstanceContainer());
+  EXPECT_EQ(it.NextComponent(), instances[0]);
+  EXPECT_EQ(it.NextComponent(), instances[1]);
+  EXPECT_EQ(it.NextComponent(), nullptr);
+  EXPECT_FALSE(instances[0]->GetMatrixTo(instances[1], nullptr));
+  EXPECT_FALSE(instances[0]->IsStandard());
+  IPartPtr first = parts->GetItem(0);
+  ASSERT_TRUE(host.SetStandardPart(first.Get(), true));
+  EXPECT_TRUE(instances[0]->IsStandard());
+  EXPECT_FALSE(instances[1]->IsStandard());
+  // a thread marked taken leaves the model and the part item
+  ASSERT_TRUE(host.MarkThreadTaken(first.Get(), ids[1], ids[0]));
+  EXPECT_EQ(instances[0]->GetDetailSolid(0)->GetThreadIdTake(ids[1]), ids[0]);
+  EXPECT_EQ(instances[0]->GetPartItem(ids[1]), nullptr);
+  EXPECT_EQ(IFeaturePtr(first)->GetBodies().size(), 1u);
+}
+
+TEST_F(OperationsTest, CoreQueriesAndConversions) {
+  IBodyPtr body = host.AddBody(part.Get(), Box(10, 20, 5));
+  IFacePtr face = body->GetFaces().at(2);
+  WrapSomething wf = Core(face.Get());
+  ASSERT_TRUE(wf.Valid());
+  IfPtr<IfPartFace, IfPartFaceId> pf(wf.object);
+  ASSERT_TRUE(pf);
+  EXPECT_EQ(pf->GetPkFace(), GetTransferService()->GetFace(face.Get()));
+  IfSomething* byName = PartComponent()->FindObject(ot_Face, pf->GetPkFace()->GetName());
+  EXPECT_EQ(byName, wf.object);
+  if (byName) byName->Release();
+  EXPECT_FALSE((IfPtr<IfShellThread, IfShellThreadId>(wf.object)));
+  // a branch object becomes its body's shell thread
+  WrapSomething shell = Branch2ShellTread(wf);
+  EXPECT_EQ(shell.object, Core(body.Get()).object);
+  EXPECT_EQ(shell.component, wf.component);
+  EXPECT_TRUE(IsSameObject(GetTransferService()->GetApiObject(wf), face));
+  // self interfaces of the base object
+  api_core::IBaseObject* base = GetBaseObjectFromZrAPI(face.Get());
+  ASSERT_TRUE(base);
+  EXPECT_EQ(base->QueryCore(api_core::cokSelfUserObject3D), nullptr);
+  auto* self = static_cast<api_core::ILtSelf*>(base->QueryCore(api_core::cokSelf));
+  EXPECT_EQ(self->GetObject(), wf.object);
+  EXPECT_EQ(self->GetComponent(), wf.component);
+  EXPECT_TRUE(IsSameObject(GetZrAPIFromBaseObjectByUnknownParent(base, doc.Get()), face));
+  EXPECT_FALSE(GetZrAPIFromBaseObjectByUnknownParent(base, NewPart().Get()));
+  EXPECT_EQ(GetBaseObjectFromZrAPI(nullptr), nullptr);
+  // identity of wrappers: same object and component, or same name id and path
+  WrapSomething copy = wf;
+  EXPECT_TRUE(IsSameWrap(copy, wf));
+  IUserObject3DPtr a = AddFeature(part);
+  WrapSomething w1 = Core(a.Get()), w2 = Core(a.Get());
+  w2.component = nullptr;
+  EXPECT_TRUE(IsSameWrap(w1, w2));
+  EXPECT_FALSE(IsSameWrap(w1, wf));
+  // an injected failure of a query answers none
+  host.GetFailures().Inject("QueryIf", "2905", FailMode::None, 1);
+  EXPECT_FALSE((IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId>(w1.object)));
+  EXPECT_TRUE((IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId>(w1.object)));
+  // a feature lacking its library object
+  ASSERT_TRUE(host.SetFeatureLacks(a.Get(), true, false));
+  EXPECT_FALSE((IfPtr<IfLibraryObject, IfLibraryObjectId>(w1.object)));
+  // the plug-in type, with or without braces
+  IfPtr<IfBasePluginObject, IfBasePluginObjectId> plugin(w1.object);
+  EXPECT_EQ(plugin->GetTypeGuid(), FromUtf8(kToyGuid));
+  host.SetGuidWithoutBraces(true);
+  EXPECT_EQ(plugin->GetTypeGuid(), FromUtf8(std::string(kToyGuid).substr(1, 36)));
+  // sub-features of the part, and the host version
+  IfPtr<IfFeature, IfFeatureId> partFeature(Core(part.Get()).object);
+  std::unique_ptr<SubFeatureEnumerator> e(partFeature->CreateSubFeatureEnumerator(true, true, nullptr));
+  IfFeature* f = e->Next();
+  ASSERT_TRUE(f);
+  auto* fo = static_cast<IfSomething*>(f->QueryIf(IfSomethingId));
+  EXPECT_EQ(fo, w1.object);
+  fo->Release();
+  f->Release();
+  EXPECT_EQ(e->Next(), nullptr);
+  int v[6] = {-1, -1, -1, -1, -1, -1};
+  VI::GetVerInfo(v[0], v[1], v[2], v[3], v[4], v[5]);
+  EXPECT_EQ(std::vector<int>(v, v + 6), (std::vector<int>{25, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(OperationsTest, BodyPropertiesAndSpecificationSurviveReopen) {
+  double h = 2;
+  op.Build = OneBox(&h);
+  IUserObject3DPtr a = AddFeature(part);
+  IUserObject3DPtr b = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  ASSERT_TRUE(b->Update());
+  b->GetFeature()->SetExcluded(true);
+  IBodyPtr body = Bodies().at(0);
+  unsigned id = ThreadOf(body);
+  BodyProperties* props = PartComponent()->GetBodyProperties(id, true);
+  ASSERT_TRUE(props);
+  props->SetName(L"Пуансон");
+  props->SetMarking({L"ШТ.01.001"});
+  AdvancedColor c;
+  c.color = 0x0000FF;
+  c.ambient = 80;
+  c.transparency = 100;
+  c.emission = 7;
+  c.faceVisualProperties = true;
+  props->SetColor(c);
+  props->SetColorSource(parentHand, hand);
+  // the same values through the programming interface: optics in [0, 1]
+  EXPECT_EQ(IModelObjectPtr(body)->GetName(), L"Пуансон");
+  IColorParamPtr color(body);
+  EXPECT_EQ(color->GetColor(), 0x0000FF);
+  EXPECT_DOUBLE_EQ(color->GetAmbient(), 0.8);
+  EXPECT_DOUBLE_EQ(color->GetEmission(), 0.07);
+  EXPECT_EQ(props->GetColor().ambient, 80);
+  // a face colour, kept by the face's kernel name
+  PartItem* item = PartComponent()->GetPartItem(id);
+  ASSERT_TRUE(item);
+  ASSERT_EQ(item->FaceCount(), 6);
+  AdvancedColor red;
+  red.color = 0xFF0000;
+  item->GetFace(3)->SetColor(red);
+  item->GetFace(3)->SetColorSource(parentHand, hand);
+  EXPECT_EQ(item->GetFace(3)->GetColor().color, 0xFF0000);
+  EXPECT_EQ(item->GetFace(2)->GetColor().color, AdvancedColor{}.color);
+  EXPECT_EQ(item->GetFace(6), nullptr);
+  int colored = 0, faces = 0;
+  PartItemFaceIterator it(item);
+  while (PartItemFace* f = it.Next()) {
+    ++faces;
+    colored += f->GetColor().color == 0xFF0000;
+  }
+  EXPECT_EQ(faces, 6);
+  EXPECT_EQ(colored, 1);
+  // the specification record, written as the operations write it
+  IfPtr<IfMetaProductData, IfMetaProductDataId> data(PartComponent());
+  ASSERT_TRUE(data);
+  UniqueMetaObjectKey key = data->GetProductGeometryObjects3D()->GetKey(GeometryObject3D(Core(body.Get()), 2));
+  ASSERT_NE(key, 0u);
+  EXPECT_TRUE(meta_data::SP::SetSPUsed(data.Get(), key, meta_data::SP::AllStyleId(), true));
+  SPCSection section;
+  section.Set(L"Стандартные изделия", psnDetails);
+  ProductPart product(data.Get(), key);
+  EXPECT_TRUE(section.ToMetaData(product, ProductProperties::SPCSection));
+  EXPECT_TRUE(product.SetProperty(ProductProperties::note, PropValue(SimplePropVal(L""))));
+  EXPECT_TRUE(product.SetProperty(ProductProperties::position, PropValue(SimplePropVal(L"7"))));
+  SpecificationRecord expected{true, L"Стандартные изделия", psnDetails, L"", L"7"};
+  EXPECT_EQ(host.Specification(body.Get()), expected);
+  EXPECT_EQ(data->GetProductGeometryObjects3D()->GetKey(GeometryObject3D(Core(part.Get()), 2)), 0u);
+  ASSERT_TRUE(host.SetRollbackPoint(part.Get(), 1));
+
+  ASSERT_TRUE(doc->SaveAs(L"props.m3d"));
+  ASSERT_TRUE(doc->Close(false));
+  doc = app.GetDocuments()->Open(InProjects("props.m3d"), true, false);
+  ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  part = Top(doc);
+  ASSERT_EQ(Bodies().size(), 1u);
+  body = Bodies()[0];
+  EXPECT_EQ(ThreadOf(body), id);
+  EXPECT_EQ(host.Specification(body.Get()), expected);
+  props = PartComponent()->GetBodyProperties(id, true);
+  EXPECT_EQ(props->GetName(), L"Пуансон");
+  EXPECT_EQ(props->GetMarking().base, L"ШТ.01.001");
+  EXPECT_EQ(props->GetColor().color, 0x0000FF);
+  EXPECT_EQ(PartComponent()->GetPartItem(id)->GetFace(3)->GetColor().color, 0xFF0000);
+  IUserObject3DPtr b2(Objects(part)->GetItem(1));
+  EXPECT_TRUE(b2->GetFeature()->GetExcluded());
+  EXPECT_TRUE(b2->GetFeature()->GetRolledBack());
+  EXPECT_EQ(PartComponent()->GetPartRebuildResult()->GetCurrentIndex(), 0);
+}
+
+TEST_F(OperationsTest, GenerativeDimensionsOfEveryKind) {
+  IUserObject3DPtr a = AddFeature(part);
+  IfPtr<IfPermanentDimensionsOwner, IfPermanentDimensionsOwnerId> owner(Core(a.Get()).object);
+  SFDPArray<GenerativeDimensionDescriptor>& arr = owner->GetGnrDimensions();
+  // inserted out of order, kept sorted by variable id
+  GenerativeDimensionDescriptor* made[] = {
+      CreateGenerativeDiametricDimensionDescriptor(40, nullptr, true, 0.0),
+      CreateGenerativeLinearDimensionDescriptor(10, nullptr),
+      CreateGenerativeRadialDimensionDescriptor(30, nullptr),
+      CreateGenerativeAngularDimensionDescriptor(20, nullptr, 0),
+  };
+  for (GenerativeDimensionDescriptor* d : made) {
+    ASSERT_TRUE(d);
+    AddGenerativeDimensionDescriptorToSortedArray(arr, d);
+    d->Release();
+  }
+  EXPECT_EQ(CreateGenerativeLinearDimensionDescriptor(0, nullptr), nullptr);
+  ASSERT_EQ(arr.Count(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(arr[i]->GetVarId(), static_cast<int>(10 * (i + 1)));
+  int at = 20;
+  EXPECT_EQ(SearchGenerativeDimensionDescriptorFunc(at, arr[1]), 0);
+  EXPECT_LT(SearchGenerativeDimensionDescriptorFunc(at, arr[2]), 0);
+  EXPECT_EQ(FindGnrDimension(arr, 25), nullptr);
+
+  DimPlacement plane;
+  plane.origin[2] = 4;
+  IfPtr<IfOperationLinearDimension, IfOperationLinearDimensionId> lin(FindGnrDimension(arr, 10));
+  ASSERT_TRUE(lin);
+  lin->SetPlane(plane);
+  lin->SetPoints(DimPoint{{0, 0, 4}}, DimPoint{{30, 0, 4}});
+  EXPECT_FALSE((IfPtr<IfOperationAngularDimension, IfOperationAngularDimensionId>(FindGnrDimension(arr, 10))));
+  IfPtr<IfOperationAngularDimension, IfOperationAngularDimensionId> ang(FindGnrDimension(arr, 20));
+  ang->SetAngularType(CalcAngularGnrDimensionType(120 * 0.017453292519943295));
+  ang->SetCenter(DimPoint{{1, 2, 3}});
+  ang->SetPoints(DimPoint{{2, 2, 3}}, DimPoint{{1, 3, 3}});
+  IfPtr<IfOperationCircularDimension, IfOperationCircularDimensionId> rad(FindGnrDimension(arr, 30));
+  rad->SetPlane(plane);
+  rad->SetCurve(PkArc3D(PkPlacement3D(PkCartPoint3D(0, 0, 4), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)), 15, 15, 0));
+  IfPtr<IfOperationCircularDimension, IfOperationCircularDimensionId> dia(FindGnrDimension(arr, 40));
+  dia->SetArc(10, 10, 0);  // a diameter of 20
+  lin->ResetPlacement();
+
+  std::vector<GnrDimensionRecord> r = host.GnrDimensions(a.Get());
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].Kind, gdLinear);
+  EXPECT_FALSE(r[0].Placed);  // reset
+  EXPECT_EQ(r[0].P2.p[0], 30);
+  EXPECT_EQ(r[1].Kind, gdAngular);
+  EXPECT_EQ(r[1].AngularType, 1);
+  EXPECT_EQ(r[1].Center.p[1], 2);
+  EXPECT_EQ(r[2].Kind, gdRadial);
+  EXPECT_NEAR(r[2].Radius1, 15, 1e-9);
+  EXPECT_NEAR(r[2].Radius2, 15, 1e-9);
+  EXPECT_EQ(r[2].Plane.origin[2], 4);
+  EXPECT_EQ(r[3].Kind, gdDiametric);
+  EXPECT_TRUE(r[3].Diametric);
+  EXPECT_EQ(r[3].Radius2, 10);
+  for (const auto& d : r) EXPECT_TRUE(d.Visible);
+
+  // a dimension is a model object that can be selected and hidden
+  IfSomething* dimObject = owner->FindGnrDimensionObject(30);
+  ASSERT_TRUE(dimObject);
+  IfPtr<IfGenerativeDimension, IfGenerativeDimensionId> gd(dimObject);
+  ASSERT_TRUE(gd);
+  WrapSomething w(dimObject, PartComponent(), PartComponent());
+  IModelObjectPtr model(GetTransferService()->GetApiObject(w));
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->GetModelObjectType(), o3d_baselineDimension3D);
+  EXPECT_TRUE(IsSameObject(GetTransferService()->GetApiObject(w), model));
+  EXPECT_EQ(GetTransferService()->GetCoreObject(model.Get()).object, dimObject);
+  EXPECT_TRUE(IZelmarDocument3DPtr(doc)->GetSelectionManager()->Select({IZelmarAPIObjectPtr(model)}));
+  IBaseLineDimension3DPtr line(model);
+  ASSERT_TRUE(line);
+  line->SetHidden(true);
+  EXPECT_TRUE(gd->IsVisible());  // pending until the update
+  ASSERT_TRUE(line->Update());
+  EXPECT_FALSE(gd->IsVisible());
+  EXPECT_FALSE(host.GnrDimensions(a.Get())[2].Visible);
+  owner->GnrDimensionsEditingEndWithSubFeatures(PartComponent());
+  EXPECT_EQ(host.GetJournal().Count("IfPermanentDimensionsOwner", "GnrDimensionsEditingEndWithSubFeatures"), 1u);
+
+  // detached and removed: the model object leaves the document
+  owner->DetachDimension(30);
+  ASSERT_TRUE(arr.RemoveInd(2, false));
+  EXPECT_FALSE(arr.RemoveInd(9, false));
+  EXPECT_EQ(FindGnrDimension(arr, 30), nullptr);
+  EXPECT_FALSE(line->Update());
+  EXPECT_FALSE(model->GetParentPart());
+}
+
+TEST_F(OperationsTest, ReferenceToAnotherDocumentIsDroppedOnSave) {
+  IZelmarDocumentPtr other = NewPart();
+  IBodyPtr foreign = host.AddBody(Top(other).Get(), Box(1, 1, 1));
+  IBodyPtr own = host.AddBody(part.Get(), Box(2, 2, 2));
+  IUserObject3DPtr a = AddFeature(part);
+  IfPtr<IfUserObject3D, IfUserObject3DId> u(Core(a.Get()).object);
+  ASSERT_TRUE(u->GetReferences().AddObject(Core(foreign.Get())));
+  ASSERT_TRUE(u->GetReferences().AddObject(Core(a.Get())));  // the feature itself
+  ASSERT_TRUE(u->GetReferences().AddObject(Core(own.Get())));
+  EXPECT_FALSE(u->GetReferences().AddObject(WrapSomething()));
+  EXPECT_FALSE(u->GetReferences().DeleteInd(3));
+  ASSERT_TRUE(doc->SaveAs(L"refs.m3d"));
+  ASSERT_TRUE(doc->Close(false));
+  doc = app.GetDocuments()->Open(InProjects("refs.m3d"), true, false);
+  ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  part = Top(doc);
+  IModelObjectPtr a2 = Objects(part)->GetItem(0);
+  IfPtr<IfUserObject3D, IfUserObject3DId> u2(Core(a2.Get()).object);
+  ReferenceContainer& refs = u2->GetReferences();
+  ASSERT_EQ(refs.Count(), 2);
+  EXPECT_TRUE(IsSameObject(GetTransferService()->GetApiObject(refs.GetObjectTrans(0)), a2));
+  EXPECT_TRUE(IsSameObject(GetTransferService()->GetApiObject(refs.GetObjectTrans(1)), Bodies().at(0)));
+  EXPECT_FALSE(refs.GetObjectTrans(2).Valid());
+}
+
+TEST_F(OperationsTest, ChangesMadeDuringARebuildStartNoSecondRebuild) {
+  IUserObject3DPtr a = AddFeature(part);
+  IUserObject3DPtr b = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  ASSERT_TRUE(b->Update());
+  // a excludes b while the part rebuilds: b, later in the tree, is skipped,
+  // and no second rebuild starts inside the first
+  op.Build = [&](TAResult&, const WrapSomething& w) {
+    if (w.object == Core(a.Get()).object) b->GetFeature()->SetExcluded(true);
+  };
+  op.Wraps.clear();
+  host.GetJournal().Clear();
+  EXPECT_TRUE(Rebuild());
+  EXPECT_EQ(op.Wraps.size(), 1u);
+  EXPECT_TRUE(b->GetFeature()->GetExcluded());
+  EXPECT_EQ(host.GetJournal().Count("Host", "RebuildPart"), 2u);  // the rebuild and the one it skipped
+  // a feature deleted during the rebuild is not rebuilt after it
+  op.Build = nullptr;
+  b->GetFeature()->SetExcluded(false);
+  IUserObject3DPtr c = AddFeature(part);
+  ASSERT_TRUE(c->Update());
+  op.Build = [&](TAResult&, const WrapSomething& w) {
+    if (w.object == Core(a.Get()).object && c->GetFeature()) c->GetFeature()->Delete();
+  };
+  op.Wraps.clear();
+  EXPECT_TRUE(Rebuild());
+  EXPECT_EQ(op.Wraps.size(), 2u);
+  EXPECT_EQ(Objects(part)->GetCount(), 2);
+}
+
+TEST_F(OperationsTest, FeatureAnswersTheTopologyOfItsResults) {
+  double h = 2;
+  op.Build = OneBox(&h);
+  IUserObject3DPtr a = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  IFeaturePtr fa(a);
+  TVOfMO faces = fa->GetSubObjects({o3d_face});
+  ASSERT_EQ(faces.size(), 6u);
+  EXPECT_EQ(fa->GetSubObjects({o3d_edge}).size(), 12u);
+  EXPECT_EQ(fa->GetSubObjects({o3d_body}).size(), 1u);
+  // a face, an edge and the body know the feature that made them; the
+  // feature is its own
+  EXPECT_TRUE(IsSameObject(faces[2]->GetParentFeature(), a));
+  EXPECT_TRUE(IsSameObject(IModelObjectPtr(Bodies()[0])->GetParentFeature(), a));
+  EXPECT_TRUE(IsSameObject(IModelObjectPtr(a)->GetParentFeature(), a));
+  EXPECT_TRUE(IModelObjectPtr(a)->GetParents(2).empty());  // it refers to nothing
+  // the part lists its features
+  std::vector<IFeaturePtr> subs = IFeaturePtr(part)->GetSubFeatures(0, true, true);
+  ASSERT_EQ(subs.size(), 1u);
+  EXPECT_TRUE(IsSameObject(subs[0], a));
+  // a body added to the part directly has no feature
+  IBodyPtr own = host.AddBody(part.Get(), Box(1, 1, 1));
+  EXPECT_FALSE(IModelObjectPtr(own->GetFaces()[0])->GetParentFeature());
+}

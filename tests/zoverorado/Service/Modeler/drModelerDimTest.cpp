@@ -1,0 +1,427 @@
+// Dimension records (stream form, recording, text placement, copies) and the
+// ordinate chains of a drawing view, drawn into the recording modeler.
+#include "Service/Modeler/drModelerDim.h"
+#include "Service/Modeler/drModelerRecord.h"
+
+#include "Service/Core/KmfData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+/// A host point that counts its references.
+class TCountedPoint : public zrapi::IModelObject
+{
+public:
+  unsigned long AddRef() override { return ++Refs; }
+  unsigned long Release() override { return --Refs; }
+  void* QueryInterface(zrapi::IID) override { return nullptr; }
+  zrapi::zrObj3dTypeEnum GetModelObjectType() override { return zrapi::zrObj3dTypeEnum{}; }
+  std::wstring GetName() override { return {}; }
+  void SetName(const std::wstring&) override {}
+  bool Update() override { return true; }
+  zrapi::IPartPtr GetParentPart() override { return nullptr; }
+  unsigned long Refs = 1;
+};
+
+template <typename T>
+T At(const TKmfData& S, Integer Offset)
+{
+  T v;
+  std::memcpy(&v, S.Data() + Offset, sizeof v);
+  return v;
+}
+
+/// A size point as (x, y).
+std::vector<Real> XY(const TDimension3D& D) { return {D.O.x, D.O.y}; }
+
+}  // namespace
+
+// Records ------------------------------------------------------------------------------------
+
+TEST(Dimension3D, StreamsAs140BytesAndReadsBack)
+{
+  TDimension3D D;
+  D.Detail2 = TDetailCode(7, 2);
+  D.VId = 9;
+  D.V = 12.5;
+  D.Type = TDimension3D::tdRadial;
+  D.O.Set(1, 2, 3);
+  D.AX.Set(0, 0, 1);
+  D.AY.Set(1, 0, 0);
+  D.P11.Set(4, 5, 6);
+  D.P12.Set(7, 8, 9);
+  D.Q = "h14";  // not part of the stream form
+
+  TKmfData S;
+  D.toStream(S);
+  ASSERT_EQ(S.CountDataBufer, 140u);
+  EXPECT_EQ(At<Integer>(S, 0), 0x00070002);
+  EXPECT_EQ(At<Integer>(S, 4), 9);
+  EXPECT_EQ(At<Real>(S, 8), 12.5);
+  EXPECT_EQ(At<Integer>(S, 16), TDimension3D::tdRadial);
+  EXPECT_EQ(At<Real>(S, 20), 1);
+  EXPECT_EQ(At<Real>(S, 60), 1);   // AX.z
+  EXPECT_EQ(At<Real>(S, 68), 1);   // AY.x
+  EXPECT_EQ(At<Real>(S, 92), 4);   // P11.x
+  EXPECT_EQ(At<Real>(S, 132), 9);  // P12.z
+
+  TDimension3D R;
+  R.fromStream(S);
+  EXPECT_FALSE(S.Error());
+  EXPECT_EQ(R.Detail2, D.Detail2);
+  EXPECT_EQ(R.VId, 9);
+  EXPECT_EQ(R.V, 12.5);
+  EXPECT_EQ(R.Type, TDimension3D::tdRadial);
+  EXPECT_EQ(R.O, D.O);
+  EXPECT_EQ(R.AX, D.AX);
+  EXPECT_EQ(R.AY, D.AY);
+  EXPECT_EQ(R.P11, D.P11);
+  EXPECT_EQ(R.P12, D.P12);
+  EXPECT_TRUE(R.Q.Empty());
+}
+
+TEST(Dimension3D, OldDecimalDetailCodeIsConvertedUpToVersion90)
+{
+  struct Case {
+    Integer version, stored, read;
+  };
+  const Case cases[] = {
+      {90, 70209, 0x00070002},              // detail 7, suffix 2, rest 9
+      {90, 120305, (12 << 16) | 3},         // detail 12, suffix 3, rest 5
+      {91, 70209, 70209},                   // the new form, read as it stands
+  };
+  for (const Case& c : cases) {
+    TKmfData S;
+    S.SetVersion(c.version);
+    TDimension3D D;
+    D.Detail2 = c.stored;
+    D.V = 3;
+    D.toStream(S);
+    TDimension3D R;
+    R.fromStream(S);
+    EXPECT_EQ(R.Detail2.Int(), c.read) << c.version << " " << c.stored;
+    EXPECT_EQ(R.V, 3);
+  }
+}
+
+TEST(Dimension3D, ListStreamRefusesMoreRecordsThanBytes)
+{
+  TArrayOf<TDimension3D> list(4, 4);
+  TDimension3D D;
+  D.V = 1;
+  list.Add(D);
+  list.Add(D);
+  TKmfData S;
+  list.toStream(S);
+  std::vector<Byte> bytes;
+  S.to(bytes);
+  bytes.resize(bytes.size() - 10);  // the second record cut short
+  TKmfData T;
+  T.from(bytes);
+  TArrayOf<TDimension3D> read(4, 4);
+  read.fromStream(T);
+  EXPECT_EQ(read.Count, 0);
+}
+
+class Dimensions : public ::testing::Test
+{
+protected:
+  TRecordModeler M;
+  TADimension3D A{Registrator, &M, AVariable};
+};
+
+TEST_F(Dimensions, RecordsKnowTheirParameterAndEnds)
+{
+  static Real width = 30, radius = 5;
+  Real plain = 10;
+  Registrator.Announcement(9390, width, "width", "");
+  Registrator.Announcement(9391, radius, "radius", "");
+  const TDetailCode code(7, 2);
+  TDetailCode copy1 = code;
+  copy1.SetCopy(1);
+
+  A.AddLDim(width, TPoint3D(1, 2, 0), TVector3D(0, 1, 0), TVector3D(1, 0, 0), code);
+  A.AddLDim(plain, TPoint3D(0, 0, 0), TVector3D(1, 0, 0), TVector3D(0, 1, 0), code);
+  A.AddRDim(radius, TPoint3D(3, 3, 3), TVector3D(1, 0, 0), TVector3D(0, 1, 0), copy1);
+  A.AddADim(width, TPoint3D(), TVector3D(1, 0, 0), TVector3D(0, 1, 0), code);
+  A.AddDDim(width, TPoint3D(), TVector3D(1, 0, 0), TVector3D(0, 1, 0), code);
+  ASSERT_EQ(A.Count, 3);
+
+  const TDimension3D& l = A[0];
+  EXPECT_EQ(l.Type, TDimension3D::tdLinear);
+  EXPECT_EQ(l.VId, 9390);
+  EXPECT_EQ(l.V, 30);
+  EXPECT_EQ(l.P11, TPoint3D(1, 2, 0));
+  EXPECT_EQ(l.P12, TPoint3D(1, 32, 0));
+  EXPECT_EQ(l.Detail2, code);
+  EXPECT_EQ(A[1].VId, 0);
+  EXPECT_EQ(A[1].P12, TPoint3D(10, 0, 0));
+  EXPECT_EQ(A[2].Type, TDimension3D::tdRadial);
+  EXPECT_EQ(A[2].VId, 9391);
+  EXPECT_EQ(A[2].P12, TPoint3D(8, 3, 3));
+
+  EXPECT_EQ(A.GetDim(9391), &A[2]);
+  EXPECT_EQ(A.GetDim(4242), nullptr);
+
+  TArrayOf<int> vars(8, 8);
+  vars.Add(77);
+  A.GetLinkVars(code, vars);
+  ASSERT_EQ(vars.Count, 1);  // the plain value has no id, the copy 1 is another body
+  EXPECT_EQ(vars[0], 9390);
+  A.GetLinkVars(copy1, vars);
+  ASSERT_EQ(vars.Count, 1);
+  EXPECT_EQ(vars[0], 9391);
+
+  A.Clear();
+  EXPECT_EQ(A.Count, 0);
+}
+
+TEST_F(Dimensions, EvaluatePlacesTheTextsOfLinearAndRadialRecords)
+{
+  TDimension3D lin;
+  lin.Type = TDimension3D::tdLinear;
+  lin.P11.Set(0, 0, 0);
+  lin.P12.Set(40, 0, 0);
+  lin.AX.Set(1, 0, 0);
+  lin.AY.Set(0, 1, 0);
+  TDimension3D rad = lin;
+  rad.Type = TDimension3D::tdRadial;
+  rad.V = 5;
+  rad.P11.Set(1, 1, 0);
+  TDimension3D other = lin;
+  other.Type = TDimension3D::tdAngleL;
+  other.T.Set(-1, -1, -1);
+
+  const TMtr3D identity;
+  lin.Evaluate(identity);
+  rad.Evaluate(identity);
+  other.Evaluate(identity);
+  EXPECT_EQ(lin.T, TPoint3D(20, 25, 0));
+  EXPECT_EQ(rad.T, TPoint3D(8, 1, 0));  // 5 + 2 beyond the centre
+  EXPECT_EQ(other.T, TPoint3D(-1, -1, -1));
+
+  TMtr3D moved;
+  moved.IdentityMove(10, 0, 5);
+  lin.Evaluate(moved);
+  EXPECT_EQ(lin.T, TPoint3D(30, 25, 5));
+  EXPECT_EQ(lin.AY, TVector3D(0, 1, 0));  // axes stay
+}
+
+TEST_F(Dimensions, HostPointsSurviveGrowthAndAreGivenBackWhenCleared)
+{
+  TCountedPoint point;
+  const unsigned long start = point.Refs;
+  const Integer n = 65;  // one more than the list holds at first
+  ASSERT_EQ(A.APoint3D.FSize, 64);
+  for (Integer i = 0; i < n; ++i) {
+    TDimension3D D;
+    D.Type = TDimension3D::tdPoint3D;
+    D.O.Set(i, 2 * i, 0);
+    D.Point = zrapi::IModelObjectPtr(&point);
+    D.ExpressionX = Str("x") + Str(i);
+    D.ExpressionY = Str("y") + Str(i);
+    A.APoint3D.Add(D);
+  }
+  ASSERT_GT(A.APoint3D.FSize, 64);
+  EXPECT_EQ(point.Refs, start + n);
+  for (Integer i = 0; i < n; ++i) {
+    const TDimension3D& D = A.APoint3D[i];
+    EXPECT_EQ(D.Point.Get(), &point) << i;
+    EXPECT_EQ(D.ExpressionX, Str("x") + Str(i));
+    EXPECT_EQ(D.ExpressionY, Str("y") + Str(i));
+    EXPECT_EQ(D.O.y, 2 * i);
+  }
+  A.Clear3D();
+  EXPECT_EQ(A.APoint3D.Count, 0);
+  EXPECT_EQ(point.Refs, start);
+}
+
+// Sorting the size points ------------------------------------------------------------------------
+
+TEST_F(Dimensions, SortOrdersLevelPointsByTheOtherCoordinateAndMarksThem)
+{
+  struct Case {
+    Boolean vertical;
+    std::vector<std::vector<Real>> in, out;
+    std::vector<Boolean> exclude;
+  };
+  const Case cases[] = {
+      {true, {{5, 10}, {8, 10.03}, {1, 20}}, {{1, 20}, {8, 10.03}, {5, 10}}, {false, false, true}},
+      {false, {{10, 1}, {-5, 2}, {10.03, 5}}, {{-5, 2}, {10.03, 5}, {10, 1}}, {false, false, true}},
+      {true, {{0, -3}, {4, 7}, {4, 7}}, {{4, 7}, {4, 7}, {0, -3}}, {false, true, false}},
+  };
+  for (const Case& c : cases) {
+    A.ASizePoint.Clear();
+    for (std::size_t i = 0; i < c.in.size(); ++i)
+      A.Add2D(c.in[i][0], c.in[i][1], 0, Str(static_cast<Integer>(i)));
+    if (c.vertical)
+      A.SortY(0);
+    else
+      A.SortX(0);
+    ASSERT_EQ(A.ASizePoint.Count, static_cast<Integer>(c.out.size()));
+    for (std::size_t i = 0; i < c.out.size(); ++i) {
+      EXPECT_EQ(XY(A.ASizePoint[i]), c.out[i]) << c.vertical << " " << i;
+      EXPECT_EQ(A.ASizePoint[i].Exclude, c.exclude[i]) << c.vertical << " " << i;
+    }
+  }
+  // equal points keep their order, and each keeps its text
+  EXPECT_EQ(A.ASizePoint[0].Q, Str("1"));
+  EXPECT_EQ(A.ASizePoint[1].Q, Str("2"));
+}
+
+// Chains -----------------------------------------------------------------------------------------
+
+namespace {
+/// x, y, angle of a recorded text.
+std::vector<Real> TextAt(const TDrawCall& c) { return {c.Args[0], c.Args[1], c.Args[2]}; }
+}  // namespace
+
+TEST_F(Dimensions, ColumnOfYCoordinates)
+{
+  M.R2->DI.cDetail = 12;
+  M.R2->DI.cSuffics = 3;
+  A.Add2D(10, 8.25, 0, "h7");
+  A.Add2D(20, 30, 0, "");
+  A.Add2D(15, 27, 0, "");
+  A.drDimY(1, 100, 5);
+
+  // the zero point stays in the list
+  ASSERT_EQ(A.ASizePoint.Count, 4);
+  EXPECT_EQ(XY(A.ASizePoint[3]), (std::vector<Real>{100, 0}));
+  EXPECT_EQ(A.ASizePoint[3].Detail2, TDetailCode(12, 3));
+
+  ASSERT_EQ(M.Count(TDrawCall::kCircle), 1);
+  const TDrawCall mark = M.Calls[0];
+  EXPECT_EQ(mark.Kind, TDrawCall::kCircle);
+  EXPECT_EQ(mark.Args, (std::vector<Real>{107, 0, 1}));
+  EXPECT_EQ(mark.Attr, 2);
+  EXPECT_EQ(M.Count(TDrawCall::kMacro2D), 4);
+  EXPECT_EQ(M.Count(TDrawCall::kEndMacro), 4);
+
+  // one dimension per point off the zero line, from the point to (XBorder, 0)
+  const auto dims = M.Of(TDrawCall::kDimL);
+  ASSERT_EQ(dims.size(), 3u);
+  EXPECT_EQ(dims[0].Args, (std::vector<Real>{30, 7, 0, 3, 3, 20, 30, 100, 0}));
+  EXPECT_EQ(dims[0].Texts[0], Str("NoSize"));
+  EXPECT_EQ(dims[0].Ints, (std::vector<Integer>{0, 0, 3, 1, 0, 1}));  // 27 lies within 6: terminator 3
+  EXPECT_EQ(dims[1].Ints[2], 1);
+  EXPECT_EQ(dims[2].Args[0], 8.25);
+  EXPECT_EQ(dims[2].Ints[2], 1);
+
+  const auto lines = M.Of(TDrawCall::kLine);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].Args, (std::vector<Real>{107, 30, 114, 30}));
+  EXPECT_EQ(lines[1].Args, (std::vector<Real>{107, 27, 114, 24}));  // stacked below the text above
+  EXPECT_EQ(lines[3].Args, (std::vector<Real>{107, 0, 114, 0}));    // the zero keeps its leader
+  EXPECT_EQ(lines[3].Attr, 2);
+
+  const auto texts = M.Of(TDrawCall::kText);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0].Text, Str("     30"));
+  EXPECT_EQ(TextAt(texts[0]), (std::vector<Real>{114, 27.5, 0}));
+  EXPECT_EQ(TextAt(texts[1]), (std::vector<Real>{114, 21.5, 0}));  // 6 below
+  EXPECT_EQ(texts[2].Text, Str("   8,25h7"));
+  EXPECT_EQ(TextAt(texts[2]), (std::vector<Real>{114, 5.75, 0}));  // room: at its own height
+  EXPECT_EQ(texts[3].Text, Str(""));
+  EXPECT_EQ((std::vector<Real>{texts[0].Args[3], texts[0].Args[4]}), (std::vector<Real>{3.5, 1.0}));
+  EXPECT_EQ(texts[0].Attr, 75);
+}
+
+TEST_F(Dimensions, ColumnOnTheLeftUnderAScaleEndsItsTextsBeforeTheLeader)
+{
+  M.drMtr(0, 0, 0, 2);
+  A.Add2D(10, 8.25, 0, "h7");
+  M.Clear();
+  A.drDimY(-1, 0, 5);
+  // lines 7 / 2 from the border, to the left
+  EXPECT_EQ(M.Of(TDrawCall::kCircle)[0].Args, (std::vector<Real>{-3.5, 0, 1}));
+  const auto texts = M.Of(TDrawCall::kText);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].Args[0], -7 - (9 * 2.5 + 5));  // "   8,25h7" ends 5 before the leader
+}
+
+TEST_F(Dimensions, EmptyListDrawsNoChain)
+{
+  A.drDimY(1, 100, 5);
+  A.drDimX(1, 100, 5);
+  EXPECT_TRUE(M.Calls.empty());
+  EXPECT_EQ(A.ASizePoint.Count, 0);
+  TADimension3D unbound(Registrator, nullptr, AVariable);
+  unbound.Add2D(1, 1, 0, "");
+  unbound.drDim(5);
+  EXPECT_EQ(unbound.ASizePoint.Count, 1);
+}
+
+TEST_F(Dimensions, RowOfXCoordinates)
+{
+  A.Add2D(-20, 5, 0, "");
+  A.Add2D(3, 5, 0, "");
+  A.Add2D(5, 6, 0, "");
+  A.drDimX(1, 50, 5);
+  EXPECT_EQ(M.Of(TDrawCall::kCircle)[0].Args, (std::vector<Real>{0, 57, 1}));
+
+  const auto dims = M.Of(TDrawCall::kDimL);  // -20, 3, 5; none for the zero (0, 50)
+  ASSERT_EQ(dims.size(), 3u);
+  EXPECT_EQ(dims[0].Args, (std::vector<Real>{20, 0, 7, 3, 3, -20, 5, 0, 50}));
+  // terminators: 3 where the next point towards the zero lies within 6
+  EXPECT_EQ(dims[0].Ints[2], 1);
+  EXPECT_EQ(dims[1].Ints[2], 3);
+  EXPECT_EQ(dims[2].Ints[2], 3);
+
+  const auto lines = M.Of(TDrawCall::kLine);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].Args, (std::vector<Real>{-20, 57, -20, 64}));
+  EXPECT_EQ(lines[2].Args, (std::vector<Real>{3, 57, 6, 64}));  // stacked right of the zero's text
+  EXPECT_EQ(lines[3].Args, (std::vector<Real>{5, 57, 12, 64}));
+  const auto texts = M.Of(TDrawCall::kText);
+  EXPECT_EQ(TextAt(texts[0]), (std::vector<Real>{-17.5, 69, 90}));
+  EXPECT_EQ(TextAt(texts[3]), (std::vector<Real>{14.5, 69, 90}));
+}
+
+TEST_F(Dimensions, ViewFrameDrawsSizesAxesAndBothChains)
+{
+  A.Clear2D(0);
+  A.SetRect2D(-20, -10, 30, 40);
+  A.drDim(5);
+
+  ASSERT_GE(M.Calls.size(), 5u);
+  const TDrawCall& width = M.Calls[0];
+  ASSERT_EQ(width.Kind, TDrawCall::kDimL);
+  EXPECT_EQ(width.Args, (std::vector<Real>{50, 0, -12, 0, 0, -20, -10, 30, -10}));
+  EXPECT_EQ(width.Texts, (std::vector<TString>{"", "", "h7", ""}));
+  EXPECT_EQ(width.Ints[2], 1);
+  EXPECT_EQ(width.Ints[4], 1);
+  const TDrawCall& height = M.Calls[1];
+  ASSERT_EQ(height.Kind, TDrawCall::kDimL);
+  EXPECT_EQ(height.Args, (std::vector<Real>{50, -12, 0, 0, 0, -20, -10, -20, 40}));
+  EXPECT_EQ(height.Texts, width.Texts);
+  EXPECT_EQ(M.Calls[2].Args, (std::vector<Real>{-23, 0, 33, 0}));
+  EXPECT_EQ(M.Calls[2].Attr, 3);
+  EXPECT_EQ(M.Calls[3].Args, (std::vector<Real>{0, -13, 0, 43}));
+  EXPECT_EQ(M.Calls[3].Attr, 3);
+
+  // the X row above (border 40), then the Y column beside (border 30)
+  const auto marks = M.Of(TDrawCall::kCircle);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].Args, (std::vector<Real>{0, 47, 1}));
+  EXPECT_EQ(marks[1].Args, (std::vector<Real>{37, 0, 1}));
+  EXPECT_EQ(M.Calls[4].Kind, TDrawCall::kCircle);
+  // the column dimensions the point (0, 40) the row left in the list
+  const auto dims = M.Of(TDrawCall::kDimL);
+  ASSERT_EQ(dims.size(), 3u);
+  EXPECT_EQ(dims[2].Args[0], 40);
+  EXPECT_EQ(dims[2].Args[6], 40);
+  EXPECT_EQ(A.ASizePoint.Count, 3);
+}
+
+TEST(Dimension3D, ProcessWideListStartsUnbound)
+{
+  EXPECT_EQ(ADimension3D.defQuality, Str("h14"));
+  EXPECT_EQ(&ADimension3D.Registry, &Registrator);
+  EXPECT_EQ(&ADimension3D.Variables, &AVariable);
+  EXPECT_EQ(ADimension3D.FCapacity, 256);
+  EXPECT_EQ(ADimension3D.ASizePoint.FCapacity, 128);
+}

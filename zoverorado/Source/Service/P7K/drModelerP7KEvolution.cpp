@@ -1,0 +1,116 @@
+// The kernel modeler: sweeps of a profile along a path (evolution) and the
+// spiral path.
+#include "Service/P7K/drModelerP7K.h"
+
+#include "Service/Core/Dictionary.h"
+#include "Service/Core/TDebug.h"
+#include "Service/P7K/drModelerP7KDebug.h"
+
+namespace P7K {
+
+using namespace ModelerDebug;
+
+PkSolid* TModelerP7K::drBodyEvolution(const PkPlacement3D& Place, PkContour& Cont, const PkCurve3D* Path)
+{
+  if (!Path) {
+    TDebug::Instance().AOutput(DC("Караул!"));
+    return nullptr;
+  }
+  try {
+    RPArray<PkContour> contours;
+    contours.Add(&Cont);
+    const PkSweptData data(Place, contours, false);
+    EvolutionValues values;
+    values.thickness1 = values.thickness2 = 0;
+    values.SetFlags(true, true, true, true);
+    values.keepAngle = true;
+    values.parallel = values.mitre = false;
+    const PkSNameMaker names = NameMaker();
+    PArray<PkSNameMaker> contourNames;
+    ContourNames(contourNames);
+    const PkSNameMaker pathNames(GetMainName(), i_SideNone, 0, true);
+    if (Debugging()) {
+      DebugP7K.Clear();
+      DebugP7K.AddContour(Place, &Cont);
+      DebugP7K.AddCurve(Path);
+      DebugP7K.WriteP7K("D:\\drBodyEvolution");
+    }
+    const PkEvolutionShellParams params(data, *Path, values, names, contourNames, pathNames, nullptr);
+    PkSolid* body = nullptr;
+    R3->ISolid = nullptr;
+    R3->IResult = Kernel->Evolution(params, body);
+    R3->ISolid = body;
+    DumpOne(R3->ISolid, "D:\\drBodyEvolution Result");
+    return R3->ISolid;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+PkSolid* TModelerP7K::SweepSketch(const PkCurve3D* Path, Boolean& HadContour)
+{
+  RPArray<PkContour>& sketch = drGetSketch(true);
+  HadContour = !sketch.empty();
+  if (!HadContour) {
+    R3->IResult = rt_ContourError;
+    return nullptr;
+  }
+  return drBodyEvolution(GetPlacement3D(), *sketch[0], Path);
+}
+
+PkSolid* TModelerP7K::drBodyEvolution(const PkCurve3D* Path)
+{
+  Boolean hadContour = false;
+  return SweepSketch(Path, hadContour);
+}
+
+PkSolid* TModelerP7K::CombineEvolution(const PkCurve3D* Path, OperationType Oper)
+{
+  PkSolid* previous = R3->ISolid;
+  Boolean hadContour = false;
+  PkSolid* body = SweepSketch(Path, hadContour);
+  if (!hadContour || !previous) {  // nothing swept: nothing combined
+    R3->ISolid = hadContour ? body : previous;
+    return nullptr;
+  }
+  if (R3->IResult == rt_Success && body) {
+    if (Oper == bo_Difference)
+      DumpOne(body, "D:\\drBodyEvolution");
+    CombineWith(Oper, previous, body, "P7K::drBaseEvolution");
+    DumpOne(R3->ISolid, Oper == bo_Union ? "D:\\drBaseEvolution" : "D:\\drCutEvolution");
+  } else {
+    R3->ISolid = previous;
+    ReleaseUnused(body);
+  }
+  return nullptr;
+}
+
+PkSolid* TModelerP7K::drBaseEvolution(const PkCurve3D* Path) { return CombineEvolution(Path, bo_Union); }
+
+PkSolid* TModelerP7K::drCutEvolution(const PkCurve3D* Path) { return CombineEvolution(Path, bo_Difference); }
+
+PkSolid* TModelerP7K::drBaseEvolution(const PkPlacement3D& Place, PkContour& Cont, const PkCurve3D* Path)
+{
+  PkSolid* previous = R3->ISolid;
+  PkSolid* body = drBodyEvolution(Place, Cont, Path);
+  if (R3->IResult != rt_Success || !body) {
+    R3->ISolid = previous;
+    return R3->ISolid;
+  }
+  if (!previous)
+    return body;
+  DumpTwo(previous, body, "D:\\drBaseEvolution");
+  return CombineWith(bo_Union, previous, body, "P7K::drBaseEvolution");
+}
+
+PkCurve3D* TModelerP7K::drSpiral3D(const PkPlacement3D& Plane, const Real& Height, const Real& Turns, const Real& D)
+{
+  if (Turns == 0)
+    return nullptr;
+  PkPlacement3D place = Plane;
+  if (Height < 0)
+    place.SetAll(place.GetOrigin(), place.GetAxisX(), -place.GetAxisY(), place.GetAxisZ());
+  return PkConeSpiral::Create(place, D / 2, D / 2, Height, Height / Turns);
+}
+
+}  // namespace P7K

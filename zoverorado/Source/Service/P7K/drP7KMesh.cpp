@@ -1,0 +1,274 @@
+// Display meshes of kernel bodies, converted serially or on worker threads.
+#include "Service/P7K/drP7KMesh.h"
+
+#include "Service/Core/Dictionary.h"
+#include "Service/Core/Messager.h"
+#include "Service/P7K/DebugSaveP7K.h"
+#include "Service/P7K/drP7K.h"
+#include "Service/P7K/drP7KThreads.h"
+
+#include "platform/p7k/PkBoolean.h"
+#include "platform/p7k/PkTopology.h"
+
+namespace P7K {
+
+namespace {
+
+/// What a display mesh is made of: face grids and edge polylines, seams
+/// included (they are left out here by their edges).
+const PkFormNote MeshForm(false, false, true, true, false, true, true);
+
+/// The text of a body that the kernel could not mesh.
+void MeshFailure(const PkSolid& solid)
+{
+  TString name, marking, note;
+  GetAttrName(&solid, name, marking, note);
+  DebugP7K.LiftBox(DC("!Error solid.CreateMesh ") + name + " " + marking + " " + note);
+}
+
+/// The curve edge a polygon of a mesh belongs to, when it is one that gets a
+/// polyline (neither a seam nor a pole).
+const PkCurveEdge* PolylineEdge(const PkPolygon3D* polygon)
+{
+  const PkTopologyItem* item = polygon ? polygon->GetTopItem() : nullptr;
+  if (!item || item->RefType() != rt_TopItem || item->IsA() != tt_CurveEdge)
+    return nullptr;
+  const auto* edge = static_cast<const PkCurveEdge*>(item);
+  return edge->IsSeam() || edge->IsPole(Math::DefaultMathVersion()) ? nullptr : edge;
+}
+
+/// The count values of a grid, read by Get in double precision, appended to
+/// the array.
+template <typename K, typename T, typename Get>
+void CopyGrid(std::size_t count, TArrayOf<T>& into, Get get)
+{
+  into.ReserveSize(static_cast<Integer>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    K v;
+    get(i, v);
+    into.Add(T(v.x, v.y, v.z));
+  }
+}
+
+}  // namespace
+
+// TMeshObj ---------------------------------------------------------------------------------------
+
+Boolean TMeshObj::Set(PkGrid& grid, const PkStepData&)
+{
+  Item = grid.GetTopItem();
+  Type = otFace;
+  grid.ConvertAllToTriangles();
+  Points.Clear();
+  Normals.Clear();
+  TI.Clear();
+  EI.Clear();
+  CopyGrid<PkCartPoint3D>(grid.PointsCount(), Points,
+                          [&grid](std::size_t i, PkCartPoint3D& p) { grid.GetPoint(i, p); });
+  CopyGrid<PkVector3D>(grid.NormalsCount(), Normals,
+                       [&grid](std::size_t i, PkVector3D& n) { grid.GetNormal(i, n); });
+  const auto triangles = static_cast<Integer>(grid.TrianglesCount());
+  TI.ReserveSize(3 * triangles);
+  for (Integer i = 0; i < triangles; ++i) {
+    std::uint32_t a = 0, b = 0, c = 0;
+    grid.GetTriangle(static_cast<std::size_t>(i), a, b, c);
+    TI.Add(static_cast<int>(a));
+    TI.Add(static_cast<int>(b));
+    TI.Add(static_cast<int>(c));
+  }
+  TI.N = triangles;
+  AC.Set(FaceAmbient, FaceDiffuse, FaceSpecularity, FaceShininess, FaceTransparency, FaceEmission);
+  Integer colour = 0;
+  AC.Color = Item && GetAttrColor(Item, colour) ? static_cast<UInteger>(colour) : DefaultFaceColor;
+  return true;
+}
+
+Boolean TMeshObj::Set(const PkCurveEdge& edge, const PkPolygon3D* polygon, const PkStepData&)
+{
+  Item = &edge;
+  Type = otEdge;
+  Points.Clear();
+  EI.Clear();
+  if (polygon) {
+    const auto count = static_cast<Integer>(polygon->Count());
+    EI.Add(count);
+    for (Integer i = 0; i < count; ++i) {
+      const PkCartPoint3D& p = polygon->GetPoint(static_cast<std::size_t>(i));
+      Points.Add(TPoint3D(p.x, p.y, p.z));
+      EI.Add(i);
+    }
+    return true;
+  }
+  // About one point per millimetre along the curve.
+  EI.Add(0);
+  const double t0 = edge.GetTMin(), t1 = edge.GetTMax();
+  if (t1 >= t0) {
+    const double step = (t1 - t0) / edge.GetMetricLength();
+    for (double t = t0; t <= t1; t += step) {
+      PkCartPoint3D p;
+      edge.Point(t, p);
+      EI.Add(Points.Count);
+      Points.Add(TPoint3D(p.x, p.y, p.z));
+      if (!(step > 0))  // a curve without length gives its one point
+        break;
+    }
+  }
+  EI[0] = Points.Count;
+  return true;
+}
+
+// Worker body -------------------------------------------------------------------------------------
+
+void TThreadData::operator()()
+{
+  for (Integer i = 0; i < AObj.Count; ++i) {
+    TThreadObj& job = AObj[i];
+    if (!job.grid || !job.MO)
+      continue;
+    job.MO->Index = job.Index;
+    job.MO->Set(*job.grid, *job.StepData);
+    job.MO->Owner = const_cast<PkSolid*>(job.solid);
+  }
+}
+
+}  // namespace P7K
+
+template <>
+void F2ThreadParam<P7K::TThreadData>(P7K::TThreadData& Param)
+{
+  try {
+    Param();
+  } catch (...) {
+    // A job that failed leaves its entry as far as it got.
+  }
+}
+
+namespace P7K {
+
+// TAMeshObj --------------------------------------------------------------------------------------
+
+void TAMeshObj::Plan(Integer G, Integer& Workers, Integer& Chunk)
+{
+  const Integer n = HardwareThreads();
+  if (G <= 0 || G < ThreadThreshold * n) {
+    Workers = 0;
+    Chunk = G;
+    return;
+  }
+  Workers = n;
+  Chunk = static_cast<Integer>(static_cast<double>(G) / n + 1);
+}
+
+Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData)
+{
+  TMultithreadedMode mode;
+  PkItem* item = nullptr;
+  Boolean result = false;
+  try {
+    item = solid.CreateMesh(StepData, MeshForm, nullptr);
+    if (!item) {
+      MeshFailure(solid);
+      return false;
+    }
+    result = true;
+    if (auto* mesh = dynamic_cast<PkMesh*>(item)) {
+      const auto G = static_cast<Integer>(mesh->GetGridsCount());
+      Integer workers = 0, chunk = 0;
+      Plan(G, workers, chunk);
+      if (workers == 0) {
+        for (Integer g = 0; g < G; ++g) {
+          PkGrid* grid = mesh->SetGrid(static_cast<std::size_t>(g));
+          if (!grid)
+            continue;
+          TMeshObj entry;
+          entry.Set(*grid, StepData);
+          entry.Owner = const_cast<PkSolid*>(&solid);
+          Add(entry);
+        }
+      } else {
+        // Entries are claimed here, in grid order, in storage reserved for
+        // all of them: workers fill their own entries and never grow the list.
+        ReserveSize(Count + G);
+        TThreadTask2<TThreadData> task(workers);
+        for (Integer T = 0; T < workers; ++T) {
+          for (Integer g = T * chunk; g < T * chunk + chunk && g < G; ++g) {
+            TMeshObj& entry = Add();
+            entry = TMeshObj();
+            entry.Index = Count - 1;
+            entry.AOwner = this;
+            task.AUserParam[T].AObj.Add(
+                TThreadObj{&entry, mesh->SetGrid(static_cast<std::size_t>(g)), &solid, &StepData, entry.Index});
+          }
+        }
+        task.Run();
+        task.Join();
+      }
+      for (std::size_t p = 0; p < mesh->GetPolygonsCount(); ++p) {
+        const PkPolygon3D* polygon = mesh->GetPolygon(p);
+        const PkCurveEdge* edge = PolylineEdge(polygon);
+        if (!edge)
+          continue;
+        TMeshObj entry;
+        entry.Set(*edge, polygon, StepData);
+        entry.Owner = const_cast<PkSolid*>(&solid);
+        Add(entry);
+      }
+    }
+  } catch (...) {
+    result = false;
+  }
+  if (item)
+    item->Release();
+  Messager.DeliverQueued();
+  return result;
+}
+
+Boolean TAMeshObj::AddMesh(PArray<PkShellsIntersectionData>& DInterSect)
+{
+  const PkStepData step(ist_SpaceStep, 0.1);
+  for (std::size_t i = 0; i < DInterSect.Count(); ++i) {
+    const PkShellsIntersectionData* record = DInterSect[i];
+    if (!record)
+      continue;
+    if (record->IsSolid()) {
+      AddMesh(*record->GetSolid(), step);
+      continue;
+    }
+    for (std::size_t e = 0; e < record->GetCurveEdgesCount(); ++e) {
+      const PkCurveEdge* edge = record->GetCurveEdge(e);
+      if (!edge)
+        continue;
+      TMeshObj& entry = Add();
+      entry = TMeshObj();
+      entry.Set(*edge, nullptr, step);
+    }
+  }
+  return true;
+}
+
+void TAMeshObj::Get(TMeshApi& Mesh) const
+{
+  Mesh.Clear();
+  for (Integer i = 0; i < Count; ++i)
+    Mesh.Load((*this)[i]);
+}
+
+Integer TAMeshObj::IndexOf(const PkTopologyItem* Item) const
+{
+  for (Integer i = 0; i < Count; ++i)
+    if ((*this)[i].Item == Item)
+      return i;
+  return -1;
+}
+
+Integer TAMeshObj::IndexOf(const PkName& Name) const
+{
+  for (Integer i = 0; i < Count; ++i) {
+    const TMeshObj& entry = (*this)[i];
+    if (entry.Type == TMeshID::otFace && entry.Item && entry.Item->GetName() == Name)
+      return i;
+  }
+  return -1;
+}
+
+}  // namespace P7K

@@ -1,0 +1,138 @@
+// Display meshes of kernel bodies: one triangle mesh per face grid of the
+// kernel's mesh of a body and one polyline per curve edge. The face grids of
+// a body with many faces are converted on worker threads.
+#pragma once
+
+#include "Service/Core/TArray.h"
+#include "Service/Core/TThreadTask.h"
+#include "Service/MeshData/MeshData.h"
+
+#include "platform/p7k/PkBase.h"
+#include "platform/p7k/PkMesh.h"
+
+class PkCurveEdge;
+class PkName;
+class PkShellsIntersectionData;
+class PkTopologyItem;
+
+namespace P7K {
+
+class TAMeshObj;
+
+/// The source item of a display mesh, kept in the mesh's Object field.
+class TMeshItemRef
+{
+public:
+  explicit TMeshItemRef(void*& object) : Object(object) {}
+  TMeshItemRef(const TMeshItemRef&) = delete;
+  TMeshItemRef& operator=(const TMeshItemRef& other)
+  {
+    Object = other.Object;
+    return *this;
+  }
+  TMeshItemRef& operator=(const PkTopologyItem* item)
+  {
+    Object = const_cast<PkTopologyItem*>(item);
+    return *this;
+  }
+  operator const PkTopologyItem*() const { return static_cast<const PkTopologyItem*>(Object); }
+  const PkTopologyItem* operator->() const { return *this; }
+
+private:
+  void*& Object;
+};
+
+/// One display mesh of a kernel body.
+class TMeshObj : public TMeshData
+{
+public:
+  /// Fixed optical values of face meshes, and the colour of a face without one.
+  static constexpr double FaceAmbient = 50, FaceDiffuse = 60, FaceSpecularity = 80, FaceShininess = 80,
+                          FaceTransparency = 100, FaceEmission = 50;
+  static constexpr UInteger DefaultFaceColor = 9474192;  // red, green and blue 144
+
+  TMeshObj() : Item(Object) {}
+  TMeshObj(const TMeshObj& other) : TMeshData(other), Item(Object), Index(other.Index), AOwner(other.AOwner)
+  {
+  }
+  TMeshObj& operator=(const TMeshObj& other)
+  {
+    TMeshData::operator=(other);
+    Index = other.Index;
+    AOwner = other.AOwner;
+    return *this;
+  }
+  ~TMeshObj() = default;
+
+  /// A face mesh from the grid: its points, normals and triangles, the fixed
+  /// optical values and the face's colour. The step is not used.
+  Boolean Set(PkGrid& grid, const PkStepData& StepData);
+  /// An edge polyline: the polygon's points (or, without a polygon, the
+  /// edge's curve sampled about once per millimetre) and one run of them.
+  Boolean Set(const PkCurveEdge& edge, const PkPolygon3D* polygon, const PkStepData& StepData);
+
+  /// The source item (the face or the curve edge), bound to Object.
+  TMeshItemRef Item;
+  Integer Index = 0;
+  TAMeshObj* AOwner = nullptr;
+};
+
+/// The display meshes of kernel bodies, in the order they were added.
+class TAMeshObj : public TArrayOf<TMeshObj>
+{
+public:
+  TAMeshObj() : TArrayOf<TMeshObj>(64, 256) {}
+  TAMeshObj(Integer Size, Integer Step) : TArrayOf<TMeshObj>(Size, Step) {}
+  ~TAMeshObj() override = default;
+
+  /// The grid count per hardware thread from which faces are converted on
+  /// worker threads.
+  static constexpr Integer ThreadThreshold = 20;
+
+  /// Appends a mesh per face and a polyline per curve edge that is neither a
+  /// seam nor a pole. False when the kernel makes no mesh (the failure is
+  /// reported through the kernel debug output) or fails; the kernel's
+  /// multithreaded mode is held at its maximum meanwhile.
+  Boolean AddMesh(const PkSolid& solid, const PkStepData& StepData);
+  /// Appends the meshes of intersection results: a body's meshes, or a
+  /// sampled polyline per curve edge. Always true.
+  Boolean AddMesh(PArray<PkShellsIntersectionData>& DInterSect);
+  /// Empties the mesh and loads every entry into it, in order.
+  void Get(TMeshApi& Mesh) const;
+  /// The first entry of that item; -1 for none.
+  Integer IndexOf(const PkTopologyItem* Item) const;
+  /// The first face entry whose face has that name; -1 for none.
+  Integer IndexOf(const PkName& Name) const;
+
+  /// The worker count and chunk size AddMesh uses for G grids (0 workers:
+  /// serial).
+  static void Plan(Integer G, Integer& Workers, Integer& Chunk);
+};
+
+/// One job of the threaded conversion: a grid into its list entry.
+struct TThreadObj {
+  TMeshObj* MO = nullptr;
+  PkGrid* grid = nullptr;
+  const PkSolid* solid = nullptr;
+  const PkStepData* StepData = nullptr;
+  Integer Index = 0;
+};
+
+/// The jobs of one worker.
+struct TThreadData {
+  TThreadData() : AObj(32, 32) {}
+  TThreadData(const TThreadData& other) : AObj(other.AObj) {}
+  TThreadData& operator=(const TThreadData& other)
+  {
+    AObj = other.AObj;
+    return *this;
+  }
+  void operator()();
+
+  TArrayOf<TThreadObj> AObj;
+};
+
+}  // namespace P7K
+
+template <>
+void F2ThreadParam<P7K::TThreadData>(P7K::TThreadData& Param);

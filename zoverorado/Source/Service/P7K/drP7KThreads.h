@@ -1,0 +1,33 @@
+// The kernel's multithreaded mode as the parallel parts of the kernel bridge
+// share it, and the number of hardware threads they plan for.
+#pragma once
+
+#include "Service/Core/Types.h"
+
+namespace P7K {
+
+/// A user of the kernel's multithreaded mode (process-wide). Making one sets
+/// the mode to mtm_Max; when the last user goes, the mode becomes mtm_Off.
+/// The parallel build and the meshing both hold one while their workers run,
+/// so neither switches the mode off under the other.
+class TMultithreadedMode
+{
+public:
+  TMultithreadedMode();
+  ~TMultithreadedMode();
+  TMultithreadedMode(const TMultithreadedMode&) = delete;
+  TMultithreadedMode& operator=(const TMultithreadedMode&) = delete;
+
+  /// The number of users now.
+  static Integer Users();
+};
+
+/// The number of hardware threads the system reports; a report of 0 counts
+/// as 1.
+Integer HardwareThreads();
+/// The source HardwareThreads asks (null: the system); returns the previous
+/// one. For tests.
+using THardwareThreadsSource = Integer (*)();
+THardwareThreadsSource SetHardwareThreadsSource(THardwareThreadsSource source);
+
+}  // namespace P7K
