@@ -5,6 +5,7 @@
 
 #include "platform/zrapi/EventsImpl.h"
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/Drawing2DImpl.h"
 
 namespace zrapi::detail {
 

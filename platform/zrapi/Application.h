@@ -58,6 +58,9 @@ class IApplication : public IZrUnknown {
   /// Runs the host's own command `commandId` as if the user chose it.
   /// False when the host has no such command.
   virtual bool ExecuteCommand(int commandId) = 0;
+  /// The manager of the application's attribute types (`library`: the
+  /// library they are kept in; empty for the application's own).
+  virtual IAttrTypeMngPtr GetAttrTypeMng(const std::wstring& library) = 0;
 };
 
 /// Services of the application that concern the running program.
@@ -78,6 +81,9 @@ class ISystemSettings : public IZrUnknown {
   /// A directory of the host (`zrSystemPathEnum`), without a trailing
   /// separator; empty for an unknown kind.
   virtual std::wstring GetDirectory(int kind) = 0;
+  /// New local coordinate systems become the current one (default false).
+  virtual bool GetActivateNewLocalCS() = 0;
+  virtual void SetActivateNewLocalCS(bool on) = 0;
 };
 
 /// The last error of a host call.

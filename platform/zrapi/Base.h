@@ -202,6 +202,74 @@ enum : IID {
   IUserObject3D,
   IUserParameters,
   IBaseLineDimension3D,
+  // 2D documents: views, layers, drawing objects, groups, attributes
+  IViewsAndLayersManager = 400,
+  IViews,
+  IView,
+  ILayers,
+  ILayer,
+  IDrawingDocument,
+  IDrawingContainer,
+  ISymbols2DContainer,
+  IDrawingObject,
+  ICurve2D,
+  IParametricConstraint,
+  ILineSegments,
+  ILineSegment,
+  IArcs,
+  IArc,
+  ICircles,
+  ICircle,
+  IEllipses,
+  IEllipse,
+  IDrawingTexts,
+  IDrawingText,
+  IText,
+  ITextLine,
+  ITextItem,
+  ITextFont,
+  IHatches,
+  IHatch,
+  IHatchParam,
+  IBoundariesObject,
+  IPoints,
+  IPoint,
+  IMacroObjects,
+  IMacroObject,
+  IColourings,
+  IColouring,
+  ICutLines,
+  ICutLine,
+  ILeaders,
+  ILeader,
+  IBranchs,
+  IBaseLeader,
+  IDrawingGroups,
+  IAttrTypeMng,
+  IAttributeType,
+  IAttribute,
+  IDocumentAttributes,
+  // 3D auxiliary objects, macros, user objects, view projections
+  IViewProjectionManager = 460,
+  IViewProjection,
+  IAuxiliaryGeomContainer,
+  IPoints3D,
+  IPoint3D,
+  ILocalCoordinateSystems,
+  ILocalCoordinateSystem,
+  ILineSegments3D,
+  ILineSegment3D,
+  ISpirals3D,
+  ISpiral3D,
+  ICylindricSpiral3D,
+  IMacroObjects3D,
+  IMacroObject3D,
+  IMateConstraints3D,
+  IMateConstraint3D,
+  IBilletsObsoletes,
+  ISymbols3DContainer,
+  IThreads,
+  IThread,
 };
 }  // namespace iid
 
@@ -298,6 +366,72 @@ ZRAPI_FORWARD(IUserObjects3D)
 ZRAPI_FORWARD(IUserObject3D)
 ZRAPI_FORWARD(IUserParameters)
 ZRAPI_FORWARD(IBaseLineDimension3D)
+ZRAPI_FORWARD(IViewsAndLayersManager)
+ZRAPI_FORWARD(IViews)
+ZRAPI_FORWARD(IView)
+ZRAPI_FORWARD(ILayers)
+ZRAPI_FORWARD(ILayer)
+ZRAPI_FORWARD(IDrawingDocument)
+ZRAPI_FORWARD(IDrawingContainer)
+ZRAPI_FORWARD(ISymbols2DContainer)
+ZRAPI_FORWARD(IDrawingObject)
+ZRAPI_FORWARD(ICurve2D)
+ZRAPI_FORWARD(IParametricConstraint)
+ZRAPI_FORWARD(ILineSegments)
+ZRAPI_FORWARD(ILineSegment)
+ZRAPI_FORWARD(IArcs)
+ZRAPI_FORWARD(IArc)
+ZRAPI_FORWARD(ICircles)
+ZRAPI_FORWARD(ICircle)
+ZRAPI_FORWARD(IEllipses)
+ZRAPI_FORWARD(IEllipse)
+ZRAPI_FORWARD(IDrawingTexts)
+ZRAPI_FORWARD(IDrawingText)
+ZRAPI_FORWARD(IText)
+ZRAPI_FORWARD(ITextLine)
+ZRAPI_FORWARD(ITextItem)
+ZRAPI_FORWARD(ITextFont)
+ZRAPI_FORWARD(IHatches)
+ZRAPI_FORWARD(IHatch)
+ZRAPI_FORWARD(IHatchParam)
+ZRAPI_FORWARD(IBoundariesObject)
+ZRAPI_FORWARD(IPoints)
+ZRAPI_FORWARD(IPoint)
+ZRAPI_FORWARD(IMacroObjects)
+ZRAPI_FORWARD(IMacroObject)
+ZRAPI_FORWARD(IColourings)
+ZRAPI_FORWARD(IColouring)
+ZRAPI_FORWARD(ICutLines)
+ZRAPI_FORWARD(ICutLine)
+ZRAPI_FORWARD(ILeaders)
+ZRAPI_FORWARD(ILeader)
+ZRAPI_FORWARD(IBranchs)
+ZRAPI_FORWARD(IBaseLeader)
+ZRAPI_FORWARD(IDrawingGroups)
+ZRAPI_FORWARD(IAttrTypeMng)
+ZRAPI_FORWARD(IAttributeType)
+ZRAPI_FORWARD(IAttribute)
+ZRAPI_FORWARD(IDocumentAttributes)
+ZRAPI_FORWARD(IViewProjectionManager)
+ZRAPI_FORWARD(IViewProjection)
+ZRAPI_FORWARD(IAuxiliaryGeomContainer)
+ZRAPI_FORWARD(IPoints3D)
+ZRAPI_FORWARD(IPoint3D)
+ZRAPI_FORWARD(ILocalCoordinateSystems)
+ZRAPI_FORWARD(ILocalCoordinateSystem)
+ZRAPI_FORWARD(ILineSegments3D)
+ZRAPI_FORWARD(ILineSegment3D)
+ZRAPI_FORWARD(ISpirals3D)
+ZRAPI_FORWARD(ISpiral3D)
+ZRAPI_FORWARD(ICylindricSpiral3D)
+ZRAPI_FORWARD(IMacroObjects3D)
+ZRAPI_FORWARD(IMacroObject3D)
+ZRAPI_FORWARD(IMateConstraints3D)
+ZRAPI_FORWARD(IMateConstraint3D)
+ZRAPI_FORWARD(IBilletsObsoletes)
+ZRAPI_FORWARD(ISymbols3DContainer)
+ZRAPI_FORWARD(IThreads)
+ZRAPI_FORWARD(IThread)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

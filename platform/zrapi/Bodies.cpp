@@ -154,6 +154,22 @@ ZR_BODY_COLOR(double, Transparency, Transparency)
 ZR_BODY_COLOR(double, Emission, Emission)
 #undef ZR_BODY_COLOR
 
+void BodyObject::SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
+                                  double transparency, double emission) {
+  if (!Live(Rec(IColorParam::Name, "SetAdvancedColor",
+                {JournalNumber(color), JournalNumber(ambient), JournalNumber(diffuse), JournalNumber(specularity),
+                 JournalNumber(shininess), JournalNumber(transparency), JournalNumber(emission)})))
+    return;
+  auto& c = pending_.Color;
+  c.Color = color;
+  c.Ambient = ambient;
+  c.Diffuse = diffuse;
+  c.Specularity = specularity;
+  c.Shininess = shininess;
+  c.Transparency = transparency;
+  c.Emission = emission;
+}
+
 // ------------------------------------------------------- faces and edges
 
 IBodyPtr FaceObject::GetBody() {

@@ -12,9 +12,11 @@
 //     "DOCS"  display settings (4 x u8), next object number (u32), toolbar set
 //     "PART"  the top part and its subtree (3D documents)
 //     "STOR"  the user-data storages of the document and of its objects
+//     "DR2D"  the contents of a 2D document and the attributes (Drawing2D.cpp)
 //     "OPTR"  the model tree of operations: each part's user objects, body
 //             threads with their take links, body and face properties,
-//             specification records and rollback point
+//             specification records and rollback point, then the byte
+//             blocks of user parameters (absent from older files)
 // Texts are u32 byte counts followed by UTF-8; byte blocks are u64 counts
 // followed by the bytes.
 #include <fcntl.h>
@@ -34,6 +36,7 @@
 #include "platform/p7k/PkStep.h"
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi::detail {
@@ -285,6 +288,11 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
     }
   }
   w.End(at);
+  if (contents2D_ || Is2D(type_)) {
+    at = w.Begin(Tag("DR2D"));
+    Contents2D().Write(w);
+    w.End(at);
+  }
   // Model tree of operations.
   at = w.Begin(Tag("OPTR"));
   WriteOperations(*this, w);
@@ -455,6 +463,10 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
           }
         }
       }
+    } else if (tag == Tag("DR2D")) {
+      if (contents2D_ && contents2D_->Read2DDone) b.Fail("a second block of 2D contents");
+      Contents2D().Read(b);
+      contents2D_->Read2DDone = true;
     } else if (tag == Tag("OPTR")) {
       if (operations) b.Fail("a second model-tree block");
       operations = b;

@@ -4,6 +4,7 @@
 
 #include "platform/zrapi/Objects.h"
 #include "platform/zrapi/ViewImpl.h"
+#include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi::detail {
@@ -400,6 +401,7 @@ void DocumentObject::Detach() {
   choose_.Reset();
   editInPlace_ = nullptr;
   DetachView();
+  DetachContents2D();
 }
 
 }  // namespace zrapi::detail

@@ -93,6 +93,10 @@ class IZelmarDocument3D : public IZrUnknown {
   /// none for another type. The document also answers the external
   /// tessellation manager (`IExternalTessellationManager`) to a query.
   virtual IProcess3DPtr NewProcess3D(int type) = 0;
+  /// Local coordinate systems are placed in the part's own coordinates
+  /// (default true); false: in the current local system's.
+  virtual bool GetLocalCSInPart() = 0;
+  virtual void SetLocalCSInPart(bool on) = 0;
   /// The editing state: true while a feature is being edited.
   virtual bool GetEditMode() = 0;
   /// The object being edited; none when none is.

@@ -58,6 +58,7 @@ enum zrObj3dTypeEnum : int {
   o3d_sketch = 5,
   o3d_part = 114,
   o3d_body = 115,
+  o3d_billet = 116,
   o3d_UserObjectOperation = 584,
   o3d_UserWireFrame3D = 602,
 };
@@ -68,6 +69,15 @@ enum DrawingObjectTypeEnum : int {
   zrDrLineSeg = 1,
   zrDrCircle = 2,
   zrDrArc = 3,
+  zrDrEllipse = 4,
+  zrDrText = 5,
+  zrDrHatch = 6,
+  zrDrPoint = 7,
+  zrDrMacro = 8,
+  zrDrColouring = 9,
+  zrDrCutLine = 10,
+  zrDrGroup = 11,
+  zrDrLeader = 20,
 };
 
 /// Whether the application shows its message boxes. While messages are
@@ -262,6 +272,63 @@ enum zrManipulatorPrimitiveEnum : int {
   zrMPTextY = 11,
   zrMPTextZ = 12,
   zrMPOriginal = 13,
+};
+
+/// Parametric constraints between drawing objects.
+enum zrConstraintTypeEnum : int {
+  zrCFixedPoint = 1,
+  zrCHorizontal = 3,
+  zrCVertical = 4,
+  zrCVAlignPoints = 10,
+  zrCMergePoints = 11,
+  zrCDimWithVariable = 13,
+  zrCFixedDim = 14,
+  zrCTangentTwoCurves = 15,
+};
+
+/// Side of a leader's shelf.
+enum zrShelfDirectionEnum : int { zrLSLeft = -1, zrLSNone = 0, zrLSRight = 1, zrLSUp = 2, zrLSDown = 3 };
+
+/// Kind of the values of an attribute type.
+enum zrAttributeTypeEnum : int {
+  zrATUnknown = -1,
+  zrATString = 0,
+  zrATDouble = 1,
+  zrATFixedTable = 2,
+  zrATVariableTable = 3,
+};
+
+/// Kinds of views of a drawing sheet.
+enum zrViewTypeEnum : int { zrViewSystem = 0, zrViewUser = 1 };
+
+/// Symbols of 3D points.
+enum zrAnnotationSymbolEnum : int {
+  zrUnknownSymbol = 0,
+  zrDotPoint = 1,
+  zrPlusPoint = 2,
+  zrXPoint = 3,
+  zrSquarePoint = 4,
+  zrTrianglePoint = 5,
+  zrCirclePoint = 6,
+  zrAsteriskPoint = 7,
+  zrStrikeSquarePoint = 8,
+  zrPlusPointTwo = 9,
+};
+
+/// Standard projections of a 3D view.
+enum zrViewProjectionType : int {
+  zrVPNone = -1,
+  zrVPNormalTo = 0,
+  zrVPFront = 1,
+  zrVPRear = 2,
+  zrVPUp = 3,
+  zrVPDown = 4,
+  zrVPLeft = 5,
+  zrVPRight = 6,
+  zrVPIsometric = 7,
+  zrVPDimetric = 8,
+  zrVPUnfold = 9,
+  zrVPUser = 10,
 };
 
 }  // namespace zrapi

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cwchar>
 
+#include "platform/zrapi/Expression.h"
 #include "platform/zrapi/Objects.h"
+#include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi::detail {
@@ -342,6 +344,7 @@ void PartObject::Adopt(DocumentObject* doc) {
 }
 
 void PartObject::Detach() {
+  if (aux_) aux_->Cut();
   doc_ = nullptr;
   parent_ = nullptr;
   if (parts_) parts_->Detach();
@@ -462,8 +465,16 @@ double VariableObject::Evaluate(int depth) const {
   double number;
   if (ParseNumber(d_.Expression, number)) return number;
   if (part_)
-    if (VariableObject* v = part_->FindVariable(d_.Expression); v && v != this) return v->Evaluate(depth + 1);
+    if (std::optional<double> v = EvaluateExpression(d_.Expression, Names(depth))) return *v;
   return d_.Value;
+}
+
+std::function<std::optional<double>(const std::wstring&)> VariableObject::Names(int depth) const {
+  return [this, depth](const std::wstring& name) -> std::optional<double> {
+    VariableObject* v = part_ ? part_->FindVariable(name) : nullptr;
+    if (!v || v == this) return std::nullopt;
+    return v->Evaluate(depth + 1);
+  };
 }
 
 double VariableObject::GetValue() {
@@ -497,12 +508,13 @@ bool VariableObject::SetExpression(const std::wstring& expression) {
   if (ParseNumber(expression, number)) {
     d_.Value = number;
   } else {
-    VariableObject* v = part_->FindVariable(expression);
-    if (!v || v == this) {
-      Result(e, "false (neither a number nor a variable)");
+    // Numbers and the part's other variables with + - * / and brackets.
+    std::optional<double> v = EvaluateExpression(expression, Names(1));
+    if (!v) {
+      Result(e, "false (not an expression of numbers and variables)");
       return false;
     }
-    d_.Value = v->Evaluate(1);
+    d_.Value = *v;
   }
   d_.Expression = expression;
   part_->Doc()->Touch();
@@ -575,6 +587,18 @@ bool PlacementObject::SetAxis(zrObj3dTypeEnum axis, double x, double y, double z
   std::size_t e = Rec(Kind, "SetAxis", {JournalNumber(static_cast<int>(axis)), JournalNumber(x),
                                         JournalNumber(y), JournalNumber(z)});
   std::array<double, 3> v{x, y, z};
+  if ((axis != o3d_axisOX && axis != o3d_axisOY) || !Unit(v)) {
+    Result(e, "false");
+    return false;
+  }
+  (axis == o3d_axisOX ? p_.X : p_.Y) = v;
+  return true;
+}
+
+bool PlacementObject::SetAxisByPoint(zrObj3dTypeEnum axis, double x, double y, double z) {
+  std::size_t e = Rec(Kind, "SetAxisByPoint", {JournalNumber(static_cast<int>(axis)), JournalNumber(x),
+                                               JournalNumber(y), JournalNumber(z)});
+  std::array<double, 3> v{x - p_.Origin[0], y - p_.Origin[1], z - p_.Origin[2]};
   if ((axis != o3d_axisOX && axis != o3d_axisOY) || !Unit(v)) {
     Result(e, "false");
     return false;

@@ -207,6 +207,9 @@ class IColorParam : public IZrUnknown {
   virtual double GetTransparency() = 0;
   virtual void SetTransparency(double value) = 0;
   virtual double GetEmission() = 0;
+  /// Sets all the colour's values in one call, in this order.
+  virtual void SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
+                                double transparency, double emission) = 0;
   virtual void SetEmission(double value) = 0;
 };
 
@@ -244,6 +247,9 @@ class IPlacement3D : public IZrUnknown {
   /// Sets the direction of the axis `axis` (`o3d_axisOX` or `o3d_axisOY`);
   /// false for another axis or a zero vector.
   virtual bool SetAxis(zrObj3dTypeEnum axis, double x, double y, double z) = 0;
+  /// Sets the axis (`o3d_axisOX` or `o3d_axisOY`) towards the point (x, y, z)
+  /// from the origin; false for another axis or the origin itself.
+  virtual bool SetAxisByPoint(zrObj3dTypeEnum axis, double x, double y, double z) = 0;
   /// The unit direction of `o3d_axisOX`, `o3d_axisOY` or `o3d_axisOZ`.
   virtual bool GetAxis(zrObj3dTypeEnum axis, double& x, double& y, double& z) = 0;
   /// The placement as 9 numbers: origin, X direction, Y direction.

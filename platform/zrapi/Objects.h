@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,9 @@ class ApplicationEventsObject;
 class DocumentEventsObject;
 class FrameObject;
 class TessellationMngObject;
+class AttrTypeMngObject;
+class Contents2DObject;
+class PartAuxObject;
 
 // ---------------------------------------------------------------- application
 
@@ -75,6 +80,7 @@ class ApplicationObject final : public Object<IApplication> {
   IApplicationEventsPtr GetApplicationEvents() override;
   IZelmarDocumentPtr StopProcess(int flag) override;
   bool ExecuteCommand(int commandId) override;
+  IAttrTypeMngPtr GetAttrTypeMng(const std::wstring& library) override;
 
   // The open documents.
   const std::vector<Ref<DocumentObject>>& Documents() const { return docs_; }
@@ -108,6 +114,12 @@ class ApplicationObject final : public Object<IApplication> {
 
  private:
   Ref<ApplicationEventsObject> events_;
+
+ public:
+  AttrTypeMngObject& AttrTypes();
+
+ private:
+  Ref<AttrTypeMngObject> attrTypes_;
 };
 
 class DocumentsObject final : public Object<IDocuments> {
@@ -132,6 +144,11 @@ class SettingsObject final : public Object<ISystemSettings> {
  public:
   using Object::Object;
   std::wstring GetDirectory(int kind) override;
+  bool GetActivateNewLocalCS() override;
+  void SetActivateNewLocalCS(bool on) override;
+
+ private:
+  bool activateLocalCS_ = false;
 };
 
 class ErrorObject final : public Object<IZelmarError> {
@@ -251,6 +268,8 @@ class DocumentObject final
   ISelectionManagerPtr GetSelectionManager() override;
   IChooseManagerPtr GetChooseManager() override;
   IProcess3DPtr NewProcess3D(int type) override;
+  bool GetLocalCSInPart() override;
+  void SetLocalCSInPart(bool on) override;
   // IZelmarDocument2D
   void PushMatrix(double x, double y, double angle, double scaleX, double scaleY) override;
   bool PopMatrix() override;
@@ -334,6 +353,19 @@ class DocumentObject final
   Ref<FrameObject> frame_;
   Ref<TessellationMngObject> tessellation_;
   Ref<DocumentEventsObject> events_;
+
+ public:
+  // The contents of a 2D document and every document's attributes: made on
+  // first use; cut off with the document.
+  Contents2DObject& Contents2D();
+  void* QueryContents2D(IID id);
+  void DetachContents2D();
+  /// The 2D placements on the stack, innermost last.
+  const std::vector<std::array<double, 6>>& Matrices() const { return matrices_; }
+
+ private:
+  Ref<Contents2DObject> contents2D_;
+  bool localCSInPart_ = true;
 };
 
 // ---------------------------------------------------------------------- model
@@ -385,6 +417,8 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
   // IModelObject
   zrObj3dTypeEnum GetModelObjectType() override;
   IPartPtr GetParentPart() override;
+  // The part's containers of auxiliary geometry and 3D annotations.
+  void* QueryInterface(IID id) override;
   // IFeature
   TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
   std::vector<IBodyPtr> GetBodies() override;
@@ -442,6 +476,11 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
   // Model-tree operations (Operations.cpp, Rebuild.cpp).
   bool GetRolledBack() override;
   IUserObjects3DPtr GetUserObjects3D() override;
+  // The rest of the model container (Model3DAux.cpp).
+  IPoints3DPtr GetPoints3D() override;
+  IMacroObjects3DPtr GetMacroObjects3D() override;
+  IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) override;
+  IBilletsObsoletesPtr GetBillets() override;
   std::vector<Ref<BodyObject>>& BodyList() { return bodies_; }
   /// The part's features and body threads; made on first use.
   FeatureTree& Tree();
@@ -461,6 +500,12 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
   std::vector<Ref<VariableObject>> variables_;
   std::vector<Ref<BodyObject>> bodies_;
   Ref<PartsObject> parts_;
+
+ public:
+  PartAuxObject& Aux();
+
+ private:
+  Ref<PartAuxObject> aux_;
 };
 
 class PartsObject final : public Object<IParts> {
@@ -509,6 +554,8 @@ class VariableObject final : public Object<IVariable, IModelObject>, public Mode
   void Detach() { part_ = nullptr; }
   /// The value, following expressions and links (`depth` guards cycles).
   double Evaluate(int depth) const;
+  /// The names of the part's other variables, for an expression.
+  std::function<std::optional<double>(const std::wstring&)> Names(int depth) const;
 
  private:
   bool Live(std::size_t entry);
@@ -522,6 +569,7 @@ class PlacementObject final : public Object<IPlacement3D> {
   void SetOrigin(double x, double y, double z) override;
   void GetOrigin(double& x, double& y, double& z) override;
   bool SetAxis(zrObj3dTypeEnum axis, double x, double y, double z) override;
+  bool SetAxisByPoint(zrObj3dTypeEnum axis, double x, double y, double z) override;
   bool GetAxis(zrObj3dTypeEnum axis, double& x, double& y, double& z) override;
   std::vector<double> GetArray() override;
   bool SetArray(const std::vector<double>& values) override;
@@ -585,6 +633,8 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   void SetTransparency(double value) override;
   double GetEmission() override;
   void SetEmission(double value) override;
+  void SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
+                        double transparency, double emission) override;
 
   DocumentObject* OwnerDocument() override { return part_ ? part_->OwnerDocument() : nullptr; }
 

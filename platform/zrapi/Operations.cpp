@@ -330,6 +330,18 @@ void UserParamsObject::SetCommandId(int id) {
   if (owner_ && OwnerDocument()) owner_->Params().CommandId = id;
 }
 
+void UserParamsObject::SetUserArray(const std::vector<std::uint8_t>& bytes) {
+  Rec(Kind, "SetUserArray", {std::to_string(bytes.size()) + " bytes"});
+  if (owner_ && OwnerDocument()) owner_->Params().UserArray = bytes;
+}
+
+std::vector<std::uint8_t> UserParamsObject::GetUserArray() {
+  std::size_t e = Rec(Kind, "GetUserArray");
+  std::vector<std::uint8_t> r = owner_ ? owner_->Params().UserArray : std::vector<std::uint8_t>();
+  Result(e, std::to_string(r.size()) + " bytes");
+  return r;
+}
+
 // ----------------------------------------------------------- references
 
 namespace {

@@ -521,12 +521,21 @@ inline bool SetSPUsed(IfMetaProductData* data, UniqueMetaObjectKey key, StyleId 
 
 // ------------------------------------------------------------- the API side
 
-/// The model container of a part: its user objects.
+/// The model container of a part: its user objects, 3D points, 3D macros,
+/// default objects and billets.
 class IModelContainer : public IZrUnknown {
  public:
   static constexpr IID Iid = iid::IModelContainer;
   static constexpr const char* Name = "IModelContainer";
   virtual IUserObjects3DPtr GetUserObjects3D() = 0;
+  virtual IPoints3DPtr GetPoints3D() = 0;
+  virtual IMacroObjects3DPtr GetMacroObjects3D() = 0;
+  /// The part's default object of the type: its planes (`o3d_planeXOY`,
+  /// `o3d_planeXOZ`, `o3d_planeYOZ`), axes (`o3d_axisOX` ... `o3d_axisOZ`)
+  /// and origin (`o3d_pointCS`); none for another type. The same object
+  /// each time.
+  virtual IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) = 0;
+  virtual IBilletsObsoletesPtr GetBillets() = 0;
 };
 
 /// The user objects of a part, in tree order.
@@ -554,7 +563,8 @@ class IUserObject3D : public IZrUnknown {
   virtual bool Update() = 0;
 };
 
-/// The user parameters of a user object.
+/// The user parameters of a user object, or of a 2D macro object (the
+/// library command that edits it).
 class IUserParameters : public IZrUnknown {
  public:
   static constexpr IID Iid = iid::IUserParameters;
@@ -570,6 +580,9 @@ class IUserParameters : public IZrUnknown {
   virtual void SetText(const std::wstring& text) = 0;
   virtual int GetCommandId() = 0;
   virtual void SetCommandId(int id) = 0;
+  /// The library's own byte block (a 2D macro's parameters).
+  virtual void SetUserArray(const std::vector<std::uint8_t>& bytes) = 0;
+  virtual std::vector<std::uint8_t> GetUserArray() = 0;
 };
 
 /// A baseline 3D dimension; the generative dimensions of features are

@@ -45,6 +45,7 @@ std::string SingleByteToUtf8(const std::string& text);
 struct UserParams {
   std::wstring Identifier, LibraryFileName, ModuleName, Text;
   int CommandId = 0;
+  std::vector<std::uint8_t> UserArray;
 };
 
 class UserParamsObject final : public Object<IUserParameters> {
@@ -61,6 +62,8 @@ class UserParamsObject final : public Object<IUserParameters> {
   void SetText(const std::wstring& text) override;
   int GetCommandId() override;
   void SetCommandId(int id) override;
+  void SetUserArray(const std::vector<std::uint8_t>& bytes) override;
+  std::vector<std::uint8_t> GetUserArray() override;
   DocumentObject* OwnerDocument() override;
   void Detach() { owner_ = nullptr; }
 

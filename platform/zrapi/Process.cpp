@@ -56,6 +56,11 @@ bool MatrixPlacementObject::SetAxis(zrObj3dTypeEnum axis, double x, double y, do
   return true;
 }
 
+bool MatrixPlacementObject::SetAxisByPoint(zrObj3dTypeEnum axis, double x, double y, double z) {
+  // The origin is the fourth row.
+  return SetAxis(axis, x - m_[12], y - m_[13], z - m_[14]);
+}
+
 bool MatrixPlacementObject::GetAxis(zrObj3dTypeEnum axis, double& x, double& y, double& z) {
   Rec(Kind, "GetAxis", {JournalNumber(static_cast<int>(axis))});
   int row = axis == o3d_axisOX ? 0 : axis == o3d_axisOY ? 1 : axis == o3d_axisOZ ? 2 : -1;

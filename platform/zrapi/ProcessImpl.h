@@ -24,6 +24,7 @@ class MatrixPlacementObject final : public Object<IPlacement3D> {
   void SetOrigin(double x, double y, double z) override;
   void GetOrigin(double& x, double& y, double& z) override;
   bool SetAxis(zrObj3dTypeEnum axis, double x, double y, double z) override;
+  bool SetAxisByPoint(zrObj3dTypeEnum axis, double x, double y, double z) override;
   bool GetAxis(zrObj3dTypeEnum axis, double& x, double& y, double& z) override;
   std::vector<double> GetArray() override;
   bool SetArray(const std::vector<double>& values) override;

@@ -911,6 +911,19 @@ void WriteOperations(const DocumentObject& doc, Writer& w) {
     });
   w.U32(static_cast<std::uint32_t>(trees.size()));
   for (FeatureTree* t : trees) t->Write(w);
+  // The byte blocks of user parameters follow the trees (files without
+  // them end here): part number, feature number and block of each feature
+  // that has one.
+  std::vector<std::pair<std::uint32_t, UserObjectObject*>> withArray;
+  for (FeatureTree* t : trees)
+    for (const auto& f : t->Features())
+      if (!f->Params().UserArray.empty()) withArray.emplace_back(f->Part()->Local(), f.Get());
+  w.U32(static_cast<std::uint32_t>(withArray.size()));
+  for (auto& [part, f] : withArray) {
+    w.U32(part);
+    w.U32(f->Local());
+    w.Bytes(f->Params().UserArray);
+  }
 }
 
 void ReadOperations(DocumentObject& doc, Reader& r) {
@@ -922,6 +935,21 @@ void ReadOperations(DocumentObject& doc, Reader& r) {
     PartObject* p = FindPart(doc.Top(), local);
     if (!p || p->TreeIfAny()) r.Fail("model-tree data of part " + std::to_string(local) + ", which is not in the document or appears twice");
     p->Tree().Read(r, pending);
+  }
+  if (r.Left()) {
+    std::uint32_t na = r.Count(16, "byte blocks of user parameters");
+    for (std::uint32_t i = 0; i < na; ++i) {
+      std::uint32_t part = r.U32(), local = r.U32();
+      PartObject* p = FindPart(doc.Top(), part);
+      UserObjectObject* f = nullptr;
+      if (p && p->TreeIfAny())
+        for (const auto& g : p->TreeIfAny()->Features())
+          if (g->Local() == local) f = g.Get();
+      if (!f || !f->Params().UserArray.empty())
+        r.Fail("a byte block of user object " + std::to_string(local) + ", which is not in the document or has one already");
+      f->Params().UserArray = r.Bytes();
+      if (f->Params().UserArray.empty()) r.Fail("an empty byte block of user object " + std::to_string(local));
+    }
   }
   Resolve(doc, pending, r);
 }

@@ -16,4 +16,6 @@
 #include "platform/zrapi/Process.h"
 #include "platform/zrapi/Tessellation.h"
 #include "platform/zrapi/Frame.h"
+#include "platform/zrapi/Drawing2D.h"
+#include "platform/zrapi/Model3DAux.h"
 #include "platform/zrapi/Operations.h"

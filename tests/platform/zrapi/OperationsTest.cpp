@@ -382,6 +382,7 @@ TEST_F(OperationsTest, FeatureDataSurviveSaveAndReopen) {
   };
   ASSERT_TRUE(b->Update());
   IModelObjectPtr(b)->SetName(L"Операция");
+  b->GetUserParameters()->SetUserArray({4, 0, 9});
   WrapSomething wb = Core(b.Get());
   std::vector<std::uint8_t> block(300);
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 7);
@@ -417,6 +418,8 @@ TEST_F(OperationsTest, FeatureDataSurviveSaveAndReopen) {
   IUserObject3DPtr b2(Objects(part)->GetItem(1));
   EXPECT_EQ(IModelObjectPtr(b2)->GetName(), L"Операция");
   EXPECT_EQ(b2->GetUserParameters()->GetIdentifier(), FromUtf8(kToyGuid));
+  EXPECT_EQ(b2->GetUserParameters()->GetUserArray(), (std::vector<std::uint8_t>{4, 0, 9}));
+  EXPECT_TRUE(IUserObject3DPtr(Objects(part)->GetItem(0))->GetUserParameters()->GetUserArray().empty());
   WrapSomething w2 = Core(b2.Get());
   IfPtr<IfLibraryObject, IfLibraryObjectId> lib2(w2.object);
   ASSERT_EQ(lib2->GetSize(), 300);

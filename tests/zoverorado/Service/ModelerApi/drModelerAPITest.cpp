@@ -52,6 +52,7 @@ public:
   zrapi::IProcessParamPtr NewProcessParam() override { return Host.NewProcessParam(); }
   zrapi::IApplicationEventsPtr GetApplicationEvents() override { return Host.GetApplicationEvents(); }
   zrapi::IZelmarDocumentPtr StopProcess(int flag) override { return Host.StopProcess(flag); }
+  zrapi::IAttrTypeMngPtr GetAttrTypeMng(const std::wstring& l) override { return Host.GetAttrTypeMng(l); }
 
 private:
   zrapi::IApplication& Host;

@@ -299,21 +299,26 @@ TEST_F(Z3DTest, ShortcutsForwardToTheModeler)
   EXPECT_EQ(read, bytes);
   EXPECT_FALSE(drGetUserData(doc, "Tag", read, nullptr));  // tied to the face, not the document
 
-  // the shortcut holds its own references only for the call
+  // the shortcut holds its own references only for the call: it keeps no
+  // more of them than the modeler's own call (whose mate keeps its base
+  // objects)
   zrapi::IModelObjectPtr o1(face), o2(box);
   auto count = [](const zrapi::IModelObjectPtr& o) {
     o->AddRef();
     return o->Release();
   };
   const unsigned long before = count(o1);
-  EXPECT_EQ(drMate(mc_Distance, o1, o2, 1, 0, 12.5, "d1"), MA.drMate(mc_Distance, o1, o2, 1, 0, 12.5, "d1"));
-  EXPECT_EQ(count(o1), before);
+  const Boolean viaShortcut = drMate(mc_Distance, o1, o2, 1, 0, 12.5, "d1");
+  const unsigned long afterShortcut = count(o1);
+  EXPECT_EQ(viaShortcut, MA.drMate(mc_Distance, o1, o2, 1, 0, 12.5, "d1"));
+  EXPECT_EQ(count(o1) - afterShortcut, afterShortcut - before);
   drPlanePerpendEdgeVertex(zrapi::IModelObjectPtr(box->GetEdges()[0]), nullptr);
 
   drApi::SetColor(zrapi::IModelObjectPtr(box), 0x0000FF, 0.25);
   zrapi::IColorParamPtr colour(box);
   EXPECT_EQ(colour->GetColor(), 0x0000FF);
-  EXPECT_EQ(colour->GetShininess(), 0.25);
+  EXPECT_EQ(colour->GetTransparency(), 0.25);
+  EXPECT_EQ(colour->GetShininess(), 0.95);
   drApi::SetColor(zrapi::IModelObjectPtr(face), 0x00FF00, 1.0);  // a face carries no colour of its own
   EXPECT_EQ(colour->GetColor(), 0x0000FF);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/zrapi/Base.h"
+#include "platform/zrapi/Drawing2D.h"
 #include "platform/zrapi/Enums.h"
 #include "platform/zrapi/Model.h"
 
@@ -22,20 +23,11 @@ using zrapi::zrObj3dTypeEnum;
 /// A drawing object of a host sheet or fragment (segment, arc, dimension,
 /// group of objects). The host-API modeler makes and keeps them; every other
 /// modeler passes none.
-class IDrawingObject : public zrapi::IZrUnknown
-{
-public:
-  static constexpr zrapi::IID Iid = 0;
-};
-using IDrawingObjectPtr = zrapi::SmartPtr<IDrawingObject>;
-
+using zrapi::IDrawingObject;
+using zrapi::IDrawingObjectPtr;
 /// A drawing group of a host sheet.
-class IDrawingGroup : public zrapi::IZrUnknown
-{
-public:
-  static constexpr zrapi::IID Iid = 0;
-};
-using IDrawingGroupPtr = zrapi::SmartPtr<IDrawingGroup>;
+using zrapi::IDrawingGroup;
+using zrapi::IDrawingGroupPtr;
 
 /// Pen styles of a drawing object's colour style.
 using TPenStyles = TCanvas2D::TPenStyles;
@@ -43,21 +35,26 @@ using TPenStyles = TCanvas2D::TPenStyles;
 /// Sign at the start of a leader.
 enum zrLeaderSignEnum : int {};
 /// Side of a leader's shelf.
-enum zrShelfDirectionEnum : int { zrLSLeft = -1, zrLSNone = 0, zrLSRight = 1, zrLSUp = 2, zrLSDown = 3 };
+using zrapi::zrShelfDirectionEnum;
+using zrapi::zrLSLeft;
+using zrapi::zrLSNone;
+using zrapi::zrLSRight;
+using zrapi::zrLSUp;
+using zrapi::zrLSDown;
 /// Arrow of a leader.
 enum zrArrowEnum : int {};
 /// Kind of a roughness sign.
 enum zrRoughSignEnum : int { zrNoProcessingType = 0, zrDeleteMaterial = 1, zrWithoutDeleteMaterial = 2 };
 /// Parametric constraints between drawing objects.
-enum zrConstraintTypeEnum : int {
-  zrCFixedPoint = 1,
-  zrCHorizontal = 3,
-  zrCVertical = 4,
-  zrCVAlignPoints = 10,
-  zrCMergePoints = 11,
-  zrCDimWithVariable = 13,
-  zrCFixedDim = 14
-};
+using zrapi::zrConstraintTypeEnum;
+using zrapi::zrCFixedPoint;
+using zrapi::zrCHorizontal;
+using zrapi::zrCVertical;
+using zrapi::zrCVAlignPoints;
+using zrapi::zrCMergePoints;
+using zrapi::zrCDimWithVariable;
+using zrapi::zrCFixedDim;
+using zrapi::zrCTangentTwoCurves;
 /// Direction of an extrusion from its sketch.
 enum zrDirectionTypeEnum : int { dtNormal = 0, dtReverse = 1, dtBoth = 2, dtMiddlePlane = 3 };
 /// How the depth of an extrusion ends.

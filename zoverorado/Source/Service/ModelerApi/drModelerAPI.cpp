@@ -476,7 +476,7 @@ namespace {
 TSelectorAPI SelectorInstance;
 }
 TSelectorAPI& Selector = SelectorInstance;
-TPoint2D CutPoint[50];
+TArrayOf<TPoint2D> CutPoint(50, 50);
 Integer countCutPoint = 0;
 Integer Counter = 0;
 

@@ -12,10 +12,12 @@
 // collection or object ends the operation silently.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "Service/Core/DString.h"
+#include "Service/Core/TMemory.h"
 #include "Service/Core/TArray.h"
 #include "Service/Core/TPointer.h"
 #include "Service/Core/Types.h"
@@ -29,6 +31,7 @@
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/Selection.h"
 #include "platform/zrapi/Storage.h"
+#include "platform/zrapi/Model3DAux.h"
 
 class IMessageStatusBar;
 class TIdVariable;
@@ -196,12 +199,26 @@ public:
 class TModelerApi;
 
 /// The modeler's constraint recorder; it records nothing until a caller sets
-/// Active.
+/// Active. Then each line starts a chain (its first point fixed when FixFirst,
+/// vertical or horizontal when its ends line up exactly), and an arc is merged
+/// with the object before it (and tangent to it inside a fillet).
 class TConstraintApi : public TConstraint2D
 {
 public:
   explicit TConstraintApi(TModelerApi& iM) : M(iM) {}
   TModelerApi& M;
+
+  void DoLine(const Real& x1, const Real& y1, const Real& x2, const Real& y2, Integer Attr) override;
+  void DoArc(const Real& Xc, const Real& Yc, const Real& R, const Real& x1, const Real& y1, const Real& x2,
+             const Real& y2, Integer Napr, Integer Attr) override;
+  void DoCircle(const Real& Xc, const Real& Yc, const Real& R, Integer Attr) override;
+  void DoEllipse(const Real& Xc, const Real& Yc, const Real& A, const Real& B, const Real& Angle,
+                 Integer Attr) override;
+
+private:
+  /// A constraint of the type on the current drawing object.
+  void MakeConstraint(zrConstraintTypeEnum Type, Integer Index, const IDrawingObjectPtr& Partner,
+                      Integer PartnerIndex);
 };
 
 /// A contour whose elements are drawn through the global host-API modeler.
@@ -209,7 +226,14 @@ class TContourAPI : public TContour
 {
 public:
   TContourAPI() = default;
+  /// Draws element I through drApi::MA whatever modeler is given; the style
+  /// is OutAtribute, or the element's own when OutAtribute is 0.
+  void drItem(TDrawer2D& M, Integer I, Integer OutAtribute) const override;
 };
+
+/// A placement record of a macro object: its first three numbers are the
+/// origin and the angle.
+using TMt = std::array<Real, 16>;
 
 /// One component inserted into the assembly by detail number.
 class TDetailPart
@@ -225,6 +249,9 @@ public:
   TIdVariable* VY = nullptr;
   TIdVariable* VZ = nullptr;
   TVector3D AX, AY;
+
+  /// Origin, axes, and the announced variables stored at x, y and z.
+  void SetPosition(const Real& x, const Real& y, const Real& z, const TVector3D& iAX, const TVector3D& iAY);
 };
 
 /// The list of components inserted by detail number.
@@ -234,6 +261,18 @@ public:
   TADetailPart(Integer Size, Integer Step) : TArrayOf<TDetailPart>(Size, Step) {}
   /// Releases every entry's part.
   ~TADetailPart() override;
+
+  /// A new entry; its copy index counts the entries of the same detail and suffix.
+  TDetailPart& Add(const IPartPtr& Part, Integer Det, Integer Suffics);
+  /// The part of the entry; none when no entry matches.
+  IPartPtr PfA(Integer Detail, Integer Suffics, UInteger Copy);
+  /// The default object of type T of the entry's part.
+  IModelObjectPtr DE(Integer Detail, Integer Suffics, UInteger Copy, zrObj3dTypeEnum T);
+  IModelObjectPtr DE(Integer Detail, Integer Suffics, zrObj3dTypeEnum T) { return DE(Detail, Suffics, 0, T); }
+  /// Mates the entries marked ActiveMate to the assembly's planes.
+  void drAllMates();
+  /// Forgets every entry, releasing its part.
+  void Release();
 };
 
 /// The property-manager process that is running, as the modeler reaches it.
@@ -390,10 +429,6 @@ public:
   Boolean drMate(MateConstraintType MT, const IModelObjectPtr& O1, const IModelObjectPtr& O2, Integer Direction,
                  Integer Fixed, const Real& V, const Str& iExpresion);
   void drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point);
-  /// Colours a model object that carries colour (a body): Color (0xBBGGRR)
-  /// and P for each of its optical values, committed at once. Nothing for
-  /// none or an object without colour.
-  void SetColor(const IModelObjectPtr& E, Integer Color, Real P);
   /// Enters Part in the specification section Section with the note.
   void drSpcObj3D(P7K::TSectionSpc Section, const Str& Note, const IPartPtr& Part);
   /// The entries drSpcObj3D was asked for while specification documents
@@ -418,7 +453,9 @@ public:
 
   // The modeler's own operations, in the order of its table ------------------------------------
 
-  void drDeleteObj(IDrawingObjectPtr Object) override;
+  /// Deletes the host object and empties the caller's reference. The
+  /// interface's by-value form is not overridden: through TModeler2D it does
+  /// nothing.
   virtual void drDeleteObj(IDrawingObjectPtr& Obj);
   virtual Boolean drGetObjectAttr(const IZelmarAPIObjectPtr& Obj, Real TypeAttrNumb, Str& Result);
   virtual Boolean drSetObjectAttr(const IZelmarAPIObjectPtr& Obj, Real TypeAttrNumb, const Str& StrAttr);
@@ -426,6 +463,101 @@ public:
   virtual Integer GetNumberView(const IDrawingObjectPtr& Obj);
   virtual Boolean GetDimParam(const IDrawingObjectPtr& Dim, Real& Nominal, Str& Qual, Real& QHi, Real& QLo,
                               Boolean IsAngle);
+
+  // 2D primitives, composites, macros, groups (host drawing objects) ------------------------
+
+  /// The modeler's own transform applies: levels are pushed and no 2D
+  /// document is open (the document then keeps its own levels).
+  Boolean isMtr() const;
+  void drMtr(Real x, Real y, Real Angle, Real Scale) override;
+  void drDeleteMtr() override;
+  void drawLine(const Real& x1, const Real& y1, const Real& x2, const Real& y2, Integer Attr);
+  void drawArc(const Real& Xc, const Real& Yc, const Real& R, const Real& x1, const Real& y1, const Real& x2,
+               const Real& y2, Integer Napr, Integer Attr);
+  void drawCircle(const Real& X, const Real& Y, const Real& R, Integer Attr);
+  void drawEllipse(const Real& X, const Real& Y, const Real& A, const Real& B, const Real& Angle, Integer Attr);
+  /// Starts a host hatch (style, angle in degrees, step); the interface's
+  /// drHatch only captures the outline and is reached through TModeler2D.
+  void drHatch(Integer Tip, Real& FStr, Real& Shag);
+  /// Appends one line of one item to a host text (font height when > 0).
+  void AddLineText(const ITextPtr& Text, Str S, Real Height);
+  /// Sets the innermost open macro's library command, its bytes and placement.
+  void drSetMacro2DParam(TMemory::VUI8& V, Str fileName, Str libName, Integer Command, Boolean EE, const TMt& M);
+  void NewCut() override;
+  void ACT(const Real& x, const Real& y) override;
+  /// The current drawing object.
+  IDrawingObjectPtr LastObjRef();
+  /// The registry's previous drawing object itself.
+  IDrawingObjectPtr& PrevObjRef();
+
+  // Assembly placement, components and mates -------------------------------------------------
+
+  void drPartSetPlacement(const zrapi::IPlacement3DPtr& Place);
+  void drPartSetPlacement(const Real& x, const Real& y, const Real& z);
+  void drPartSetPlacement(const Real& x, const Real& y, const Real& z, const TVector3D& aX, const TVector3D& aY);
+  /// Origin (x, y, z), the axes set towards the points (x, y, z) + aX and + aY.
+  void drPlacement(const Real& x, const Real& y, const Real& z, const TVector3D& aX, const TVector3D& aY);
+  void AddDetailIf(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics, Boolean U);
+  void AddDetailIf(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics, Boolean U,
+                   Boolean ReverseZ) override;
+  /// A component from a file placed by its axes.
+  void AddDetailAxle(const Real& x, const Real& y, const Real& z, const Str& DetailName, const Real& xDx,
+                     const Real& xDy, const Real& xDz, const Real& yDx, const Real& yDy, const Real& yDz,
+                     Boolean ExternalFile);
+  Boolean drSetMate(const zrapi::IMateConstraint3DPtr& Mate, const IModelObjectPtr& O1, const IModelObjectPtr& O2,
+                    Integer Direction, Integer Fixed, const Real& V);
+  /// The object a mate of kind TC ties to fromEntity; none when no mate does.
+  IModelObjectPtr FindMate(const zrapi::IMateConstraints3DPtr& Mates, MateConstraintType TC,
+                           const IModelObjectPtr& fromEntity);
+  /// Deletes every mate of the collection.
+  void drClear(const zrapi::IMateConstraints3DPtr& AMate);
+
+  // 3D auxiliary objects, macros, plug-in objects, view projections ---------------------------
+
+  /// A local coordinate system in the current part at P with the axes given;
+  /// the system's setting and the 3D document's are switched for the making
+  /// and restored. Name none: no name is set.
+  void drMtr3D(const TPoint3D& P, const TVector3D& aX, const TVector3D& aY, const TVector3D& aZ, const Str* Name,
+               Boolean inGlobalLSK);
+  /// The same with the origin in row 3 of M and the axes in rows 0 to 2.
+  void drMtr3D(const TMtr3D& M, const Str* Name, Boolean inGlobalLSK);
+  /// Re-places a local coordinate system; false for another object or when
+  /// the host throws.
+  Boolean drUpdateMtr3D(const IModelObjectPtr& E, const TPoint3D& P, const TVector3D& aX, const TVector3D& aY,
+                        const TVector3D& aZ);
+  void drPoint3D(Real& pX, Real& pY, Real& pZ, zrapi::zrAnnotationSymbolEnum pT, const Str& Name, Boolean Hidden);
+  /// A 3D line segment between points (Hidden is not applied).
+  void drLine3D(const TPoint3D& P1, const TPoint3D& P2, const Str& Name, Boolean Hidden);
+  /// A 3D line segment between model objects (Hidden is not applied).
+  void drLine3D(const IModelObjectPtr& P1, const IModelObjectPtr& P2, const Str& Name, Boolean Hidden);
+  /// A cylindrical spiral on Plane: |Height| high in Turns turns of diameter
+  /// D, along the plane's normal when Height > 0; nothing for 0 turns.
+  void drSpiral3D(const IModelObjectPtr& Plane, Real& Height, Real& Turns, Real& D);
+  /// A cosmetic thread on Face.
+  void drThread(const IModelObjectPtr& Face);
+  /// Asks the host for the generative dimensions of E7 in the current document.
+  void drGenerativeDimensions(const IModelObjectPtr& E7);
+  /// A user object standing for one of the library's model-tree operations.
+  IModelObjectPtr drPlugin(const Str& OGUID, Integer Command);
+  /// The wire-frame form of drPlugin.
+  IModelObjectPtr drPluginWF(const Str& OGUID, Integer Command);
+  /// The bodies of the part file Name copied into the current part as a
+  /// billet (mirrored in its YOZ plane when Mirror); fromHistiry is not used.
+  void drPutStorage(const Str& Name, Boolean fromHistiry, Boolean Mirror);
+  /// Hides or shows a part, body or 3D point and updates it.
+  void SetHidden(const IModelObjectPtr& E, Boolean H);
+  /// Colours a model object that carries colour: Color (0xBBGGRR) with the
+  /// fixed optical values and transparency P, in one call, then updates it.
+  /// Nothing for none or an object without colour.
+  void SetColor(const IModelObjectPtr& E, Integer Color, Real P);
+  void SetExcluded(const IModelObjectPtr& E);
+  /// Excludes a feature built without errors, colours one with errors;
+  /// true when E is none or no feature.
+  Boolean SetExludedOrColor(const IModelObjectPtr& E, Integer Color, Real P);
+  void SaveAndSetViewProjection(zrapi::zrViewProjectionType Ptype);
+  void CreateViewProjection(const TMtr3D& Mtr);
+  /// Makes View current again and empties it.
+  void RestoreViewProjection(zrapi::IViewProjectionPtr& View);
 
   // Slots filled by the 2D, assembly, sketch, sheet and dimension items -------------------------
   // Until then they create nothing on the host and answer false.
@@ -510,6 +642,7 @@ public:
   void AddDetail(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics,
                  Boolean ReverseZ) override;
   using TModeler3D::AddDetail;
+  using TModeler3D::AddDetailAxle;
   void AddDetailAxle(const Real& x, const Real& y, const Real& z, Integer DetailCode, Integer Suffics,
                      const Real& xDx, const Real& xDy, const Real& xDz, const Real& yDx, const Real& yDy,
                      const Real& yDz) override;
@@ -527,6 +660,9 @@ public:
   void drSurfaceRotate(Integer Napr, const Real& Angle) override;
 
 private:
+  /// A host primitive was made: it becomes the current and last object and,
+  /// when asked, a boundary of the pending hatch or colouring.
+  void Drawn(const IDrawingObjectPtr& Object, Boolean ToBoundaries);
   // Refreshes IDoc3D (and the tessellation manager) from IDoc.
   void Take3DOf(const IZelmarDocumentPtr& Doc);
 };
@@ -610,10 +746,12 @@ extern TADetailPart ADP;
 /// The selector.
 extern TSelectorAPI& Selector;
 /// The cut-point buffer of the host-API modeler and its count.
-extern TPoint2D CutPoint[50];
+extern TArrayOf<TPoint2D> CutPoint;
 extern Integer countCutPoint;
 /// The counter behind NextInteger and SetDimAssociateVariable.
 extern Integer Counter;
+/// The next running integer: 0, 1, 2 ... over the life of the process.
+Integer NextInteger();
 
 /// The user storage of the system inside host documents.
 inline constexpr const char* UserStorageName = "QuvoRivev";

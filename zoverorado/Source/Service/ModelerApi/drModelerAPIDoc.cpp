@@ -128,6 +128,10 @@ Boolean TModelerApi::drCreate3D(Boolean Invisible, Boolean isDetail, const Str& 
   }
   TRegistryApi& r = *R3;
   const DocumentTypeEnum type = isDetail ? zrapi::zrDocumentPart : zrapi::zrDocumentAssembly;
+  // A new assembly starts a new list of components: entries of earlier
+  // assemblies would hold parts of closed documents and count copies on.
+  if (!isDetail)
+    ADP.Release();
   // A document still holding the file is backed up and closed first.
   BackupAndClose(FileName);
 

@@ -1,0 +1,235 @@
+// Private to the headless host: the auxiliary objects and 3D macros of a
+// part, and the view projections of a 3D document.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/zrapi/Drawing2D.h"
+#include "platform/zrapi/Model3DAux.h"
+#include "platform/zrapi/Objects.h"
+
+namespace zrapi::detail {
+
+class PartAuxObject;
+
+/// Every auxiliary object, macro and billet of a part: its type says
+/// which interfaces it offers; its values are kept by name as given.
+class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILocalCoordinateSystem, ILineSegment3D,
+                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IThread> {
+ public:
+  Aux3DObject(std::shared_ptr<HostState> host, zrObj3dTypeEnum type, const char* kind, PartAuxObject* owner)
+      : Object(std::move(host)), type_(type), kind_(kind), owner_(owner) {}
+
+  // IModelObject
+  zrObj3dTypeEnum GetModelObjectType() override;
+  std::wstring GetName() override;
+  void SetName(const std::wstring& name) override;
+  bool Update() override;
+  IPartPtr GetParentPart() override;
+
+  ZRAPI_KEEP_INT(ConstructionKind)
+  ZRAPI_KEEP_REAL(X)
+  ZRAPI_KEEP_REAL(Y)
+  ZRAPI_KEEP_REAL(Z)
+  ZRAPI_KEEP_INT(Symbol)
+  ZRAPI_KEEP_BOOL(Hidden)
+  ZRAPI_KEEP_INT(UseColor)
+  ZRAPI_KEEP_INT(Color)
+  ZRAPI_KEEP_REAL(Ambient)
+  ZRAPI_KEEP_REAL(Diffuse)
+  ZRAPI_KEEP_REAL(Specularity)
+  ZRAPI_KEEP_REAL(Shininess)
+  ZRAPI_KEEP_REAL(Transparency)
+  ZRAPI_KEEP_REAL(Emission)
+  ZRAPI_KEEP_REAL(Turns)
+  ZRAPI_KEEP_BOOL(BuildDir)
+  ZRAPI_KEEP_REAL(Height)
+  ZRAPI_KEEP_REAL(Step)
+  ZRAPI_KEEP_REAL(Diameter)
+  ZRAPI_KEEP_BOOL(StaffVisible)
+  ZRAPI_KEEP_BOOL(AllLength)
+  ZRAPI_KEEP_BOOL(AutoDiameter)
+  ZRAPI_KEEP_BOOL(FaceDirection)
+  void SetBaseObject(IModelObject* face) override;
+  IModelObjectPtr GetBaseObject() override;
+
+  bool SetPlacement(const std::vector<double>& values) override;
+  std::vector<double> GetPlacement() override;
+  bool SetPoint(bool first, double x, double y, double z) override;
+  bool SetPointObject(bool first, IModelObject* object) override;
+  std::vector<double> GetPoint(bool first) override;
+  IModelObjectPtr GetPointObject(bool first) override;
+  void SetBasePlane(IModelObject* plane) override;
+  IModelObjectPtr GetBasePlane() override;
+  bool SetContents(const TVOfMO& objects) override;
+  TVOfMO GetContents() override;
+  void SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
+                        double transparency, double emission) override;
+
+  void* QueryInterface(IID id) override;
+  DocumentObject* OwnerDocument() override;
+
+  double Num(const char* name) const;
+  std::wstring Txt(const char* name) const;
+  void SetNum(const char* name, double v);
+  void SetTxt(const char* name, const std::wstring& v);
+  bool Live(std::size_t entry);
+  /// A billet's first update: the file's bodies become bodies of the part.
+  bool CopyBillet(std::size_t entry);
+
+  zrObj3dTypeEnum type_;
+  const char* kind_;  ///< the principal interface's name
+  PartAuxObject* owner_;
+  std::map<std::string, double> num_;
+  std::map<std::string, std::wstring> txt_;
+  std::vector<double> placement_, points_[2];
+  IModelObjectPtr plane_, ends_[2];
+  TVOfMO contents_;
+  int updates_ = 0;
+};
+
+/// The part's container of auxiliary geometry, its 3D annotations and the
+/// objects made through them; also what the part's model container hands
+/// out besides user objects (3D points, 3D macros, default objects,
+/// billets).
+class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DContainer, IThreads> {
+ public:
+  PartAuxObject(std::shared_ptr<HostState> host, PartObject* part) : Object(std::move(host)), part_(part) {}
+  IPoints3DPtr GetPoints3D();
+  IMacroObjects3DPtr GetMacroObjects3D();
+  IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type);
+  IBilletsObsoletesPtr GetBillets();
+  bool CreateGenerativeDimensions(const TVOfMO& objects, int mode) override;
+  int GetGenerativeRequestCount() override;
+  int GetCount() override;
+  IThreadPtr GetItem(int index) override;
+  IThreadPtr Add() override;
+  ILocalCoordinateSystemsPtr GetLocalCoordinateSystems() override;
+  ILineSegments3DPtr GetLineSegments3D() override;
+  ISpirals3DPtr GetSpirals3D() override;
+  DocumentObject* OwnerDocument() override;
+
+  /// A new object of the kind, journalled on the collection `coll`.
+  Ref<Aux3DObject> Make3D(zrObj3dTypeEnum type, const char* kind, const char* coll, std::size_t entry);
+  std::vector<Aux3DObject*> Of(const char* kind) const;
+  void Cut();
+
+  PartObject* part_;
+  std::vector<Ref<Aux3DObject>> items_;
+  std::map<int, Ref<Aux3DObject>> defaults_;
+  std::vector<std::pair<TVOfMO, int>> generative_;
+};
+
+class MateObject;
+
+/// The distance of a mate.
+class MateVariableObject final : public Object<IVariable> {
+ public:
+  MateVariableObject(std::shared_ptr<HostState> host, MateObject* mate) : Object(std::move(host)), mate_(mate) {}
+  std::wstring GetName() override;
+  double GetValue() override;
+  void SetValue(double value) override;
+  std::wstring GetExpression() override;
+  bool SetExpression(const std::wstring& expression) override;
+  std::wstring GetNote() override;
+  void SetNote(const std::wstring& note) override;
+  bool SetLink(const std::wstring& path, const std::wstring& name) override;
+  std::wstring GetLinkDocument() override;
+  std::wstring GetLinkName() override;
+  DocumentObject* OwnerDocument() override;
+
+  MateObject* mate_;
+  std::wstring expression_, note_;
+};
+
+class MatesObject;
+
+class MateObject final : public Object<IMateConstraint3D, IModelObject, IFeature> {
+ public:
+  MateObject(std::shared_ptr<HostState> host, MatesObject* mates, int type);
+  int GetConstraintType() override;
+  IModelObjectPtr GetBaseObject(int n) override;
+  bool SetBaseObject(int n, IModelObject* object) override;
+  int GetFixed() override;
+  void SetFixed(int v) override;
+  int GetDirection() override;
+  void SetDirection(int v) override;
+  double GetValue() override;
+  void SetValue(double v) override;
+  bool Update() override;
+  IFeaturePtr GetFeature() override;
+  zrObj3dTypeEnum GetModelObjectType() override;
+  std::wstring GetName() override;
+  void SetName(const std::wstring& name) override;
+  IPartPtr GetParentPart() override;
+  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
+  std::vector<IBodyPtr> GetBodies() override;
+  bool GetExcluded() override;
+  void SetExcluded(bool excluded) override;
+  int GetValid() override;
+  std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
+  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
+  bool Delete() override;
+  bool GetRolledBack() override;
+  DocumentObject* OwnerDocument() override;
+  bool Live(std::size_t entry);
+
+  MatesObject* mates_;
+  int type_, fixed_ = 0, direction_ = 0;
+  double value_ = 0;
+  IModelObjectPtr base_[2];
+  std::wstring name_;
+  bool excluded_ = false;
+  Ref<MateVariableObject> distance_;
+};
+
+class MatesObject final : public Object<IMateConstraints3D> {
+ public:
+  MatesObject(std::shared_ptr<HostState> host, DocumentObject* doc) : Object(std::move(host)), doc_(doc) {}
+  ~MatesObject() override;
+  int GetCount() override;
+  IModelObjectPtr GetItem(int index) override;
+  IMateConstraint3DPtr Add(int type) override;
+  DocumentObject* OwnerDocument() override;
+  void Cut();
+
+  DocumentObject* doc_;
+  std::vector<Ref<MateObject>> items_;
+};
+
+class ProjectionObject;
+
+/// The view projections of a 3D document.
+class ProjectionMngObject final : public Object<IViewProjectionManager> {
+ public:
+  ProjectionMngObject(std::shared_ptr<HostState> host, DocumentObject* doc) : Object(std::move(host)), doc_(doc) {}
+  ~ProjectionMngObject() override;
+  IViewProjectionPtr GetProjection(int type) override;
+  IViewProjectionPtr NewProjection() override;
+  IViewProjectionPtr GetCurrent() override;
+  DocumentObject* OwnerDocument() override;
+  void Cut();
+
+  DocumentObject* doc_;
+  std::map<int, Ref<ProjectionObject>> standard_;
+  std::vector<Ref<ProjectionObject>> user_;
+  ProjectionObject* current_ = nullptr;
+};
+
+class ProjectionObject final : public Object<IViewProjection> {
+ public:
+  ProjectionObject(std::shared_ptr<HostState> host, ProjectionMngObject* mng, int type);
+  int GetType() override;
+  bool SetMatrix(const std::vector<double>& values) override;
+  std::vector<double> GetMatrix() override;
+  bool SetCurrent(bool current) override;
+  DocumentObject* OwnerDocument() override;
+
+  ProjectionMngObject* mng_;
+  int type_;
+  std::vector<double> matrix_;
+};
+
+}  // namespace zrapi::detail

@@ -1,0 +1,288 @@
+// The host-API modeler's auxiliary 3D objects, 3D macros, plug-in objects
+// and view projections in a part of the headless host.
+#include "platform/p7k/PkAttribute.h"
+#include "platform/p7k/PkSolid.h"
+#include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
+
+using namespace drApi;
+
+namespace {
+
+/// The modeler working in the top part of a new part document.
+class ModelerApi3DTest : public ModelerApiTest
+{
+protected:
+  void SetUp() override
+  {
+    ModelerApiTest::SetUp();
+    doc = app.GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    R().IDoc = doc;
+    R().IDoc3D = IZelmarDocument3DPtr(doc);
+    R().Part = Top(doc);
+  }
+  void TearDown() override
+  {
+    R().AMacroObject3D.Release();
+    ModelerApiTest::TearDown();
+  }
+  zrapi::IAuxiliaryGeomContainerPtr Aux() { return zrapi::IAuxiliaryGeomContainerPtr(R().Part); }
+  zrapi::IModelContainerPtr Model() { return zrapi::IModelContainerPtr(R().Part); }
+
+  IZelmarDocumentPtr doc;
+};
+
+TEST_F(ModelerApi3DTest, LocalCoordinateSystems)
+{
+  ASSERT_TRUE(R().SystemSettings);
+  Str name("LCS");
+  MA.drMtr3D(TPoint3D(10, 20, 30), TVector3D(1, 0, 0), TVector3D(0, 1, 0), TVector3D(0, 0, 1), &name, true);
+  auto systems = Aux()->GetLocalCoordinateSystems();
+  ASSERT_EQ(systems->GetCount(), 1);
+  zrapi::ILocalCoordinateSystemPtr lcs = systems->GetItem(0);
+  EXPECT_EQ(lcs->GetPlacement(), (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1}));
+  EXPECT_EQ(IModelObjectPtr(lcs)->GetName(), L"LCS");
+  EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, lcs));
+  // The settings were switched for the making and are back as they were.
+  auto set = J().Find("IZelmarDocument3D", "SetLocalCSInPart");
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_EQ(set[0].Values.at(0), "false");
+  EXPECT_EQ(set[1].Values.at(0), "true");
+  EXPECT_FALSE(R().SystemSettings->GetActivateNewLocalCS());
+
+  // The matrix form; no name given sets none, an empty one sets it.
+  TMtr3D M;
+  M.GetOrigin() = TPoint3D(1, 2, 3);
+  MA.drMtr3D(M, nullptr, false);
+  EXPECT_EQ(J().Count("IModelObject", "SetName"), 1u);
+  Str empty;
+  MA.drMtr3D(M, &empty, false);
+  EXPECT_EQ(J().Count("IModelObject", "SetName"), 2u);
+  EXPECT_EQ(systems->GetItem(1)->GetPlacement()[12], 1);
+
+  // A throwing update drops the system; the settings are restored all the same.
+  host.GetFailures().Inject("ILocalCoordinateSystem", "Update", zrapi::FailMode::Throw, 1);
+  MA.drMtr3D(M, nullptr, true);
+  EXPECT_FALSE(R().Obj3D);
+  EXPECT_TRUE(IZelmarDocument3DPtr(doc)->GetLocalCSInPart());
+
+  EXPECT_TRUE(MA.drUpdateMtr3D(IModelObjectPtr(lcs), TPoint3D(0, 0, 5), TVector3D(0, 1, 0), TVector3D(-1, 0, 0),
+                               TVector3D(0, 0, 1)));
+  EXPECT_EQ(lcs->GetPlacement()[14], 5);
+  EXPECT_FALSE(MA.drUpdateMtr3D(IModelObjectPtr(R().Part), TPoint3D(), TVector3D(1, 0, 0), TVector3D(0, 1, 0),
+                                TVector3D(0, 0, 1)));
+}
+
+TEST_F(ModelerApi3DTest, PointsLinesAndSpirals)
+{
+  Real x = 1, y = 2, z = 3;
+  MA.drPoint3D(x, y, z, zrapi::zrPlusPoint, "", true);
+  zrapi::IPoint3DPtr point = Model()->GetPoints3D()->GetItem(0);
+  ASSERT_TRUE(point);
+  EXPECT_EQ(point->GetConstructionKind(), 1);
+  EXPECT_EQ(point->GetZ(), 3);
+  EXPECT_EQ(point->GetSymbol(), zrapi::zrPlusPoint);
+  EXPECT_TRUE(point->GetHidden());
+  EXPECT_EQ(zrapi::IColorParamPtr(point)->GetColor(), 255);
+  EXPECT_EQ(J().Count("IModelObject", "SetName"), 0u);
+
+  MA.drLine3D(TPoint3D(0, 0, 0), TPoint3D(0, 0, 10), "axis", false);
+  zrapi::ILineSegment3DPtr line = Aux()->GetLineSegments3D()->GetItem(0);
+  EXPECT_EQ(line->GetPoint(false), (std::vector<double>{0, 0, 10}));
+  EXPECT_EQ(IModelObjectPtr(line)->GetName(), L"axis");
+  MA.drLine3D(IModelObjectPtr(point), IModelObjectPtr(line), "", false);
+  EXPECT_TRUE(zrapi::IsSameObject(Aux()->GetLineSegments3D()->GetItem(1)->GetPointObject(true), point));
+
+  Real height = -50, turns = 10, d = 8;
+  MA.drSpiral3D(IModelObjectPtr(R().Part), height, turns, d);
+  zrapi::ISpiral3DPtr spiral = Aux()->GetSpirals3D()->GetItem(0);
+  ASSERT_TRUE(spiral);
+  EXPECT_FALSE(spiral->GetBuildDir());
+  EXPECT_EQ(spiral->GetHeight(), 50);
+  EXPECT_EQ(spiral->GetStep(), 5);
+  EXPECT_EQ(zrapi::ICylindricSpiral3DPtr(spiral)->GetDiameter(), 8);
+  EXPECT_EQ(IModelObjectPtr(spiral)->GetModelObjectType(), zrapi::o3d_cylindricSpiral);
+
+  Real none = 0;
+  R().Obj3D = nullptr;
+  MA.drSpiral3D(IModelObjectPtr(R().Part), height, none, d);  // no spiral of 0 turns
+  EXPECT_EQ(Aux()->GetSpirals3D()->GetCount(), 1);
+  EXPECT_FALSE(R().Obj3D);
+
+  // Without a part the point form of a line leaves no last object; the
+  // object form keeps it.
+  R().Part = nullptr;
+  MA.drLine3D(TPoint3D(0, 0, 0), TPoint3D(1, 0, 0), "", false);
+  EXPECT_FALSE(R().Obj3D);
+  R().Obj3D = IModelObjectPtr(point);
+  MA.drLine3D(IModelObjectPtr(point), IModelObjectPtr(line), "", false);
+  EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, point));
+}
+
+TEST_F(ModelerApi3DTest, NestedMacrosHoldTheirObjects)
+{
+  MA.drMacro3D("outer", true);
+  Real x = 0, y = 0, z = 0;
+  MA.drPoint3D(x, y, z, zrapi::zrDotPoint, "", false);
+  IModelObjectPtr first = R().Obj3D;
+  MA.drMacro3D("inner", false);
+  MA.drPoint3D(x, y, z, zrapi::zrDotPoint, "", false);
+  IModelObjectPtr second = R().Obj3D;
+  MA.drEndMacro3D();
+  MA.drEndMacro3D();
+  MA.drEndMacro3D();  // none open: nothing
+
+  auto macros = Model()->GetMacroObjects3D();
+  ASSERT_EQ(macros->GetCount(), 2);
+  zrapi::IMacroObject3DPtr outer = macros->GetItem(0), inner = macros->GetItem(1);
+  EXPECT_TRUE(outer->GetStaffVisible());
+  EXPECT_EQ(IModelObjectPtr(inner)->GetName(), L"inner");
+  ASSERT_EQ(inner->GetContents().size(), 1u);
+  EXPECT_TRUE(zrapi::IsSameObject(inner->GetContents()[0], second));
+  ASSERT_EQ(outer->GetContents().size(), 2u);
+  EXPECT_TRUE(zrapi::IsSameObject(outer->GetContents()[0], first));
+  EXPECT_TRUE(zrapi::IsSameObject(outer->GetContents()[1], inner));
+}
+
+/// An operation that counts its rebuilds.
+struct CountingOperation : zrapi::BaseOperation3DPlugin {
+  int Rebuilds = 0;
+  bool RebuildOperation(zrapi::WrapSomething) override { return ++Rebuilds > 0; }
+};
+CountingOperation counting;
+
+TEST_F(ModelerApi3DTest, PluginObjectsDifferInTypeAndLibraryTexts)
+{
+  const char* guid = "{10B6F409-46BE-40EE-AD8D-D38C62A9F4C3}";
+  PkUuid type;
+  ASSERT_TRUE(type.FromString(guid));
+  counting.Rebuilds = 0;
+  ASSERT_TRUE(host.OperationRegistry()->RegisterPlugin(&type, +[]() -> zrapi::BaseOperation3DPlugin* { return &counting; }));
+  IModelObjectPtr plain = MA.drPlugin(guid, 7);
+  IModelObjectPtr wire = MA.drPluginWF(guid, 7);
+  ASSERT_TRUE(plain && wire);
+  EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, wire));
+  EXPECT_EQ(plain->GetModelObjectType(), zrapi::o3d_UserObjectOperation);
+  EXPECT_EQ(wire->GetModelObjectType(), zrapi::o3d_UserWireFrame3D);
+  zrapi::IUserParametersPtr p = zrapi::IUserObject3DPtr(plain)->GetUserParameters();
+  zrapi::IUserParametersPtr w = zrapi::IUserObject3DPtr(wire)->GetUserParameters();
+  EXPECT_EQ(p->GetIdentifier(), ToWide(guid));
+  EXPECT_EQ(p->GetCommandId(), 7);
+  EXPECT_EQ(p->GetLibraryFileName(), ToWide(R().FileName));
+  EXPECT_EQ(p->GetModuleName(), L"");
+  EXPECT_EQ(w->GetIdentifier(), ToWide(guid));
+  EXPECT_EQ(w->GetLibraryFileName(), ToWide(R().PathFileName));
+  EXPECT_EQ(w->GetModuleName(), ToWide(R().FileName));
+  EXPECT_EQ(J().Count("IUserObject3D", "Update"), 0u);  // not updated
+  EXPECT_EQ(counting.Rebuilds, 0);
+  // Both are user objects of the part's model tree; the 584 object is the
+  // plug-in feature of the registered operation, the 602 one stays data.
+  EXPECT_EQ(Model()->GetUserObjects3D()->GetCount(), 2);
+  EXPECT_TRUE(zrapi::IUserObject3DPtr(plain)->Update());
+  EXPECT_EQ(counting.Rebuilds, 1);
+  EXPECT_TRUE(zrapi::IUserObject3DPtr(wire)->Update());
+  EXPECT_EQ(counting.Rebuilds, 1);
+}
+
+TEST_F(ModelerApi3DTest, ObjectState)
+{
+  Real x = 0, y = 0, z = 0;
+  MA.drPoint3D(x, y, z, zrapi::zrDotPoint, "", false);
+  IModelObjectPtr point = R().Obj3D;
+  MA.SetColor(point, 0x00FF00, 0.25);
+  zrapi::IColorParamPtr colour = zrapi::IColorParamPtr(point);
+  EXPECT_EQ(colour->GetColor(), 0x00FF00);
+  EXPECT_EQ(colour->GetAmbient(), 0.8);
+  EXPECT_EQ(colour->GetDiffuse(), 0.6);
+  EXPECT_EQ(colour->GetSpecularity(), 0.95);
+  EXPECT_EQ(colour->GetShininess(), 0.95);
+  EXPECT_EQ(colour->GetTransparency(), 0.25);
+  EXPECT_EQ(colour->GetEmission(), 0.8);
+  EXPECT_EQ(J().Count("IColorParam", "SetAdvancedColor"), 1u);  // one call
+  MA.SetHidden(point, true);
+  EXPECT_TRUE(zrapi::IPoint3DPtr(point)->GetHidden());
+
+  EXPECT_TRUE(MA.SetExludedOrColor(nullptr, 1, 0));
+  EXPECT_TRUE(MA.SetExludedOrColor(point, 1, 0));  // no feature
+  IZelmarDocumentPtr other = NewPart();
+  std::wstring path = InProjects("comp.m3d");
+  other->SaveAs(path);
+  other->Close(false);
+  IModelObjectPtr component = IModelObjectPtr(R().Part->GetParts()->AddFromFile(path, true, false));
+  ASSERT_TRUE(component);
+  EXPECT_FALSE(MA.SetExludedOrColor(component, 1, 0));  // built without errors: excluded
+  EXPECT_TRUE(IFeaturePtr(component)->GetExcluded());
+}
+
+TEST_F(ModelerApi3DTest, BilletOfAPartFile)
+{
+  // A box 10 x 20 x 30 at [0, 10] in x, saved as a part file.
+  IZelmarDocumentPtr source = NewPart();
+  host.AddBody(Top(source).Get(), Box(10, 20, 30), L"box");
+  std::wstring path = InProjects("billet.m3d");
+  ASSERT_TRUE(source->SaveAs(path));
+  source->Close(false);
+
+  MA.drMacro3D("m", false);
+  MA.drPutStorage(ToStr(path), false, true);
+  ASSERT_TRUE(R().Obj3D);
+  MA.drEndMacro3D();
+  EXPECT_EQ(Model()->GetMacroObjects3D()->GetItem(0)->GetContents().size(), 1u);
+  std::vector<IBodyPtr> bodies = IFeaturePtr(R().Part)->GetBodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  // Mirrored in YOZ the box lies at [-10, 0] in x; its volume is kept.
+  PkSolid* solid = zrapi::GetTransferService()->GetSolid(bodies[0].Get());
+  ASSERT_TRUE(solid);
+  EXPECT_NEAR(CalculateVolume(*solid), 6000, 1e-6);
+  PkCube box;
+  solid->GetGabarit(box);
+  EXPECT_NEAR(box.pmin.x, -10, 1e-6);
+  EXPECT_NEAR(box.pmax.x, 0, 1e-6);
+  EXPECT_NEAR(box.pmax.z, 30, 1e-6);
+
+  MA.drPutStorage("missing.m3d", true, false);
+  EXPECT_FALSE(R().Obj3D);
+}
+
+TEST_F(ModelerApi3DTest, ThreadsAndGenerativeDimensions)
+{
+  IModelObjectPtr face = zrapi::IModelContainerPtr(R().Part)->GetDefaultObject(zrapi::o3d_planeXOY);
+  MA.drThread(face);
+  zrapi::IThreadsPtr threads = zrapi::IThreadsPtr(zrapi::ISymbols3DContainerPtr(R().Part));
+  ASSERT_EQ(threads->GetCount(), 1);
+  zrapi::IThreadPtr thread = threads->GetItem(0);
+  EXPECT_TRUE(zrapi::IsSameObject(thread->GetBaseObject(), face));
+  EXPECT_TRUE(thread->GetAllLength());
+  EXPECT_TRUE(thread->GetAutoDiameter());
+  EXPECT_FALSE(thread->GetFaceDirection());
+  EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, thread));
+
+  zrapi::ISymbols3DContainerPtr symbols = zrapi::ISymbols3DContainerPtr(R().Part);
+  MA.drGenerativeDimensions(nullptr);
+  EXPECT_EQ(symbols->GetGenerativeRequestCount(), 0);
+  MA.drGenerativeDimensions(face);
+  EXPECT_EQ(symbols->GetGenerativeRequestCount(), 1);
+}
+
+TEST_F(ModelerApi3DTest, ViewProjections)
+{
+  MA.CreateViewProjection(TMtr3D());
+  zrapi::IViewProjectionManagerPtr mng = zrapi::IViewProjectionManagerPtr(R().IDoc3D);
+  zrapi::IViewProjectionPtr current = mng->GetCurrent();
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current->GetMatrix(), (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(J().Find("IViewProjection", "SetMatrix").at(0).Values.at(0), "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1");
+
+  MA.SaveAndSetViewProjection(zrapi::zrVPIsometric);
+  EXPECT_EQ(mng->GetCurrent()->GetType(), zrapi::zrVPIsometric);
+  MA.RestoreViewProjection(current);
+  EXPECT_FALSE(current);
+  EXPECT_EQ(mng->GetCurrent()->GetType(), zrapi::zrVPUser);
+  MA.RestoreViewProjection(current);  // empty: nothing
+  EXPECT_EQ(mng->GetCurrent()->GetType(), zrapi::zrVPUser);
+
+  R().IDoc3D = nullptr;
+  MA.SaveAndSetViewProjection(zrapi::zrVPFront);
+  EXPECT_EQ(mng->GetCurrent()->GetType(), zrapi::zrVPUser);
+}
+
+}  // namespace
