@@ -1,10 +1,13 @@
 // The application object and its services.
+#include "platform/zrapi/ApplicationImpl.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
 
 #include "platform/zrapi/EventsImpl.h"
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/DocumentsImpl.h"
+#include "platform/zrapi/ObjectsImpl.h"
 #include "platform/zrapi/Drawing2DImpl.h"
 
 namespace zrapi::detail {

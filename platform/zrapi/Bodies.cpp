@@ -1,5 +1,7 @@
 // Bodies over kernel solids, their faces and edges, the stream form of a
 // solid inside a document file, and parts read from STEP files.
+#include "platform/zrapi/ModelImpl.h"
+
 #include <algorithm>
 
 #include "platform/p7k/PkSolid.h"
@@ -7,7 +9,8 @@
 #include "platform/p7k/PkStream.h"
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/FileFormat.h"
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ApplicationImpl.h"
+#include "platform/zrapi/ObjectsImpl.h"
 #include "platform/zrapi/TopologyImpl.h"
 
 namespace zrapi::detail {

@@ -1,6 +1,8 @@
 // The host-core faces of host objects: interface queries by number, the
 // calls of each interface carried out by the owner's kind, and the
 // conversions between API objects and host-core objects.
+#include "platform/zrapi/CoreImpl.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -19,6 +19,8 @@
 //             blocks of user parameters (absent from older files)
 // Texts are u32 byte counts followed by UTF-8; byte blocks are u64 counts
 // followed by the bytes.
+#include "platform/zrapi/DocumentsImpl.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,7 +37,9 @@
 
 #include "platform/p7k/PkStep.h"
 #include "platform/zrapi/FileFormat.h"
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ModelImpl.h"
+#include "platform/zrapi/ObjectsImpl.h"
+#include "platform/zrapi/StorageImpl.h"
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 

@@ -1,8 +1,14 @@
 // Documents: the collection of open documents and the document object.
+#include "platform/zrapi/DocumentsImpl.h"
+
 #include <cmath>
 #include <cwctype>
 
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ApplicationImpl.h"
+#include "platform/zrapi/ModelImpl.h"
+#include "platform/zrapi/ObjectsImpl.h"
+#include "platform/zrapi/SelectionImpl.h"
+#include "platform/zrapi/StorageImpl.h"
 #include "platform/zrapi/ViewImpl.h"
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/OperationsImpl.h"

@@ -1,11 +1,12 @@
 // The contents of 2D documents: views, layers, containers, drawing objects,
 // constraints, groups; attribute types and document attributes; their block
 // of the document file.
+#include "platform/zrapi/Drawing2DImpl.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 

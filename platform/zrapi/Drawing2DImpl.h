@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/zrapi/Drawing2D.h"
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/DocumentsImpl.h"
 #include "platform/zrapi/Operations.h"
 
 namespace zrapi::detail {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/DocumentsImpl.h"
 
 namespace zrapi {
 namespace detail {

@@ -11,7 +11,8 @@
 
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkSolid.h"
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ApplicationImpl.h"
+#include "platform/zrapi/ModelImpl.h"
 
 namespace zrapi {
 namespace detail {

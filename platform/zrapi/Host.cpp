@@ -7,7 +7,9 @@
 #include <mutex>
 #include <system_error>
 
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ApplicationImpl.h"
+#include "platform/zrapi/DocumentsImpl.h"
+#include "platform/zrapi/ModelImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 #include "platform/zrapi/TopologyImpl.h"
 

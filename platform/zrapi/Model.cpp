@@ -1,11 +1,15 @@
 // Objects of a 3D model: parts, their components, variables, placements and
 // bodies.
+#include "platform/zrapi/ModelImpl.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
 
 #include "platform/zrapi/Expression.h"
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ApplicationImpl.h"
+#include "platform/zrapi/DocumentsImpl.h"
+#include "platform/zrapi/ObjectsImpl.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 

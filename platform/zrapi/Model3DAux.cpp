@@ -1,11 +1,12 @@
 // Auxiliary objects, 3D macros and billets of a part; the view projections
 // of a 3D document.
+#include "platform/zrapi/Model3DAuxImpl.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/Expression.h"
-#include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkSolid.h"
 

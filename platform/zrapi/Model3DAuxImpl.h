@@ -8,7 +8,7 @@
 
 #include "platform/zrapi/Drawing2D.h"
 #include "platform/zrapi/Model3DAux.h"
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ModelImpl.h"
 
 namespace zrapi::detail {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ModelImpl.h"
 #include "platform/zrapi/Operations.h"
 
 namespace zrapi::detail {

@@ -4,7 +4,10 @@
 
 #include <cmath>
 
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ApplicationImpl.h"
+#include "platform/zrapi/DocumentsImpl.h"
+#include "platform/zrapi/ModelImpl.h"
+#include "platform/zrapi/ObjectsImpl.h"
 #include "platform/zrapi/ViewImpl.h"
 
 namespace zrapi::detail {

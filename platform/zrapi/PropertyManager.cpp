@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/DocumentsImpl.h"
 
 namespace zrapi::detail {
 

@@ -2,6 +2,8 @@
 // replay of plug-in features in tree order up to the rollback point, the
 // result lists turned into bodies, the model-tree block of the document
 // file, and the test aids of the host session.
+#include "platform/zrapi/OperationsImpl.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -11,7 +13,6 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/FileFormat.h"
-#include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi::detail {
 

@@ -1,7 +1,9 @@
 // Selection and choose managers of documents.
+#include "platform/zrapi/SelectionImpl.h"
+
 #include <algorithm>
 
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/DocumentsImpl.h"
 
 namespace zrapi::detail {
 

@@ -1,7 +1,9 @@
 // User-data storages of documents and of their objects.
+#include "platform/zrapi/StorageImpl.h"
+
 #include <algorithm>
 
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ModelImpl.h"
 
 namespace zrapi::detail {
 

@@ -1,8 +1,8 @@
 // The SVG picture of a 2D document, for people to look at.
+#include "platform/zrapi/Drawing2DImpl.h"
+
 #include <cmath>
 #include <sstream>
-
-#include "platform/zrapi/Drawing2DImpl.h"
 
 namespace zrapi {
 

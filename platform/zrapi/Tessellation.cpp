@@ -1,10 +1,11 @@
 // External tessellation: the manager of a 3D document's drawn objects, the
 // triangle and polyline objects, and the text objects.
+#include "platform/zrapi/ViewImpl.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "platform/zrapi/Objects.h"
-#include "platform/zrapi/ViewImpl.h"
+#include "platform/zrapi/DocumentsImpl.h"
 
 namespace zrapi {
 namespace detail {

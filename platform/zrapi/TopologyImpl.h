@@ -3,7 +3,7 @@
 // sketches.
 #pragma once
 
-#include "platform/zrapi/Objects.h"
+#include "platform/zrapi/ModelImpl.h"
 #include "platform/zrapi/Topology.h"
 
 class PkCurve3D;
