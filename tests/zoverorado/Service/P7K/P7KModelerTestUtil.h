@@ -88,6 +88,25 @@ public:
   std::function<PkSolid*(PkSolid*)> Made;
 };
 
+/// Frees the bodies the modeler left to its caller (its current, last saved
+/// and cutting-tool solids) that nothing else holds, as the host does with
+/// the products it does not keep.
+inline void ReleaseProducts(P7K::TModelerP7K& m)
+{
+  PkSolid* products[] = {m.getSolid(), m.getLastSolid(), m.getCutSolid()};
+  m.setSolid(nullptr);
+  m.setLastSolid(nullptr);
+  m.R3->ICutSolid = nullptr;
+  for (std::size_t i = 0; i < std::size(products); ++i) {
+    PkSolid* s = products[i];
+    bool seen = false;
+    for (std::size_t k = 0; k < i; ++k)
+      seen = seen || products[k] == s;
+    if (s && !seen && s->GetUseCount() == 0)
+      delete s;
+  }
+}
+
 /// A body that tells when it is destroyed.
 class TTracedSolid : public PkSolid
 {

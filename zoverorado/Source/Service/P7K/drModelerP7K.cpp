@@ -169,8 +169,13 @@ void TModelerP7K::DeleteItem(PkSolid*& S)
     return;
   if (S->GetUseCount() > 0)
     TDebug::Instance().AOutput(" Попытка удалить используэмое тело !");
-  else
+  else {
+    // The registry forgets a body it still names.
+    for (PkSolid** held : {&R3->ISolid, &R3->ILastSolid, &R3->ICutSolid})
+      if (*held == S)
+        *held = nullptr;
     S->Release();
+  }
   S = nullptr;
 }
 
