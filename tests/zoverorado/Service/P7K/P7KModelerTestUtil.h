@@ -88,23 +88,37 @@ public:
   std::function<PkSolid*(PkSolid*)> Made;
 };
 
-/// Frees the bodies the modeler left to its caller (its current, last saved
-/// and cutting-tool solids) that nothing else holds, as the host does with
-/// the products it does not keep.
+/// Holds a kernel object the caller was handed for the rest of the scope
+/// (one reference, dropped at its end).
+template <class T>
+class THeld
+{
+public:
+  explicit THeld(T* Obj) : P(Obj)
+  {
+    if (P)
+      P->AddRef();
+  }
+  THeld(const THeld&) = delete;
+  THeld& operator=(const THeld&) = delete;
+  ~THeld() { PkRefItem::DropRef(P); }
+
+private:
+  T* P;
+};
+
+/// Frees the bodies the modeler left to its caller (its current solid and
+/// cutting tool) that nothing else holds, as the host does with the products
+/// it does not keep. A saved body belongs to the body list and stays.
 inline void ReleaseProducts(P7K::TModelerP7K& m)
 {
-  PkSolid* products[] = {m.getSolid(), m.getLastSolid(), m.getCutSolid()};
+  PkSolid* solid = m.getSolid();
+  PkSolid* tool = m.getCutSolid();
   m.setSolid(nullptr);
-  m.setLastSolid(nullptr);
   m.R3->ICutSolid = nullptr;
-  for (std::size_t i = 0; i < std::size(products); ++i) {
-    PkSolid* s = products[i];
-    bool seen = false;
-    for (std::size_t k = 0; k < i; ++k)
-      seen = seen || products[k] == s;
-    if (s && !seen && s->GetUseCount() == 0)
+  for (PkSolid* s : {solid, tool == solid ? nullptr : tool})
+    if (s && s != m.getLastSolid() && s->GetUseCount() == 0)
       delete s;
-  }
 }
 
 /// A body that tells when it is destroyed.
