@@ -36,6 +36,9 @@ Real Volume(PkSolid* s) { return s ? CalculateVolume(*s) : -1; }
 /// centred on it at z = 0, with an insert of the pin type on the plate's
 /// face at z = 0.
 struct InsertOnPlate : ::testing::Test {
+  // The seat or insert body last made stays the caller's.
+  ~InsertOnPlate() override { p7ktest::ReleaseProducts(I.M); }
+
   std::unique_ptr<Held<PkSolid>> PlateHeld;
   PkSolid* PlateBody = nullptr;
   inserttest::TFacedPrism Face = inserttest::Disc(0, 0, 10, 0);
