@@ -549,6 +549,7 @@ protected:
   }
   ~BooleanP7K() override
   {
+    p7ktest::ReleaseProducts(M);  // before the operands the modeler may still name
     PkRefItem::DropRef(A);
     PkRefItem::DropRef(B);
     PkRefItem::DropRef(C);
@@ -612,7 +613,8 @@ TEST_F(BooleanP7K, SuccessfulBooleanAnswersTheResult)
   EXPECT_EQ(M.getSolid(), r);
   EXPECT_NEAR(Volume(r), 500, 1e-6);
   EXPECT_NEAR(Volume(A), 1000, 1e-6);
-  r->Release();
+  M.DeleteItem(r);
+  EXPECT_EQ(M.getSolid(), nullptr) << "the registry forgets the deleted result";
 }
 
 // Naming and housekeeping ------------------------------------------------------------------------
