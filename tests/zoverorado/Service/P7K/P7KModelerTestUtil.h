@@ -121,6 +121,13 @@ inline void ReleaseProducts(P7K::TModelerP7K& m)
       delete s;
 }
 
+/// A modeler whose caller-owned products nothing took are released with it.
+class TReleasingModeler : public P7K::TModelerP7K
+{
+public:
+  ~TReleasingModeler() override { ReleaseProducts(*this); }
+};
+
 /// A body that tells when it is destroyed.
 class TTracedSolid : public PkSolid
 {
