@@ -174,9 +174,13 @@ TEST_F(InsertOnPlate, LocatingPinThroughTheStandardPartRoutine)
   Make(-20);
   Pin = PinCall();
   const TPinGostRoutine before = SetInsertPinRoutine(nullptr);
-  EXPECT_TRUE(I.dr3D(PlateBody)) << "without the routine the insert is built and the pin skipped";
+  PkSolid* insert = I.dr3D(PlateBody);
+  EXPECT_TRUE(insert) << "without the routine the insert is built and the pin skipped";
+  I.M.DeleteItem(insert);  // each insert is the caller's
   SetInsertPinRoutine(RecordPin);
-  EXPECT_TRUE(I.dr3D(PlateBody));
+  insert = I.dr3D(PlateBody);
+  EXPECT_TRUE(insert);
+  I.M.DeleteItem(insert);
   EXPECT_EQ(Pin.Calls, 1);
   EXPECT_EQ(Pin.D, 4);
   EXPECT_EQ(Pin.L, 10);
