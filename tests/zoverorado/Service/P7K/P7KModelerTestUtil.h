@@ -88,6 +88,46 @@ public:
   std::function<PkSolid*(PkSolid*)> Made;
 };
 
+/// Holds a kernel object the caller was handed for the rest of the scope
+/// (one reference, dropped at its end).
+template <class T>
+class THeld
+{
+public:
+  explicit THeld(T* Obj) : P(Obj)
+  {
+    if (P)
+      P->AddRef();
+  }
+  THeld(const THeld&) = delete;
+  THeld& operator=(const THeld&) = delete;
+  ~THeld() { PkRefItem::DropRef(P); }
+
+private:
+  T* P;
+};
+
+/// Frees the bodies the modeler left to its caller (its current solid and
+/// cutting tool) that nothing else holds, as the host does with the products
+/// it does not keep. A saved body belongs to the body list and stays.
+inline void ReleaseProducts(P7K::TModelerP7K& m)
+{
+  PkSolid* solid = m.getSolid();
+  PkSolid* tool = m.getCutSolid();
+  m.setSolid(nullptr);
+  m.R3->ICutSolid = nullptr;
+  for (PkSolid* s : {solid, tool == solid ? nullptr : tool})
+    if (s && s != m.getLastSolid() && s->GetUseCount() == 0)
+      delete s;
+}
+
+/// A modeler whose caller-owned products nothing took are released with it.
+class TReleasingModeler : public P7K::TModelerP7K
+{
+public:
+  ~TReleasingModeler() override { ReleaseProducts(*this); }
+};
+
 /// A body that tells when it is destroyed.
 class TTracedSolid : public PkSolid
 {

@@ -257,7 +257,8 @@ TEST(Contours, EdgesCurvesAndProjections)
   Held<PkContour> ofEdges(P7K::ProjectionOn(&top, XOY(-1)));
   ASSERT_TRUE(ofEdges);
   EXPECT_NEAR(ofEdges->GetMetricLength(), 60, 1e-9);
-  EXPECT_EQ(P7K::ProjectionOn(&shuffled, XOY()) == nullptr, false);
+  Held<PkContour> ofShuffled(P7K::ProjectionOn(&shuffled, XOY()));
+  EXPECT_TRUE(ofShuffled);
   EXPECT_EQ(P7K::ProjectionOn(static_cast<const TAOfEdge*>(nullptr), XOY()), nullptr);
   RPArray<PkCurve3D> flat;
   P7K::ProjectionOn(top, XOY(-1), flat);

@@ -73,6 +73,7 @@ protected:
   }
   ~PartFrame() override
   {
+    p7ktest::ReleaseProducts(M);
     ADP.Clear(true);
     ADimension3D.Clear();
     ADimension3D.ASizePoint.Clear();
@@ -350,6 +351,7 @@ TEST_F(PartFrame, CylindricalFacesOnTheAxisAreMarked)
   TAttrArrayOf<int> list(aNameAttrDim, 2, 2);
   for (std::size_t f = 0; f < other.getSolid()->GetFacesCount(); ++f)
     EXPECT_FALSE(list.Read(other.getSolid()->GetFace(f)));
+  p7ktest::ReleaseProducts(other);
 }
 
 TEST_F(PartFrame, SheetsAndViewsKeepProgressAndSizes)

@@ -46,6 +46,22 @@ class ShellsP7K : public ::testing::Test
 {
 protected:
   ShellsP7K() { M.SetKernel(&K); }
+  ~ShellsP7K() override
+  {
+    p7ktest::ReleaseProducts(M);
+    for (PkSolid* s : Kept)
+      PkRefItem::DropRef(s);
+  }
+
+  // The test holds a body handed to it until its end.
+  PkSolid* Keep(PkSolid* s)
+  {
+    if (s) {
+      s->AddRef();
+      Kept.push_back(s);
+    }
+    return s;
+  }
 
   // A box [x0, x0 + dx] x [0, dy] x [0, dz] made as the first feature of
   // a new part.
@@ -55,7 +71,7 @@ protected:
     M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
     M.drRectAngle(x0, 0, x0 + dx, dy, 1);
     M.drBaseExtrusion(dtNormal, etBlind, dz, 0);
-    return M.getSolid();
+    return Keep(M.getSolid());
   }
 
   // A flat sheet of two squares of side a sharing an edge, at x0, the
@@ -71,7 +87,7 @@ protected:
       SetAttrInteger(patch->GetFace(0), "Sheet", i + 1);
       pieces.Add(patch);
     }
-    return M.drStitch(pieces, false, 0.001);
+    return Keep(M.drStitch(pieces, false, 0.001));
   }
 
   // The face of the body lying in the plane z = h.
@@ -86,6 +102,7 @@ protected:
     return nullptr;
   }
 
+  std::vector<PkSolid*> Kept;
   TProbeKernel K;
   TModelerP7K M;
   TMessageLog Log;
@@ -175,7 +192,7 @@ TEST_F(ShellsP7K, ThickeningSideAndASheetFarAlongX)
 {
   PkSolid* sheet = TwoSquareSheet(20000, 10);
   ASSERT_NE(sheet, nullptr);
-  PkSolid* slab = M.drMadeThickness2(sheet, cm_Same, true, 3);
+  PkSolid* slab = Keep(M.drMadeThickness2(sheet, cm_Same, true, 3));
   ASSERT_NE(slab, nullptr);
   EXPECT_NEAR(Volume(slab), 600, 1e-5);
   EXPECT_NEAR(p7ktest::Box(slab).pmin.z, -3, 1e-6);
@@ -185,7 +202,7 @@ TEST_F(ShellsP7K, ThickeningSideAndASheetFarAlongX)
   PkVector3D n;
   facingDown->GetFace(0)->Normal(0.5, 0.5, n);
   ASSERT_NEAR(n.z, -1, 1e-9);
-  slab = M.drMadeThickness2(facingDown, cm_Same, true, 3);
+  slab = Keep(M.drMadeThickness2(facingDown, cm_Same, true, 3));
   ASSERT_NE(slab, nullptr);
   EXPECT_NEAR(Volume(slab), 600, 1e-5);
   EXPECT_NEAR(p7ktest::Box(slab).pmax.z, 0, 1e-6) << "a sheet facing down is thickened down too";
@@ -205,7 +222,7 @@ TEST_F(ShellsP7K, SplitAlongProjectedContours)
   PArray<PkFace> faces;
   faces.Add(FaceAtZ(*box, 20));
   faces[0]->AddRef();
-  PkSolid* split = M.drSplit(box, M.GetPlacement3D(), sv_Backward, contours, faces, cm_Copy);
+  PkSolid* split = Keep(M.drSplit(box, M.GetPlacement3D(), sv_Backward, contours, faces, cm_Copy));
   ASSERT_NE(split, nullptr);
   EXPECT_EQ(split->GetFacesCount(), 7u);
   EXPECT_EQ(faces.Count(), 1u) << "a given list is left as it is";
@@ -250,13 +267,13 @@ TEST_F(ShellsP7K, SplitBySilhouettesAndByAPlane)
   M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
   M.drCircle(0, 0, 5, 1);
   M.drBaseExtrusion(dtNormal, etBlind, 10, 0);
-  PkSolid* cylinder = M.getSolid();
+  PkSolid* cylinder = Keep(M.getSolid());
   ASSERT_EQ(cylinder->GetFacesCount(), 3u);
   PArray<PkFace> faces(4, 4, false);
   for (std::size_t i = 0; i < cylinder->GetFacesCount(); ++i)
     faces.Add(cylinder->GetFace(i));
   TVector3D along(1, 0, 0);
-  PkSolid* split = M.drSplitFaceOutLine(cylinder, faces, along);
+  PkSolid* split = Keep(M.drSplitFaceOutLine(cylinder, faces, along));
   ASSERT_NE(split, nullptr);
   EXPECT_NE(split, cylinder);
   // The side face, closed by its seam on +X, split along its two
@@ -273,7 +290,7 @@ TEST_F(ShellsP7K, SplitBySilhouettesAndByAPlane)
   PkSolid* box = Box(20, 10, 10, 10);
   PArray<PkFace> none;
   PkPlane plane(PkPlacement3D(PkCartPoint3D(0, 0, 4), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)));
-  PkSolid* halves = M.drSplitFacePlane(box, none, plane);
+  PkSolid* halves = Keep(M.drSplitFacePlane(box, none, plane));
   ASSERT_NE(halves, nullptr);
   EXPECT_EQ(halves->GetFacesCount(), 10u) << "each side face in two";
   EXPECT_EQ(box->GetFacesCount(), 6u) << "a copy was split";
@@ -285,14 +302,14 @@ TEST_F(ShellsP7K, SplitBySilhouettesAndByAPlane)
 TEST_F(ShellsP7K, PatchForms)
 {
   RPArray<PkCurve3D> square = Square3D(0, 0, 10);
-  EXPECT_NEAR(Area(M.drPatchShell(square)), 100, 1e-6);
+  EXPECT_NEAR(Area(Keep(M.drPatchShell(square))), 100, 1e-6);
   EXPECT_EQ(M.getResult(), rt_Success);
   for (PkCurve3D* c : square)
     EXPECT_EQ(c->GetUseCount(), 0) << "the curves are held only for the call";
   Drop(square);
 
   PkArc3D circle(PkPlacement3D(), 3, 3, 0);
-  EXPECT_NEAR(Area(M.drPatchShell(static_cast<const PkCurve3D*>(&circle))), Pi * 9, 1e-3);
+  EXPECT_NEAR(Area(Keep(M.drPatchShell(static_cast<const PkCurve3D*>(&circle)))), Pi * 9, 1e-3);
   EXPECT_EQ(M.drPatchShell(static_cast<const PkCurve3D*>(nullptr)), nullptr);
 
   // A contour lifted onto the XOZ plane.
@@ -302,7 +319,7 @@ TEST_F(ShellsP7K, PatchForms)
   rect->AddSegment(new PkLineSegment(PkCartPoint(10, 20), PkCartPoint(0, 20)));
   rect->AddSegment(new PkLineSegment(PkCartPoint(0, 20), PkCartPoint(0, 0)));
   const PkPlacement3D xoz(PkCartPoint3D(0, 0, 0), PkVector3D(0, 1, 0), PkVector3D(1, 0, 0));
-  PkSolid* sheet = M.drPatchShell(*rect, xoz);
+  PkSolid* sheet = Keep(M.drPatchShell(*rect, xoz));
   PkRefItem::DropRef(rect);
   EXPECT_NEAR(Area(sheet), 200, 1e-6);
   const PkCube b = p7ktest::Box(sheet);
@@ -314,7 +331,7 @@ TEST_F(ShellsP7K, PatchForms)
   RPArray<PkCurveEdge> edges;
   FaceAtZ(*box, 10)->GetEdges(edges);
   edges.Add(nullptr);
-  EXPECT_NEAR(Area(M.drPatchShell(edges)), 100, 1e-6);
+  EXPECT_NEAR(Area(Keep(M.drPatchShell(edges))), 100, 1e-6);
   RPArray<PkPatchCurve> empty;
   EXPECT_EQ(M.drPatchShell(empty), nullptr);
   EXPECT_EQ(M.getSolid(), nullptr);
@@ -324,7 +341,7 @@ TEST_F(ShellsP7K, RuledSheetBetweenParallelSegments)
 {
   PkLineSegment3D a(PkCartPoint3D(0, 0, 0), PkCartPoint3D(10, 0, 0));
   PkLineSegment3D b(PkCartPoint3D(0, 5, 0), PkCartPoint3D(10, 5, 0));
-  PkSolid* sheet = M.drRuledShell(static_cast<PkCurve3D*>(&a), static_cast<PkCurve3D*>(&b));
+  PkSolid* sheet = Keep(M.drRuledShell(static_cast<PkCurve3D*>(&a), static_cast<PkCurve3D*>(&b)));
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(M.getSolid(), sheet);
   EXPECT_NEAR(Area(sheet), 50, 1e-6);
@@ -335,20 +352,20 @@ TEST_F(ShellsP7K, RuledSheetBetweenParallelSegments)
   PkContour3D c1(s1, false), c2(s2, false);
   Drop(s1);
   Drop(s2);
-  EXPECT_NEAR(Area(M.drRuledShell(&c1, &c2)), 160, 1e-6);
+  EXPECT_NEAR(Area(Keep(M.drRuledShell(&c1, &c2))), 160, 1e-6);
 }
 
 TEST_F(ShellsP7K, SheetOfAFaceAndSolidOfAShell)
 {
   PkSolid* box = Box(0, 10, 20, 5);
-  PkSolid* sheet = M.drMakeSolid(FaceAtZ(*box, 5));
+  PkSolid* sheet = Keep(M.drMakeSolid(FaceAtZ(*box, 5)));
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->GetFacesCount(), 1u);
   EXPECT_NEAR(Area(sheet), 200, 1e-6);
   EXPECT_EQ(M.drMakeSolid(nullptr), nullptr);
 
   M.SetMainName(6, 0);
-  PkSolid* solid = M.drCreateSolid(box->GetShell()->Duplicate());
+  PkSolid* solid = Keep(M.drCreateSolid(box->GetShell()->Duplicate()));
   ASSERT_NE(solid, nullptr);
   EXPECT_EQ(M.getSolid(), solid);
   EXPECT_NEAR(Volume(solid), 1000, 1e-6);
@@ -368,7 +385,7 @@ TEST_F(ShellsP7K, EvolutionAlongAPath)
   EXPECT_EQ(M.getResult(), rt_ShellError);
   EXPECT_EQ(M.getSolid(), nullptr);
 
-  PkSolid* tube = M.drBodyEvolution(PkPlacement3D(), *circle, &path);
+  PkSolid* tube = Keep(M.drBodyEvolution(PkPlacement3D(), *circle, &path));
   ASSERT_NE(tube, nullptr);
   EXPECT_NEAR(Volume(tube), Pi * 4 * 10, 1e-3);
   ASSERT_EQ(K.Evolutions.size(), 1u);

@@ -29,6 +29,7 @@ class ModelerP7K : public ::testing::Test
 {
 protected:
   ModelerP7K() { M.SetKernel(&K); }
+  ~ModelerP7K() override { p7ktest::ReleaseProducts(M); }
 
   // A rectangle sketch on XOY extruded as a base feature.
   void BaseBox(Real x1, Real y1, Real x2, Real y2, Real depth, zrDirectionTypeEnum napr = dtNormal)
@@ -88,6 +89,7 @@ TEST_F(ModelerP7K, BasePlanesPlaceTheSketch)
     m.drBaseExtrusion(dtNormal, etBlind, 5, 0);
     const PkCube b = p7ktest::Box(m.getSolid());
     EXPECT_TRUE(b.pmin.IsSame(c.min, 1e-6) && b.pmax.IsSame(c.max, 1e-6)) << "plane " << c.plane;
+    p7ktest::ReleaseProducts(m);
   }
 }
 
@@ -189,6 +191,7 @@ TEST_F(ModelerP7K, ArcDirectionChoosesTheHalf)
       EXPECT_NEAR(b.pmin.y, -5, 1e-6);
     else
       EXPECT_NEAR(b.pmax.y, 5, 1e-6);
+    p7ktest::ReleaseProducts(m);
   }
 }
 
@@ -324,6 +327,7 @@ TEST_F(ModelerP7K, ExtrusionValuesHandedToTheKernel)
     EXPECT_EQ(v.thickness1, 0);
     EXPECT_FALSE(v.shellClosed) << "a surface extrusion is open";
     EXPECT_TRUE(v.mergeFaces && v.mergeEdges && v.checkSelfInt);
+    p7ktest::ReleaseProducts(M);  // each sheet is the caller's
   }
   // The names: main name, the additional name as butt, not advanced.
   M.SetMainName(7, 3);
@@ -362,6 +366,7 @@ TEST_F(ModelerP7K, RevolutionValuesHandedToTheKernel)
     EXPECT_EQ(v.shape, 1);
     EXPECT_TRUE(v.shellClosed);
     EXPECT_NEAR(Volume(M.getSolid()), Pi * 75 * 20 / 4, 1e-3);
+    p7ktest::ReleaseProducts(M);  // each sheet is the caller's
   }
 }
 
@@ -411,6 +416,7 @@ TEST_F(ModelerP7K, FeaturesUnderOneNameKeepFaceNamesDistinct)
       first = order;
     else
       EXPECT_EQ(order, first);
+    p7ktest::ReleaseProducts(m);
   }
 }
 
@@ -467,6 +473,7 @@ TEST_F(ModelerP7K, FailedSweepsKeepThePreviousSolid)
   EXPECT_EQ(M.drRotate(M.GetPlacement3D(), M.drGetSketch(true), M.R3->IAxis3D, 90, true), nullptr);
   EXPECT_EQ(M.getSolid(), nullptr);
   EXPECT_EQ(M.getResult(), rt_Error);
+  box->Release();  // the box stays the caller's
 }
 
 TEST_F(ModelerP7K, CutRevolutionWithoutASolidKeepsTheTool)
@@ -494,6 +501,7 @@ TEST_F(ModelerP7K, CutRevolutionWithoutASolidKeepsTheTool)
   m.drCutRotate(0, 360, nullptr);
   EXPECT_NEAR(Volume(m.getSolid()), Pi * (144 - 75) * 20, 1e-2);
   EXPECT_NE(m.getCutSolid(), m.getSolid());
+  p7ktest::ReleaseProducts(m);
 }
 
 TEST_F(ModelerP7K, DimensionOfTheBaseExtrusion)
@@ -541,6 +549,7 @@ protected:
   }
   ~BooleanP7K() override
   {
+    p7ktest::ReleaseProducts(M);  // before the operands the modeler may still name
     PkRefItem::DropRef(A);
     PkRefItem::DropRef(B);
     PkRefItem::DropRef(C);
@@ -604,7 +613,8 @@ TEST_F(BooleanP7K, SuccessfulBooleanAnswersTheResult)
   EXPECT_EQ(M.getSolid(), r);
   EXPECT_NEAR(Volume(r), 500, 1e-6);
   EXPECT_NEAR(Volume(A), 1000, 1e-6);
-  r->Release();
+  M.DeleteItem(r);
+  EXPECT_EQ(M.getSolid(), nullptr) << "the registry forgets the deleted result";
 }
 
 // Naming and housekeeping ------------------------------------------------------------------------

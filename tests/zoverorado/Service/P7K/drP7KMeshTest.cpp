@@ -273,6 +273,7 @@ TEST(MeshOfSolid, SeamsAndPolesGiveNoPolyline)
 TEST(MeshOfIntersection, CurveEdgesAreSampledAndBodiesMeshed)
 {
   PkSolid* box = Box10x20x5();
+  const p7ktest::THeld<PkSolid> keep(box);
   RPArray<PkCurveEdge> loop;
   box->GetFace(0)->GetEdges(loop);
   RPArray<PkCurveEdge> three;
@@ -353,6 +354,7 @@ TEST(Tesselation, PrimitivesHaveTheirVolumes)
   }
 
   PkSolid* cube = maker.drCube(10);
+  const p7ktest::THeld<PkSolid> keep(cube);
   ASSERT_NE(cube, nullptr);
   EXPECT_NEAR(CalculateVolume(*cube), 1000, 1e-6);
   EXPECT_TRUE(Spans(cube, {-5, -5, -5}, {5, 5, 5}));
@@ -362,6 +364,7 @@ TEST(Tesselation, PlateIsASquareSheet)
 {
   TMakerTesselation maker;
   PkSolid* plate = maker.drPlane(10);
+  const p7ktest::THeld<PkSolid> keep(plate);
   ASSERT_NE(plate, nullptr);
   EXPECT_NEAR(CalculateArea(*plate), 100, 1e-6);
   EXPECT_TRUE(Spans(plate, {-5, -5, 0}, {5, 5, 0}));
@@ -400,6 +403,7 @@ TEST(Tesselation, PrintWritesPointsNormalsAndTriangles)
             "// Points\r\n = {\r\n   }; \r\n// Normals\r\n = {\r\n   }; \r\n// TriAngles\r\n = {\r\n   }; \r\n");
 
   PkSolid* cube = maker.drCube(3);
+  const p7ktest::THeld<PkSolid> keep(cube);
   maker.Print(*cube, Step, TString((dir / "cube.txt").string().c_str()));
   TAMeshObj list;
   list.AddMesh(*cube, Step);

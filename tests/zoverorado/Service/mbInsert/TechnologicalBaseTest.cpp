@@ -313,7 +313,7 @@ TEST(TechnologicalBase, CollarBodyOfACircleBaseIsValidAndHoldsItsPoint)
   B.tTB = TB::tiCircleCollar;
   B.HeightTechnology = 20;
   ASSERT_NEAR(B.Pr, 10, 1e-6);
-  P7K::TModelerP7K M;
+  p7ktest::TReleasingModeler M;
   B.drTB_3D(M, 0, dtNormal);
   PkSolid* body = M.getSolid();
   ASSERT_TRUE(body);
@@ -325,7 +325,7 @@ TEST(TechnologicalBase, CollarBodyOfACircleBaseIsValidAndHoldsItsPoint)
   // The technological part stands 20 - 6 = 14 high before its incline.
   EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(0, 0, 10)), pl_Inside);
 
-  P7K::TModelerP7K Down;
+  p7ktest::TReleasingModeler Down;
   B.drTB_3D(Down, 0, dtReverse);
   ASSERT_TRUE(Down.getSolid());
   EXPECT_EQ(ClassifyPoint(*Down.getSolid(), PkCartPoint3D(12, 0, -2.5)), pl_Inside);
@@ -340,7 +340,7 @@ TEST(TechnologicalBase, BodyFromTheFacesAndItsDebugDump)
   const auto strayDump = std::filesystem::current_path() / "D:\\1.p7k";
   for (Integer level : {0, 1}) {
     p7ktest::TDebugLevelScope debug(level);
-    P7K::TModelerP7K M;
+    p7ktest::TReleasingModeler M;
     M.drPlaneEskis(PkPlacement3D(PkCartPoint3D(0, 0, -10), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)), 0);
     B.dr3D_Common(M, M.GetPlacement3D());
     EXPECT_EQ(M.getSolid(), nullptr);
@@ -351,6 +351,7 @@ TEST(TechnologicalBase, BodyFromTheFacesAndItsDebugDump)
     const Boolean written = std::filesystem::exists(DebugP7K.DumpFile("dr3D_Common"));
     EXPECT_EQ(written, level > 0) << level;
     EXPECT_FALSE(std::filesystem::exists(strayDump));
+    M.DeleteItem(body);  // the body is the caller's
   }
 }
 
@@ -369,7 +370,7 @@ TEST(TechnologicalBase, BodyFromARingFaceKeepsItsHole)
   inserttest::Recognise(B, top);
   ASSERT_EQ(B.CountLoops(), 2);
   EXPECT_NEAR(B.Pr, 10, 1e-6);
-  P7K::TModelerP7K M;
+  p7ktest::TReleasingModeler M;
   M.drPlaneEskis(PkPlacement3D(PkCartPoint3D(0, 0, -10), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)), 0);
   B.dr3D_Common(M, M.GetPlacement3D());
   PkSolid* body = M.getLastSolid();
@@ -377,12 +378,13 @@ TEST(TechnologicalBase, BodyFromARingFaceKeepsItsHole)
   EXPECT_NEAR(CalculateVolume(*body), std::numbers::pi * 75 * 10, 0.01 * std::numbers::pi * 75 * 10);
   EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(0, 0, -5)), pl_Outside) << "the hole stays open";
   EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(7.5, 0, -5)), pl_Inside);
+  M.DeleteItem(body);  // the body is the caller's
 
   // With two loops there is no incline: the technological part of a plain
   // circle base is the ring HeightTechnology - HeightIncline = 14 high.
   B.tTB = TB::tiCircle;
   B.HeightTechnology = 20;
-  P7K::TModelerP7K Tech;
+  p7ktest::TReleasingModeler Tech;
   B.drTB_3D(Tech, 0, dtNormal);
   ASSERT_TRUE(Tech.getSolid());
   EXPECT_NEAR(CalculateVolume(*Tech.getSolid()), std::numbers::pi * 75 * 14, 1e-3 * std::numbers::pi * 75 * 14);
@@ -405,7 +407,7 @@ TEST(TechnologicalBase, RectangleInclinesOnTheirSides)
     const Real collar = (B.Pax + (longSide ? 0 : 6)) * (B.Pay + (longSide ? 6 : 0)) * 5;
     // The technological part shares the collar's first 5 mm.
     const Real expected = collar + B.Pax * B.Pay * (14 - 5) + (2 * across - 2 * narrow) / 2 * 6 * along;
-    P7K::TModelerP7K M;
+    p7ktest::TReleasingModeler M;
     B.drTB_3D(M, 0, dtNormal);
     ASSERT_TRUE(M.getSolid()) << t;
     EXPECT_TRUE(IsSolidValid(*M.getSolid())) << t;

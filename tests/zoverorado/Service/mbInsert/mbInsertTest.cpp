@@ -37,6 +37,9 @@ Real Volume(PkSolid* s) { return s ? CalculateVolume(*s) : -1; }
 /// centred on it at z = 0, with an insert of the pin type on the plate's
 /// face at z = 0.
 struct InsertOnPlate : ::testing::Test {
+  // The seat or insert body last made stays the caller's.
+  ~InsertOnPlate() override { p7ktest::ReleaseProducts(I.M); }
+
   std::unique_ptr<Held<PkSolid>> PlateHeld;
   PkSolid* PlateBody = nullptr;
   inserttest::TFacedPrism Face = inserttest::Disc(0, 0, 10, 0);
@@ -174,9 +177,13 @@ TEST_F(InsertOnPlate, LocatingPinThroughTheStandardPartRoutine)
   Pin = PinCall();
   const TStdPinRoutine before = TStdPartRoutines::PinGost();
   TStdPartRoutines::SetPinGost(nullptr);
-  EXPECT_TRUE(I.dr3D(PlateBody)) << "without the routine the insert is built and the pin skipped";
+  PkSolid* insert = I.dr3D(PlateBody);
+  EXPECT_TRUE(insert) << "without the routine the insert is built and the pin skipped";
+  I.M.DeleteItem(insert);  // each insert is the caller's
   TStdPartRoutines::SetPinGost(RecordPin);
-  EXPECT_TRUE(I.dr3D(PlateBody));
+  insert = I.dr3D(PlateBody);
+  EXPECT_TRUE(insert);
+  I.M.DeleteItem(insert);
   EXPECT_EQ(Pin.Calls, 1);
   EXPECT_EQ(Pin.D, 4);
   EXPECT_EQ(Pin.L, 10);

@@ -71,7 +71,53 @@ TRegistryP7K::TRegistryP7K() : Count(NextModelerCount())
   IAxis3D.Init(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0));
 }
 
-TRegistryP7K::~TRegistryP7K() { PkRefItem::DropRef(ISketch); }
+TRegistryP7K::~TRegistryP7K()
+{
+  ClearSketchContours();
+  ClearSketchItems();
+  PkRefItem::DropRef(ISketch);
+}
+
+void TRegistryP7K::AddSketchItem(PkCurve* Curve)
+{
+  if (!Curve)
+    return;
+  Curve->AddRef();
+  ISketchItems.Add(Curve);
+}
+
+void TRegistryP7K::ClearSketchItems()
+{
+  for (PkCurve* item : ISketchItems)
+    PkRefItem::DropRef(item);
+  ISketchItems.Flush();
+}
+
+void TRegistryP7K::AddSketchContour(PkContour* Contour)
+{
+  if (!Contour)
+    return;
+  Contour->AddRef();
+  ISketchs.Add(Contour);
+}
+
+void TRegistryP7K::BuildSketchContours(double Accuracy)
+{
+  if (ISketchItems.empty())
+    return;
+  // The builder hands over new contours nobody holds yet.
+  RPArray<PkContour> built;
+  OuterContoursBuilder(ISketchItems, built, Accuracy, false, Math::DefaultMathVersion(), nullptr);
+  for (PkContour* contour : built)
+    AddSketchContour(contour);
+}
+
+void TRegistryP7K::ClearSketchContours()
+{
+  for (PkContour* contour : ISketchs)
+    PkRefItem::DropRef(contour);
+  ISketchs.Flush();
+}
 
 TModelerP7K::TModelerP7K()
   : TModeler3D(iConstraint2D), R3(new TRegistryP7K, true), Kernel(&TKernelP7K::Default())
@@ -123,8 +169,13 @@ void TModelerP7K::DeleteItem(PkSolid*& S)
     return;
   if (S->GetUseCount() > 0)
     TDebug::Instance().AOutput(" Попытка удалить используэмое тело !");
-  else
+  else {
+    // The registry forgets a body it still names.
+    for (PkSolid** held : {&R3->ISolid, &R3->ILastSolid, &R3->ICutSolid})
+      if (*held == S)
+        *held = nullptr;
     S->Release();
+  }
   S = nullptr;
 }
 

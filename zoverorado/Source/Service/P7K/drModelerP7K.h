@@ -57,7 +57,8 @@ public:
 
 /// The kernel state of a modeler. The kernel objects it points to are not
 /// released with it (they are handed on to callers, result lists and the
-/// assembly body list); only its own arrays, plane and sketch contour are.
+/// assembly body list); only its own arrays, plane and sketch contours and
+/// curves are.
 class TRegistryP7K
 {
 public:
@@ -69,10 +70,23 @@ public:
   /// IPlane re-initialised from IPlacement3D (offset 0).
   void ResetPlane() { IPlane.emplace(IPlacement3D, 0.0); }
 
+  /// A curve joins the open sketch, which holds a reference to it.
+  void AddSketchItem(PkCurve* Curve);
+  /// Empties the open sketch, dropping its references (curves no contour
+  /// took are freed).
+  void ClearSketchItems();
+  /// A contour joins the contours of the sketch, which hold a reference to it.
+  void AddSketchContour(PkContour* Contour);
+  /// The contours closed from the curves of the open sketch join the
+  /// contours of the sketch.
+  void BuildSketchContours(double Accuracy);
+  /// Empties the contours of the sketch, dropping their references.
+  void ClearSketchContours();
+
   Integer Count = 0;                 ///< serial number of the registry
   PkContour* ISketch = nullptr;      ///< all curves of the last closed sketch; one reference
-  RPArray<PkCurve> ISketchItems;     ///< curves of the open sketch, in drawing order; not owning
-  RPArray<PkContour> ISketchs;       ///< closed contours of the last sketch; not owning
+  RPArray<PkCurve> ISketchItems;     ///< curves of the open sketch, in drawing order; one reference each
+  RPArray<PkContour> ISketchs;       ///< closed contours of the last sketch; one reference each
   PkPlacement3D IPlacement3D;        ///< placement of the sketch plane
   std::optional<PkPlane> IPlane;     ///< plane of IPlacement3D
   PkAxis3D IAxis3D;                  ///< axis of revolution, set by the last axis line

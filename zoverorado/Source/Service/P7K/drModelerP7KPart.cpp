@@ -130,8 +130,8 @@ void TModelerP7K::drSave3D(Boolean, Boolean NeedNameMarking)
     WriteLinkedVariables(solid, TDetailCode(detail, suffics).Int());
     ADP.ClosePearent(*this);
   }
-  ADP.Add(solid, detail, suffics);
-  R3->ILastSolid = solid;
+  // The body as the list kept it (none for an empty body, released there).
+  R3->ILastSolid = ADP.StorageItem(ADP.Add(solid, detail, suffics)).Body;
   R3->ISolid = nullptr;
 }
 
@@ -148,8 +148,8 @@ void TModelerP7K::drSave3DAs(Integer cDetail, Integer cSuffics, Boolean Close)
   SetAttrDC(solid, cDetail, cSuffics);
   if (ADP.IsCurrentPearent() && Close)
     ADP.ClosePearent(*this);
-  ADP.Add(solid, cDetail, cSuffics);
-  R3->ILastSolid = solid;
+  // The body as the list kept it (none for an empty body, released there).
+  R3->ILastSolid = ADP.StorageItem(ADP.Add(solid, cDetail, cSuffics)).Body;
   R3->ISolid = nullptr;
 }
 

@@ -100,8 +100,8 @@ void TModelerP7K::drGlobalMtr(const Real& x, const Real& y, const Real& z)
 void TModelerP7K::drCreateEskis(Real Angle)
 {
   drMtr(0, 0, Angle, 1);
-  R3->ISketchItems.Flush();
-  R3->ISketchs.Flush();
+  R3->ClearSketchItems();
+  R3->ClearSketchContours();
 }
 
 PkContour& TModelerP7K::drEndEskis()
@@ -112,7 +112,7 @@ PkContour& TModelerP7K::drEndEskis()
   contour->AddRef();
   PkRefItem::DropRef(R3->ISketch);
   R3->ISketch = contour;
-  R3->ISketchItems.Flush();
+  R3->ClearSketchItems();
   return *R3->ISketch;
 }
 
@@ -139,18 +139,18 @@ PkContour& TModelerP7K::drEndEskis(RPArray<PkCurve3D>& ACurve, Boolean Clear)
       else
         PkRefItem::DropRef(curve);
     }
-    OuterContoursBuilder(items, R3->ISketchs, SketchAccuracy, false, Math::DefaultMathVersion(), nullptr);
+    R3->BuildSketchContours(SketchAccuracy);
   }
   contour->AddRef();
   PkRefItem::DropRef(R3->ISketch);
   R3->ISketch = contour;
-  items.Flush();
+  R3->ClearSketchItems();
   return *R3->ISketch;
 }
 
 RPArray<PkContour>& TModelerP7K::drGetSketch(const Boolean IsOne)
 {
-  R3->ISketchs.Flush();
+  R3->ClearSketchContours();
   if (Debugging()) {
     DebugP7K.Clear();
     for (PkCurve* item : R3->ISketchItems)
@@ -161,13 +161,11 @@ RPArray<PkContour>& TModelerP7K::drGetSketch(const Boolean IsOne)
   if (IsOne) {
     PkContour& contour = drEndEskis();
     if (contour.GetSegmentsCount() > 0)
-      R3->ISketchs.Add(&contour);
+      R3->AddSketchContour(&contour);
   } else {
     drDeleteMtr();
-    if (!R3->ISketchItems.empty())
-      OuterContoursBuilder(R3->ISketchItems, R3->ISketchs, SketchAccuracy, false, Math::DefaultMathVersion(),
-                           nullptr);
-    R3->ISketchItems.Flush();
+    R3->BuildSketchContours(SketchAccuracy);
+    R3->ClearSketchItems();
   }
   return R3->ISketchs;
 }
@@ -181,7 +179,7 @@ void TModelerP7K::drProjection(const PkCurveEdge* CE)
   if (!CE || !CE->GetSpaceCurve())
     return;
   if (PkCurve* projection = GetFlatProjection(*CE->GetSpaceCurve(), R3->IPlacement3D, Math::DefaultMathVersion()))
-    R3->ISketchItems.Add(projection);
+    R3->AddSketchItem(projection);
 }
 
 // Primitives ---------------------------------------------------------------------------------------
@@ -205,7 +203,7 @@ void TModelerP7K::drLine(const Real& x1, const Real& y1, const Real& x2, const R
   const PkCartPoint p1 = Point(x1, y1), p2 = Point(x2, y2);
   if (CaptureLine(p1.x, p1.y, p2.x, p2.y, Attr))
     return;
-  R3->ISketchItems.Add(new PkLineSegment(p1, p2));
+  R3->AddSketchItem(new PkLineSegment(p1, p2));
 }
 
 void TModelerP7K::drArc(const Real& X, const Real& Y, const Real& R, const Real& x1, const Real& y1, const Real& x2,
@@ -217,7 +215,7 @@ void TModelerP7K::drArc(const Real& X, const Real& Y, const Real& R, const Real&
   const Real r = R * R2->Transf2D.ScaleMtr();
   if (CaptureArc(c.x, c.y, r, p1.x, p1.y, p2.x, p2.y, Napr, Attr))
     return;
-  R3->ISketchItems.Add(new PkArc(c, r, p1, p2, Napr));
+  R3->AddSketchItem(new PkArc(c, r, p1, p2, Napr));
 }
 
 void TModelerP7K::drArc(const Real& X, const Real& Y, const Real& R, const Real& t1, const Real& t2, Integer Attr,
@@ -236,7 +234,7 @@ void TModelerP7K::drCircle(const Real& X, const Real& Y, const Real& R, Integer 
   const Real r = R * R2->Transf2D.ScaleMtr();
   if (CaptureCircle(c.x, c.y, r, Attr))
     return;
-  R3->ISketchItems.Add(new PkArc(c, r));
+  R3->AddSketchItem(new PkArc(c, r));
 }
 
 void TModelerP7K::drText(const Real& x, const Real& y, const Real& FStr, const Real& Hs, const Real& Ksu, Integer Fb,

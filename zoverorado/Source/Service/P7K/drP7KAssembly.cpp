@@ -167,6 +167,7 @@ Integer TADetailPart::Add(PkSolid* body, Integer detail, Integer suffics)
 {
   if (body && !HasFaces(body)) {
     Trace("Попитка записи пустой детали");
+    ReleaseUnused(body);  // handed over but not kept
     body = nullptr;
   }
   TLock lock(Lock);

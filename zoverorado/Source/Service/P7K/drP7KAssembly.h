@@ -111,8 +111,9 @@ public:
   ~TADetailPart() override = default;
 
   /// Records a saved body: copy index = the number of records with a body
-  /// of that detail and suffix (modulo 256). A body without faces is
-  /// recorded as none. Answers the new record's index in Storage.
+  /// of that detail and suffix (modulo 256). The list takes the body over;
+  /// one without faces is recorded as none and released unless something
+  /// holds it. Answers the new record's index in Storage.
   Integer Add(PkSolid* body, Integer detail, Integer suffics);
   /// Places a duplicate of the first copy of the detail and suffix moved by
   /// the matrix, with the mover's marks; then places every stored child of

@@ -236,6 +236,9 @@ void TTechnologicalBase::dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D&) 
         PkFace* copy = held.Hold(split->GetFace(best)->Duplicate());
         if (PkSolid* body = M.drMakeSolid(copy))
           bodies.Add(body);
+        // Only the copied face goes on: the split copy and the patch are done with.
+        M.DeleteItem(split);
+        M.DeleteItem(patch);
       } else {
         bodies.Add(patch);
       }
