@@ -85,15 +85,34 @@ TPoint2D TInsert::PinCentre() const
   return TPoint2D(Pxc + R0 * std::cos(a), Pyc + R0 * std::sin(a));
 }
 
+TInsert::~TInsert() { StartOn(nullptr); }
+
+void TInsert::StartOn(PkSolid* Copy) const
+{
+  if (FailedCopy && M.getSolid() == FailedCopy) {
+    M.setSolid(nullptr);
+    M.DeleteItem(FailedCopy);
+  }
+  FailedCopy = nullptr;
+  if (Copy)
+    M.setSolid(Copy);
+}
+
+PkSolid* TInsert::Failed() const
+{
+  FailedCopy = M.getSolid();
+  return nullptr;
+}
+
 PkSolid* TInsert::Modify(PkSolid* Body) const
 {
   if (!Body)
     return nullptr;
-  M.setSolid(Body->Duplicate());
+  StartOn(Body->Duplicate());
   try {
     PkPlacement3D place;
     if (!Placement(place))
-      return nullptr;
+      return Failed();
     const zrDirectionTypeEnum growth = GrowthDirection(place, false);
     // The outline cut through the plate.
     M.drPlaneEskis(place, 0);
@@ -114,7 +133,7 @@ PkSolid* TInsert::Modify(PkSolid* Body) const
     return M.getSolid();
   } catch (...) {
     ShowFailure();
-    return nullptr;
+    return Failed();
   }
 }
 
@@ -130,13 +149,13 @@ PkSolid* TInsert::dr3D(PkSolid* Body)
   } catch (...) {
     // A rebuild callback of the host called us: nothing may escape.
     ShowFailure();
-    return nullptr;
+    return Failed();
   }
 }
 
 PkSolid* TInsert::BuildInsert(PkSolid* Body, const PkPlacement3D& place)
 {
-  M.setSolid(M.Duplicate(Body, M.GetMainName(), M.GetAdditionalName()));
+  StartOn(M.Duplicate(Body, M.GetMainName(), M.GetAdditionalName()));
   const zrDirectionTypeEnum growth = GrowthDirection(place, true);
   // Everything of the plate outside the outline cut away.
   M.drPlaneEskis(place, 0);

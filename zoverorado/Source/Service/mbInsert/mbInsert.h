@@ -14,6 +14,7 @@ class PkSolid;
 class TInsert : public TTechnologicalBase
 {
 public:
+  ~TInsert() override;
   /// The standard-part code of the locating pin.
   static constexpr Integer PinDetailCode = 80;
   /// The colour of the insert body.
@@ -55,4 +56,11 @@ private:
   /// The centre of the locating pin in sketch coordinates.
   TPoint2D PinCentre() const;
   PkSolid* BuildInsert(PkSolid* Body, const PkPlacement3D& Place);
+  /// Starts a call on a copy of Body: the copy a failed call left current
+  /// is released first (a successful call's result is the caller's).
+  void StartOn(PkSolid* Copy) const;
+  /// Marks the copy of a failed call: it stays current until the next call.
+  PkSolid* Failed() const;
+
+  mutable PkSolid* FailedCopy = nullptr;  ///< the copy a failed call left current
 };
