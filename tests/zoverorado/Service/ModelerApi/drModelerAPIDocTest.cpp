@@ -7,6 +7,7 @@
 #include "ModelerApiFixture.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "Service/Core/Messager.h"
 #include "Service/Modeler/drControlModel.h"
@@ -134,11 +135,20 @@ TEST_F(ModelerApiTest, EndGetPartReleasesOnlyWithADocument)
   const unsigned long before = zrapi::UseCount(part.Get());
   MA.drGetPart(pTop_Part, zrDocumentPart);
   ASSERT_TRUE(R().Part);
+  // the other fields forgotten with it, to be given back below
+  std::vector<zrapi::IZrUnknown*> forgotten;
+  for (zrapi::IZrUnknown* o : {static_cast<zrapi::IZrUnknown*>(R().IDoc.Get()),
+                               static_cast<zrapi::IZrUnknown*>(R().ProgressBar.Get()),
+                               static_cast<zrapi::IZrUnknown*>(R().ITessellationMng.Get())})
+    if (o)
+      forgotten.push_back(o);
   MA.drEndGetPart(true);
   EXPECT_FALSE(R().IDoc);
   EXPECT_FALSE(R().Part);
   EXPECT_EQ(zrapi::UseCount(part.Get()), before);  // the forgotten field's reference stays taken
   part.Get()->Release();  // given back here, as the host would at its exit
+  for (zrapi::IZrUnknown* o : forgotten)
+    o->Release();
 }
 
 TEST_F(ProductTest, CreateNewPartOfADetail)
