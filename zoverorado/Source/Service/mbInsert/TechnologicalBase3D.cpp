@@ -223,6 +223,12 @@ void TTechnologicalBase::dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D&) 
     if (first && CalculateArea(*first) > 0.01) {
       PArray<PkFace> faces;
       PkSolid* split = M.drSplit(patch, cm_Copy, faces, innerProjections);
+      // The split leaves one reference on each face of the list to its
+      // caller; nothing here keeps them, so the bodies own their faces again.
+      for (PkFace* f : faces)
+        if (f)
+          f->DecRef();
+      faces.OwnsElem(false);
       if (split && split->GetFacesCount() > 0) {
         std::size_t best = 0;
         Real bestMeasure = -1;
