@@ -9,6 +9,8 @@
 #   root <dir>            the repository
 #   include <dir>         an include root, relative to the repository
 #   scan <dir>            a folder whose files are checked
+#   skip <dir>            a folder of the tree whose targets this build leaves
+#                         out (zv_layers_skip): its files are not checked
 #   target <name> <type> <folder>
 #   source <file>         a source of the last target (relative)
 #   public <name>         a PUBLIC or INTERFACE link of the last target
@@ -22,6 +24,13 @@
 # The folders the check scans, and the include roots zv_library exports.
 set(ZV_LAYERS_SCAN zoverorado VizIdav platform tools)
 set(ZV_LAYERS_INCLUDE zoverorado/Source .)
+
+# zv_layers_skip(<dir>): a folder whose targets an option of this build leaves
+# out (the benchmarks of a sanitizer build, say); its files are not checked.
+function(zv_layers_skip dir)
+  file(RELATIVE_PATH folder ${ZV_ROOT} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  set_property(GLOBAL APPEND PROPERTY ZV_LAYERS_SKIPPED ${folder})
+endfunction()
 
 # zv_umbrella(<target>): marks an interface target that gathers the framework.
 function(zv_umbrella name)
@@ -71,6 +80,10 @@ function(zv_write_layers)
   endforeach()
   foreach(dir IN LISTS ZV_LAYERS_SCAN)
     string(APPEND text "scan\t${dir}\n")
+  endforeach()
+  get_property(skipped GLOBAL PROPERTY ZV_LAYERS_SKIPPED)
+  foreach(dir IN LISTS skipped)
+    string(APPEND text "skip\t${dir}\n")
   endforeach()
   _zv_layers_targets(${CMAKE_SOURCE_DIR} targets)
   foreach(t IN LISTS targets)

@@ -32,10 +32,10 @@ esac
 if [ "$what" = address ] || [ "$what" = all ]; then
   dir=${ZV_ASAN_BUILD_DIR:-$root/build-asan}
   build "$dir" "address;undefined"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure -LE '^fuzz$' "$@"
+  "$root/scripts/ctest-report.sh" "$dir" -j "$jobs" -LE '^fuzz$' "$@"
 fi
 if [ "$what" = thread ] || [ "$what" = all ]; then
   dir=${ZV_TSAN_BUILD_DIR:-$root/build-tsan}
   build "$dir" thread
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure -L '^(p7kTests|zvCoreTests)$' "$@"
+  "$root/scripts/ctest-report.sh" "$dir" -j "$jobs" -L '^(p7kTests|zvCoreTests)$' "$@"
 fi

@@ -5,4 +5,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZV_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh" -DZV_ASSERTS=ON
-ctest --test-dir "$build" -j "${ZV_JOBS:-$(nproc)}" --output-on-failure "$@"
+"$root/scripts/ctest-report.sh" "$build" -j "${ZV_JOBS:-$(nproc)}" "$@"

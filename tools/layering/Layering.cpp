@@ -114,6 +114,9 @@ TGraph ReadGraph(const std::string& path) {
     } else if (kind == "scan") {
       want(2);
       graph.ScanRoots.push_back(Normal(fields[1]));
+    } else if (kind == "skip") {
+      want(2);
+      graph.Skipped.push_back(Normal(fields[1]));
     } else if (kind == "target") {
       want(4);
       if (graph.Targets.count(fields[1]))
@@ -291,8 +294,11 @@ std::vector<std::string> TChecker::Check() const {
     if (!fs::is_directory(root / scan))
       continue;
     for (auto it = fs::recursive_directory_iterator(root / scan); it != fs::recursive_directory_iterator(); ++it) {
-      if (it->is_directory() && it->path().filename().string().starts_with(".")) {
-        it.disable_recursion_pending();
+      if (it->is_directory()) {
+        const auto folder = it->path().lexically_relative(root).generic_string();
+        if (it->path().filename().string().starts_with(".") ||
+            std::find(Graph.Skipped.begin(), Graph.Skipped.end(), folder) != Graph.Skipped.end())
+          it.disable_recursion_pending();
         continue;
       }
       if (it->is_regular_file() && IsCode(it->path()))

@@ -32,6 +32,7 @@ struct TGraph {
   std::string Root;
   std::vector<std::string> IncludeRoots;
   std::vector<std::string> ScanRoots;
+  std::vector<std::string> Skipped;  ///< folders whose targets this build leaves out
   std::map<std::string, TTarget> Targets;
 };
 

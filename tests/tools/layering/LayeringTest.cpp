@@ -104,6 +104,16 @@ TEST_F(LayeringTree, UpwardIncludeNamesFileLineHeaderAndBothTargets) {
   EXPECT_NE(Report.find("1 fault(s)"), std::string::npos) << Report;
 }
 
+TEST_F(LayeringTree, AFolderTheBuildLeavesOutIsNotChecked) {
+  // A program whose target an option of the build turns off: unchecked while
+  // it is off, a file in no target's folder when it is not declared at all.
+  Write("platform/bench/PkBench.cpp", "#include \"platform/p7k/Impl/PkTopoImpl.h\"\n");
+  ASSERT_EQ(RunCheck(), 1);
+  EXPECT_NE(Report.find("platform/bench/PkBench.cpp: in no target's folder"), std::string::npos) << Report;
+  Graph += "skip\tplatform/bench\n";
+  EXPECT_EQ(RunCheck(), 0) << Report;
+}
+
 TEST_F(LayeringTree, Faults) {
   struct TCase {
     const char* what;
