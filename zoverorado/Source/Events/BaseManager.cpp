@@ -290,9 +290,12 @@ void TBaseManager::RedrawPhantom()
 {
   Advise();
   try {
+    // A hot point whose marker was never drawn has id 0, which would name
+    // an empty reserved entry of the table.
     if (AHotPoint)
       for (Integer i = 0; i < AHotPoint->Count; ++i)
-        MeshDraw.Remove((*AHotPoint)[i].Id3);
+        if ((*AHotPoint)[i].Id3 != 0)
+          MeshDraw.Remove((*AHotPoint)[i].Id3);
     BeginPhantom();
     PreparePhantom();
     EndPhantom();
