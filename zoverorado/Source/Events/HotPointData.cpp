@@ -111,7 +111,7 @@ THotPointData* THotPointsData::GetId(Integer Id)
   return nullptr;
 }
 
-void THotPointsData::Add(THotPointData& T, Real& X, Real& Y, Real VZ, Real& TitleOf)
+void THotPointsData::AddData(THotPointData& T, Real& X, Real& Y, Real VZ, Real& TitleOf)
 {
   const Integer i = IndexData(T);
   if (i >= 0) {
@@ -131,12 +131,12 @@ void THotPointsData::Add2D(Real& X, Real& Y, Real VZ)
 {
   THotPointData t;
   t.SetData(&X, &Y);
-  Add(t, X, Y, VZ, Y);
+  AddData(t, X, Y, VZ, Y);
 }
 
 void THotPointsData::Add2DV(Real& X, Real& Y, Real VZ, Real& V)
 {
   THotPointData t;
   t.SetData(&X, &Y, &V);
-  Add(t, X, Y, VZ, V);
+  AddData(t, X, Y, VZ, V);
 }

@@ -57,6 +57,7 @@ public:
   THotPointsData() : TArrayOf<THotPointData>(64, 64) {}
   ~THotPointsData() override = default;
 
+  using TArrayOf<THotPointData>::Add;
   void MarkRemoved();
   /// A hot point bound to X and Y shown at (X, Y, VZ): an entry bound to the
   /// same values is made active again; otherwise a new one is appended,
@@ -70,5 +71,5 @@ public:
   THotPointData* GetId(Integer Id);
 
 private:
-  void Add(THotPointData& T, Real& X, Real& Y, Real VZ, Real& TitleOf);
+  void AddData(THotPointData& T, Real& X, Real& Y, Real VZ, Real& TitleOf);
 };
