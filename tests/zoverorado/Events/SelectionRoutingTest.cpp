@@ -43,28 +43,14 @@ public:
   int Redraws = 0;
 };
 
-class SelectionRouting : public BindingTest
-{
-protected:
-  static TMeshApi Triangle()
-  {
-    TMeshData m;
-    const double p[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    const double n[] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-    const int t[] = {0, 1, 2};
-    m.Init(p, n, 3, t, 3);
-    TMeshApi api;
-    api = m;
-    return api;
-  }
-};
+using SelectionRouting = BindingTest;
 
 }  // namespace
 
 TEST_F(SelectionRouting, TheFilterAnswersOncePerMouseMoveAndRoutesByKind)
 {
   TRoutingCommand cmd;
-  IZelmarAPIObjectPtr drawn(cmd.MeshDraw.Add(Triangle(), TMeshID::otFace));
+  IZelmarAPIObjectPtr drawn(cmd.MeshDraw.Add(TriangleMesh(), TMeshID::otFace));
   ASSERT_TRUE(drawn);
   const long id = IExternalTessellationObjectPtr(drawn)->GetId();
   IZelmarAPIObjectPtr face(Faces[0]);
@@ -97,7 +83,7 @@ TEST_F(SelectionRouting, TheFilterAnswersOncePerMouseMoveAndRoutesByKind)
 TEST_F(SelectionRouting, APickRedrawsOnlyWhenItsJudgeAcceptsIt)
 {
   TRoutingCommand cmd;
-  IZelmarAPIObjectPtr drawn(cmd.MeshDraw.Add(Triangle(), TMeshID::otFace));
+  IZelmarAPIObjectPtr drawn(cmd.MeshDraw.Add(TriangleMesh(), TMeshID::otFace));
   const long id = IExternalTessellationObjectPtr(drawn)->GetId();
 
   EXPECT_FALSE(cmd.Select(nullptr));  // nothing remembered by the filter

@@ -328,20 +328,24 @@ TMeshDrawObjectParam* TBaseManager::DrawnObject(const Obj& O)
   return i >= 0 ? &MeshDraw[i] : nullptr;
 }
 
+Boolean TBaseManager::RouteDrawn(const Obj& O, Boolean IsPick)
+{
+  TMeshDrawObjectParam* mo = DrawnObject(O);
+  if (!mo)
+    return false;
+  if (mo->Type != TMeshID::othotPoint)
+    return IsPick ? MOSelect(*mo) : MOCanSelect(*mo);
+  THotPointData* hp = AHotPoint ? AHotPoint->GetId(static_cast<Integer>(mo->Id)) : nullptr;
+  return hp && (IsPick ? HPSelect(*hp) : HPCanSelect(*hp));
+}
+
 Boolean TBaseManager::CanSelect(const Obj& iEntity)
 {
   if (!Pick.Moved || !iEntity)
     return false;
   Boolean answer = false;
   if (iEntity->GetAPIObjectType() == zrapi::zrObjectExternalTessellation) {
-    if (TMeshDrawObjectParam* mo = DrawnObject(iEntity)) {
-      if (mo->Type == TMeshID::othotPoint) {
-        THotPointData* hp = AHotPoint ? AHotPoint->GetId(static_cast<Integer>(mo->Id)) : nullptr;
-        answer = hp && HPCanSelect(*hp);
-      } else {
-        answer = MOCanSelect(*mo);
-      }
-    }
+    answer = RouteDrawn(iEntity, false);
   } else if (zrapi::IModelObjectPtr m{iEntity}) {
     answer = ECanSelect(m);
   }
@@ -359,14 +363,7 @@ Boolean TBaseManager::Select(const Obj& iEntity)
   } else if (LastFilterObj) {
     const Obj last = LastFilterObj;
     if (zrapi::IExternalTessellationObjectPtr{last}) {
-      if (TMeshDrawObjectParam* mo = DrawnObject(last)) {
-        if (mo->Type == TMeshID::othotPoint) {
-          THotPointData* hp = AHotPoint ? AHotPoint->GetId(static_cast<Integer>(mo->Id)) : nullptr;
-          result = hp && HPSelect(*hp);
-        } else {
-          result = MOSelect(*mo);
-        }
-      }
+      result = RouteDrawn(last, true);
     } else if (zrapi::IModelObjectPtr m{last}) {
       result = ESelect(m);
     }

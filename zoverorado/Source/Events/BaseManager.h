@@ -255,6 +255,10 @@ protected:
   /// The drawn object of a tessellation object; null when it is none or
   /// not in the table.
   TMeshDrawObjectParam* DrawnObject(const Obj& O);
+  /// A query (or, with IsPick, a pick) of a drawn object to its judge: a
+  /// hot-point marker to the hot point's, any other to the drawn object's;
+  /// false when the object is not in the table or names no hot point.
+  Boolean RouteDrawn(const Obj& O, Boolean IsPick);
   /// Rewrites the controls of the 16 elements of a manipulator's matrix.
   void RefreshMatrix(TMtr3D& M, Integer Sender);
 };

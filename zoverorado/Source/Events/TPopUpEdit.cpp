@@ -42,6 +42,25 @@ void OverTheModel()
   glDepthFunc(GL_ALWAYS);
 }
 
+/// The text of an edit field or a drop-down box, h high and w long: on a
+/// white field Margin wider all round while it has the focus; blue when
+/// focused, red when only selected, else black.
+void FieldText(TGImage& gi, const TWindowOGL& w, const TString& text, double h, double len, double Margin)
+{
+  const double x = w.Origin.x, y = w.Origin.y;
+  if (w.IsFocused()) {
+    glColor3ub(255, 255, 255);
+    gi.giRectAngleFill(x, y - h - Margin, x + len + Margin, y + Margin, 0);
+  }
+  if (w.IsFocused())
+    glColor3ub(0, 0, 255);
+  else if (w.IsSelected())
+    glColor3ub(255, 0, 0);
+  else
+    glColor3ub(0, 0, 0);
+  gi.giTextOut(x, y - h, 0, w.Height, text);
+}
+
 }  // namespace
 
 // Button -----------------------------------------------------------------------------------
@@ -82,17 +101,7 @@ void TComboBox::Draw2D(TGImage& gi)
   const double H = Height;
   const double h = TextHeight(gi, text, H);
   const double w = TextLength(gi, text, H);
-  if (IsFocused()) {
-    glColor3ub(255, 255, 255);
-    gi.giRectAngleFill(Origin.x, Origin.y - h - 2, Origin.x + w + 2, Origin.y + 2, 0);
-  }
-  if (IsFocused())
-    glColor3ub(0, 0, 255);
-  else if (IsSelected())
-    glColor3ub(255, 0, 0);
-  else
-    glColor3ub(0, 0, 0);
-  gi.giTextOut(Origin.x, Origin.y - h, 0, H, text);
+  FieldText(gi, *this, text, h, w, 2);
   glBegin(GL_TRIANGLES);
   glVertex3d(Origin.x + w + 4, Origin.y - 4, -0.01);
   glVertex3d(Origin.x + w + H - 4, Origin.y - 4, -0.01);
@@ -225,7 +234,7 @@ void TValidateEdit::SetText(const TString& iText, Boolean SetSelect, Boolean iRe
 
 void TValidateEdit::VariableChanged(void* Pointer)
 {
-  if (V.Ptr() && V.Ptr() == Pointer && !IsEditing())
+  if (V.Ptr() && V.Ptr() == Pointer)
     SetLink(TVariablePtr(V));
 }
 
@@ -235,17 +244,7 @@ void TValidateEdit::Draw2D(TGImage& gi)
   const double H = Height;
   const double h = TextHeight(gi, Text, H);
   const double w = TextLength(gi, Text, H);
-  if (IsFocused()) {
-    glColor3ub(255, 255, 255);
-    gi.giRectAngleFill(Origin.x, Origin.y - h - 0.1 * H, Origin.x + w + 0.1 * H, Origin.y + 0.1 * H, 0);
-  }
-  if (IsFocused())
-    glColor3ub(0, 0, 255);
-  else if (IsSelected())
-    glColor3ub(255, 0, 0);
-  else
-    glColor3ub(0, 0, 0);
-  gi.giTextOut(Origin.x, Origin.y - h, 0, H, Text);
+  FieldText(gi, *this, Text, h, w, 0.1 * H);
   if (!IsFocused())
     return;
   const double x0 = Origin.x + gi.Font.Len(Text, EndSelect) * H;
