@@ -27,17 +27,6 @@ protected:
       }
     return r;
   }
-  static TMeshApi Triangle()
-  {
-    TMeshData m;
-    const double p[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    const double n[] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-    const int t[] = {0, 1, 2};
-    m.Init(p, n, 3, t, 3);
-    TMeshApi api;
-    api = m;
-    return api;
-  }
   std::vector<TessellationRecord> Drawn() { return TessellationStore(doc.Get()); }
 };
 
@@ -102,7 +91,7 @@ TEST_F(BaseManager, SuspendingHidesThenEndingDeletesWithOneHostStop)
 {
   TRecordingCommand cmd;
   cmd.RedrawPhantom();
-  cmd.MeshDraw.Add(Triangle(), TMeshID::otFace);
+  cmd.MeshDraw.Add(TriangleMesh(), TMeshID::otFace);
   ASSERT_EQ(Drawn().size(), 1u);
   cmd.StartProgress(U("A"), 5);
 

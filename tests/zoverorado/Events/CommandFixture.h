@@ -18,6 +18,19 @@ inline Str U(const char* utf8)
   return s;
 }
 
+/// One triangle of the plane z = 0 with its normals, as a command draws it.
+inline TMeshApi TriangleMesh()
+{
+  TMeshData m;
+  const double p[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const double n[] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const int t[] = {0, 1, 2};
+  m.Init(p, n, 3, t, 3);
+  TMeshApi api;
+  api = m;
+  return api;
+}
+
 /// A command whose hooks record their calls. OK suspends the process
 /// (Stop (-1)); OnExitRun answers false ExitRunFalse times, taking the
 /// command back up each time.

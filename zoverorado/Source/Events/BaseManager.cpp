@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 #include <exception>
+#include <vector>
+
+#include "Events/HotPoint.h"
+#include "Events/HotPointData.h"
+#include "Events/TPopUpEdit.h"
 
 #include "Service/Core/BoundProcess.h"
 #include "Service/ModelerApi/drModelerAPI.h"
@@ -284,10 +289,264 @@ Boolean TBaseManager::ChangeControlValue(zrapi::IPropertyControlPtr Control)
 void TBaseManager::RedrawPhantom()
 {
   Advise();
-  BeginPhantom();
-  PreparePhantom();
-  EndPhantom();
+  try {
+    // A hot point whose marker was never drawn has id 0, which would name
+    // an empty reserved entry of the table.
+    if (AHotPoint)
+      for (Integer i = 0; i < AHotPoint->Count; ++i)
+        if ((*AHotPoint)[i].Id3 != 0)
+          MeshDraw.Remove((*AHotPoint)[i].Id3);
+    BeginPhantom();
+    PreparePhantom();
+    EndPhantom();
+    if (AHotPoint)
+      for (Integer i = 0; i < AHotPoint->Count; ++i) {
+        THotPointData& hp = (*AHotPoint)[i];
+        MeshDraw.V.SetOrigin(hp.Origin);
+        MeshDraw.V.NonScaleble = true;
+        zrapi::IExternalTessellationObjectPtr t{MeshDraw.Add(TMeshID::othotPoint)};
+        if (t)
+          MeshDraw.Set(MeshDraw.Count() - 1, MeshDraw.V, TMeshID::othotPoint);
+        hp.Obj = zrapi::IAPIObjectPtr(t);
+        if (hp.Obj)
+          hp.Id3 = t->GetId();
+      }
+    RefreshWindow();
+  } catch (...) {
+    // The preview is left as far as it got; the command goes on.
+  }
+}
+
+// Selection routing ----------------------------------------------------------------------------
+
+TMeshDrawObjectParam* TBaseManager::DrawnObject(const Obj& O)
+{
+  zrapi::IExternalTessellationObjectPtr t{O};
+  if (!t)
+    return nullptr;
+  const Integer i = MeshDraw.IndexOf(static_cast<std::int32_t>(t->GetId()));
+  return i >= 0 ? &MeshDraw[i] : nullptr;
+}
+
+Boolean TBaseManager::RouteDrawn(const Obj& O, Boolean IsPick)
+{
+  TMeshDrawObjectParam* mo = DrawnObject(O);
+  if (!mo)
+    return false;
+  if (mo->Type != TMeshID::othotPoint)
+    return IsPick ? MOSelect(*mo) : MOCanSelect(*mo);
+  THotPointData* hp = AHotPoint ? AHotPoint->GetId(static_cast<Integer>(mo->Id)) : nullptr;
+  return hp && (IsPick ? HPSelect(*hp) : HPCanSelect(*hp));
+}
+
+Boolean TBaseManager::CanSelect(const Obj& iEntity)
+{
+  if (!Pick.Moved || !iEntity)
+    return false;
+  Boolean answer = false;
+  if (iEntity->GetAPIObjectType() == zrapi::zrObjectExternalTessellation) {
+    answer = RouteDrawn(iEntity, false);
+  } else if (zrapi::IModelObjectPtr m{iEntity}) {
+    answer = ECanSelect(m);
+  }
+  if (answer)
+    Pick.Moved = false;
+  return answer;
+}
+
+Boolean TBaseManager::Select(const Obj& iEntity)
+{
+  Boolean result = false;
+  if (iEntity) {
+    if (zrapi::IModelObjectPtr m{iEntity})
+      result = ESelect(m);
+  } else if (LastFilterObj) {
+    const Obj last = LastFilterObj;
+    if (zrapi::IExternalTessellationObjectPtr{last}) {
+      result = RouteDrawn(last, true);
+    } else if (zrapi::IModelObjectPtr m{last}) {
+      result = ESelect(m);
+    }
+  }
+  if (result)
+    RedrawPhantom();
+  return result;
+}
+
+Boolean TBaseManager::HPCanSelect(THotPointData& HP)
+{
+  if (DispatcherWnd3D.Exist(HP.Origin))
+    return true;
+  if (HotPointEdit && DispatcherWnd3D.Exist(static_cast<const TWindowOGL*>(HotPointEdit)))
+    delete HotPointEdit;
+  HotPointEdit = new THotPointEdit(this, HP, 20000);
+  HotPointEdit->Dt = {50, 20};
   RefreshWindow();
+  return true;
+}
+
+// Manipulators ---------------------------------------------------------------------------------
+
+zrapi::IPlacement3DManipulatorPtr TBaseManager::AddManipulator(const Boolean Visible, TMtr3D& Value,
+                                                               const zrapi::zrManipulatorPrimitiveEnum* P)
+{
+  if (!Manipulators)
+    return nullptr;
+  zrapi::IBaseManipulatorPtr m = Manipulators->Add(zrapi::zrPlacement3DManipulator);
+  if (!m)
+    return nullptr;
+  const Integer id = APropertyVariable.Count;
+  m->SetId(id);
+  m->SetActiveA(true);
+  m->SetVisible(Visible);
+  if (zrapi::IPlacement3DPtr p = m->GetPlacement()) {
+    std::vector<Real> numbers;
+    Value.to(numbers);
+    p->SetArray(numbers);
+  }
+  zrapi::IPlacement3DManipulatorPtr result{m};
+  if (!result)
+    return nullptr;
+  bool on[14] = {};
+  for (const zrapi::zrManipulatorPrimitiveEnum* e = P; e && *e >= 1 && *e <= 13; ++e)
+    on[*e] = true;
+  for (int k = 1; k <= 13; ++k) {
+    result->SetPrimitiveEnabled(k, on[k]);
+    result->SetPrimitiveSetting(k, false);
+  }
+  m->SetActiveB(true);
+  APropertyVariable.Append().Set(zrapi::IAPIObjectPtr(m), id, Value);
+  return result;
+}
+
+zrapi::IEditDoubleManipulatorPtr TBaseManager::AddManipulatorEdit(const Boolean Visible, Real& Value,
+                                                                  const TMtr3D& M)
+{
+  if (!Manipulators)
+    return nullptr;
+  zrapi::IEditDoubleManipulatorPtr result{Manipulators->Add(zrapi::zrEditDoubleManipulator)};
+  if (!result)
+    return nullptr;
+  zrapi::IBaseManipulatorPtr m{result};
+  if (!m)
+    return result;
+  const Integer id = APropertyVariable.Count;
+  m->SetId(id);
+  if (zrapi::IPlacement3DPtr p = m->GetPlacement()) {
+    std::vector<Real> numbers;
+    M.to(numbers);
+    p->SetArray(numbers);
+    m->SetActiveB(true);
+  }
+  m->Apply();
+  result->SetValue(Value);
+  result->SetValueVisible(Visible);
+  APropertyVariable.Append().Set(zrapi::IAPIObjectPtr(m), id, Value);
+  return result;
+}
+
+void TBaseManager::RefreshMatrix(TMtr3D& M, Integer Sender)
+{
+  for (int k = 0; k < 16; ++k)
+    APropertyVariable.ChangeValue(&M.V[k], true, false, nullptr, Sender);
+}
+
+namespace {
+/// The placement of a manipulator; none when the control has none.
+zrapi::IPlacement3DPtr PlacementOf(const zrapi::IAPIObjectPtr& Control)
+{
+  zrapi::IBaseManipulatorPtr m{Control};
+  return m ? m->GetPlacement() : nullptr;
+}
+}  // namespace
+
+Boolean TBaseManager::MoveManipulator(std::int32_t Id, double, double, double, double, bool)
+{
+  Boolean answer = false;
+  for (Integer i = 0; i < APropertyVariable.Count; ++i) {
+    TPropertylVariable& V = APropertyVariable[i];
+    if (V.IdControl != Id)
+      continue;
+    if (V.Type == TVariablePtr::pvReal) {
+      zrapi::IEditDoubleManipulatorPtr e{V.Control};
+      if (!e)
+        continue;
+      e->SetValue(*V.PDataReal());
+      APropertyVariable.ChangeValue(V.Ptr(), true, false, nullptr, i);
+      if (!DragManipulator)
+        RedrawPhantom();
+      answer = true;
+    } else if (V.Type == TVariablePtr::pvMtr3D) {
+      zrapi::IPlacement3DPtr p = PlacementOf(V.Control);
+      if (!p)
+        continue;
+      TMtr3D& M = *static_cast<TMtr3D*>(V.Ptr());
+      M.from(p->GetArray());
+      RefreshMatrix(M, i);
+      if (!DragManipulator)
+        RedrawPhantom();
+    }
+  }
+  return answer;
+}
+
+Boolean TBaseManager::RotateManipulator(std::int32_t Id, double, double, double, double AxisX, double AxisY,
+                                        double AxisZ, double Angle, bool)
+{
+  for (Integer i = 0; i < APropertyVariable.Count; ++i) {
+    TPropertylVariable& V = APropertyVariable[i];
+    if (V.Type != TVariablePtr::pvMtr3D || V.IdControl != Id)
+      continue;
+    zrapi::IPlacement3DPtr p = PlacementOf(V.Control);
+    if (!p)
+      continue;
+    TMtr3D& M = *static_cast<TMtr3D*>(V.Ptr());
+    const Real angle = Angle;
+    Boolean taken = false;
+    if (AxisX != 0)
+      taken = RotateManipulatorAxisX(Id, angle);
+    else if (AxisY != 0)
+      taken = RotateManipulatorAxisY(Id, angle);
+    else if (AxisZ != 0)
+      taken = RotateManipulatorAxisZ(Id, angle);
+    if (taken) {
+      std::vector<Real> numbers;
+      M.to(numbers);
+      p->SetArray(numbers);
+    } else {
+      M.from(p->GetArray());
+      RefreshMatrix(M, i);
+    }
+    if (!DragManipulator)
+      RedrawPhantom();
+  }
+  return false;
+}
+
+Boolean TBaseManager::EndDragManipulator(std::int32_t Id, zrapi::zrManipulatorPrimitiveEnum Primitive)
+{
+  DragManipulator = false;
+  RedrawPhantom();
+  return false;
+}
+
+Boolean TBaseManager::ChangeManipulatorValue(std::int32_t Id, zrapi::zrManipulatorPrimitiveEnum Primitive,
+                                             double Value)
+{
+  Boolean answer = false;
+  for (Integer i = 0; i < APropertyVariable.Count; ++i) {
+    TPropertylVariable& V = APropertyVariable[i];
+    if (V.Type != TVariablePtr::pvReal || V.IdControl != Id)
+      continue;
+    answer = true;
+    zrapi::IEditDoubleManipulatorPtr e{V.Control};
+    if (!e)
+      continue;
+    *V.PDataReal() = e->GetValue();
+    APropertyVariable.ChangeValue(V.Ptr(), true, false, nullptr, i);
+    RedrawPhantom();
+  }
+  return answer;
 }
 
 // 3D process -----------------------------------------------------------------------------------

@@ -101,13 +101,45 @@ public:
   virtual void Stop(const Integer iExitCode);
   Boolean ChangeControlValue(zrapi::IPropertyControlPtr Control) override;
   virtual Boolean ChangeValue(void* Address, const Integer Sender) { return false; }
+  // Selection routing: drawn objects by their tessellation id to MOCanSelect
+  // (hot-point markers to HPCanSelect), model objects to ECanSelect.
+  /// Answered once per mouse movement.
+  Boolean CanSelect(const Obj& iEntity) override;
+  /// The pick (a null object: the one the filter accepted last); an
+  /// accepted pick redraws the phantom.
+  Boolean Select(const Obj& iEntity) override;
+  /// Opens the in-view editor of the hot point (once while one stands at
+  /// it); true.
+  Boolean HPCanSelect(THotPointData& HP) override;
+  Boolean HPSelect(THotPointData& HP) override { return false; }
+
+  // Manipulators: each is bound to a variable through a binding whose index
+  // is the manipulator's id.
+  /// A placement manipulator at Value, bound to it, with the primitives of P
+  /// (ended by the first entry outside 1 to 13; null: none) switched on.
+  zrapi::IPlacement3DManipulatorPtr AddManipulator(const Boolean Visible, TMtr3D& Value,
+                                                   const zrapi::zrManipulatorPrimitiveEnum* P);
+  /// A manipulator placed at M that shows and edits Value.
+  zrapi::IEditDoubleManipulatorPtr AddManipulatorEdit(const Boolean Visible, Real& Value, const TMtr3D& M);
+  /// True for a value manipulator, which snaps back to its variable; a
+  /// placement is read into its matrix.
+  Boolean MoveManipulator(std::int32_t Id, double x, double y, double z, double Delta, bool FromEdit) override;
+  /// Offers a rotation about one axis to its hook, else reads the placement; false.
+  Boolean RotateManipulator(std::int32_t Id, double OriginX, double OriginY, double OriginZ, double AxisX,
+                            double AxisY, double AxisZ, double Angle, bool FromEdit) override;
+  /// Ends a drag and redraws once; false.
+  Boolean EndDragManipulator(std::int32_t Id, zrapi::zrManipulatorPrimitiveEnum Primitive) override;
+  /// The value manipulator's value goes into its variable.
+  Boolean ChangeManipulatorValue(std::int32_t Id, zrapi::zrManipulatorPrimitiveEnum Primitive,
+                                 double Value) override;
   virtual Boolean RotateManipulatorAxisX(long Id, const Real& Angle) { return false; }
   virtual Boolean RotateManipulatorAxisY(long Id, const Real& Angle) { return false; }
   virtual Boolean RotateManipulatorAxisZ(long Id, const Real& Angle) { return false; }
   /// The key goes to the in-view window that has the focus (and no further).
   bool KeyDown(std::int32_t& KeyCode, std::int32_t KeyFlags, const Keys& K) override;
-  /// Subscribes, then rebuilds the phantom through its three hooks and
-  /// refreshes the view.
+  /// Subscribes, then rebuilds the phantom through its three hooks, draws a
+  /// marker for every hot point and refreshes the view. An exception of the
+  /// hooks ends the redraw without the refresh.
   virtual void RedrawPhantom();
   virtual void BeginPhantom() {}
   virtual void PreparePhantom() {}
@@ -220,6 +252,15 @@ protected:
   zrapi::IPropertiesManagerEventsPtr PanelEvents() const;
   /// Clears CurrentProcessManager when it is this command.
   void LeaveCurrent();
+  /// The drawn object of a tessellation object; null when it is none or
+  /// not in the table.
+  TMeshDrawObjectParam* DrawnObject(const Obj& O);
+  /// A query (or, with IsPick, a pick) of a drawn object to its judge: a
+  /// hot-point marker to the hot point's, any other to the drawn object's;
+  /// false when the object is not in the table or names no hot point.
+  Boolean RouteDrawn(const Obj& O, Boolean IsPick);
+  /// Rewrites the controls of the 16 elements of a manipulator's matrix.
+  void RefreshMatrix(TMtr3D& M, Integer Sender);
 };
 
 /// The kind of the panel's standard toolbar (the host's).

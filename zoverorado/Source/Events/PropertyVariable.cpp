@@ -1,5 +1,7 @@
 #include "Events/PropertyVariable.h"
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -400,6 +402,123 @@ Boolean TAPropertylVariable::ControlCommand(const IPropertyControlPtr& Control, 
     }
   }
   return false;
+}
+
+// Selection fields -----------------------------------------------------------------------------
+
+namespace {
+/// The list holds the object itself (no geometric test).
+bool Holds(const drApi::TAOfComEntity& S, const IModelObjectPtr& E)
+{
+  for (Integer i = 0; i < S.Count; ++i)
+    if (S[i] && IsSameObject(S[i], E))
+      return true;
+  return false;
+}
+}  // namespace
+
+Boolean TAPropertylVariable::CanSelect(IModelObjectPtr& Entity)
+{
+  if (!Entity || Count == 0)
+    return false;
+  Current = Selected;
+  if (!ValidIndex(Selected))
+    return false;
+  const TPropertylVariable& V = (*this)[Selected];
+  if (!V.Ptr())
+    return false;
+  switch (V.Type) {
+    case pvIModelObjectPtrPlaneFace: {
+      if (Entity->GetModelObjectType() != o3d_face)
+        return false;
+      IFacePtr f{Entity};
+      return f && f->IsPlanar();
+    }
+    case pvIModelObjectPtr: {
+      const IModelObjectPtr& O = *static_cast<IModelObjectPtr*>(V.Ptr());
+      return !O || IsSameObject(O, Entity);
+    }
+    case pvAOfComEntity: {
+      const drApi::TAOfComEntity& S = *static_cast<drApi::TAOfComEntity*>(V.Ptr());
+      if (S.Count == 0 || Holds(S, Entity))
+        return true;
+      IFacePtr f{Entity};
+      return f && S.IsLinked(f);
+    }
+    default:
+      return false;
+  }
+}
+
+Boolean TAPropertylVariable::Select(IModelObjectPtr& Entity)
+{
+  if (!Entity || Count == 0)
+    return false;
+  Current = Selected;
+  if (!ValidIndex(Selected))
+    return false;
+  TPropertylVariable& V = (*this)[Selected];
+  if (!V.Ptr())
+    return false;
+  switch (V.Type) {
+    case pvAOfComEntity: {
+      if (!IPropertyEditListPtr(V.Control))
+        return false;
+      UseChooseManager(V.TeCM);
+      return Select(*static_cast<drApi::TAOfComEntity*>(V.Ptr()), Entity);
+    }
+    case pvIModelObjectPtr:
+    case pvIModelObjectPtrPlaneFace: {
+      IPropertyEditPtr e = V.Control;
+      if (!e)
+        return false;
+      UseChooseManager(V.TeCM);
+      IModelObjectPtr& O = *static_cast<IModelObjectPtr*>(V.Ptr());
+      if (O && IsSameObject(O, Entity)) {
+        drApi::Selector.UnChoose(IZelmarAPIObjectPtr(O));
+        O = nullptr;
+        e->SetText(std::wstring());
+      } else {
+        drApi::Selector.Choose(IZelmarAPIObjectPtr(Entity));
+        O = Entity;
+        e->SetText(ToWide(V.SValue));
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+Boolean TAPropertylVariable::Select(drApi::TAOfComEntity& Faces, IModelObjectPtr& Entity)
+{
+  if (!Entity || Count == 0)
+    return false;
+  Integer found = -1;
+  for (Integer i = 0; i < Count && found < 0; ++i)
+    if ((*this)[i].Type == pvAOfComEntity && (*this)[i].Ptr() == &Faces && IPropertyEditListPtr((*this)[i].Control))
+      found = i;
+  if (found < 0)
+    return false;
+  Current = found;
+  IPropertyEditListPtr l = (*this)[found].Control;
+  const Integer at = Faces.IndexOfByEqu(Entity);
+  if (at < 0) {
+    Faces.Add(Entity);
+    char n[32];
+    std::snprintf(n, sizeof n, "%d", static_cast<int>(Faces.Count));
+    Str text;
+    text.SetUtf8((std::string("Поверхность ") + n).c_str());
+    l->AddRow(ToWide(text));
+    drApi::Selector.Choose(IZelmarAPIObjectPtr(Entity));
+  } else {
+    l->RemoveRow(l->GetRowCount() - 1);
+    const IModelObjectPtr held = Faces[at];
+    Faces.Delete(at);
+    Faces.Array()[Faces.Count] = nullptr;  // the slot vacated at the end gives its reference back
+    drApi::Selector.UnChoose(IZelmarAPIObjectPtr(held ? held : Entity));
+  }
+  return true;
 }
 
 void TAPropertylVariable::SetCheckState(Integer I, Boolean MakeSelect, Integer V)

@@ -102,6 +102,17 @@ public:
   /// A button inside a selection control: 2 clears an object field or
   /// deletes the selected rows of an entity list, 0 makes the field current.
   Boolean ControlCommand(const zrapi::IPropertyControlPtr& Control, Integer ButtonID);
+  /// Does the selection field the user made current (Selected) take the
+  /// object: a plane face, the one object (again, to clear it), or a face of
+  /// the list or sharing an edge with one of its faces.
+  Boolean CanSelect(zrapi::IModelObjectPtr& Entity);
+  /// Takes the picked object into the selected field (or out of it, when it
+  /// holds it already); false when the field cannot take it.
+  Boolean Select(zrapi::IModelObjectPtr& Entity);
+  /// Takes the object into the face list Faces (whichever field is
+  /// selected): appended with a row "Поверхность n", or, when it is in the
+  /// list, removed with the last row.
+  Boolean Select(drApi::TAOfComEntity& Faces, zrapi::IModelObjectPtr& Entity);
   /// Marks binding I with V; with MakeSelect it becomes Selected. The field
   /// selected before falls back to zrCheckVariable.
   void SetCheckState(Integer I, Boolean MakeSelect, Integer V);
