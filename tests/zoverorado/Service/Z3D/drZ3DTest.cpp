@@ -60,6 +60,7 @@ TEST_F(ToyTest, ConstructionAndVersionCheck)
   EXPECT_EQ(op.Name, TString("Игрушка"));
   EXPECT_EQ(op.RC.Count(), 0);
   EXPECT_TRUE(op.Results.Empty());
+  EXPECT_EQ(&Z3D::Selector, &drApi::TSelectorAPI::Instance());
 
   EXPECT_TRUE(checkCurrentZelmarFileVersion());  // 25.0 build 0
   struct Case {

@@ -347,6 +347,8 @@ Boolean TPlugin3D::Load(const WrapSomething& obj, TKmfData& stream)
   return true;
 }
 
+drApi::TSelectorAPI& Selector = drApi::TSelectorAPI::Instance();
+
 // Host version --------------------------------------------------------------------------------
 
 Boolean checkCurrentZelmarFileVersion()
