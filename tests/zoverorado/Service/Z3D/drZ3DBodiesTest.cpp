@@ -326,6 +326,19 @@ TEST_F(AssemblyTest, EdgeAndCurveOfAHostEdge)
   EXPECT_TRUE(GetPkCurve3D(w));
   EXPECT_EQ(GetPkCurveEdge(zrapi::WrapSomething()), nullptr);
   EXPECT_EQ(GetVertex(w), nullptr);  // an edge is no vertex
+  // a vertex: the kernel vertex at its point, none once the body's solid changed
+  zrapi::IVertexPtr v = e->GetVertex(true);
+  ASSERT_TRUE(v);
+  zrapi::WrapSomething wv = zrapi::GetTransferService()->GetCoreObject(v.Get());
+  PkVertex* kv = GetVertex(wv);
+  ASSERT_TRUE(kv);
+  double x, y, z;
+  v->GetPoint(x, y, z);
+  EXPECT_EQ(kv->GetCartPoint().x, x);
+  EXPECT_EQ(kv->GetCartPoint().z, z);
+  EXPECT_EQ(kv, k->GetBegVertex());
+  // API objects are looked up under the active document (the assembly here)
+  EXPECT_FALSE(Transfer(wv));
 }
 
 // Lookup, references, specification -------------------------------------------------------------
