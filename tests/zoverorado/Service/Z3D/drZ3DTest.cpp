@@ -7,6 +7,7 @@
 #include "Service/Core/TDebug.h"
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drControlModel.h"
+#include "Service/P7K/drP7KMesh.h"
 #include "tests/zoverorado/Service/Z3D/ToyOperation.h"
 
 #include <gtest/gtest.h>
@@ -326,4 +327,28 @@ TEST_F(ToyTest, UpdatePropertiesFromTheAttributes)
   EXPECT_EQ(item->GetFace(2)->GetColor().ambient, 50);
   EXPECT_NE(item->GetFace(1)->GetColor().color, 0x00FF00);
   EXPECT_EQ(op.getSolid(), nullptr);  // the modeler's solid is restored
+}
+
+TEST_F(ToyTest, MeshesOfInputAndResultBodies)
+{
+  zrapi::IUserObject3DPtr u = Built(5);
+  Add(BoxAt(50, 0, 1, 1, 1));  // a body of the part that is not the toy's
+  const PkStepData step(ist_SpaceStep, 0.5);
+  P7K::TAMeshObj results(1024, 1024);
+  op.GetResultMesh(Core(u.Get()), results, step);
+  P7K::TAMeshObj one(1024, 1024);
+  ASSERT_TRUE(one.AddMesh(*ResultOf(u).at(0).m_solid, step));
+  EXPECT_EQ(results.Count, one.Count);
+  EXPECT_GT(results.Count, 0);
+  // the input: every body of the feature's part
+  P7K::TAMeshObj inputs(1024, 1024);
+  op.GetInputMesh(Core(u.Get()), inputs, step);
+  EXPECT_EQ(op.Solids.Count, 2);
+  EXPECT_EQ(inputs.Count, 2 * one.Count);
+  // no user-object operation: nothing
+  P7K::TAMeshObj none(16, 16);
+  op.GetResultMesh(Core(part.Get()), none, step);
+  op.End();
+  op.GetInputMesh(Core(part.Get()), none, step);
+  EXPECT_EQ(none.Count, 0);
 }
