@@ -16,6 +16,7 @@ class PkSolid;
 class PkFace;
 class PkCurveEdge;
 class PkCurve3D;
+class PkVertex;
 
 namespace zrapi {
 
@@ -287,6 +288,15 @@ class IfPartEdge : public IfSomething {
 
  protected:
   ~IfPartEdge() = default;
+};
+
+/// A vertex of a part: its kernel vertex (the host's own).
+class IfPartVertex : public IfSomething {
+ public:
+  virtual PkVertex* GetPkVertex() = 0;
+
+ protected:
+  ~IfPartVertex() = default;
 };
 
 /// Any curve: its kernel curve (one reference for the caller).

@@ -24,6 +24,7 @@ class CoreFace final : public IfComponent,
                        public IfPartFace,
                        public IfPartEdge,
                        public IfAnyCurve,
+                       public IfPartVertex,
                        public IfRefObject,
                        public IfD3Assembly,
                        public IfAssemblyInstance,
@@ -87,6 +88,8 @@ class CoreFace final : public IfComponent,
   PkFace* GetPkFace() override;
   std::vector<PkCurveEdge*> GetPkEdges() override;
   PkCurve3D* GetPkCurve() override;
+  // IfPartVertex
+  PkVertex* GetPkVertex() override;
   // IfD3Assembly, IfAssemblyInstance
   InstanceContainer* GetInstanceContainer() override;
   // IfUserObject3D

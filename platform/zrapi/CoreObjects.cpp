@@ -10,6 +10,7 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/OperationsImpl.h"
+#include "platform/zrapi/TopologyImpl.h"
 
 namespace zrapi::detail {
 
@@ -24,6 +25,7 @@ R OnCoreKind(LivingObject* l, F&& f) {
   if (auto* g = dynamic_cast<FaceObject*>(l)) return f(g);
   if (auto* e = dynamic_cast<EdgeObject*>(l)) return f(e);
   if (auto* u = dynamic_cast<UserObjectObject*>(l)) return f(u);
+  if (auto* v = dynamic_cast<VertexObject*>(l)) return f(v);
   return R{};
 }
 
@@ -40,6 +42,7 @@ PartObject* HomePart(LivingObject* l) {
   if (auto* f = dynamic_cast<FaceObject*>(l)) return f->Body() ? f->Body()->Part() : nullptr;
   if (auto* e = dynamic_cast<EdgeObject*>(l)) return e->Body() ? e->Body()->Part() : nullptr;
   if (auto* u = dynamic_cast<UserObjectObject*>(l)) return u->Part();
+  if (auto* v = dynamic_cast<VertexObject*>(l)) return v->Body() ? v->Body()->Part() : nullptr;
   return nullptr;
 }
 
@@ -143,6 +146,7 @@ void* CoreFace::QueryIf(unsigned id) {
     case IfPartFaceId: r = static_cast<IfPartFace*>(this); break;
     case IfPartEdgeId: r = static_cast<IfPartEdge*>(this); break;
     case IfAnyCurveId: r = static_cast<IfAnyCurve*>(this); break;
+    case IfPartVertexId: r = static_cast<IfPartVertex*>(this); break;
     case IfRefObjectId: r = static_cast<IfRefObject*>(this); break;
     case IfD3AssemblyId: r = static_cast<IfD3Assembly*>(this); break;
     case IfAssemblyInstanceId: r = static_cast<IfAssemblyInstance*>(this); break;
@@ -374,6 +378,11 @@ PkCurve3D* CoreFace::GetPkCurve() {
   auto* c = const_cast<PkCurve3D*>(e->Kernel()->GetSpaceCurve());
   if (c) c->AddRef();
   return c;
+}
+
+PkVertex* CoreFace::GetPkVertex() {
+  auto* v = dynamic_cast<VertexObject*>(owner_);
+  return v ? v->Kernel() : nullptr;
 }
 
 InstanceContainer* CoreFace::GetInstanceContainer() {

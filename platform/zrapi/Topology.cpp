@@ -241,7 +241,7 @@ IVertexPtr EdgeObject::GetVertex(bool start) {
     return nullptr;
   }
   const PkCartPoint3D p = v->GetCartPoint();
-  Ref<VertexObject> o = Make<VertexObject>(HostPtr(), body_, std::array<double, 3>{p.x, p.y, p.z});
+  Ref<VertexObject> o = Make<VertexObject>(HostPtr(), body_, std::array<double, 3>{p.x, p.y, p.z}, v);
   return IVertexPtr(static_cast<IVertex*>(o.Get()));
 }
 

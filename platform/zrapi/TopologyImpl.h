@@ -7,15 +7,18 @@
 #include "platform/zrapi/Topology.h"
 
 class PkCurve3D;
+class PkVertex;
 class PkSurface;
 
 namespace zrapi::detail {
 
-/// A vertex of a body: its point, and the body it belongs to.
+/// A vertex of a body: its point, its kernel vertex (the body's), and the
+/// body it belongs to.
 class VertexObject final : public Object<IVertex, IModelObject> {
  public:
-  VertexObject(std::shared_ptr<HostState> host, BodyObject* body, std::array<double, 3> point)
-      : Object(std::move(host)), body_(body), point_(point) {}
+  VertexObject(std::shared_ptr<HostState> host, BodyObject* body, std::array<double, 3> point,
+               const PkVertex* kernel = nullptr)
+      : Object(std::move(host)), body_(body), point_(point), kernel_(kernel) {}
   void GetPoint(double& x, double& y, double& z) override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
@@ -24,10 +27,17 @@ class VertexObject final : public Object<IVertex, IModelObject> {
   IPartPtr GetParentPart() override;
   IFeaturePtr GetParentFeature() override;
   DocumentObject* OwnerDocument() override;
+  BodyObject* Body() const { return body_.Get(); }
+  /// The kernel vertex while the body keeps its solid; null otherwise.
+  PkVertex* Kernel() const { return body_ && body_->Solid() == solid_ ? const_cast<PkVertex*>(kernel_) : nullptr; }
+  CoreFace& Core() { return core_; }
 
  private:
   Ref<BodyObject> body_;
   std::array<double, 3> point_;
+  const PkVertex* kernel_;
+  PkSolid* solid_ = body_ ? body_->Solid() : nullptr;
+  CoreFace core_{this, {IfSomethingId, IfPartVertexId}};
 };
 
 /// A space curve: a copy of an edge's curve.

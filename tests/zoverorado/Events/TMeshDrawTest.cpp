@@ -1,5 +1,9 @@
 #include "Events/TMeshDraw.h"
 
+#include "Service/P7K/drP7K.h"
+#include "Service/Z3D/drZ3D.h"
+#include "platform/p7k/PkSolid.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -262,4 +266,40 @@ TEST_F(MeshDraw, LookupsVisibilityAndTexts)
   D.Visible(-1, false);
   D.Visible(D.Count(), false);
   EXPECT_EQ(host.GetJournal().Size(), calls);
+}
+
+TEST_F(MeshDraw, BodiesOfTheDrawnMeshesFillABodyList)
+{
+  auto solid = [&](const char* name) {
+    auto* s = new PkSolid(new PkFaceShell(), nullptr);
+    if (name)
+      P7K::SetAttrName(s, TString(name));
+    return s;
+  };
+  PkSolid* a = solid("Пуансон");
+  PkSolid* b = solid(nullptr);
+  // entries: a, none, b, a again
+  D.ReserveCount(4);
+  D.AObjectID[0].Owner = a;
+  D.AObjectID[2].Owner = b;
+  D.AObjectID[3].Owner = a;
+  Z3D::TASolidZ3D L(4, 4);
+  Z3D::TSolidZ3D stale;
+  stale.Tread = 5;
+  L.Add(stale);
+  L.Init(D);
+  ASSERT_EQ(L.Count, 2);
+  EXPECT_EQ(L[0].Solid, a);
+  EXPECT_EQ(L[0].Name, TString("Пуансон"));
+  EXPECT_TRUE(L[0].Visible);
+  EXPECT_EQ(L[0].Tread, 0xFFFFFFFFu);
+  EXPECT_EQ(L[0].Oryginal, nullptr);
+  EXPECT_EQ(L[1].Solid, b);
+  EXPECT_TRUE(L[1].Name.Empty());
+  // an empty drawing empties the list
+  TMeshDraw none{TM, 0};
+  L.Init(none);
+  EXPECT_EQ(L.Count, 0);
+  a->Release();
+  b->Release();
 }

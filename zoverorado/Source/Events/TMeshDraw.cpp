@@ -1,6 +1,11 @@
 // The table of host tessellation and text objects a command draws.
 #include "Events/TMeshDraw.h"
 
+#include "Service/P7K/drP7K.h"
+#include "Service/Z3D/drZ3D.h"
+
+#include "platform/p7k/PkSolid.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -278,4 +283,23 @@ void TMeshDraw::Clear(Integer first)
   }
   TM->Delete(ids);
   AObjectID.Count = first;
+}
+
+// The bodies a mesh drawing shows ---------------------------------------------------------------
+// A member of the component body list of the model bridge, defined here
+// because the bridge sits below the meshes in the view.
+
+void Z3D::TASolidZ3D::Init(TMeshDraw& MeshDraw)
+{
+  Clear();
+  for (Integer i = 0; i < MeshDraw.Count(); ++i) {
+    auto* owner = static_cast<PkSolid*>(MeshDraw.Owner(i));
+    if (!owner || Exist(owner))
+      continue;
+    TSolidZ3D& e = Add();
+    e = TSolidZ3D();
+    e.Solid = owner;
+    e.Visible = true;
+    P7K::GetAttrName(owner, e.Name);
+  }
 }
