@@ -18,6 +18,7 @@
 #include "platform/zrapi/HostState.h"
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/ObjectsImpl.h"
+#include "platform/p7k/PkMath.h"
 
 namespace zrapi::detail {
 
@@ -103,6 +104,13 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
   void AddComponent(Ref<PartObject> c);
   void AddVariableObject(Ref<VariableObject> v);
   void AddBody(Ref<BodyObject> b);
+  /// Where the part's own coordinates lie in its document's: the committed
+  /// placements of the part and of the components above it composed (a top
+  /// part's placement places nothing).
+  PkMatrix3D PlacedIn() const;
+  /// Moves the part's bodies (those of its model tree too) by `m`, and with
+  /// `components` those of its components, all the way down.
+  void MoveBodies(const PkMatrix3D& m, bool components);
   /// Removes a direct child (component, variable or body); false when it is
   /// none of this part's.
   bool RemoveChild(LivingObject* child);
