@@ -7,6 +7,8 @@
 
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/Expression.h"
+#include "platform/zrapi/TopologyImpl.h"
+#include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkSolid.h"
 
@@ -92,6 +94,7 @@ bool Aux3DObject::Update() {
   std::size_t e = Rec(kind_, "Update");
   if (!Live(e) || Injected(e, kind_, "Update") != FailMode::Pass) return false;
   if (type_ == o3d_billet && updates_ == 0 && !CopyBillet(e)) return false;
+  if (type_ == o3d_cylindricSpiral && !BuildSpiral(e)) return false;
   ++updates_;
   OwnerDocument()->Touch();
   return true;
@@ -151,6 +154,67 @@ void Aux3DObject::SetBasePlane(IModelObject* plane) {
 IModelObjectPtr Aux3DObject::GetBasePlane() {
   Rec(kind_, "GetBasePlane");
   return plane_;
+}
+
+Aux3DObject::~Aux3DObject() { PkRefItem::DropRef(helix_); }
+
+namespace {
+
+/// The frame of a base plane: a standard plane of a part, or a construction
+/// plane by its surface. False for anything else.
+bool PlaneFrame(IModelObject* plane, PkPlacement3D& place) {
+  if (auto* standard = NativeAs<Aux3DObject>(plane)) {
+    switch (standard->type_) {
+      case o3d_planeXOY: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)); return true;
+      case o3d_planeXOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)); return true;
+      case o3d_planeYOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(1, 0, 0), PkVector3D(0, 1, 0)); return true;
+      default: return false;
+    }
+  }
+  IPlane3DPtr construction{IModelObjectPtr(plane)};
+  IMathSurface3DPtr surface = construction ? construction->GetSurface() : nullptr;
+  IPlacement3DPtr frame = surface ? surface->GetPlacement() : nullptr;
+  if (!frame) return false;
+  double o[3], x[3], z[3];
+  frame->GetOrigin(o[0], o[1], o[2]);
+  if (!frame->GetAxis(o3d_axisOX, x[0], x[1], x[2]) || !frame->GetAxis(o3d_axisOZ, z[0], z[1], z[2])) return false;
+  place = PkPlacement3D(PkCartPoint3D(o[0], o[1], o[2]), PkVector3D(z[0], z[1], z[2]), PkVector3D(x[0], x[1], x[2]));
+  return true;
+}
+
+}  // namespace
+
+bool Aux3DObject::BuildSpiral(std::size_t entry) {
+  PkPlacement3D place;
+  const double step = Num("Step"), height = Num("Height"), d = Num("Diameter");
+  if (!plane_ || !PlaneFrame(plane_.Get(), place)) {
+    Result(entry, "false (no base plane)");
+    return false;
+  }
+  if (!(step > 0) || !(height > 0) || !(d > 0)) {
+    Result(entry, "false (the step, height and diameter must be positive)");
+    return false;
+  }
+  // Along the plane's normal, or against it.
+  PkCurve3D* helix = PkConeSpiral::Create(place, d / 2, d / 2, Num("BuildDir") != 0 ? height : -height, step);
+  if (!helix) {
+    Result(entry, "false (the kernel built no helix)");
+    return false;
+  }
+  helix->AddRef();
+  PkRefItem::DropRef(helix_);
+  helix_ = helix;
+  return true;
+}
+
+IMathCurve3DPtr Aux3DObject::GetCurve() {
+  std::size_t e = Rec(kind_, "GetCurve");
+  if (!helix_) {
+    Result(e, "none");
+    return nullptr;
+  }
+  Ref<CurveObject> curve = Make<CurveObject>(HostPtr(), helix_);
+  return IMathCurve3DPtr(static_cast<IMathCurve3D*>(curve.Get()));
 }
 
 bool Aux3DObject::SetContents(const TVOfMO& objects) {

@@ -12,6 +12,7 @@
 #include "platform/zrapi/InterfaceMacros.h"
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/Operations.h"
+#include "platform/zrapi/Topology.h"
 
 namespace zrapi {
 
@@ -126,6 +127,12 @@ class ISpiral3D : public IZrUnknown {
   ZRAPI_BOOL(BuildDir)  ///< along the plane's normal
   ZRAPI_REAL(Height)
   ZRAPI_REAL(Step)
+  /// The helix the spiral's update built (a kernel curve: it starts on the
+  /// base plane's X axis and turns from X towards Y); none before a
+  /// successful update. An update fails without a base plane (a standard
+  /// plane or a construction plane) or with a step, height or diameter that
+  /// is not positive.
+  virtual IMathCurve3DPtr GetCurve() = 0;
 };
 
 class ICylindricSpiral3D : public IZrUnknown {

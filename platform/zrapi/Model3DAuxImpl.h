@@ -63,6 +63,7 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   IModelObjectPtr GetPointObject(bool first) override;
   void SetBasePlane(IModelObject* plane) override;
   IModelObjectPtr GetBasePlane() override;
+  IMathCurve3DPtr GetCurve() override;
   bool SetContents(const TVOfMO& objects) override;
   TVOfMO GetContents() override;
   void SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
@@ -78,6 +79,9 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   bool Live(std::size_t entry);
   /// A billet's first update: the file's bodies become bodies of the part.
   bool CopyBillet(std::size_t entry);
+  /// A spiral's update: the kernel helix on its base plane.
+  bool BuildSpiral(std::size_t entry);
+  ~Aux3DObject() override;
 
   zrObj3dTypeEnum type_;
   const char* kind_;  ///< the principal interface's name
@@ -88,6 +92,7 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   IModelObjectPtr plane_, ends_[2];
   TVOfMO contents_;
   int updates_ = 0;
+  PkCurve3D* helix_ = nullptr;  ///< one reference
 };
 
 /// The part's container of auxiliary geometry, its 3D annotations and the

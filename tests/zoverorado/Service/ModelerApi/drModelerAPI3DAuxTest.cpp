@@ -1,5 +1,7 @@
 // The host-API modeler's auxiliary 3D objects, 3D macros, plug-in objects
 // and view projections in a part of the headless host.
+#include <cmath>
+
 #include "platform/p7k/PkAttribute.h"
 #include "platform/p7k/PkSolid.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
@@ -116,6 +118,56 @@ TEST_F(ModelerApi3DTest, PointsLinesAndSpirals)
   R().Obj3D = IModelObjectPtr(point);
   MA.drLine3D(IModelObjectPtr(point), IModelObjectPtr(line), "", false);
   EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, point));
+}
+
+TEST_F(ModelerApi3DTest, SpiralsAreKernelHelices)
+{
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    zrObj3dTypeEnum Plane;
+    Real Height, Turns, D;
+    std::vector<double> Box;    // x1, y1, z1, x2, y2, z2
+    std::vector<double> Start, AfterOneTurn;
+  };
+  // Diameter 20, 10 turns up 50 on XOY: radius 10, step 5, length
+  // 10 sqrt((20 pi)^2 + 5^2). Diameter 8, 3 turns of 10 against the normal
+  // of XOZ (0, -1, 0): along +y.
+  const Case cases[] = {
+      {zrapi::o3d_planeXOY, 50, 10, 20, {-10, -10, 0, 10, 10, 50}, {10, 0, 0}, {10, 0, 5}},
+      {zrapi::o3d_planeXOZ, -30, 3, 8, {-4, 0, -4, 4, 30, 4}, {4, 0, 0}, {4, 10, 0}},
+  };
+  for (const Case& c : cases) {
+    Real height = c.Height, turns = c.Turns, d = c.D;
+    MA.drSpiral3D(Model()->GetDefaultObject(c.Plane), height, turns, d);
+    zrapi::ISpiral3DPtr spiral = zrapi::ISpiral3DPtr(R().Obj3D);
+    ASSERT_TRUE(spiral);
+    zrapi::IMathCurve3DPtr helix = spiral->GetCurve();
+    ASSERT_TRUE(helix);
+    const double r = c.D / 2, step = std::fabs(c.Height) / c.Turns;
+    const double length = c.Turns * std::sqrt(4 * pi * pi * r * r + step * step);
+    EXPECT_NEAR(helix->GetLength(1), length, 1e-4 * length) << c.Plane;
+    std::vector<double> box(6);
+    helix->GetGabarit(box[0], box[1], box[2], box[3], box[4], box[5]);
+    for (int i = 0; i < 6; ++i)
+      EXPECT_NEAR(box[i], c.Box[i], 0.02) << c.Plane << " " << i;
+    std::vector<double> p(3);
+    const double t0 = helix->GetParamMin();
+    helix->GetPoint(t0, p[0], p[1], p[2]);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(p[i], c.Start[i], 1e-6) << c.Plane << " " << i;
+    // One turn on: one step along the axis, back over the start.
+    helix->GetPoint(t0 + (helix->GetParamMax() - t0) / c.Turns, p[0], p[1], p[2]);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(p[i], c.AfterOneTurn[i], 1e-4) << c.Plane << " " << i;
+  }
+
+  // A spiral on something that is no plane is kept but not built.
+  Real height = 10, turns = 2, d = 4;
+  MA.drSpiral3D(IModelObjectPtr(R().Part), height, turns, d);
+  zrapi::ISpiral3DPtr flat = zrapi::ISpiral3DPtr(R().Obj3D);
+  ASSERT_TRUE(flat);
+  EXPECT_FALSE(flat->GetCurve());
+  EXPECT_EQ(J().Last("ISpiral3D", "Update")->Result, "false (no base plane)");
 }
 
 TEST_F(ModelerApi3DTest, NestedMacrosHoldTheirObjects)
