@@ -102,6 +102,13 @@ bool PartObject::Update() {
   return true;
 }
 
+bool PartObject::Reset() {
+  std::size_t e = Rec(IModelObject::Name, "Reset");
+  if (!Live(e) || Injected(e, IModelObject::Name, "Reset") != FailMode::Pass) return false;
+  pending_ = committed_;
+  return true;
+}
+
 IPartsPtr PartObject::GetParts() {
   std::size_t e = Rec(Kind, "GetParts");
   if (!Live(e) || Injected(e, Kind, "GetParts") != FailMode::Pass) return nullptr;

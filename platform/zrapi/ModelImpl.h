@@ -69,6 +69,7 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
   // IModelObject
   zrObj3dTypeEnum GetModelObjectType() override;
   IPartPtr GetParentPart() override;
+  bool Reset() override;
   // The part's containers of auxiliary geometry and 3D annotations.
   void* QueryInterface(IID id) override;
   // IFeature
@@ -264,6 +265,7 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
   IPartPtr GetParentPart() override;
+  bool Reset() override;
   // IFeature: the topology under the object
   TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
   std::vector<IBodyPtr> GetBodies() override;

@@ -170,6 +170,21 @@ TEST_F(ModelerApi3DTest, SpiralsAreKernelHelices)
   EXPECT_EQ(J().Last("ISpiral3D", "Update")->Result, "false (no base plane)");
 }
 
+TEST_F(ModelerApi3DTest, ReSetDropsTheChangesNotYetUpdated)
+{
+  IPartPtr part = R().Part;
+  part->SetName(L"kept");
+  part->Update();
+  part->SetName(L"dropped");
+  part->SetDensity(1000);
+  MA.ReSet(IModelObjectPtr(part));
+  EXPECT_EQ(part->GetName(), L"kept");
+  EXPECT_EQ(part->GetDensity(), 7800);
+  EXPECT_EQ(J().Count("IModelObject", "Reset"), 1u);
+  MA.ReSet(nullptr);  // none: nothing
+  EXPECT_EQ(J().Count("IModelObject", "Reset"), 1u);
+}
+
 TEST_F(ModelerApi3DTest, NestedMacrosHoldTheirObjects)
 {
   MA.drMacro3D("outer", true);

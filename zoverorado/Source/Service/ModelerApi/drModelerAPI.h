@@ -554,6 +554,8 @@ public:
   /// Excludes a feature built without errors, colours one with errors;
   /// true when E is none or no feature.
   Boolean SetExludedOrColor(const IModelObjectPtr& E, Integer Color, Real P);
+  /// Has the host drop the object's changes not yet updated; nothing for none.
+  void ReSet(const IModelObjectPtr& Obj);
   void SaveAndSetViewProjection(zrapi::zrViewProjectionType Ptype);
   void CreateViewProjection(const TMtr3D& Mtr);
   /// Makes View current again and empties it.

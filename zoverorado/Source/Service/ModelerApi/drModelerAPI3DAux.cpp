@@ -327,6 +327,12 @@ Boolean TModelerApi::SetExludedOrColor(const IModelObjectPtr& E, Integer Color, 
   return false;
 }
 
+void TModelerApi::ReSet(const IModelObjectPtr& Obj)
+{
+  if (Obj)
+    Obj->Reset();
+}
+
 // View projections ----------------------------------------------------------------------------------------
 
 void TModelerApi::SaveAndSetViewProjection(zrapi::zrViewProjectionType Ptype)
