@@ -31,6 +31,7 @@ bool AuxOffers(const char* kind, IID id) {
     case iid::ICylindricSpiral3D: return k == ISpiral3D::Name;
     case iid::IMacroObject3D: return k == IMacroObject3D::Name;
     case iid::IThread: return k == IThread::Name;
+    case iid::IConjunctivePoint: return k == IConjunctivePoint::Name;
     default: return false;
   }
 }
@@ -46,6 +47,12 @@ bool Aux3DObject::Live(std::size_t entry) {
 }
 
 void* Aux3DObject::QueryInterface(IID id) {
+  // A built spiral is a curve: its helix.
+  if (id == IMathCurve3D::Iid) {
+    if (std::string(kind_) != ISpiral3D::Name || !helix_ || !OwnerDocument()) return nullptr;
+    if (!curve_) curve_ = Make<CurveObject>(HostPtr(), helix_);
+    return curve_->QueryInterface(id);
+  }
   if (!AuxOffers(kind_, id) && id != IAPIObject::Iid && id != IZelmarAPIObject::Iid) return nullptr;
   return Object::QueryInterface(id);
 }
@@ -95,6 +102,10 @@ bool Aux3DObject::Update() {
   if (!Live(e) || Injected(e, kind_, "Update") != FailMode::Pass) return false;
   if (type_ == o3d_billet && updates_ == 0 && !CopyBillet(e)) return false;
   if (type_ == o3d_cylindricSpiral && !BuildSpiral(e)) return false;
+  if (std::string(kind_) == IConjunctivePoint::Name && (!vertex_ || !edge_)) {
+    Result(e, "false (a vertex and an edge are needed)");
+    return false;
+  }
   ++updates_;
   OwnerDocument()->Touch();
   return true;
@@ -204,6 +215,7 @@ bool Aux3DObject::BuildSpiral(std::size_t entry) {
   helix->AddRef();
   PkRefItem::DropRef(helix_);
   helix_ = helix;
+  curve_ = nullptr;
   return true;
 }
 
@@ -213,8 +225,25 @@ IMathCurve3DPtr Aux3DObject::GetCurve() {
     Result(e, "none");
     return nullptr;
   }
-  Ref<CurveObject> curve = Make<CurveObject>(HostPtr(), helix_);
-  return IMathCurve3DPtr(static_cast<IMathCurve3D*>(curve.Get()));
+  return IMathCurve3DPtr(static_cast<IMathCurve3D*>(QueryInterface(IMathCurve3D::Iid)));
+}
+
+void Aux3DObject::SetVertex(IModelObject* vertex) {
+  if (Live(Rec(kind_, "SetVertex", {JournalObject(vertex)}))) vertex_ = IModelObjectPtr(vertex);
+}
+
+IModelObjectPtr Aux3DObject::GetVertex() {
+  Rec(kind_, "GetVertex");
+  return vertex_;
+}
+
+void Aux3DObject::SetEdge(IModelObject* edge) {
+  if (Live(Rec(kind_, "SetEdge", {JournalObject(edge)}))) edge_ = IModelObjectPtr(edge);
+}
+
+IModelObjectPtr Aux3DObject::GetEdge() {
+  Rec(kind_, "GetEdge");
+  return edge_;
 }
 
 bool Aux3DObject::SetContents(const TVOfMO& objects) {
@@ -339,6 +368,8 @@ A3_COLLECTION(IAuxiliaryGeomContainer, GetLocalCoordinateSystems, ILocalCoordina
 A3_COLLECTION(IAuxiliaryGeomContainer, GetLineSegments3D, ILineSegments3DPtr,
               (Make<PlainAuxCollection<ILineSegments3D, ILineSegment3D, o3d_unknown>>(HostPtr(), this)))
 A3_COLLECTION(IAuxiliaryGeomContainer, GetSpirals3D, ISpirals3DPtr, (Make<SpiralsObject>(HostPtr(), this)))
+A3_COLLECTION(IAuxiliaryGeomContainer, GetConjunctivePoints, IConjunctivePointsPtr,
+              (Make<PlainAuxCollection<IConjunctivePoints, IConjunctivePoint, o3d_unknown>>(HostPtr(), this)))
 #undef A3_COLLECTION
 
 PartAuxObject& PartObject::Aux() {

@@ -170,6 +170,64 @@ TEST_F(ModelerApi3DTest, SpiralsAreKernelHelices)
   EXPECT_EQ(J().Last("ISpiral3D", "Update")->Result, "false (no base plane)");
 }
 
+TEST_F(ModelerApi3DTest, ConjunctivePointsOnASpiral)
+{
+  // A helix of radius 10 and step 5 about Z; a quarter turn on it lies
+  // (0, 10, 1.25), where the tangent runs along (-10, 0, 5 / 2 pi).
+  Real height = 50, turns = 10, d = 20;
+  MA.drSpiral3D(Model()->GetDefaultObject(zrapi::o3d_planeXOY), height, turns, d);
+  IModelObjectPtr spiral = R().Obj3D;
+  Real x = 0, y = 10, z = 1.25;
+  MA.drPoint3D(x, y, z, zrapi::zrDotPoint, "", false);
+  IModelObjectPtr onIt = R().Obj3D;
+  Real ox = 0, oy = 0, oz = 0;
+  MA.drPoint3D(ox, oy, oz, zrapi::zrDotPoint, "", false);
+  IModelObjectPtr offIt = R().Obj3D;
+
+  const double k = 5 / (2 * 3.14159265358979323846), n = std::sqrt(100 + k * k);
+  for (bool along : {true, false}) {
+    MA.drConjunctivePoint(onIt, spiral, along);
+    zrapi::IConjunctivePointPtr point = zrapi::IConjunctivePointPtr(R().Obj3D);
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->GetDirection(), along);
+    TPoint3D p;
+    TVector3D v;
+    ASSERT_TRUE(MA.GetConjunctivePoint(point, p, v));
+    EXPECT_EQ(p, TPoint3D(0, 10, 1.25));
+    const double s = along ? 1 : -1;
+    EXPECT_NEAR(v.x, -s * 10 / n, 1e-4);
+    EXPECT_NEAR(v.y, 0, 1e-4);
+    EXPECT_NEAR(v.z, s * k / n, 1e-4);
+  }
+  // The points are the document's: its top part's.
+  EXPECT_EQ(zrapi::IAuxiliaryGeomContainerPtr(doc)->GetConjunctivePoints()->GetCount(), 2);
+  EXPECT_EQ(Aux()->GetConjunctivePoints()->GetCount(), 2);
+
+  // A vertex off the curve: false. A point without its curve (the part is
+  // no curve) fails its update and answers false, leaving the outputs.
+  MA.drConjunctivePoint(offIt, spiral, true);
+  TPoint3D p(7, 7, 7);
+  TVector3D v(1, 2, 3);
+  EXPECT_FALSE(MA.GetConjunctivePoint(zrapi::IConjunctivePointPtr(R().Obj3D), p, v));
+  MA.drConjunctivePoint(onIt, nullptr, true);
+  EXPECT_EQ(J().Last("IConjunctivePoint", "Update")->Result, "false (a vertex and an edge are needed)");
+  EXPECT_FALSE(MA.GetConjunctivePoint(zrapi::IConjunctivePointPtr(R().Obj3D), p, v));
+  MA.drConjunctivePoint(onIt, IModelObjectPtr(R().Part), true);
+  p = TPoint3D(7, 7, 7);
+  v = TVector3D(1, 2, 3);
+  EXPECT_FALSE(MA.GetConjunctivePoint(zrapi::IConjunctivePointPtr(R().Obj3D), p, v));
+  EXPECT_EQ(p, TPoint3D(7, 7, 7));
+  EXPECT_EQ(v, TVector3D(1, 2, 3));
+  EXPECT_FALSE(MA.GetConjunctivePoint(nullptr, p, v));
+
+  // Without a document nothing is made.
+  R().IDoc = nullptr;
+  R().Obj3D = nullptr;
+  MA.drConjunctivePoint(onIt, spiral, true);
+  EXPECT_FALSE(R().Obj3D);
+  EXPECT_EQ(Aux()->GetConjunctivePoints()->GetCount(), 5);
+}
+
 TEST_F(ModelerApi3DTest, ReSetDropsTheChangesNotYetUpdated)
 {
   IPartPtr part = R().Part;
