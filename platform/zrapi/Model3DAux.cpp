@@ -225,7 +225,7 @@ IMathCurve3DPtr Aux3DObject::GetCurve() {
     Result(e, "none");
     return nullptr;
   }
-  return IMathCurve3DPtr(static_cast<IMathCurve3D*>(QueryInterface(IMathCurve3D::Iid)));
+  return IMathCurve3DPtr::Attach(static_cast<IMathCurve3D*>(QueryInterface(IMathCurve3D::Iid)));
 }
 
 void Aux3DObject::SetVertex(IModelObject* vertex) {
