@@ -176,11 +176,14 @@ namespace {
 bool PlaneFrame(IModelObject* plane, PkPlacement3D& place) {
   if (auto* standard = NativeAs<Aux3DObject>(plane)) {
     switch (standard->type_) {
-      case o3d_planeXOY: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)); return true;
-      case o3d_planeXOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)); return true;
-      case o3d_planeYOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(1, 0, 0), PkVector3D(0, 1, 0)); return true;
+      case o3d_planeXOY: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)); break;
+      case o3d_planeXOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)); break;
+      case o3d_planeYOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(1, 0, 0), PkVector3D(0, 1, 0)); break;
       default: return false;
     }
+    // A component's standard planes lie where the component is placed.
+    if (standard->owner_ && standard->owner_->part_) place.Transform(standard->owner_->part_->PlacedIn());
+    return true;
   }
   IPlane3DPtr construction{IModelObjectPtr(plane)};
   IMathSurface3DPtr surface = construction ? construction->GetSurface() : nullptr;

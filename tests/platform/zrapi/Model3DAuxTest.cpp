@@ -70,6 +70,27 @@ TEST_F(HostTest, SpiralsAreBuiltOnTheirPlaneOrRefused) {
   EXPECT_TRUE(helix->GetParamByPoint(x, y, z, t, false));
   EXPECT_NEAR(t, helix->GetParamMin(), 1e-6);
   EXPECT_FALSE(helix->GetParamByPoint(0, 0, 100, t, false)) << "the axis is off the helix";
+
+  // On a standard plane of a component placed 100 up along x: about the
+  // line y, z = 0 from x = 100.
+  ASSERT_TRUE(doc->SaveAs(L"coil.m3d"));
+  IZelmarDocumentPtr assembly = app.GetDocuments()->Add(zrDocumentAssembly, true);
+  IPartPtr c = Top(assembly)->GetParts()->AddFromFile(L"coil.m3d", false, false);
+  IPlacement3DPtr p = c->GetPlacement();
+  p->SetOrigin(100, 0, 0);
+  p->SetAxis(o3d_axisOX, 0, 1, 0);
+  p->SetAxis(o3d_axisOY, 0, 0, 1);
+  ASSERT_TRUE(c->SetPlacement(p.Get()) && c->UpdatePlacement(false));
+  ISpiral3DPtr placed = IAuxiliaryGeomContainerPtr(c)->GetSpirals3D()->Add(o3d_cylindricSpiral);
+  placed->SetBasePlane(IModelContainerPtr(c)->GetDefaultObject(o3d_planeXOY).Get());
+  placed->SetBuildDir(true);
+  placed->SetHeight(12);
+  placed->SetStep(4);
+  ICylindricSpiral3DPtr(placed)->SetDiameter(6);
+  ASSERT_TRUE(IModelObjectPtr(placed)->Update());
+  placed->GetCurve()->GetGabarit(b[0], b[1], b[2], b[3], b[4], b[5]);
+  const double there[6] = {100, -3, -3, 112, 3, 3};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], there[i], 0.02) << i;
 }
 
 TEST_F(HostTest, ViewProjections) {
