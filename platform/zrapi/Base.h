@@ -270,6 +270,9 @@ enum : IID {
   ISymbols3DContainer,
   IThreads,
   IThread,
+  // conjunctive points
+  IConjunctivePoints = 480,
+  IConjunctivePoint,
 };
 }  // namespace iid
 
@@ -432,6 +435,8 @@ ZRAPI_FORWARD(IBilletsObsoletes)
 ZRAPI_FORWARD(ISymbols3DContainer)
 ZRAPI_FORWARD(IThreads)
 ZRAPI_FORWARD(IThread)
+ZRAPI_FORWARD(IConjunctivePoints)
+ZRAPI_FORWARD(IConjunctivePoint)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

@@ -87,6 +87,13 @@ bool BodyObject::Update() {
   return true;
 }
 
+bool BodyObject::Reset() {
+  std::size_t e = Rec(IModelObject::Name, "Reset");
+  if (!Live(e) || Injected(e, IModelObject::Name, "Reset") != FailMode::Pass) return false;
+  pending_ = committed_;
+  return true;
+}
+
 bool BodyObject::GetHidden() {
   Rec(Kind, "GetHidden");
   return pending_.Hidden;

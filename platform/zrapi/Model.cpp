@@ -12,6 +12,7 @@
 #include "platform/zrapi/ObjectsImpl.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
+#include "platform/p7k/PkSolid.h"
 
 namespace zrapi::detail {
 
@@ -101,6 +102,13 @@ bool PartObject::Update() {
   return true;
 }
 
+bool PartObject::Reset() {
+  std::size_t e = Rec(IModelObject::Name, "Reset");
+  if (!Live(e) || Injected(e, IModelObject::Name, "Reset") != FailMode::Pass) return false;
+  pending_ = committed_;
+  return true;
+}
+
 IPartsPtr PartObject::GetParts() {
   std::size_t e = Rec(Kind, "GetParts");
   if (!Live(e) || Injected(e, Kind, "GetParts") != FailMode::Pass) return nullptr;
@@ -132,10 +140,65 @@ bool PartObject::UpdatePlacement(bool redraw) {
   std::size_t e = Rec(Kind, "UpdatePlacement", {JournalBool(redraw)});
   if (!Live(e) || Injected(e, Kind, "UpdatePlacement") != FailMode::Pass) return false;
   if (!(committed_.Place == pending_.Place)) {
+    // A component's bodies, and those of the components inside it, follow it
+    // to its new place in the assembly.
+    const PkMatrix3D before = PlacedIn();
     committed_.Place = pending_.Place;
+    if (parent_) MoveBodies(before.Inverted() * PlacedIn(), true);
     doc_->Touch();
   }
   return true;
+}
+
+namespace {
+
+/// The matrix of a placement: its axes in rows 0 to 2 (Y made square to X,
+/// Z = X x Y), its origin in row 3.
+PkMatrix3D MatrixOf(const Placement& p) {
+  std::array<double, 3> x = p.X, y = p.Y;
+  Unit(x);
+  const double d = x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
+  for (int i = 0; i < 3; ++i) y[i] -= d * x[i];
+  PkMatrix3D m;
+  if (!Unit(y)) return m;
+  const std::array<double, 3> z{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+  for (int i = 0; i < 3; ++i) {
+    m.el[0][i] = x[i];
+    m.el[1][i] = y[i];
+    m.el[2][i] = z[i];
+    m.el[3][i] = p.Origin[i];
+  }
+  m.flag = MB_UNSET;
+  m.CheckFlag();
+  return m;
+}
+
+void MoveBody(BodyObject& body, const PkMatrix3D& m) {
+  if (!body.Solid()) return;
+  // A copy is moved: the solid may be an operation's result it still holds.
+  PkSolid* moved = body.Solid()->Duplicate();
+  moved->Transform(m);
+  body.SetSolid(moved);
+}
+
+}  // namespace
+
+PkMatrix3D PartObject::PlacedIn() const {
+  PkMatrix3D m;
+  for (const PartObject* p = this; p && p->parent_; p = p->parent_) m.Multiply(MatrixOf(p->committed_.Place));
+  return m;
+}
+
+void PartObject::MoveBodies(const PkMatrix3D& m, bool components) {
+  if (m.IsIdentity(1e-12)) return;
+  std::vector<BodyObject*> moved;
+  for (const auto& b : bodies_) moved.push_back(b.Get());
+  if (tree_)
+    for (const auto& t : tree_->Threads())
+      if (t->Body && std::find(moved.begin(), moved.end(), t->Body.Get()) == moved.end()) moved.push_back(t->Body.Get());
+  for (BodyObject* b : moved) MoveBody(*b, m);
+  if (components)
+    for (const auto& c : components_) c->MoveBodies(m, true);
 }
 
 double PartObject::GetDensity() {

@@ -37,6 +37,10 @@ class IModelObject : public IZrUnknown {
   /// no feature made stands for itself). Objects that refer to nothing
   /// answer an empty list.
   virtual TVOfMO GetParents(int /*mode*/) { return {}; }
+  /// Drops the property changes not yet committed by `Update`: they read as
+  /// committed again. False for an object that keeps no pending changes
+  /// (its changes take effect at once).
+  virtual bool Reset() { return false; }
 };
 
 /// An object as an item of the model tree.

@@ -7,6 +7,8 @@
 
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/Expression.h"
+#include "platform/zrapi/TopologyImpl.h"
+#include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkSolid.h"
 
@@ -29,6 +31,7 @@ bool AuxOffers(const char* kind, IID id) {
     case iid::ICylindricSpiral3D: return k == ISpiral3D::Name;
     case iid::IMacroObject3D: return k == IMacroObject3D::Name;
     case iid::IThread: return k == IThread::Name;
+    case iid::IConjunctivePoint: return k == IConjunctivePoint::Name;
     default: return false;
   }
 }
@@ -44,6 +47,12 @@ bool Aux3DObject::Live(std::size_t entry) {
 }
 
 void* Aux3DObject::QueryInterface(IID id) {
+  // A built spiral is a curve: its helix.
+  if (id == IMathCurve3D::Iid) {
+    if (std::string(kind_) != ISpiral3D::Name || !helix_ || !OwnerDocument()) return nullptr;
+    if (!curve_) curve_ = Make<CurveObject>(HostPtr(), helix_);
+    return curve_->QueryInterface(id);
+  }
   if (!AuxOffers(kind_, id) && id != IAPIObject::Iid && id != IZelmarAPIObject::Iid) return nullptr;
   return Object::QueryInterface(id);
 }
@@ -92,6 +101,11 @@ bool Aux3DObject::Update() {
   std::size_t e = Rec(kind_, "Update");
   if (!Live(e) || Injected(e, kind_, "Update") != FailMode::Pass) return false;
   if (type_ == o3d_billet && updates_ == 0 && !CopyBillet(e)) return false;
+  if (type_ == o3d_cylindricSpiral && !BuildSpiral(e)) return false;
+  if (std::string(kind_) == IConjunctivePoint::Name && (!vertex_ || !edge_)) {
+    Result(e, "false (a vertex and an edge are needed)");
+    return false;
+  }
   ++updates_;
   OwnerDocument()->Touch();
   return true;
@@ -151,6 +165,88 @@ void Aux3DObject::SetBasePlane(IModelObject* plane) {
 IModelObjectPtr Aux3DObject::GetBasePlane() {
   Rec(kind_, "GetBasePlane");
   return plane_;
+}
+
+Aux3DObject::~Aux3DObject() { PkRefItem::DropRef(helix_); }
+
+namespace {
+
+/// The frame of a base plane: a standard plane of a part, or a construction
+/// plane by its surface. False for anything else.
+bool PlaneFrame(IModelObject* plane, PkPlacement3D& place) {
+  if (auto* standard = NativeAs<Aux3DObject>(plane)) {
+    switch (standard->type_) {
+      case o3d_planeXOY: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)); break;
+      case o3d_planeXOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)); break;
+      case o3d_planeYOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(1, 0, 0), PkVector3D(0, 1, 0)); break;
+      default: return false;
+    }
+    // A component's standard planes lie where the component is placed.
+    if (standard->owner_ && standard->owner_->part_) place.Transform(standard->owner_->part_->PlacedIn());
+    return true;
+  }
+  IPlane3DPtr construction{IModelObjectPtr(plane)};
+  IMathSurface3DPtr surface = construction ? construction->GetSurface() : nullptr;
+  IPlacement3DPtr frame = surface ? surface->GetPlacement() : nullptr;
+  if (!frame) return false;
+  double o[3], x[3], z[3];
+  frame->GetOrigin(o[0], o[1], o[2]);
+  if (!frame->GetAxis(o3d_axisOX, x[0], x[1], x[2]) || !frame->GetAxis(o3d_axisOZ, z[0], z[1], z[2])) return false;
+  place = PkPlacement3D(PkCartPoint3D(o[0], o[1], o[2]), PkVector3D(z[0], z[1], z[2]), PkVector3D(x[0], x[1], x[2]));
+  return true;
+}
+
+}  // namespace
+
+bool Aux3DObject::BuildSpiral(std::size_t entry) {
+  PkPlacement3D place;
+  const double step = Num("Step"), height = Num("Height"), d = Num("Diameter");
+  if (!plane_ || !PlaneFrame(plane_.Get(), place)) {
+    Result(entry, "false (no base plane)");
+    return false;
+  }
+  if (!(step > 0) || !(height > 0) || !(d > 0)) {
+    Result(entry, "false (the step, height and diameter must be positive)");
+    return false;
+  }
+  // Along the plane's normal, or against it.
+  PkCurve3D* helix = PkConeSpiral::Create(place, d / 2, d / 2, Num("BuildDir") != 0 ? height : -height, step);
+  if (!helix) {
+    Result(entry, "false (the kernel built no helix)");
+    return false;
+  }
+  helix->AddRef();
+  PkRefItem::DropRef(helix_);
+  helix_ = helix;
+  curve_ = nullptr;
+  return true;
+}
+
+IMathCurve3DPtr Aux3DObject::GetCurve() {
+  std::size_t e = Rec(kind_, "GetCurve");
+  if (!helix_) {
+    Result(e, "none");
+    return nullptr;
+  }
+  return IMathCurve3DPtr::Attach(static_cast<IMathCurve3D*>(QueryInterface(IMathCurve3D::Iid)));
+}
+
+void Aux3DObject::SetVertex(IModelObject* vertex) {
+  if (Live(Rec(kind_, "SetVertex", {JournalObject(vertex)}))) vertex_ = IModelObjectPtr(vertex);
+}
+
+IModelObjectPtr Aux3DObject::GetVertex() {
+  Rec(kind_, "GetVertex");
+  return vertex_;
+}
+
+void Aux3DObject::SetEdge(IModelObject* edge) {
+  if (Live(Rec(kind_, "SetEdge", {JournalObject(edge)}))) edge_ = IModelObjectPtr(edge);
+}
+
+IModelObjectPtr Aux3DObject::GetEdge() {
+  Rec(kind_, "GetEdge");
+  return edge_;
 }
 
 bool Aux3DObject::SetContents(const TVOfMO& objects) {
@@ -275,6 +371,8 @@ A3_COLLECTION(IAuxiliaryGeomContainer, GetLocalCoordinateSystems, ILocalCoordina
 A3_COLLECTION(IAuxiliaryGeomContainer, GetLineSegments3D, ILineSegments3DPtr,
               (Make<PlainAuxCollection<ILineSegments3D, ILineSegment3D, o3d_unknown>>(HostPtr(), this)))
 A3_COLLECTION(IAuxiliaryGeomContainer, GetSpirals3D, ISpirals3DPtr, (Make<SpiralsObject>(HostPtr(), this)))
+A3_COLLECTION(IAuxiliaryGeomContainer, GetConjunctivePoints, IConjunctivePointsPtr,
+              (Make<PlainAuxCollection<IConjunctivePoints, IConjunctivePoint, o3d_unknown>>(HostPtr(), this)))
 #undef A3_COLLECTION
 
 PartAuxObject& PartObject::Aux() {

@@ -12,6 +12,7 @@
 #include "platform/zrapi/InterfaceMacros.h"
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/Operations.h"
+#include "platform/zrapi/Topology.h"
 
 namespace zrapi {
 
@@ -57,13 +58,15 @@ class IBilletsObsoletes : public IZrUnknown {
   virtual IModelObjectPtr Add(const std::wstring& path, bool mirror) = 0;
 };
 
-/// What a part answers to a query of `IAuxiliaryGeomContainer`.
+/// What a part answers to a query of `IAuxiliaryGeomContainer`; a 3D
+/// document answers its top part's.
 class IAuxiliaryGeomContainer : public IZrUnknown {
  public:
   ZRAPI_INTERFACE(IAuxiliaryGeomContainer)
   virtual ILocalCoordinateSystemsPtr GetLocalCoordinateSystems() = 0;
   virtual ILineSegments3DPtr GetLineSegments3D() = 0;
   virtual ISpirals3DPtr GetSpirals3D() = 0;
+  virtual IConjunctivePointsPtr GetConjunctivePoints() = 0;
 };
 
 #define ZRAPI_COLLECTION(Coll, Item, AddArgs) \
@@ -80,6 +83,7 @@ ZRAPI_COLLECTION(ILineSegments3D, ILineSegment3D, ())
 /// `Add (type)`: only `o3d_cylindricSpiral`; none for another type.
 ZRAPI_COLLECTION(ISpirals3D, ISpiral3D, (zrObj3dTypeEnum type))
 ZRAPI_COLLECTION(IMacroObjects3D, IMacroObject3D, ())
+ZRAPI_COLLECTION(IConjunctivePoints, IConjunctivePoint, ())
 #undef ZRAPI_COLLECTION
 
 // ----------------------------------------------------------------- objects
@@ -126,12 +130,32 @@ class ISpiral3D : public IZrUnknown {
   ZRAPI_BOOL(BuildDir)  ///< along the plane's normal
   ZRAPI_REAL(Height)
   ZRAPI_REAL(Step)
+  /// The helix the spiral's update built (a kernel curve: it starts on the
+  /// base plane's X axis and turns from X towards Y); none before a
+  /// successful update. An update fails without a base plane (a standard
+  /// plane or a construction plane) or with a step, height or diameter that
+  /// is not positive.
+  virtual IMathCurve3DPtr GetCurve() = 0;
 };
 
 class ICylindricSpiral3D : public IZrUnknown {
  public:
   ZRAPI_INTERFACE(ICylindricSpiral3D)
   ZRAPI_REAL(Diameter)
+};
+
+/// A point at a vertex or 3D point of a curve (an edge): where the curve
+/// runs through it, in the curve's direction or against it. An update
+/// fails without both objects. A built spiral answers `IMathCurve3D` (its
+/// helix), so that it can carry conjunctive points.
+class IConjunctivePoint : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IConjunctivePoint)
+  virtual void SetVertex(IModelObject* vertex) = 0;
+  virtual IModelObjectPtr GetVertex() = 0;
+  virtual void SetEdge(IModelObject* edge) = 0;
+  virtual IModelObjectPtr GetEdge() = 0;
+  ZRAPI_BOOL(Direction)  ///< along the curve
 };
 
 /// A macro of features: its contents are the objects it groups.

@@ -9,6 +9,7 @@
 #include "platform/zrapi/Drawing2D.h"
 #include "platform/zrapi/Model3DAux.h"
 #include "platform/zrapi/ModelImpl.h"
+#include "platform/zrapi/TopologyImpl.h"
 
 namespace zrapi::detail {
 
@@ -17,7 +18,7 @@ class PartAuxObject;
 /// Every auxiliary object, macro and billet of a part: its type says
 /// which interfaces it offers; its values are kept by name as given.
 class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILocalCoordinateSystem, ILineSegment3D,
-                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IThread> {
+                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IThread, IConjunctivePoint> {
  public:
   Aux3DObject(std::shared_ptr<HostState> host, zrObj3dTypeEnum type, const char* kind, PartAuxObject* owner)
       : Object(std::move(host)), type_(type), kind_(kind), owner_(owner) {}
@@ -52,6 +53,11 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   ZRAPI_KEEP_BOOL(AllLength)
   ZRAPI_KEEP_BOOL(AutoDiameter)
   ZRAPI_KEEP_BOOL(FaceDirection)
+  ZRAPI_KEEP_BOOL(Direction)
+  void SetVertex(IModelObject* vertex) override;
+  IModelObjectPtr GetVertex() override;
+  void SetEdge(IModelObject* edge) override;
+  IModelObjectPtr GetEdge() override;
   void SetBaseObject(IModelObject* face) override;
   IModelObjectPtr GetBaseObject() override;
 
@@ -63,6 +69,7 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   IModelObjectPtr GetPointObject(bool first) override;
   void SetBasePlane(IModelObject* plane) override;
   IModelObjectPtr GetBasePlane() override;
+  IMathCurve3DPtr GetCurve() override;
   bool SetContents(const TVOfMO& objects) override;
   TVOfMO GetContents() override;
   void SetAdvancedColor(int color, double ambient, double diffuse, double specularity, double shininess,
@@ -78,6 +85,9 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   bool Live(std::size_t entry);
   /// A billet's first update: the file's bodies become bodies of the part.
   bool CopyBillet(std::size_t entry);
+  /// A spiral's update: the kernel helix on its base plane.
+  bool BuildSpiral(std::size_t entry);
+  ~Aux3DObject() override;
 
   zrObj3dTypeEnum type_;
   const char* kind_;  ///< the principal interface's name
@@ -88,6 +98,9 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   IModelObjectPtr plane_, ends_[2];
   TVOfMO contents_;
   int updates_ = 0;
+  PkCurve3D* helix_ = nullptr;  ///< one reference
+  Ref<CurveObject> curve_;      ///< the helix as a curve, made on first use
+  IModelObjectPtr vertex_, edge_;
 };
 
 /// The part's container of auxiliary geometry, its 3D annotations and the
@@ -109,6 +122,7 @@ class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DCon
   ILocalCoordinateSystemsPtr GetLocalCoordinateSystems() override;
   ILineSegments3DPtr GetLineSegments3D() override;
   ISpirals3DPtr GetSpirals3D() override;
+  IConjunctivePointsPtr GetConjunctivePoints() override;
   DocumentObject* OwnerDocument() override;
 
   /// A new object of the kind, journalled on the collection `coll`.

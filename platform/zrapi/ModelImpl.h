@@ -18,6 +18,7 @@
 #include "platform/zrapi/HostState.h"
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/ObjectsImpl.h"
+#include "platform/p7k/PkMath.h"
 
 namespace zrapi::detail {
 
@@ -68,6 +69,7 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
   // IModelObject
   zrObj3dTypeEnum GetModelObjectType() override;
   IPartPtr GetParentPart() override;
+  bool Reset() override;
   // The part's containers of auxiliary geometry and 3D annotations.
   void* QueryInterface(IID id) override;
   // IFeature
@@ -103,6 +105,13 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
   void AddComponent(Ref<PartObject> c);
   void AddVariableObject(Ref<VariableObject> v);
   void AddBody(Ref<BodyObject> b);
+  /// Where the part's own coordinates lie in its document's: the committed
+  /// placements of the part and of the components above it composed (a top
+  /// part's placement places nothing).
+  PkMatrix3D PlacedIn() const;
+  /// Moves the part's bodies (those of its model tree too) by `m`, and with
+  /// `components` those of its components, all the way down.
+  void MoveBodies(const PkMatrix3D& m, bool components);
   /// Removes a direct child (component, variable or body); false when it is
   /// none of this part's.
   bool RemoveChild(LivingObject* child);
@@ -256,6 +265,7 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
   IPartPtr GetParentPart() override;
+  bool Reset() override;
   // IFeature: the topology under the object
   TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
   std::vector<IBodyPtr> GetBodies() override;

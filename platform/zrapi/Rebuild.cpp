@@ -392,6 +392,10 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
   Ref<PartObject> keep(part_);
   Sync();
   h.Log.Record(part_->Reference(), "Host", "RebuildPart", {std::to_string(features_.size()) + " features"});
+  // A component's operations build in the component's own coordinates; its
+  // bodies go back under its placement when they are done.
+  const PkMatrix3D placed = part_->PlacedIn();
+  part_->MoveBodies(placed.Inverted(), false);
   for (const auto& t : threads_) {
     t->Take = NewThreadId;
     Activate(*t, t->Owner == 0);
@@ -430,6 +434,7 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
     clean = clean && f.Errors().empty();
   }
   current_ = -1;
+  part_->MoveBodies(placed, false);
   if (DocumentObject* d = part_->OwnerDocument()) d->Touch();
   return clean;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "platform/zrapi/DocumentsImpl.h"
+#include "platform/zrapi/Model3DAux.h"
+#include "platform/zrapi/ModelImpl.h"
 
 namespace zrapi {
 namespace detail {
@@ -33,6 +35,8 @@ TessellationMngObject& DocumentObject::Tessellation() {
 
 void* DocumentObject::QueryInterface(IID id) {
   if (void* r = QueryContents2D(id)) return r;
+  // A 3D document's auxiliary geometry is its top part's.
+  if (id == iid::IAuxiliaryGeomContainer) return !closed_ && Top() ? Top()->QueryInterface(id) : nullptr;
   if (id != IExternalTessellationManager::Iid) return Object::QueryInterface(id);
   if (closed_ || !Is3D(type_)) return nullptr;
   FailMode m = Host().Fail.Check(IExternalTessellationManager::Name, "QueryInterface");

@@ -341,6 +341,19 @@ double CurveObject::GetLength(int measure) {
   return l;
 }
 
+bool CurveObject::GetParamByPoint(double x, double y, double z, double& t, bool ext) {
+  std::size_t e = Rec(Kind, "GetParamByPoint", {JournalNumber(x), JournalNumber(y), JournalNumber(z), JournalBool(ext)});
+  const PkCartPoint3D p(x, y, z);
+  double found = 0;
+  if (!curve_->NearPointProjection(p, found, ext) || curve_->PointOn(found).DistanceToPoint(p) > 1e-6) {
+    Result(e, "false");
+    return false;
+  }
+  t = found;
+  Result(e, JournalNumber(t));
+  return true;
+}
+
 // The five forms: 0 line, 1 circle or arc, 2 ellipse, 3 B-spline, 4 other.
 bool CurveObject::Form(const char* member, int form) {
   std::size_t e = Rec(Kind, member);

@@ -43,6 +43,10 @@ class IMathCurve3D : public IZrUnknown {
   virtual bool IsEllipse() = 0;
   virtual bool IsNurbs() = 0;
   virtual bool IsOther() = 0;
+  /// The parameter `t` of the point (x, y, z) on the curve (with `ext` on its
+  /// extension beyond the ends as well); false when the point lies on no
+  /// parameter of it (farther than 1e-6 mm).
+  virtual bool GetParamByPoint(double x, double y, double z, double& t, bool ext) = 0;
 };
 
 /// A surface, as the surface of a face.

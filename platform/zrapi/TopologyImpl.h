@@ -52,6 +52,7 @@ class CurveObject final : public Object<IMathCurve3D> {
   void GetTangent(double t, double& x, double& y, double& z) override;
   void GetGabarit(double& x1, double& y1, double& z1, double& x2, double& y2, double& z2) override;
   double GetLength(int measure) override;
+  bool GetParamByPoint(double x, double y, double z, double& t, bool ext) override;
   bool IsLineSeg() override;
   bool IsCircleOrArc() override;
   bool IsEllipse() override;

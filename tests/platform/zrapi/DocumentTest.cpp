@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -401,4 +402,79 @@ TEST_F(HostTest, ModelSettingsAndFinishingCallsAreRecorded) {
   host.GetFailures().Inject("IZelmarDocument3D", "RebuildDocument", FailMode::False, 1);
   EXPECT_FALSE(d3->RebuildDocument(false));
   EXPECT_TRUE(d3->RebuildDocument(false));
+}
+
+namespace {
+
+std::array<double, 6> BoxOf(const IBodyPtr& body) {
+  std::array<double, 6> b{};
+  if (body) body->GetGabarit(b[0], b[1], b[2], b[3], b[4], b[5]);
+  return b;
+}
+
+void ExpectBox(const IBodyPtr& body, std::array<double, 6> expected) {
+  const std::array<double, 6> b = BoxOf(body);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], expected[i], 1e-6) << i;
+}
+
+IBodyPtr FirstBody(const IPartPtr& part) {
+  std::vector<IBodyPtr> bodies = part ? IFeaturePtr(part)->GetBodies() : std::vector<IBodyPtr>{};
+  return bodies.empty() ? nullptr : bodies[0];
+}
+
+bool Place(const IPartPtr& part, double x, double y, double z, std::array<double, 3> ax, std::array<double, 3> ay) {
+  IPlacement3DPtr p = part->GetPlacement();
+  p->SetOrigin(x, y, z);
+  return p->SetAxis(o3d_axisOX, ax[0], ax[1], ax[2]) && p->SetAxis(o3d_axisOY, ay[0], ay[1], ay[2]) &&
+         part->SetPlacement(p.Get()) && part->UpdatePlacement(false);
+}
+
+}  // namespace
+
+TEST_F(HostTest, ComponentBodiesLieUnderTheirPlacements) {
+  // A box 10 x 20 x 30 at the origin of its part.
+  IZelmarDocumentPtr partDoc = NewPart();
+  host.AddBody(Top(partDoc).Get(), Box(10, 20, 30));
+  ASSERT_TRUE(partDoc->SaveAs(L"block.m3d"));
+  partDoc->Close(false);
+
+  // A sub-assembly holds it 50 up.
+  IZelmarDocumentPtr sub = app.GetDocuments()->Add(zrDocumentAssembly, true);
+  IPartPtr inner = Top(sub)->GetParts()->AddFromFile(L"block.m3d", false, false);
+  ASSERT_TRUE(inner);
+  ExpectBox(FirstBody(inner), {0, 0, 0, 10, 20, 30});
+  ASSERT_TRUE(Place(inner, 0, 0, 50, {1, 0, 0}, {0, 1, 0}));
+  ExpectBox(FirstBody(inner), {0, 0, 50, 10, 20, 80});
+  ASSERT_TRUE(sub->SaveAs(L"sub.a3d"));
+  sub->Close(false);
+
+  IZelmarDocumentPtr asmDoc = app.GetDocuments()->Add(zrDocumentAssembly, true);
+  IPartPtr k = Top(asmDoc)->GetParts()->AddFromFile(L"sub.a3d", false, false);
+  ASSERT_TRUE(k);
+  IPartPtr c = k->GetParts()->GetItem(0);
+  ExpectBox(FirstBody(c), {0, 0, 50, 10, 20, 80});
+  // The sub-assembly turned a quarter about Z (X along y, Y along -x) and
+  // moved to (100, 0, 5): (x, y, z) goes to (100 - y, x, 5 + z).
+  ASSERT_TRUE(Place(k, 100, 0, 5, {0, 1, 0}, {-1, 0, 0}));
+  ExpectBox(FirstBody(c), {80, 0, 55, 100, 10, 85});
+  // The inner component placed back at its parent's origin: the composed
+  // placement is the sub-assembly's alone.
+  ASSERT_TRUE(Place(c, 0, 0, 0, {1, 0, 0}, {0, 1, 0}));
+  ExpectBox(FirstBody(c), {80, 0, 5, 100, 10, 35});
+  // A placement handed over but not applied moves nothing.
+  IPlacement3DPtr p = k->GetPlacement();
+  p->SetOrigin(0, 0, 0);
+  ASSERT_TRUE(k->SetPlacement(p.Get()));
+  ExpectBox(FirstBody(c), {80, 0, 5, 100, 10, 35});
+  // A half turn about Y (X along -x): z goes down.
+  ASSERT_TRUE(Place(k, 0, 0, 0, {-1, 0, 0}, {0, 1, 0}));
+  ExpectBox(FirstBody(c), {-10, 0, -30, 0, 20, 0});
+  EXPECT_NEAR(Top(asmDoc)->GetMass(), 6000 * 7800 * 1e-9, 1e-9) << "moving keeps the volume";
+
+  // The bodies are saved where they lie.
+  ASSERT_TRUE(asmDoc->SaveAs(L"die.a3d"));
+  asmDoc->Close(false);
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("die.a3d"), true, false);
+  ASSERT_TRUE(again);
+  ExpectBox(FirstBody(Top(again)->GetParts()->GetItem(0)->GetParts()->GetItem(0)), {-10, 0, -30, 0, 20, 0});
 }

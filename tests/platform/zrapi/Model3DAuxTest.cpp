@@ -1,5 +1,7 @@
 // Auxiliary objects, macros and user objects of a part, and the view
 // projections of a 3D document, on the headless host.
+#include <cmath>
+
 #include "tests/platform/zrapi/HostFixture.h"
 
 using namespace zrapi;
@@ -28,6 +30,67 @@ TEST_F(HostTest, AuxiliaryObjectsOfAPart) {
   EXPECT_EQ(point->GetX(), 0);
   EXPECT_FALSE(IModelObjectPtr(point)->Update());
   EXPECT_FALSE(IAuxiliaryGeomContainerPtr(part));
+}
+
+TEST_F(HostTest, SpiralsAreBuiltOnTheirPlaneOrRefused) {
+  IZelmarDocumentPtr doc = NewPart();
+  IPartPtr part = Top(doc);
+  // A construction plane through (0, 0, 100) whose X axis runs along y and
+  // Y axis along z: its normal is +x.
+  IModelObjectPtr plane = host.AddPlane(part.Get(), {0, 0, 100}, {0, 1, 0}, {0, 0, 1});
+  ASSERT_TRUE(plane);
+  ISpiral3DPtr spiral = IAuxiliaryGeomContainerPtr(part)->GetSpirals3D()->Add(o3d_cylindricSpiral);
+  IModelObjectPtr object(spiral);
+  spiral->SetBasePlane(plane.Get());
+  spiral->SetBuildDir(true);
+  spiral->SetHeight(12);
+  spiral->SetStep(4);
+  // No diameter yet: refused, no curve.
+  EXPECT_FALSE(object->Update());
+  EXPECT_FALSE(spiral->GetCurve());
+  EXPECT_FALSE(IMathCurve3DPtr(spiral));
+  ICylindricSpiral3DPtr(spiral)->SetDiameter(6);
+  ASSERT_TRUE(object->Update());
+  IMathCurve3DPtr helix(spiral);
+  ASSERT_TRUE(helix);
+  // Three turns of radius 3 about the line x, y = 0, z = 100, from x = 0 to
+  // x = 12, starting on the plane's X axis at (0, 3, 100).
+  double b[6];
+  helix->GetGabarit(b[0], b[1], b[2], b[3], b[4], b[5]);
+  const double expected[6] = {0, -3, 97, 12, 3, 103};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], expected[i], 0.02) << i;
+  double x, y, z;
+  helix->GetPoint(helix->GetParamMin(), x, y, z);
+  EXPECT_NEAR(x, 0, 1e-6);
+  EXPECT_NEAR(y, 3, 1e-6);
+  EXPECT_NEAR(z, 100, 1e-6);
+  const double pi = 3.14159265358979323846;
+  EXPECT_NEAR(helix->GetLength(1), 3 * std::sqrt(36 * pi * pi + 16), 1e-3);
+  double t = 0;
+  EXPECT_TRUE(helix->GetParamByPoint(x, y, z, t, false));
+  EXPECT_NEAR(t, helix->GetParamMin(), 1e-6);
+  EXPECT_FALSE(helix->GetParamByPoint(0, 0, 100, t, false)) << "the axis is off the helix";
+
+  // On a standard plane of a component placed 100 up along x: about the
+  // line y, z = 0 from x = 100.
+  ASSERT_TRUE(doc->SaveAs(L"coil.m3d"));
+  IZelmarDocumentPtr assembly = app.GetDocuments()->Add(zrDocumentAssembly, true);
+  IPartPtr c = Top(assembly)->GetParts()->AddFromFile(L"coil.m3d", false, false);
+  IPlacement3DPtr p = c->GetPlacement();
+  p->SetOrigin(100, 0, 0);
+  p->SetAxis(o3d_axisOX, 0, 1, 0);
+  p->SetAxis(o3d_axisOY, 0, 0, 1);
+  ASSERT_TRUE(c->SetPlacement(p.Get()) && c->UpdatePlacement(false));
+  ISpiral3DPtr placed = IAuxiliaryGeomContainerPtr(c)->GetSpirals3D()->Add(o3d_cylindricSpiral);
+  placed->SetBasePlane(IModelContainerPtr(c)->GetDefaultObject(o3d_planeXOY).Get());
+  placed->SetBuildDir(true);
+  placed->SetHeight(12);
+  placed->SetStep(4);
+  ICylindricSpiral3DPtr(placed)->SetDiameter(6);
+  ASSERT_TRUE(IModelObjectPtr(placed)->Update());
+  placed->GetCurve()->GetGabarit(b[0], b[1], b[2], b[3], b[4], b[5]);
+  const double there[6] = {100, -3, -3, 112, 3, 3};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], there[i], 0.02) << i;
 }
 
 TEST_F(HostTest, ViewProjections) {

@@ -2,6 +2,7 @@
 // registry, result lists turned into bodies with stable thread ids, take
 // links, error texts, variables, edit mode with its temporary object,
 // saving and reopening, and the detail solids of assembly instances.
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -882,4 +883,36 @@ TEST_F(OperationsTest, FeatureAnswersTheTopologyOfItsResults) {
   // a body added to the part directly has no feature
   IBodyPtr own = host.AddBody(part.Get(), Box(1, 1, 1));
   EXPECT_FALSE(IModelObjectPtr(own->GetFaces()[0])->GetParentFeature());
+}
+
+TEST_F(OperationsTest, AComponentsFeaturesBuildUnderItsPlacement) {
+  ASSERT_TRUE(doc->SaveAs(L"empty.m3d"));
+  IZelmarDocumentPtr assembly = app.GetDocuments()->Add(zrDocumentAssembly, true);
+  IPartPtr c = Top(assembly)->GetParts()->AddFromFile(L"empty.m3d", false, false);
+  ASSERT_TRUE(c);
+  double h = 2;
+  op.Build = OneBox(&h);
+  ASSERT_TRUE(AddFeature(c)->Update());
+  auto box = [&] {
+    std::array<double, 6> b{};
+    IFeaturePtr(c)->GetBodies().at(0)->GetGabarit(b[0], b[1], b[2], b[3], b[4], b[5]);
+    return b;
+  };
+  EXPECT_EQ(box(), (std::array<double, 6>{0, 0, 0, 10, 10, 2}));
+  IPlacement3DPtr p = c->GetPlacement();
+  p->SetOrigin(0, 0, 100);
+  p->SetAxis(o3d_axisOX, 0, 1, 0);
+  p->SetAxis(o3d_axisOY, -1, 0, 0);
+  ASSERT_TRUE(c->SetPlacement(p.Get()));
+  ASSERT_TRUE(c->UpdatePlacement(false));
+  // The box turned a quarter about Z and lifted by 100; a rebuild with a
+  // taller box builds it in the component and puts it in the same place.
+  for (double height : {2.0, 5.0}) {
+    h = height;
+    ASSERT_TRUE(IZelmarDocument3DPtr(assembly)->RebuildDocument(true));
+    std::array<double, 6> b = box();
+    std::array<double, 6> expected{-10, 0, 100, 0, 10, 100 + height};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], expected[i], 1e-6) << height << " " << i;
+  }
+  EXPECT_EQ(IFeaturePtr(c)->GetBodies().size(), 1u);
 }

@@ -1,5 +1,7 @@
 // The host-API modeler's auxiliary 3D objects, 3D macros, plug-in objects
 // and view projections in a part of the headless host.
+#include <cmath>
+
 #include "platform/p7k/PkAttribute.h"
 #include "platform/p7k/PkSolid.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
@@ -116,6 +118,129 @@ TEST_F(ModelerApi3DTest, PointsLinesAndSpirals)
   R().Obj3D = IModelObjectPtr(point);
   MA.drLine3D(IModelObjectPtr(point), IModelObjectPtr(line), "", false);
   EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, point));
+}
+
+TEST_F(ModelerApi3DTest, SpiralsAreKernelHelices)
+{
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    zrObj3dTypeEnum Plane;
+    Real Height, Turns, D;
+    std::vector<double> Box;    // x1, y1, z1, x2, y2, z2
+    std::vector<double> Start, AfterOneTurn;
+  };
+  // Diameter 20, 10 turns up 50 on XOY: radius 10, step 5, length
+  // 10 sqrt((20 pi)^2 + 5^2). Diameter 8, 3 turns of 10 against the normal
+  // of XOZ (0, -1, 0): along +y.
+  const Case cases[] = {
+      {zrapi::o3d_planeXOY, 50, 10, 20, {-10, -10, 0, 10, 10, 50}, {10, 0, 0}, {10, 0, 5}},
+      {zrapi::o3d_planeXOZ, -30, 3, 8, {-4, 0, -4, 4, 30, 4}, {4, 0, 0}, {4, 10, 0}},
+  };
+  for (const Case& c : cases) {
+    Real height = c.Height, turns = c.Turns, d = c.D;
+    MA.drSpiral3D(Model()->GetDefaultObject(c.Plane), height, turns, d);
+    zrapi::ISpiral3DPtr spiral = zrapi::ISpiral3DPtr(R().Obj3D);
+    ASSERT_TRUE(spiral);
+    zrapi::IMathCurve3DPtr helix = spiral->GetCurve();
+    ASSERT_TRUE(helix);
+    const double r = c.D / 2, step = std::fabs(c.Height) / c.Turns;
+    const double length = c.Turns * std::sqrt(4 * pi * pi * r * r + step * step);
+    EXPECT_NEAR(helix->GetLength(1), length, 1e-4 * length) << c.Plane;
+    std::vector<double> box(6);
+    helix->GetGabarit(box[0], box[1], box[2], box[3], box[4], box[5]);
+    for (int i = 0; i < 6; ++i)
+      EXPECT_NEAR(box[i], c.Box[i], 0.02) << c.Plane << " " << i;
+    std::vector<double> p(3);
+    const double t0 = helix->GetParamMin();
+    helix->GetPoint(t0, p[0], p[1], p[2]);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(p[i], c.Start[i], 1e-6) << c.Plane << " " << i;
+    // One turn on: one step along the axis, back over the start.
+    helix->GetPoint(t0 + (helix->GetParamMax() - t0) / c.Turns, p[0], p[1], p[2]);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(p[i], c.AfterOneTurn[i], 1e-4) << c.Plane << " " << i;
+  }
+
+  // A spiral on something that is no plane is kept but not built.
+  Real height = 10, turns = 2, d = 4;
+  MA.drSpiral3D(IModelObjectPtr(R().Part), height, turns, d);
+  zrapi::ISpiral3DPtr flat = zrapi::ISpiral3DPtr(R().Obj3D);
+  ASSERT_TRUE(flat);
+  EXPECT_FALSE(flat->GetCurve());
+  EXPECT_EQ(J().Last("ISpiral3D", "Update")->Result, "false (no base plane)");
+}
+
+TEST_F(ModelerApi3DTest, ConjunctivePointsOnASpiral)
+{
+  // A helix of radius 10 and step 5 about Z; a quarter turn on it lies
+  // (0, 10, 1.25), where the tangent runs along (-10, 0, 5 / 2 pi).
+  Real height = 50, turns = 10, d = 20;
+  MA.drSpiral3D(Model()->GetDefaultObject(zrapi::o3d_planeXOY), height, turns, d);
+  IModelObjectPtr spiral = R().Obj3D;
+  Real x = 0, y = 10, z = 1.25;
+  MA.drPoint3D(x, y, z, zrapi::zrDotPoint, "", false);
+  IModelObjectPtr onIt = R().Obj3D;
+  Real ox = 0, oy = 0, oz = 0;
+  MA.drPoint3D(ox, oy, oz, zrapi::zrDotPoint, "", false);
+  IModelObjectPtr offIt = R().Obj3D;
+
+  const double k = 5 / (2 * 3.14159265358979323846), n = std::sqrt(100 + k * k);
+  for (bool along : {true, false}) {
+    MA.drConjunctivePoint(onIt, spiral, along);
+    zrapi::IConjunctivePointPtr point = zrapi::IConjunctivePointPtr(R().Obj3D);
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->GetDirection(), along);
+    TPoint3D p;
+    TVector3D v;
+    ASSERT_TRUE(MA.GetConjunctivePoint(point, p, v));
+    EXPECT_EQ(p, TPoint3D(0, 10, 1.25));
+    const double s = along ? 1 : -1;
+    EXPECT_NEAR(v.x, -s * 10 / n, 1e-4);
+    EXPECT_NEAR(v.y, 0, 1e-4);
+    EXPECT_NEAR(v.z, s * k / n, 1e-4);
+  }
+  // The points are the document's: its top part's.
+  EXPECT_EQ(zrapi::IAuxiliaryGeomContainerPtr(doc)->GetConjunctivePoints()->GetCount(), 2);
+  EXPECT_EQ(Aux()->GetConjunctivePoints()->GetCount(), 2);
+
+  // A vertex off the curve: false. A point without its curve (the part is
+  // no curve) fails its update and answers false, leaving the outputs.
+  MA.drConjunctivePoint(offIt, spiral, true);
+  TPoint3D p(7, 7, 7);
+  TVector3D v(1, 2, 3);
+  EXPECT_FALSE(MA.GetConjunctivePoint(zrapi::IConjunctivePointPtr(R().Obj3D), p, v));
+  MA.drConjunctivePoint(onIt, nullptr, true);
+  EXPECT_EQ(J().Last("IConjunctivePoint", "Update")->Result, "false (a vertex and an edge are needed)");
+  EXPECT_FALSE(MA.GetConjunctivePoint(zrapi::IConjunctivePointPtr(R().Obj3D), p, v));
+  MA.drConjunctivePoint(onIt, IModelObjectPtr(R().Part), true);
+  p = TPoint3D(7, 7, 7);
+  v = TVector3D(1, 2, 3);
+  EXPECT_FALSE(MA.GetConjunctivePoint(zrapi::IConjunctivePointPtr(R().Obj3D), p, v));
+  EXPECT_EQ(p, TPoint3D(7, 7, 7));
+  EXPECT_EQ(v, TVector3D(1, 2, 3));
+  EXPECT_FALSE(MA.GetConjunctivePoint(nullptr, p, v));
+
+  // Without a document nothing is made.
+  R().IDoc = nullptr;
+  R().Obj3D = nullptr;
+  MA.drConjunctivePoint(onIt, spiral, true);
+  EXPECT_FALSE(R().Obj3D);
+  EXPECT_EQ(Aux()->GetConjunctivePoints()->GetCount(), 5);
+}
+
+TEST_F(ModelerApi3DTest, ReSetDropsTheChangesNotYetUpdated)
+{
+  IPartPtr part = R().Part;
+  part->SetName(L"kept");
+  part->Update();
+  part->SetName(L"dropped");
+  part->SetDensity(1000);
+  MA.ReSet(IModelObjectPtr(part));
+  EXPECT_EQ(part->GetName(), L"kept");
+  EXPECT_EQ(part->GetDensity(), 7800);
+  EXPECT_EQ(J().Count("IModelObject", "Reset"), 1u);
+  MA.ReSet(nullptr);  // none: nothing
+  EXPECT_EQ(J().Count("IModelObject", "Reset"), 1u);
 }
 
 TEST_F(ModelerApi3DTest, NestedMacrosHoldTheirObjects)

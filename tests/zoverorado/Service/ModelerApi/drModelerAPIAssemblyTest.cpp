@@ -1,6 +1,9 @@
 // Placement of the current part, mates and the list of components of the
 // host-API modeler in an assembly of the headless host.
+#include <cmath>
+
 #include "Service/Core/TRegistrator.h"
+#include "Service/Modeler/drControlModel.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
 
 using namespace drApi;
@@ -148,6 +151,64 @@ TEST_F(ModelerApiAssemblyTest, MatesOfTheListedComponents)
   ADP[0].Origin = TPoint3D(1e-6, 0, 10);  // the origin test is exact
   ADP.drAllMates();
   EXPECT_EQ(Mates()->GetCount(), 0);
+}
+
+TEST_F(ModelerApiAssemblyTest, ComponentsByDetailNumberAreInsertedPlacedAndListed)
+{
+  // A product whose detail 12 is present under number 7: its files are
+  // die-7.m3d (a box 10 x 20 x 30) and die-7-1.m3d; detail 13 is absent.
+  TControlModel::dcDetail table[14];
+  TControlModel model{"state", "help"};
+  model.SetDetails(table, 14);
+  model.SetExistDet(12, 7);
+  model.prFileName = ToStr((Projects() / "die-").wstring());
+  SetControlModel(&model);
+  for (const char* name : {"die-7.m3d", "die-7-1.m3d"}) {
+    IZelmarDocumentPtr part = NewPart();
+    host.AddBody(Top(part).Get(), Box(10, 20, 30));
+    part->SaveAs(InProjects(name));
+    part->Close(false);
+  }
+  auto box = [](const IPartPtr& Part) {
+    std::vector<double> b(6);
+    zrapi::IFeaturePtr(Part)->GetBodies().at(0)->GetGabarit(b[0], b[1], b[2], b[3], b[4], b[5]);
+    for (double& v : b)
+      v = std::round(v * 1e6) / 1e6;
+    return b;
+  };
+
+  // Upright at (100, 0, 5), then turned over (Z down) at (0, 50, 0) and
+  // through the interface slot as AddDetailIf inserts it.
+  MA.AddDetail(100, 0, 5, 12, 0, false);
+  EXPECT_EQ(box(R().Part), (std::vector<double>{100, 0, 5, 110, 20, 35}));
+  MA.AddDetail(0, 50, 0, 12, 0, true);
+  EXPECT_EQ(box(R().Part), (std::vector<double>{-10, 50, -30, 0, 70, 0}));
+  MA.AddDetailIf(0, 0, 0, 12, 0, false);  // not wanted: nothing
+  MA.AddDetailIf(0, 0, -40, 12, 0, true);
+  EXPECT_EQ(box(R().Part), (std::vector<double>{0, 0, -40, 10, 20, -10}));
+  MA.AddDetail(0, 0, 0, 12, 1, false);
+  // Along given axes: X along y, Y along -x.
+  MA.AddDetailAxle(0, 0, 0, 12, 1, 0, 1, 0, -1, 0, 0);
+  EXPECT_EQ(box(R().Part), (std::vector<double>{-20, 0, 0, 0, 10, 30}));
+  MA.AddDetail(0, 0, 0, 13, 0, false);  // absent detail
+  MA.AddDetail(0, 0, 0, 0, 0, false);   // the product: no die-0.a3d
+  SetControlModel(nullptr);
+
+  EXPECT_EQ(Top(doc)->GetParts()->GetCount(), 5);
+  EXPECT_EQ(J().Count("IParts", "AddFromFile"), 5u);
+  for (const auto& call : J().Find("IParts", "AddFromFile"))
+    EXPECT_EQ(call.Values.at(1), "true") << "inserted as external files";
+  ASSERT_EQ(ADP.Count, 5);
+  const std::pair<unsigned, unsigned> listed[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}};
+  for (Integer i = 0; i < 5; ++i) {
+    EXPECT_EQ(ADP[i].Detail, 12);
+    EXPECT_EQ(ADP[i].Suffics, listed[i].first) << i;
+    EXPECT_EQ(ADP[i].Copy, listed[i].second) << i;
+    EXPECT_FALSE(ADP[i].ActiveMate);
+    EXPECT_TRUE(zrapi::IsSameObject(ADP[i].Part, Top(doc)->GetParts()->GetItem(i))) << i;
+  }
+  EXPECT_TRUE(zrapi::IsSameObject(ADP.PfA(12, 1, 1), R().Part));
+  EXPECT_FALSE(ADP.PfA(12, 0, 3));
 }
 
 }  // namespace

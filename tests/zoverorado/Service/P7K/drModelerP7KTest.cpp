@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "Service/Core/TDetailCode.h"
@@ -474,6 +475,33 @@ TEST_F(ModelerP7K, FailedSweepsKeepThePreviousSolid)
   EXPECT_EQ(M.getSolid(), nullptr);
   EXPECT_EQ(M.getResult(), rt_Error);
   box->Release();  // the box stays the caller's
+}
+
+TEST_F(ModelerP7K, ThrowingExtrusionKeepsTheCurrentSolidForItsOwner)
+{
+  BaseBox(0, 0, 10, 10, 10);
+  PkSolid* box = M.getSolid();
+  K.Made = [](PkSolid* made) -> PkSolid* {
+    PkRefItem::DropRef(made);
+    throw std::runtime_error("kernel");
+  };
+  // A cut, a base feature and a surface: each lets the failure through and
+  // leaves the box current and unheld, so its owner can still free it.
+  for (int op = 0; op < 3; ++op) {
+    M.drPlaneEskis(zrapi::o3d_planeXOY, 10, 0, "");
+    M.drRectAngle(2, 2, 8, 8, 1);
+    if (op == 0)
+      EXPECT_THROW(M.drCutExtrusion(dtReverse, etBlind, 4, 0), std::runtime_error);
+    else if (op == 1)
+      EXPECT_THROW(M.drBaseExtrusion(dtNormal, etBlind, 4, 0), std::runtime_error);
+    else
+      EXPECT_THROW(M.drSurfaceExtrusion(dtNormal, etBlind, 4, 0), std::runtime_error);
+    EXPECT_EQ(M.getSolid(), box) << op;
+    EXPECT_EQ(box->GetUseCount(), 0) << op;
+    EXPECT_EQ(M.getResult(), rt_Error) << op;
+  }
+  K.Made = nullptr;
+  EXPECT_NEAR(Volume(M.getSolid()), 1000, 1e-6);
 }
 
 TEST_F(ModelerP7K, CutRevolutionWithoutASolidKeepsTheTool)

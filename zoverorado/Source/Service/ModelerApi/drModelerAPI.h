@@ -533,6 +533,13 @@ public:
   /// A cylindrical spiral on Plane: |Height| high in Turns turns of diameter
   /// D, along the plane's normal when Height > 0; nothing for 0 turns.
   void drSpiral3D(const IModelObjectPtr& Plane, Real& Height, Real& Turns, Real& D);
+  /// A conjunctive point of the current document at Vertex on the curve Edge,
+  /// along the curve when Direction is true.
+  void drConjunctivePoint(const IModelObjectPtr& Vertex, const IModelObjectPtr& Edge, Boolean Direction);
+  /// Where a conjunctive point lies and the curve's tangent there, reversed
+  /// for a point against the curve; false without a point, its vertex or its
+  /// curve, or when the vertex lies on no parameter of the curve.
+  Boolean GetConjunctivePoint(const zrapi::IConjunctivePointPtr& CP, TPoint3D& Point, TVector3D& Vector);
   /// A cosmetic thread on Face.
   void drThread(const IModelObjectPtr& Face);
   /// Asks the host for the generative dimensions of E7 in the current document.
@@ -554,6 +561,8 @@ public:
   /// Excludes a feature built without errors, colours one with errors;
   /// true when E is none or no feature.
   Boolean SetExludedOrColor(const IModelObjectPtr& E, Integer Color, Real P);
+  /// Has the host drop the object's changes not yet updated; nothing for none.
+  void ReSet(const IModelObjectPtr& Obj);
   void SaveAndSetViewProjection(zrapi::zrViewProjectionType Ptype);
   void CreateViewProjection(const TMtr3D& Mtr);
   /// Makes View current again and empties it.

@@ -173,6 +173,42 @@ void TModelerApi::drSpiral3D(const IModelObjectPtr& Plane, Real& Height, Real& T
   Register3D(Object);
 }
 
+// Conjunctive points ----------------------------------------------------------------------------------
+
+void TModelerApi::drConjunctivePoint(const IModelObjectPtr& Vertex, const IModelObjectPtr& Edge, Boolean Direction)
+{
+  // The collection is the document's, not the part's.
+  zrapi::IAuxiliaryGeomContainerPtr Aux = R3->IDoc ? zrapi::IAuxiliaryGeomContainerPtr(R3->IDoc) : nullptr;
+  zrapi::IConjunctivePointsPtr Points = Aux ? Aux->GetConjunctivePoints() : nullptr;
+  zrapi::IConjunctivePointPtr Point = Points ? Points->Add() : nullptr;
+  if (!Point)
+    return;
+  Point->SetVertex(Vertex.Get());
+  Point->SetEdge(Edge.Get());
+  Point->SetDirection(Direction);
+  IModelObjectPtr Object = IModelObjectPtr(Point);
+  Object->Update();
+  Register3D(Object);
+}
+
+Boolean TModelerApi::GetConjunctivePoint(const zrapi::IConjunctivePointPtr& CP, TPoint3D& Point, TVector3D& Vector)
+{
+  if (!CP)
+    return false;
+  const zrapi::IPoint3DPtr Vertex = zrapi::IPoint3DPtr(CP->GetVertex());
+  const zrapi::IMathCurve3DPtr Curve = zrapi::IMathCurve3DPtr(CP->GetEdge());
+  if (!Vertex || !Curve)
+    return false;
+  const Real x = Vertex->GetX(), y = Vertex->GetY(), z = Vertex->GetZ();
+  double t = 0;
+  const Boolean Found = Curve->GetParamByPoint(x, y, z, t, false);
+  double vx = 0, vy = 0, vz = 0;
+  Curve->GetTangent(t, vx, vy, vz);
+  Vector = CP->GetDirection() ? TVector3D(vx, vy, vz) : TVector3D(-vx, -vy, -vz);
+  Point = TPoint3D(x, y, z);
+  return Found;
+}
+
 // Threads and generative dimensions -------------------------------------------------------------------
 
 void TModelerApi::drThread(const IModelObjectPtr& Face)
@@ -325,6 +361,12 @@ Boolean TModelerApi::SetExludedOrColor(const IModelObjectPtr& E, Integer Color, 
   }
   E->Update();
   return false;
+}
+
+void TModelerApi::ReSet(const IModelObjectPtr& Obj)
+{
+  if (Obj)
+    Obj->Reset();
 }
 
 // View projections ----------------------------------------------------------------------------------------

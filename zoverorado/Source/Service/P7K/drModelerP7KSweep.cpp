@@ -58,6 +58,7 @@ RevolutionValues RevolutionSettings(Real iAngle)
 PkSolid* TModelerP7K::drExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours, zrDirectionTypeEnum Napr,
                                   const Real& Distance, bool ShellClosed, const Real& Angle)
 {
+  PkSolid* const current = R3->ISolid;
   R3->ISolid = nullptr;
   R3->IResult = rt_Error;
   if (Contours.empty()) {  // an empty sketch sweeps nothing
@@ -71,7 +72,15 @@ PkSolid* TModelerP7K::drExtrusion(const PkPlacement3D& Place, RPArray<PkContour>
   const PkPlane plane(Place, 0);
   const PkSweptData data(plane, Contours, false);
   PkSolid* solid = nullptr;
-  R3->IResult = Kernel->Extrusion(data, Place.GetAxisZ(), values, names, contourNames, solid);
+  try {
+    R3->IResult = Kernel->Extrusion(data, Place.GetAxisZ(), values, names, contourNames, solid);
+  } catch (...) {
+    // The body being built stays the current solid, so that whoever started
+    // it can still release it.
+    R3->ISolid = current;
+    R3->IResult = rt_Error;
+    throw;
+  }
   R3->ISolid = solid;
   if (Debugging()) {
     DebugP7K.SolidWriteP7K(R3->ISolid, "D:\\drExtrusion");
@@ -166,7 +175,13 @@ PkSolid* TModelerP7K::drCutExtrusion(const PkPlacement3D& Place, RPArray<PkConto
   } else {
     PkSolid* previous = R3->ISolid;
     previous->AddRef();
-    PkSolid* tool = drExtrusion(Place, Contours, Napr, Dist, true, Angle);
+    PkSolid* tool = nullptr;
+    try {
+      tool = drExtrusion(Place, Contours, Napr, Dist, true, Angle);
+    } catch (...) {
+      previous->DecRef();
+      throw;
+    }
     if (tool)
       tool->AddRef();
     if (R3->IResult != rt_Success) {
