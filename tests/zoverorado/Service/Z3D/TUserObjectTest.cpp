@@ -27,23 +27,11 @@ public:
   int Loads = 0;
 };
 
-class UserObjectTest : public ToyTest
+class UserObjectTest : public ToyDocTest
 {
 protected:
   TOtherOperation other;
 
-  void SetUp() override
-  {
-    ToyTest::SetUp();
-    R().IDoc3D = zrapi::IZelmarDocument3DPtr(doc);
-    R().Part = part;
-  }
-  void TearDown() override
-  {
-    R().IDoc3D = nullptr;
-    R().Part = nullptr;
-    ToyTest::TearDown();
-  }
   zrapi::IUserObject3DPtr AddOther()
   {
     std::wstring w(kOtherGuid, kOtherGuid + std::strlen(kOtherGuid));

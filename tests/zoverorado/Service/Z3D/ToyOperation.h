@@ -12,6 +12,7 @@
 #include "Service/Z3D/drZ3D.h"
 #include "tests/zoverorado/Service/Z3D/Z3DFixture.h"
 
+#include "platform/zrapi/Documents.h"
 #include "platform/zrapi/Transfer.h"
 
 inline constexpr const char* kToyGuid = "{6F1C2A8E-3B4D-4E5F-9A0B-1C2D3E4F5A6B}";
@@ -120,5 +121,24 @@ protected:
   {
     Z3D::TUserObjectIf uo(Core(u.Get()).object);
     return uo->GetErrors();
+  }
+};
+
+/// The toy's part as the host-API modeler's current document and part, as a
+/// command finds them.
+class ToyDocTest : public ToyTest
+{
+protected:
+  void SetUp() override
+  {
+    ToyTest::SetUp();
+    R().IDoc3D = zrapi::IZelmarDocument3DPtr(doc);
+    R().Part = part;
+  }
+  void TearDown() override
+  {
+    R().IDoc3D = nullptr;
+    R().Part = nullptr;
+    ToyTest::TearDown();
   }
 };

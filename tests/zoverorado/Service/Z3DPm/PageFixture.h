@@ -35,21 +35,13 @@ public:
   int Stops = 0;
 };
 
-class PageTest : public ToyTest
+class PageTest : public ToyDocTest
 {
 protected:
   void SetUp() override
   {
-    ToyTest::SetUp();
+    ToyDocTest::SetUp();
     R().ProgressBar = app.GetProgressBar();
-    R().IDoc3D = zrapi::IZelmarDocument3DPtr(doc);
-    R().Part = part;
-  }
-  void TearDown() override
-  {
-    R().IDoc3D = nullptr;
-    R().Part = nullptr;
-    ToyTest::TearDown();
   }
 
   std::vector<zrapi::TessellationRecord> Store() const { return zrapi::TessellationStore(doc.Get()); }
