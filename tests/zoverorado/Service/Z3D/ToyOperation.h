@@ -12,14 +12,15 @@
 #include "Service/Z3D/drZ3D.h"
 #include "tests/zoverorado/Service/Z3D/Z3DFixture.h"
 
+#include "platform/zrapi/Documents.h"
 #include "platform/zrapi/Transfer.h"
 
 inline constexpr const char* kToyGuid = "{6F1C2A8E-3B4D-4E5F-9A0B-1C2D3E4F5A6B}";
 inline constexpr const wchar_t* kToyGuidW = L"{6F1C2A8E-3B4D-4E5F-9A0B-1C2D3E4F5A6B}";
 
-/// The toy: MakeSolid loads the height H from the block and pushes one box
-/// 10 x 20 x H of item name 7, detail 3 and suffix 1 (Tag changes the box's
-/// attributes before it is pushed).
+/// The toy: MakeSolid loads the height H from the block and pushes Boxes
+/// boxes 10 x 20 x H, the k-th at x = 20 k, of item name 7 + k, detail 3 + k
+/// and suffix 1 (Tag changes a box's attributes before it is pushed).
 class TToyOperation : public Z3D::TPlugin3D
 {
 public:
@@ -28,6 +29,7 @@ public:
   using TPlugin3D::Store;
 
   Real H = 10;
+  Integer Boxes = 1;
   Integer MakeCount = 0;
   Integer DimCount = 0;
   std::vector<Boolean> Phantoms;
@@ -56,12 +58,14 @@ public:
       Throw();
     Load(obj);
     Results.Clear();
-    PkSolid* b = BoxAt(0, 0, 10, 20, H);
-    b->SetItemName(7);
-    P7K::SetAttrDC(b, 3, 1);
-    if (Tag)
-      Tag(b);
-    Results.Add(b);
+    for (Integer k = 0; k < Boxes; ++k) {
+      PkSolid* b = BoxAt(20 * k, 0, 10, 20, H);
+      b->SetItemName(7 + k);
+      P7K::SetAttrDC(b, 3 + k, 1);
+      if (Tag)
+        Tag(b);
+      Results.Add(b);
+    }
   }
   void drDimensions(TADimension3D&) override { ++DimCount; }
 };
@@ -117,5 +121,24 @@ protected:
   {
     Z3D::TUserObjectIf uo(Core(u.Get()).object);
     return uo->GetErrors();
+  }
+};
+
+/// The toy's part as the host-API modeler's current document and part, as a
+/// command finds them.
+class ToyDocTest : public ToyTest
+{
+protected:
+  void SetUp() override
+  {
+    ToyTest::SetUp();
+    R().IDoc3D = zrapi::IZelmarDocument3DPtr(doc);
+    R().Part = part;
+  }
+  void TearDown() override
+  {
+    R().IDoc3D = nullptr;
+    R().Part = nullptr;
+    ToyTest::TearDown();
   }
 };

@@ -6,6 +6,7 @@
 
 #include "Service/Core/TDebug.h"
 #include "Service/Core/TRegistrator.h"
+#include "Service/Z3D/TSelectorZ3D.h"
 #include "Service/Modeler/drControlModel.h"
 #include "Service/P7K/drP7KMesh.h"
 #include "tests/zoverorado/Service/Z3D/ToyOperation.h"
@@ -61,7 +62,7 @@ TEST_F(ToyTest, ConstructionAndVersionCheck)
   EXPECT_EQ(op.Name, TString("Игрушка"));
   EXPECT_EQ(op.RC.Count(), 0);
   EXPECT_TRUE(op.Results.Empty());
-  EXPECT_EQ(&Z3D::Selector, &drApi::TSelectorAPI::Instance());
+  EXPECT_EQ(&Z3D::Selector.Selector, &drApi::TSelectorAPI::Instance());
 
   EXPECT_TRUE(checkCurrentZelmarFileVersion());  // 25.0 build 0
   struct Case {

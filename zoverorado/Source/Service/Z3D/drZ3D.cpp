@@ -347,8 +347,6 @@ Boolean TPlugin3D::Load(const WrapSomething& obj, TKmfData& stream)
   return true;
 }
 
-drApi::TSelectorAPI& Selector = drApi::TSelectorAPI::Instance();
-
 // Host version --------------------------------------------------------------------------------
 
 Boolean checkCurrentZelmarFileVersion()

@@ -501,7 +501,4 @@ private:
 /// The host's version is one this library accepts (25.0, build 0 or 2693).
 Boolean checkCurrentZelmarFileVersion();
 
-/// The host-API selector.
-extern drApi::TSelectorAPI& Selector;
-
 }  // namespace Z3D

@@ -1,0 +1,180 @@
+// The property-manager page of an operation's feature: construction, the
+// phantom, OK, cancel and help, directly and through the host's modal run.
+#include "Service/Z3DPm/pmUserObject3D.h"
+
+#include <gtest/gtest.h>
+
+#include "Events/WindowOGL.h"
+#include "tests/zoverorado/Service/Z3DPm/PageFixture.h"
+
+namespace {
+
+using zrapi::pbEnter;
+using zrapi::pbEsc;
+using zrapi::pbHelp;
+
+TEST_F(PageTest, ConstructionLoadsAnEditedFeatureAndBindsTheOperation)
+{
+  zrapi::IUserObject3DPtr f = Built(12);
+  Z3D::TUserObject u(op);
+  ASSERT_TRUE(u.Find(true));
+  op.H = 0;
+  {
+    TToyPage page(u);
+    EXPECT_EQ(Z3D::TpmUserObject3D::Current, &page);
+    EXPECT_TRUE(u.IsTmpObj());                   // BeginEdit made the temporary object
+    EXPECT_DOUBLE_EQ(op.H, 12);                   // and Load read it
+    EXPECT_EQ(op.Object.object, u.TmpObj.object);  // bound to the temporary object
+    EXPECT_TRUE(zrapi::IZelmarDocument3DPtr(doc)->GetEditMode());
+  }
+  EXPECT_EQ(Z3D::TpmUserObject3D::Current, nullptr);
+  EXPECT_FALSE(u.EditMode);
+  EXPECT_FALSE(zrapi::IZelmarDocument3DPtr(doc)->GetEditMode());
+
+  // A new feature: nothing loaded, the operation bound to the feature.
+  Z3D::TUserObject n(op);
+  ASSERT_TRUE(n.Create(201));
+  op.H = 7;
+  TToyPage page(n);
+  EXPECT_DOUBLE_EQ(op.H, 7);
+  EXPECT_FALSE(n.IsTmpObj());
+  EXPECT_EQ(op.Object.object, n.Obj.object);
+}
+
+TEST_F(PageTest, PhantomDrawsTheResultInTheFillColourWithBlackEdges)
+{
+  Z3D::TUserObject u(op);
+  ASSERT_TRUE(u.Create(201));
+  op.Boxes = 3;
+  TToyPage page(u);
+  page.RedrawPhantom();
+  ASSERT_EQ(op.Phantoms.size(), 1u);
+  EXPECT_TRUE(op.Phantoms[0]);
+  const std::size_t first = Store().size();
+  page.RedrawPhantom();
+  std::vector<zrapi::TessellationRecord> drawn = Store();
+  EXPECT_EQ(drawn.size(), first);  // the previous phantom's objects were deleted
+  ASSERT_GE(drawn.size(), 3u);
+  int faces = 0, edges = 0;
+  for (const zrapi::TessellationRecord& r : drawn) {
+    if (!r.Triangles.empty()) {
+      ++faces;
+      EXPECT_EQ(r.Color, 0x3F0000);
+      EXPECT_EQ(r.Optical, (std::array<double, 6>{0.5, 0.6, 0.8, 0.8, 0.2, 0.5}));
+      EXPECT_FALSE(r.NonPickable);
+      EXPECT_FALSE(r.DisableDepthTest);
+    } else {
+      ++edges;
+      EXPECT_EQ(r.Colors, std::vector<unsigned>(r.Colors.size(), 0u));
+    }
+  }
+  EXPECT_EQ(faces, 18);  // three boxes of six faces
+  EXPECT_EQ(edges, 36);
+  EXPECT_EQ(page.MeshDraw.Count(), static_cast<Integer>(drawn.size()));
+}
+
+TEST_F(PageTest, OkOnANewFeature)
+{
+  // Nothing pushed: the feature is deleted and the command ends.
+  {
+    Z3D::TUserObject u(op);
+    ASSERT_TRUE(u.Create(201));
+    op.Boxes = 0;
+    TToyPage page(u);
+    page.RedrawPhantom();
+    EXPECT_FALSE(page.ButtonClick(pbEnter));
+    EXPECT_EQ(Objects()->GetCount(), 0);
+    EXPECT_FALSE(page.Active);
+    EXPECT_EQ(page.ExitCode, 0);
+    EXPECT_EQ(page.Stops, 0);
+  }
+  // Results, OnStop false: stored and updated, the command goes on.
+  Z3D::TUserObject u(op);
+  ASSERT_TRUE(u.Create(201));
+  op.Boxes = 2;
+  op.H = 15;
+  TToyPage page(u);
+  page.StopAnswer = false;
+  page.RedrawPhantom();
+  EXPECT_FALSE(page.ButtonClick(pbEnter));
+  EXPECT_TRUE(page.Active);
+  EXPECT_EQ(page.Stops, 1);
+  EXPECT_EQ(Bodies().size(), 2u);  // the host rebuilt the feature
+  EXPECT_DOUBLE_EQ(FirstVolume(u.Api7), 200 * 15);
+  // OnStop true: the command ends; the bodies keep their thread ids.
+  page.StopAnswer = true;
+  op.H = 5;
+  EXPECT_TRUE(page.ButtonClick(pbEnter));
+  EXPECT_FALSE(page.Active);
+  EXPECT_EQ(page.ExitCode, 0);
+  zrapi::TAResult& r = ResultOf(u.Api7);
+  ASSERT_EQ(r.size(), 2u);
+  for (const zrapi::SolidResult& s : r) {
+    EXPECT_NE(s.m_idThread, 0u);
+    EXPECT_NE(s.m_idThread, Z3D::TOperationResult::ThreadAddResult);
+  }
+  EXPECT_NE(r.at(0).m_idThread, r.at(1).m_idThread);
+  EXPECT_DOUBLE_EQ(FirstVolume(u.Api7), 200 * 5);
+  EXPECT_EQ(Bodies().size(), 2u);
+}
+
+TEST_F(PageTest, CancelAndHelp)
+{
+  Z3D::TUserObject u(op);
+  ASSERT_TRUE(u.Create(201));
+  TToyPage page(u);
+  // An in-view window with the focus takes the key.
+  TWindowOGL* focused = reinterpret_cast<TWindowOGL*>(&page);
+  TWindowOGL::Focus().Focused = focused;
+  EXPECT_TRUE(page.ButtonClick(pbEsc));
+  TWindowOGL::Focus().Focused = nullptr;
+  EXPECT_EQ(Objects()->GetCount(), 1);
+  EXPECT_TRUE(page.Active);
+  // The command already ended: nothing deleted.
+  page.ExitCode = 1;
+  EXPECT_FALSE(page.ButtonClick(pbEsc));
+  EXPECT_EQ(Objects()->GetCount(), 1);
+  // A new feature: deleted, stopped with 1.
+  page.ExitCode = 0;
+  EXPECT_FALSE(page.ButtonClick(pbEsc));
+  EXPECT_EQ(Objects()->GetCount(), 0);
+  EXPECT_EQ(page.ExitCode, 1);
+  EXPECT_FALSE(page.Active);
+
+  J().Clear();
+  EXPECT_FALSE(page.ButtonClick(pbHelp));
+  std::optional<zrapi::JournalEntry> help = J().Last("IProceduresLibrary", "ShowHelp");
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->Values.at(0), "55");
+  EXPECT_FALSE(page.ButtonClick(3));
+}
+
+TEST_F(PageTest, CancelWhileEditingThroughTheModalRun)
+{
+  zrapi::IUserObject3DPtr f = Built(10);
+  const double before = FirstVolume(f);
+  ASSERT_DOUBLE_EQ(before, 2000);
+  const UInteger thread = ResultOf(f).at(0).m_idThread;
+  Z3D::TUserObject u(op);
+  ASSERT_TRUE(u.Find(true));
+  {
+    TToyPage page(u);
+    host.User().Call([&] {
+      op.H = 40;  // the user edits the height; the phantom follows
+      op.Store(u.Get());
+      page.RedrawPhantom();
+    });
+    host.User().Press(pbEsc);
+    EXPECT_TRUE(page.Run(true, false));  // the host ends the process after the cancel
+    EXPECT_FALSE(u.IsTmpObj());  // only the temporary object was dropped
+    EXPECT_EQ(Objects()->GetCount(), 1);
+  }
+  EXPECT_FALSE(u.EditMode);
+  EXPECT_DOUBLE_EQ(FirstVolume(f), before);
+  EXPECT_EQ(ResultOf(f).at(0).m_idThread, thread);
+  op.H = 0;
+  ASSERT_TRUE(op.Load(Core(f.Get())));
+  EXPECT_DOUBLE_EQ(op.H, 10);
+}
+
+}  // namespace

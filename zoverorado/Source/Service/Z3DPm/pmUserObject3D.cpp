@@ -1,0 +1,107 @@
+// The property-manager page of an operation's feature.
+#include "Service/Z3DPm/pmUserObject3D.h"
+
+#include "Events/WindowOGL.h"
+#include "Service/Core/TDebug.h"
+#include "Service/Modeler/drControlModel.h"
+#include "Service/ModelerApi/drModelerAPI.h"
+#include "Service/P7K/drP7KMesh.h"
+
+#include "platform/p7k/PkMesh.h"
+
+namespace Z3D {
+
+namespace {
+/// The help type of every property manager's help.
+constexpr Integer HelpType = 1001;
+/// The room of the phantom's mesh list.
+constexpr Integer PhantomMeshes = 1024;
+}  // namespace
+
+TpmUserObject3D* TpmUserObject3D::Current = nullptr;
+
+TpmUserObject3D::TpmUserObject3D(TUserObject& iObject, const Str& Name, const Str& Hint, eToolBar Stb, Integer HC,
+                                 const Str& NameTab)
+  : TBaseManager3D(Name, Hint, Stb, HC, NameTab, nullptr), Object(iObject)
+{
+  Current = this;
+  TPlugin3D& op = *Object.Plugin;
+  if (Object.EditMode) {
+    Object.BeginEdit();
+    op.Load(Object.Get());
+  }
+  op.Begin(Object.Get());
+}
+
+TpmUserObject3D::~TpmUserObject3D()
+{
+  Current = nullptr;
+  Object.EndEdit();
+}
+
+void TpmUserObject3D::PreparePhantom()
+{
+  TPlugin3D& op = *Object.Plugin;
+  TDebug trace;
+  TATime times(4);
+  trace.GetTime(times, false);
+  op.MakeSolid(Object.Get(), true);
+  trace.GetTime(times, false);
+
+  P7K::TAMeshObj meshes(PhantomMeshes, PhantomMeshes);
+  op.GetResultMesh(Object.Get(), meshes, PkStepData(ist_SpaceStep, 0.1));
+  trace.GetTime(times, false);
+
+  MeshDraw.Clear(false);
+  for (Integer i = 0; i < meshes.Count; ++i) {
+    TMeshApi api;
+    api = static_cast<const TMeshData&>(meshes[i]);
+    api.CF = MeshDraw.CF;
+    api.CE = TAdvColor();
+    api.CE.Color = TColor(0);
+    api.NonPickable = false;
+    api.DisableDepthTest = false;
+    MeshDraw.Add(api, meshes[i].Type);
+  }
+  const TString text("TpmUserObject3D::PreparePhantom");
+  trace.GetTime(times, true, &text);
+}
+
+Boolean TpmUserObject3D::ButtonClick(std::int32_t buttonId)
+{
+  TPlugin3D& op = *Object.Plugin;
+  switch (buttonId) {
+    case zrapi::pbEnter: {
+      if (!Object.EditMode && op.Results.Empty()) {
+        // A new feature that produced nothing.
+        Object.Delete();
+        Stop(0);
+        return false;
+      }
+      op.Store(Object.Get());
+      const Boolean updated = Object.Update();
+      if (!OnStop())
+        return false;
+      Stop(0);
+      return updated;
+    }
+    case zrapi::pbEsc:
+      // The key belongs to the in-view window that has the focus.
+      if (TWindowOGL::Focus().Focused)
+        return true;
+      if (Object.EditMode)
+        Object.DeleteTmpObj();
+      else if (ExitCode == 0) {
+        Object.Delete();
+        Stop(1);
+      }
+      return false;
+    case zrapi::pbHelp:
+      drApi::MA.OpenHelp(ControlModel.HelpFile, HelpType, HelpContext);
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace Z3D
