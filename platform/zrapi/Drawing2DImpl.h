@@ -357,7 +357,7 @@ struct ProjectedCurve {
 };
 
 /// A view; views of kinds 2, 3 and 7 are associative (`IAssociationView`).
-class ViewObject final : public Object<IView, IAssociationView> {
+class ViewObject final : public Object<IView, IAssociationView, IDrawingObject> {
  public:
   ViewObject(std::shared_ptr<HostState> host, Contents2DObject* contents, int type, int number);
   ~ViewObject() override;
@@ -394,6 +394,15 @@ class ViewObject final : public Object<IView, IAssociationView> {
   IAssociationViewElementsPtr GetAssociationViewElements() override;
   int GetCurveCount() override;
   std::vector<double> GetCurve(int index, bool& hidden) override;
+  // IDrawingObject: a view on its sheet (Sheets.cpp)
+  DrawingObjectTypeEnum GetDrawingObjectType() override;
+  int GetLayer() override;
+  bool IsCurve() override;
+  ICurve2DPtr GetCurve2D() override;
+  IZelmarAPIObjectPtr GetParent() override;
+  bool Delete() override;
+  IParametricConstraintPtr NewConstraint() override;
+  std::vector<IParametricConstraintPtr> GetConstraints() override;
 
   bool Associative() const { return type_ == vt_Arbitrary || type_ == vt_Standart || type_ == vt_Section; }
   /// Projects the source model into curves_; false when it cannot.

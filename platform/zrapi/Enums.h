@@ -82,6 +82,7 @@ enum DrawingObjectTypeEnum : int {
   zrDrTolerance = 22,    ///< a form-tolerance frame
   zrDrBase = 23,         ///< a datum designation
   zrDrViewPointer = 24,  ///< a view pointer
+  zrDrView = 30,         ///< a view, as an object of its sheet
 };
 
 /// Whether the application shows its message boxes. While messages are

@@ -383,6 +383,40 @@ std::vector<double> ViewObject::GetCurve(int index, bool& hidden) {
   return curves_[index].Points;
 }
 
+DrawingObjectTypeEnum ViewObject::GetDrawingObjectType() {
+  Rec(IDrawingObject::Name, "GetDrawingObjectType");
+  return zrDrView;
+}
+int ViewObject::GetLayer() {
+  Rec(IDrawingObject::Name, "GetLayer");
+  return 0;
+}
+bool ViewObject::IsCurve() {
+  Rec(IDrawingObject::Name, "IsCurve");
+  return false;
+}
+ICurve2DPtr ViewObject::GetCurve2D() {
+  Rec(IDrawingObject::Name, "GetCurve2D");
+  return nullptr;
+}
+IZelmarAPIObjectPtr ViewObject::GetParent() {
+  Rec(IDrawingObject::Name, "GetParent");
+  return nullptr;
+}
+bool ViewObject::Delete() {
+  // Views stay with their sheet.
+  Result(Rec(IDrawingObject::Name, "Delete"), "false (a view)");
+  return false;
+}
+IParametricConstraintPtr ViewObject::NewConstraint() {
+  Result(Rec(IDrawingObject::Name, "NewConstraint"), "none (a view)");
+  return nullptr;
+}
+std::vector<IParametricConstraintPtr> ViewObject::GetConstraints() {
+  Rec(IDrawingObject::Name, "GetConstraints");
+  return {};
+}
+
 namespace {
 
 using Vec = std::array<double, 3>;

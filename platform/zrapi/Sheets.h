@@ -332,9 +332,12 @@ class ILineDimensions3D : public IZrUnknown {
   ZRAPI_INTERFACE(ILineDimensions3D)
   virtual int GetCount() = 0;
   /// A new dimension of the type (`o3d_baselineDimension3D` only).
-  virtual IZrUnknown* Add(zrObj3dTypeEnum type) = 0;
-  /// The two objects a dimension measures between; set before `Update`.
-  virtual bool SetObjects(IZrUnknown* dimension, IModelObject* first, IModelObject* second) = 0;
+  virtual IBaseLineDimension3DPtr Add(zrObj3dTypeEnum type) = 0;
+  /// The two objects a dimension of this part measures between; false for
+  /// another part's dimension or an object of another document.
+  virtual bool SetObjects(IBaseLineDimension3D* dimension, IModelObject* first, IModelObject* second) = 0;
+  /// The objects of the dimension `index`; none out of range.
+  virtual TVOfKAO GetObjects(int index) = 0;
 };
 
 // ---------------------------------------------------------- property manager
