@@ -538,6 +538,8 @@ class Contents2DObject final : public Object<IDrawingDocument, IDocumentAttribut
   Ref<class KeeperObject> keeper_;
   std::wstring material_, materialLocation_;
   double density_ = 7800;
+  /// The baseline 3D dimensions of the document's parts, by part.
+  std::map<const void*, std::vector<Ref<class BaseLineDimObject>>> lineDims_;
   /// The document's layout sheets, property keeper: answers to queries.
   void* QuerySheets(IID id);
   void MakeSheets();

@@ -11,6 +11,7 @@
 #include "platform/p7k/PkProjection.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/zrapi/FileFormat.h"
+#include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/ModelImpl.h"
 
 namespace zrapi::detail {
@@ -590,6 +591,12 @@ void Contents2DObject::MakeSheets() {
 }
 
 void Contents2DObject::CutSheets() {
+  for (auto& [part, dims] : lineDims_)
+    for (auto& d : dims) {
+      d->part_ = nullptr;
+      d->objects_.clear();
+    }
+  lineDims_.clear();
   for (auto& s : sheets_) s->Cut();
   sheets_.clear();
   if (sheetsObj_) sheetsObj_->contents_ = nullptr;
@@ -925,6 +932,103 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
       ReadText(r, *o->texts_.back());
     }
   }
+}
+
+// ---------------------------------------------------- baseline dimensions
+
+void* PartAuxObject::QueryInterface(IID id) {
+  if (id != ILineDimensions3D::Iid) return Object::QueryInterface(id);
+  if (!OwnerDocument() || !part_) return nullptr;
+  return Make<LineDimensionsObject>(HostPtr(), part_)->QueryInterface(id);
+}
+
+DocumentObject* BaseLineDimObject::OwnerDocument() { return part_ ? part_->OwnerDocument() : nullptr; }
+
+bool BaseLineDimObject::GetHidden() {
+  Rec(IBaseLineDimension3D::Name, "GetHidden");
+  return hidden_;
+}
+
+void BaseLineDimObject::SetHidden(bool hidden) {
+  Rec(IBaseLineDimension3D::Name, "SetHidden", {JournalBool(hidden)});
+  hidden_ = hidden;
+}
+
+zrObj3dTypeEnum BaseLineDimObject::GetModelObjectType() {
+  Rec(IModelObject::Name, "GetModelObjectType");
+  return o3d_baselineDimension3D;
+}
+
+std::wstring BaseLineDimObject::GetName() {
+  Rec(IModelObject::Name, "GetName");
+  return name_;
+}
+
+void BaseLineDimObject::SetName(const std::wstring& name) {
+  Rec(IModelObject::Name, "SetName", {JournalText(name)});
+  name_ = name;
+}
+
+bool BaseLineDimObject::Update() {
+  std::size_t e = Rec(IBaseLineDimension3D::Name, "Update");
+  if (!OwnerDocument() || Injected(e, IBaseLineDimension3D::Name, "Update") != FailMode::Pass) return false;
+  if (objects_.size() != 2) {
+    Result(e, "false (no objects)");
+    return false;
+  }
+  ++updates_;
+  OwnerDocument()->Touch();
+  return true;
+}
+
+IPartPtr BaseLineDimObject::GetParentPart() {
+  Rec(IModelObject::Name, "GetParentPart");
+  return OwnerDocument() ? IPartPtr(static_cast<IPart*>(part_)) : nullptr;
+}
+
+DocumentObject* LineDimensionsObject::OwnerDocument() { return part_ ? part_->OwnerDocument() : nullptr; }
+
+std::vector<Ref<BaseLineDimObject>>* LineDimensionsObject::List() {
+  DocumentObject* doc = OwnerDocument();
+  return doc ? &doc->Contents2D().lineDims_[part_] : nullptr;
+}
+
+int LineDimensionsObject::GetCount() {
+  Rec(Kind, "GetCount");
+  auto* list = List();
+  return list ? static_cast<int>(list->size()) : 0;
+}
+
+IBaseLineDimension3DPtr LineDimensionsObject::Add(zrObj3dTypeEnum type) {
+  std::size_t e = Rec(Kind, "Add", {JournalNumber(static_cast<int>(type))});
+  auto* list = List();
+  if (!list || Injected(e, Kind, "Add") != FailMode::Pass) return nullptr;
+  if (type != o3d_baselineDimension3D) {
+    Result(e, "none (not a baseline dimension)");
+    return nullptr;
+  }
+  list->push_back(Make<BaseLineDimObject>(HostPtr(), part_));
+  Result(e, JournalObject(static_cast<IModelObject*>(list->back().Get())));
+  return IBaseLineDimension3DPtr(list->back().Get());
+}
+
+bool LineDimensionsObject::SetObjects(IBaseLineDimension3D* dimension, IModelObject* first, IModelObject* second) {
+  std::size_t e = Rec(Kind, "SetObjects", {JournalObject(dimension), JournalObject(first), JournalObject(second)});
+  auto* dim = NativeAs<BaseLineDimObject>(dimension);
+  DocumentObject* doc = OwnerDocument();
+  if (!doc || !dim || dim->part_ != part_ || !first || !second || !doc->Owns(first) || !doc->Owns(second)) {
+    Result(e, "false");
+    return false;
+  }
+  dim->objects_ = {IZelmarAPIObjectPtr::Query(first), IZelmarAPIObjectPtr::Query(second)};
+  return true;
+}
+
+TVOfKAO LineDimensionsObject::GetObjects(int index) {
+  Rec(Kind, "GetObjects", {JournalNumber(index)});
+  auto* list = List();
+  if (!list || index < 0 || index >= static_cast<int>(list->size())) return {};
+  return (*list)[index]->objects_;
 }
 
 // ----------------------------------------------------------- application

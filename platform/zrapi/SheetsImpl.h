@@ -179,6 +179,40 @@ class KeeperObject final : public Object<IPropertyKeeper> {
   Contents2DObject* contents_;
 };
 
+/// A baseline 3D dimension between two model objects of a part: recorded,
+/// kept while the session lasts (not saved with the document).
+class BaseLineDimObject final : public Object<IBaseLineDimension3D, IModelObject> {
+ public:
+  BaseLineDimObject(std::shared_ptr<HostState> host, PartObject* part) : Object(std::move(host)), part_(part) {}
+  bool GetHidden() override;
+  void SetHidden(bool hidden) override;
+  zrObj3dTypeEnum GetModelObjectType() override;
+  std::wstring GetName() override;
+  void SetName(const std::wstring& name) override;
+  bool Update() override;
+  IPartPtr GetParentPart() override;
+  DocumentObject* OwnerDocument() override;
+
+  PartObject* part_;  ///< not counted; none once the document is closed
+  std::wstring name_;
+  bool hidden_ = false;
+  int updates_ = 0;
+  TVOfKAO objects_;
+};
+
+class LineDimensionsObject final : public Object<ILineDimensions3D> {
+ public:
+  LineDimensionsObject(std::shared_ptr<HostState> host, PartObject* part) : Object(std::move(host)), part_(part) {}
+  int GetCount() override;
+  IBaseLineDimension3DPtr Add(zrObj3dTypeEnum type) override;
+  bool SetObjects(IBaseLineDimension3D* dimension, IModelObject* first, IModelObject* second) override;
+  TVOfKAO GetObjects(int index) override;
+  DocumentObject* OwnerDocument() override;
+  std::vector<Ref<BaseLineDimObject>>* List();
+
+  PartObject* part_;
+};
+
 /// True when the document type keeps properties (parts, assemblies, drawings).
 bool KeepsProperties(DocumentTypeEnum type);
 

@@ -385,3 +385,24 @@ TEST_F(SheetTest, FormatFittedToTheViewsOneByOne)
   EXPECT_EQ(first->GetY(), 187);
   EXPECT_EQ(Views()->GetView(5)->GetX(), 90);
 }
+
+TEST_F(SheetTest, BaselineDimensionBetweenTwoObjectsOfThePart)
+{
+  MA.drDimL3D(nullptr, nullptr);  // no part: nothing
+  zrapi::IZelmarDocumentPtr doc = NewPart();
+  zrapi::IModelContainerPtr part{Top(doc)};
+  IModelObjectPtr xy = part->GetDefaultObject(zrapi::o3d_planeXOY), xz = part->GetDefaultObject(zrapi::o3d_planeXOZ);
+  R().Part = Top(doc);
+  MA.drDimL3D(xy, xz);
+  zrapi::ILineDimensions3DPtr dims{zrapi::ISymbols3DContainerPtr(Top(doc))};
+  ASSERT_TRUE(dims);
+  ASSERT_EQ(dims->GetCount(), 1);
+  EXPECT_EQ(R().Obj3D->GetModelObjectType(), zrapi::o3d_baselineDimension3D);
+  const zrapi::TVOfKAO objects = dims->GetObjects(0);
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_TRUE(zrapi::IsSameObject(objects[0], xy));
+  EXPECT_TRUE(zrapi::IsSameObject(objects[1], xz));
+  EXPECT_EQ(J().Find("IBaseLineDimension3D", "Update").size(), 1u);
+  R().Part = nullptr;
+  R().Obj3D = nullptr;
+}
