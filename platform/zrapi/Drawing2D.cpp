@@ -279,7 +279,9 @@ Object2D::~Object2D() { Cut(); }
 void Object2D::Cut() {
   if (inner_) inner_->Cut();
   inner_.Reset();
+  if (textObj_) textObj_->Detach();
   textObj_.Reset();
+  for (auto& t : textObjs_) t->Detach();
   textObjs_.clear();
   if (params_) params_->Detach();
   params_.Reset();
@@ -874,6 +876,7 @@ ViewObject::ViewObject(std::shared_ptr<HostState> host, Contents2DObject* conten
 
 ViewObject::~ViewObject() {
   if (box_) box_->Cut();
+  if (elementsObj_) elementsObj_->view_ = nullptr;
 }
 
 LayerObject* ViewObject::Layer(int number) const {

@@ -53,6 +53,8 @@ class Text2DObject final : public Object<IText> {
   std::wstring GetStr() override;
   void SetStr(const std::wstring& v) override;
   DocumentObject* OwnerDocument() override;
+  /// The owner is going: the text stays valid and does nothing.
+  void Detach() { owner_ = nullptr; }
 
  private:
   std::shared_ptr<TextData> data_;

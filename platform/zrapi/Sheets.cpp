@@ -28,6 +28,12 @@ LayoutSheetObject::LayoutSheetObject(std::shared_ptr<HostState> host, Contents2D
   stamp_ = Make<StampObject>(HostPtr(), this);
 }
 
+SheetFormatObject::SheetFormatObject(std::shared_ptr<HostState> host, LayoutSheetObject* sheet)
+    : Object(std::move(host)), sheet_(sheet) {}
+
+StampObject::StampObject(std::shared_ptr<HostState> host, LayoutSheetObject* sheet)
+    : Object(std::move(host)), sheet_(sheet) {}
+
 DocumentObject* LayoutSheetObject::OwnerDocument() { return contents_ ? contents_->Doc() : nullptr; }
 
 bool LayoutSheetObject::Live(std::size_t entry) {
@@ -38,7 +44,11 @@ bool LayoutSheetObject::Live(std::size_t entry) {
 
 void LayoutSheetObject::Cut() {
   contents_ = nullptr;
-  if (stamp_) stamp_->texts_.clear();
+  if (stamp_)
+    for (auto& [cell, text] : stamp_->texts_) text->Detach();
+  // Held apart from the sheet, they still answer (and do nothing).
+  format_.Reset();
+  stamp_.Reset();
 }
 
 int LayoutSheetObject::GetLayoutStyleNumber() {
@@ -66,7 +76,7 @@ void LayoutSheetObject::SetLayoutType(std::int64_t v) {
 ISheetFormatPtr LayoutSheetObject::GetFormat() {
   std::size_t e = Rec(Kind, "GetFormat");
   if (!Live(e) || Injected(e, Kind, "GetFormat") != FailMode::Pass) return nullptr;
-  return ISheetFormatPtr(format_.Get());
+  return ISheetFormatPtr(format_.Get());  // held until the document is cut off
 }
 
 IStampPtr LayoutSheetObject::GetStamp() {
@@ -139,7 +149,7 @@ ITextPtr StampObject::GetText(int cell) {
   std::shared_ptr<TextData>& data = sheet_->data_.Cells[cell];
   if (!data) data = std::make_shared<TextData>();
   Ref<Text2DObject>& text = texts_[cell];
-  if (!text) text = Make<Text2DObject>(HostPtr(), data, sheet_);
+  if (!text) text = Make<Text2DObject>(HostPtr(), data, sheet_.Get());
   return ITextPtr(text.Get());
 }
 
@@ -863,8 +873,9 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
   sheets_.clear();
   std::uint32_t ns = r.Count(29, "sheets");
   for (std::uint32_t i = 0; i < ns; ++i) {
-    Ref<LayoutSheetObject> s = Make<LayoutSheetObject>(HostPtr(), this);
-    SheetData& d = s->data_;
+    // Listed at once, so that a damaged file cuts it off with the others.
+    sheets_.push_back(Make<LayoutSheetObject>(HostPtr(), this));
+    SheetData& d = sheets_.back()->data_;
     d.Style = r.I32();
     d.Type = static_cast<std::int64_t>(r.U64());
     d.Format = r.I32();
@@ -881,7 +892,6 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
       ReadText(r, *text);
       d.Cells[cell] = text;
     }
-    sheets_.push_back(s);
   }
   if (r.Bool()) {
     if (!specRough_) specRough_ = Make<SpecRoughObject>(HostPtr(), this);

@@ -27,9 +27,11 @@ struct SheetData {
   std::map<int, std::shared_ptr<TextData>> Cells;
 };
 
+/// The format and the title block of a sheet hold their sheet; the sheet
+/// lets them go when its document is cut off.
 class SheetFormatObject final : public Object<ISheetFormat> {
  public:
-  SheetFormatObject(std::shared_ptr<HostState> host, LayoutSheetObject* sheet) : Object(std::move(host)), sheet_(sheet) {}
+  SheetFormatObject(std::shared_ptr<HostState> host, LayoutSheetObject* sheet);
   int GetFormat() override;
   void SetFormat(int v) override;
   int GetFormatMultiplicity() override;
@@ -37,16 +39,16 @@ class SheetFormatObject final : public Object<ISheetFormat> {
   bool GetVerticalOrientation() override;
   void SetVerticalOrientation(bool v) override;
   DocumentObject* OwnerDocument() override;
-  LayoutSheetObject* sheet_;
+  Ref<LayoutSheetObject> sheet_;
 };
 
 class StampObject final : public Object<IStamp> {
  public:
-  StampObject(std::shared_ptr<HostState> host, LayoutSheetObject* sheet) : Object(std::move(host)), sheet_(sheet) {}
+  StampObject(std::shared_ptr<HostState> host, LayoutSheetObject* sheet);
   ITextPtr GetText(int cell) override;
   bool Update() override;
   DocumentObject* OwnerDocument() override;
-  LayoutSheetObject* sheet_;
+  Ref<LayoutSheetObject> sheet_;
   std::map<int, Ref<Text2DObject>> texts_;
 };
 

@@ -84,9 +84,17 @@ TEST_F(SheetsTest, SheetFormatAndTitleBlockAreKeptWithTheDrawing) {
   rough->SetAddSign(true);
   rough->Update();
 
+  IAssociationViewElementsPtr elements = IAssociationViewPtr(Views()->Add(vt_Standart))->GetAssociationViewElements();
+  ITextPtr cell = stamp->GetText(zrStPartNumber);
+
   std::wstring path = InProjects("sheet.cdw");
   ASSERT_TRUE(doc->SaveAs(path));
   ASSERT_TRUE(doc->Close(false));
+  // Held past their document, they answer and do nothing.
+  format->SetFormat(2);
+  cell->SetStr(L"поздно");
+  elements->SetHiddenLines(true);
+  EXPECT_FALSE(stamp->Update());
   IZelmarDocumentPtr again = app.GetDocuments()->Open(path, true, false);
   ASSERT_TRUE(again) << ToUtf8(app.GetZelmarError()->GetErrorText());
   ILayoutSheetPtr s2 = ILayoutSheetsPtr(again)->GetItem(0);
