@@ -90,6 +90,17 @@ void Hatch(std::ostringstream& o, Object2D* h) {
   o << "</g>\n";
 }
 
+/// The branches of a leader or frame from its base point (x, y), which is
+/// taken to the sheet.
+void Branches(std::ostringstream& o, Object2D* ob, double& x, double& y) {
+  ob->Sheet(x, y);
+  for (std::size_t i = 0; i + 1 < ob->branches_.size(); i += 2) {
+    double bx = ob->branches_[i], by = ob->branches_[i + 1];
+    ob->Sheet(bx, by);
+    Path(o, {x, y, bx, by}, Pen(2));
+  }
+}
+
 void Draw(std::ostringstream& o, Object2D* ob) {
   if (ob->Deleted()) return;
   int style = static_cast<int>(ob->Num("Style"));
@@ -131,12 +142,7 @@ void Draw(std::ostringstream& o, Object2D* ob) {
     }
     case zrDrLeader: {
       double x = ob->Num("X0"), y = ob->Num("Y0");
-      ob->Sheet(x, y);
-      for (std::size_t i = 0; i + 1 < ob->branches_.size(); i += 2) {
-        double bx = ob->branches_[i], by = ob->branches_[i + 1];
-        ob->Sheet(bx, by);
-        Path(o, {x, y, bx, by}, Pen(2));
-      }
+      Branches(o, ob, x, y);
       if (ob->Text()) {
         double w = 3.5 * std::max<std::size_t>(ob->Text()->Whole().size(), 1);
         double dir = ob->Num("ShelfDirection") == zrLSLeft ? -1 : 1;
@@ -155,12 +161,7 @@ void Draw(std::ostringstream& o, Object2D* ob) {
     }
     case zrDrTolerance: {
       double x = ob->Num("X0"), y = ob->Num("Y0");
-      ob->Sheet(x, y);
-      for (std::size_t i = 0; i + 1 < ob->branches_.size(); i += 2) {
-        double bx = ob->branches_[i], by = ob->branches_[i + 1];
-        ob->Sheet(bx, by);
-        Path(o, {x, y, bx, by}, Pen(2));
-      }
+      Branches(o, ob, x, y);
       double cx = x;
       for (const auto& t : ob->texts_) {
         double w = 3 + 2.5 * static_cast<double>(std::max<std::size_t>(t->Whole().size(), 1));

@@ -8,28 +8,31 @@ namespace drApi {
 void TModelerApi::drRough(const Real& x, const Real& y, const Real& Fi, zrRoughSignEnum Tz, const Str& S1,
                           const Str& S2, const Str& S3)
 {
-  if (isOutput() || !R3->Symbols2DContainer)
+  if (isOutput())
     return;
-  zrapi::IRoughsPtr roughs = R3->Symbols2DContainer->GetRoughs();
-  zrapi::IRoughPtr sign = roughs ? roughs->Add() : nullptr;
-  if (!sign)
-    return;
-  sign->SetX(x);
-  sign->SetY(y);
-  if (zrapi::IRoughParamsPtr params{sign}) {
-    params->SetSignType(Tz);
-    params->SetArrowType(true);
-    sign->Update();
-    params->SetShelfShown(true);
-    params->SetLeaderLength(20.0);
-    params->SetAngle(Fi);
-    const Str* texts[] = {&S1, &S2, &S3};
-    for (int i = 0; i < 3; ++i)
-      if (ITextPtr text = params->GetRoughText(i))
-        text->SetStr(ToWide(*texts[i]));
-  }
-  sign->Update();
-  R2->CurDrawingObject = IDrawingObjectPtr(sign);
+  zrapi::IRoughPtr sign = CreateHostObject(
+    R3->Symbols2DContainer, [](const ISymbols2DContainerPtr& C) { return C->GetRoughs(); },
+    [](const zrapi::IRoughsPtr& Roughs) { return Roughs->Add(); },
+    [&](const zrapi::IRoughPtr& Sign) {
+      Sign->SetX(x);
+      Sign->SetY(y);
+      zrapi::IRoughParamsPtr params{Sign};
+      if (!params)
+        return;
+      params->SetSignType(Tz);
+      params->SetArrowType(true);
+      Sign->Update();
+      params->SetShelfShown(true);
+      params->SetLeaderLength(20.0);
+      params->SetAngle(Fi);
+      const Str* texts[] = {&S1, &S2, &S3};
+      for (int i = 0; i < 3; ++i)
+        if (ITextPtr text = params->GetRoughText(i))
+          text->SetStr(ToWide(*texts[i]));
+    },
+    [](const zrapi::IRoughPtr& Sign) { Sign->Update(); });
+  if (sign)
+    R2->CurDrawingObject = IDrawingObjectPtr(sign);
 }
 
 void TModelerApi::drForm(const Real& x, const Real& y, Integer Tip, Integer S1, const Str& S2, const Str& S3)
@@ -76,41 +79,45 @@ void TModelerApi::drSupportForm(const Real& x, const Real& y, Integer Top, Integ
 
 void TModelerApi::drBase(const Real& x, const Real& y, const Real& dx, const Real& dy, const Str& S)
 {
-  if (isOutput() || !R3->Symbols2DContainer)
+  if (isOutput())
     return;
-  zrapi::IBasesPtr bases = R3->Symbols2DContainer->GetBases();
-  zrapi::IBasePtr base = bases ? bases->Add() : nullptr;
-  if (!base)
-    return;
-  base->SetX1(x);
-  base->SetY1(y);
-  base->SetX2(x + dx);
-  base->SetY2(y + dy);
-  base->SetStyle(1);
-  if (ITextPtr text = base->GetText())
-    text->SetStr(ToWide(S));
-  base->Update();
-  R2->CurDrawingObject = IDrawingObjectPtr(base);
+  zrapi::IBasePtr base = CreateHostObject(
+    R3->Symbols2DContainer, [](const ISymbols2DContainerPtr& C) { return C->GetBases(); },
+    [](const zrapi::IBasesPtr& Bases) { return Bases->Add(); },
+    [&](const zrapi::IBasePtr& Base) {
+      Base->SetX1(x);
+      Base->SetY1(y);
+      Base->SetX2(x + dx);
+      Base->SetY2(y + dy);
+      Base->SetStyle(1);
+      if (ITextPtr text = Base->GetText())
+        text->SetStr(ToWide(S));
+    },
+    [](const zrapi::IBasePtr& Base) { Base->Update(); });
+  if (base)
+    R2->CurDrawingObject = IDrawingObjectPtr(base);
 }
 
 void TModelerApi::drWPointer(const Real& x1, const Real& y1, const Real& x2, const Real& y2, const Real& Xt,
                              const Real& Yt, const Real& Hs, const Real& Ksu, const Real& Fch, const Str& S)
 {
-  if (isOutput() || !R3->Symbols2DContainer)
+  if (isOutput())
     return;
-  zrapi::IViewPointersPtr pointers = R3->Symbols2DContainer->GetViewPointers();
-  zrapi::IViewPointerPtr pointer = pointers ? pointers->Add() : nullptr;
-  if (!pointer)
-    return;
-  pointer->SetX1(x1);
-  pointer->SetY1(y1);
-  pointer->SetX2(x2);
-  pointer->SetY2(y2);
-  pointer->SetXt(Xt);
-  pointer->SetYt(Yt);
-  AddLineText(pointer->GetText(), S, Hs);
-  pointer->Update();
-  R2->CurDrawingObject = IDrawingObjectPtr(pointer);
+  zrapi::IViewPointerPtr pointer = CreateHostObject(
+    R3->Symbols2DContainer, [](const ISymbols2DContainerPtr& C) { return C->GetViewPointers(); },
+    [](const zrapi::IViewPointersPtr& Pointers) { return Pointers->Add(); },
+    [&](const zrapi::IViewPointerPtr& Pointer) {
+      Pointer->SetX1(x1);
+      Pointer->SetY1(y1);
+      Pointer->SetX2(x2);
+      Pointer->SetY2(y2);
+      Pointer->SetXt(Xt);
+      Pointer->SetYt(Yt);
+      AddLineText(Pointer->GetText(), S, Hs);
+    },
+    [](const zrapi::IViewPointerPtr& Pointer) { Pointer->Update(); });
+  if (pointer)
+    R2->CurDrawingObject = IDrawingObjectPtr(pointer);
 }
 
 void TModelerApi::drDimL3D(const IModelObjectPtr& A, const IModelObjectPtr& P)

@@ -34,16 +34,24 @@ void Place(const IViewPtr& View, const Real& x, const Real& y, const Real& Alf, 
   View->SetName(ToWide(Comment));
 }
 
+/// Under capture a view is only its placement: the transform is pushed and
+/// no object is current. True when capturing.
+Boolean CapturedView(TModelerApi& M, const Real& x, const Real& y, const Real& Alf, const Real& Scale)
+{
+  if (!M.isOutput())
+    return false;
+  M.drMtr(x, y, Alf, Scale);
+  M.R2->CurDrawingObject = nullptr;
+  return true;
+}
+
 }  // namespace
 
 void TModelerApi::drView(Integer N, const Real& x, const Real& y, const Real& Alf, const Real& Scale,
                          const Str& Comment)
 {
-  if (isOutput()) {
-    drMtr(x, y, Alf, Scale);
-    R2->CurDrawingObject = nullptr;
+  if (CapturedView(*this, x, y, Alf, Scale))
     return;
-  }
   TRegistryApi& r = *R3;
   zrapi::IDrawingDocumentPtr drawing{r.IDoc2D};
   zrapi::IViewsAndLayersManagerPtr manager = drawing ? drawing->GetViewsAndLayersManager() : nullptr;
@@ -121,11 +129,8 @@ void TModelerApi::SetProjectionParam(const zrapi::IAssociationViewPtr& AView)
 void TModelerApi::drAStView7(Integer N, const Real& x, const Real& y, const Real& Alf, const Real& Scale,
                              const Str& Comment, const Str& FName, const Str& tView)
 {
-  if (isOutput()) {
-    drMtr(x, y, Alf, Scale);
-    R2->CurDrawingObject = nullptr;
+  if (CapturedView(*this, x, y, Alf, Scale))
     return;
-  }
   zrapi::IAssociationViewPtr view;
   if (FileExists(FName))
     view = NewAssociationView(zrapi::vt_Standart, x, y, Alf, Scale, Comment);
@@ -150,11 +155,8 @@ void TModelerApi::drAStView7(Integer N, const Real& x, const Real& y, const Real
 void TModelerApi::drAStView7(const Real& x, const Real& y, const Real& Alf, const Real& Scale, const Str& Comment,
                              const Str& FName, const Str& tView)
 {
-  if (isOutput()) {
-    drMtr(x, y, Alf, Scale);
-    R2->CurDrawingObject = nullptr;
+  if (CapturedView(*this, x, y, Alf, Scale))
     return;
-  }
   zrapi::IAssociationViewPtr view = NewAssociationView(zrapi::vt_Standart, x, y, Alf, Scale, Comment);
   if (view) {
     view->SetProjectionName(ToWide(tView));
@@ -167,11 +169,8 @@ void TModelerApi::drAStView7(const Real& x, const Real& y, const Real& Alf, cons
 void TModelerApi::drAStView7(const Real& x, const Real& y, const Real& Alf, const Real& Scale, const Str& Comment,
                              const Str& FName, const TMtr3D& M2)
 {
-  if (isOutput()) {
-    drMtr(x, y, Alf, Scale);
-    R2->CurDrawingObject = nullptr;
+  if (CapturedView(*this, x, y, Alf, Scale))
     return;
-  }
   zrapi::IAssociationViewPtr view = NewAssociationView(zrapi::vt_Arbitrary, x, y, Alf, Scale, Comment);
   if (view) {
     view->SetSourceFileName(ToWide(FName));
