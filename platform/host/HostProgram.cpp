@@ -183,6 +183,30 @@ bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostrea
       }
       return ok;
     }
+    case Action::Svg: {
+      // The picture of every open drawing and fragment that has a file,
+      // beside the file: "plate.cdw" gives "plate.cdw.svg".
+      zrapi::IDocumentsPtr docs = app.GetDocuments();
+      bool ok = true;
+      for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i) {
+        zrapi::IZelmarDocumentPtr d = docs->GetItem(i);
+        if (!d || !zrapi::IDrawingDocumentPtr(zrapi::IZelmarDocument2DPtr(d))) continue;
+        std::string path = zrapi::ToUtf8(d->GetPathName());
+        if (path.empty()) {
+          err << "zrhost: drawing " << i + 1 << " has no file; save it with --save-as\n";
+          continue;
+        }
+        std::ofstream file(path + ".svg", std::ios::binary);
+        file << zrapi::DrawingSvg(d.Get());
+        if (!file.flush()) {
+          err << "zrhost: cannot write " << path << ".svg\n";
+          ok = false;
+        } else {
+          out << "wrote " << path << ".svg\n";
+        }
+      }
+      return ok;
+    }
     case Action::Select: {
       Target t;
       ParseTarget(a.Argument, t);
@@ -245,6 +269,7 @@ std::string Usage() {
          "                     (one step a line; see platform/host/README.md)\n"
          "  --picture FILE     write the last painted view of the active document (PPM)\n"
          "  --save             save every changed document that has a file\n"
+         "  --svg              write the picture of every open drawing beside its file (FILE.svg)\n"
          "  --rebuild          rebuild the active 3D document\n"
          "  --rollback N       put the rollback point of the active part after its first N\n"
          "                     features (-1: none) and rebuild it\n"
@@ -305,6 +330,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       o.Actions.push_back({Action::Select, v});
     } else if (a == "--save") {
       o.Actions.push_back({Action::Save, {}});
+    } else if (a == "--svg") {
+      o.Actions.push_back({Action::Svg, {}});
     } else if (a == "--rebuild") {
       o.Actions.push_back({Action::Rebuild, {}});
     } else if (a == "--rollback") {

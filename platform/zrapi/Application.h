@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/zrapi/Base.h"
+#include "platform/zrapi/Sheets.h"
 #include "platform/zrapi/Enums.h"
 
 namespace zrapi {
@@ -61,6 +62,9 @@ class IApplication : public IZrUnknown {
   /// The manager of the application's attribute types (`library`: the
   /// library they are kept in; empty for the application's own).
   virtual IAttrTypeMngPtr GetAttrTypeMng(const std::wstring& library) = 0;
+  /// The property manager (`kind` 1: the properties of the active
+  /// document); none for another kind.
+  virtual IPropertyMngPtr GetPropertyMng(int kind) = 0;
 };
 
 /// Services of the application that concern the running program.

@@ -40,6 +40,7 @@ class ApplicationObject final : public Object<IApplication> {
   IZelmarDocumentPtr StopProcess(int flag) override;
   bool ExecuteCommand(int commandId) override;
   IAttrTypeMngPtr GetAttrTypeMng(const std::wstring& library) override;
+  IPropertyMngPtr GetPropertyMng(int kind) override;  // Sheets.cpp
 
   // The open documents.
   const std::vector<Ref<DocumentObject>>& Documents() const { return docs_; }

@@ -9,6 +9,7 @@
 
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
+#include "platform/zrapi/SheetsImpl.h"
 
 namespace zrapi::detail {
 
@@ -30,12 +31,16 @@ const char* KindNameOf(DrawingObjectTypeEnum t) {
     case zrDrCutLine: return ICutLine::Name;
     case zrDrGroup: return IDrawingGroup::Name;
     case zrDrLeader: return ILeader::Name;
+    case zrDrRough: return IRough::Name;
+    case zrDrTolerance: return ITolerance::Name;
+    case zrDrBase: return IBase::Name;
+    case zrDrViewPointer: return IViewPointer::Name;
     default: return IDrawingObject::Name;
   }
 }
 
 bool Known(int t) {
-  return (t >= zrDrLineSeg && t <= zrDrGroup) || t == zrDrLeader;
+  return (t >= zrDrLineSeg && t <= zrDrGroup) || (t >= zrDrLeader && t <= zrDrViewPointer);
 }
 
 /// The interfaces each kind offers besides `IDrawingObject`.
@@ -57,8 +62,14 @@ bool KindOffers(DrawingObjectTypeEnum t, IID id) {
     case iid::IColouring: return t == zrDrColouring;
     case iid::ICutLine: return t == zrDrCutLine;
     case iid::ILeader:
-    case iid::IBranchs:
     case iid::IBaseLeader: return t == zrDrLeader;
+    case iid::IBranchs: return t == zrDrLeader || t == zrDrTolerance;
+    case iid::IRough:
+    case iid::IRoughParams: return t == zrDrRough;
+    case iid::ITolerance:
+    case iid::IToleranceParam: return t == zrDrTolerance;
+    case iid::IBase: return t == zrDrBase;
+    case iid::IViewPointer: return t == zrDrViewPointer;
     case iid::IDrawingGroup: return t == zrDrGroup;
     default: return false;
   }
@@ -252,7 +263,8 @@ bool ConstraintObject::Create() {
 
 Object2D::Object2D(std::shared_ptr<HostState> host, DrawingObjectTypeEnum type, ContainerObject* box)
     : Object(std::move(host)), type_(type), box_(box) {
-  if (type == zrDrText || type == zrDrCutLine || type == zrDrLeader) {
+  if (type == zrDrText || type == zrDrCutLine || type == zrDrLeader || type == zrDrBase ||
+      type == zrDrViewPointer) {
     text_ = std::make_shared<TextData>();
     textObj_ = Make<Text2DObject>(HostPtr(), text_, this);
   }
@@ -267,7 +279,10 @@ Object2D::~Object2D() { Cut(); }
 void Object2D::Cut() {
   if (inner_) inner_->Cut();
   inner_.Reset();
+  if (textObj_) textObj_->Detach();
   textObj_.Reset();
+  for (auto& t : textObjs_) t->Detach();
+  textObjs_.clear();
   if (params_) params_->Detach();
   params_.Reset();
   constraints_.clear();
@@ -761,6 +776,10 @@ Z2_COLLECTION(GetHatches, IHatches, IHatch, zrDrHatch)
 Z2_COLLECTION(GetPoints, IPoints, IPoint, zrDrPoint)
 Z2_COLLECTION(GetColourings, IColourings, IColouring, zrDrColouring)
 Z2_COLLECTION(GetCutLines, ICutLines, ICutLine, zrDrCutLine)
+Z2_COLLECTION(GetRoughs, IRoughs, IRough, zrDrRough)
+Z2_COLLECTION(GetTolerances, ITolerances, ITolerance, zrDrTolerance)
+Z2_COLLECTION(GetBases, IBases, IBase, zrDrBase)
+Z2_COLLECTION(GetViewPointers, IViewPointers, IViewPointer, zrDrViewPointer)
 #undef Z2_COLLECTION
 
 IMacroObjectsPtr ContainerObject::GetMacroObjects() {
@@ -857,6 +876,7 @@ ViewObject::ViewObject(std::shared_ptr<HostState> host, Contents2DObject* conten
 
 ViewObject::~ViewObject() {
   if (box_) box_->Cut();
+  if (elementsObj_) elementsObj_->view_ = nullptr;
 }
 
 LayerObject* ViewObject::Layer(int number) const {
@@ -883,6 +903,7 @@ void* ViewObject::QueryInterface(IID id) {
     if (!OwnerDocument() || !made_) return nullptr;
     return box_->QueryInterface(id);
   }
+  if (id == IAssociationView::Iid && !Associative()) return nullptr;
   return Object::QueryInterface(id);
 }
 
@@ -934,6 +955,7 @@ bool ViewObject::Update() {
   if (makeCurrent_) contents_->active_ = this;
   makeCurrent_ = false;
   OwnerDocument()->Touch();
+  if (Associative()) return Project(e);
   return true;
 }
 
@@ -968,7 +990,7 @@ IViewPtr ViewsObject::GetView(int number) {
 IViewPtr ViewsObject::Add(int type) {
   std::size_t e = Rec(Kind, "Add", {JournalNumber(type)});
   if (!OwnerDocument() || Injected(e, Kind, "Add") != FailMode::Pass) return nullptr;
-  if (type != zrViewUser) {
+  if (type != vt_Normal && type != vt_Arbitrary && type != vt_Standart && type != vt_Section) {
     Result(e, "none (not a view type)");
     return nullptr;
   }
@@ -1000,6 +1022,7 @@ Contents2DObject::Contents2DObject(std::shared_ptr<HostState> host, DocumentObje
     v->made_ = true;
     active_ = v;
   }
+  MakeSheets();
 }
 
 Contents2DObject::~Contents2DObject() { Cut(); }
@@ -1008,7 +1031,9 @@ void Contents2DObject::Cut() {
   for (auto& v : views_) {
     v->box_->Cut();
     v->contents_ = nullptr;
+    v->cutLine_ = nullptr;
   }
+  CutSheets();
   for (auto& g : groups_) g->Cut();
   for (auto& a : attributes_) {
     a->contents_ = nullptr;
@@ -1254,6 +1279,8 @@ void* DocumentObject::QueryContents2D(IID id) {
     if (id == IMateConstraints3D::Iid) return Contents2D().Mates().QueryInterface(id);
     return Contents2D().Projections().QueryInterface(id);
   }
+  if (id == ILayoutSheets::Iid || id == IPropertyKeeper::Iid)
+    return closed_ ? nullptr : Contents2D().QuerySheets(id);
   if (id != IDrawingDocument::Iid && id != IDocumentAttributes::Iid) return nullptr;
   if (closed_ || (id == IDrawingDocument::Iid && !Is2D(type_))) return nullptr;
   return Contents2D().QueryInterface(id);
@@ -1410,6 +1437,7 @@ void Contents2DObject::Write(Writer& w) const {
       w.Text(s);
     }
   }
+  WriteSheets(w, views, index);
 }
 
 void Contents2DObject::Read(Reader& r) {
@@ -1420,7 +1448,9 @@ void Contents2DObject::Read(Reader& r) {
   std::uint32_t nv = r.Count(49, "views");
   for (std::uint32_t i = 0; i < nv; ++i) {
     int type = r.I32(), number = r.I32();
-    if ((type != zrViewSystem && type != zrViewUser) || number < 0 || View(number))
+    if ((type != zrViewSystem && type != vt_Normal && type != vt_Arbitrary && type != vt_Standart &&
+         type != vt_Section) ||
+        number < 0 || View(number))
       r.Fail("a view of type " + std::to_string(type) + " or number " + std::to_string(number) + " that cannot be");
     ViewObject* v = NewView(type, number);
     v->made_ = true;
@@ -1561,6 +1591,8 @@ void Contents2DObject::Read(Reader& r) {
     }
     attributes_.push_back(a);
   }
+  // Files written before sheets were kept end here.
+  if (r.Left()) ReadSheets(r, views, all);
   if (Is2D(doc_->Type()) && (!View(0) || !active_)) r.Fail("the system view or the active view is missing");
 }
 

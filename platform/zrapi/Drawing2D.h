@@ -12,6 +12,7 @@
 #include "platform/zrapi/Enums.h"
 #include "platform/zrapi/InterfaceMacros.h"
 #include "platform/zrapi/Process.h"
+#include "platform/zrapi/Sheets.h"
 
 namespace zrapi {
 
@@ -26,6 +27,11 @@ class IDrawingDocument : public IZrUnknown {
   virtual IDrawingGroupsPtr GetDrawingGroups() = 0;
   /// The innermost open drawing group; none when no group is open.
   virtual IDrawingGroupPtr GetDrawingGroup() = 0;
+  /// The rectangle on the sheet that holds the objects (drawing objects or
+  /// views); false when they have no extent.
+  virtual bool GetObjectsGabarit(const TVOfKAO& objects, double& x1, double& y1, double& x2, double& y2) = 0;
+  /// The roughness sign of the sheet's other surfaces (drawings only).
+  virtual ISpecRoughPtr GetSpecRough() = 0;
 };
 
 class IViewsAndLayersManager : public IZrUnknown {
@@ -42,8 +48,9 @@ class IViews : public IZrUnknown {
   virtual IViewPtr GetItem(int index) = 0;
   /// The view of the number; none when there is none.
   virtual IViewPtr GetView(int number) = 0;
-  /// A new view of the kind (`zrViewTypeEnum`, only `zrViewUser`), numbered
-  /// after the highest number; it exists once updated.
+  /// A new view of the kind (`LtViewType`: `vt_Normal` (`zrViewUser`),
+  /// `vt_Arbitrary`, `vt_Standart`, `vt_Section`), numbered after the
+  /// highest number; it exists once updated.
   virtual IViewPtr Add(int type) = 0;
   virtual IViewPtr GetActiveView() = 0;
 };
@@ -59,6 +66,8 @@ class IView : public IZrUnknown {
   ZRAPI_REAL(Angle)
   ZRAPI_TEXT(Name)
   ZRAPI_INT(Number)
+  /// The view's display settings, kept as given.
+  ZRAPI_INT(Settings)
   virtual int GetType() = 0;
   virtual bool GetCurrent() = 0;
   /// Becomes the active view with the next update.
@@ -114,6 +123,10 @@ class ISymbols2DContainer : public IZrUnknown {
   ZRAPI_INTERFACE(ISymbols2DContainer)
   virtual ICutLinesPtr GetCutLines() = 0;
   virtual ILeadersPtr GetLeaders() = 0;
+  virtual IRoughsPtr GetRoughs() = 0;
+  virtual ITolerancesPtr GetTolerances() = 0;
+  virtual IBasesPtr GetBases() = 0;
+  virtual IViewPointersPtr GetViewPointers() = 0;
 };
 
 #define ZRAPI_COLLECTION(Coll, Item)              \

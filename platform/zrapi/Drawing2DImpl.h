@@ -11,6 +11,7 @@
 #include "platform/zrapi/Drawing2D.h"
 #include "platform/zrapi/DocumentsImpl.h"
 #include "platform/zrapi/Operations.h"
+#include "platform/zrapi/Sheets.h"
 
 namespace zrapi::detail {
 
@@ -44,7 +45,7 @@ struct TextData {
 
 class Text2DObject final : public Object<IText> {
  public:
-  Text2DObject(std::shared_ptr<HostState> host, std::shared_ptr<TextData> data, Object2D* owner)
+  Text2DObject(std::shared_ptr<HostState> host, std::shared_ptr<TextData> data, LivingObject* owner)
       : Object(std::move(host)), data_(std::move(data)), owner_(owner) {}
   int GetCount() override;
   ITextLinePtr GetLine(int index) override;
@@ -52,10 +53,12 @@ class Text2DObject final : public Object<IText> {
   std::wstring GetStr() override;
   void SetStr(const std::wstring& v) override;
   DocumentObject* OwnerDocument() override;
+  /// The owner is going: the text stays valid and does nothing.
+  void Detach() { owner_ = nullptr; }
 
  private:
   std::shared_ptr<TextData> data_;
-  Object2D* owner_;
+  LivingObject* owner_;  ///< not counted: the owner holds this text
 };
 
 class TextLine2DObject final : public Object<ITextLine> {
@@ -146,7 +149,8 @@ class MacroParamsObject final : public Object<IUserParameters> {
 /// view's placement.
 class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle, IEllipse, IDrawingText, IHatch,
                                      IHatchParam, IBoundariesObject, IPoint, IMacroObject, IColouring,
-                                     ICutLine, ILeader, IBranchs, IBaseLeader, IDrawingGroup, ICurve2D> {
+                                     ICutLine, ILeader, IBranchs, IBaseLeader, IDrawingGroup, ICurve2D,
+                                     IRough, IRoughParams, ITolerance, IToleranceParam, IBase, IViewPointer> {
  public:
   Object2D(std::shared_ptr<HostState> host, DrawingObjectTypeEnum type, ContainerObject* box);
   ~Object2D() override;
@@ -180,6 +184,13 @@ class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle
   ZRAPI_KEEP_INT(Style)
   ZRAPI_KEEP_INT(Kind)
   ZRAPI_KEEP_INT(ShelfDirection)
+  ZRAPI_KEEP_INT(SignType)
+  ZRAPI_KEEP_INT(BasePointPos)
+  ZRAPI_KEEP_REAL(LeaderLength)
+  ZRAPI_KEEP_REAL(Xt)
+  ZRAPI_KEEP_REAL(Yt)
+  ZRAPI_KEEP_BOOL(ArrowType)
+  ZRAPI_KEEP_BOOL(ShelfShown)
   ZRAPI_KEEP_BOOL(Direction)
   ZRAPI_KEEP_BOOL(KeepBoundaries)
   ZRAPI_KEEP_BOOL(Editable)
@@ -212,6 +223,13 @@ class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle
   // ICurve2D
   std::vector<double> GetPolyline(double step) override;
   double GetLength() override;
+  // IRoughParams, ITolerance, IToleranceParam (Sheets.cpp)
+  ITextPtr GetRoughText(int index) override;
+  void SetArrowType(int branch, int type) override;
+  void SetBranchPosition(int branch, int position) override;
+  int GetArrowType(int branch) override;
+  int GetBranchPosition(int branch) override;
+  ITablePtr GetTable() override;
 
   void* QueryInterface(IID id) override;
   DocumentObject* OwnerDocument() override;
@@ -242,6 +260,12 @@ class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle
   std::vector<std::uint8_t> user_;
   std::vector<Ref<ConstraintObject>> constraints_;
   std::vector<Object2D*> members_;  ///< of a group
+  /// The further texts of a symbol: a roughness sign's three, a frame's
+  /// cells (row 0, by column).
+  std::vector<std::shared_ptr<TextData>> texts_;
+  std::vector<Ref<Text2DObject>> textObjs_;
+  /// The further text `i`, made on demand.
+  Text2DObject* ExtraText(std::size_t i);
   std::int64_t color_ = 0;
   int layer_ = 0, updates_ = 0;
   bool opened_ = false, temporary_ = false;
@@ -282,6 +306,10 @@ class ContainerObject final : public Object<IDrawingContainer, ISymbols2DContain
   std::vector<IDrawingObjectPtr> GetObjects(DrawingObjectTypeEnum type) override;
   ICutLinesPtr GetCutLines() override;
   ILeadersPtr GetLeaders() override;
+  IRoughsPtr GetRoughs() override;
+  ITolerancesPtr GetTolerances() override;
+  IBasesPtr GetBases() override;
+  IViewPointersPtr GetViewPointers() override;
   DocumentObject* OwnerDocument() override;
 
   /// A new object of the type made here; none when the document is gone or
@@ -324,7 +352,14 @@ class LayersObject final : public Object<ILayers> {
   ViewObject* view_;
 };
 
-class ViewObject final : public Object<IView> {
+/// One projected curve of an associative view, in the view's coordinates.
+struct ProjectedCurve {
+  std::vector<double> Points;
+  bool Hidden = false;
+};
+
+/// A view; views of kinds 2, 3 and 7 are associative (`IAssociationView`).
+class ViewObject final : public Object<IView, IAssociationView, IDrawingObject> {
  public:
   ViewObject(std::shared_ptr<HostState> host, Contents2DObject* contents, int type, int number);
   ~ViewObject() override;
@@ -341,13 +376,39 @@ class ViewObject final : public Object<IView> {
   int GetNumber() override { return number_; }
   void SetNumber(int v) override;
   int GetType() override { return type_; }
+  int GetSettings() override { return settings_; }
+  void SetSettings(int v) override;
   bool GetCurrent() override;
   void MakeCurrent() override;
   bool Update() override;
   ILayersPtr GetLayers() override;
   void* QueryInterface(IID id) override;
   DocumentObject* OwnerDocument() override;
+  // IAssociationView (Sheets.cpp)
+  std::wstring GetSourceFileName() override { return source_; }
+  void SetSourceFileName(const std::wstring& v) override;
+  std::wstring GetProjectionName() override { return projection_; }
+  void SetProjectionName(const std::wstring& v) override;
+  void SetProjectionMatrix(const std::vector<double>& matrix) override;
+  std::vector<double> GetProjectionMatrix() override;
+  void SetCutLine(IDrawingObject* cutLine) override;
+  IDrawingObjectPtr GetCutLine() override;
+  IAssociationViewElementsPtr GetAssociationViewElements() override;
+  int GetCurveCount() override;
+  std::vector<double> GetCurve(int index, bool& hidden) override;
+  // IDrawingObject: a view on its sheet (Sheets.cpp)
+  DrawingObjectTypeEnum GetDrawingObjectType() override;
+  int GetLayer() override;
+  bool IsCurve() override;
+  ICurve2DPtr GetCurve2D() override;
+  IZelmarAPIObjectPtr GetParent() override;
+  bool Delete() override;
+  IParametricConstraintPtr NewConstraint() override;
+  std::vector<IParametricConstraintPtr> GetConstraints() override;
 
+  bool Associative() const { return type_ == vt_Arbitrary || type_ == vt_Standart || type_ == vt_Section; }
+  /// Projects the source model into curves_; false when it cannot.
+  bool Project(std::size_t entry);
   Affine Place() const { return Affine::Place(x_, y_, angle_, scale_, scale_); }
   LayerObject* Layer(int number) const;
   LayerObject* AddLayer(int number);
@@ -359,6 +420,13 @@ class ViewObject final : public Object<IView> {
   std::wstring name_;
   int currentLayer_ = 0;
   bool made_ = false, makeCurrent_ = false;
+  int settings_ = 0;
+  std::wstring source_, projection_;
+  std::vector<double> matrix_;
+  IDrawingObjectPtr cutLine_;
+  std::array<bool, 6> elements_{};
+  std::vector<ProjectedCurve> curves_;
+  Ref<class ViewElementsObject> elementsObj_;
   std::vector<Ref<LayerObject>> layers_;
   Ref<LayersObject> layersObj_;
   Ref<ContainerObject> box_;
@@ -435,6 +503,8 @@ class Contents2DObject final : public Object<IDrawingDocument, IDocumentAttribut
   IViewsAndLayersManagerPtr GetViewsAndLayersManager() override;
   IDrawingGroupsPtr GetDrawingGroups() override;
   IDrawingGroupPtr GetDrawingGroup() override;
+  bool GetObjectsGabarit(const TVOfKAO& objects, double& x1, double& y1, double& x2, double& y2) override;
+  ISpecRoughPtr GetSpecRough() override;
   std::vector<IAttributePtr> GetAttributes(std::uint64_t type, const TVOfKAO& objects) override;
   IAttributePtr AddAttribute(std::uint64_t type, const std::wstring& note, const TVOfKAO& objects) override;
   int GetCount() override;
@@ -461,6 +531,24 @@ class Contents2DObject final : public Object<IDrawingDocument, IDocumentAttribut
   std::vector<Ref<Object2D>> groups_;
   std::vector<Ref<AttributeObject>> attributes_;
   bool Read2DDone = false;
+
+  // Sheets, the other-surfaces roughness sign and the properties the
+  // document keeps (Sheets.cpp).
+  std::vector<Ref<class LayoutSheetObject>> sheets_;
+  Ref<class LayoutSheetsObject> sheetsObj_;
+  Ref<class SpecRoughObject> specRough_;
+  Ref<class KeeperObject> keeper_;
+  std::wstring material_, materialLocation_;
+  double density_ = 7800;
+  /// The baseline 3D dimensions of the document's parts, by part.
+  std::map<const void*, std::vector<Ref<class BaseLineDimObject>>> lineDims_;
+  /// The document's layout sheets, property keeper: answers to queries.
+  void* QuerySheets(IID id);
+  void MakeSheets();
+  void CutSheets();
+  void WriteSheets(Writer& w, const std::vector<ViewObject*>& views,
+                   const std::map<const void*, std::uint32_t>& index) const;
+  void ReadSheets(Reader& r, const std::vector<ViewObject*>& views, const std::vector<Object2D*>& all);
 
   /// The view projections of a 3D document.
   class ProjectionMngObject& Projections();

@@ -78,6 +78,11 @@ enum DrawingObjectTypeEnum : int {
   zrDrCutLine = 10,
   zrDrGroup = 11,
   zrDrLeader = 20,
+  zrDrRough = 21,        ///< a surface-roughness sign
+  zrDrTolerance = 22,    ///< a form-tolerance frame
+  zrDrBase = 23,         ///< a datum designation
+  zrDrViewPointer = 24,  ///< a view pointer
+  zrDrView = 30,         ///< a view, as an object of its sheet
 };
 
 /// Whether the application shows its message boxes. While messages are

@@ -124,6 +124,8 @@ class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DCon
   ISpirals3DPtr GetSpirals3D() override;
   IConjunctivePointsPtr GetConjunctivePoints() override;
   DocumentObject* OwnerDocument() override;
+  /// Also the part's baseline 3D dimensions (`ILineDimensions3D`, Sheets.cpp).
+  void* QueryInterface(IID id) override;
 
   /// A new object of the kind, journalled on the collection `coll`.
   Ref<Aux3DObject> Make3D(zrObj3dTypeEnum type, const char* kind, const char* coll, std::size_t entry);

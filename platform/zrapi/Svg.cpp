@@ -1,6 +1,8 @@
 // The SVG picture of a 2D document, for people to look at.
 #include "platform/zrapi/Drawing2DImpl.h"
+#include "platform/zrapi/SheetsImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -88,6 +90,17 @@ void Hatch(std::ostringstream& o, Object2D* h) {
   o << "</g>\n";
 }
 
+/// The branches of a leader or frame from its base point (x, y), which is
+/// taken to the sheet.
+void Branches(std::ostringstream& o, Object2D* ob, double& x, double& y) {
+  ob->Sheet(x, y);
+  for (std::size_t i = 0; i + 1 < ob->branches_.size(); i += 2) {
+    double bx = ob->branches_[i], by = ob->branches_[i + 1];
+    ob->Sheet(bx, by);
+    Path(o, {x, y, bx, by}, Pen(2));
+  }
+}
+
 void Draw(std::ostringstream& o, Object2D* ob) {
   if (ob->Deleted()) return;
   int style = static_cast<int>(ob->Num("Style"));
@@ -129,12 +142,7 @@ void Draw(std::ostringstream& o, Object2D* ob) {
     }
     case zrDrLeader: {
       double x = ob->Num("X0"), y = ob->Num("Y0");
-      ob->Sheet(x, y);
-      for (std::size_t i = 0; i + 1 < ob->branches_.size(); i += 2) {
-        double bx = ob->branches_[i], by = ob->branches_[i + 1];
-        ob->Sheet(bx, by);
-        Path(o, {x, y, bx, by}, Pen(2));
-      }
+      Branches(o, ob, x, y);
       if (ob->Text()) {
         double w = 3.5 * std::max<std::size_t>(ob->Text()->Whole().size(), 1);
         double dir = ob->Num("ShelfDirection") == zrLSLeft ? -1 : 1;
@@ -143,8 +151,98 @@ void Draw(std::ostringstream& o, Object2D* ob) {
       }
       break;
     }
+    case zrDrRough: {
+      double x = ob->Num("X"), y = ob->Num("Y");
+      ob->Sheet(x, y);
+      // The sign: a check mark, its shelf and the roughness above.
+      Path(o, {x - 2, y + 3.5, x, y, x + 4, y + 7, x + 10, y + 7}, Pen(2));
+      if (!ob->texts_.empty()) Text(o, x + 3, y + 8, 3.5, 0, ob->texts_[0]->Whole());
+      break;
+    }
+    case zrDrTolerance: {
+      double x = ob->Num("X0"), y = ob->Num("Y0");
+      Branches(o, ob, x, y);
+      double cx = x;
+      for (const auto& t : ob->texts_) {
+        double w = 3 + 2.5 * static_cast<double>(std::max<std::size_t>(t->Whole().size(), 1));
+        Path(o, {cx, y, cx + w, y, cx + w, y + 8, cx, y + 8}, Pen(2), true);
+        Text(o, cx + 1.5, y + 2, 3.5, 0, t->Whole());
+        cx += w;
+      }
+      break;
+    }
+    case zrDrBase: {
+      double x1 = ob->Num("X1"), y1 = ob->Num("Y1"), x2 = ob->Num("X2"), y2 = ob->Num("Y2");
+      ob->Sheet(x1, y1);
+      ob->Sheet(x2, y2);
+      Path(o, {x1, y1, x2, y2}, Pen(2));
+      Path(o, {x2 - 4, y2, x2 + 4, y2, x2 + 4, y2 + 8, x2 - 4, y2 + 8}, Pen(2), true);
+      if (ob->Text()) Text(o, x2 - 2, y2 + 2, 5, 0, ob->Text()->Whole());
+      break;
+    }
+    case zrDrViewPointer: {
+      double x1 = ob->Num("X1"), y1 = ob->Num("Y1"), x2 = ob->Num("X2"), y2 = ob->Num("Y2");
+      double xt = ob->Num("Xt"), yt = ob->Num("Yt");
+      ob->Sheet(x1, y1);
+      ob->Sheet(x2, y2);
+      ob->Sheet(xt, yt);
+      Path(o, {x1, y1, x2, y2}, Pen(1));
+      if (ob->Text()) Text(o, xt, yt, 7, 0, ob->Text()->Whole());
+      break;
+    }
     default:
       break;
+  }
+}
+
+/// The sheet's width and height by its format and orientation.
+void SheetSize(const detail::SheetData& d, double& w, double& h) {
+  static const double sizes[5][2] = {{841, 1189}, {594, 841}, {420, 594}, {297, 420}, {210, 297}};
+  const double* s = sizes[std::clamp(d.Format, 0, 4)];
+  w = d.Vertical ? s[1] : s[0] * d.Multiplicity;
+  h = d.Vertical ? s[0] * d.Multiplicity : s[1];
+}
+
+/// The sheet's edge, the drawing field's frame and the title block (our own
+/// layout of the standard block) with the texts of its cells.
+void Sheet(std::ostringstream& o, const detail::SheetData& d, double w, double h) {
+  Path(o, {0, 0, w, 0, w, h, 0, h}, Pen(2), true);
+  Path(o, {20, 5, w - 5, 5, w - 5, h - 5, 20, h - 5}, Pen(1), true);
+  const double bx = w - 5 - 185, by = 5;
+  auto rect = [&](double x1, double y1, double x2, double y2) {
+    Path(o, {bx + x1, by + y1, bx + x2, by + y1, bx + x2, by + y2, bx + x1, by + y2}, Pen(1), true);
+  };
+  rect(0, 0, 185, 55);
+  // Cells: number, x1, y1, x2, y2 inside the block (from its lower left).
+  struct Cell {
+    int N;
+    double X1, Y1, X2, Y2;
+  };
+  static const Cell cells[] = {
+      {zrStDescription, 70, 40, 185, 55}, {zrStPartNumber, 70, 15, 120, 40}, {zrStMaterial, 70, 0, 120, 15},
+      {zrStMass, 137, 25, 155, 40},       {zrStScale, 155, 25, 185, 40},     {zrStNumberOfSheets, 150, 15, 185, 25},
+      {zrStSheetNumber, 120, 15, 150, 25}, {zrStFormat, 120, 0, 185, 15},    {zrStAuthor, 0, 25, 70, 30},
+      {zrStCheckedBy, 0, 20, 70, 25},     {zrStMfgApprovedBy, 0, 15, 70, 20}, {zrStRateOfInspection, 0, 5, 70, 10},
+      {zrStApprovedBy, 0, 0, 70, 5},
+  };
+  for (const Cell& c : cells) {
+    rect(c.X1, c.Y1, c.X2, c.Y2);
+    auto it = d.Cells.find(c.N);
+    if (it == d.Cells.end() || !it->second) continue;
+    const double hgt = std::min(3.5, (c.Y2 - c.Y1) * 0.7);
+    Text(o, bx + c.X1 + (c.X1 < 70 ? 23 : 2), by + c.Y1 + (c.Y2 - c.Y1 - hgt) / 2, hgt, 0, it->second->Whole());
+  }
+}
+
+/// The projected curves of an associative view: visible lines solid, hidden
+/// ones dashed when the view shows them.
+void Associative(std::ostringstream& o, const detail::ViewObject& v) {
+  const detail::Affine place = v.Place();
+  for (const detail::ProjectedCurve& c : v.curves_) {
+    if (c.Hidden && !v.elements_[1]) continue;
+    std::vector<double> p = c.Points;
+    for (std::size_t i = 0; i + 1 < p.size(); i += 2) place.Apply(p[i], p[i + 1]);
+    Path(o, p, c.Hidden ? "stroke=\"black\" stroke-width=\"0.25\" stroke-dasharray=\"3 1.5\" fill=\"none\"" : Pen(1));
   }
 }
 
@@ -154,10 +252,27 @@ std::string DrawingSvg(IZrUnknown* document, int view) {
   IDrawingDocumentPtr d = IDrawingDocumentPtr::Query(document);
   auto* contents = detail::NativeAs<detail::Contents2DObject>(d.Get());
   std::ostringstream o;
-  o << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-50 -350 520 400\">\n";
-  if (contents)
+  const detail::SheetData* sheet = contents && view < 0 && !contents->sheets_.empty() ? &contents->sheets_[0]->data_ : nullptr;
+  double w = 0, h = 0;
+  if (sheet) {
+    SheetSize(*sheet, w, h);
+    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "mm\" height=\"" << h << "mm\" viewBox=\"0 "
+      << -h << ' ' << w << ' ' << h << "\">\n";
+    Sheet(o, *sheet, w, h);
+    if (contents->specRough_ && !contents->specRough_->text_.empty()) {
+      std::wstring t = contents->specRough_->text_;
+      if (contents->specRough_->addSign_) t += L" (\u221a)";
+      Text(o, w - 45, h - 15, 5, 0, L"\u221a" + t);
+    }
+  } else {
+    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-50 -350 520 400\">\n";
+  }
+  if (contents) {
+    for (const auto& v : contents->views_)
+      if (v->made_ && (view < 0 || v->number_ == view)) Associative(o, *v);
     for (detail::Object2D* ob : contents->AllObjects())
       if (view < 0 || (ob->Box() && ob->Box()->view_ && ob->Box()->view_->number_ == view)) Draw(o, ob);
+  }
   o << "</svg>\n";
   return o.str();
 }

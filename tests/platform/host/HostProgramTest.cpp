@@ -97,6 +97,22 @@ TEST_F(HostProgramTest, OpensRunsAndSavesDocuments) {
   EXPECT_NE(err.str().find("file not found"), std::string::npos);
 }
 
+TEST_F(HostProgramTest, WritesThePictureOfEveryOpenDrawing) {
+  std::filesystem::path file = host.Options().ProjectsDir / "sheet.cdw";
+  {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentDrawing, true);
+    zrapi::ILayoutSheetsPtr(d)->GetItem(0)->GetStamp()->GetText(zrapi::zrStPartNumber)->SetStr(L"Плита");
+    ASSERT_TRUE(d->SaveAs(zrapi::FromUtf8(file.string())));
+    d->Close(false);
+  }
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", file.string(), "--svg"}), exitOk) << err.str();
+  std::ifstream in(file.string() + ".svg");
+  std::stringstream svg;
+  svg << in.rdbuf();
+  EXPECT_NE(svg.str().find("Плита"), std::string::npos);
+  EXPECT_NE(out.str().find("wrote " + file.string() + ".svg"), std::string::npos);
+}
+
 TEST_F(HostProgramTest, RegistersOperationsAndRollsBack) {
   std::filesystem::path file = host.Options().ProjectsDir / "ops.m3d";
   {

@@ -53,6 +53,7 @@ public:
   zrapi::IApplicationEventsPtr GetApplicationEvents() override { return Host.GetApplicationEvents(); }
   zrapi::IZelmarDocumentPtr StopProcess(int flag) override { return Host.StopProcess(flag); }
   zrapi::IAttrTypeMngPtr GetAttrTypeMng(const std::wstring& l) override { return Host.GetAttrTypeMng(l); }
+  zrapi::IPropertyMngPtr GetPropertyMng(int k) override { return Host.GetPropertyMng(k); }
 
 private:
   zrapi::IApplication& Host;

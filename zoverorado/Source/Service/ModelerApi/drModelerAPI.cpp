@@ -306,6 +306,15 @@ void TModelerApi::Init(IApplication& app, const Str& ModuleName, const Str& iFon
 
   ControlModel.ExecutePath = r.Path;
   ControlModel.HelpFile = r.Path + ControlModel.HelpName;
+  // What making a detail current needs of the sheets: the mass of its file,
+  // the name of its material and the drawing field of a sheet.
+  TControlModel::Services.MassOfFile = [](const Str& FileName) { return MA.GetMassFile(FileName); };
+  TControlModel::Services.MaterialName = [](Integer Row) {
+    return AMaterial.ValidIndex(Row) ? AMaterial[Row].Name : Str();
+  };
+  TControlModel::Services.LeafLeftUp = [](Integer Format, Integer Orientation, Real& Left, Real& Top) {
+    TLeafSelector::Instance().GetLeafLeftUp(Format, Orientation, Left, Top);
+  };
 
   int major = 0, minor = 0, release = 0, build = 0;
   app.GetSystemVersion(major, minor, release, build);
@@ -359,6 +368,7 @@ void TModelerApi::Unbind()
   }
   Selector.Selection7 = nullptr;
   Selector.Choose7 = nullptr;
+  TControlModel::Services = {};
   R3->Release();
   R3->LibFont = Str();
   R2->CurDrawingObject = nullptr;

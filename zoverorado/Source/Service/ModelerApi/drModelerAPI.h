@@ -23,6 +23,7 @@
 #include "Service/Core/Types.h"
 #include "Service/Geom2D/Contour.h"
 #include "Service/Mathemat3d/Mathemat3d.h"
+#include "Service/Modeler/drLeafSelector.h"
 #include "Service/Modeler/drModeler.h"
 #include "Service/ModelerApi/drModelerApiHost.h"
 
@@ -391,6 +392,36 @@ public:
   void NextProgress(const Str& Message);
   void UpdateProgress(const Str& Message);
 
+  // Sheets, title block, views, annotations, material and mass --------------------------------
+
+  /// Opens the sheet file Name (".cdw" for a drawing, ".frw" otherwise) as
+  /// the current sheet, closing an open document of it without saving first.
+  /// Always false.
+  Boolean drOpenLeaf(const Str& Name, DocumentTypeEnum tDoc, Boolean Invisible);
+  /// Opens the title block of sheet 0 of the current document.
+  void drOpenShtamp();
+  /// Makes cell N of the open title block the current text.
+  void drColumnShtamp(Integer N);
+  /// Completes and releases the open title block.
+  void drCloseShtamp();
+  /// Material (property 9: the name and the library reference) and density
+  /// (property 10) of the current document. Typ is not used.
+  void drSetMaterial(Integer Typ, const Str& Material, const Str& Location, const Real& Dencity);
+  /// The mass of the part stored in FName; 0 when it cannot be had. The
+  /// modeler's current document, part and the active document are kept.
+  Real GetMassFile(const Str& FName);
+  /// A baseline 3D dimension between two model objects of the current part.
+  void drDimL3D(const IModelObjectPtr& A, const IModelObjectPtr& P);
+  /// An associative view of FName in the standard projection tView, made in
+  /// the active document without testing the file and without an update.
+  void drAStView7(const Real& x, const Real& y, const Real& Alf, const Real& Scale, const Str& Comment,
+                  const Str& FName, const Str& tView);
+  /// Sets the six display settings of an associative view's elements.
+  void SetProjectionParam(const zrapi::IAssociationViewPtr& AView);
+  /// The title-block cell text of a scale: "N:1" above 1, "1:N" otherwise,
+  /// with up to two decimals.
+  static Str ScaleText(const Real& Scale);
+
   // Model entities ---------------------------------------------------------------------------
 
   /// Deletes the entity from the current 3D document.
@@ -617,6 +648,10 @@ public:
               const Str& Comment) override;
   void drAStView7(Integer N, const Real& x, const Real& y, const Real& Alf, const Real& Scale, const Str& Comment,
                   const Str& FName, const Str& tView) override;
+  void drAStView7(const Real& x, const Real& y, const Real& Alf, const Real& Scale, const Str& Comment,
+                  const Str& FName, const TMtr3D& M2) override;
+  void drACutView7(const Real& x, const Real& y, const Real& Alf, const Real& Scale, const Str& Comment,
+                   IDrawingObjectPtr pCut) override;
   void drCloseView() override;
   void drCloseLeaf() override;
   void drCloseViewTDemCloseLeaf(const Str& S1, const Str& S2, const Str& S3, const Str& S4) override;
@@ -637,6 +672,7 @@ public:
               const Real& yc) override;
   void drRough(const Real& x, const Real& y, const Real& Fi, zrRoughSignEnum Tz, const Str& S1, const Str& S2,
                const Str& S3) override;
+  void drSRough(Integer Tz, Boolean Tzs, const Str& S) override;
   void drForm(const Real& x, const Real& y, Integer Tip, Integer S1, const Str& S2, const Str& S3) override;
   void drSupportForm(const Real& x, const Real& y, Integer Top, Integer Twx) override;
   void drBase(const Real& x, const Real& y, const Real& dx, const Real& dy, const Str& S) override;
@@ -669,6 +705,13 @@ public:
   void drSurfaceRotate(Integer Napr, const Real& Angle) override;
 
 private:
+  /// The associative view of kind Type in the active 2D document, placed
+  /// and named; none without one.
+  zrapi::IAssociationViewPtr NewAssociationView(zrapi::LtViewType Type, const Real& x, const Real& y,
+                                                const Real& Alf, const Real& Scale, const Str& Comment);
+  /// The end of every associative view operation: the size points restart
+  /// and the view becomes the current drawing object.
+  void AssociationViewMade(const zrapi::IAssociationViewPtr& View);
   /// A host primitive was made: it becomes the current and last object and,
   /// when asked, a boundary of the pending hatch or colouring.
   void Drawn(const IDrawingObjectPtr& Object, Boolean ToBoundaries);
@@ -740,6 +783,14 @@ public:
 
   ISelectionManagerPtr Selection7;
   IChooseManagerPtr Choose7;
+};
+
+/// The sheet format selector on the host-API modeler: fits the current
+/// sheet's format to its views and moves them to the drawing field.
+class TLeafSelectorMApi : public TLeafSelector
+{
+public:
+  void drUpdateLeafFormat() override;
 };
 
 // Process-wide objects -----------------------------------------------------------------------

@@ -193,9 +193,11 @@ void TModelerApi::drEndObj()
       // The polyline stays pending; the host has none to update yet.
       break;
     case cmForm:
-      // Form tolerances are made by the annotation item; none is pending here.
-      if (R3->Tolerance)
+      if (R3->Tolerance) {
+        R3->Tolerance->Update();
+        Assign(R3->Entity2D, IDrawingObjectPtr(R3->Tolerance));
         R3->Tolerance = nullptr;
+      }
       break;
     case cmColouring:
       if (R3->Colouring) {

@@ -1,6 +1,6 @@
 // Host types that the host-API modeler's registry holds and that the host's
-// programming interface does not declare yet: sketches, 3D polylines, form
-// tolerances, title blocks and technical requirements.
+// programming interface does not declare yet: sketches, 3D polylines and
+// technical requirements.
 // Each is an interface no host object answers yet, so a query of it gives
 // none; they become aliases of the host's own types once the host declares
 // them.
@@ -23,16 +23,16 @@
 DR_API_PENDING_HOST_TYPE(ISketch)
 /// A 3D polyline being built.
 DR_API_PENDING_HOST_TYPE(IPolyLine)
-/// A form tolerance frame being built.
-DR_API_PENDING_HOST_TYPE(ITolerance)
-/// The title block of a sheet.
-DR_API_PENDING_HOST_TYPE(IStamp)
 /// The technical-requirements block of a sheet.
 DR_API_PENDING_HOST_TYPE(ITechnicalDemand)
 
 #undef DR_API_PENDING_HOST_TYPE
 
 // Declared by the host.
+using zrapi::ITolerance;
+using zrapi::ITolerancePtr;
+using zrapi::IStamp;
+using zrapi::IStampPtr;
 using zrapi::IView;
 using zrapi::IViewPtr;
 using zrapi::IDrawingContainer;

@@ -1,0 +1,122 @@
+// Projections of bodies with hidden-line removal and their sections.
+#include "platform/p7k/PkProjection.h"
+
+#include <cmath>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <GCPnts_TangentialDeflection.hxx>
+#include <HLRAlgo_Projector.hxx>
+#include <HLRBRep_Algo.hxx>
+#include <HLRBRep_HLRToShape.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
+
+#include "platform/p7k/PkFailureImpl.h"
+#include "platform/p7k/PkOcctImpl.h"
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopoImpl.h"
+
+namespace {
+
+/// The edges of `shape` as polylines; `map` takes a point of an edge to the
+/// view's plane.
+template <class Map>
+void Collect(const TopoDS_Shape& shape, double deflection, bool hidden, bool section, Map map,
+             std::vector<PkProjectedLine>& out) {
+  if (shape.IsNull()) return;
+  for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    BRepAdaptor_Curve curve(edge);
+    GCPnts_TangentialDeflection points(curve, 0.1, deflection, 2);
+    if (points.NbPoints() < 2) continue;
+    PkProjectedLine line;
+    line.hidden = hidden;
+    line.section = section;
+    for (int i = 1; i <= points.NbPoints(); ++i) line.points.push_back(map(points.Value(i)));
+    out.push_back(std::move(line));
+  }
+}
+
+}  // namespace
+
+PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
+                           const PkSectionPlane* section, double deflection, std::vector<PkProjectedLine>& out) {
+  PkOperation op("ProjectBodies");
+  out.clear();
+  const gp_Vec x(xDir.x, xDir.y, xDir.z), y(yDir.x, yDir.y, yDir.z);
+  if (x.Magnitude() < Math::region || y.Magnitude() < Math::region ||
+      std::fabs(x.Normalized().Dot(y.Normalized())) > 1e-6 || !(deflection > 0)) {
+    PkFail("the view's directions are not two perpendicular vectors, or the deflection is not positive");
+    return op.Done(rt_ParameterError);
+  }
+  const gp_Dir dx(x), dz(x.Crossed(y));
+  const gp_Ax2 frame(gp::Origin(), dz, dx);
+  try {
+    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
+    std::vector<TopoDS_Shape> sections;
+    int added = 0;
+    for (const PkProjectionBody& body : bodies) {
+      if (!body.solid) continue;
+      TopoDS_Shape shape = PkTopoAccess::Shape(*body.solid);
+      if (shape.IsNull()) continue;
+      gp_Trsf place;
+      if (!ToGpTrsf(body.place, place)) {
+        PkFail("a body's placement is not a rigid motion");
+        return op.Done(rt_ParameterError);
+      }
+      shape = BRepBuilderAPI_Transform(shape, place, true).Shape();
+      if (section) {
+        const gp_Pnt o(section->origin.x, section->origin.y, section->origin.z);
+        const gp_Dir n(section->normal.x, section->normal.y, section->normal.z);
+        const gp_Pln plane(o, n);
+        // The half-space behind the plane is taken away.
+        TopoDS_Face face = BRepBuilderAPI_MakeFace(plane).Face();
+        TopoDS_Solid behind = BRepPrimAPI_MakeHalfSpace(face, o.Translated(-gp_Vec(n))).Solid();
+        BRepAlgoAPI_Section cut(shape, plane, true);
+        if (cut.IsDone()) sections.push_back(cut.Shape());
+        BRepAlgoAPI_Cut kept(shape, behind);
+        if (!kept.IsDone()) {
+          PkFail("a body could not be cut by the section plane");
+          return op.Done(rt_SolidError);
+        }
+        shape = kept.Shape();
+      }
+      algo->Add(shape);
+      ++added;
+    }
+    if (!added) return op.Done(rt_Empty);
+    algo->Projector(HLRAlgo_Projector(frame));
+    algo->Update();
+    algo->Hide();
+    HLRBRep_HLRToShape shapes(algo);
+    auto flat = [](const gp_Pnt& p) { return PkCartPoint(p.X(), p.Y()); };
+    auto build = [](TopoDS_Shape s) {
+      if (!s.IsNull()) BRepLib::BuildCurves3d(s);
+      return s;
+    };
+    Collect(build(shapes.VCompound()), deflection, false, false, flat, out);
+    Collect(build(shapes.OutLineVCompound()), deflection, false, false, flat, out);
+    Collect(build(shapes.HCompound()), deflection, true, false, flat, out);
+    Collect(build(shapes.OutLineHCompound()), deflection, true, false, flat, out);
+    const gp_Dir dy = dz.Crossed(dx);
+    auto onView = [&](const gp_Pnt& p) {
+      const gp_Vec v(p.XYZ());
+      return PkCartPoint(v.Dot(gp_Vec(dx)), v.Dot(gp_Vec(dy)));
+    };
+    for (const TopoDS_Shape& s : sections) Collect(s, deflection, false, true, onView, out);
+  } catch (...) {
+    PkFailOnException();
+    out.clear();
+    return op.Done(rt_NotSupported);
+  }
+  return op.Done(out.empty() ? rt_Empty : rt_Success);
+}

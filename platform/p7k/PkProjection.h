@@ -1,0 +1,40 @@
+// Projections of bodies onto a drawing plane with hidden-line removal, and
+// sections of bodies by a plane: the curves of a drawing view.
+#pragma once
+
+#include <vector>
+
+#include "platform/p7k/PkDefs.h"
+#include "platform/p7k/PkMath.h"
+
+class PkSolid;
+
+/// A body of a projection, moved by its placement (local -> global).
+struct PkProjectionBody {
+  const PkSolid* solid = nullptr;
+  PkMatrix3D place;
+};
+
+/// A plane curve of a projection as a polyline in the view's coordinates.
+struct PkProjectedLine {
+  std::vector<PkCartPoint> points;
+  bool hidden = false;   ///< behind a face of a body
+  bool section = false;  ///< the outline of a section
+};
+
+/// The plane a section is taken by: the bodies keep what lies on the side
+/// `normal` points to.
+struct PkSectionPlane {
+  PkCartPoint3D origin;
+  PkVector3D normal;
+};
+
+/// Projects the bodies seen along the view whose x and y are the model
+/// directions `xDir` and `yDir` (xDir x yDir points at the viewer): the
+/// visible sharp edges and outlines, and the hidden ones, as polylines whose
+/// chords stray from the curves by at most `deflection`. With `section`,
+/// each body is first cut by the plane and the outline of the cut is added.
+/// rt_ParameterError for directions that are not perpendicular unit-able
+/// vectors; rt_Empty when no body gives a curve.
+PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
+                           const PkSectionPlane* section, double deflection, std::vector<PkProjectedLine>& out);

@@ -1,0 +1,301 @@
+// Drawing sheets: layout sheets with their format and title block,
+// associative and section views projected from model files, annotation
+// symbols, the extent of views, the property manager, and what the
+// document file keeps of them.
+#include <cmath>
+
+#include "tests/platform/zrapi/HostFixture.h"
+
+using namespace zrapi;
+
+namespace {
+
+class SheetsTest : public HostTest {
+ protected:
+  IZelmarDocumentPtr doc = app.GetDocuments()->Add(zrDocumentDrawing, true);
+  IDrawingDocumentPtr drawing = IDrawingDocumentPtr(IZelmarDocument2DPtr(doc));
+  IViewsPtr Views() { return drawing->GetViewsAndLayersManager()->GetViews(); }
+
+  /// A part file holding the bodies; the drawing is made active again.
+  std::wstring PartFile(const std::string& name, std::initializer_list<PkSolid*> solids) {
+    IZelmarDocumentPtr part = NewPart();
+    for (PkSolid* s : solids) host.AddBody(Top(part).Get(), s);
+    std::wstring path = InProjects(name);
+    EXPECT_TRUE(part->SaveAs(path));
+    EXPECT_TRUE(part->Close(false));
+    doc->Activate();
+    return path;
+  }
+  IViewPtr Associative(int type, double x, double y, double scale, const std::wstring& file,
+                       const std::wstring& projection) {
+    IViewPtr v = Views()->Add(type);
+    v->SetX(x);
+    v->SetY(y);
+    v->SetScale(scale);
+    IAssociationViewPtr a(v);
+    a->SetSourceFileName(file);
+    a->SetProjectionName(projection);
+    a->GetAssociationViewElements()->SetHiddenLines(true);
+    return v;
+  }
+  /// The extent of the view's curves in its own coordinates: x1, y1, x2, y2.
+  static std::array<double, 4> CurveExtent(const IAssociationViewPtr& a, bool hidden) {
+    std::array<double, 4> r{1e300, 1e300, -1e300, -1e300};
+    for (int i = 0; i < a->GetCurveCount(); ++i) {
+      bool h = false;
+      std::vector<double> p = a->GetCurve(i, h);
+      if (h != hidden) continue;
+      for (std::size_t k = 0; k + 1 < p.size(); k += 2) {
+        r[0] = std::min(r[0], p[k]), r[1] = std::min(r[1], p[k + 1]);
+        r[2] = std::max(r[2], p[k]), r[3] = std::max(r[3], p[k + 1]);
+      }
+    }
+    return r;
+  }
+  static void ExpectExtent(const std::array<double, 4>& got, const std::array<double, 4>& want) {
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << "corner value " << i;
+  }
+};
+
+TEST_F(SheetsTest, SheetFormatAndTitleBlockAreKeptWithTheDrawing) {
+  ILayoutSheetsPtr sheets(doc);
+  ASSERT_TRUE(sheets);
+  ASSERT_EQ(sheets->GetCount(), 1);
+  EXPECT_EQ(ILayoutSheetsPtr(app.GetDocuments()->Add(zrDocumentFragment, true))->GetCount(), 0);
+  EXPECT_FALSE(ILayoutSheetsPtr(NewPart()));
+  doc->Activate();
+
+  ILayoutSheetPtr sheet = sheets->GetItem(0);
+  sheet->SetLayoutStyleNumber(0);
+  sheet->SetLayoutType(1);
+  ISheetFormatPtr format = sheet->GetFormat();
+  format->SetFormat(7);  // refused
+  EXPECT_EQ(format->GetFormat(), 4);
+  format->SetFormat(0);
+  format->SetFormatMultiplicity(1);
+  format->SetVerticalOrientation(true);
+  IStampPtr stamp = sheet->GetStamp();
+  EXPECT_FALSE(stamp->GetText(0));
+  stamp->GetText(zrStPartNumber)->SetStr(L"Плита");
+  stamp->GetText(zrStScale)->SetStr(L"1:2.5");
+  EXPECT_TRUE(stamp->Update());
+  ISpecRoughPtr rough = drawing->GetSpecRough();
+  rough->SetText(L"Ra 6.3");
+  rough->SetAddSign(true);
+  rough->Update();
+
+  IAssociationViewElementsPtr elements = IAssociationViewPtr(Views()->Add(vt_Standart))->GetAssociationViewElements();
+  ITextPtr cell = stamp->GetText(zrStPartNumber);
+
+  std::wstring path = InProjects("sheet.cdw");
+  ASSERT_TRUE(doc->SaveAs(path));
+  ASSERT_TRUE(doc->Close(false));
+  // Held past their document, they answer and do nothing.
+  format->SetFormat(2);
+  cell->SetStr(L"поздно");
+  elements->SetHiddenLines(true);
+  EXPECT_FALSE(stamp->Update());
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(path, true, false);
+  ASSERT_TRUE(again) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  ILayoutSheetPtr s2 = ILayoutSheetsPtr(again)->GetItem(0);
+  EXPECT_EQ(s2->GetLayoutType(), 1);
+  EXPECT_EQ(s2->GetFormat()->GetFormat(), 0);
+  EXPECT_TRUE(s2->GetFormat()->GetVerticalOrientation());
+  EXPECT_EQ(s2->GetStamp()->GetText(zrStPartNumber)->GetStr(), L"Плита");
+  EXPECT_EQ(s2->GetStamp()->GetText(zrStScale)->GetStr(), L"1:2.5");
+  ISpecRoughPtr r2 = IDrawingDocumentPtr(IZelmarDocument2DPtr(again))->GetSpecRough();
+  EXPECT_EQ(r2->GetText(), L"Ra 6.3");
+  EXPECT_TRUE(r2->GetAddSign());
+  // The picture: an A0 sheet lying on its long side, with the cells' texts.
+  std::string svg = DrawingSvg(again.Get());
+  EXPECT_NE(svg.find("width=\"1189mm\" height=\"841mm\""), std::string::npos);
+  EXPECT_NE(svg.find("Плита"), std::string::npos);
+  EXPECT_NE(svg.find("1:2.5"), std::string::npos);
+}
+
+TEST_F(SheetsTest, StandardViewsProjectTheModelAlongTheirDirections) {
+  std::wstring file = PartFile("box.m3d", {Box(10, 20, 30)});
+  // Front: x along X, y along Z. Back: x along -X.
+  IViewPtr front = Associative(vt_Standart, 100, 50, 2, file, L"#Спереди");
+  ASSERT_TRUE(front->Update());
+  IAssociationViewPtr a(front);
+  ExpectExtent(CurveExtent(a, false), {0, 0, 10, 30});
+  IViewPtr back = Associative(vt_Standart, 0, 0, 1, file, L"#Сзади");
+  ASSERT_TRUE(back->Update());
+  ExpectExtent(CurveExtent(IAssociationViewPtr(back), false), {-10, 0, 0, 30});
+
+  // The view's extent on the sheet: its curves placed by (100, 50) at scale 2.
+  double x1, y1, x2, y2;
+  ASSERT_TRUE(drawing->GetObjectsGabarit({IZelmarAPIObjectPtr(front)}, x1, y1, x2, y2));
+  EXPECT_NEAR(x1, 100, 1e-6);
+  EXPECT_NEAR(y1, 50, 1e-6);
+  EXPECT_NEAR(x2, 120, 1e-6);
+  EXPECT_NEAR(y2, 110, 1e-6);
+
+  // An unknown projection and a missing file leave the view empty.
+  IViewPtr odd = Associative(vt_Standart, 0, 0, 1, file, L"#Наискось");
+  EXPECT_FALSE(odd->Update());
+  EXPECT_EQ(IAssociationViewPtr(odd)->GetCurveCount(), 0);
+  IViewPtr missing = Associative(vt_Standart, 0, 0, 1, InProjects("none.m3d"), L"#Спереди");
+  EXPECT_FALSE(missing->Update());
+  EXPECT_FALSE(drawing->GetObjectsGabarit({IZelmarAPIObjectPtr(missing)}, x1, y1, x2, y2));
+  EXPECT_FALSE(IAssociationViewPtr(Views()->Add(vt_Normal)));  // a plain view is not associative
+}
+
+TEST_F(SheetsTest, HiddenEdgesAndMatrixOrientation) {
+  // A low box behind a tall narrow one, seen from the front: the part of
+  // the low box behind the tall one is hidden.
+  PkSolid* rear = Box(20, 5, 5);
+  rear->Move(PkVector3D(0, 10, 0));
+  std::wstring file = PartFile("two.m3d", {Box(10, 5, 10), rear});
+  IViewPtr front = Associative(vt_Standart, 0, 0, 1, file, L"#Спереди");
+  ASSERT_TRUE(front->Update());
+  // The low box's top edge (z = 5) is hidden from x 0 to 10 and seen from
+  // 10 to 20.
+  IAssociationViewPtr fa(front);
+  double seenFrom = 1e300, hiddenFrom = 1e300;
+  for (int i = 0; i < fa->GetCurveCount(); ++i) {
+    bool h = false;
+    std::vector<double> p = fa->GetCurve(i, h);
+    bool onTop = true;
+    double x = 1e300;
+    for (std::size_t k = 0; k + 1 < p.size(); k += 2) onTop = onTop && std::fabs(p[k + 1] - 5) < 1e-6, x = std::min(x, p[k]);
+    if (onTop) (h ? hiddenFrom : seenFrom) = std::min(h ? hiddenFrom : seenFrom, x);
+  }
+  EXPECT_NEAR(seenFrom, 10, 1e-6);
+  EXPECT_NEAR(hiddenFrom, 0, 1e-6);
+
+  // A matrix: rows 0 and 1 the model directions shown as x and y (top view).
+  IViewPtr top = Views()->Add(vt_Arbitrary);
+  IAssociationViewPtr a(top);
+  a->SetSourceFileName(file);
+  a->SetProjectionMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  ASSERT_TRUE(top->Update());
+  ExpectExtent(CurveExtent(a, false), {0, 0, 20, 15});
+}
+
+TEST_F(SheetsTest, SectionViewCutsTheModelOfTheViewItsLineLiesIn) {
+  std::wstring file = PartFile("box.m3d", {Box(10, 20, 30)});
+  IViewPtr front = Associative(vt_Standart, 0, 0, 1, file, L"#Спереди");
+  ASSERT_TRUE(front->Update());
+  // A cut line up the front view at x = 4; the arrows point to +x.
+  ICutLinePtr line = ISymbols2DContainerPtr(front)->GetCutLines()->Add();
+  line->SetPoints({4, -5, 4, 35});
+  line->Update();
+  IViewPtr section = Views()->Add(vt_Section);
+  IAssociationViewPtr a(section);
+  a->SetCutLine(IDrawingObjectPtr(line).Get());
+  ASSERT_TRUE(section->Update());
+  // Seen towards +x: x along Z, y along Y; the kept part is x 4 to 10.
+  ExpectExtent(CurveExtent(a, false), {0, 0, 30, 20});
+
+  // A cut line in a plain view gives a section without geometry.
+  IViewPtr plain = Views()->Add(vt_Normal);
+  plain->Update();
+  ICutLinePtr other = ISymbols2DContainerPtr(plain)->GetCutLines()->Add();
+  other->SetPoints({0, 0, 10, 0});
+  other->Update();
+  IViewPtr empty = Views()->Add(vt_Section);
+  IAssociationViewPtr(empty)->SetCutLine(IDrawingObjectPtr(other).Get());
+  EXPECT_TRUE(empty->Update());
+  EXPECT_EQ(IAssociationViewPtr(empty)->GetCurveCount(), 0);
+
+  std::wstring path = InProjects("views.cdw");
+  ASSERT_TRUE(doc->SaveAs(path));
+  ASSERT_TRUE(doc->Close(false));
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(path, true, false);
+  ASSERT_TRUE(again) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  IViewsPtr views = IDrawingDocumentPtr(IZelmarDocument2DPtr(again))->GetViewsAndLayersManager()->GetViews();
+  IAssociationViewPtr f2(views->GetView(1)), s2(views->GetView(2));
+  EXPECT_EQ(f2->GetProjectionName(), L"#Спереди");
+  EXPECT_EQ(f2->GetSourceFileName(), file);
+  EXPECT_TRUE(f2->GetAssociationViewElements()->GetHiddenLines());
+  EXPECT_EQ(s2->GetCurveCount(), a->GetCurveCount());
+  EXPECT_TRUE(ICutLinePtr(s2->GetCutLine()));
+}
+
+TEST_F(SheetsTest, AnnotationSymbolsKeepTheirTextsAndCells) {
+  IViewPtr v = Views()->Add(vt_Normal);
+  v->Update();
+  ISymbols2DContainerPtr symbols(v);
+  IRoughPtr rough = symbols->GetRoughs()->Add();
+  rough->SetX(5);
+  IRoughParamsPtr params(rough);
+  params->SetSignType(1);
+  params->SetLeaderLength(20);
+  params->GetRoughText(0)->SetStr(L"Ra 3.2");
+  EXPECT_FALSE(params->GetRoughText(3));
+  rough->Update();
+
+  ITolerancePtr frame = symbols->GetTolerances()->Add();
+  IToleranceParamPtr tp(frame);
+  ITablePtr table = tp->GetTable();
+  EXPECT_EQ(table->GetColumnsCount(), 1);
+  EXPECT_TRUE(table->AddColumn(-1, 1));
+  EXPECT_TRUE(table->AddColumn(-1, 1));
+  EXPECT_FALSE(table->AddColumn(-1, 0));
+  table->GetCell(0, 0)->GetText()->SetStr(L"7");
+  table->GetCell(0, 2)->GetText()->SetStr(L"А");
+  EXPECT_FALSE(table->GetCell(1, 0));
+  IBranchsPtr branches(frame);
+  branches->AddBranchByPoint(-1, 10, 10);
+  frame->SetArrowType(0, 2);
+  frame->Update();
+
+  IBasePtr base = symbols->GetBases()->Add();
+  base->SetX2(3);
+  base->GetText()->SetStr(L"Б");
+  base->Update();
+  IViewPointerPtr pointer = symbols->GetViewPointers()->Add();
+  pointer->GetText()->SetStr(L"В");
+  pointer->Update();
+
+  std::wstring path = InProjects("symbols.cdw");
+  ASSERT_TRUE(doc->SaveAs(path));
+  ASSERT_TRUE(doc->Close(false));
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(path, true, false);
+  ASSERT_TRUE(again) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  ISymbols2DContainerPtr s2(IDrawingDocumentPtr(IZelmarDocument2DPtr(again))
+                                ->GetViewsAndLayersManager()->GetViews()->GetView(1));
+  IRoughParamsPtr p2(s2->GetRoughs()->GetItem(0));
+  EXPECT_EQ(p2->GetSignType(), 1);
+  EXPECT_EQ(p2->GetRoughText(0)->GetStr(), L"Ra 3.2");
+  ITolerancePtr f2 = s2->GetTolerances()->GetItem(0);
+  ITablePtr t2 = IToleranceParamPtr(f2)->GetTable();
+  EXPECT_EQ(t2->GetColumnsCount(), 3);
+  EXPECT_EQ(t2->GetCell(0, 0)->GetText()->GetStr(), L"7");
+  EXPECT_EQ(t2->GetCell(0, 2)->GetText()->GetStr(), L"А");
+  EXPECT_EQ(f2->GetArrowType(0), 2);
+  EXPECT_EQ(IBranchsPtr(f2)->GetBranchCount(), 1);
+  EXPECT_EQ(s2->GetBases()->GetItem(0)->GetText()->GetStr(), L"Б");
+  EXPECT_EQ(s2->GetViewPointers()->GetItem(0)->GetText()->GetStr(), L"В");
+}
+
+TEST_F(SheetsTest, MaterialAndDensityGoToTheActiveDocument) {
+  IPropertyMngPtr mng = app.GetPropertyMng(1);
+  ASSERT_TRUE(mng);
+  EXPECT_FALSE(app.GetPropertyMng(2));
+  EXPECT_FALSE(mng->GetProperty(11));
+
+  IZelmarDocumentPtr part = NewPart();
+  host.AddBody(Top(part).Get(), Box(10, 10, 10));
+  IPropertyPtr material = mng->GetProperty(9);
+  material->SetTexts({L"Сталь 45"});
+  material->SetText(L"Material:V1");
+  EXPECT_TRUE(material->Apply());
+  IPropertyPtr density = mng->GetProperty(10);
+  density->SetNumbers({2000});
+  EXPECT_TRUE(density->Apply());
+  // 1000 mm3 at 2000 kg/m3.
+  EXPECT_NEAR(Top(part)->GetMass(), 0.002, 1e-12);
+  IPropertyKeeperPtr keeper(part);
+  EXPECT_EQ(keeper->GetMaterial(), L"Сталь 45");
+  EXPECT_EQ(keeper->GetMaterialLocation(), L"Material:V1");
+
+  // A fragment keeps no properties.
+  IZelmarDocumentPtr fragment = app.GetDocuments()->Add(zrDocumentFragment, true);
+  EXPECT_FALSE(IPropertyKeeperPtr(fragment));
+  EXPECT_FALSE(density->Apply());
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The sheet format selector and the material table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "Service/Modeler/drLeafSelector.h"
+
+namespace {
+
+TEST(LeafSelector, ChoosesTheFirstFormatWhoseRuleHolds)
+{
+  const TLeafSelector& s = TLeafSelector::Instance();
+  // extent, then format and orientation
+  const std::tuple<Real, Real, Integer, Integer> cases[] = {
+    {169, 266, 4, 0},    // A4 portrait
+    {170, 267, 3, 0},    // 210 is not below 210; 297 + 55 < 420
+    {200, 200, 3, 1},    // 240 > 235 adds 55: 285 < 297
+    {300, 300, 2, 1},
+    {500, 500, 1, 1},
+    {500, 700, 1, 0},
+    {2000, 2000, 0, 1},  // otherwise A0 landscape
+  };
+  for (const auto& [dx, dy, format, orientation] : cases) {
+    Integer f = -1, o = -1;
+    s.ChoiceFormat(dx, dy, f, o);
+    EXPECT_EQ(f, format) << dx << " x " << dy;
+    EXPECT_EQ(o, orientation) << dx << " x " << dy;
+  }
+}
+
+TEST(LeafSelector, UpperLeftCornerOfTheDrawingField)
+{
+  const TLeafSelector& s = TLeafSelector::Instance();
+  const std::tuple<Integer, Integer, Real> cases[] = {
+    {4, 1, 180}, {4, 0, 267}, {0, 0, 1158}, {0, 1, 810}, {3, 1, 267}, {1, 0, 810}, {9, 0, 1158},
+  };
+  for (const auto& [format, orientation, top] : cases) {
+    Real x = 0, y = 0;
+    s.GetLeafLeftUp(format, orientation, x, y);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, top) << format << "/" << orientation;
+  }
+  ASSERT_EQ(s.ASize.Count, 10);
+  EXPECT_EQ(s.ASize[9].x, 297);
+  EXPECT_EQ(s.ASize[9].y, 210);
+  EXPECT_EQ(&s, &TLeafSelector::Instance());
+}
+
+TEST(MaterialTable, ThirteenRowsOfSteelDensityAndPaddedNames)
+{
+  ASSERT_EQ(AMaterial.Count, 13);
+  for (Integer i = 0; i < AMaterial.Count; ++i) {
+    EXPECT_EQ(AMaterial[i].Density, 7800) << i;
+    EXPECT_EQ(AMaterial[i].Name.Length(), 31) << i;
+    EXPECT_EQ(AMaterial[i].Location.Length(), 42) << i;
+  }
+  EXPECT_EQ(AMaterial[1].Location.toUtf8(), "Material:V2841BAA5D9BA498CABDE810A39861298");
+  EXPECT_EQ(AMaterial[0].Location.toUtf8(), std::string(42, ' '));
+  EXPECT_EQ(AMaterial[10].Location.toUtf8(), std::string(42, ' '));
+  // Latin letters where the host library spells them so.
+  EXPECT_EQ(AMaterial[5].Name.toUtf8().substr(0, 1), "C");
+  const std::string row6 = AMaterial[6].Name.toUtf8();
+  EXPECT_EQ(row6.substr(0, 1), "C");
+  EXPECT_EQ(row6.substr(3, 1), "a");  // after the two bytes of "т"
+  EXPECT_EQ(row6.rfind("Cтaль 3  ГОСТ 380-94", 0), 0u);
+  EXPECT_EQ(AMaterial[12].Name.toUtf8().rfind("Сталь 40Х13 ГОСТ 4543-71 ", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The sheet format selector: the standard sheet (A0 to A4) and its
+// orientation for the extent of a drawing, and the upper-left corner of the
+// drawing field on such a sheet. Beside it, the built-in table of the
+// materials the die's details are made of.
+#pragma once
+
+#include "Service/Core/DString.h"
+#include "Service/Core/TArray.h"
+#include "Service/Core/Types.h"
+#include "Service/Geom2D/Mathemat.h"
+
+/// Chooses a sheet format for a drawing. Formats: 0 A0, 1 A1, 2 A2, 3 A3,
+/// 4 A4; orientation 1 landscape (long side horizontal), 0 portrait.
+class TLeafSelector
+{
+public:
+  TLeafSelector();
+  virtual ~TLeafSelector() = default;
+
+  /// The process's shared selector (a plain TLeafSelector, made on first use).
+  static TLeafSelector& Instance();
+
+  /// The format and orientation for a drawing dX wide and dY high.
+  void ChoiceFormat(const Real& dX, const Real& dY, Integer& oFormat, Integer& oOrientation) const;
+  /// The upper-left corner of the drawing field of the format.
+  void GetLeafLeftUp(Integer iFormat, Integer iOrientation, Real& x, Real& y) const;
+  /// Fits the current sheet's format and views to the drawing; nothing here.
+  virtual void drUpdateLeafFormat() {}
+
+  /// Sheet sizes (width, height): portrait and landscape of A0 to A4.
+  TArrayOf<TPoint2D> ASize;
+  Integer Format = 0;
+  Integer Orientation = 0;
+};
+
+/// One material of the table.
+struct TMaterial {
+  Str Name;      ///< padded with spaces to 31 characters
+  Str Location;  ///< "Material:V" and 32 hex digits, or 42 spaces without a reference
+  Real Density = 7800;  ///< kg/m3
+};
+
+/// The materials of the die's details (13 rows).
+extern TArrayOf<TMaterial> AMaterial;
