@@ -33,6 +33,7 @@ TessellationMngObject& DocumentObject::Tessellation() {
 
 void* DocumentObject::QueryInterface(IID id) {
   if (void* r = QueryContents2D(id)) return r;
+  if (void* r = QuerySpecification(id)) return r;
   if (id != IExternalTessellationManager::Iid) return Object::QueryInterface(id);
   if (closed_ || !Is3D(type_)) return nullptr;
   FailMode m = Host().Fail.Check(IExternalTessellationManager::Name, "QueryInterface");

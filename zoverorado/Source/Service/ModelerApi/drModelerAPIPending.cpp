@@ -8,13 +8,6 @@ namespace drApi {
 
 void TModelerApi::drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point) {}
 
-void TModelerApi::drSpcObj3D(P7K::TSectionSpc Section, const Str& Note, const IPartPtr& Part)
-{
-  TSpcRequest& request = SpcRequests.Add();
-  request.Section = Section;
-  request.Note = Note;
-}
-
 void TModelerApi::drRectAngleAxleDim3D(zrObj3dTypeEnum BasePlane, const Real& Vidst, const Real& X1, const Real& Y1, const Real& X2, const Real& Y2, Integer Attr, const Str& S1)
 {
 }
@@ -48,10 +41,6 @@ void TModelerApi::drSaveLeaf()
 }
 
 void TModelerApi::drShtamp()
-{
-}
-
-void TModelerApi::drCloseLeafSpw(Boolean Close)
 {
 }
 
@@ -124,10 +113,6 @@ void TModelerApi::drBase(const Real& x, const Real& y, const Real& dx, const Rea
 }
 
 void TModelerApi::drWPointer(const Real& x1, const Real& y1, const Real& x2, const Real& y2, const Real& Xt, const Real& Yt, const Real& Hs, const Real& Ksu, const Real& Fch, const Str& S)
-{
-}
-
-void TModelerApi::drSpcObject(P7K::TSectionSpc TypeObj, const Str& NameFileObject, Integer Pos, Integer Count)
 {
 }
 
