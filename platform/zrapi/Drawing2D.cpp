@@ -30,12 +30,12 @@ const char* KindNameOf(DrawingObjectTypeEnum t) {
     case zrDrCutLine: return ICutLine::Name;
     case zrDrGroup: return IDrawingGroup::Name;
     case zrDrLeader: return ILeader::Name;
-    default: return IDrawingObject::Name;
+    default: return DimensionKindName(t);
   }
 }
 
 bool Known(int t) {
-  return (t >= zrDrLineSeg && t <= zrDrGroup) || t == zrDrLeader;
+  return (t >= zrDrLineSeg && t <= zrDrGroup) || t == zrDrLeader || IsDimensionType(t);
 }
 
 /// The interfaces each kind offers besides `IDrawingObject`.
@@ -60,7 +60,7 @@ bool KindOffers(DrawingObjectTypeEnum t, IID id) {
     case iid::IBranchs:
     case iid::IBaseLeader: return t == zrDrLeader;
     case iid::IDrawingGroup: return t == zrDrGroup;
-    default: return false;
+    default: return DimensionOffers(t, id);
   }
 }
 

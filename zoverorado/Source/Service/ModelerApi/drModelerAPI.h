@@ -649,8 +649,16 @@ public:
   void drBase(const Real& x, const Real& y, const Real& dx, const Real& dy, const Str& S) override;
   void drWPointer(const Real& x1, const Real& y1, const Real& x2, const Real& y2, const Real& Xt, const Real& Yt,
                   const Real& Hs, const Real& Ksu, const Real& Fch, const Str& S) override;
+  /// A parametric constraint of kind T on Obj's point IObj with Obj2's point IObj2.
   void drConstraint(zrConstraintTypeEnum T, IDrawingObjectPtr Obj, Integer IObj, IDrawingObjectPtr Obj2,
                     Integer IObj2) override;
+  /// An overall-size linear dimension in the current view of the active 2D
+  /// document (arrows of kind 7, deviations +-0.02); it is not recorded as
+  /// the current object.
+  void drDimL7(const Real& iVal, const Str& Qual, const Real& Dx, const Real& Dy, Integer Pt, Integer Pn,
+               const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1,
+               const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2,
+               const Str& S3);
   void drPlaneEskis(zrObj3dTypeEnum BasePlane, Real Distance, Real Angle, const Str& Name) override;
   void AddDetail(const Real& x, const Real& y, const Real& z, const Str& DetailName, Boolean ReverseZ,
                  Boolean ExternalFile) override;
@@ -680,7 +688,13 @@ private:
   void Drawn(const IDrawingObjectPtr& Object, Boolean ToBoundaries);
   // Refreshes IDoc3D (and the tessellation manager) from IDoc.
   void Take3DOf(const IZelmarDocumentPtr& Doc);
+  // A dimension was made: Obj3D and the current drawing object.
+  void DimensionMade(const IDrawingObjectPtr& Dim);
 };
+
+/// The symbols container of the current view of a 2D document; none when
+/// any step gives none.
+ISymbols2DContainerPtr GetSymbols2DContainer(const IZelmarDocument2DPtr& Doc);
 
 /// The creation pattern of a host object: the container of the place, the
 /// collection of the kind (Collection), a new object (AddNew), its

@@ -76,26 +76,6 @@ void TModelerApi::drCloseViewTDemCloseLeaf(const Str& S1, const Str& S2, const S
 {
 }
 
-void TModelerApi::SetDimAssociateVariable(IDrawingObjectPtr Dim, const Str& Expresion)
-{
-}
-
-void TModelerApi::drDimL(const Real& Val, const Str& Qual, const Real& Dx, const Real& Dy, Integer Pt, Integer Pn, const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1, const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2, const Str& S3)
-{
-}
-
-void TModelerApi::drDimD(const Real& Val, const Str& Qual, const Real& FBase, Integer Pt, Integer Pn, const Real& x, const Real& y, Integer t, const Str& S1, const Str& S2, const Str& S3)
-{
-}
-
-void TModelerApi::drDimR(const Real& Val, const Str& Qual, const Real& FBase, const Real& Drl, Integer Pt, Integer Pn, const Real& xc, const Real& yc, Integer t, Integer Po, const Str& S1, const Str& S2, const Str& S3)
-{
-}
-
-void TModelerApi::drDimA(const Real& Val, Integer Napr, const Real& FBase, const Real& Rr, Integer Pt, Integer Pn, const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1, const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S, const Real& xc, const Real& yc)
-{
-}
-
 void TModelerApi::drRough(const Real& x, const Real& y, const Real& Fi, zrRoughSignEnum Tz, const Str& S1, const Str& S2, const Str& S3)
 {
 }
@@ -113,10 +93,6 @@ void TModelerApi::drBase(const Real& x, const Real& y, const Real& dx, const Rea
 }
 
 void TModelerApi::drWPointer(const Real& x1, const Real& y1, const Real& x2, const Real& y2, const Real& Xt, const Real& Yt, const Real& Hs, const Real& Ksu, const Real& Fch, const Str& S)
-{
-}
-
-void TModelerApi::drConstraint(zrConstraintTypeEnum T, IDrawingObjectPtr Obj, Integer IObj, IDrawingObjectPtr Obj2, Integer IObj2)
 {
 }
 
