@@ -515,9 +515,13 @@ std::string SpecificationCsv(IZrUnknown* document) {
   std::string t = "Раздел;Позиция;Обозначение;Наименование;Количество;Примечание;Файлы\r\n";
   for (const SpcObjectData* o : objects) {
     t += CsvField(SectionName(o->Section));
-    for (int column : {zrSColumnPosition, zrSColumnMark, zrSColumnName, zrSColumnCount, zrSColumnNote})
-      t += ";" + CsvField(o->Column(column));
-    t += ";" + CsvField(Files(*o, L"|")) + "\r\n";
+    for (int column : {zrSColumnPosition, zrSColumnMark, zrSColumnName, zrSColumnCount, zrSColumnNote}) {
+      t += ';';
+      t += CsvField(o->Column(column));
+    }
+    t += ';';
+    t += CsvField(Files(*o, L"|"));
+    t += "\r\n";
   }
   return t;
 }

@@ -27,22 +27,18 @@ enum : IID {
 };
 }  // namespace iid
 
-class ISpecificationDocument;
-using ISpecificationDocumentPtr = SmartPtr<ISpecificationDocument, iid::ISpecificationDocument>;
-class ISpecificationDescriptions;
-using ISpecificationDescriptionsPtr = SmartPtr<ISpecificationDescriptions, iid::ISpecificationDescriptions>;
-class ISpecificationDescription;
-using ISpecificationDescriptionPtr = SmartPtr<ISpecificationDescription, iid::ISpecificationDescription>;
-class ISpecificationBaseObjects;
-using ISpecificationBaseObjectsPtr = SmartPtr<ISpecificationBaseObjects, iid::ISpecificationBaseObjects>;
-class ISpecificationBaseObject;
-using ISpecificationBaseObjectPtr = SmartPtr<ISpecificationBaseObject, iid::ISpecificationBaseObject>;
-class ISpecificationColumns;
-using ISpecificationColumnsPtr = SmartPtr<ISpecificationColumns, iid::ISpecificationColumns>;
-class ISpecificationColumn;
-using ISpecificationColumnPtr = SmartPtr<ISpecificationColumn, iid::ISpecificationColumn>;
-class IAttachedDocuments;
-using IAttachedDocumentsPtr = SmartPtr<IAttachedDocuments, iid::IAttachedDocuments>;
+#define ZRAPI_SPECIFICATION_FORWARD(Name) \
+  class Name;                             \
+  using Name##Ptr = SmartPtr<Name, iid::Name>;
+ZRAPI_SPECIFICATION_FORWARD(ISpecificationDocument)
+ZRAPI_SPECIFICATION_FORWARD(ISpecificationDescriptions)
+ZRAPI_SPECIFICATION_FORWARD(ISpecificationDescription)
+ZRAPI_SPECIFICATION_FORWARD(ISpecificationBaseObjects)
+ZRAPI_SPECIFICATION_FORWARD(ISpecificationBaseObject)
+ZRAPI_SPECIFICATION_FORWARD(ISpecificationColumns)
+ZRAPI_SPECIFICATION_FORWARD(ISpecificationColumn)
+ZRAPI_SPECIFICATION_FORWARD(IAttachedDocuments)
+#undef ZRAPI_SPECIFICATION_FORWARD
 
 /// The columns of a specification line.
 enum zrSpecificationColumnTypeEnum : int {

@@ -768,7 +768,8 @@ public:
 extern TModelerApi MA;
 /// The transform stack of MA's registry.
 extern TTransf2D& Transf2D;
-/// The contour that mirrors the parametric host primitives.
+/// The contour that mirrors the parametric host primitives; each element
+/// carries its host drawing object in Obj (a zrapi::IDrawingObject*, not owned).
 extern TContourAPI ParametricData;
 /// The components inserted by detail number (room for 256).
 extern TADetailPart ADP;

@@ -76,6 +76,29 @@ void NewConstraint(const IDrawingObjectPtr& Dim, zrConstraintTypeEnum Kind, Inte
   c->Create();
 }
 
+/// The two points of a linear or angular dimension.
+template <class TDim>
+void SetEnds(const TDim& D, const Real& x1, const Real& y1, const Real& x2, const Real& y2)
+{
+  D->SetX1(x1);
+  D->SetY1(y1);
+  D->SetX2(x2);
+  D->SetY2(y2);
+}
+
+/// The circle of a diametral or radial dimension, its line at 45 degrees;
+/// updated at once, before its texts.
+template <class TDim>
+void SetCircle(const TDim& D, const Real& xc, const Real& yc, const Real& R)
+{
+  D->SetXc(xc);
+  D->SetYc(yc);
+  D->SetRadius(R);
+  D->SetDimensionType(1);
+  D->SetAngle(45.0);
+  D->Update();
+}
+
 /// The call a dimension takes before constraints are added to it.
 void PrepareConstraints(const IDrawingObjectPtr& Dim)
 {
@@ -111,10 +134,7 @@ void TModelerApi::drDimL(const Real& iVal, const Str& Qual, const Real& Dx, cons
   zrapi::ILineDimensionPtr d = dims ? dims->Add() : nullptr;
   if (!d)
     return;
-  d->SetX1(x1);
-  d->SetY1(y1);
-  d->SetX2(x2);
-  d->SetY2(y2);
+  SetEnds(d, x1, y1, x2, y2);
   d->SetOrientation(Orientation(Dx, Dy));
   d->SetAngle(DirectionAngle(Dx, Dy));
   SetTexts(zrapi::IDimensionTextPtr(d), S1, &S2);
@@ -166,10 +186,7 @@ void TModelerApi::drDimL7(const Real& iVal, const Str& Qual, const Real& Dx, con
   zrapi::ILineDimensionPtr d = dims ? dims->Add() : nullptr;
   if (!d)
     return;
-  d->SetX1(x1);
-  d->SetY1(y1);
-  d->SetX2(x2);
-  d->SetY2(y2);
+  SetEnds(d, x1, y1, x2, y2);
   // Here a zero Dx is a horizontal size.
   d->SetOrientation(Dx == 0 ? zrapi::zrLinDHorizontal : Dy == 0 ? zrapi::zrLinDVertical : zrapi::zrLinDParallel);
   if (Fn == 90) {
@@ -204,12 +221,7 @@ void TModelerApi::drDimD(const Real& Val, const Str& Qual, const Real& FBase, In
   zrapi::IDiametralDimensionPtr d = dims ? dims->Add() : nullptr;
   if (!d)
     return;
-  d->SetXc(x);
-  d->SetYc(y);
-  d->SetRadius(Val * 0.5);
-  d->SetDimensionType(1);
-  d->SetAngle(45.0);
-  d->Update();
+  SetCircle(d, x, y, Val * 0.5);
   SetTexts(zrapi::IDimensionTextPtr(d), S1, &S2);
   if (zrapi::IDimensionParamsPtr p{d}) {
     p->SetTextPosition(Pn);
@@ -231,12 +243,7 @@ void TModelerApi::drDimR(const Real& Val, const Str& Qual, const Real& FBase, co
   zrapi::IRadialDimensionPtr d = dims ? dims->AddRadial() : nullptr;
   if (!d)
     return;
-  d->SetXc(xc);
-  d->SetYc(yc);
-  d->SetRadius(Val);
-  d->SetDimensionType(1);
-  d->SetAngle(45.0);
-  d->Update();
+  SetCircle(d, xc, yc, Val);
   SetTexts(zrapi::IDimensionTextPtr(d), S1, &S2);
   if (zrapi::IDimensionParamsPtr p{d}) {
     p->SetTextPosition(Pn);
@@ -267,10 +274,7 @@ void TModelerApi::drDimA(const Real& Val, Integer Napr, const Real& FBase, const
   d->SetRadius(25.0);
   d->SetAngle1(FBase);
   d->SetAngle2(FBase + Napr * Val);
-  d->SetX1(x1);
-  d->SetY1(y1);
-  d->SetX2(x2);
-  d->SetY2(y2);
+  SetEnds(d, x1, y1, x2, y2);
   d->SetDimensionType(0);
   SetTexts(zrapi::IDimensionTextPtr(d), S, nullptr);
   if (zrapi::IDimensionParamsPtr p{d}) {
