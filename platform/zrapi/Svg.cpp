@@ -120,7 +120,8 @@ void Dimension(std::ostringstream& o, Object2D* ob) {
       auto [x1, y1] = at("X1", "Y1");
       auto [x2, y2] = at("X2", "Y2");
       // The dimension line passes through its own point, else the first one.
-      auto [x3, y3] = ob->num_.count("X3") ? at("X3", "Y3") : std::array<double, 2>{x1, y1};
+      const std::array<double, 2> p3 = ob->num_.count("X3") ? at("X3", "Y3") : std::array<double, 2>{x1, y1};
+      const double x3 = p3[0], y3 = p3[1];
       double ux, uy;  // along the dimension line
       const int orientation = static_cast<int>(ob->Num("Orientation"));
       if (orientation == zrLinDHorizontal) ux = std::cos(turn), uy = std::sin(turn);
