@@ -59,6 +59,37 @@ bool ParseVersion(const std::string& s, zrapi::HostOptions& o) {
 
 std::wstring Wide(const std::filesystem::path& p) { return zrapi::FromUtf8(p.string()); }
 
+// Writes the text (".txt") and CSV (".csv") forms of every open specification
+// beside its file.
+bool ExportSpecifications(zrapi::IApplication& app, std::ostream& out, std::ostream& err) {
+  zrapi::IDocumentsPtr docs = app.GetDocuments();
+  bool ok = true;
+  for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i) {
+    zrapi::IZelmarDocumentPtr d = docs->GetItem(i);
+    if (!d || d->GetDocumentType() != zrapi::zrDocumentSpecification) continue;
+    std::filesystem::path file = zrapi::ToUtf8(d->GetPathName());
+    if (file.empty()) {
+      err << "zrhost: specification " << i + 1 << " has no file; save it with --save-as first\n";
+      ok = false;
+      continue;
+    }
+    for (const char* extension : {".txt", ".csv"}) {
+      std::filesystem::path target = file;
+      target.replace_extension(extension);
+      const std::string text = std::string(extension) == ".txt" ? zrapi::SpecificationText(d.Get())
+                                                                : zrapi::SpecificationCsv(d.Get());
+      std::ofstream o(target, std::ios::binary | std::ios::trunc);
+      if (!(o << text) || !(o.flush())) {
+        err << "zrhost: cannot write " << target.string() << "\n";
+        ok = false;
+      } else {
+        out << "wrote " << target.string() << "\n";
+      }
+    }
+  }
+  return ok;
+}
+
 std::string ErrorText(zrapi::IApplication& app) {
   zrapi::IZelmarErrorPtr e = app.GetZelmarError();
   return e ? zrapi::ToUtf8(e->GetErrorText()) : std::string();
@@ -234,6 +265,8 @@ bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostrea
       out << "selected " << a.Argument << "\n";
       return true;
     }
+    case Action::ExportSpecifications:
+      return ExportSpecifications(app, out, err);
     case Action::SaveAs: {
       std::filesystem::path p = std::filesystem::absolute(a.Argument);
       zrapi::IZelmarDocumentPtr d = app.GetActiveDocument();
@@ -274,6 +307,8 @@ std::string Usage() {
          "  --rollback N       put the rollback point of the active part after its first N\n"
          "                     features (-1: none) and rebuild it\n"
          "  --save-as FILE     save the active document as FILE\n"
+         "  --export-spw       write every open specification beside its file as text (.txt)\n"
+         "                     and as CSV (.csv, UTF-8, \";\" between fields)\n"
          "options:\n"
          "  --journal FILE     write the journal of host calls to FILE\n"
          "  --projects DIR     the project folder (default: a temporary folder)\n"
@@ -332,6 +367,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       o.Actions.push_back({Action::Save, {}});
     } else if (a == "--svg") {
       o.Actions.push_back({Action::Svg, {}});
+    } else if (a == "--export-spw") {
+      o.Actions.push_back({Action::ExportSpecifications, {}});
     } else if (a == "--rebuild") {
       o.Actions.push_back({Action::Rebuild, {}});
     } else if (a == "--rollback") {

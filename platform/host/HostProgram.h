@@ -21,7 +21,7 @@ enum ExitCode : int {
 
 /// One step of the run, done in the order given.
 struct Action {
-  enum Kind { Open, Run, Answer, Save, SaveAs, Select, Script, Picture, Rebuild, Rollback, Svg } What;
+  enum Kind { Open, Run, Answer, Save, SaveAs, Select, Script, Picture, Rebuild, Rollback, Svg, ExportSpecifications } What;
   std::string Argument;
 };
 

@@ -13,6 +13,7 @@
 //     "PART"  the top part and its subtree (3D documents)
 //     "STOR"  the user-data storages of the document and of its objects
 //     "DR2D"  the contents of a 2D document and the attributes (Drawing2D.cpp)
+//     "SPEC"  the specification descriptions and their objects (Specification.cpp)
 //     "OPTR"  the model tree of operations: each part's user objects, body
 //             threads with their take links, body and face properties,
 //             specification records and rollback point, then the byte
@@ -42,6 +43,7 @@
 #include "platform/zrapi/StorageImpl.h"
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
+#include "platform/zrapi/SpecificationImpl.h"
 
 namespace zrapi::detail {
 
@@ -297,6 +299,7 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
     Contents2D().Write(w);
     w.End(at);
   }
+  WriteSpecification(w);
   // Model tree of operations.
   at = w.Begin(Tag("OPTR"));
   WriteOperations(*this, w);
@@ -471,6 +474,8 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
       if (contents2D_ && contents2D_->Read2DDone) b.Fail("a second block of 2D contents");
       Contents2D().Read(b);
       contents2D_->Read2DDone = true;
+    } else if (tag == Tag("SPEC")) {
+      ReadSpecification(b);
     } else if (tag == Tag("OPTR")) {
       if (operations) b.Fail("a second model-tree block");
       operations = b;

@@ -12,6 +12,7 @@
 #include "platform/zrapi/ViewImpl.h"
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
+#include "platform/zrapi/SpecificationImpl.h"
 
 namespace zrapi::detail {
 
@@ -408,6 +409,7 @@ void DocumentObject::Detach() {
   editInPlace_ = nullptr;
   DetachView();
   DetachContents2D();
+  DetachSpecification();
 }
 
 }  // namespace zrapi::detail

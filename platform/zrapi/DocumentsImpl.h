@@ -159,6 +159,19 @@ class DocumentObject final
  private:
   Ref<Contents2DObject> contents2D_;
   bool localCSInPart_ = true;
+
+ public:
+  // The specification of the document: made on first use; cut off with the
+  // document; its own block of the document file (Specification.cpp).
+  class SpcStoreObject& Specification();
+  bool HasSpecification() const { return static_cast<bool>(specification_); }
+  void* QuerySpecification(IID id);
+  void DetachSpecification();
+  void WriteSpecification(Writer& w);
+  void ReadSpecification(Reader& r);
+
+ private:
+  Ref<class SpcStoreObject> specification_;
 };
 
 /// Opens a document file (our own format or STEP) into a new document of

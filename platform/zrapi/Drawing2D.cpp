@@ -35,12 +35,12 @@ const char* KindNameOf(DrawingObjectTypeEnum t) {
     case zrDrTolerance: return ITolerance::Name;
     case zrDrBase: return IBase::Name;
     case zrDrViewPointer: return IViewPointer::Name;
-    default: return IDrawingObject::Name;
+    default: return DimensionKindName(t);
   }
 }
 
 bool Known(int t) {
-  return (t >= zrDrLineSeg && t <= zrDrGroup) || (t >= zrDrLeader && t <= zrDrViewPointer);
+  return (t >= zrDrLineSeg && t <= zrDrGroup) || (t >= zrDrLeader && t <= zrDrViewPointer) || IsDimensionType(t);
 }
 
 /// The interfaces each kind offers besides `IDrawingObject`.
@@ -71,7 +71,7 @@ bool KindOffers(DrawingObjectTypeEnum t, IID id) {
     case iid::IBase: return t == zrDrBase;
     case iid::IViewPointer: return t == zrDrViewPointer;
     case iid::IDrawingGroup: return t == zrDrGroup;
-    default: return false;
+    default: return DimensionOffers(t, id);
   }
 }
 

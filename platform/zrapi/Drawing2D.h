@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/zrapi/Base.h"
+#include "platform/zrapi/Dimensions2D.h"
 #include "platform/zrapi/Enums.h"
 #include "platform/zrapi/InterfaceMacros.h"
 #include "platform/zrapi/Process.h"
@@ -127,6 +128,10 @@ class ISymbols2DContainer : public IZrUnknown {
   virtual ITolerancesPtr GetTolerances() = 0;
   virtual IBasesPtr GetBases() = 0;
   virtual IViewPointersPtr GetViewPointers() = 0;
+  // Dimensions (Dimensions2D.h).
+  virtual ILineDimensionsPtr GetLineDimensions() = 0;
+  virtual IDiametralDimensionsPtr GetDiametralDimensions() = 0;
+  virtual IAngleDimensionsPtr GetAngleDimensions() = 0;
 };
 
 #define ZRAPI_COLLECTION(Coll, Item)              \

@@ -150,7 +150,9 @@ class MacroParamsObject final : public Object<IUserParameters> {
 class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle, IEllipse, IDrawingText, IHatch,
                                      IHatchParam, IBoundariesObject, IPoint, IMacroObject, IColouring,
                                      ICutLine, ILeader, IBranchs, IBaseLeader, IDrawingGroup, ICurve2D,
-                                     IRough, IRoughParams, ITolerance, IToleranceParam, IBase, IViewPointer> {
+                                     IRough, IRoughParams, ITolerance, IToleranceParam, IBase, IViewPointer,
+                                     ILineDimension, IDiametralDimension, IRadialDimension, IAngleDimension,
+                                     IDimensionText, IDimensionParams, IDimension2D> {
  public:
   Object2D(std::shared_ptr<HostState> host, DrawingObjectTypeEnum type, ContainerObject* box);
   ~Object2D() override;
@@ -195,6 +197,38 @@ class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle
   ZRAPI_KEEP_BOOL(KeepBoundaries)
   ZRAPI_KEEP_BOOL(Editable)
   ZRAPI_KEEP_BOOL(DesignationShown)
+  // Dimensions (Dimensions2D.cpp).
+  ZRAPI_KEEP_INT(Orientation)
+  ZRAPI_KEEP_REAL(X3)
+  ZRAPI_KEEP_REAL(Y3)
+  ZRAPI_KEEP_REAL(TextX)
+  ZRAPI_KEEP_REAL(TextY)
+  ZRAPI_KEEP_INT(DimensionType)
+  ZRAPI_KEEP_REAL(Angle1)
+  ZRAPI_KEEP_REAL(Angle2)
+  ZRAPI_KEEP_REAL(NominalValue)
+  ZRAPI_KEEP_TEXT(Tolerance)
+  ZRAPI_KEEP_BOOL(DeviationOn)
+  ZRAPI_KEEP_REAL(HighDeviation)
+  ZRAPI_KEEP_REAL(LowDeviation)
+  ZRAPI_KEEP_INT(ArrowType1)
+  ZRAPI_KEEP_INT(ArrowType2)
+  ZRAPI_KEEP_INT(TextPosition)
+  ZRAPI_KEEP_REAL(ShelfLength)
+  ZRAPI_KEEP_REAL(ShelfAngle)
+  ZRAPI_KEEP_BOOL(ExtensionLine1)
+  ZRAPI_KEEP_BOOL(ExtensionLine2)
+  ZRAPI_KEEP_INT(OffsetKind)
+  ZRAPI_KEEP_REAL(Offset)
+  bool GetAutoNominalValue() override;
+  void SetAutoNominalValue(bool v) override;
+  ITextPtr GetPrefix() override;
+  ITextPtr GetSuffix() override;
+  bool PrepareConstraints() override;
+  bool GetPrepared() override;
+  double GetValue() override;
+  /// The value a dimension shows (0 for other objects).
+  double DimensionValue() const;
 
   bool Update() override;
   // IBoundariesObject
@@ -310,6 +344,9 @@ class ContainerObject final : public Object<IDrawingContainer, ISymbols2DContain
   ITolerancesPtr GetTolerances() override;
   IBasesPtr GetBases() override;
   IViewPointersPtr GetViewPointers() override;
+  ILineDimensionsPtr GetLineDimensions() override;
+  IDiametralDimensionsPtr GetDiametralDimensions() override;
+  IAngleDimensionsPtr GetAngleDimensions() override;
   DocumentObject* OwnerDocument() override;
 
   /// A new object of the type made here; none when the document is gone or
@@ -493,6 +530,12 @@ class AttributeObject final : public Object<IAttribute> {
   TVOfKAO objects_;
   std::map<std::pair<int, int>, std::wstring> cells_;
 };
+
+/// Dimensions: the name of their kind, the interfaces they offer besides
+/// `IDrawingObject` (Dimensions2D.cpp).
+bool IsDimensionType(int type);
+const char* DimensionKindName(DrawingObjectTypeEnum type);
+bool DimensionOffers(DrawingObjectTypeEnum type, IID id);
 
 /// The contents of one document: views, groups (2D documents) and
 /// attributes (every document).

@@ -3,7 +3,9 @@
 #include "platform/zrapi/SheetsImpl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 
 namespace zrapi {
@@ -101,6 +103,102 @@ void Branches(std::ostringstream& o, Object2D* ob, double& x, double& y) {
   }
 }
 
+// An arrow head at (x, y) pointing along the angle a (radians).
+void Arrow(std::ostringstream& o, double x, double y, double a) {
+  const double l = 3, w = 0.35;
+  Path(o, {x - l * std::cos(a - w), y - l * std::sin(a - w), x, y, x - l * std::cos(a + w), y - l * std::sin(a + w)},
+       Pen(2));
+}
+
+// The value text of a dimension: its prefix, value and suffix as given.
+void DimensionText(std::ostringstream& o, Object2D* ob, double x, double y, double angleDeg) {
+  std::ostringstream v;
+  v << ob->DimensionValue();
+  std::wstring s = ob->Txt("Prefix") + FromUtf8(v.str()) + ob->Txt("Suffix");
+  o << "<text x=\"" << x << "\" y=\"" << -y << "\" font-size=\"3.5\" transform=\"rotate(" << -angleDeg << ' ' << x
+    << ' ' << -y << ")\">" << Escape(s) << "</text>\n";
+}
+
+// Extension lines, dimension line, arrows and value of a dimension.
+void Dimension(std::ostringstream& o, Object2D* ob) {
+  const double deg = std::numbers::pi / 180;
+  auto at = [&](const char* x, const char* y) {
+    double px = ob->Num(x), py = ob->Num(y);
+    ob->Sheet(px, py);
+    return std::array<double, 2>{px, py};
+  };
+  const double turn = ob->SheetAngle() * deg, scale = ob->SheetScale();
+  switch (static_cast<int>(ob->Type())) {
+    case zrDrLDimension: {
+      auto [x1, y1] = at("X1", "Y1");
+      auto [x2, y2] = at("X2", "Y2");
+      // The dimension line passes through its own point, else the first one.
+      const std::array<double, 2> p3 = ob->num_.count("X3") ? at("X3", "Y3") : std::array<double, 2>{x1, y1};
+      const double x3 = p3[0], y3 = p3[1];
+      double ux, uy;  // along the dimension line
+      const int orientation = static_cast<int>(ob->Num("Orientation"));
+      if (orientation == zrLinDHorizontal) ux = std::cos(turn), uy = std::sin(turn);
+      else if (orientation == zrLinDVertical) ux = -std::sin(turn), uy = std::cos(turn);
+      else {
+        const double a = ob->Num("Angle") + turn;
+        ux = std::cos(a), uy = std::sin(a);
+      }
+      // The ends projected on the line through the third point.
+      auto foot = [&](double x, double y) {
+        const double t = (x - x3) * ux + (y - y3) * uy;
+        return std::array<double, 2>{x3 + t * ux, y3 + t * uy};
+      };
+      auto [a1, b1] = foot(x1, y1);
+      auto [a2, b2] = foot(x2, y2);
+      if (!ob->num_.count("ExtensionLine1") || ob->Num("ExtensionLine1") != 0) Path(o, {x1, y1, a1, b1}, Pen(2));
+      if (!ob->num_.count("ExtensionLine2") || ob->Num("ExtensionLine2") != 0) Path(o, {x2, y2, a2, b2}, Pen(2));
+      Path(o, {a1, b1, a2, b2}, Pen(2));
+      const double dir = std::atan2(b2 - b1, a2 - a1);
+      Arrow(o, a1, b1, dir + std::numbers::pi);
+      Arrow(o, a2, b2, dir);
+      auto [tx, ty] = ob->num_.count("TextX") ? at("TextX", "TextY")
+                                               : std::array<double, 2>{(a1 + a2) / 2, (b1 + b2) / 2 + 1};
+      DimensionText(o, ob, tx, ty, std::atan2(uy, ux) / deg);
+      break;
+    }
+    case zrDrDDimension:
+    case zrDrRDimension: {
+      auto [xc, yc] = at("Xc", "Yc");
+      const double r = ob->Num("Radius") * scale, a = ob->Num("Angle") * deg + turn;
+      const double ex = xc + r * std::cos(a), ey = yc + r * std::sin(a);
+      const bool diameter = ob->Type() == zrDrDDimension;
+      const double sx = diameter ? xc - r * std::cos(a) : xc, sy = diameter ? yc - r * std::sin(a) : yc;
+      Path(o, {sx, sy, ex, ey}, Pen(2));
+      Arrow(o, ex, ey, a);
+      if (diameter) Arrow(o, sx, sy, a + std::numbers::pi);
+      DimensionText(o, ob, ex, ey + 1, a / deg);
+      break;
+    }
+    case zrDrADimension: {
+      auto [xc, yc] = at("Xc", "Yc");
+      const double r = ob->Num("Radius") * scale;
+      const double a1 = ob->Num("Angle1") * deg + turn, a2 = ob->Num("Angle2") * deg + turn;
+      std::vector<double> arc;
+      for (int i = 0; i <= 32; ++i) {
+        const double a = a1 + (a2 - a1) * i / 32;
+        arc.push_back(xc + r * std::cos(a));
+        arc.push_back(yc + r * std::sin(a));
+      }
+      Path(o, {xc, yc, arc[0], arc[1]}, Pen(2));
+      Path(o, {xc, yc, arc[arc.size() - 2], arc.back()}, Pen(2));
+      Path(o, arc, Pen(2));
+      const double turnSign = a2 >= a1 ? 1 : -1;
+      Arrow(o, arc[0], arc[1], a1 - turnSign * std::numbers::pi / 2);
+      Arrow(o, arc[arc.size() - 2], arc.back(), a2 + turnSign * std::numbers::pi / 2);
+      const double am = (a1 + a2) / 2;
+      DimensionText(o, ob, xc + (r + 1) * std::cos(am), yc + (r + 1) * std::sin(am), 0);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void Draw(std::ostringstream& o, Object2D* ob) {
   if (ob->Deleted()) return;
   int style = static_cast<int>(ob->Num("Style"));
@@ -191,6 +289,7 @@ void Draw(std::ostringstream& o, Object2D* ob) {
       break;
     }
     default:
+      Dimension(o, ob);
       break;
   }
 }

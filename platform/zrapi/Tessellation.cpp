@@ -37,6 +37,7 @@ void* DocumentObject::QueryInterface(IID id) {
   if (void* r = QueryContents2D(id)) return r;
   // A 3D document's auxiliary geometry is its top part's.
   if (id == iid::IAuxiliaryGeomContainer) return !closed_ && Top() ? Top()->QueryInterface(id) : nullptr;
+  if (void* r = QuerySpecification(id)) return r;
   if (id != IExternalTessellationManager::Iid) return Object::QueryInterface(id);
   if (closed_ || !Is3D(type_)) return nullptr;
   FailMode m = Host().Fail.Check(IExternalTessellationManager::Name, "QueryInterface");

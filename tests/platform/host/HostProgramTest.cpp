@@ -113,6 +113,32 @@ TEST_F(HostProgramTest, WritesThePictureOfEveryOpenDrawing) {
   EXPECT_NE(out.str().find("wrote " + file.string() + ".svg"), std::string::npos);
 }
 
+TEST_F(HostProgramTest, WritesEveryOpenSpecificationAsTextAndCsv) {
+  std::filesystem::path file = host.Options().ProjectsDir / "die.spw";
+  {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentSpecification, false);
+    zrapi::ISpecificationDescriptionPtr desc = zrapi::ISpecificationDescriptionsPtr(d)->Add(L"graphic.lyt", 1, L"");
+    zrapi::ISpecificationBaseObjectPtr o = desc->GetBaseObjects()->Add(zrapi::zrSSectionDetails, 1);
+    o->GetColumns()->GetColumn(zrapi::zrSColumnName, 1, 0)->GetText()->SetStr(L"Плита");
+    o->Update();
+    ASSERT_TRUE(d->SaveAs(zrapi::FromUtf8(file.string())));
+    d->Close(false);
+  }
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", file.string(), "--export-spw"}), exitOk) << err.str();
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(read(host.Options().ProjectsDir / "die.csv"),
+            "Раздел;Позиция;Обозначение;Наименование;Количество;Примечание;Файлы\r\nДетали;;;Плита;;;\r\n");
+  EXPECT_EQ(read(host.Options().ProjectsDir / "die.txt"), "Детали\n\t\tПлита\t\t\n");
+  EXPECT_NE(out.str().find("die.csv"), std::string::npos);
+  // a specification never saved has no place for its forms
+  zrapi::IZelmarDocumentPtr unsaved = host.App().GetDocuments()->Add(zrapi::zrDocumentSpecification, false);
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--export-spw"}), exitActionFailed);
+  EXPECT_NE(err.str().find("has no file"), std::string::npos);
+}
+
 TEST_F(HostProgramTest, RegistersOperationsAndRollsBack) {
   std::filesystem::path file = host.Options().ProjectsDir / "ops.m3d";
   {

@@ -239,6 +239,28 @@ TEST_F(Dimensions, HostPointsSurviveGrowthAndAreGivenBackWhenCleared)
   EXPECT_EQ(point.Refs, start);
 }
 
+TEST_F(Dimensions, CornerPointsKnowTheParametersThatHoldThem)
+{
+  TCountedPoint point;
+  Real width = 120, height = 80;
+  TAVariable variables;
+  variables.AddVar(Str("Width"), &width, Str());
+  TADimension3D B{Registrator, &M, variables};
+  const Real plain = 7;
+  B.Add3D(width, height, zrapi::IModelObjectPtr(&point), &width, &height, Str("h14"));
+  B.Add3D(plain, plain, nullptr, &plain, nullptr, Str());
+  ASSERT_EQ(B.APoint3D.Count, 2);
+  const TDimension3D& D = B.APoint3D[0];
+  EXPECT_EQ(D.Type, TDimension3D::tdPoint3D);
+  EXPECT_EQ(D.Q, Str("h14"));
+  EXPECT_EQ(XY(D), (std::vector<Real>{120, 80}));
+  EXPECT_EQ(D.Point.Get(), &point);
+  EXPECT_EQ(D.ExpressionX, Str("Width"));
+  EXPECT_TRUE(D.ExpressionY.Empty());  // height is announced nowhere
+  EXPECT_TRUE(B.APoint3D[1].ExpressionX.Empty());
+  B.Clear3D();
+}
+
 // Sorting the size points ------------------------------------------------------------------------
 
 TEST_F(Dimensions, SortOrdersLevelPointsByTheOtherCoordinateAndMarksThem)

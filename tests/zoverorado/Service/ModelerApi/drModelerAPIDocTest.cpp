@@ -216,15 +216,14 @@ TEST_F(ProductTest, SaveAndCloseTheDocumentOfADetail)
   ASSERT_TRUE(MA.drCreate3DNewPart(0, 0, false, false));
   MA.R2->DI.Note = "note";
   MA.drClose3D(true, P7K::tSborka);
-  ASSERT_EQ(MA.SpcRequests.Count, 1);
-  EXPECT_EQ(MA.SpcRequests[0].Section, P7K::tSborka);
-  EXPECT_EQ(MA.SpcRequests[0].Note, Str("note"));
+  auto entered = J().Find("ISpecificationBaseObjects", "Add");
+  ASSERT_EQ(entered.size(), 1u);
+  EXPECT_EQ(entered[0].Values[0], "5");
   EXPECT_FALSE(R().IDoc);
   EXPECT_FALSE(R().Part);
   EXPECT_EQ(app.GetDocuments()->GetCount(), 0);
   EXPECT_EQ(J().Count("IZelmarDocument", "Save"), 1u);
   EXPECT_TRUE(std::filesystem::exists(Projects() / "die-0.a3d"));
-  MA.SpcRequests.Clear();
   MA.R2->DI.Note = Str();
 }
 

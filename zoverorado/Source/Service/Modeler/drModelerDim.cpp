@@ -167,6 +167,22 @@ void TADimension3D::Clear3D()
 
 // TADimension3D: size points ------------------------------------------------------------------
 
+void TADimension3D::Add3D(const Real& ix, const Real& iy, const zrapi::IModelObjectPtr& iP, const Real* ipX,
+                          const Real* ipY, const Str& iQ)
+{
+  TDimension3D D;
+  D.Type = TDimension3D::tdPoint3D;
+  D.Q = iQ;
+  D.O.Set(ix, iy, 0);
+  D.Point = iP;
+  if (TIdVariable* v = ipX ? Variables.GetVariable(*ipX) : nullptr)
+    D.ExpressionX = v->Comment;
+  if (TIdVariable* v = ipY ? Variables.GetVariable(*ipY) : nullptr)
+    D.ExpressionY = v->Comment;
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  APoint3D.Add(D);
+}
+
 void TADimension3D::Add2D(const Real& x, const Real& y, const TDetailCode& Det, const Str& S)
 {
   TDimension3D D;

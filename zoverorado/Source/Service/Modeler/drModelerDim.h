@@ -154,6 +154,11 @@ public:
   void Clear();
   /// Empties the list of 3D records and APoint3D.
   void Clear3D();
+  /// Records a host point at (ix, iy, 0) with the text iQ in APoint3D; the
+  /// expressions of its coordinates are the names (Comment) of the variables
+  /// whose values are stored at ipX and ipY, empty where none is.
+  void Add3D(const Real& ix, const Real& iy, const zrapi::IModelObjectPtr& iP, const Real* ipX, const Real* ipY,
+             const Str& iQ);
 
   /// Creates the host dimensions of the records; the host-API modeler gives
   /// it its work (the base has no host to make them in). LX, LY: where the

@@ -266,7 +266,7 @@ TADetailPart::~TADetailPart()
 
 TModelerApi* TModelerApi::Last = nullptr;
 
-TModelerApi::TModelerApi() : TModeler3D(Constraint), Constraint(*this), R3(new TRegistryApi(), true), SpcRequests(8, 8)
+TModelerApi::TModelerApi() : TModeler3D(Constraint), Constraint(*this), R3(new TRegistryApi(), true)
 {
   if (!Last)
     Last = this;

@@ -33,6 +33,7 @@
 #include "platform/zrapi/Selection.h"
 #include "platform/zrapi/Storage.h"
 #include "platform/zrapi/Model3DAux.h"
+#include "platform/zrapi/Specification.h"
 
 class IMessageStatusBar;
 class TIdVariable;
@@ -460,15 +461,31 @@ public:
   Boolean drMate(MateConstraintType MT, const IModelObjectPtr& O1, const IModelObjectPtr& O2, Integer Direction,
                  Integer Fixed, const Real& V, const Str& iExpresion);
   void drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point);
-  /// Enters Part in the specification section Section with the note.
+
+  // Specification sheets and objects ------------------------------------------------------------
+
+  /// Enters Part (name, designation, note Note, the part as its geometry) in
+  /// the section of the specification of the current document; only while
+  /// a 3D document is held.
   void drSpcObj3D(P7K::TSectionSpc Section, const Str& Note, const IPartPtr& Part);
-  /// The entries drSpcObj3D was asked for while specification documents
-  /// are not built: section and note, in order.
-  struct TSpcRequest {
-    P7K::TSectionSpc Section = P7K::tNotExist;
-    Str Note;
-  };
-  TArrayOf<TSpcRequest> SpcRequests;
+  /// A new specification sheet iName + ".spw" holding Comment; a document
+  /// still holding the file is backed up and closed first. It becomes IDoc
+  /// and is saved at once.
+  void drCreateLeafSpw(const Str& iName, const Str& Comment) override;
+  /// Saves IDoc; closes it too when Close (IDoc stays held).
+  void drCloseLeafSpw(Boolean Close) override;
+  /// Enters Name with quantity 1 in the section; GeometyGroup is not used.
+  void drSpcObj(Str& Name, P7K::TSectionSpc TypeObj, IDrawingObjectPtr GeometyGroup) override;
+  /// Enters a detail: position Pos, quantity Count, and its files
+  /// NameFileObject + ".cdw", ".m3d", ".a3d" that exist attached in that order.
+  void drSpcObject(P7K::TSectionSpc TypeObj, const Str& NameFileObject, Integer Pos, Integer Count) override;
+  /// The specification description "graphic.lyt", style 1, of IDoc, added
+  /// with the name when missing; none without one.
+  zrapi::ISpecificationDescriptionPtr SpcDescription(const Str& Name);
+  /// A new object of the section in the description of IDoc, with its
+  /// columns; it becomes Obj and the current drawing object (none when none
+  /// was made).
+  zrapi::ISpecificationBaseObjectPtr SpcNewObject(P7K::TSectionSpc Section, zrapi::ISpecificationColumnsPtr& Columns);
 
   // The creation pattern and the backup-and-close rule, shared by every item -------------------
 
@@ -640,7 +657,6 @@ public:
                            Boolean Invisible) override;
   void drSaveLeaf() override;
   void drShtamp() override;
-  void drCloseLeafSpw(Boolean Close) override;
   void drCloseTDem() override;
   void drOpenTDem() override;
   void drStringObj(const Str& S) override;
@@ -678,9 +694,16 @@ public:
   void drBase(const Real& x, const Real& y, const Real& dx, const Real& dy, const Str& S) override;
   void drWPointer(const Real& x1, const Real& y1, const Real& x2, const Real& y2, const Real& Xt, const Real& Yt,
                   const Real& Hs, const Real& Ksu, const Real& Fch, const Str& S) override;
-  void drSpcObject(P7K::TSectionSpc TypeObj, const Str& NameFileObject, Integer Pos, Integer Count) override;
+  /// A parametric constraint of kind T on Obj's point IObj with Obj2's point IObj2.
   void drConstraint(zrConstraintTypeEnum T, IDrawingObjectPtr Obj, Integer IObj, IDrawingObjectPtr Obj2,
                     Integer IObj2) override;
+  /// An overall-size linear dimension in the current view of the active 2D
+  /// document (arrows of kind 7, deviations +-0.02); it is not recorded as
+  /// the current object.
+  void drDimL7(const Real& iVal, const Str& Qual, const Real& Dx, const Real& Dy, Integer Pt, Integer Pn,
+               const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1,
+               const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2,
+               const Str& S3);
   void drPlaneEskis(zrObj3dTypeEnum BasePlane, Real Distance, Real Angle, const Str& Name) override;
   void AddDetail(const Real& x, const Real& y, const Real& z, const Str& DetailName, Boolean ReverseZ,
                  Boolean ExternalFile) override;
@@ -717,7 +740,13 @@ private:
   void Drawn(const IDrawingObjectPtr& Object, Boolean ToBoundaries);
   // Refreshes IDoc3D (and the tessellation manager) from IDoc.
   void Take3DOf(const IZelmarDocumentPtr& Doc);
+  // A dimension was made: Obj3D and the current drawing object.
+  void DimensionMade(const IDrawingObjectPtr& Dim);
 };
+
+/// The symbols container of the current view of a 2D document; none when
+/// any step gives none.
+ISymbols2DContainerPtr GetSymbols2DContainer(const IZelmarDocument2DPtr& Doc);
 
 /// The creation pattern of a host object: the container of the place, the
 /// collection of the kind (Collection), a new object (AddNew), its
@@ -799,7 +828,8 @@ public:
 extern TModelerApi MA;
 /// The transform stack of MA's registry.
 extern TTransf2D& Transf2D;
-/// The contour that mirrors the parametric host primitives.
+/// The contour that mirrors the parametric host primitives; each element
+/// carries its host drawing object in Obj (a zrapi::IDrawingObject*, not owned).
 extern TContourAPI ParametricData;
 /// The components inserted by detail number (room for 256).
 extern TADetailPart ADP;

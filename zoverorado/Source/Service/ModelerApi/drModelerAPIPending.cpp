@@ -1,5 +1,5 @@
-// Operations of the host-API modeler whose host objects (components and
-// mates, sketches and features, dimensions and specifications) this library
+// Operations of the host-API modeler whose host objects (sketches and
+// features, technical requirements, the parametric rectangle) this library
 // does not build yet:
 // they create nothing on the host and answer false, 0 or none.
 #include "Service/ModelerApi/drModelerAPI.h"
@@ -8,18 +8,7 @@ namespace drApi {
 
 void TModelerApi::drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point) {}
 
-void TModelerApi::drSpcObj3D(P7K::TSectionSpc Section, const Str& Note, const IPartPtr& Part)
-{
-  TSpcRequest& request = SpcRequests.Add();
-  request.Section = Section;
-  request.Note = Note;
-}
-
 void TModelerApi::drRectAngleAxleDim3D(zrObj3dTypeEnum BasePlane, const Real& Vidst, const Real& X1, const Real& Y1, const Real& X2, const Real& Y2, Integer Attr, const Str& S1)
-{
-}
-
-void TModelerApi::drCloseLeafSpw(Boolean Close)
 {
 }
 
@@ -32,34 +21,6 @@ void TModelerApi::drOpenTDem()
 }
 
 void TModelerApi::drCloseViewTDemCloseLeaf(const Str& S1, const Str& S2, const Str& S3, const Str& S4)
-{
-}
-
-void TModelerApi::SetDimAssociateVariable(IDrawingObjectPtr Dim, const Str& Expresion)
-{
-}
-
-void TModelerApi::drDimL(const Real& Val, const Str& Qual, const Real& Dx, const Real& Dy, Integer Pt, Integer Pn, const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1, const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2, const Str& S3)
-{
-}
-
-void TModelerApi::drDimD(const Real& Val, const Str& Qual, const Real& FBase, Integer Pt, Integer Pn, const Real& x, const Real& y, Integer t, const Str& S1, const Str& S2, const Str& S3)
-{
-}
-
-void TModelerApi::drDimR(const Real& Val, const Str& Qual, const Real& FBase, const Real& Drl, Integer Pt, Integer Pn, const Real& xc, const Real& yc, Integer t, Integer Po, const Str& S1, const Str& S2, const Str& S3)
-{
-}
-
-void TModelerApi::drDimA(const Real& Val, Integer Napr, const Real& FBase, const Real& Rr, Integer Pt, Integer Pn, const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1, const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S, const Real& xc, const Real& yc)
-{
-}
-
-void TModelerApi::drSpcObject(P7K::TSectionSpc TypeObj, const Str& NameFileObject, Integer Pos, Integer Count)
-{
-}
-
-void TModelerApi::drConstraint(zrConstraintTypeEnum T, IDrawingObjectPtr Obj, Integer IObj, IDrawingObjectPtr Obj2, Integer IObj2)
 {
 }
 

@@ -1,0 +1,121 @@
+// Dimensions of 2D documents in the headless host: the collections of a
+// symbols container, the values kept and shown, texts, the argument-less
+// preparation before constraints, the file and the picture.
+#include "HostFixture.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace zrapi;
+
+namespace {
+
+class DimensionsTest : public HostTest {
+ protected:
+  void SetUp() override {
+    sheet = app.GetDocuments()->Add(zrDocumentDrawing, true);
+    IDrawingDocumentPtr d{IZelmarDocument2DPtr(sheet)};
+    symbols = ISymbols2DContainerPtr(d->GetViewsAndLayersManager()->GetViews()->GetView(0));
+  }
+  IZelmarDocumentPtr sheet;
+  ISymbols2DContainerPtr symbols;
+};
+
+}  // namespace
+
+TEST_F(DimensionsTest, KindsValuesAndTexts) {
+  ILineDimensionPtr l = symbols->GetLineDimensions()->Add();
+  ASSERT_TRUE(l);
+  l->SetX1(10);
+  l->SetY1(5);
+  l->SetX2(40);
+  l->SetY2(25);
+  IDimension2DPtr dim(l);
+  ASSERT_TRUE(dim);
+  struct Case {
+    int orientation;
+    double angle, value;
+  };
+  // horizontal, vertical, aligned (no angle: the distance), along 90 degrees
+  for (Case c : {Case{zrLinDHorizontal, 0, 30}, Case{zrLinDVertical, 0, 20}, Case{zrLinDParallel, 0, std::hypot(30, 20)},
+                 Case{zrLinDParallel, std::numbers::pi / 2, 20}}) {
+    l->SetOrientation(c.orientation);
+    l->SetAngle(c.angle);
+    EXPECT_NEAR(dim->GetValue(), c.value, 1e-12) << c.orientation << " " << c.angle;
+  }
+  IDimensionTextPtr text(l);
+  EXPECT_TRUE(text->GetAutoNominalValue());
+  text->SetNominalValue(31);
+  text->SetAutoNominalValue(false);
+  EXPECT_EQ(dim->GetValue(), 31);
+  text->GetPrefix()->SetStr(L"&02");
+  text->GetSuffix()->SetStr(L" max");
+  EXPECT_EQ(text->GetPrefix()->GetStr(), L"&02");
+  EXPECT_EQ(text->GetSuffix()->GetCount(), 1);
+  EXPECT_FALSE(text->GetPrefix()->Add());  // set as a whole
+  EXPECT_FALSE(ICurve2DPtr(l));            // a dimension is no curve
+
+  // circles: diametral dimensions, and radial ones through the same collection
+  IDiametralDimensionsPtr circles = symbols->GetDiametralDimensions();
+  IDiametralDimensionPtr dd = circles->Add();
+  dd->SetRadius(10);
+  EXPECT_EQ(IDimension2DPtr(dd)->GetValue(), 20);
+  IRadialDimensionsPtr radial(circles);
+  ASSERT_TRUE(radial);
+  IRadialDimensionPtr rd = radial->AddRadial();
+  rd->SetRadius(7.5);
+  EXPECT_EQ(IDimension2DPtr(rd)->GetValue(), 7.5);
+  EXPECT_EQ(circles->GetCount(), 1);
+  EXPECT_EQ(radial->GetRadialCount(), 1);
+  EXPECT_EQ(IDrawingObjectPtr(rd)->GetDrawingObjectType(), zrDrRDimension);
+
+  IAngleDimensionsPtr angles = symbols->GetAngleDimensions();
+  EXPECT_FALSE(angles->Add(zrDrLeader));
+  IAngleDimensionPtr ad = angles->Add(zrDrADimension);
+  ad->SetAngle1(30);
+  ad->SetAngle2(-15);
+  EXPECT_EQ(IDimension2DPtr(ad)->GetValue(), 45);
+  EXPECT_FALSE(IDiametralDimensionPtr(ad));
+}
+
+TEST_F(DimensionsTest, SavedReadBackAndDrawn) {
+  ILineDimensionPtr l = symbols->GetLineDimensions()->Add();
+  l->SetX1(0);
+  l->SetY1(0);
+  l->SetX2(30);
+  l->SetY2(0);
+  l->SetOrientation(zrLinDHorizontal);
+  l->SetX3(0);
+  l->SetY3(-10);
+  IDimensionTextPtr(l)->GetPrefix()->SetStr(L"2x");
+  IDimensionParamsPtr(l)->SetArrowType1(7);
+  IDimension2DPtr(l)->PrepareConstraints();
+  IParametricConstraintPtr c = IDrawingObjectPtr(l)->NewConstraint();
+  c->SetConstraintType(zrCFixedDim);
+  ASSERT_TRUE(c->Create());
+  ASSERT_TRUE(l->Update());
+  IDiametralDimensionPtr d = symbols->GetDiametralDimensions()->Add();
+  d->SetXc(50);
+  d->SetRadius(5);
+  d->Update();
+
+  const std::string svg = DrawingSvg(sheet.Get());
+  EXPECT_NE(svg.find(">2x30</text>"), std::string::npos) << svg;  // prefix, measured value
+  EXPECT_NE(svg.find(">10</text>"), std::string::npos);
+  EXPECT_NE(svg.find("M0 10 L30 10"), std::string::npos) << "the dimension line 10 below the ends: " << svg;
+
+  ASSERT_TRUE(sheet->SaveAs(InProjects("dims.cdw")));
+  sheet->Close(false);
+  IZelmarDocumentPtr back = app.GetDocuments()->Open(InProjects("dims.cdw"), true, false);
+  ASSERT_TRUE(back);
+  IDrawingDocumentPtr bd{IZelmarDocument2DPtr(back)};
+  ISymbols2DContainerPtr bs(bd->GetViewsAndLayersManager()->GetViews()->GetView(0));
+  ASSERT_EQ(bs->GetLineDimensions()->GetCount(), 1);
+  ILineDimensionPtr bl = bs->GetLineDimensions()->GetItem(0);
+  EXPECT_EQ(bl->GetY3(), -10);
+  EXPECT_EQ(IDimensionTextPtr(bl)->GetPrefix()->GetStr(), L"2x");
+  EXPECT_EQ(IDimensionParamsPtr(bl)->GetArrowType1(), 7);
+  EXPECT_TRUE(IDimension2DPtr(bl)->GetPrepared());
+  ASSERT_EQ(IDrawingObjectPtr(bl)->GetConstraints().size(), 1u);
+  EXPECT_EQ(IDimension2DPtr(bs->GetDiametralDimensions()->GetItem(0))->GetValue(), 10);
+}
