@@ -270,6 +270,28 @@ enum : IID {
   ISymbols3DContainer,
   IThreads,
   IThread,
+  // sketches, construction planes and the features a part replays
+  ISketchs = 500,
+  IPlanes3D,
+  IPlane3DByOffset,
+  IPlane3DByAngle,
+  IPlane3DBy3Points,
+  IPlane3DParallelByPoint,
+  IPlane3DPerpendicularByEdge,
+  IAxes3D,
+  IAxis3DBy2Planes,
+  ISurfaceContainer,
+  IExtrusions,
+  IExtrusion,
+  IRotateds,
+  IRotated,
+  IEvolutions,
+  IEvolution,
+  IBooleans,
+  IBoolean,
+  ISplitLines,
+  ISplitLine,
+  IOpenDocumentParam,
 };
 }  // namespace iid
 
@@ -432,6 +454,27 @@ ZRAPI_FORWARD(IBilletsObsoletes)
 ZRAPI_FORWARD(ISymbols3DContainer)
 ZRAPI_FORWARD(IThreads)
 ZRAPI_FORWARD(IThread)
+ZRAPI_FORWARD(ISketchs)
+ZRAPI_FORWARD(IPlanes3D)
+ZRAPI_FORWARD(IPlane3DByOffset)
+ZRAPI_FORWARD(IPlane3DByAngle)
+ZRAPI_FORWARD(IPlane3DBy3Points)
+ZRAPI_FORWARD(IPlane3DParallelByPoint)
+ZRAPI_FORWARD(IPlane3DPerpendicularByEdge)
+ZRAPI_FORWARD(IAxes3D)
+ZRAPI_FORWARD(IAxis3DBy2Planes)
+ZRAPI_FORWARD(ISurfaceContainer)
+ZRAPI_FORWARD(IExtrusions)
+ZRAPI_FORWARD(IExtrusion)
+ZRAPI_FORWARD(IRotateds)
+ZRAPI_FORWARD(IRotated)
+ZRAPI_FORWARD(IEvolutions)
+ZRAPI_FORWARD(IEvolution)
+ZRAPI_FORWARD(IBooleans)
+ZRAPI_FORWARD(IBoolean)
+ZRAPI_FORWARD(ISplitLines)
+ZRAPI_FORWARD(ISplitLine)
+ZRAPI_FORWARD(IOpenDocumentParam)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

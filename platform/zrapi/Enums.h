@@ -61,6 +61,8 @@ enum zrObj3dTypeEnum : int {
   o3d_billet = 116,
   o3d_UserObjectOperation = 584,
   o3d_UserWireFrame3D = 602,
+  o3d_booleanOperation = 48,  ///< a boolean of two bodies
+  o3d_splitLine = 31,         ///< a split line of faces
 };
 
 /// Kinds of 2D drawing objects.

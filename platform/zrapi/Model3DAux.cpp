@@ -1,6 +1,8 @@
 // Auxiliary objects, 3D macros and billets of a part; the view projections
 // of a 3D document.
 #include "platform/zrapi/Model3DAuxImpl.h"
+#include "platform/zrapi/Features3DImpl.h"
+#include "platform/zrapi/OperationsImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -434,6 +436,7 @@ namespace zrapi::detail {
 IModelObjectPtr PartAuxObject::GetDefaultObject(zrObj3dTypeEnum type) {
   std::size_t e = Rec(IModelContainer::Name, "GetDefaultObject", {JournalNumber(static_cast<int>(type))});
   if (!OwnerDocument() || Injected(e, IModelContainer::Name, "GetDefaultObject") != FailMode::Pass) return nullptr;
+  if (type == o3d_planeXOY || type == o3d_planeXOZ || type == o3d_planeYOZ) return part_->Tree().Model().DefaultPlane(type);
   // Each default object's frame: origin, then its direction (the normal of a
   // plane, the direction of an axis).
   static const std::map<int, std::vector<double>> frames = {

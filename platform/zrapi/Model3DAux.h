@@ -64,6 +64,10 @@ class IAuxiliaryGeomContainer : public IZrUnknown {
   virtual ILocalCoordinateSystemsPtr GetLocalCoordinateSystems() = 0;
   virtual ILineSegments3DPtr GetLineSegments3D() = 0;
   virtual ISpirals3DPtr GetSpirals3D() = 0;
+  /// Construction planes, axes and split lines (`Features3D.h`).
+  virtual IPlanes3DPtr GetPlanes3D() = 0;
+  virtual IAxes3DPtr GetAxes3D() = 0;
+  virtual ISplitLinesPtr GetSplitLines() = 0;
 };
 
 #define ZRAPI_COLLECTION(Coll, Item, AddArgs) \

@@ -109,6 +109,9 @@ class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DCon
   ILocalCoordinateSystemsPtr GetLocalCoordinateSystems() override;
   ILineSegments3DPtr GetLineSegments3D() override;
   ISpirals3DPtr GetSpirals3D() override;
+  IPlanes3DPtr GetPlanes3D() override;
+  IAxes3DPtr GetAxes3D() override;
+  ISplitLinesPtr GetSplitLines() override;
   DocumentObject* OwnerDocument() override;
 
   /// A new object of the kind, journalled on the collection `coll`.

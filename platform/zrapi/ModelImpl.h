@@ -132,6 +132,14 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
   IMacroObjects3DPtr GetMacroObjects3D() override;
   IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) override;
   IBilletsObsoletesPtr GetBillets() override;
+  ISketchsPtr GetSketchs() override;
+  IExtrusionsPtr GetExtrusions() override;
+  IRotatedsPtr GetRotateds() override;
+  IEvolutionsPtr GetEvolutions() override;
+  IBooleansPtr GetBooleans() override;
+  IOpenDocumentParamPtr GetOpenDocumentParam() override;
+  IZelmarDocument3DPtr BeginEditInPlace(IOpenDocumentParam* param) override;
+  bool EndEditInPlace(bool flag) override;
   std::vector<Ref<BodyObject>>& BodyList() { return bodies_; }
   /// The part's features and body threads; made on first use.
   FeatureTree& Tree();

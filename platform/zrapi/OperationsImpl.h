@@ -311,6 +311,9 @@ class ThreadRecord final : public ShellThread, public PartItemHolder, public Par
   Ref<BodyObject> Body;
   bool Active = true;
   unsigned Take = NewThreadId;
+  /// The solid the body had before a feature of the part's own changed
+  /// it in this rebuild (one reference); given back at the next rebuild.
+  PkSolid* HostBase = nullptr;
 
   unsigned GetId() override { return Id; }
   bool IsVisible() override;
@@ -349,9 +352,13 @@ class PartInstances final : public InstanceContainer {
 };
 
 /// The features and body threads of a part, and its rebuild engine.
+class HostModel;
+class HostFeatureObject;
+
 class FeatureTree final : public DetailSolid, public PartRebuildResult {
  public:
-  explicit FeatureTree(PartObject* part) : part_(part), instances_(part) {}
+  explicit FeatureTree(PartObject* part);
+  ~FeatureTree();
   // DetailSolid
   int ShellThreadCount() override;
   ShellThread* GetShellThread(int index) override;
@@ -397,8 +404,25 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   void Write(Writer& w) const;
   /// Reads the tree; its references are resolved once every part is read.
   void Read(Reader& r, std::vector<PendingRef>& pending);
+  /// The part's sketches, construction objects and own features (made on
+  /// first use). They are replayed with the plug-in features, in the order
+  /// made.
+  HostModel& Model();
+  HostModel* ModelIfAny() const { return model_.Get(); }
+  /// Drops the bodies a feature of the part's own made.
+  void DropHost(HostFeatureObject& f);
 
  private:
+  /// Replays one feature of the part's own; false (with the reason) when
+  /// it fails.
+  bool ReplayHost(HostFeatureObject& f, std::string& why);
+  void ReplayHostIf(HostFeatureObject& f, bool& clean);
+  /// Gives a body a new solid, keeping its solid before this rebuild.
+  void ChangeSolid(ThreadRecord& t, PkSolid* solid);
+  void RestoreHostBases();
+  /// The body a feature makes (the one it made before, or a new one).
+  ThreadRecord& OwnThread(HostFeatureObject& f, PkSolid* solid);
+  Ref<HostModel> model_;
   unsigned NewId();
   void Activate(ThreadRecord& t, bool on);
   void Drop(std::size_t index);

@@ -3,6 +3,7 @@
 // result lists turned into bodies, the model-tree block of the document
 // file, and the test aids of the host session.
 #include "platform/zrapi/OperationsImpl.h"
+#include "platform/zrapi/Features3DImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +112,7 @@ PartItemFace* ThreadRecord::GetFace(int index) {
 }
 
 ThreadRecord::ThreadRecord() = default;
-ThreadRecord::~ThreadRecord() = default;
+ThreadRecord::~ThreadRecord() { PkRefItem::DropRef(HostBase); }
 
 // ------------------------------------------------------- body properties
 
@@ -392,6 +393,7 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
   Ref<PartObject> keep(part_);
   Sync();
   h.Log.Record(part_->Reference(), "Host", "RebuildPart", {std::to_string(features_.size()) + " features"});
+  RestoreHostBases();
   for (const auto& t : threads_) {
     t->Take = NewThreadId;
     Activate(*t, t->Owner == 0);
@@ -399,7 +401,16 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
   std::vector<Ref<UserObjectObject>> list = features_;
   int n = static_cast<int>(list.size());
   int limit = rollback_ >= 0 ? std::min(rollback_, n) : n;
+  // The part's own features come between the plug-in features they were
+  // made between.
+  std::vector<Ref<HostFeatureObject>> own;
+  if (model_) own = model_->Features();
+  std::size_t next = 0;
+  auto ownUpTo = [&](std::size_t position) {
+    for (; next < own.size() && own[next]->Position() <= position; ++next) ReplayHostIf(*own[next], clean);
+  };
   for (int i = 0; i < limit; ++i) {
+    ownUpTo(static_cast<std::size_t>(i));
     UserObjectObject& f = *list[static_cast<std::size_t>(i)];
     if (f.Part() != part_ || IndexOf(&f) < 0) continue;
     current_ = i;
@@ -429,6 +440,7 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
     f.InRebuild = false;
     clean = clean && f.Errors().empty();
   }
+  ownUpTo(static_cast<std::size_t>(limit));
   current_ = -1;
   if (DocumentObject* d = part_->OwnerDocument()) d->Touch();
   return clean;
@@ -441,6 +453,7 @@ UserObjectsObject* FeatureTree::Collection() {
 
 void FeatureTree::Detach() {
   if (collection_) collection_->Detach();
+  if (model_) model_->Detach();
   for (const auto& t : threads_)
     if (t->Body && !t->Active) t->Body->Detach();
   for (const auto& f : features_) f->Detach();
@@ -455,6 +468,9 @@ void FeatureTree::Remove(UserObjectObject* f) {
     if (threads_[k]->Owner == f->Local()) Drop(k);
   features_.erase(features_.begin() + i);
   if (rollback_ > i) --rollback_;
+  if (model_)
+    for (auto& o : model_->Features())
+      if (o->Position() > static_cast<std::size_t>(i)) --o->Position();
   f->Detach();
   Rebuild(nullptr, Post::Rebuild);
 }

@@ -19,3 +19,4 @@
 #include "platform/zrapi/Drawing2D.h"
 #include "platform/zrapi/Model3DAux.h"
 #include "platform/zrapi/Operations.h"
+#include "platform/zrapi/Features3D.h"
