@@ -65,6 +65,22 @@ enum zrObj3dTypeEnum : int {
   o3d_splitLine = 31,         ///< a split line of faces
 };
 
+/// What a feature does to the part's bodies.
+enum zrOperationResultEnum : int {
+  zrOperationUnion = 0,
+  zrOperationNewBody = 1,
+  zrOperationCut = 2,
+  zrOperationIntersect = 3,
+};
+
+/// The booleans of two bodies.
+enum zrBooleanType : int {
+  zrBooleanUnknown = 0,
+  zrIntersect = 1,
+  zrDifference = 2,
+  zrUnion = 3,
+};
+
 /// Kinds of 2D drawing objects.
 enum DrawingObjectTypeEnum : int {
   zrAllObj = 0,

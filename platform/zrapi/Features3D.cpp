@@ -146,8 +146,8 @@ std::optional<Vec3> PointOf(IZrUnknown* o) {
   if (!o) return std::nullopt;
   LivingObject* l = Native(o);
   if (auto* a = dynamic_cast<Aux3DObject*>(l)) {
-    if (a->type_ == o3d_pointCS) return Vec3{0, 0, 0};
     if (a->kind_ == std::string_view(IPoint3D::Name)) return Vec3{a->Num("X"), a->Num("Y"), a->Num("Z")};
+    if (a->type_ == o3d_pointCS) return Vec3{0, 0, 0};
     return std::nullopt;
   }
   if (IVertexPtr v = IVertexPtr::Query(o)) {
@@ -169,7 +169,7 @@ bool ConstructionObject::Live(std::size_t entry) {
 }
 
 bool ConstructionObject::Offers(IID id) {
-  if (id == IModelObject::Iid) return true;
+  if (id == IModelObject::Iid || id == IAPIObject::Iid || id == IZelmarAPIObject::Iid) return true;
   switch (type_) {
     case o3d_planeOffset:
       return id == IPlane3D::Iid || id == IPlane3DByOffset::Iid;
@@ -471,7 +471,8 @@ bool HostFeatureObject::Live(std::size_t entry) {
 }
 
 bool HostFeatureObject::Offers(IID id) {
-  if (id == IModelObject::Iid || id == IFeature::Iid) return true;
+  if (id == IModelObject::Iid || id == IFeature::Iid || id == IAPIObject::Iid || id == IZelmarAPIObject::Iid)
+    return true;
   return NameOfKind(id) == std::string_view(kind_);
 }
 
@@ -910,6 +911,15 @@ IModelObjectPtr HostModel::DefaultPlane(zrObj3dTypeEnum type) {
     if (DocumentObject* d = OwnerDocument()) defaults_[i]->SetLocal(d->NewLocal());
   }
   return IModelObjectPtr(static_cast<IModelObject*>(defaults_[i].Get()));
+}
+
+void HostModel::SubObjects(const std::function<bool(zrObj3dTypeEnum)>& wants, TVOfMO& r) {
+  for (auto& s : sketches_)
+    if (wants(o3d_sketch)) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(s.Get())));
+  for (auto& c : constructions_)
+    if (wants(c->Type())) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(c.Get())));
+  for (auto& f : features_)
+    if (wants(f->Type())) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(f.Get())));
 }
 
 void HostModel::Detach() {

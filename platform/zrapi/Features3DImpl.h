@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -271,7 +272,7 @@ class CollectionObject3D final : public Object<ISketchs, IPlanes3D, IAxes3D, IEx
   bool Surface() const { return surface_; }
 
  protected:
-  bool Offers(IID id) override { return id == kind_; }
+  bool Offers(IID id) override { return id == kind_ || id == IAPIObject::Iid || id == IZelmarAPIObject::Iid; }
 
  private:
   std::vector<IModelObjectPtr> Items();
@@ -299,6 +300,9 @@ class HostModel final : public Object<ISurfaceContainer> {
   std::vector<Ref<SketchObject>>& Sketches() { return sketches_; }
   std::vector<Ref<ConstructionObject>>& Constructions() { return constructions_; }
   std::vector<Ref<HostFeatureObject>>& Features() { return features_; }
+  /// Appends the sketches, construction objects and features whose type
+  /// `wants`, in the order made.
+  void SubObjects(const std::function<bool(zrObj3dTypeEnum)>& wants, TVOfMO& r);
   /// Cuts everything off the part (its document closed, the part deleted).
   void Detach();
 

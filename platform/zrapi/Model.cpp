@@ -12,6 +12,7 @@
 #include "platform/zrapi/ObjectsImpl.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
+#include "platform/zrapi/Features3DImpl.h"
 
 namespace zrapi::detail {
 
@@ -229,6 +230,7 @@ TVOfMO PartObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) {
     for (const auto& v : variables_) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(v.Get())));
   if (wants(o3d_part))
     for (const auto& c : components_) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(c.Get())));
+  if (tree_ && tree_->ModelIfAny()) tree_->ModelIfAny()->SubObjects(wants, r);
   Result(e, std::to_string(r.size()) + " objects");
   return r;
 }

@@ -289,6 +289,10 @@ void* PartObject::QueryInterface(IID id) {
     if (!OwnerDocument()) return nullptr;
     return Aux().QueryInterface(id);
   }
+  if (id == ISurfaceContainer::Iid) {
+    if (!OwnerDocument()) return nullptr;
+    return Tree().Model().QueryInterface(id);
+  }
   return Object::QueryInterface(id);
 }
 

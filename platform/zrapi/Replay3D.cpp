@@ -227,9 +227,9 @@ PkSolid* Evolve(HostFeatureObject& f, const Profile& p, std::string& why) {
   return r;
 }
 
-PkResultType Combine(PkSolid& a, PkSolid& b, OperationType op, PkSolid*& result) {
+PkResultType Combine(PkSolid& a, PkSolid& b, OperationType op, PkSolid*& result, bool apart = false) {
   PkBooleanFlags flags;
-  flags.InitBoolean(true, false);
+  flags.InitBoolean(true, apart);
   const PkBooleanOperationParams params(op, flags, PkSNameMaker());
   result = nullptr;
   return BooleanResult(a, cm_Copy, b, cm_Copy, params, result);
@@ -325,7 +325,7 @@ bool FeatureTree::ReplayHost(HostFeatureObject& f, std::string& why) {
       int type = f.GetBooleanType();
       if (type < 1 || type > 3) return why = "unknown boolean type " + std::to_string(type), false;
       PkSolid* r = nullptr;
-      PkResultType rt = Combine(*a->Body->Solid(), *b->Body->Solid(), static_cast<OperationType>(type), r);
+      PkResultType rt = Combine(*a->Body->Solid(), *b->Body->Solid(), static_cast<OperationType>(type), r, true);
       Hold<PkSolid> held(r);
       if (rt == rt_Empty) {
         Activate(*a, false);

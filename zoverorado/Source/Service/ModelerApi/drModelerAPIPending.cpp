@@ -1,12 +1,10 @@
 // Operations of the host-API modeler whose host objects (components and
-// mates, sketches and features, sheets, views, dimensions, annotations and
+// mates, sheets, views, dimensions, annotations and
 // specifications) this library does not build yet:
 // they create nothing on the host and answer false, 0 or none.
 #include "Service/ModelerApi/drModelerAPI.h"
 
 namespace drApi {
-
-void TModelerApi::drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point) {}
 
 void TModelerApi::drSpcObj3D(P7K::TSectionSpc Section, const Str& Note, const IPartPtr& Part)
 {
@@ -132,34 +130,6 @@ void TModelerApi::drSpcObject(P7K::TSectionSpc TypeObj, const Str& NameFileObjec
 }
 
 void TModelerApi::drConstraint(zrConstraintTypeEnum T, IDrawingObjectPtr Obj, Integer IObj, IDrawingObjectPtr Obj2, Integer IObj2)
-{
-}
-
-void TModelerApi::drPlaneEskis(zrObj3dTypeEnum BasePlane, Real Distance, Real Angle, const Str& Name)
-{
-}
-
-void TModelerApi::drBaseExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth, const Real& Angle)
-{
-}
-
-void TModelerApi::drCutExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth, const Real& Angle)
-{
-}
-
-void TModelerApi::drSurfaceExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth, const Real& Angle)
-{
-}
-
-void TModelerApi::drBaseRotate(Integer Napr, const Real& Angle)
-{
-}
-
-void TModelerApi::drCutRotate(Integer Napr, const Real& Angle, TMark* M)
-{
-}
-
-void TModelerApi::drSurfaceRotate(Integer Napr, const Real& Angle)
 {
 }
 

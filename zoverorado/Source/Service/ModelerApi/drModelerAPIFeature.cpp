@@ -1,0 +1,318 @@
+// The host-API modeler's features (extrusion, rotation, evolution of the
+// current sketch, the boolean of two bodies), in-place editing of the
+// current part, and the reading of drawing objects back as plane geometry.
+#include <cmath>
+
+#include "Service/Core/TRegistrator.h"
+#include "Service/Core/TVariablePtr.h"
+#include "Service/Geom2D/Mathemat.h"
+#include "Service/Modeler/drModelerDim.h"
+#include "Service/ModelerApi/drModelerAPI.h"
+
+#include "platform/zrapi/Transfer.h"
+
+namespace drApi {
+
+namespace {
+
+/// The feature type a collection adds: solid boss, solid cut, or surface.
+zrapi::zrObj3dTypeEnum FeatureType(Boolean Body, zrOperationResultEnum OR, zrapi::zrObj3dTypeEnum Boss,
+                                   zrapi::zrObj3dTypeEnum Cut, zrapi::zrObj3dTypeEnum Surface)
+{
+  if (!Body)
+    return Surface;
+  return OR == zrapi::zrOperationCut ? Cut : Boss;
+}
+
+/// The collection of a feature kind: of the model container for solids, of
+/// the surface container for surfaces.
+template <class Collection, class ModelFn, class SurfaceFn>
+Collection CollectionOf(const IPartPtr& Part, Boolean Body, ModelFn Model, SurfaceFn Surface)
+{
+  if (!Part)
+    return nullptr;
+  if (Body) {
+    zrapi::IModelContainerPtr Container(Part);
+    return Container ? Model(Container) : nullptr;
+  }
+  zrapi::ISurfaceContainerPtr Container(Part);
+  return Container ? Surface(Container) : nullptr;
+}
+
+const std::wstring Distance1 = L"\u0420\u0430\u0441\u0441\u0442\u043e\u044f\u043d\u0438\u0435 1";
+const std::wstring Distance2 = L"\u0420\u0430\u0441\u0441\u0442\u043e\u044f\u043d\u0438\u0435 2";
+
+}  // namespace
+
+// Sweeps --------------------------------------------------------------------------------------------
+
+void TModelerApi::drExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth, const Real& Angle,
+                              Boolean Body, zrOperationResultEnum OR)
+{
+  drEndEskis();
+  R3->Obj3D = nullptr;
+  auto Extrusions = CollectionOf<zrapi::IExtrusionsPtr>(
+      R3->Part, Body, [](auto& C) { return C->GetExtrusions(); }, [](auto& C) { return C->GetExtrusions(); });
+  zrapi::IExtrusionPtr Extrusion =
+      Extrusions ? zrapi::IExtrusionPtr(Extrusions->Add(FeatureType(Body, OR, zrapi::o3d_bossExtrusion,
+                                                                     zrapi::o3d_cutExtrusion,
+                                                                     zrapi::o3d_ExtrusionSurface)))
+                 : nullptr;
+  if (!Extrusion)
+    return;
+  const IModelObjectPtr Profile = R3->Sketch ? IModelObjectPtr(R3->Sketch) : nullptr;
+  Extrusion->SetProfiles({Profile});
+  Extrusion->SetDepth(true, std::fabs(Depth));
+  Extrusion->SetDepth(false, std::fabs(Depth));
+  Extrusion->SetDirectionType(Napr);
+  const Boolean Forward = Napr == dtNormal;
+  Extrusion->SetSideParam(Forward, TypDepth, Depth, std::fabs(Angle), Angle < 0, nullptr);
+  if (Napr == dtBoth)
+    Extrusion->SetSideParam(true, TypDepth, Depth, std::fabs(Angle), Angle < 0, nullptr);
+  IModelObjectPtr Object(Extrusion);
+  Object->Update();
+  Register3D(Object);
+  if (!Body || !ADimension3D.IsParametric || !R3->Obj3D)
+    return;
+  drGenerativeDimensions(Profile);
+  drGenerativeDimensions(R3->Obj3D);
+  TIdVariable* Announced = AVariable.GetVariable(Depth);
+  zrapi::IFeaturePtr Feature(R3->Obj3D);
+  if (!Announced || !Feature)
+    return;
+  for (const IVariablePtr& V : Feature->GetVariables(false, false)) {
+    if (!V || std::fabs(V->GetValue()) <= 2e-6)
+      continue;
+    const std::wstring Name = V->GetName();
+    if (Name == Distance1 || Name == Distance2)
+      V->SetExpression(ToWide(Announced->Comment));
+  }
+}
+
+void TModelerApi::drRotate(Integer Napr, const Real& Angle, Boolean Body, zrOperationResultEnum OR)
+{
+  drEndEskis();
+  R3->Obj3D = nullptr;
+  auto Rotateds = CollectionOf<zrapi::IRotatedsPtr>(
+      R3->Part, Body, [](auto& C) { return C->GetRotateds(); }, [](auto& C) { return C->GetRotateds(); });
+  zrapi::IRotatedPtr Rotated =
+      Rotateds ? zrapi::IRotatedPtr(Rotateds->Add(
+                     FeatureType(Body, OR, zrapi::o3d_bossRotated, zrapi::o3d_cutRotated, zrapi::o3d_RotatedSurface)))
+               : nullptr;
+  if (!Rotated)
+    return;
+  Rotated->SetProfile(R3->Sketch ? IModelObjectPtr(R3->Sketch).Get() : nullptr);
+  Rotated->SetDirection(Angle > 0 ? dtNormal : dtReverse);
+  Rotated->SetSideAngle(Angle > 0, std::fabs(Angle));
+  IModelObjectPtr Object(Rotated);
+  Object->Update();
+  Register3D(Object);
+}
+
+void TModelerApi::drEvolution(const IModelObjectPtr& Path, Boolean Body, zrOperationResultEnum OR)
+{
+  drEndEskis();
+  R3->Obj3D = nullptr;
+  auto Evolutions = CollectionOf<zrapi::IEvolutionsPtr>(
+      R3->Part, Body, [](auto& C) { return C->GetEvolutions(); }, [](auto& C) { return C->GetEvolutions(); });
+  zrapi::IEvolutionPtr Evolution =
+      Evolutions ? zrapi::IEvolutionPtr(Evolutions->Add(FeatureType(Body, OR, zrapi::o3d_bossEvolution,
+                                                                     zrapi::o3d_cutEvolution,
+                                                                     zrapi::o3d_EvolutionSurface)))
+                 : nullptr;
+  if (!Evolution)
+    return;
+  Evolution->SetSection(R3->Sketch ? IModelObjectPtr(R3->Sketch).Get() : nullptr);
+  Evolution->SetSketchKind(2);
+  Evolution->SetOperationResult(OR);
+  Evolution->SetKeepAngle(true);
+  Evolution->SetPath({Path});
+  IModelObjectPtr Object(Evolution);
+  Object->Update();
+  Register3D(Object);
+}
+
+void TModelerApi::drBaseExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth,
+                                  const Real& Angle)
+{
+  drExtrusion(Napr, TypDepth, Depth, Angle, true, zrapi::zrOperationNewBody);
+}
+
+void TModelerApi::drCutExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth,
+                                 const Real& Angle)
+{
+  drExtrusion(Napr, TypDepth, Depth, Angle, true, zrapi::zrOperationCut);
+}
+
+void TModelerApi::drSurfaceExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth,
+                                     const Real& Angle)
+{
+  drExtrusion(Napr, TypDepth, Depth, Angle, false, zrapi::zrOperationNewBody);
+}
+
+void TModelerApi::drBaseRotate(Integer Napr, const Real& Angle)
+{
+  drRotate(Napr, Angle, true, zrapi::zrOperationUnion);
+}
+
+void TModelerApi::drCutRotate(Integer Napr, const Real& Angle, TMark* M)
+{
+  drRotate(Napr, Angle, true, zrapi::zrOperationCut);
+}
+
+void TModelerApi::drSurfaceRotate(Integer Napr, const Real& Angle)
+{
+  drRotate(Napr, Angle, false, zrapi::zrOperationUnion);
+}
+
+// In-place editing -----------------------------------------------------------------------------------
+
+void TModelerApi::drPartBeginEditOnPlace()
+{
+  if (!R3->Part)
+    return;
+  zrapi::IOpenDocumentParamPtr Param = R3->Part->GetOpenDocumentParam();
+  R3->Part->BeginEditInPlace(Param.Get());
+}
+
+void TModelerApi::drPartEndEditOnPlace()
+{
+  if (R3->Part)
+    R3->Part->EndEditInPlace(true);
+}
+
+// The boolean of two bodies ------------------------------------------------------------------------
+
+void TModelerApi::drBoolean(zrapi::zrBooleanType Op, const IPartPtr& P1, Integer BodyPart1, const IPartPtr& P2,
+                            Integer BodyPart2)
+{
+  // Both bodies must exist before anything is made.
+  auto BodyOf = [](const IPartPtr& P, Integer I) -> IModelObjectPtr {
+    zrapi::IFeaturePtr F = P ? zrapi::IFeaturePtr(P) : nullptr;
+    if (!F || I < 0)
+      return nullptr;
+    std::vector<IBodyPtr> Bodies = F->GetBodies();
+    return static_cast<std::size_t>(I) < Bodies.size() ? IModelObjectPtr(Bodies[static_cast<std::size_t>(I)])
+                                                        : nullptr;
+  };
+  const IModelObjectPtr B1 = BodyOf(P1, BodyPart1), B2 = BodyOf(P2, BodyPart2);
+  if (!B1 || !B2)
+    return;
+  zrapi::IModelContainerPtr Model = R3->Part ? zrapi::IModelContainerPtr(R3->Part) : nullptr;
+  zrapi::IBooleansPtr Booleans = Model ? Model->GetBooleans() : nullptr;
+  zrapi::IBooleanPtr Boolean = Booleans ? zrapi::IBooleanPtr(Booleans->Add()) : nullptr;
+  if (!Boolean)
+    return;
+  Boolean->SetBodies({B1, B2});
+  Boolean->SetBooleanType(Op);
+  IModelObjectPtr Object(Boolean);
+  Object->Update();
+  Register3D(Object);
+}
+
+// Drawing objects read back --------------------------------------------------------------------------
+
+namespace {
+
+/// An element read from a host drawing object: it holds a counted
+/// reference to that object for as long as it lives (Obj points to it), so
+/// that no element refers to a freed object.
+template <class Base>
+class THostElement : public Base
+{
+public:
+  template <class... A>
+  explicit THostElement(IDrawingObjectPtr Host, A&&... a) : Base(std::forward<A>(a)...), Held(std::move(Host))
+  {
+    this->Obj = Held.Get();
+  }
+  THostElement(const THostElement& E) : Base(E), Held(E.Held) { this->Obj = Held.Get(); }
+  TCurve2D* Duplicate() const override { return new THostElement(*this); }
+
+private:
+  IDrawingObjectPtr Held;
+};
+
+}  // namespace
+
+Boolean TModelerApi::GetDoc2D(const IZelmarDocument2DPtr& doc2D, Integer NLayer, TContour& ResultContour)
+{
+  ResultContour.Clear();
+  zrapi::ITransferServicePtr Transfer = zrapi::GetTransferService();
+  if (!doc2D)
+    return false;
+  zrapi::IDrawingDocumentPtr Drawing(doc2D);
+  zrapi::IViewsAndLayersManagerPtr Manager = Drawing ? Drawing->GetViewsAndLayersManager() : nullptr;
+  zrapi::IViewsPtr Views = Manager ? Manager->GetViews() : nullptr;
+  IViewPtr View = Views ? Views->GetActiveView() : nullptr;
+  IDrawingContainerPtr Container = View ? IDrawingContainerPtr(View) : nullptr;
+  if (!Container)
+    return false;
+  for (const IDrawingObjectPtr& O : Container->GetObjects(zrapi::zrAllObj)) {
+    if (!O || (NLayer != 0 && O->GetLayer() != NLayer))
+      continue;
+    const Integer Reference = Transfer ? static_cast<Integer>(Transfer->GetReference(zrapi::IZelmarAPIObjectPtr(O).Get())) : 0;
+    TCurve2D* Element = nullptr;
+    switch (O->GetDrawingObjectType()) {
+      case zrapi::zrDrLineSeg: {
+        zrapi::ILineSegmentPtr L(O);
+        Element = new THostElement<TLineSeg>(O, L->GetX1(), L->GetY1(), L->GetX2(), L->GetY2(), L->GetStyle());
+        break;
+      }
+      case zrapi::zrDrCircle: {
+        zrapi::ICirclePtr C(O);
+        Element = new THostElement<TCircle>(O, C->GetXc(), C->GetYc(), C->GetRadius(), C->GetStyle());
+        break;
+      }
+      case zrapi::zrDrArc: {
+        zrapi::IArcPtr A(O);
+        const Real xc = A->GetXc(), yc = A->GetYc();
+        const Real t1 = AngleLine(xc, yc, A->GetX1(), A->GetY1()) * TMathDef::C_PI / 180;
+        const Real t2 = AngleLine(xc, yc, A->GetX2(), A->GetY2()) * TMathDef::C_PI / 180;
+        const TArc::TDirection Sense = A->GetDirection() ? TArc::BackClockWise : TArc::ByClockWise;
+        auto* Arc = new THostElement<TArc>(O, xc, yc, std::fabs(A->GetRadius()), t1, t2, Sense, A->GetStyle());
+        Arc->InitByPositionAngles(t1, t2, Sense);
+        Element = Arc;
+        break;
+      }
+      default:
+        if (O->IsCurve()) {
+          zrapi::ICurve2DPtr Curve = O->GetCurve2D();
+          const std::vector<double> P = Curve ? Curve->GetPolyline(1.0) : std::vector<double>();
+          for (std::size_t k = 0; k + 3 < P.size(); k += 2)
+            ResultContour.AddItem(new TLineSeg(P[k], P[k + 1], P[k + 2], P[k + 3], 1));
+        }
+        continue;
+    }
+    Element->Name2 = Reference;
+    ResultContour.AddItem(Element);
+  }
+  return ResultContour.Count > 0;
+}
+
+Boolean TModelerApi::PartGetEskis(const IPartPtr& Part, const Str& EskisName, Integer Layer, TContour& Result)
+{
+  ISketchPtr Sketch(FindEntity(Part, zrapi::o3d_sketch, EskisName));
+  if (!Sketch)
+    return false;
+  IZelmarDocument2DPtr Doc = Sketch->BeginEdit(false);
+  const Boolean Found = GetDoc2D(Doc, Layer, Result);
+  Sketch->EndEdit();
+  return Found;
+}
+
+Integer TModelerApi::GetSketchCount(zrObj3dTypeEnum objType)
+{
+  zrapi::IFeaturePtr Feature = R3->Sketch ? zrapi::IFeaturePtr(R3->Sketch) : nullptr;
+  if (!Feature)
+    return 0;
+  const Boolean Editing = bool(R3->IDoc2D);
+  if (Editing)
+    R3->Sketch->EndEdit();
+  const Integer Count = static_cast<Integer>(Feature->GetSubObjects({zrapi::o3d_unknown}).size());
+  if (Editing)
+    R3->Sketch->BeginEdit(true);
+  return Count;
+}
+
+}  // namespace drApi
