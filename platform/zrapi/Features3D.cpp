@@ -913,6 +913,19 @@ IModelObjectPtr HostModel::DefaultPlane(zrObj3dTypeEnum type) {
   return IModelObjectPtr(static_cast<IModelObject*>(defaults_[i].Get()));
 }
 
+LivingObject* HostModel::ByLocal(std::uint32_t local) const {
+  if (!local) return nullptr;
+  for (auto& d : defaults_)
+    if (d && d->Local() == local) return d.Get();
+  for (auto& s : sketches_)
+    if (s->Local() == local) return s.Get();
+  for (auto& c : constructions_)
+    if (c->Local() == local) return c.Get();
+  for (auto& f : features_)
+    if (f->Local() == local) return f.Get();
+  return nullptr;
+}
+
 void HostModel::SubObjects(const std::function<bool(zrObj3dTypeEnum)>& wants, TVOfMO& r) {
   for (auto& s : sketches_)
     if (wants(o3d_sketch)) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(s.Get())));

@@ -102,6 +102,7 @@ class ConstructionObject final
   bool Offers(IID id) override;
 
  private:
+  friend class FeatureTree;
   bool Live(std::size_t entry);
   void Keep(IModelObjectPtr& field, IModelObject* value, const char* iface, const char* member);
   HostModel* model_;
@@ -240,6 +241,7 @@ class HostFeatureObject final
   bool Offers(IID id) override;
 
  private:
+  friend class FeatureTree;
   bool Live(std::size_t entry);
   HostModel* model_;
   zrObj3dTypeEnum type_;
@@ -300,6 +302,11 @@ class HostModel final : public Object<ISurfaceContainer> {
   std::vector<Ref<SketchObject>>& Sketches() { return sketches_; }
   std::vector<Ref<ConstructionObject>>& Constructions() { return constructions_; }
   std::vector<Ref<HostFeatureObject>>& Features() { return features_; }
+  std::array<Ref<ConstructionObject>, 3>& Defaults() { return defaults_; }
+  /// The sketch, construction object or feature with the document-local
+  /// number; null for none.
+  LivingObject* ByLocal(std::uint32_t local) const;
+  bool Empty() const { return sketches_.empty() && constructions_.empty() && features_.empty(); }
   /// Appends the sketches, construction objects and features whose type
   /// `wants`, in the order made.
   void SubObjects(const std::function<bool(zrObj3dTypeEnum)>& wants, TVOfMO& r);

@@ -220,6 +220,12 @@ ThreadRecord* FeatureTree::FindBody(const BodyObject* body) {
   return nullptr;
 }
 
+int FeatureTree::IndexOfLocal(std::uint32_t local) const {
+  for (std::size_t i = 0; i < features_.size(); ++i)
+    if (features_[i]->Local() == local) return static_cast<int>(i);
+  return -1;
+}
+
 int FeatureTree::IndexOf(const UserObjectObject* f) const {
   for (std::size_t i = 0; i < features_.size(); ++i)
     if (features_[i].Get() == f) return static_cast<int>(i);
@@ -649,8 +655,12 @@ void FeatureTree::Write(Writer& w) const {
       w.Bool(d.Visible);
     }
   }
-  w.U32(static_cast<std::uint32_t>(threads_.size()));
-  for (const auto& tp : threads_) {
+  // The bodies of the part's own features are in a block of their own.
+  std::vector<ThreadRecord*> written;
+  for (const auto& tp : threads_)
+    if (!tp->Owner || IndexOfLocal(tp->Owner) >= 0) written.push_back(tp.get());
+  w.U32(static_cast<std::uint32_t>(written.size()));
+  for (ThreadRecord* tp : written) {
     ThreadRecord& t = *tp;
     w.U32(t.Id);
     w.U32(t.Owner);
@@ -695,6 +705,7 @@ struct PendingRef {
 
 void FeatureTree::Read(Reader& r, std::vector<PendingRef>& pending) {
   DocumentObject& doc = *part_->Doc();
+  read_ = true;
   next_ = r.U32();
   rollback_ = r.I32();
   if (rollback_ < -1) r.Fail("a rollback point of " + std::to_string(rollback_));
@@ -950,7 +961,7 @@ void ReadOperations(DocumentObject& doc, Reader& r) {
   for (std::uint32_t i = 0; i < n; ++i) {
     std::uint32_t local = r.U32();
     PartObject* p = FindPart(doc.Top(), local);
-    if (!p || p->TreeIfAny()) r.Fail("model-tree data of part " + std::to_string(local) + ", which is not in the document or appears twice");
+    if (!p || (p->TreeIfAny() && p->TreeIfAny()->WasRead())) r.Fail("model-tree data of part " + std::to_string(local) + ", which is not in the document or appears twice");
     p->Tree().Read(r, pending);
   }
   if (r.Left()) {

@@ -2,7 +2,9 @@
 // sketch, the sweeps (extrusion, rotation, evolution), and what each kind
 // does to the part's bodies (boss, cut, surface, boolean, split line).
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <set>
 
 #include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkGeometry.h"
@@ -12,6 +14,7 @@
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/Features3DImpl.h"
+#include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 #include "platform/zrapi/TopologyImpl.h"
@@ -429,6 +432,336 @@ bool FeatureTree::ReplayHost(HostFeatureObject& f, std::string& why) {
   }
   if (!target) OwnThread(f, tool);
   return true;
+}
+
+}  // namespace zrapi::detail
+
+// ------------------------------------------------------ the document file
+
+namespace zrapi::detail {
+
+/// A reference read from the file: where it points, and where it goes.
+struct HostPending {
+  std::uint8_t Kind = 3;  ///< 0 an object, 1 a face, 2 an edge of a body, 3 none
+  std::uint32_t Local = 0, Index = 0;
+  std::function<void(IModelObject*)> Set;
+};
+
+namespace {
+
+void ForParts(PartObject* p, const std::function<void(PartObject&)>& fn) {
+  if (!p) return;
+  fn(*p);
+  for (const auto& c : p->Components()) ForParts(c.Get(), fn);
+}
+
+void WriteRef(Writer& w, const DocumentObject& doc, IZrUnknown* o) {
+  LivingObject* l = Native(o);
+  std::uint8_t kind = 3;
+  std::uint32_t local = 0, index = 0;
+  if (auto* f = dynamic_cast<FaceObject*>(l)) {
+    kind = 1, local = f->Body() ? f->Body()->Local() : 0, index = static_cast<std::uint32_t>(f->Index());
+  } else if (auto* e = dynamic_cast<EdgeObject*>(l)) {
+    kind = 2, local = e->Body() ? e->Body()->Local() : 0, index = static_cast<std::uint32_t>(e->Index());
+  } else if (auto* m = dynamic_cast<ModelItem*>(l); m && l->OwnerDocument() == &doc) {
+    kind = 0, local = m->Local();
+  }
+  if (!local) kind = 3;  // none, an object of another document, or one the file does not keep
+  w.U8(kind);
+  w.U32(local);
+  w.U32(index);
+}
+
+void ReadRef(Reader& r, std::vector<HostPending>& pending, std::function<void(IModelObject*)> set) {
+  HostPending p;
+  p.Kind = r.U8();
+  if (p.Kind > 3) r.Fail("a reference of kind " + std::to_string(p.Kind));
+  p.Local = r.U32();
+  p.Index = r.U32();
+  p.Set = std::move(set);
+  pending.push_back(std::move(p));
+}
+
+void WriteList(Writer& w, const DocumentObject& doc, const TVOfMO& list) {
+  w.U32(static_cast<std::uint32_t>(list.size()));
+  for (const auto& o : list) WriteRef(w, doc, o.Get());
+}
+
+void ReadList(Reader& r, std::vector<HostPending>& pending, TVOfMO& list) {
+  std::uint32_t n = r.Count(9, "references");
+  list.assign(n, nullptr);
+  for (std::uint32_t i = 0; i < n; ++i)
+    ReadRef(r, pending, [&list, i](IModelObject* o) { list[i] = IModelObjectPtr(o); });
+}
+
+double Finite(Reader& r) {
+  double v = r.F64();
+  if (!std::isfinite(v)) r.Fail("a number is not finite");
+  return v;
+}
+
+bool IsConstructionType(int t) {
+  return t == o3d_planeOffset || t == o3d_planeAngle || t == o3d_plane3Points || t == o3d_planeParallel ||
+         t == o3d_planePerpendicular || t == o3d_axis2Planes;
+}
+
+bool IsFeatureType(int t) {
+  for (int k : {o3d_bossExtrusion, o3d_cutExtrusion, o3d_ExtrusionSurface, o3d_bossRotated, o3d_cutRotated,
+                o3d_RotatedSurface, o3d_bossEvolution, o3d_cutEvolution, o3d_EvolutionSurface, o3d_booleanOperation,
+                o3d_splitLine})
+    if (t == k) return true;
+  return false;
+}
+
+const char* KindOfType(int t) {
+  switch (t) {
+    case o3d_bossExtrusion: case o3d_cutExtrusion: case o3d_ExtrusionSurface: return IExtrusion::Name;
+    case o3d_bossRotated: case o3d_cutRotated: case o3d_RotatedSurface: return IRotated::Name;
+    case o3d_bossEvolution: case o3d_cutEvolution: case o3d_EvolutionSurface: return IEvolution::Name;
+    case o3d_booleanOperation: return IBoolean::Name;
+    case o3d_splitLine: return ISplitLine::Name;
+    case o3d_planeOffset: return IPlane3DByOffset::Name;
+    case o3d_planeAngle: return IPlane3DByAngle::Name;
+    case o3d_plane3Points: return IPlane3DBy3Points::Name;
+    case o3d_planeParallel: return IPlane3DParallelByPoint::Name;
+    case o3d_planePerpendicular: return IPlane3DPerpendicularByEdge::Name;
+    default: return IAxis3DBy2Planes::Name;
+  }
+}
+
+}  // namespace
+
+bool FeatureTree::HasHostFeatures() const { return model_ && !model_->Features().empty(); }
+
+void FeatureTree::SuspendHost() {
+  RestoreHostBases();
+  for (const auto& t : threads_)
+    if (t->Owner && IndexOfLocal(t->Owner) < 0) Activate(*t, false);
+}
+
+void FeatureTree::WriteHost(Writer& w) const {
+  const DocumentObject& doc = *part_->Doc();
+  HostModel& m = *model_;
+  w.U32(part_->Local());
+  for (const auto& d : m.Defaults()) w.U32(d ? d->Local() : 0);
+  w.U32(static_cast<std::uint32_t>(m.Constructions().size()));
+  for (const auto& c : m.Constructions()) {
+    w.U32(c->Local());
+    w.I32(c->type_);
+    w.Text(c->name_);
+    w.F64(c->offset_);
+    w.F64(c->angle_);
+    w.Bool(c->direction_);
+    w.Bool(c->hidden_);
+    for (const IModelObjectPtr* p : {&c->base_, &c->axis_, &c->point_, &c->edge_, &c->points_[0], &c->points_[1],
+                                     &c->points_[2], &c->planes_[0], &c->planes_[1]})
+      WriteRef(w, doc, p->Get());
+  }
+  w.U32(static_cast<std::uint32_t>(m.Sketches().size()));
+  for (const auto& s : m.Sketches()) {
+    w.U32(s->Local());
+    w.Text(s->NameValue());
+    w.F64(s->Angle());
+    WriteRef(w, doc, s->On());
+    w.Bytes(s->HasContents() ? s->Contents()->WriteBytes() : std::vector<std::uint8_t>{});
+  }
+  w.U32(static_cast<std::uint32_t>(m.Features().size()));
+  for (const auto& f : m.Features()) {
+    w.U32(f->Local());
+    w.I32(f->type_);
+    w.Text(f->name_);
+    w.U32(static_cast<std::uint32_t>(f->position_));
+    w.Bool(f->excluded_);
+    w.Bool(f->updated_);
+    w.I32(f->valid_);
+    for (double v : {f->depth_[0], f->depth_[1], f->angle_[0], f->angle_[1]}) w.F64(v);
+    for (int v : {f->directionType_, f->direction_, f->sketchKind_, f->operationResult_, f->booleanType_}) w.I32(v);
+    w.Bool(f->keepAngle_);
+    for (const auto& side : f->side_) {
+      w.I32(side.EndType);
+      w.F64(side.Depth);
+      w.F64(side.Taper);
+      w.Bool(side.TaperOut);
+      WriteRef(w, doc, side.Bound.Get());
+    }
+    for (const auto& v : f->vars_) w.Text(v ? v->expression_ : std::wstring());
+    for (const TVOfMO* l : {&f->profiles_, &f->path_, &f->bodies_, &f->cutObjects_, &f->faces_}) WriteList(w, doc, *l);
+    WriteRef(w, doc, f->sketch_.Get());
+    // Its bodies, so that references to their faces and edges hold.
+    std::vector<ThreadRecord*> own;
+    for (const auto& t : threads_)
+      if (t->Owner == f->Local() && t->Body) own.push_back(t.get());
+    w.U32(static_cast<std::uint32_t>(own.size()));
+    for (ThreadRecord* t : own) {
+      w.U32(t->Id);
+      t->Body->Write(w);
+    }
+  }
+}
+
+void FeatureTree::ReadHost(Reader& r, std::vector<HostPending>& pending) {
+  DocumentObject& doc = *part_->Doc();
+  HostModel& m = Model();
+  if (!m.Empty()) r.Fail("sketches and features of part " + std::to_string(part_->Local()) + " appear twice");
+  std::set<std::uint32_t> locals;
+  auto fresh = [&](std::uint32_t local, const char* what) {
+    if (!local || !locals.insert(local).second || doc.ByLocal(local))
+      r.Fail(std::string(what) + " number " + std::to_string(local) + " is 0 or used twice");
+  };
+  for (int i = 0; i < 3; ++i) {
+    std::uint32_t local = r.U32();
+    if (!local) continue;
+    fresh(local, "default plane");
+    m.DefaultPlane(static_cast<zrObj3dTypeEnum>(i + 1));
+    m.Defaults()[static_cast<std::size_t>(i)]->SetLocal(local);
+  }
+  std::uint32_t nc = r.Count(4 + 4 + 8 + 16 + 2 + 9 * 9, "construction objects");
+  for (std::uint32_t i = 0; i < nc; ++i) {
+    std::uint32_t local = r.U32();
+    fresh(local, "construction object");
+    int type = r.I32();
+    if (!IsConstructionType(type)) r.Fail("a construction object of type " + std::to_string(type));
+    Ref<ConstructionObject> c =
+        Make<ConstructionObject>(part_->HostPtr(), &m, static_cast<zrObj3dTypeEnum>(type), KindOfType(type));
+    c->SetLocal(local);
+    c->name_ = r.Text();
+    c->offset_ = Finite(r);
+    c->angle_ = Finite(r);
+    c->direction_ = r.Bool();
+    c->hidden_ = r.Bool();
+    ConstructionObject* raw = c.Get();
+    for (IModelObjectPtr* p : {&raw->base_, &raw->axis_, &raw->point_, &raw->edge_, &raw->points_[0],
+                               &raw->points_[1], &raw->points_[2], &raw->planes_[0], &raw->planes_[1]})
+      ReadRef(r, pending, [p](IModelObject* o) { *p = IModelObjectPtr(o); });
+    m.Constructions().push_back(c);
+  }
+  std::uint32_t ns = r.Count(4 + 4 + 8 + 9 + 8, "sketches");
+  for (std::uint32_t i = 0; i < ns; ++i) {
+    std::uint32_t local = r.U32();
+    fresh(local, "sketch");
+    Ref<SketchObject> s = Make<SketchObject>(part_->HostPtr(), part_, nullptr, false);
+    s->SetLocal(local);
+    s->SetNameValue(r.Text());
+    s->SetAngleValue(Finite(r));
+    SketchObject* raw = s.Get();
+    ReadRef(r, pending, [raw](IModelObject* o) { raw->SetOn(IModelObjectPtr(o)); });
+    std::vector<std::uint8_t> bytes = r.Bytes();
+    m.Sketches().push_back(s);
+    if (bytes.empty()) continue;
+    Ref<DocumentObject> d = Make<DocumentObject>(part_->HostPtr(), zrDocumentFragment, false);
+    try {
+      if (DocumentTypeOf(bytes, "sketch") != zrDocumentFragment) r.Fail("a sketch's document is not a fragment");
+      d->ReadBytes(bytes);
+    } catch (const FormatError& e) {
+      d->Detach();
+      r.Fail(std::string("the document of a sketch: ") + e.what());
+    }
+    s->SetContents(d);
+  }
+  std::uint32_t nf = r.Count(4 + 4 + 4 + 4 + 3 + 4 + 32 + 20 + 1 + 2 * 30 + 8 + 5 * 4 + 9 + 4, "features");
+  for (std::uint32_t i = 0; i < nf; ++i) {
+    std::uint32_t local = r.U32();
+    fresh(local, "feature");
+    int type = r.I32();
+    if (!IsFeatureType(type)) r.Fail("a feature of type " + std::to_string(type));
+    Ref<HostFeatureObject> f =
+        Make<HostFeatureObject>(part_->HostPtr(), &m, static_cast<zrObj3dTypeEnum>(type), KindOfType(type));
+    f->SetLocal(local);
+    f->name_ = r.Text();
+    f->position_ = r.U32();
+    if (f->position_ > features_.size() + 0x10000) r.Fail("a feature's place in the tree is out of range");
+    f->excluded_ = r.Bool();
+    f->updated_ = r.Bool();
+    f->valid_ = r.I32() ? 1 : 0;
+    for (double* v : {&f->depth_[0], &f->depth_[1], &f->angle_[0], &f->angle_[1]}) *v = Finite(r);
+    for (int* v : {&f->directionType_, &f->direction_, &f->sketchKind_, &f->operationResult_, &f->booleanType_})
+      *v = r.I32();
+    f->keepAngle_ = r.Bool();
+    for (auto& side : f->side_) {
+      side.EndType = r.I32();
+      side.Depth = Finite(r);
+      side.Taper = Finite(r);
+      side.TaperOut = r.Bool();
+      HostFeatureObject::Side* sp = &side;
+      ReadRef(r, pending, [sp](IModelObject* o) { sp->Bound = IModelObjectPtr(o); });
+    }
+    for (auto& v : f->vars_) {
+      std::wstring e = r.Text();
+      if (v) v->expression_ = e;
+    }
+    HostFeatureObject* raw = f.Get();
+    for (TVOfMO* l : {&raw->profiles_, &raw->path_, &raw->bodies_, &raw->cutObjects_, &raw->faces_})
+      ReadList(r, pending, *l);
+    ReadRef(r, pending, [raw](IModelObject* o) { raw->sketch_ = IModelObjectPtr(o); });
+    std::uint32_t nb = r.Count(4 + 4, "bodies of a feature");
+    for (std::uint32_t k = 0; k < nb; ++k) {
+      auto t = std::make_unique<ThreadRecord>();
+      t->Id = r.U32();
+      if (t->Id == 0 || t->Id == NewThreadId || Find(t->Id)) r.Fail("thread id " + std::to_string(t->Id) + " is reserved or used twice");
+      t->Owner = local;
+      t->Active = false;
+      t->Body = BodyObject::Read(r, part_);
+      fresh(t->Body->Local(), "body");
+      threads_.push_back(std::move(t));
+    }
+    m.Features().push_back(f);
+  }
+  for (const auto& t : threads_) next_ = std::max(next_, t->Id + 1);
+}
+
+void SuspendHostFeatures(DocumentObject& doc) {
+  ForParts(doc.Top(), [](PartObject& p) {
+    if (p.TreeIfAny() && p.TreeIfAny()->HasHostFeatures()) p.TreeIfAny()->SuspendHost();
+  });
+}
+
+void ResumeHostFeatures(DocumentObject& doc) {
+  ForParts(doc.Top(), [](PartObject& p) {
+    if (p.TreeIfAny() && p.TreeIfAny()->HasHostFeatures()) p.TreeIfAny()->Rebuild(nullptr, FeatureTree::Post::Rebuild);
+  });
+}
+
+void WriteHostFeatures(DocumentObject& doc, Writer& w) {
+  std::vector<FeatureTree*> trees;
+  ForParts(doc.Top(), [&](PartObject& p) {
+    if (p.TreeIfAny() && p.TreeIfAny()->ModelIfAny() && !p.TreeIfAny()->ModelIfAny()->Empty())
+      trees.push_back(p.TreeIfAny());
+  });
+  w.U32(static_cast<std::uint32_t>(trees.size()));
+  for (FeatureTree* t : trees) t->WriteHost(w);
+}
+
+void ReadHostFeatures(DocumentObject& doc, Reader& r) {
+  std::uint32_t n = r.Count(16, "parts with sketches or features");
+  if (n && !doc.Top()) r.Fail("sketches or features where the document holds no part");
+  std::vector<HostPending> pending;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    std::uint32_t local = r.U32();
+    PartObject* part = nullptr;
+    ForParts(doc.Top(), [&](PartObject& p) {
+      if (p.Local() == local) part = &p;
+    });
+    if (!part) r.Fail("sketches and features of part " + std::to_string(local) + ", which is not in the document");
+    part->Tree().ReadHost(r, pending);
+  }
+  // References: objects of the document, the bodies of the features, and
+  // the faces and edges of bodies.
+  for (HostPending& p : pending) {
+    if (p.Kind == 3) continue;
+    LivingObject* target = doc.ByLocal(p.Local);
+    if (!target)
+      ForParts(doc.Top(), [&](PartObject& part) {
+        if (target || !part.TreeIfAny()) return;
+        for (const auto& t : part.TreeIfAny()->Threads())
+          if (t->Body && t->Body->Local() == p.Local) target = t->Body.Get();
+      });
+    auto* body = dynamic_cast<BodyObject*>(target);
+    if (p.Kind == 1) target = body && p.Index < body->FaceCount() ? static_cast<LivingObject*>(body->Face(p.Index)) : nullptr;
+    if (p.Kind == 2) target = body && p.Index < body->EdgeCount() ? static_cast<LivingObject*>(body->Edge(p.Index)) : nullptr;
+    IModelObjectPtr o = target ? IModelObjectPtr::Query(target->ApiObject()) : nullptr;
+    if (!o) r.Fail("a reference names an object that is not in the document");
+    p.Set(o.Get());
+  }
 }
 
 }  // namespace zrapi::detail

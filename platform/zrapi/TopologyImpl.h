@@ -116,6 +116,13 @@ class SketchObject final : public Object<ISketch, IModelObject>, public ModelIte
   double Angle() const { return angle_; }
   /// The sketch's 2D document (made on first use); null once cut off.
   DocumentObject* Contents();
+  /// The document read back with the sketch.
+  void SetContents(Ref<DocumentObject> doc) { doc_ = std::move(doc); }
+  bool HasContents() const { return bool(doc_); }
+  void SetAngleValue(double a) { angle_ = a; }
+  void SetNameValue(std::wstring n) { name_ = std::move(n); }
+  const std::wstring& NameValue() const { return name_; }
+  void SetOn(IModelObjectPtr on) { on_ = std::move(on); }
   void Detach();
 
  private:

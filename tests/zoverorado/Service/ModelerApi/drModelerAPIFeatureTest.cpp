@@ -4,6 +4,7 @@
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drModelerDim.h"
 #include "platform/p7k/PkSolid.h"
+#include "platform/zrapi/Text.h"
 #include "platform/zrapi/Transfer.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
 
@@ -462,6 +463,62 @@ TEST_F(ModelerApiFeatureTest, SplitFaceBySketch)
   MA.drSplitFaceSketch(top, nullptr, dtBoth);
   EXPECT_FALSE(R().Obj3D);
   EXPECT_TRUE(R().IDoc2D);
+}
+
+TEST_F(ModelerApiFeatureTest, SavedPartOpensToTheSameBodies)
+{
+  // A block with a cut, a rotation excluded, and a face of the block split:
+  // the file keeps the features and their sketches, opening replays them.
+  SketchRectangle(zrapi::o3d_planeXOY, 0, 0, 10, 20);
+  Real depth = 5, taper = 0;
+  MA.drBaseExtrusion(dtNormal, etBlind, depth, taper);
+  SketchRectangle(zrapi::o3d_planeXOY, 3, 8, 7, 12);
+  MA.drCutExtrusion(dtBoth, etThroughAll, depth, taper);
+  MA.drPlaneEskis(zrapi::o3d_planeYOZ, 0, 0, "");
+  Rectangle(0, 0, 2, 2);
+  MA.drLine(0, -1, 0, 5, 3);
+  Real turn = 360;
+  MA.drBaseRotate(0, turn);
+  zrapi::IFeaturePtr(R().Obj3D)->SetExcluded(true);
+  TVOfMO side;
+  for (const auto& f : zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces()) {
+    double x1, y1, z1, x2, y2, z2;
+    f->GetSurface()->GetGabarit(x1, y1, z1, x2, y2, z2);
+    if (std::fabs(z1 - 5) < 1e-6 && std::fabs(z2 - 5) < 1e-6)
+      side.push_back(IModelObjectPtr(f));
+  }
+  ASSERT_EQ(side.size(), 1u);
+  MA.drPlaneEskis(zrapi::o3d_planeXOY, 10, 0, "");
+  MA.drLine(1, -1, 1, 21, 1);
+  MA.drSplitFaceSketch(side, R().Sketch, dtReverse);
+  ASSERT_EQ(zrapi::IFeaturePtr(R().Obj3D)->GetValid(), 1);
+  const std::size_t faces = zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces().size();
+  EXPECT_NEAR(Volume(), 920, 1e-6);
+
+  const std::wstring path = InProjects("features.m3d");
+  ASSERT_TRUE(doc->SaveAs(path));
+  EXPECT_NEAR(Volume(), 920, 1e-6) << "the part is as it was after the save";
+  doc->Close(false);
+  R().Release();
+
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(path, true, false);
+  ASSERT_TRUE(again) << zrapi::ToUtf8(app.GetZelmarError()->GetErrorText());
+  R().Part = Top(again);
+  EXPECT_EQ(BodyCount(), 1u);
+  EXPECT_NEAR(Volume(), 920, 1e-6);
+  EXPECT_EQ(zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces().size(), faces);
+  auto extrusions = zrapi::IModelContainerPtr(R().Part)->GetExtrusions();
+  ASSERT_EQ(extrusions->GetCount(), 2);
+  TContour profile;
+  EXPECT_TRUE(MA.PartGetEskis(R().Part, "", 0, profile));
+  EXPECT_EQ(profile.Count, 4);
+  // The excluded rotation takes part once included: a cylinder of radius 2
+  // and height 2 about the Y axis, a quarter of it inside the block.
+  zrapi::IFeaturePtr rotation(zrapi::IModelContainerPtr(R().Part)->GetRotateds()->GetItem(0));
+  EXPECT_TRUE(rotation->GetExcluded());
+  rotation->SetExcluded(false);
+  EXPECT_NEAR(Volume(), 920 + M_PI * 4 * 2 * 3 / 4, 1e-3);
+  again->Close(false);
 }
 
 TEST_F(ModelerApiFeatureTest, EditInPlaceSetsTheEditedObject)
