@@ -292,6 +292,32 @@ enum : IID {
   ISplitLines,
   ISplitLine,
   IOpenDocumentParam,
+  // features the host records without rebuilding them
+  ISurfacePatches,
+  ISurfacePatch,
+  IRuledSurfaces,
+  IRuledSurface,
+  IRuledSurfaceParametersByCurves,
+  ICopiesGeometry,
+  ICopyGeometry,
+  IEquidistantSurfaces,
+  IEquidistantSurface,
+  ITrimmedSurfaces,
+  ITrimmedSurface,
+  IFaceRemovers,
+  IFaceRemover,
+  ISurfaceSewers,
+  ISurfaceSewer,
+  ISurfaceThickenings,
+  ISurfaceThickening,
+  IThinParameters,
+  ICurveOutLines,
+  ICurveOutLine,
+  IVector3DByCoefficientsParameters,
+  IContours3D,
+  IContour3D,
+  IScalings3D,
+  IScaling3D,
 };
 }  // namespace iid
 
@@ -475,6 +501,31 @@ ZRAPI_FORWARD(IBoolean)
 ZRAPI_FORWARD(ISplitLines)
 ZRAPI_FORWARD(ISplitLine)
 ZRAPI_FORWARD(IOpenDocumentParam)
+ZRAPI_FORWARD(ISurfacePatches)
+ZRAPI_FORWARD(ISurfacePatch)
+ZRAPI_FORWARD(IRuledSurfaces)
+ZRAPI_FORWARD(IRuledSurface)
+ZRAPI_FORWARD(IRuledSurfaceParametersByCurves)
+ZRAPI_FORWARD(ICopiesGeometry)
+ZRAPI_FORWARD(ICopyGeometry)
+ZRAPI_FORWARD(IEquidistantSurfaces)
+ZRAPI_FORWARD(IEquidistantSurface)
+ZRAPI_FORWARD(ITrimmedSurfaces)
+ZRAPI_FORWARD(ITrimmedSurface)
+ZRAPI_FORWARD(IFaceRemovers)
+ZRAPI_FORWARD(IFaceRemover)
+ZRAPI_FORWARD(ISurfaceSewers)
+ZRAPI_FORWARD(ISurfaceSewer)
+ZRAPI_FORWARD(ISurfaceThickenings)
+ZRAPI_FORWARD(ISurfaceThickening)
+ZRAPI_FORWARD(IThinParameters)
+ZRAPI_FORWARD(ICurveOutLines)
+ZRAPI_FORWARD(ICurveOutLine)
+ZRAPI_FORWARD(IVector3DByCoefficientsParameters)
+ZRAPI_FORWARD(IContours3D)
+ZRAPI_FORWARD(IContour3D)
+ZRAPI_FORWARD(IScalings3D)
+ZRAPI_FORWARD(IScaling3D)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

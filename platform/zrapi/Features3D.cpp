@@ -728,6 +728,30 @@ bool HostFeatureObject::SetFaces(const TVOfMO& faces) {
 
 namespace {
 
+}  // namespace
+
+const RecordedKind* RecordedKindOf(IID collection) {
+  static const RecordedKind kinds[] = {
+      {iid::ISurfacePatches, ISurfacePatches::Name, o3d_surfacePatch, iid::ISurfacePatch, ISurfacePatch::Name},
+      {iid::IRuledSurfaces, IRuledSurfaces::Name, o3d_ruledSurface, iid::IRuledSurface, IRuledSurface::Name},
+      {iid::ICopiesGeometry, ICopiesGeometry::Name, o3d_copyGeometry, iid::ICopyGeometry, ICopyGeometry::Name},
+      {iid::IEquidistantSurfaces, IEquidistantSurfaces::Name, o3d_equidistantSurface, iid::IEquidistantSurface,
+       IEquidistantSurface::Name},
+      {iid::ITrimmedSurfaces, ITrimmedSurfaces::Name, o3d_trimmedSurface, iid::ITrimmedSurface, ITrimmedSurface::Name},
+      {iid::IFaceRemovers, IFaceRemovers::Name, o3d_faceRemover, iid::IFaceRemover, IFaceRemover::Name},
+      {iid::ISurfaceSewers, ISurfaceSewers::Name, o3d_surfaceSewer, iid::ISurfaceSewer, ISurfaceSewer::Name},
+      {iid::ISurfaceThickenings, ISurfaceThickenings::Name, o3d_surfaceThickening, iid::ISurfaceThickening,
+       ISurfaceThickening::Name},
+      {iid::ICurveOutLines, ICurveOutLines::Name, o3d_curveOutLine, iid::ICurveOutLine, ICurveOutLine::Name},
+      {iid::IContours3D, IContours3D::Name, o3d_contour3D, iid::IContour3D, IContour3D::Name},
+      {iid::IScalings3D, IScalings3D::Name, o3d_scaling3D, iid::IScaling3D, IScaling3D::Name}};
+  for (const RecordedKind& k : kinds)
+    if (k.Collection == collection) return &k;
+  return nullptr;
+}
+
+namespace {
+
 /// The types a collection makes; the first is made for `o3d_unknown`.
 std::vector<zrObj3dTypeEnum> TypesOf(IID kind, bool surface) {
   switch (kind) {
@@ -751,6 +775,7 @@ std::vector<zrObj3dTypeEnum> TypesOf(IID kind, bool surface) {
     case iid::ISplitLines:
       return {o3d_splitLine};
     default:
+      if (const RecordedKind* k = RecordedKindOf(kind)) return {k->Type};
       return {};
   }
 }
@@ -817,6 +842,9 @@ std::vector<IModelObjectPtr> CollectionObject3D::Items() {
   } else if (kind_ == iid::IPlanes3D || kind_ == iid::IAxes3D) {
     for (auto& c : model_->Constructions())
       if (of(c->Type())) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(c.Get())));
+  } else if (RecordedKindOf(kind_)) {
+    for (auto& f : model_->Recorded())
+      if (of(f->Type())) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(f.Get())));
   } else {
     for (auto& f : model_->Features())
       if (of(f->Type())) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(f.Get())));
@@ -861,6 +889,11 @@ IModelObjectPtr CollectionObject3D::Add(zrObj3dTypeEnum type) {
     c->SetLocal(doc->NewLocal());
     model_->Constructions().push_back(c);
     r = IModelObjectPtr(static_cast<IModelObject*>(c.Get()));
+  } else if (const RecordedKind* k = RecordedKindOf(kind_)) {
+    Ref<RecordedFeatureObject> f = Make<RecordedFeatureObject>(HostPtr(), model_, type, k->ItemName, k->Item);
+    f->SetLocal(doc->NewLocal());
+    model_->Recorded().push_back(f);
+    r = IModelObjectPtr(static_cast<IModelObject*>(f.Get()));
   } else {
     Ref<HostFeatureObject> f = Make<HostFeatureObject>(HostPtr(), model_, type, ItemKind(kind_, type));
     f->SetLocal(doc->NewLocal());
@@ -884,7 +917,9 @@ CollectionObject3D* HostModel::Collection(IID kind, bool surface) {
       {iid::IBooleans, IBooleans::Name},     {iid::ISplitLines, ISplitLines::Name}};
   for (auto& c : collections_)
     if (c->KindId() == kind && c->Surface() == surface) return c.Get();
-  collections_.push_back(Make<CollectionObject3D>(HostPtr(), this, kind, names.at(kind), surface));
+  const RecordedKind* k = RecordedKindOf(kind);
+  collections_.push_back(
+      Make<CollectionObject3D>(HostPtr(), this, kind, k ? k->CollectionName : names.at(kind), surface));
   return collections_.back().Get();
 }
 
@@ -923,6 +958,8 @@ LivingObject* HostModel::ByLocal(std::uint32_t local) const {
     if (c->Local() == local) return c.Get();
   for (auto& f : features_)
     if (f->Local() == local) return f.Get();
+  for (auto& f : recorded_)
+    if (f->Local() == local) return f.Get();
   return nullptr;
 }
 
@@ -933,6 +970,8 @@ void HostModel::SubObjects(const std::function<bool(zrObj3dTypeEnum)>& wants, TV
     if (wants(c->Type())) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(c.Get())));
   for (auto& f : features_)
     if (wants(f->Type())) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(f.Get())));
+  for (auto& f : recorded_)
+    if (wants(f->Type())) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(f.Get())));
 }
 
 void HostModel::Detach() {
@@ -940,12 +979,14 @@ void HostModel::Detach() {
   for (auto& s : sketches_) s->Detach();
   for (auto& c : constructions_) c->Detach();
   for (auto& f : features_) f->Detach();
+  for (auto& f : recorded_) f->Detach();
   for (auto& d : defaults_)
     if (d) d->Detach();
   collections_.clear();
   sketches_.clear();
   constructions_.clear();
   features_.clear();
+  recorded_.clear();
   part_ = nullptr;
 }
 

@@ -44,6 +44,19 @@ ZRAPI_COLLECTION3D(IEvolutions)
 ZRAPI_COLLECTION3D(IBooleans)
 /// Split lines of faces (`o3d_splitLine`).
 ZRAPI_COLLECTION3D(ISplitLines)
+// Features the host records without rebuilding them; their update
+// answers success.
+ZRAPI_COLLECTION3D(ISurfacePatches)
+ZRAPI_COLLECTION3D(IRuledSurfaces)
+ZRAPI_COLLECTION3D(ICopiesGeometry)
+ZRAPI_COLLECTION3D(IEquidistantSurfaces)
+ZRAPI_COLLECTION3D(ITrimmedSurfaces)
+ZRAPI_COLLECTION3D(IFaceRemovers)
+ZRAPI_COLLECTION3D(ISurfaceSewers)
+ZRAPI_COLLECTION3D(ISurfaceThickenings)
+ZRAPI_COLLECTION3D(ICurveOutLines)
+ZRAPI_COLLECTION3D(IContours3D)
+ZRAPI_COLLECTION3D(IScalings3D)
 #undef ZRAPI_COLLECTION3D
 
 /// What a part answers to a query of `ISurfaceContainer`: the features that
@@ -54,6 +67,12 @@ class ISurfaceContainer : public IZrUnknown {
   virtual IExtrusionsPtr GetExtrusions() = 0;
   virtual IRotatedsPtr GetRotateds() = 0;
   virtual IEvolutionsPtr GetEvolutions() = 0;
+  virtual ISurfacePatchesPtr GetSurfacePatches() = 0;
+  virtual IRuledSurfacesPtr GetRuledSurfaces() = 0;
+  virtual IEquidistantSurfacesPtr GetEquidistantSurfaces() = 0;
+  virtual ITrimmedSurfacesPtr GetTrimmedSurfaces() = 0;
+  virtual IFaceRemoversPtr GetFaceRemovers() = 0;
+  virtual ISurfaceSewersPtr GetSurfaceSewers() = 0;
 };
 
 // ------------------------------------------------ construction planes, axes
@@ -211,6 +230,118 @@ class ISplitLine : public IZrUnknown {
   virtual TVOfMO GetCutObjects() = 0;
   virtual bool SetFaces(const TVOfMO& faces) = 0;
   virtual TVOfMO GetFaces() = 0;
+};
+
+// ------------------------------------------------------- recorded features
+// Each answers `IModelObject` and `IFeature`; the values are kept as given.
+
+/// A surface patch bounded by edges.
+class ISurfacePatch : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(ISurfacePatch)
+  virtual bool SetBoundaryEdges(const TVOfMO& edges) = 0;
+};
+
+/// A ruled surface; built by curves, its parameters are those by curves.
+class IRuledSurface : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IRuledSurface)
+  ZRAPI_INT(ConstructionKind)
+  virtual IRuledSurfaceParametersByCurvesPtr GetParametersByCurves() = 0;
+};
+
+class IRuledSurfaceParametersByCurves : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IRuledSurfaceParametersByCurves)
+  virtual bool SetFirstCurves(const TVOfMO& curves) = 0;
+  virtual bool SetSecondCurves(const TVOfMO& curves) = 0;
+  ZRAPI_BOOL(SameSense)
+};
+
+/// A copy of geometry from the part or from another document, placed by a
+/// local coordinate system.
+class ICopyGeometry : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(ICopyGeometry)
+  /// The objects of the document (and its object) to copy.
+  virtual bool SetSource(IZelmarDocument3D* document, IModelObject* object, const TVOfMO& objects) = 0;
+  /// The objects of the part to copy.
+  virtual bool SetObjects(const TVOfMO& objects) = 0;
+  virtual void SetCoordinateSystem(IModelObject* lcs) = 0;
+};
+
+class IEquidistantSurface : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IEquidistantSurface)
+  virtual bool SetBaseSurfaces(const TVOfMO& surfaces) = 0;
+  ZRAPI_BOOL(Direction)
+  ZRAPI_REAL(Distance)
+};
+
+class ITrimmedSurface : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(ITrimmedSurface)
+  virtual bool SetSurfaces(const TVOfMO& surfaces) = 0;
+  virtual bool SetCutObjects(const TVOfMO& objects) = 0;
+  ZRAPI_BOOL(Sense)
+};
+
+class IFaceRemover : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IFaceRemover)
+  virtual bool SetFaces(const TVOfMO& faces) = 0;
+};
+
+class ISurfaceSewer : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(ISurfaceSewer)
+  virtual bool SetFaces(const TVOfMO& faces) = 0;
+  ZRAPI_BOOL(CreateBody)
+};
+
+/// A thickening of faces; its thin-wall parameters give the thicknesses.
+class ISurfaceThickening : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(ISurfaceThickening)
+  virtual bool SetFaces(const TVOfMO& faces) = 0;
+  virtual IThinParametersPtr GetThinParameters() = 0;
+};
+
+class IThinParameters : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IThinParameters)
+  ZRAPI_BOOL(Direction)
+  ZRAPI_REAL(Thickness1)
+  ZRAPI_REAL(Thickness2)
+};
+
+/// The outline curve of faces along a direction.
+class ICurveOutLine : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(ICurveOutLine)
+  virtual bool SetFaces(const TVOfMO& faces) = 0;
+  ZRAPI_INT(DirectionKind)
+  virtual IVector3DByCoefficientsParametersPtr GetDirectionParameters() = 0;
+};
+
+class IVector3DByCoefficientsParameters : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IVector3DByCoefficientsParameters)
+  virtual void SetCoefficients(double x, double y, double z) = 0;
+};
+
+class IContour3D : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IContour3D)
+  virtual bool SetSegments(const TVOfMO& edges) = 0;
+};
+
+class IScaling3D : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IScaling3D)
+  virtual void SetBody(IModelObject* body) = 0;
+  ZRAPI_REAL(Scale)
+  virtual void SetBasePoint(IModelObject* point) = 0;
 };
 
 /// How a part is opened for editing in place (kept as given).

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,17 @@ std::optional<Vec3> PointOf(IZrUnknown* o);
 Frame3 DefaultPlaneFrame(zrObj3dTypeEnum type);
 /// The name of a feature interface (`IExtrusion` ...); empty for another id.
 const char* NameOfKind(IID id);
+/// A collection of recorded features: its id and name, the type it makes,
+/// and the id and name of what it makes.
+struct RecordedKind {
+  IID Collection;
+  const char* CollectionName;
+  zrObj3dTypeEnum Type;
+  IID Item;
+  const char* ItemName;
+};
+/// The recorded kind of a collection; null for another collection.
+const RecordedKind* RecordedKindOf(IID collection);
 
 /// A construction plane or axis: a default plane of a part, or one made
 /// through the collections of planes and axes. Its geometry is worked out
@@ -259,9 +271,107 @@ class HostFeatureObject final
   Ref<FeatureVariableObject> vars_[2];
 };
 
+/// A feature the host records without rebuilding it: surfaces from edges,
+/// curves or surfaces, copies of geometry, removal, sewing and thickening
+/// of faces, face outlines, 3D contours, scalings. Its values are kept as
+/// given; its update answers success.
+class RecordedFeatureObject final
+    : public Object<IModelObject, IFeature, ISurfacePatch, IRuledSurface, IRuledSurfaceParametersByCurves,
+                    ICopyGeometry, IEquidistantSurface, ITrimmedSurface, IFaceRemover, ISurfaceSewer,
+                    ISurfaceThickening, IThinParameters, ICurveOutLine, IVector3DByCoefficientsParameters, IContour3D,
+                    IScaling3D>,
+      public ModelItem {
+ public:
+  RecordedFeatureObject(std::shared_ptr<HostState> host, HostModel* model, zrObj3dTypeEnum type, const char* kind,
+                        IID iid)
+      : Object(std::move(host)), model_(model), type_(type), kind_(kind), iid_(iid) {}
+  // IModelObject
+  zrObj3dTypeEnum GetModelObjectType() override { return type_; }
+  std::wstring GetName() override { return name_; }
+  void SetName(const std::wstring& name) override;
+  bool Update() override;
+  IPartPtr GetParentPart() override;
+  // IFeature
+  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>&) override { return {}; }
+  std::vector<IBodyPtr> GetBodies() override { return {}; }
+  bool GetExcluded() override { return excluded_; }
+  void SetExcluded(bool excluded) override;
+  int GetValid() override { return 1; }
+  std::vector<IVariablePtr> GetVariables(bool, bool) override { return {}; }
+  IVariablePtr GetVariable(bool, bool, const std::wstring&) override { return nullptr; }
+  bool Delete() override;
+  bool GetRolledBack() override { return false; }
+  // the kinds
+  bool SetBoundaryEdges(const TVOfMO& edges) override { return List("BoundaryEdges", edges); }
+  int GetConstructionKind() override { return static_cast<int>(Num("ConstructionKind")); }
+  void SetConstructionKind(int v) override { SetNum("ConstructionKind", v); }
+  IRuledSurfaceParametersByCurvesPtr GetParametersByCurves() override;
+  bool SetFirstCurves(const TVOfMO& curves) override { return List("FirstCurves", curves); }
+  bool SetSecondCurves(const TVOfMO& curves) override { return List("SecondCurves", curves); }
+  bool GetSameSense() override { return Num("SameSense") != 0; }
+  void SetSameSense(bool v) override { SetNum("SameSense", v); }
+  bool SetSource(IZelmarDocument3D* document, IModelObject* object, const TVOfMO& objects) override;
+  bool SetObjects(const TVOfMO& objects) override { return List("Objects", objects); }
+  void SetCoordinateSystem(IModelObject* lcs) override { One("CoordinateSystem", lcs); }
+  bool SetBaseSurfaces(const TVOfMO& surfaces) override { return List("BaseSurfaces", surfaces); }
+  bool GetDirection() override { return Num("Direction") != 0; }
+  void SetDirection(bool v) override { SetNum("Direction", v); }
+  double GetDistance() override { return Num("Distance"); }
+  void SetDistance(double v) override { SetNum("Distance", v); }
+  bool SetSurfaces(const TVOfMO& surfaces) override { return List("Surfaces", surfaces); }
+  bool SetCutObjects(const TVOfMO& objects) override { return List("CutObjects", objects); }
+  bool GetSense() override { return Num("Sense") != 0; }
+  void SetSense(bool v) override { SetNum("Sense", v); }
+  bool SetFaces(const TVOfMO& faces) override { return List("Faces", faces); }
+  bool GetCreateBody() override { return Num("CreateBody") != 0; }
+  void SetCreateBody(bool v) override { SetNum("CreateBody", v); }
+  IThinParametersPtr GetThinParameters() override;
+  double GetThickness1() override { return Num("Thickness1"); }
+  void SetThickness1(double v) override { SetNum("Thickness1", v); }
+  double GetThickness2() override { return Num("Thickness2"); }
+  void SetThickness2(double v) override { SetNum("Thickness2", v); }
+  int GetDirectionKind() override { return static_cast<int>(Num("DirectionKind")); }
+  void SetDirectionKind(int v) override { SetNum("DirectionKind", v); }
+  IVector3DByCoefficientsParametersPtr GetDirectionParameters() override;
+  void SetCoefficients(double x, double y, double z) override;
+  bool SetSegments(const TVOfMO& edges) override { return List("Segments", edges); }
+  void SetBody(IModelObject* body) override { One("Body", body); }
+  double GetScale() override { return Num("Scale"); }
+  void SetScale(double v) override { SetNum("Scale", v); }
+  void SetBasePoint(IModelObject* point) override { One("BasePoint", point); }
+
+  DocumentObject* OwnerDocument() override;
+  zrObj3dTypeEnum Type() const { return type_; }
+  IID Iid() const { return iid_; }
+  double Num(const char* name) const;
+  /// The list kept under the name (empty for none).
+  TVOfMO Objects(const char* name) const;
+  void Detach();
+
+ protected:
+  bool Offers(IID id) override;
+
+ private:
+  bool Live(std::size_t entry);
+  void SetNum(const char* name, double v);
+  bool List(const char* name, const TVOfMO& objects);
+  void One(const char* name, IModelObject* object);
+  HostModel* model_;
+  zrObj3dTypeEnum type_;
+  const char* kind_;
+  IID iid_;
+  std::wstring name_;
+  bool excluded_ = false;
+  std::map<std::string, double> num_;
+  std::map<std::string, TVOfMO> lists_;
+  IZelmarDocument3DPtr source_;
+};
+
 /// A collection of sketches, planes, axes or features of a part.
-class CollectionObject3D final : public Object<ISketchs, IPlanes3D, IAxes3D, IExtrusions, IRotateds, IEvolutions,
-                                               IBooleans, ISplitLines> {
+class CollectionObject3D final
+    : public Object<ISketchs, IPlanes3D, IAxes3D, IExtrusions, IRotateds, IEvolutions, IBooleans, ISplitLines,
+                    ISurfacePatches, IRuledSurfaces, ICopiesGeometry, IEquidistantSurfaces, ITrimmedSurfaces,
+                    IFaceRemovers, ISurfaceSewers, ISurfaceThickenings, ICurveOutLines, IContours3D, IScalings3D> {
  public:
   CollectionObject3D(std::shared_ptr<HostState> host, HostModel* model, IID kind, const char* name, bool surface)
       : Object(std::move(host)), model_(model), kind_(kind), name_(name), surface_(surface) {}
@@ -293,6 +403,12 @@ class HostModel final : public Object<ISurfaceContainer> {
   IExtrusionsPtr GetExtrusions() override;
   IRotatedsPtr GetRotateds() override;
   IEvolutionsPtr GetEvolutions() override;
+  ISurfacePatchesPtr GetSurfacePatches() override;
+  IRuledSurfacesPtr GetRuledSurfaces() override;
+  IEquidistantSurfacesPtr GetEquidistantSurfaces() override;
+  ITrimmedSurfacesPtr GetTrimmedSurfaces() override;
+  IFaceRemoversPtr GetFaceRemovers() override;
+  ISurfaceSewersPtr GetSurfaceSewers() override;
   DocumentObject* OwnerDocument() override { return part_ ? part_->OwnerDocument() : nullptr; }
 
   PartObject* Part() const { return part_; }
@@ -303,6 +419,7 @@ class HostModel final : public Object<ISurfaceContainer> {
   std::vector<Ref<ConstructionObject>>& Constructions() { return constructions_; }
   std::vector<Ref<HostFeatureObject>>& Features() { return features_; }
   std::array<Ref<ConstructionObject>, 3>& Defaults() { return defaults_; }
+  std::vector<Ref<RecordedFeatureObject>>& Recorded() { return recorded_; }
   /// The sketch, construction object or feature with the document-local
   /// number; null for none.
   LivingObject* ByLocal(std::uint32_t local) const;
@@ -319,6 +436,7 @@ class HostModel final : public Object<ISurfaceContainer> {
   std::vector<Ref<SketchObject>> sketches_;
   std::vector<Ref<ConstructionObject>> constructions_;
   std::vector<Ref<HostFeatureObject>> features_;
+  std::vector<Ref<RecordedFeatureObject>> recorded_;
   std::array<Ref<ConstructionObject>, 3> defaults_;
 };
 

@@ -231,6 +231,10 @@ TVOfMO PartObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) {
   if (wants(o3d_part))
     for (const auto& c : components_) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(c.Get())));
   if (tree_ && tree_->ModelIfAny()) tree_->ModelIfAny()->SubObjects(wants, r);
+  // Faces only when asked for by their type.
+  if (std::find(types.begin(), types.end(), o3d_face) != types.end())
+    for (const auto& b : bodies_)
+      for (const IFacePtr& f : b->GetFaces()) r.push_back(IModelObjectPtr(f));
   Result(e, std::to_string(r.size()) + " objects");
   return r;
 }

@@ -68,6 +68,8 @@ class IAuxiliaryGeomContainer : public IZrUnknown {
   virtual IPlanes3DPtr GetPlanes3D() = 0;
   virtual IAxes3DPtr GetAxes3D() = 0;
   virtual ISplitLinesPtr GetSplitLines() = 0;
+  virtual ICurveOutLinesPtr GetCurveOutLines() = 0;
+  virtual IContours3DPtr GetContours3D() = 0;
 };
 
 #define ZRAPI_COLLECTION(Coll, Item, AddArgs) \

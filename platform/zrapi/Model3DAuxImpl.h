@@ -112,6 +112,8 @@ class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DCon
   IPlanes3DPtr GetPlanes3D() override;
   IAxes3DPtr GetAxes3D() override;
   ISplitLinesPtr GetSplitLines() override;
+  ICurveOutLinesPtr GetCurveOutLines() override;
+  IContours3DPtr GetContours3D() override;
   DocumentObject* OwnerDocument() override;
 
   /// A new object of the kind, journalled on the collection `coll`.

@@ -137,6 +137,9 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
   IRotatedsPtr GetRotateds() override;
   IEvolutionsPtr GetEvolutions() override;
   IBooleansPtr GetBooleans() override;
+  ICopiesGeometryPtr GetCopiesGeometry() override;
+  ISurfaceThickeningsPtr GetSurfaceThickenings() override;
+  IScalings3DPtr GetScalings3D() override;
   IOpenDocumentParamPtr GetOpenDocumentParam() override;
   IZelmarDocument3DPtr BeginEditInPlace(IOpenDocumentParam* param) override;
   bool EndEditInPlace(bool flag) override;

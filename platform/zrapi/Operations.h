@@ -542,6 +542,9 @@ class IModelContainer : public IZrUnknown {
   virtual IRotatedsPtr GetRotateds() = 0;
   virtual IEvolutionsPtr GetEvolutions() = 0;
   virtual IBooleansPtr GetBooleans() = 0;
+  virtual ICopiesGeometryPtr GetCopiesGeometry() = 0;
+  virtual ISurfaceThickeningsPtr GetSurfaceThickenings() = 0;
+  virtual IScalings3DPtr GetScalings3D() = 0;
 };
 
 /// The user objects of a part, in tree order.

@@ -591,3 +591,82 @@ TEST_F(ModelerApiFeatureTest, PartGetEskisFindsTheSketchByName)
 }
 
 }  // namespace
+
+namespace {
+
+// One-object features --------------------------------------------------------------------------------
+
+TEST_F(ModelerApiFeatureTest, OneObjectFeaturesFollowTheSharedPattern)
+{
+  SketchRectangle(zrapi::o3d_planeXOY, 0, 0, 10, 10);
+  Real depth = 10, taper = 0;
+  MA.drBaseExtrusion(dtNormal, etBlind, depth, taper);
+  IBodyPtr body = zrapi::IFeaturePtr(R().Part)->GetBodies()[0];
+  TVOfMO faces;
+  for (const auto& f : body->GetFaces()) faces.push_back(IModelObjectPtr(f));
+  TVOfMO edges;
+  for (const auto& e : body->GetEdges()) edges.push_back(IModelObjectPtr(e));
+
+  // Empty lists: the members with the empty test change nothing.
+  IModelObjectPtr before = R().Obj3D;
+  MA.drFaceRemove({});
+  MA.drFaceSewer({}, true);
+  MA.drFaceThickness({}, 2);
+  MA.drCurveOutLine({}, TVector3D(0, 0, 1));
+  MA.drContour3D({});
+  EXPECT_TRUE(zrapi::IsSameObject(R().Obj3D, before));
+  // A patch with no edges is still made and updated.
+  MA.drSurfacePatchEdges({});
+  EXPECT_EQ(R().Obj3D->GetModelObjectType(), zrapi::o3d_surfacePatch);
+
+  MA.drFaceThickness({faces[0]}, -2);
+  zrapi::IThinParametersPtr thin(R().Obj3D);
+  ASSERT_TRUE(thin);
+  EXPECT_TRUE(thin->GetDirection());
+  EXPECT_EQ(thin->GetThickness1(), 2);
+  EXPECT_EQ(thin->GetThickness2(), 2);
+  MA.drFaceThickness({faces[0]}, 2);
+  EXPECT_FALSE(zrapi::IThinParametersPtr(R().Obj3D)->GetDirection());
+
+  MA.drRuledSurface({edges[0]}, {edges[1]});
+  EXPECT_EQ(J().Count("IRuledSurface", "SetFirstCurves"), 1u);
+  MA.drEquidistSurface({faces[0]}, true, 3);
+  EXPECT_EQ(zrapi::IEquidistantSurfacePtr(R().Obj3D)->GetDistance(), 3);
+  MA.drContour3D(edges);
+  EXPECT_EQ(R().Obj3D->GetModelObjectType(), zrapi::o3d_contour3D);
+  MA.drCopyObj({faces[0]}, nullptr, nullptr);
+  EXPECT_EQ(J().Count("ICopyGeometry", "SetObjects"), 1u);
+  MA.drCopyObj({faces[0]}, nullptr, IZelmarDocument3DPtr(doc));
+  EXPECT_EQ(J().Count("ICopyGeometry", "SetSource"), 1u);
+
+  // Failed updates: Obj3D none, except for the boolean; the trim updates twice.
+  host.GetFailures().Inject("IModelObject", "Update", zrapi::FailMode::False, 1);
+  MA.drEquidistSurface({faces[0]}, false, 1);
+  EXPECT_FALSE(R().Obj3D);
+  host.GetFailures().Inject("IModelObject", "Update", zrapi::FailMode::False, 1);
+  MA.drFaceSewer({faces[0]}, false);
+  EXPECT_FALSE(R().Obj3D);
+  host.GetFailures().Inject("IModelObject", "Update", zrapi::FailMode::False, 1);
+  MA.drTrimmSurface({faces[0]}, {faces[1]}, true);
+  EXPECT_TRUE(R().Obj3D) << "only the second update counts";
+  const std::size_t errors = J().Count("IZelmarError", "GetErrorText");
+  host.GetFailures().Inject("IModelObject", "Update", zrapi::FailMode::False, 1);
+  MA.drScalings3D(IZelmarAPIObjectPtr(body), 2, nullptr);
+  EXPECT_FALSE(R().Obj3D);
+  EXPECT_EQ(J().Count("IZelmarError", "GetErrorText"), errors + 1);
+
+  // The outline of a face, then the face split by it in both directions.
+  MA.drSplitFaceOutLine(faces[0], TVector3D(0, 0, 1));
+  EXPECT_EQ(J().Count("IVector3DByCoefficientsParameters", "SetCoefficients"), 1u);
+  auto split = J().Find("ISplitLine", "SetDirection");
+  ASSERT_FALSE(split.empty());
+  EXPECT_EQ(split.back().Values.at(0), "2");
+  // All faces of the part sewn into a body.
+  MA.drAllSurfaceSewer();
+  auto sewn = J().Find("ISurfaceSewer", "SetFaces");
+  ASSERT_FALSE(sewn.empty());
+  EXPECT_EQ(sewn.back().Values.at(0), std::to_string(faces.size()));
+  EXPECT_TRUE(zrapi::ISurfaceSewerPtr(R().Obj3D)->GetCreateBody());
+}
+
+}  // namespace

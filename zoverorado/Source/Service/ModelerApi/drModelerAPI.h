@@ -511,6 +511,39 @@ public:
   void drBoolean(zrapi::zrBooleanType Op, const IPartPtr& P1, Integer BodyPart1, const IPartPtr& P2,
                  Integer BodyPart2);
 
+  // One-object features: each adds one host object to the current part,
+  // sets its values and updates it; Obj3D becomes the object when the
+  // update succeeds and none when it fails.
+
+  /// A surface patch bounded by Edges (closes the open sketch first).
+  void drSurfacePatchEdges(const TVOfMO& Edges);
+  /// A ruled surface between two curve lists (closes the open sketch first).
+  void drRuledSurface(const TVOfMO& Edges1, const TVOfMO& Edges2);
+  /// A copy of Objects (of NewDoc when given, else of the current part)
+  /// placed by the local coordinate system Lsk.
+  void drCopyObj(const TVOfMO& Objects, const IModelObjectPtr& Lsk, const IZelmarDocument3DPtr& NewDoc);
+  /// A surface at Distance from Objects.
+  void drEquidistSurface(const TVOfMO& Objects, Boolean Direction, const Real& Distance);
+  /// Surfaces trimmed by Objects (updated twice; the second result counts).
+  void drTrimmSurface(const TVOfMO& Surfaces, const TVOfMO& Objects, Boolean Sense);
+  /// Removal of Faces; nothing for an empty list.
+  void drFaceRemove(const TVOfMO& Faces);
+  /// Faces sewn together (into a body with CreateBody); nothing for none.
+  void drFaceSewer(const TVOfMO& Faces, Boolean CreateBody);
+  /// Faces thickened by |T| to both sides (direction flag for T <= 0).
+  void drFaceThickness(const TVOfMO& Faces, const Real& T);
+  /// The outline curve of Faces along V; nothing for no faces.
+  void drCurveOutLine(const TVOfMO& Faces, const TVector3D& V);
+  /// A 3D contour of Edges; nothing for no edges.
+  void drContour3D(const TVOfMO& Edges);
+  /// Body scaled by Scale about Point (when given); a failed update is also
+  /// told to the host's error object.
+  void drScalings3D(const IZelmarAPIObjectPtr& Body, const Real& Scale, const IModelObjectPtr& Point);
+  /// Splits EFace by its outline along V.
+  void drSplitFaceOutLine(const IModelObjectPtr& EFace, const TVector3D& V);
+  /// Sews all faces of the current part into a body.
+  void drAllSurfaceSewer();
+
   // Reading drawing objects back -----------------------------------------------------------------
 
   /// The segments, circles and arcs of the active view of doc2D (layer

@@ -316,3 +316,197 @@ Integer TModelerApi::GetSketchCount(zrObj3dTypeEnum objType)
 }
 
 }  // namespace drApi
+
+// One-object features ------------------------------------------------------------------------------
+
+namespace drApi {
+
+namespace {
+
+/// The shared pattern: a new object of Items (none: nothing more), as I,
+/// its values set, its update (Updates times; the last result decides when
+/// Consult), then Obj3D and the current 3D macro.
+template <class I, class Collection, class SetFn>
+Boolean OneObject(TModelerApi& M, const Collection& Items, SetFn Set, Boolean Consult = true, int Updates = 1)
+{
+  IModelObjectPtr Object = Items ? Items->Add() : nullptr;
+  zrapi::SmartPtr<I> Item(Object);
+  if (!Item)
+    return false;
+  Set(Item);
+  Boolean Ok = false;
+  for (int i = 0; i < Updates; ++i)
+    Ok = Object->Update();
+  M.R3->Obj3D = Consult && !Ok ? nullptr : Object;
+  if (M.R3->Obj3D)
+    M.R3->AMacroObject3D.Add(IZelmarAPIObjectPtr(M.R3->Obj3D));
+  return Ok;
+}
+
+zrapi::ISurfaceContainerPtr SurfacesOf(const IPartPtr& Part)
+{
+  return Part ? zrapi::ISurfaceContainerPtr(Part) : nullptr;
+}
+
+zrapi::IModelContainerPtr ModelOf(const IPartPtr& Part)
+{
+  return Part ? zrapi::IModelContainerPtr(Part) : nullptr;
+}
+
+zrapi::IAuxiliaryGeomContainerPtr AuxOf(const IPartPtr& Part)
+{
+  return Part ? zrapi::IAuxiliaryGeomContainerPtr(Part) : nullptr;
+}
+
+}  // namespace
+
+void TModelerApi::drSurfacePatchEdges(const TVOfMO& Edges)
+{
+  drEndEskis();
+  zrapi::ISurfaceContainerPtr C = SurfacesOf(R3->Part);
+  OneObject<zrapi::ISurfacePatch>(*this, C ? C->GetSurfacePatches() : nullptr,
+                                  [&](auto& P) { P->SetBoundaryEdges(Edges); });
+}
+
+void TModelerApi::drRuledSurface(const TVOfMO& Edges1, const TVOfMO& Edges2)
+{
+  drEndEskis();
+  zrapi::ISurfaceContainerPtr C = SurfacesOf(R3->Part);
+  zrapi::IRuledSurfacesPtr Items = C ? C->GetRuledSurfaces() : nullptr;
+  OneObject<zrapi::IRuledSurface>(*this, Items, [&](auto& S) {
+    S->SetConstructionKind(0);
+    if (zrapi::IRuledSurfaceParametersByCurvesPtr P = S->GetParametersByCurves()) {
+      P->SetFirstCurves(Edges1);
+      P->SetSecondCurves(Edges2);
+      P->SetSameSense(true);
+    }
+  });
+}
+
+void TModelerApi::drCopyObj(const TVOfMO& Objects, const IModelObjectPtr& Lsk, const IZelmarDocument3DPtr& NewDoc)
+{
+  zrapi::IModelContainerPtr C = ModelOf(R3->Part);
+  OneObject<zrapi::ICopyGeometry>(*this, C ? C->GetCopiesGeometry() : nullptr, [&](auto& Copy) {
+    if (NewDoc)
+      Copy->SetSource(NewDoc.Get(), nullptr, Objects);
+    else
+      Copy->SetObjects(Objects);
+    Copy->SetCoordinateSystem(Lsk.Get());
+  });
+}
+
+void TModelerApi::drEquidistSurface(const TVOfMO& Objects, Boolean Direction, const Real& Distance)
+{
+  R3->Obj3D = nullptr;
+  zrapi::ISurfaceContainerPtr C = SurfacesOf(R3->Part);
+  OneObject<zrapi::IEquidistantSurface>(*this, C ? C->GetEquidistantSurfaces() : nullptr, [&](auto& S) {
+    S->SetBaseSurfaces(Objects);
+    S->SetDirection(Direction);
+    S->SetDistance(Distance);
+  });
+}
+
+void TModelerApi::drTrimmSurface(const TVOfMO& Surfaces, const TVOfMO& Objects, Boolean Sense)
+{
+  zrapi::ISurfaceContainerPtr C = SurfacesOf(R3->Part);
+  OneObject<zrapi::ITrimmedSurface>(
+      *this, C ? C->GetTrimmedSurfaces() : nullptr,
+      [&](auto& S) {
+        S->SetSurfaces(Surfaces);
+        S->SetCutObjects(Objects);
+        S->SetSense(Sense);
+      },
+      true, 2);
+}
+
+void TModelerApi::drFaceRemove(const TVOfMO& Faces)
+{
+  if (Faces.empty())
+    return;
+  zrapi::ISurfaceContainerPtr C = SurfacesOf(R3->Part);
+  OneObject<zrapi::IFaceRemover>(*this, C ? C->GetFaceRemovers() : nullptr, [&](auto& R) { R->SetFaces(Faces); });
+}
+
+void TModelerApi::drFaceSewer(const TVOfMO& Faces, Boolean CreateBody)
+{
+  if (Faces.empty())
+    return;
+  zrapi::ISurfaceContainerPtr C = SurfacesOf(R3->Part);
+  OneObject<zrapi::ISurfaceSewer>(*this, C ? C->GetSurfaceSewers() : nullptr, [&](auto& S) {
+    S->SetFaces(Faces);
+    S->SetCreateBody(CreateBody);
+  });
+}
+
+void TModelerApi::drFaceThickness(const TVOfMO& Faces, const Real& T)
+{
+  if (Faces.empty())
+    return;
+  zrapi::IModelContainerPtr C = ModelOf(R3->Part);
+  OneObject<zrapi::ISurfaceThickening>(*this, C ? C->GetSurfaceThickenings() : nullptr, [&](auto& S) {
+    S->SetFaces(Faces);
+    if (zrapi::IThinParametersPtr P = S->GetThinParameters()) {
+      P->SetDirection(T <= 0);
+      P->SetThickness1(std::fabs(T));
+      P->SetThickness2(std::fabs(T));
+    }
+  });
+}
+
+void TModelerApi::drCurveOutLine(const TVOfMO& Faces, const TVector3D& V)
+{
+  if (Faces.empty())
+    return;
+  zrapi::IAuxiliaryGeomContainerPtr C = AuxOf(R3->Part);
+  OneObject<zrapi::ICurveOutLine>(*this, C ? C->GetCurveOutLines() : nullptr, [&](auto& O) {
+    O->SetFaces(Faces);
+    O->SetDirectionKind(4);
+    if (zrapi::IVector3DByCoefficientsParametersPtr P = O->GetDirectionParameters())
+      P->SetCoefficients(V.x, V.y, V.z);
+  });
+}
+
+void TModelerApi::drContour3D(const TVOfMO& Edges)
+{
+  if (Edges.empty())
+    return;
+  zrapi::IAuxiliaryGeomContainerPtr C = AuxOf(R3->Part);
+  OneObject<zrapi::IContour3D>(*this, C ? C->GetContours3D() : nullptr, [&](auto& O) { O->SetSegments(Edges); });
+}
+
+void TModelerApi::drScalings3D(const IZelmarAPIObjectPtr& Body, const Real& Scale, const IModelObjectPtr& Point)
+{
+  zrapi::IModelContainerPtr C = ModelOf(R3->Part);
+  zrapi::IScalings3DPtr Items = C ? C->GetScalings3D() : nullptr;
+  if (!Items)
+    return;
+  Boolean Made = false;
+  const Boolean Ok = OneObject<zrapi::IScaling3D>(*this, Items, [&](auto& S) {
+    Made = true;
+    S->SetBody(Body ? IModelObjectPtr(Body).Get() : nullptr);
+    S->SetScale(Scale);
+    if (Point)
+      S->SetBasePoint(Point.Get());
+  });
+  if (Made && !Ok && R3->ZelmarError)
+    R3->ZelmarError->GetErrorText();
+}
+
+void TModelerApi::drSplitFaceOutLine(const IModelObjectPtr& EFace, const TVector3D& V)
+{
+  drCurveOutLine({EFace}, V);
+  zrapi::ICurveOutLinePtr Curve = R3->Obj3D ? zrapi::ICurveOutLinePtr(R3->Obj3D) : nullptr;
+  if (!Curve)
+    return;
+  drSplitFaceObjects({EFace}, {IModelObjectPtr(Curve)}, dtBoth);
+}
+
+void TModelerApi::drAllSurfaceSewer()
+{
+  zrapi::IFeaturePtr Feature = R3->Part ? zrapi::IFeaturePtr(R3->Part) : nullptr;
+  if (!Feature)
+    return;
+  drFaceSewer(Feature->GetSubObjects({zrapi::o3d_face}), true);
+}
+
+}  // namespace drApi
