@@ -992,6 +992,38 @@ void HostModel::Detach() {
 
 // ----------------------------------------------------------------- sketches
 
+/// One item of a sketch (a curve or another object of its document) as a
+/// model object.
+class SketchItemObject final : public Object<IModelObject> {
+ public:
+  SketchItemObject(std::shared_ptr<HostState> host, SketchObject* sketch, Object2D* item)
+      : Object(std::move(host)), sketch_(sketch), item_(item) {}
+  zrObj3dTypeEnum GetModelObjectType() override { return o3d_unknown; }
+  std::wstring GetName() override { return {}; }
+  void SetName(const std::wstring&) override {}
+  bool Update() override { return OwnerDocument() != nullptr; }
+  IPartPtr GetParentPart() override { return sketch_ ? sketch_->GetParentPart() : nullptr; }
+  DocumentObject* OwnerDocument() override { return sketch_ ? sketch_->OwnerDocument() : nullptr; }
+
+ private:
+  Ref<SketchObject> sketch_;
+  Ref<Object2D> item_;
+};
+
+TVOfMO SketchObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) {
+  std::size_t e = Rec(IFeature::Name, "GetSubObjects", {JournalNumber(static_cast<int>(types.size()))});
+  TVOfMO r;
+  DocumentObject* d = doc_ && OwnerDocument() ? doc_.Get() : nullptr;
+  if (!d || std::find(types.begin(), types.end(), o3d_unknown) == types.end()) return r;
+  for (Object2D* o : d->Contents2D().AllObjects())
+    if (!o->Deleted()) {
+      Ref<SketchItemObject> item = Make<SketchItemObject>(HostPtr(), this, o);
+      r.push_back(IModelObjectPtr(static_cast<IModelObject*>(item.Get())));
+    }
+  Result(e, std::to_string(r.size()) + " objects");
+  return r;
+}
+
 SketchObject::~SketchObject() {
   if (doc_) doc_->Detach();
 }

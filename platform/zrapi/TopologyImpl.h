@@ -90,7 +90,7 @@ class PlaneObject final : public Object<IPlane3D, IModelObject> {
 
 /// A sketch of a part lying on a construction plane or a planar face. Its
 /// curves are the drawing objects of its own 2D document.
-class SketchObject final : public Object<ISketch, IModelObject>, public ModelItem {
+class SketchObject final : public Object<ISketch, IModelObject, IFeature>, public ModelItem {
  public:
   /// `keep`: the sketch keeps its part alive (a sketch of the session);
   /// otherwise the part's model holds the sketch.
@@ -110,6 +110,16 @@ class SketchObject final : public Object<ISketch, IModelObject>, public ModelIte
   void SetName(const std::wstring& name) override;
   bool Update() override;
   IPartPtr GetParentPart() override;
+  // IFeature: its items are the curves and other objects of its document.
+  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
+  std::vector<IBodyPtr> GetBodies() override { return {}; }
+  bool GetExcluded() override { return false; }
+  void SetExcluded(bool) override {}
+  int GetValid() override { return 1; }
+  std::vector<IVariablePtr> GetVariables(bool, bool) override { return {}; }
+  IVariablePtr GetVariable(bool, bool, const std::wstring&) override { return nullptr; }
+  bool Delete() override { return false; }
+  bool GetRolledBack() override { return false; }
   DocumentObject* OwnerDocument() override { return part_ ? part_->OwnerDocument() : nullptr; }
 
   IModelObject* On() const { return on_.Get(); }

@@ -581,9 +581,16 @@ TEST_F(ModelerApiFeatureTest, GetDoc2DReadsSegmentsCirclesArcsAndPolylines)
 
 TEST_F(ModelerApiFeatureTest, PartGetEskisFindsTheSketchByName)
 {
+  EXPECT_EQ(MA.GetSketchCount(zrapi::o3d_unknown), 0) << "no sketch";
   MA.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "Профиль");
   Rectangle(0, 0, 10, 10);
+  // Counting ends the editing and begins it again, the registry unchanged.
+  IZelmarDocument2DPtr open = R().IDoc2D;
+  EXPECT_EQ(MA.GetSketchCount(zrapi::o3d_unknown), 4);
+  EXPECT_TRUE(zrapi::IsSameObject(R().IDoc2D, open));
+  EXPECT_TRUE(R().Sketch->IsEditing());
   MA.drEndEskis();
+  EXPECT_EQ(MA.GetSketchCount(zrapi::o3d_unknown), 4);
   TContour c;
   EXPECT_TRUE(MA.PartGetEskis(R().Part, "Профиль", 0, c));
   EXPECT_EQ(c.Count, 4);
