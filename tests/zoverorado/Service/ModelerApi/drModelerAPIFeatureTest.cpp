@@ -55,6 +55,18 @@ protected:
     Rectangle(x1, y1, x2, y2);
   }
   zrapi::IExtrusionPtr LastExtrusion() { return zrapi::IExtrusionPtr(R().Obj3D); }
+  /// The faces of the first body lying flat at height z.
+  TVOfMO FacesAt(double z)
+  {
+    TVOfMO r;
+    for (const auto& f : zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces()) {
+      double x1, y1, z1, x2, y2, z2;
+      f->GetSurface()->GetGabarit(x1, y1, z1, x2, y2, z2);
+      if (std::fabs(z1 - z) < 1e-6 && std::fabs(z2 - z) < 1e-6)
+        r.push_back(IModelObjectPtr(f));
+    }
+    return r;
+  }
 
   IZelmarDocumentPtr doc;
 };
@@ -442,13 +454,7 @@ TEST_F(ModelerApiFeatureTest, SplitFaceBySketch)
   IBodyPtr body = zrapi::IFeaturePtr(R().Part)->GetBodies()[0];
   const std::size_t faces = body->GetFaces().size();
   // The top face split by a line across it.
-  TVOfMO top;
-  for (const auto& f : body->GetFaces()) {
-    double x1, y1, z1, x2, y2, z2;
-    f->GetSurface()->GetGabarit(x1, y1, z1, x2, y2, z2);
-    if (std::fabs(z1 - 10) < 1e-6 && std::fabs(z2 - 10) < 1e-6)
-      top.push_back(IModelObjectPtr(f));
-  }
+  TVOfMO top = FacesAt(10);
   ASSERT_EQ(top.size(), 1u);
   MA.drPlaneEskis(zrapi::o3d_planeXOY, 20, 0, "");
   MA.drLine(5, -1, 5, 11, 1);
@@ -480,13 +486,7 @@ TEST_F(ModelerApiFeatureTest, SavedPartOpensToTheSameBodies)
   Real turn = 360;
   MA.drBaseRotate(0, turn);
   zrapi::IFeaturePtr(R().Obj3D)->SetExcluded(true);
-  TVOfMO side;
-  for (const auto& f : zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces()) {
-    double x1, y1, z1, x2, y2, z2;
-    f->GetSurface()->GetGabarit(x1, y1, z1, x2, y2, z2);
-    if (std::fabs(z1 - 5) < 1e-6 && std::fabs(z2 - 5) < 1e-6)
-      side.push_back(IModelObjectPtr(f));
-  }
+  TVOfMO side = FacesAt(5);
   ASSERT_EQ(side.size(), 1u);
   MA.drPlaneEskis(zrapi::o3d_planeXOY, 10, 0, "");
   MA.drLine(1, -1, 1, 21, 1);

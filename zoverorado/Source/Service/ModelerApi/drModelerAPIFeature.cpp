@@ -39,6 +39,27 @@ Collection CollectionOf(const IPartPtr& Part, Boolean Body, ModelFn Model, Surfa
   return Container ? Surface(Container) : nullptr;
 }
 
+/// The prologue of a sweep: the open sketch closed, Obj3D released, then a
+/// new object of the type in the collection of the kind, taken as I (none
+/// when the part, container or collection gives none).
+template <class I, class Collection, class ItemsFn>
+zrapi::SmartPtr<I> NewSweep(TModelerApi& M, Boolean Body, ItemsFn Items, zrapi::zrObj3dTypeEnum Type)
+{
+  M.drEndEskis();
+  M.R3->Obj3D = nullptr;
+  auto C = CollectionOf<Collection>(M.R3->Part, Body, Items, Items);
+  return C ? zrapi::SmartPtr<I>(C->Add(Type)) : nullptr;
+}
+
+/// The epilogue: the update, then Obj3D and the current 3D macro.
+template <class I>
+void Finish(TModelerApi& M, const zrapi::SmartPtr<I>& Item)
+{
+  IModelObjectPtr Object(Item);
+  Object->Update();
+  M.Register3D(Object);
+}
+
 const std::wstring Distance1 = L"\u0420\u0430\u0441\u0441\u0442\u043e\u044f\u043d\u0438\u0435 1";
 const std::wstring Distance2 = L"\u0420\u0430\u0441\u0441\u0442\u043e\u044f\u043d\u0438\u0435 2";
 
@@ -49,15 +70,9 @@ const std::wstring Distance2 = L"\u0420\u0430\u0441\u0441\u0442\u043e\u044f\u043
 void TModelerApi::drExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth, const Real& Angle,
                               Boolean Body, zrOperationResultEnum OR)
 {
-  drEndEskis();
-  R3->Obj3D = nullptr;
-  auto Extrusions = CollectionOf<zrapi::IExtrusionsPtr>(
-      R3->Part, Body, [](auto& C) { return C->GetExtrusions(); }, [](auto& C) { return C->GetExtrusions(); });
-  zrapi::IExtrusionPtr Extrusion =
-      Extrusions ? zrapi::IExtrusionPtr(Extrusions->Add(FeatureType(Body, OR, zrapi::o3d_bossExtrusion,
-                                                                     zrapi::o3d_cutExtrusion,
-                                                                     zrapi::o3d_ExtrusionSurface)))
-                 : nullptr;
+  zrapi::IExtrusionPtr Extrusion = NewSweep<zrapi::IExtrusion, zrapi::IExtrusionsPtr>(
+      *this, Body, [](auto& C) { return C->GetExtrusions(); },
+      FeatureType(Body, OR, zrapi::o3d_bossExtrusion, zrapi::o3d_cutExtrusion, zrapi::o3d_ExtrusionSurface));
   if (!Extrusion)
     return;
   const IModelObjectPtr Profile = R3->Sketch ? IModelObjectPtr(R3->Sketch) : nullptr;
@@ -69,9 +84,7 @@ void TModelerApi::drExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, 
   Extrusion->SetSideParam(Forward, TypDepth, Depth, std::fabs(Angle), Angle < 0, nullptr);
   if (Napr == dtBoth)
     Extrusion->SetSideParam(true, TypDepth, Depth, std::fabs(Angle), Angle < 0, nullptr);
-  IModelObjectPtr Object(Extrusion);
-  Object->Update();
-  Register3D(Object);
+  Finish(*this, Extrusion);
   if (!Body || !ADimension3D.IsParametric || !R3->Obj3D)
     return;
   drGenerativeDimensions(Profile);
@@ -91,35 +104,22 @@ void TModelerApi::drExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, 
 
 void TModelerApi::drRotate(Integer Napr, const Real& Angle, Boolean Body, zrOperationResultEnum OR)
 {
-  drEndEskis();
-  R3->Obj3D = nullptr;
-  auto Rotateds = CollectionOf<zrapi::IRotatedsPtr>(
-      R3->Part, Body, [](auto& C) { return C->GetRotateds(); }, [](auto& C) { return C->GetRotateds(); });
-  zrapi::IRotatedPtr Rotated =
-      Rotateds ? zrapi::IRotatedPtr(Rotateds->Add(
-                     FeatureType(Body, OR, zrapi::o3d_bossRotated, zrapi::o3d_cutRotated, zrapi::o3d_RotatedSurface)))
-               : nullptr;
+  zrapi::IRotatedPtr Rotated = NewSweep<zrapi::IRotated, zrapi::IRotatedsPtr>(
+      *this, Body, [](auto& C) { return C->GetRotateds(); },
+      FeatureType(Body, OR, zrapi::o3d_bossRotated, zrapi::o3d_cutRotated, zrapi::o3d_RotatedSurface));
   if (!Rotated)
     return;
   Rotated->SetProfile(R3->Sketch ? IModelObjectPtr(R3->Sketch).Get() : nullptr);
   Rotated->SetDirection(Angle > 0 ? dtNormal : dtReverse);
   Rotated->SetSideAngle(Angle > 0, std::fabs(Angle));
-  IModelObjectPtr Object(Rotated);
-  Object->Update();
-  Register3D(Object);
+  Finish(*this, Rotated);
 }
 
 void TModelerApi::drEvolution(const IModelObjectPtr& Path, Boolean Body, zrOperationResultEnum OR)
 {
-  drEndEskis();
-  R3->Obj3D = nullptr;
-  auto Evolutions = CollectionOf<zrapi::IEvolutionsPtr>(
-      R3->Part, Body, [](auto& C) { return C->GetEvolutions(); }, [](auto& C) { return C->GetEvolutions(); });
-  zrapi::IEvolutionPtr Evolution =
-      Evolutions ? zrapi::IEvolutionPtr(Evolutions->Add(FeatureType(Body, OR, zrapi::o3d_bossEvolution,
-                                                                     zrapi::o3d_cutEvolution,
-                                                                     zrapi::o3d_EvolutionSurface)))
-                 : nullptr;
+  zrapi::IEvolutionPtr Evolution = NewSweep<zrapi::IEvolution, zrapi::IEvolutionsPtr>(
+      *this, Body, [](auto& C) { return C->GetEvolutions(); },
+      FeatureType(Body, OR, zrapi::o3d_bossEvolution, zrapi::o3d_cutEvolution, zrapi::o3d_EvolutionSurface));
   if (!Evolution)
     return;
   Evolution->SetSection(R3->Sketch ? IModelObjectPtr(R3->Sketch).Get() : nullptr);
@@ -127,9 +127,7 @@ void TModelerApi::drEvolution(const IModelObjectPtr& Path, Boolean Body, zrOpera
   Evolution->SetOperationResult(OR);
   Evolution->SetKeepAngle(true);
   Evolution->SetPath({Path});
-  IModelObjectPtr Object(Evolution);
-  Object->Update();
-  Register3D(Object);
+  Finish(*this, Evolution);
 }
 
 void TModelerApi::drBaseExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth,
@@ -205,9 +203,7 @@ void TModelerApi::drBoolean(zrapi::zrBooleanType Op, const IPartPtr& P1, Integer
     return;
   Boolean->SetBodies({B1, B2});
   Boolean->SetBooleanType(Op);
-  IModelObjectPtr Object(Boolean);
-  Object->Update();
-  Register3D(Object);
+  Finish(*this, Boolean);
 }
 
 // Drawing objects read back --------------------------------------------------------------------------

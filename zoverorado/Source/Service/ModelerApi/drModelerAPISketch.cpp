@@ -28,6 +28,21 @@ zrapi::SmartPtr<I> AddPlane(const IPartPtr& Part, zrapi::zrObj3dTypeEnum Type)
   return zrapi::SmartPtr<I>(Object);
 }
 
+/// The last steps of a new plane: its update and hiding (hidden first when
+/// HideFirst), then it is the current plane and the last object.
+template <class I>
+void FinishPlane(TModelerApi& M, const zrapi::SmartPtr<I>& New, Boolean HideFirst)
+{
+  IModelObjectPtr Object(New);
+  if (HideFirst)
+    New->SetHidden(true);
+  Object->Update();
+  if (!HideFirst)
+    New->SetHidden(true);
+  Assign(M.R3->Plane, Object);
+  M.Register3D(Object);
+}
+
 }  // namespace
 
 // Sketches ----------------------------------------------------------------------------------------
@@ -190,11 +205,7 @@ void TModelerApi::drPlaneOffset(const zrapi::IPlane3DPtr& Plane, const Real& Dis
     New->SetBasePlane(IModelObjectPtr(Plane).Get());
     New->SetOffset(std::fabs(Distance));
     New->SetDirection(Distance > 0);
-    IModelObjectPtr Object(New);
-    Object->Update();
-    New->SetHidden(true);
-    Assign(R3->Plane, Object);
-    Register3D(Object);
+    FinishPlane(*this, New, false);
   } catch (const std::exception&) {
   }
 }
@@ -225,11 +236,7 @@ void TModelerApi::drPlaneAxisAngle(const zrapi::IPlane3DPtr& Plane, const IModel
   New->SetAxis(Axis.Get());
   New->SetDirection(Angle > 0);
   New->SetAngle(std::fabs(Angle));
-  IModelObjectPtr Object(New);
-  Object->Update();
-  New->SetHidden(true);
-  Assign(R3->Plane, Object);
-  Register3D(Object);
+  FinishPlane(*this, New, false);
 }
 
 void TModelerApi::drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point)
@@ -242,11 +249,7 @@ void TModelerApi::drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IM
     return;
   New->SetEdge(Edge.Get());
   New->SetPointObject(Point.Get());
-  IModelObjectPtr Object(New);
-  Object->Update();
-  New->SetHidden(true);
-  Assign(R3->Plane, Object);
-  Register3D(Object);
+  FinishPlane(*this, New, false);
 }
 
 void TModelerApi::drPlaneParallelVertex(zrObj3dTypeEnum BasePlane, const IModelObjectPtr& Point)
@@ -259,11 +262,7 @@ void TModelerApi::drPlaneParallelVertex(zrObj3dTypeEnum BasePlane, const IModelO
     return;
   New->SetBasePlane(drDefault(BasePlane).Get());
   New->SetPointObject(Point.Get());
-  IModelObjectPtr Object(New);
-  New->SetHidden(true);
-  Object->Update();
-  Assign(R3->Plane, Object);
-  Register3D(Object);
+  FinishPlane(*this, New, true);
 }
 
 void TModelerApi::drPlaneParallelVertex(const zrapi::IPlane3DPtr& Plane, const IModelObjectPtr& Point)
@@ -276,11 +275,7 @@ void TModelerApi::drPlaneParallelVertex(const zrapi::IPlane3DPtr& Plane, const I
     return;
   New->SetBasePlane(Plane ? IModelObjectPtr(Plane).Get() : nullptr);
   New->SetPointObject(Point.Get());
-  IModelObjectPtr Object(New);
-  New->SetHidden(true);
-  Object->Update();
-  Assign(R3->Plane, Object);
-  Register3D(Object);
+  FinishPlane(*this, New, true);
 }
 
 void TModelerApi::drPlane(const TPoint3D& P1, const TPoint3D& P2, const TPoint3D& P3)
@@ -299,11 +294,7 @@ void TModelerApi::drPlane(const TPoint3D& P1, const TPoint3D& P2, const TPoint3D
     return;
   for (int i = 0; i < 3; ++i)
     New->SetPoint(i + 1, Points[i] ? IModelObjectPtr(Points[i]).Get() : nullptr);
-  IModelObjectPtr Object(New);
-  Object->Update();
-  New->SetHidden(true);
-  Assign(R3->Plane, Object);
-  Register3D(Object);
+  FinishPlane(*this, New, false);
 }
 
 void TModelerApi::drPlaneXOZAngleOffset(const Real& Angle, const Real& Offset)
