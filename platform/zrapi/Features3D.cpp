@@ -11,6 +11,7 @@
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/Drawing2DImpl.h"
+#include "platform/zrapi/Expression.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 #include "platform/zrapi/TopologyImpl.h"
@@ -419,14 +420,11 @@ std::optional<double> FeatureVariableObject::Evaluate() const {
   if (expression_.empty()) return std::nullopt;
   PartObject* part = feature_ && feature_->Model() ? feature_->Model()->Part() : nullptr;
   if (!part) return std::nullopt;
-  try {
-    std::size_t used = 0;
-    double v = std::stod(expression_, &used);
-    if (used == expression_.size() && std::isfinite(v)) return v;
-  } catch (...) {
-  }
-  if (VariableObject* v = part->FindVariable(expression_)) return v->Evaluate(0);
-  return std::nullopt;
+  return EvaluateExpression(expression_, [part](const std::wstring& name) -> std::optional<double> {
+    VariableObject* v = part->FindVariable(name);
+    if (!v) return std::nullopt;
+    return v->Evaluate(0);
+  });
 }
 
 bool FeatureVariableObject::SetExpression(const std::wstring& expression) {

@@ -138,7 +138,8 @@ class FeatureVariableObject final : public Object<IVariable> {
   double GetValue() override;
   void SetValue(double value) override;
   std::wstring GetExpression() override;
-  /// A number or the name of a variable of the part; the depth follows it.
+  /// An expression over the part's variables; the depth follows it. False
+  /// (nothing changed) for one that cannot be evaluated.
   bool SetExpression(const std::wstring& expression) override;
   std::wstring GetNote() override { return {}; }
   void SetNote(const std::wstring&) override {}

@@ -412,6 +412,12 @@ TEST_F(ModelerApiFeatureTest, ExtrusionDistancesFollowTheAnnouncedParameter)
   h->SetValue(3);
   R().Obj3D->Update();
   EXPECT_NEAR(Volume(), 300, 1e-6);
+  // An expression over the part's variables; one naming nothing is refused.
+  EXPECT_TRUE(d1->SetExpression(L"H*2+1"));
+  R().Obj3D->Update();
+  EXPECT_NEAR(Volume(), 700, 1e-6);
+  EXPECT_FALSE(d1->SetExpression(L"Нет"));
+  EXPECT_EQ(d1->GetExpression(), L"H*2+1");
   AVariable.ClearVariable();
 }
 
