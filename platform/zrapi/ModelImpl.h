@@ -327,6 +327,10 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   /// Puts a new solid into the body (one reference taken; the faces and
   /// edges handed out so far are cut off).
   void SetSolid(PkSolid* solid);
+  /// Takes the solid and keeps every face object (a rebuild's step between);
+  /// TrimFaces then lets those past the solid's end die.
+  void SetSolidKeepFaces(PkSolid* solid);
+  void TrimFaces();
 
  private:
   bool Live(std::size_t entry);

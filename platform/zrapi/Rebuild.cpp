@@ -21,19 +21,29 @@ namespace zrapi::detail {
 
 void BodyObject::SetSolid(PkSolid* solid) {
   if (solid == solid_) return;
+  SetSolidKeepFaces(solid);
+  TrimFaces();
+}
+
+void BodyObject::SetSolidKeepFaces(PkSolid* solid) {
+  if (solid == solid_) return;
   if (solid) solid->AddRef();
   PkRefItem::DropRef(solid_);
   solid_ = solid;
-  // Faces are found by their index in the solid; those past its end die.
-  std::size_t n = FaceCount();
-  for (std::size_t i = n; i < faces_.size(); ++i)
-    if (faces_[i]) faces_[i]->Detach();
-  if (faces_.size() > n) faces_.resize(n);
+  // Edges are kernel edges of the solid: they die with it.
   for (const auto& e : edges_)
     if (e) e->Detach();
   edges_.clear();
   kernelEdges_.clear();
   edgesListed_ = false;
+}
+
+void BodyObject::TrimFaces() {
+  // Faces are found by their index in the solid; those past its end die.
+  std::size_t n = FaceCount();
+  for (std::size_t i = n; i < faces_.size(); ++i)
+    if (faces_[i]) faces_[i]->Detach();
+  if (faces_.size() > n) faces_.resize(n);
 }
 
 // ---------------------------------------------------------------- threads
@@ -447,6 +457,11 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
     clean = clean && f.Errors().empty();
   }
   ownUpTo(static_cast<std::size_t>(limit));
+  // The part's own features change solids without killing the faces of
+  // the steps between; the faces past the end of the final solids die now.
+  if (model_)
+    for (const auto& t : threads_)
+      if (t->Body) t->Body->TrimFaces();
   current_ = -1;
   if (DocumentObject* d = part_->OwnerDocument()) d->Touch();
   return clean;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/p7k/PkBoolean.h"
+#include "platform/p7k/PkFailure.h"
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkName.h"
 #include "platform/p7k/PkSolid.h"
@@ -273,13 +274,13 @@ void FeatureTree::ChangeSolid(ThreadRecord& t, PkSolid* solid) {
     t.HostBase = t.Body->Solid();
     t.HostBase->AddRef();
   }
-  t.Body->SetSolid(solid);
+  t.Body->SetSolidKeepFaces(solid);
 }
 
 void FeatureTree::RestoreHostBases() {
   for (const auto& t : threads_)
     if (t->HostBase) {
-      if (t->Body) t->Body->SetSolid(t->HostBase);
+      if (t->Body) t->Body->SetSolidKeepFaces(t->HostBase);
       PkRefItem::DropRef(t->HostBase);
       t->HostBase = nullptr;
     }
@@ -288,7 +289,7 @@ void FeatureTree::RestoreHostBases() {
 ThreadRecord& FeatureTree::OwnThread(HostFeatureObject& f, PkSolid* solid) {
   for (const auto& t : threads_)
     if (t->Owner == f.Local()) {
-      t->Body->SetSolid(solid);
+      t->Body->SetSolidKeepFaces(solid);
       Activate(*t, true);
       return *t;
     }
@@ -341,6 +342,38 @@ bool FeatureTree::ReplayHost(HostFeatureObject& f, std::string& why) {
       return true;
     }
     case o3d_splitLine: {
+      if (!f.GetSketch()) {
+        // Split by objects: the planes among them cut the faces.
+        RPArray<PkSpaceItem> items;
+        for (const IModelObjectPtr& o : f.GetCutObjects())
+          if (auto frame = PlaneFrame(o.Get())) {
+            PkSpaceItem* plane = new PkPlane(PlacementOf(*frame));
+            plane->AddRef();
+            items.Add(plane);
+          }
+        bool any = false;
+        for (ThreadRecord* t : items.size() ? active() : std::vector<ThreadRecord*>()) {
+          RPArray<PkFace> faces;
+          for (const IModelObjectPtr& m : f.GetFaces()) {
+            auto* face = NativeAs<FaceObject>(m.Get());
+            if (face && face->Body() == t->Body.Get() && face->Kernel()) faces.Add(face->Kernel());
+          }
+          if (faces.size() == 0) continue;
+          PkSolid* r = nullptr;
+          PkResultType rt = SplitSolid(*t->Body->Solid(), cm_Copy, items, false, faces, PkMergingFlags(false, false),
+                                       PkSNameMaker(), r);
+          Hold<PkSolid> held(r);
+          if (rt == rt_Success && r) {
+            ChangeSolid(*t, r);
+            any = true;
+          } else if (rt != rt_NoIntersect) {
+            why = "the kernel refused the split (" + std::to_string(rt) + "): " + PkLastFailure();
+          }
+        }
+        for (PkSpaceItem* i : items) PkRefItem::DropRef(i);
+        if (!items.size()) return why = "no cutting object the host can split by (a plane)", false;
+        return any ? true : (why.empty() ? why = "the split line reaches none of its faces" : why, false);
+      }
       Profile p;
       if (!ReadProfile(f.GetSketch().Get(), p, why)) return false;
       if (p.Closed.empty() && p.Open.empty()) return why = "the sketch has no curves", false;

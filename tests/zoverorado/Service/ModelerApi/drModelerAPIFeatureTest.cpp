@@ -470,6 +470,19 @@ TEST_F(ModelerApiFeatureTest, SplitFaceBySketch)
   EXPECT_FALSE(R().IDoc2D);
   EXPECT_EQ(zrapi::IFeaturePtr(R().Obj3D)->GetValid(), 1);
   EXPECT_EQ(zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces().size(), faces + 1);
+  // Split by a plane: the side face x = 0 cut at z = 5.
+  TVOfMO side;
+  for (const auto& f : zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces()) {
+    double x1, y1, z1, x2, y2, z2;
+    f->GetSurface()->GetGabarit(x1, y1, z1, x2, y2, z2);
+    if (std::fabs(x1) < 1e-6 && std::fabs(x2) < 1e-6)
+      side.push_back(IModelObjectPtr(f));
+  }
+  ASSERT_EQ(side.size(), 1u);
+  MA.drPlane(zrapi::o3d_planeXOY, 5);
+  MA.drSplitFaceObjects(side, {R().Plane}, dtBoth);
+  EXPECT_EQ(zrapi::IFeaturePtr(R().Obj3D)->GetValid(), 1);
+  EXPECT_EQ(zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces().size(), faces + 2);
   // Without a sketch: nothing made, Obj3D released, an open sketch stays open.
   MA.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
   MA.drSplitFaceSketch(top, nullptr, dtBoth);
