@@ -342,6 +342,27 @@ bool FeatureTree::ReplayHost(HostFeatureObject& f, std::string& why) {
       return true;
     }
     case o3d_splitLine: {
+      // Each body with faces of the split line has them split by `split`.
+      bool any = false;
+      auto splitBodies = [&](const std::function<PkResultType(PkSolid&, const RPArray<PkFace>&, PkSolid*&)>& split) {
+        for (ThreadRecord* t : active()) {
+          RPArray<PkFace> faces;
+          for (const IModelObjectPtr& m : f.GetFaces()) {
+            auto* face = NativeAs<FaceObject>(m.Get());
+            if (face && face->Body() == t->Body.Get() && face->Kernel()) faces.Add(face->Kernel());
+          }
+          if (faces.size() == 0) continue;
+          PkSolid* r = nullptr;
+          PkResultType rt = split(*t->Body->Solid(), faces, r);
+          Hold<PkSolid> held(r);
+          if (rt == rt_Success && r) {
+            ChangeSolid(*t, r);
+            any = true;
+          } else if (rt != rt_NoIntersect) {
+            why = "the kernel refused the split (" + std::to_string(rt) + "): " + PkLastFailure();
+          }
+        }
+      };
       if (!f.GetSketch()) {
         // Split by objects: the planes among them cut the faces.
         RPArray<PkSpaceItem> items;
@@ -351,55 +372,28 @@ bool FeatureTree::ReplayHost(HostFeatureObject& f, std::string& why) {
             plane->AddRef();
             items.Add(plane);
           }
-        bool any = false;
-        for (ThreadRecord* t : items.size() ? active() : std::vector<ThreadRecord*>()) {
-          RPArray<PkFace> faces;
-          for (const IModelObjectPtr& m : f.GetFaces()) {
-            auto* face = NativeAs<FaceObject>(m.Get());
-            if (face && face->Body() == t->Body.Get() && face->Kernel()) faces.Add(face->Kernel());
-          }
-          if (faces.size() == 0) continue;
-          PkSolid* r = nullptr;
-          PkResultType rt = SplitSolid(*t->Body->Solid(), cm_Copy, items, false, faces, PkMergingFlags(false, false),
-                                       PkSNameMaker(), r);
-          Hold<PkSolid> held(r);
-          if (rt == rt_Success && r) {
-            ChangeSolid(*t, r);
-            any = true;
-          } else if (rt != rt_NoIntersect) {
-            why = "the kernel refused the split (" + std::to_string(rt) + "): " + PkLastFailure();
-          }
-        }
+        if (items.size())
+          splitBodies([&](PkSolid& solid, const RPArray<PkFace>& faces, PkSolid*& r) {
+            return SplitSolid(solid, cm_Copy, items, false, faces, PkMergingFlags(false, false), PkSNameMaker(), r);
+          });
         for (PkSpaceItem* i : items) PkRefItem::DropRef(i);
         if (!items.size()) return why = "no cutting object the host can split by (a plane)", false;
-        return any ? true : (why.empty() ? why = "the split line reaches none of its faces" : why, false);
+      } else {
+        Profile p;
+        if (!ReadProfile(f.GetSketch().Get(), p, why)) return false;
+        if (p.Closed.empty() && p.Open.empty()) return why = "the sketch has no curves", false;
+        RPArray<PkContour> contours;
+        for (PkContour* c : p.Closed) contours.Add(c);
+        for (PkContour* c : p.Open) contours.Add(c);
+        int dir = f.GetDirection();
+        PkeSenseValue sense = dir == 0 ? sv_Forward : dir == 1 ? sv_Backward : sv_Both;
+        splitBodies([&](PkSolid& solid, const RPArray<PkFace>& faces, PkSolid*& r) {
+          return SplitSolid(solid, cm_Copy, PlacementOf(p.Frame), sense, contours, false, faces,
+                            PkMergingFlags(false, false), PkSNameMaker(), r);
+        });
       }
-      Profile p;
-      if (!ReadProfile(f.GetSketch().Get(), p, why)) return false;
-      if (p.Closed.empty() && p.Open.empty()) return why = "the sketch has no curves", false;
-      RPArray<PkContour> contours;
-      for (PkContour* c : p.Closed) contours.Add(c);
-      for (PkContour* c : p.Open) contours.Add(c);
-      int dir = f.GetDirection();
-      PkeSenseValue sense = dir == 0 ? sv_Forward : dir == 1 ? sv_Backward : sv_Both;
-      bool any = false;
-      for (ThreadRecord* t : active()) {
-        RPArray<PkFace> faces;
-        for (const IModelObjectPtr& m : f.GetFaces()) {
-          auto* face = NativeAs<FaceObject>(m.Get());
-          if (face && face->Body() == t->Body.Get() && face->Kernel()) faces.Add(face->Kernel());
-        }
-        if (faces.size() == 0) continue;
-        PkSolid* r = nullptr;
-        PkResultType rt = SplitSolid(*t->Body->Solid(), cm_Copy, PlacementOf(p.Frame), sense, contours, false, faces,
-                                     PkMergingFlags(false, false), PkSNameMaker(), r);
-        Hold<PkSolid> held(r);
-        if (rt == rt_Success && r) {
-          ChangeSolid(*t, r);
-          any = true;
-        }
-      }
-      return any ? true : (why = "the split line reaches none of its faces", false);
+      if (!any && why.empty()) why = "the split line reaches none of its faces";
+      return any;
     }
     default:
       break;
