@@ -353,6 +353,7 @@ class RecordedFeatureObject final
   bool Offers(IID id) override;
 
  private:
+  friend class FeatureTree;
   bool Live(std::size_t entry);
   void SetNum(const char* name, double v);
   bool List(const char* name, const TVOfMO& objects);
@@ -424,7 +425,9 @@ class HostModel final : public Object<ISurfaceContainer> {
   /// The sketch, construction object or feature with the document-local
   /// number; null for none.
   LivingObject* ByLocal(std::uint32_t local) const;
-  bool Empty() const { return sketches_.empty() && constructions_.empty() && features_.empty(); }
+  bool Empty() const {
+    return sketches_.empty() && constructions_.empty() && features_.empty() && recorded_.empty();
+  }
   /// Appends the sketches, construction objects and features whose type
   /// `wants`, in the order made.
   void SubObjects(const std::function<bool(zrObj3dTypeEnum)>& wants, TVOfMO& r);

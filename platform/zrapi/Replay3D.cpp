@@ -624,6 +624,25 @@ void FeatureTree::WriteHost(Writer& w) const {
       t->Body->Write(w);
     }
   }
+  // The recorded features: their values as given (the source document of
+  // a copy is not kept).
+  w.U32(static_cast<std::uint32_t>(m.Recorded().size()));
+  for (const auto& f : m.Recorded()) {
+    w.U32(f->Local());
+    w.U32(f->iid_);
+    w.Text(f->name_);
+    w.Bool(f->excluded_);
+    w.U32(static_cast<std::uint32_t>(f->num_.size()));
+    for (const auto& [name, v] : f->num_) {
+      w.Text(std::wstring(name.begin(), name.end()));
+      w.F64(v);
+    }
+    w.U32(static_cast<std::uint32_t>(f->lists_.size()));
+    for (const auto& [name, list] : f->lists_) {
+      w.Text(std::wstring(name.begin(), name.end()));
+      WriteList(w, doc, list);
+    }
+  }
 }
 
 void FeatureTree::ReadHost(Reader& r, std::vector<HostPending>& pending) {
@@ -732,6 +751,42 @@ void FeatureTree::ReadHost(Reader& r, std::vector<HostPending>& pending) {
       threads_.push_back(std::move(t));
     }
     m.Features().push_back(f);
+  }
+  std::uint32_t nr = r.Count(4 + 4 + 4 + 1 + 4 + 4, "recorded features");
+  for (std::uint32_t i = 0; i < nr; ++i) {
+    std::uint32_t local = r.U32();
+    fresh(local, "recorded feature");
+    IID item = r.U32();
+    const RecordedKind* kind = nullptr;
+    for (IID c = iid::ISurfacePatches; c <= iid::IScaling3D && !kind; ++c)
+      if (const RecordedKind* k = RecordedKindOf(c); k && k->Item == item) kind = k;
+    if (!kind) r.Fail("a recorded feature of interface " + std::to_string(item));
+    Ref<RecordedFeatureObject> f =
+        Make<RecordedFeatureObject>(part_->HostPtr(), &m, kind->Type, kind->ItemName, kind->Item);
+    f->SetLocal(local);
+    f->name_ = r.Text();
+    f->excluded_ = r.Bool();
+    auto key = [&r]() {
+      std::wstring w = r.Text();
+      std::string k;
+      for (wchar_t c : w) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!plain) r.Fail("a value name that is not a plain word");
+        k += static_cast<char>(c);
+      }
+      return k;
+    };
+    std::uint32_t nn = r.Count(4 + 8, "values");
+    for (std::uint32_t k = 0; k < nn; ++k) {
+      std::string name = key();
+      f->num_[name] = Finite(r);
+    }
+    std::uint32_t nl = r.Count(4 + 4, "lists");
+    for (std::uint32_t k = 0; k < nl; ++k) {
+      std::string name = key();
+      ReadList(r, pending, f->lists_[name]);
+    }
+    m.Recorded().push_back(f);
   }
   for (const auto& t : threads_) next_ = std::max(next_, t->Id + 1);
 }

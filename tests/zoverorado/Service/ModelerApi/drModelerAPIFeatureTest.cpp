@@ -513,6 +513,7 @@ TEST_F(ModelerApiFeatureTest, SavedPartOpensToTheSameBodies)
   ASSERT_EQ(zrapi::IFeaturePtr(R().Obj3D)->GetValid(), 1);
   const std::size_t faces = zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces().size();
   EXPECT_NEAR(Volume(), 920, 1e-6);
+  MA.drFaceThickness(side, -2);  // recorded, kept with its face
 
   const std::wstring path = InProjects("features.m3d");
   ASSERT_TRUE(doc->SaveAs(path));
@@ -528,6 +529,11 @@ TEST_F(ModelerApiFeatureTest, SavedPartOpensToTheSameBodies)
   EXPECT_EQ(zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces().size(), faces);
   auto extrusions = zrapi::IModelContainerPtr(R().Part)->GetExtrusions();
   ASSERT_EQ(extrusions->GetCount(), 2);
+  auto thickenings = zrapi::IModelContainerPtr(R().Part)->GetSurfaceThickenings();
+  ASSERT_EQ(thickenings->GetCount(), 1);
+  zrapi::IThinParametersPtr thin(thickenings->GetItem(0));
+  EXPECT_TRUE(thin->GetDirection());
+  EXPECT_EQ(thin->GetThickness1(), 2);
   TContour profile;
   EXPECT_TRUE(MA.PartGetEskis(R().Part, "", 0, profile));
   EXPECT_EQ(profile.Count, 4);
