@@ -1,12 +1,10 @@
-// Operations of the host-API modeler whose host objects (sketches and
-// features, technical requirements, the parametric rectangle) this library
+// Operations of the host-API modeler whose host objects (technical
+// requirements, the parametric rectangle) this library
 // does not build yet:
 // they create nothing on the host and answer false, 0 or none.
 #include "Service/ModelerApi/drModelerAPI.h"
 
 namespace drApi {
-
-void TModelerApi::drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point) {}
 
 void TModelerApi::drRectAngleAxleDim3D(zrObj3dTypeEnum BasePlane, const Real& Vidst, const Real& X1, const Real& Y1, const Real& X2, const Real& Y2, Integer Attr, const Str& S1)
 {
@@ -21,34 +19,6 @@ void TModelerApi::drOpenTDem()
 }
 
 void TModelerApi::drCloseViewTDemCloseLeaf(const Str& S1, const Str& S2, const Str& S3, const Str& S4)
-{
-}
-
-void TModelerApi::drPlaneEskis(zrObj3dTypeEnum BasePlane, Real Distance, Real Angle, const Str& Name)
-{
-}
-
-void TModelerApi::drBaseExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth, const Real& Angle)
-{
-}
-
-void TModelerApi::drCutExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth, const Real& Angle)
-{
-}
-
-void TModelerApi::drSurfaceExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth, const Real& Angle)
-{
-}
-
-void TModelerApi::drBaseRotate(Integer Napr, const Real& Angle)
-{
-}
-
-void TModelerApi::drCutRotate(Integer Napr, const Real& Angle, TMark* M)
-{
-}
-
-void TModelerApi::drSurfaceRotate(Integer Napr, const Real& Angle)
 {
 }
 
