@@ -498,28 +498,14 @@ bool StandardDirections(const std::wstring& name, Vec& x, Vec& y) {
   return false;
 }
 
-/// The committed placement of a component in its parent's coordinates.
-PkMatrix3D PlaceOf(const PartObject& component) {
-  const Placement& p = component.Committed().Place;
-  const Vec z = Cross(p.X, p.Y);
-  PkMatrix3D m;
-  for (int j = 0; j < 3; ++j) {
-    m.el[0][j] = p.X[j];
-    m.el[1][j] = p.Y[j];
-    m.el[2][j] = z[j];
-    m.el[3][j] = p.Origin[j];
-  }
-  m.flag = MB_UNSET;
-  return m;
-}
-
-/// Every body of the part and its components with the placement that takes
-/// it into the top part's coordinates.
-void CollectBodies(const PartObject& part, const PkMatrix3D& place, std::vector<PkProjectionBody>& out) {
+/// Every body of the part and its components. A component's bodies already
+/// stand where its placement (and those above it) put them in the top
+/// part's coordinates.
+void CollectBodies(const PartObject& part, std::vector<PkProjectionBody>& out) {
   for (const auto& b : part.Bodies())
-    if (b->Solid()) out.push_back({b->Solid(), place});
+    if (b->Solid()) out.push_back({b->Solid(), PkMatrix3D()});
   for (const auto& c : part.Components())
-    if (!c->Excluded()) CollectBodies(*c, PlaceOf(*c) * place, out);
+    if (!c->Excluded()) CollectBodies(*c, out);
 }
 
 /// Only the bodies `threads` of the component `path` below `top` (none when
@@ -527,7 +513,6 @@ void CollectBodies(const PartObject& part, const PkMatrix3D& place, std::vector<
 void CollectShown(const PartObject& top, const ComponentPath& path, const api_core::ThreadIdSet_t& threads,
                   std::vector<PkProjectionBody>& out) {
   const PartObject* part = &top;
-  PkMatrix3D place;
   for (const std::wstring& name : path) {
     const PartObject* next = nullptr;
     for (const auto& c : part->Components())
@@ -536,13 +521,12 @@ void CollectShown(const PartObject& top, const ComponentPath& path, const api_co
         break;
       }
     if (!next) return;
-    place = PlaceOf(*next) * place;
     part = next;
   }
   FeatureTree* tree = part->TreeIfAny();
   for (const auto& b : part->Bodies()) {
     ThreadRecord* t = tree ? tree->FindBody(b.Get()) : nullptr;
-    if (b->Solid() && t && threads.count(t->Id)) out.push_back({b->Solid(), place});
+    if (b->Solid() && t && threads.count(t->Id)) out.push_back({b->Solid(), PkMatrix3D()});
   }
 }
 
@@ -630,7 +614,7 @@ bool ViewObject::Project(std::size_t e) {
   // A view given bodies shows only those.
   std::vector<PkProjectionBody> bodies;
   if (source->threads_.empty())
-    CollectBodies(*top, PkMatrix3D(), bodies);
+    CollectBodies(*top, bodies);
   else
     CollectShown(*top, source->path_, source->threads_, bodies);
   std::vector<PkProjectedLine> lines;

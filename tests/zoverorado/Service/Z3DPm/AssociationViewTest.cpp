@@ -183,6 +183,49 @@ TEST_F(AssociationViewTest, BodyToViewNeedsAComponentAndAnAssociativeView)
   EXPECT_NEAR(CurvesOf(view).X1, 0, 1e-6);
 }
 
+TEST_F(AssociationViewTest, ABodyOfAPlacedComponentIsShownWhereTheComponentStands)
+{
+  // Two instances of the plate in an assembly, the second moved by 50 on y.
+  zrapi::IZelmarDocumentPtr assembly = app.GetDocuments()->Add(zrapi::zrDocumentAssembly, true);
+  zrapi::IPartPtr top = Top(assembly);
+  std::vector<zrapi::IfComponent*> comps;
+  for (int i = 0; i < 2; ++i) {
+    zrapi::IPartPtr c = top->GetParts()->AddFromFile(model, false, false);
+    ASSERT_TRUE(c);
+    c->SetName(i ? L"Плита:2" : L"Плита:1");
+    c->Update();
+    zrapi::IPlacement3DPtr p = c->GetPlacement();
+    p->SetOrigin(0, 50 * i, 0);
+    ASSERT_TRUE(c->SetPlacement(p.Get()));
+    ASSERT_TRUE(c->UpdatePlacement(false));
+    zrapi::IfPtr<zrapi::IfComponent, zrapi::IfComponentId> comp(Core(c.Get()).object);
+    comps.push_back(comp.Get());
+  }
+  const std::wstring file = InProjects("die.a3d");
+  ASSERT_TRUE(assembly->SaveAs(file));
+
+  OpenDrawing();
+  drApi::MA.drAStView7(0, 0, 0, 1, Str(), drApi::ToStr(file), TMtr3D());
+  zrapi::IAssociationViewPtr view{drApi::MA.LastObjRef()};
+  Z3D::BodyToView(view, comps[1], static_cast<Integer>(ThreadOf(4)));
+  EXPECT_EQ(Self(view)->GetPath(), zrapi::ComponentPath{L"Плита:2"});
+  ASSERT_TRUE(view->Update());
+  const Extent shown = CurvesOf(view);
+  EXPECT_NEAR(shown.X1, 20, 1e-6);
+  EXPECT_NEAR(shown.X2, 30, 1e-6);
+  EXPECT_NEAR(shown.Y1, 50, 1e-6);
+  EXPECT_NEAR(shown.Y2, 70, 1e-6);
+  // The whole model: both instances where they stand, y 0 to 70.
+  Self(view)->SetThreads({}, {});
+  ASSERT_TRUE(view->Update());
+  EXPECT_NEAR(CurvesOf(view).Y1, 0, 1e-6);
+  EXPECT_NEAR(CurvesOf(view).Y2, 70, 1e-6);
+  // A path the model does not hold shows nothing.
+  Self(view)->SetThreads({ThreadOf(4)}, {L"Плита:3"});
+  ASSERT_TRUE(view->Update());
+  EXPECT_EQ(view->GetCurveCount(), 0);
+}
+
 TEST_F(AssociationViewTest, TheDrawingKeepsTheShownBodies)
 {
   OpenDrawing();
