@@ -9,6 +9,7 @@
 #include "platform/p7k/PkName.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
+#include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 #include "platform/zrapi/TopologyImpl.h"
 
@@ -202,10 +203,7 @@ bool CoreFace::IsComponentInstance() {
 std::wstring CoreFace::GetInstanceName() {
   if (!Record(owner_, "IfComponent", "GetInstanceName")) return {};
   PartObject* p = AsPart(owner_);
-  if (!p) return {};
-  std::wstring n = p->Committed().Name;
-  if (n.empty() && !p->GetFileName().empty()) n = PathOf(p->GetFileName()).stem().wstring();
-  return n;
+  return p ? p->InstanceName() : std::wstring();
 }
 
 bool CoreFace::GetMatrixTo(IfComponent* edit, double matrix[16]) {
@@ -601,6 +599,12 @@ void CoreFace::MakeTmpObj(int value) {
   if (auto* u = AsUser(owner_); u && value == 0) u->Original()->DropTemporary(false);
 }
 
+std::wstring PartObject::InstanceName() const {
+  std::wstring n = committed_.Name;
+  if (n.empty() && !fileName_.empty()) n = PathOf(fileName_).stem().wstring();
+  return n;
+}
+
 }  // namespace zrapi::detail
 
 namespace zrapi {
@@ -608,6 +612,7 @@ namespace zrapi {
 using namespace detail;
 
 api_core::IBaseObject* GetBaseObjectFromZrAPI(IZrUnknown* object) {
+  if (auto* v = NativeAs<ViewObject>(object)) return v->BaseObject();
   if (auto* d = NativeAs<DimensionObject>(object))
     return d->OwnerDocument() ? static_cast<api_core::IBaseObject*>(d) : nullptr;
   CoreFace* f = CoreOfLiving(Native(object));

@@ -396,7 +396,12 @@ struct ProjectedCurve {
 };
 
 /// A view; views of kinds 2, 3 and 7 are associative (`IAssociationView`).
-class ViewObject final : public Object<IView, IAssociationView, IDrawingObject> {
+/// A view of a 2D document. An associative one is also an API-core base
+/// object answering its self interface (121), which limits the bodies it
+/// shows.
+class ViewObject final : public Object<IView, IAssociationView, IDrawingObject>,
+                         public api_core::IBaseObject,
+                         public api_core::ISelfAssociationView {
  public:
   ViewObject(std::shared_ptr<HostState> host, Contents2DObject* contents, int type, int number);
   ~ViewObject() override;
@@ -442,6 +447,14 @@ class ViewObject final : public Object<IView, IAssociationView, IDrawingObject> 
   bool Delete() override;
   IParametricConstraintPtr NewConstraint() override;
   std::vector<IParametricConstraintPtr> GetConstraints() override;
+  // API-core self interface (Sheets.cpp)
+  /// The view as a base object: an associative view of an open document;
+  /// null otherwise.
+  api_core::IBaseObject* BaseObject();
+  void* QueryCore(int kind) override;
+  void SetThreads(const api_core::ThreadIdSet_t& threads, const ComponentPath& path) override;
+  api_core::ThreadIdSet_t GetThreads() override;
+  ComponentPath GetPath() override;
 
   bool Associative() const { return type_ == vt_Arbitrary || type_ == vt_Standart || type_ == vt_Section; }
   /// Projects the source model into curves_; false when it cannot.
@@ -463,6 +476,9 @@ class ViewObject final : public Object<IView, IAssociationView, IDrawingObject> 
   IDrawingObjectPtr cutLine_;
   std::array<bool, 6> elements_{};
   std::vector<ProjectedCurve> curves_;
+  /// The bodies shown (none: all) and the component they belong to.
+  api_core::ThreadIdSet_t threads_;
+  ComponentPath path_;
   Ref<class ViewElementsObject> elementsObj_;
   std::vector<Ref<LayerObject>> layers_;
   Ref<LayersObject> layersObj_;

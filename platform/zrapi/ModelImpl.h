@@ -120,6 +120,8 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
     external_ = external;
   }
   bool Excluded() const { return excluded_; }
+  /// The name of the part as a component (its name, else its file's stem).
+  std::wstring InstanceName() const;
   void SetExcludedFlag(bool e) { excluded_ = e; }
   /// The variable `name` of this part; null when there is none.
   VariableObject* FindVariable(const std::wstring& name) const;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -667,6 +668,25 @@ class ISelfUserObject3D {
 
  protected:
   ~ISelfUserObject3D() = default;
+};
+
+/// The body thread ids an association view is given.
+using ThreadIdSet_t = std::set<unsigned>;
+
+/// The association-view self interface (121): which bodies of its model
+/// the view shows. Kept with the view (and its document); the view shows
+/// them from its next update on.
+class ISelfAssociationView {
+ public:
+  /// Only the bodies `threads` of the component `path` of the view's model
+  /// (instance names from the top part; empty: the top part itself). An
+  /// empty set shows the whole model again.
+  virtual void SetThreads(const ThreadIdSet_t& threads, const ComponentPath& path) = 0;
+  virtual ThreadIdSet_t GetThreads() = 0;
+  virtual ComponentPath GetPath() = 0;
+
+ protected:
+  ~ISelfAssociationView() = default;
 };
 
 /// The self entity (256): its user-object self interface.

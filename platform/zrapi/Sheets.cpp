@@ -13,6 +13,7 @@
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/ModelImpl.h"
+#include "platform/zrapi/OperationsImpl.h"
 
 namespace zrapi::detail {
 
@@ -428,6 +429,37 @@ std::vector<IParametricConstraintPtr> ViewObject::GetConstraints() {
   return {};
 }
 
+api_core::IBaseObject* ViewObject::BaseObject() {
+  std::size_t e = Rec("zrapi", "GetBaseObjectFromZrAPI");
+  if (OwnerDocument() && Associative()) return this;
+  Result(e, "none");
+  return nullptr;
+}
+
+void* ViewObject::QueryCore(int kind) {
+  return kind == api_core::cokSelfAssociationView ? static_cast<api_core::ISelfAssociationView*>(this) : nullptr;
+}
+
+void ViewObject::SetThreads(const api_core::ThreadIdSet_t& threads, const ComponentPath& path) {
+  std::vector<std::string> values;
+  for (unsigned t : threads) values.push_back(JournalNumber(static_cast<double>(t)));
+  for (const std::wstring& name : path) values.push_back(JournalText(name));
+  if (!Live(Rec("ISelfAssociationView", "SetThreads", std::move(values)))) return;
+  threads_ = threads;
+  path_ = path;
+  OwnerDocument()->Touch();
+}
+
+api_core::ThreadIdSet_t ViewObject::GetThreads() {
+  Rec("ISelfAssociationView", "GetThreads");
+  return threads_;
+}
+
+ComponentPath ViewObject::GetPath() {
+  Rec("ISelfAssociationView", "GetPath");
+  return path_;
+}
+
 namespace {
 
 using Vec = std::array<double, 3>;
@@ -466,24 +498,35 @@ bool StandardDirections(const std::wstring& name, Vec& x, Vec& y) {
   return false;
 }
 
-/// Every body of the part and its components with the placement that takes
-/// it into the top part's coordinates.
-void CollectBodies(const PartObject& part, const PkMatrix3D& place, std::vector<PkProjectionBody>& out) {
+/// Every body of the part and its components. A component's bodies already
+/// stand where its placement (and those above it) put them in the top
+/// part's coordinates.
+void CollectBodies(const PartObject& part, std::vector<PkProjectionBody>& out) {
   for (const auto& b : part.Bodies())
-    if (b->Solid()) out.push_back({b->Solid(), place});
-  for (const auto& c : part.Components()) {
-    if (c->Excluded()) continue;
-    const Placement& p = c->Committed().Place;
-    const Vec z = Cross(p.X, p.Y);
-    PkMatrix3D m;
-    for (int j = 0; j < 3; ++j) {
-      m.el[0][j] = p.X[j];
-      m.el[1][j] = p.Y[j];
-      m.el[2][j] = z[j];
-      m.el[3][j] = p.Origin[j];
-    }
-    m.flag = MB_UNSET;
-    CollectBodies(*c, m * place, out);
+    if (b->Solid()) out.push_back({b->Solid(), PkMatrix3D()});
+  for (const auto& c : part.Components())
+    if (!c->Excluded()) CollectBodies(*c, out);
+}
+
+/// Only the bodies `threads` of the component `path` below `top` (none when
+/// the model has no such component).
+void CollectShown(const PartObject& top, const ComponentPath& path, const api_core::ThreadIdSet_t& threads,
+                  std::vector<PkProjectionBody>& out) {
+  const PartObject* part = &top;
+  for (const std::wstring& name : path) {
+    const PartObject* next = nullptr;
+    for (const auto& c : part->Components())
+      if (!c->Excluded() && c->InstanceName() == name) {
+        next = c.Get();
+        break;
+      }
+    if (!next) return;
+    part = next;
+  }
+  FeatureTree* tree = part->TreeIfAny();
+  for (const auto& b : part->Bodies()) {
+    ThreadRecord* t = tree ? tree->FindBody(b.Get()) : nullptr;
+    if (b->Solid() && t && threads.count(t->Id)) out.push_back({b->Solid(), PkMatrix3D()});
   }
 }
 
@@ -568,8 +611,12 @@ bool ViewObject::Project(std::size_t e) {
     Result(e, "false (the model cannot be read: " + JournalText(Host().ErrorText) + ")");
     return false;
   }
+  // A view given bodies shows only those.
   std::vector<PkProjectionBody> bodies;
-  CollectBodies(*top, PkMatrix3D(), bodies);
+  if (source->threads_.empty())
+    CollectBodies(*top, bodies);
+  else
+    CollectShown(*top, source->path_, source->threads_, bodies);
   std::vector<PkProjectedLine> lines;
   const PkResultType res = ProjectBodies(bodies, PkVector3D(x[0], x[1], x[2]), PkVector3D(y[0], y[1], y[2]),
                                          cut ? &plane : nullptr, 0.05, lines);
@@ -866,6 +913,14 @@ void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& vi
     w.U32(static_cast<std::uint32_t>(o->texts_.size()));
     for (const auto& t : o->texts_) WriteText(w, t.get());
   }
+  // The bodies each view shows and their component (files before these
+  // end here).
+  for (ViewObject* v : views) {
+    w.U32(static_cast<std::uint32_t>(v->threads_.size()));
+    for (unsigned t : v->threads_) w.U32(t);
+    w.U32(static_cast<std::uint32_t>(v->path_.size()));
+    for (const std::wstring& name : v->path_) w.Text(name);
+  }
 }
 
 void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& views, const std::vector<Object2D*>& all) {
@@ -941,6 +996,14 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
       o->texts_.push_back(std::make_shared<TextData>());
       ReadText(r, *o->texts_.back());
     }
+  }
+  if (!r.Left()) return;
+  for (ViewObject* v : views) {
+    std::uint32_t nt = r.Count(4, "shown bodies");
+    for (std::uint32_t k = 0; k < nt; ++k)
+      if (!v->threads_.insert(r.U32()).second) r.Fail("a shown body listed twice");
+    std::uint32_t np = r.Count(4, "component path names");
+    for (std::uint32_t k = 0; k < np; ++k) v->path_.push_back(r.Text());
   }
 }
 
