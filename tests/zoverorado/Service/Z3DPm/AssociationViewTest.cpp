@@ -126,6 +126,8 @@ TEST_F(AssociationViewTest, WithAPageTheViewShowsTheDetailsBodyAndTheCircleIsDra
   ASSERT_TRUE(u.Find(true));
   TToyPage page(u);
   zrapi::IViewPtr plain = OpenDrawing();
+  plain->MakeCurrent();  // the view being drawn is the drawing's active one
+  ASSERT_TRUE(plain->Update());
   drApi::ParametricData.AddItem(new TLineSeg(0, 0, 1, 1, 1));
 
   ASSERT_TRUE(Z3D::drAssociationView(drApi::ToStr(model), 4, 1, 100, 200));
@@ -150,7 +152,12 @@ TEST_F(AssociationViewTest, WithAPageTheViewShowsTheDetailsBodyAndTheCircleIsDra
   EXPECT_EQ(circle->GetYc(), 0);
   EXPECT_EQ(circle->GetStyle(), 4);
   EXPECT_EQ(circles[0]->GetLayer(), 1);
-  EXPECT_EQ(drApi::ParametricData.Count, 0);
+  // The parametric data are read again from the view being drawn: the
+  // circle, and nothing left of what they held before.
+  ASSERT_EQ(drApi::ParametricData.Count, 1);
+  auto* read = dynamic_cast<TCircle*>(drApi::ParametricData[0]);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Radius, 30);
 
   // A detail the operation has not built: the body it would add, which the
   // model does not hold yet.

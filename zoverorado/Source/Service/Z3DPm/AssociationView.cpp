@@ -40,6 +40,7 @@ Boolean drAssociationView(const TString& FileName, Integer DC, Integer sDC, Real
   M.drLayer(1);
   M.drCircle(0, 0, 30.0, 4);
   drApi::ParametricData.Clear();
+  M.GetDoc2D(M.GetDoc(), 0, drApi::ParametricData);
   return true;
 }
 
