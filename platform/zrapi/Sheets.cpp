@@ -217,6 +217,67 @@ bool SpecRoughObject::Update() {
   return true;
 }
 
+// ---------------------------------------------- technical requirements
+
+TechnicalDemandObject::TechnicalDemandObject(std::shared_ptr<HostState> host, Contents2DObject* contents)
+    : Object(std::move(host)), contents_(contents), text_(std::make_shared<TextData>()) {}
+
+DocumentObject* TechnicalDemandObject::OwnerDocument() { return contents_ ? contents_->Doc() : nullptr; }
+
+void TechnicalDemandObject::Cut() {
+  contents_ = nullptr;
+  if (textObj_) textObj_->Detach();
+}
+
+bool TechnicalDemandObject::SetBlocksGabarit(const std::vector<double>& corners) {
+  std::string list;
+  for (double v : corners) list += (list.empty() ? "" : " ") + JournalNumber(v);
+  std::size_t e = Rec(Kind, "SetBlocksGabarit", {list});
+  if (!OwnerDocument()) {
+    Result(e, "false (document closed)");
+    return false;
+  }
+  if (corners.size() != 4 || !std::all_of(corners.begin(), corners.end(), [](double v) { return std::isfinite(v); })) {
+    Result(e, "false (not four finite numbers)");
+    return false;
+  }
+  gabarit_ = corners;
+  OwnerDocument()->Touch();
+  return true;
+}
+
+std::vector<double> TechnicalDemandObject::GetBlocksGabarit() {
+  Rec(Kind, "GetBlocksGabarit");
+  return gabarit_;
+}
+
+ITextPtr TechnicalDemandObject::GetText() {
+  std::size_t e = Rec(Kind, "GetText");
+  if (!OwnerDocument() || Injected(e, Kind, "GetText") != FailMode::Pass) {
+    Result(e, "none");
+    return nullptr;
+  }
+  if (!textObj_) textObj_ = Make<Text2DObject>(HostPtr(), text_, this);
+  return ITextPtr(textObj_.Get());
+}
+
+bool TechnicalDemandObject::Update() {
+  std::size_t e = Rec(Kind, "Update");
+  if (!OwnerDocument() || Injected(e, Kind, "Update") != FailMode::Pass) return false;
+  ++updates_;
+  OwnerDocument()->Touch();
+  return true;
+}
+
+ITechnicalDemandPtr Contents2DObject::GetTechnicalDemand() {
+  std::size_t e = Rec(Kind, "GetTechnicalDemand");
+  if (!Doc() || !techDemand_ || Injected(e, Kind, "GetTechnicalDemand") != FailMode::Pass) {
+    Result(e, "none");
+    return nullptr;
+  }
+  return ITechnicalDemandPtr(techDemand_.Get());
+}
+
 // ------------------------------------------------------------ symbols
 
 Text2DObject* Object2D::ExtraText(std::size_t i) {
@@ -597,6 +658,7 @@ void Contents2DObject::MakeSheets() {
   if (doc_->Type() == zrDocumentDrawing) {
     sheets_.push_back(Make<LayoutSheetObject>(HostPtr(), this));
     specRough_ = Make<SpecRoughObject>(HostPtr(), this);
+    techDemand_ = Make<TechnicalDemandObject>(HostPtr(), this);
   }
 }
 
@@ -611,6 +673,7 @@ void Contents2DObject::CutSheets() {
   sheets_.clear();
   if (sheetsObj_) sheetsObj_->contents_ = nullptr;
   if (specRough_) specRough_->contents_ = nullptr;
+  if (techDemand_) techDemand_->Cut();
   if (keeper_) keeper_->contents_ = nullptr;
 }
 
@@ -810,7 +873,8 @@ constexpr std::uint32_t kNoObject = 0xFFFFFFFFu;
 // roughness sign, the material and density kept, per view its settings,
 // model file, projection, matrix, cut line (object index), display elements
 // and projected curves, then the further texts of symbols (object index,
-// texts).
+// texts), then the technical-requirements block (its corners, text and
+// completed edits) of a drawing.
 void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& views,
                                    const std::map<const void*, std::uint32_t>& index) const {
   w.U32(static_cast<std::uint32_t>(sheets_.size()));
@@ -865,6 +929,13 @@ void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& vi
     w.U32(i);
     w.U32(static_cast<std::uint32_t>(o->texts_.size()));
     for (const auto& t : o->texts_) WriteText(w, t.get());
+  }
+  w.Bool(static_cast<bool>(techDemand_));
+  if (techDemand_) {
+    w.U32(static_cast<std::uint32_t>(techDemand_->gabarit_.size()));
+    for (double d : techDemand_->gabarit_) w.F64(d);
+    WriteText(w, techDemand_->text_.get());
+    w.U32(static_cast<std::uint32_t>(techDemand_->updates_));
   }
 }
 
@@ -941,6 +1012,18 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
       o->texts_.push_back(std::make_shared<TextData>());
       ReadText(r, *o->texts_.back());
     }
+  }
+  // Files written before technical requirements were kept end here.
+  if (r.Left() && r.Bool()) {
+    if (!techDemand_) r.Fail("a technical-requirements block in a document that has none");
+    TechnicalDemandObject& t = *techDemand_;
+    t.gabarit_.resize(r.Count(8, "corner values"));
+    if (!t.gabarit_.empty() && t.gabarit_.size() != 4) r.Fail("a technical-requirements block without its four corners");
+    for (double& d : t.gabarit_)
+      if (!std::isfinite(d = r.F64())) r.Fail("a corner value that is not finite");
+    t.text_->Lines.clear();
+    ReadText(r, *t.text_);
+    t.updates_ = static_cast<int>(r.U32());
   }
 }
 

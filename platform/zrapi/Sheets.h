@@ -42,6 +42,9 @@ enum : IID {
   IPropertyKeeper,
   IProperty,
 };
+enum : IID {
+  ITechnicalDemand = 750,
+};
 }  // namespace iid
 
 #define ZRAPI_FORWARD(Name) \
@@ -70,6 +73,7 @@ ZRAPI_FORWARD(ILineDimensions3D)
 ZRAPI_FORWARD(IPropertyMng)
 ZRAPI_FORWARD(IPropertyKeeper)
 ZRAPI_FORWARD(IProperty)
+ZRAPI_FORWARD(ITechnicalDemand)
 #undef ZRAPI_FORWARD
 
 /// Kinds of views `IViews::Add` makes.
@@ -319,6 +323,25 @@ class ISpecRough : public IZrUnknown {
   ZRAPI_BOOL(Shown)
   /// The sign in brackets after it (the other surfaces).
   ZRAPI_BOOL(AddSign)
+  virtual bool Update() = 0;
+};
+
+// ---------------------------------------------- technical requirements
+
+/// The technical-requirements block of a drawing: its lines, numbered by
+/// whoever writes them, in a rectangle of the sheet.
+class ITechnicalDemand : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(ITechnicalDemand)
+  /// The block's place: two opposite corners x1, y1, x2, y2 in sheet
+  /// millimetres, kept as given; anything but four finite numbers is
+  /// refused (false).
+  virtual bool SetBlocksGabarit(const std::vector<double>& corners) = 0;
+  /// The corners set; empty before the first.
+  virtual std::vector<double> GetBlocksGabarit() = 0;
+  /// The block's text, a requirement per line.
+  virtual ITextPtr GetText() = 0;
+  /// Completes the editing of the block.
   virtual bool Update() = 0;
 };
 

@@ -105,6 +105,24 @@ class SpecRoughObject final : public Object<ISpecRough> {
   int updates_ = 0;
 };
 
+/// The technical-requirements block of a drawing.
+class TechnicalDemandObject final : public Object<ITechnicalDemand> {
+ public:
+  TechnicalDemandObject(std::shared_ptr<HostState> host, Contents2DObject* contents);
+  bool SetBlocksGabarit(const std::vector<double>& corners) override;
+  std::vector<double> GetBlocksGabarit() override;
+  ITextPtr GetText() override;
+  bool Update() override;
+  DocumentObject* OwnerDocument() override;
+  void Cut();
+
+  Contents2DObject* contents_;
+  std::vector<double> gabarit_;
+  std::shared_ptr<TextData> text_;
+  Ref<Text2DObject> textObj_;
+  int updates_ = 0;
+};
+
 class ViewElementsObject final : public Object<IAssociationViewElements> {
  public:
   ViewElementsObject(std::shared_ptr<HostState> host, ViewObject* view) : Object(std::move(host)), view_(view) {}

@@ -1,5 +1,5 @@
 // Operations of the host-API modeler whose host objects (sketches and
-// features, technical requirements, the parametric rectangle) this library
+// features, the parametric rectangle) this library
 // does not build yet:
 // they create nothing on the host and answer false, 0 or none.
 #include "Service/ModelerApi/drModelerAPI.h"
@@ -9,18 +9,6 @@ namespace drApi {
 void TModelerApi::drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point) {}
 
 void TModelerApi::drRectAngleAxleDim3D(zrObj3dTypeEnum BasePlane, const Real& Vidst, const Real& X1, const Real& Y1, const Real& X2, const Real& Y2, Integer Attr, const Str& S1)
-{
-}
-
-void TModelerApi::drCloseTDem()
-{
-}
-
-void TModelerApi::drOpenTDem()
-{
-}
-
-void TModelerApi::drCloseViewTDemCloseLeaf(const Str& S1, const Str& S2, const Str& S3, const Str& S4)
 {
 }
 
