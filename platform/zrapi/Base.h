@@ -273,6 +273,54 @@ enum : IID {
   // conjunctive points
   IConjunctivePoints = 480,
   IConjunctivePoint,
+  // sketches, construction planes and the features a part replays
+  ISketchs = 500,
+  IPlanes3D,
+  IPlane3DByOffset,
+  IPlane3DByAngle,
+  IPlane3DBy3Points,
+  IPlane3DParallelByPoint,
+  IPlane3DPerpendicularByEdge,
+  IAxes3D,
+  IAxis3DBy2Planes,
+  ISurfaceContainer,
+  IExtrusions,
+  IExtrusion,
+  IRotateds,
+  IRotated,
+  IEvolutions,
+  IEvolution,
+  IBooleans,
+  IBoolean,
+  ISplitLines,
+  ISplitLine,
+  IOpenDocumentParam,
+  // features the host records without rebuilding them
+  ISurfacePatches,
+  ISurfacePatch,
+  IRuledSurfaces,
+  IRuledSurface,
+  IRuledSurfaceParametersByCurves,
+  ICopiesGeometry,
+  ICopyGeometry,
+  IEquidistantSurfaces,
+  IEquidistantSurface,
+  ITrimmedSurfaces,
+  ITrimmedSurface,
+  IFaceRemovers,
+  IFaceRemover,
+  ISurfaceSewers,
+  ISurfaceSewer,
+  ISurfaceThickenings,
+  ISurfaceThickening,
+  IThinParameters,
+  ICurveOutLines,
+  ICurveOutLine,
+  IVector3DByCoefficientsParameters,
+  IContours3D,
+  IContour3D,
+  IScalings3D,
+  IScaling3D,
 };
 }  // namespace iid
 
@@ -437,6 +485,52 @@ ZRAPI_FORWARD(IThreads)
 ZRAPI_FORWARD(IThread)
 ZRAPI_FORWARD(IConjunctivePoints)
 ZRAPI_FORWARD(IConjunctivePoint)
+ZRAPI_FORWARD(ISketchs)
+ZRAPI_FORWARD(IPlanes3D)
+ZRAPI_FORWARD(IPlane3DByOffset)
+ZRAPI_FORWARD(IPlane3DByAngle)
+ZRAPI_FORWARD(IPlane3DBy3Points)
+ZRAPI_FORWARD(IPlane3DParallelByPoint)
+ZRAPI_FORWARD(IPlane3DPerpendicularByEdge)
+ZRAPI_FORWARD(IAxes3D)
+ZRAPI_FORWARD(IAxis3DBy2Planes)
+ZRAPI_FORWARD(ISurfaceContainer)
+ZRAPI_FORWARD(IExtrusions)
+ZRAPI_FORWARD(IExtrusion)
+ZRAPI_FORWARD(IRotateds)
+ZRAPI_FORWARD(IRotated)
+ZRAPI_FORWARD(IEvolutions)
+ZRAPI_FORWARD(IEvolution)
+ZRAPI_FORWARD(IBooleans)
+ZRAPI_FORWARD(IBoolean)
+ZRAPI_FORWARD(ISplitLines)
+ZRAPI_FORWARD(ISplitLine)
+ZRAPI_FORWARD(IOpenDocumentParam)
+ZRAPI_FORWARD(ISurfacePatches)
+ZRAPI_FORWARD(ISurfacePatch)
+ZRAPI_FORWARD(IRuledSurfaces)
+ZRAPI_FORWARD(IRuledSurface)
+ZRAPI_FORWARD(IRuledSurfaceParametersByCurves)
+ZRAPI_FORWARD(ICopiesGeometry)
+ZRAPI_FORWARD(ICopyGeometry)
+ZRAPI_FORWARD(IEquidistantSurfaces)
+ZRAPI_FORWARD(IEquidistantSurface)
+ZRAPI_FORWARD(ITrimmedSurfaces)
+ZRAPI_FORWARD(ITrimmedSurface)
+ZRAPI_FORWARD(IFaceRemovers)
+ZRAPI_FORWARD(IFaceRemover)
+ZRAPI_FORWARD(ISurfaceSewers)
+ZRAPI_FORWARD(ISurfaceSewer)
+ZRAPI_FORWARD(ISurfaceThickenings)
+ZRAPI_FORWARD(ISurfaceThickening)
+ZRAPI_FORWARD(IThinParameters)
+ZRAPI_FORWARD(ICurveOutLines)
+ZRAPI_FORWARD(ICurveOutLine)
+ZRAPI_FORWARD(IVector3DByCoefficientsParameters)
+ZRAPI_FORWARD(IContours3D)
+ZRAPI_FORWARD(IContour3D)
+ZRAPI_FORWARD(IScalings3D)
+ZRAPI_FORWARD(IScaling3D)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

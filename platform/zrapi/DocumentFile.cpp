@@ -258,6 +258,13 @@ void PartObject::Read(Reader& r, int depth) {
 }
 
 std::vector<std::uint8_t> DocumentObject::WriteBytes() {
+  // The parts' own features are saved with the bodies as they were before
+  // them, and replayed when the file is opened.
+  SuspendHostFeatures(*this);
+  struct Resume {
+    DocumentObject& d;
+    ~Resume() { ResumeHostFeatures(d); }
+  } resume{*this};
   Writer w;
   std::size_t at = w.Begin(Tag("DOCS"));
   for (bool h : hidden_) w.Bool(h);
@@ -303,6 +310,10 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
   // Model tree of operations.
   at = w.Begin(Tag("OPTR"));
   WriteOperations(*this, w);
+  w.End(at);
+  // Sketches, construction planes and the parts' own features.
+  at = w.Begin(Tag("HFTR"));
+  WriteHostFeatures(*this, w);
   w.End(at);
   // End of the model tree of operations.
 
@@ -423,6 +434,7 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
   bool haveDocs = false;
   std::uint32_t next = 1;
   std::optional<Reader> operations;  // read once the parts are in place
+  std::optional<Reader> hostFeatures;
   while (r.Left()) {
     std::uint32_t tag = r.U32();
     std::uint64_t len = r.U64();
@@ -479,9 +491,13 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
     } else if (tag == Tag("OPTR")) {
       if (operations) b.Fail("a second model-tree block");
       operations = b;
+    } else if (tag == Tag("HFTR")) {
+      if (hostFeatures) b.Fail("a second block of sketches and features");
+      hostFeatures = b;
     }
     // Blocks of later versions are skipped.
   }
+  if (hostFeatures) ReadHostFeatures(*this, *hostFeatures);
   if (operations) ReadOperations(*this, *operations);
   if (!haveDocs) r.Fail("the document block is missing");
   if (Is3D(type_) && !top_) r.Fail("the 3D document holds no part");
@@ -528,6 +544,8 @@ Ref<DocumentObject> LoadDocument(const std::shared_ptr<HostState>& host, const s
     doc->ReadBytes(bytes);
     doc->SetModified(false);
     ReadingEnd(*doc);
+    ResumeHostFeatures(*doc);
+    doc->SetModified(false);
     return doc;
   } catch (const FormatError& e) {
     host->SetError(errFileDamaged, FromUtf8(e.what()));

@@ -110,6 +110,7 @@ class DocumentObject final
   /// Cuts the document's objects off: they stay valid but do nothing.
   void Detach();
   void SetEditInPlace(IFeature* f) { editInPlace_ = IFeaturePtr(f); }
+  bool IsEditInPlaceOf(IFeature* f) const { return editInPlace_ && IsSameObject(editInPlace_.Get(), f); }
   // Editing of features (Operations.cpp).
   bool GetEditMode() override;
   IModelObjectPtr GetEditObject() override;

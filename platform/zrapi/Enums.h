@@ -61,6 +61,36 @@ enum zrObj3dTypeEnum : int {
   o3d_billet = 116,
   o3d_UserObjectOperation = 584,
   o3d_UserWireFrame3D = 602,
+  o3d_booleanOperation = 48,  ///< a boolean of two bodies
+  o3d_splitLine = 31,         ///< a split line of faces
+  // Features the host records without rebuilding them.
+  o3d_surfacePatch = 701,
+  o3d_ruledSurface = 702,
+  o3d_copyGeometry = 703,
+  o3d_equidistantSurface = 704,
+  o3d_trimmedSurface = 705,
+  o3d_faceRemover = 706,
+  o3d_surfaceSewer = 707,
+  o3d_surfaceThickening = 708,
+  o3d_curveOutLine = 709,
+  o3d_contour3D = 710,
+  o3d_scaling3D = 711,
+};
+
+/// What a feature does to the part's bodies.
+enum zrOperationResultEnum : int {
+  zrOperationUnion = 0,
+  zrOperationNewBody = 1,
+  zrOperationCut = 2,
+  zrOperationIntersect = 3,
+};
+
+/// The booleans of two bodies.
+enum zrBooleanType : int {
+  zrBooleanUnknown = 0,
+  zrIntersect = 1,
+  zrDifference = 2,
+  zrUnion = 3,
 };
 
 /// Kinds of 2D drawing objects.

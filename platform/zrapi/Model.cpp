@@ -13,6 +13,7 @@
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 #include "platform/p7k/PkSolid.h"
+#include "platform/zrapi/Features3DImpl.h"
 
 namespace zrapi::detail {
 
@@ -292,6 +293,11 @@ TVOfMO PartObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) {
     for (const auto& v : variables_) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(v.Get())));
   if (wants(o3d_part))
     for (const auto& c : components_) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(c.Get())));
+  if (tree_ && tree_->ModelIfAny()) tree_->ModelIfAny()->SubObjects(wants, r);
+  // Faces only when asked for by their type.
+  if (std::find(types.begin(), types.end(), o3d_face) != types.end())
+    for (const auto& b : bodies_)
+      for (const IFacePtr& f : b->GetFaces()) r.push_back(IModelObjectPtr(f));
   Result(e, std::to_string(r.size()) + " objects");
   return r;
 }
@@ -397,6 +403,8 @@ LivingObject* PartObject::ByLocal(std::uint32_t local) {
     if (v->Local() == local) return v.Get();
   for (const auto& b : bodies_)
     if (b->Local() == local) return b.Get();
+  if (tree_ && tree_->ModelIfAny())
+    if (LivingObject* l = tree_->ModelIfAny()->ByLocal(local)) return l;
   for (const auto& c : components_)
     if (LivingObject* l = c->ByLocal(local)) return l;
   return nullptr;

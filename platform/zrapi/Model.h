@@ -114,6 +114,12 @@ class IPart : public IZrUnknown {
   /// empty or taken.
   virtual IVariablePtr AddVariable(const std::wstring& name, const std::wstring& note,
                                    double value) = 0;
+  /// In-place editing of a component: the parameters of opening it, the
+  /// beginning (its document answers the part as the object edited in
+  /// place; the part's document is answered) and the end (`flag` kept).
+  virtual IOpenDocumentParamPtr GetOpenDocumentParam() = 0;
+  virtual IZelmarDocument3DPtr BeginEditInPlace(IOpenDocumentParam* param) = 0;
+  virtual bool EndEditInPlace(bool flag) = 0;
 };
 
 /// The components of a part.

@@ -1,6 +1,8 @@
 // Auxiliary objects, 3D macros and billets of a part; the view projections
 // of a 3D document.
 #include "platform/zrapi/Model3DAuxImpl.h"
+#include "platform/zrapi/Features3DImpl.h"
+#include "platform/zrapi/OperationsImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,14 +173,15 @@ Aux3DObject::~Aux3DObject() { PkRefItem::DropRef(helix_); }
 
 namespace {
 
-/// The frame of a base plane: a standard plane of a part, or a construction
-/// plane by its surface. False for anything else.
+/// The frame of a base plane: a standard plane of a part (the frames of the
+/// kernel modeler's base planes), or a construction plane by its surface.
+/// False for anything else.
 bool PlaneFrame(IModelObject* plane, PkPlacement3D& place) {
   if (auto* standard = NativeAs<Aux3DObject>(plane)) {
     switch (standard->type_) {
       case o3d_planeXOY: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)); break;
-      case o3d_planeXOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)); break;
-      case o3d_planeYOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(1, 0, 0), PkVector3D(0, 1, 0)); break;
+      case o3d_planeXOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(0, 1, 0), PkVector3D(1, 0, 0)); break;
+      case o3d_planeYOZ: place = PkPlacement3D(PkCartPoint3D(), PkVector3D(1, 0, 0), PkVector3D(0, 0, -1)); break;
       default: return false;
     }
     // A component's standard planes lie where the component is placed.
@@ -193,6 +196,13 @@ bool PlaneFrame(IModelObject* plane, PkPlacement3D& place) {
   frame->GetOrigin(o[0], o[1], o[2]);
   if (!frame->GetAxis(o3d_axisOX, x[0], x[1], x[2]) || !frame->GetAxis(o3d_axisOZ, z[0], z[1], z[2])) return false;
   place = PkPlacement3D(PkCartPoint3D(o[0], o[1], o[2]), PkVector3D(z[0], z[1], z[2]), PkVector3D(x[0], x[1], x[2]));
+  // A component's default planes lie where the component is placed.
+  if (auto* c = NativeAs<ConstructionObject>(plane)) {
+    const zrObj3dTypeEnum t = c->Type();
+    if (t == o3d_planeXOY || t == o3d_planeXOZ || t == o3d_planeYOZ)
+      if (IPartPtr part = c->GetParentPart())
+        if (auto* p = NativeAs<PartObject>(part.Get())) place.Transform(p->PlacedIn());
+  }
   return true;
 }
 
@@ -385,6 +395,10 @@ void* PartObject::QueryInterface(IID id) {
     if (!OwnerDocument()) return nullptr;
     return Aux().QueryInterface(id);
   }
+  if (id == ISurfaceContainer::Iid) {
+    if (!OwnerDocument()) return nullptr;
+    return Tree().Model().QueryInterface(id);
+  }
   return Object::QueryInterface(id);
 }
 
@@ -532,6 +546,7 @@ namespace zrapi::detail {
 IModelObjectPtr PartAuxObject::GetDefaultObject(zrObj3dTypeEnum type) {
   std::size_t e = Rec(IModelContainer::Name, "GetDefaultObject", {JournalNumber(static_cast<int>(type))});
   if (!OwnerDocument() || Injected(e, IModelContainer::Name, "GetDefaultObject") != FailMode::Pass) return nullptr;
+  if (type == o3d_planeXOY || type == o3d_planeXOZ || type == o3d_planeYOZ) return part_->Tree().Model().DefaultPlane(type);
   // Each default object's frame: origin, then its direction (the normal of a
   // plane, the direction of an axis).
   static const std::map<int, std::vector<double>> frames = {

@@ -67,6 +67,12 @@ class IAuxiliaryGeomContainer : public IZrUnknown {
   virtual ILineSegments3DPtr GetLineSegments3D() = 0;
   virtual ISpirals3DPtr GetSpirals3D() = 0;
   virtual IConjunctivePointsPtr GetConjunctivePoints() = 0;
+  /// Construction planes, axes and split lines (`Features3D.h`).
+  virtual IPlanes3DPtr GetPlanes3D() = 0;
+  virtual IAxes3DPtr GetAxes3D() = 0;
+  virtual ISplitLinesPtr GetSplitLines() = 0;
+  virtual ICurveOutLinesPtr GetCurveOutLines() = 0;
+  virtual IContours3DPtr GetContours3D() = 0;
 };
 
 #define ZRAPI_COLLECTION(Coll, Item, AddArgs) \

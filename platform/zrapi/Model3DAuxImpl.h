@@ -123,6 +123,11 @@ class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DCon
   ILineSegments3DPtr GetLineSegments3D() override;
   ISpirals3DPtr GetSpirals3D() override;
   IConjunctivePointsPtr GetConjunctivePoints() override;
+  IPlanes3DPtr GetPlanes3D() override;
+  IAxes3DPtr GetAxes3D() override;
+  ISplitLinesPtr GetSplitLines() override;
+  ICurveOutLinesPtr GetCurveOutLines() override;
+  IContours3DPtr GetContours3D() override;
   DocumentObject* OwnerDocument() override;
   /// Also the part's baseline 3D dimensions (`ILineDimensions3D`, Sheets.cpp).
   void* QueryInterface(IID id) override;

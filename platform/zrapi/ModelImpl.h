@@ -141,6 +141,17 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
   IMacroObjects3DPtr GetMacroObjects3D() override;
   IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) override;
   IBilletsObsoletesPtr GetBillets() override;
+  ISketchsPtr GetSketchs() override;
+  IExtrusionsPtr GetExtrusions() override;
+  IRotatedsPtr GetRotateds() override;
+  IEvolutionsPtr GetEvolutions() override;
+  IBooleansPtr GetBooleans() override;
+  ICopiesGeometryPtr GetCopiesGeometry() override;
+  ISurfaceThickeningsPtr GetSurfaceThickenings() override;
+  IScalings3DPtr GetScalings3D() override;
+  IOpenDocumentParamPtr GetOpenDocumentParam() override;
+  IZelmarDocument3DPtr BeginEditInPlace(IOpenDocumentParam* param) override;
+  bool EndEditInPlace(bool flag) override;
   std::vector<Ref<BodyObject>>& BodyList() { return bodies_; }
   /// The part's features and body threads; made on first use.
   FeatureTree& Tree();
@@ -326,6 +337,10 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   /// Puts a new solid into the body (one reference taken; the faces and
   /// edges handed out so far are cut off).
   void SetSolid(PkSolid* solid);
+  /// Takes the solid and keeps every face object (a rebuild's step between);
+  /// TrimFaces then lets those past the solid's end die.
+  void SetSolidKeepFaces(PkSolid* solid);
+  void TrimFaces();
 
  private:
   bool Live(std::size_t entry);

@@ -536,6 +536,15 @@ class IModelContainer : public IZrUnknown {
   /// each time.
   virtual IModelObjectPtr GetDefaultObject(zrObj3dTypeEnum type) = 0;
   virtual IBilletsObsoletesPtr GetBillets() = 0;
+  /// Sketches and the features of solids (`Features3D.h`).
+  virtual ISketchsPtr GetSketchs() = 0;
+  virtual IExtrusionsPtr GetExtrusions() = 0;
+  virtual IRotatedsPtr GetRotateds() = 0;
+  virtual IEvolutionsPtr GetEvolutions() = 0;
+  virtual IBooleansPtr GetBooleans() = 0;
+  virtual ICopiesGeometryPtr GetCopiesGeometry() = 0;
+  virtual ISurfaceThickeningsPtr GetSurfaceThickenings() = 0;
+  virtual IScalings3DPtr GetScalings3D() = 0;
 };
 
 /// The user objects of a part, in tree order.

@@ -311,6 +311,9 @@ class ThreadRecord final : public ShellThread, public PartItemHolder, public Par
   Ref<BodyObject> Body;
   bool Active = true;
   unsigned Take = NewThreadId;
+  /// The solid the body had before a feature of the part's own changed
+  /// it in this rebuild (one reference); given back at the next rebuild.
+  PkSolid* HostBase = nullptr;
 
   unsigned GetId() override { return Id; }
   bool IsVisible() override;
@@ -349,9 +352,13 @@ class PartInstances final : public InstanceContainer {
 };
 
 /// The features and body threads of a part, and its rebuild engine.
+class HostModel;
+class HostFeatureObject;
+
 class FeatureTree final : public DetailSolid, public PartRebuildResult {
  public:
-  explicit FeatureTree(PartObject* part) : part_(part), instances_(part) {}
+  explicit FeatureTree(PartObject* part);
+  ~FeatureTree();
   // DetailSolid
   int ShellThreadCount() override;
   ShellThread* GetShellThread(int index) override;
@@ -373,6 +380,8 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   ThreadRecord* FindBody(const BodyObject* body);
   /// The index of `f` in the tree; -1 when it is not there.
   int IndexOf(const UserObjectObject* f) const;
+  /// The index of the plug-in feature with the local number; -1 for none.
+  int IndexOfLocal(std::uint32_t local) const;
   /// Number of features before the rollback point; -1: no rollback point.
   int RollbackPoint() const { return rollback_; }
   void SetRollbackPoint(int n) { rollback_ = n; }
@@ -397,8 +406,37 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   void Write(Writer& w) const;
   /// Reads the tree; its references are resolved once every part is read.
   void Read(Reader& r, std::vector<PendingRef>& pending);
+  /// True once the tree was read from a file.
+  bool WasRead() const { return read_; }
+  /// The part's sketches, construction objects and own features (made on
+  /// first use). They are replayed with the plug-in features, in the order
+  /// made.
+  HostModel& Model();
+  HostModel* ModelIfAny() const { return model_.Get(); }
+  /// Drops the bodies a feature of the part's own made.
+  void DropHost(HostFeatureObject& f);
+  /// True when the part has features of its own.
+  bool HasHostFeatures() const;
+  /// Takes the effects of the part's own features off its bodies (they are
+  /// saved as they were before them); a rebuild puts them back.
+  void SuspendHost();
+  /// Writes and reads the sketches, construction objects and own features;
+  /// references are resolved once every part is read.
+  void WriteHost(Writer& w) const;
+  void ReadHost(Reader& r, std::vector<struct HostPending>& pending);
 
  private:
+  /// Replays one feature of the part's own; false (with the reason) when
+  /// it fails.
+  bool ReplayHost(HostFeatureObject& f, std::string& why);
+  void ReplayHostIf(HostFeatureObject& f, bool& clean);
+  /// Gives a body a new solid, keeping its solid before this rebuild.
+  void ChangeSolid(ThreadRecord& t, PkSolid* solid);
+  void RestoreHostBases();
+  /// The body a feature makes (the one it made before, or a new one).
+  ThreadRecord& OwnThread(HostFeatureObject& f, PkSolid* solid);
+  Ref<HostModel> model_;
+  bool read_ = false;
   unsigned NewId();
   void Activate(ThreadRecord& t, bool on);
   void Drop(std::size_t index);
@@ -423,6 +461,14 @@ void CopyThreadIds(PartObject& from, PartObject& to);
 bool RebuildTrees(DocumentObject& doc);
 /// Calls `AdditionalReadingEnd` of the features of a document just read.
 void ReadingEnd(DocumentObject& doc);
+/// Writes and reads the sketches, construction objects and own features of
+/// every part of a document (a block of its own); reading replays them.
+void WriteHostFeatures(DocumentObject& doc, Writer& w);
+void ReadHostFeatures(DocumentObject& doc, Reader& r);
+/// Takes the effects of the parts' own features off their bodies before a
+/// save, and puts them back after it.
+void SuspendHostFeatures(DocumentObject& doc);
+void ResumeHostFeatures(DocumentObject& doc);
 /// Writes and reads the model-tree data of every part of a document.
 void WriteOperations(const DocumentObject& doc, Writer& w);
 void ReadOperations(DocumentObject& doc, Reader& r);

@@ -3,6 +3,7 @@
 // result lists turned into bodies, the model-tree block of the document
 // file, and the test aids of the host session.
 #include "platform/zrapi/OperationsImpl.h"
+#include "platform/zrapi/Features3DImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,19 +21,29 @@ namespace zrapi::detail {
 
 void BodyObject::SetSolid(PkSolid* solid) {
   if (solid == solid_) return;
+  SetSolidKeepFaces(solid);
+  TrimFaces();
+}
+
+void BodyObject::SetSolidKeepFaces(PkSolid* solid) {
+  if (solid == solid_) return;
   if (solid) solid->AddRef();
   PkRefItem::DropRef(solid_);
   solid_ = solid;
-  // Faces are found by their index in the solid; those past its end die.
-  std::size_t n = FaceCount();
-  for (std::size_t i = n; i < faces_.size(); ++i)
-    if (faces_[i]) faces_[i]->Detach();
-  if (faces_.size() > n) faces_.resize(n);
+  // Edges are kernel edges of the solid: they die with it.
   for (const auto& e : edges_)
     if (e) e->Detach();
   edges_.clear();
   kernelEdges_.clear();
   edgesListed_ = false;
+}
+
+void BodyObject::TrimFaces() {
+  // Faces are found by their index in the solid; those past its end die.
+  std::size_t n = FaceCount();
+  for (std::size_t i = n; i < faces_.size(); ++i)
+    if (faces_[i]) faces_[i]->Detach();
+  if (faces_.size() > n) faces_.resize(n);
 }
 
 // ---------------------------------------------------------------- threads
@@ -111,7 +122,7 @@ PartItemFace* ThreadRecord::GetFace(int index) {
 }
 
 ThreadRecord::ThreadRecord() = default;
-ThreadRecord::~ThreadRecord() = default;
+ThreadRecord::~ThreadRecord() { PkRefItem::DropRef(HostBase); }
 
 // ------------------------------------------------------- body properties
 
@@ -217,6 +228,12 @@ ThreadRecord* FeatureTree::FindBody(const BodyObject* body) {
   for (const auto& t : threads_)
     if (t->Body.Get() == body) return t.get();
   return nullptr;
+}
+
+int FeatureTree::IndexOfLocal(std::uint32_t local) const {
+  for (std::size_t i = 0; i < features_.size(); ++i)
+    if (features_[i]->Local() == local) return static_cast<int>(i);
+  return -1;
 }
 
 int FeatureTree::IndexOf(const UserObjectObject* f) const {
@@ -396,6 +413,9 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
   // bodies go back under its placement when they are done.
   const PkMatrix3D placed = part_->PlacedIn();
   part_->MoveBodies(placed.Inverted(), false);
+  // The bodies as they were before the part's own features changed them
+  // (in the component's coordinates, where they were taken).
+  RestoreHostBases();
   for (const auto& t : threads_) {
     t->Take = NewThreadId;
     Activate(*t, t->Owner == 0);
@@ -403,7 +423,16 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
   std::vector<Ref<UserObjectObject>> list = features_;
   int n = static_cast<int>(list.size());
   int limit = rollback_ >= 0 ? std::min(rollback_, n) : n;
+  // The part's own features come between the plug-in features they were
+  // made between.
+  std::vector<Ref<HostFeatureObject>> own;
+  if (model_) own = model_->Features();
+  std::size_t next = 0;
+  auto ownUpTo = [&](std::size_t position) {
+    for (; next < own.size() && own[next]->Position() <= position; ++next) ReplayHostIf(*own[next], clean);
+  };
   for (int i = 0; i < limit; ++i) {
+    ownUpTo(static_cast<std::size_t>(i));
     UserObjectObject& f = *list[static_cast<std::size_t>(i)];
     if (f.Part() != part_ || IndexOf(&f) < 0) continue;
     current_ = i;
@@ -433,6 +462,12 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
     f.InRebuild = false;
     clean = clean && f.Errors().empty();
   }
+  ownUpTo(static_cast<std::size_t>(limit));
+  // The part's own features change solids without killing the faces of
+  // the steps between; the faces past the end of the final solids die now.
+  if (model_)
+    for (const auto& t : threads_)
+      if (t->Body) t->Body->TrimFaces();
   current_ = -1;
   part_->MoveBodies(placed, false);
   if (DocumentObject* d = part_->OwnerDocument()) d->Touch();
@@ -446,6 +481,7 @@ UserObjectsObject* FeatureTree::Collection() {
 
 void FeatureTree::Detach() {
   if (collection_) collection_->Detach();
+  if (model_) model_->Detach();
   for (const auto& t : threads_)
     if (t->Body && !t->Active) t->Body->Detach();
   for (const auto& f : features_) f->Detach();
@@ -460,6 +496,9 @@ void FeatureTree::Remove(UserObjectObject* f) {
     if (threads_[k]->Owner == f->Local()) Drop(k);
   features_.erase(features_.begin() + i);
   if (rollback_ > i) --rollback_;
+  if (model_)
+    for (auto& o : model_->Features())
+      if (o->Position() > static_cast<std::size_t>(i)) --o->Position();
   f->Detach();
   Rebuild(nullptr, Post::Rebuild);
 }
@@ -638,8 +677,12 @@ void FeatureTree::Write(Writer& w) const {
       w.Bool(d.Visible);
     }
   }
-  w.U32(static_cast<std::uint32_t>(threads_.size()));
-  for (const auto& tp : threads_) {
+  // The bodies of the part's own features are in a block of their own.
+  std::vector<ThreadRecord*> written;
+  for (const auto& tp : threads_)
+    if (!tp->Owner || IndexOfLocal(tp->Owner) >= 0) written.push_back(tp.get());
+  w.U32(static_cast<std::uint32_t>(written.size()));
+  for (ThreadRecord* tp : written) {
     ThreadRecord& t = *tp;
     w.U32(t.Id);
     w.U32(t.Owner);
@@ -684,6 +727,7 @@ struct PendingRef {
 
 void FeatureTree::Read(Reader& r, std::vector<PendingRef>& pending) {
   DocumentObject& doc = *part_->Doc();
+  read_ = true;
   next_ = r.U32();
   rollback_ = r.I32();
   if (rollback_ < -1) r.Fail("a rollback point of " + std::to_string(rollback_));
@@ -939,7 +983,7 @@ void ReadOperations(DocumentObject& doc, Reader& r) {
   for (std::uint32_t i = 0; i < n; ++i) {
     std::uint32_t local = r.U32();
     PartObject* p = FindPart(doc.Top(), local);
-    if (!p || p->TreeIfAny()) r.Fail("model-tree data of part " + std::to_string(local) + ", which is not in the document or appears twice");
+    if (!p || (p->TreeIfAny() && p->TreeIfAny()->WasRead())) r.Fail("model-tree data of part " + std::to_string(local) + ", which is not in the document or appears twice");
     p->Tree().Read(r, pending);
   }
   if (r.Left()) {

@@ -495,7 +495,7 @@ bool SketchObject::Update() {
 
 IPartPtr SketchObject::GetParentPart() {
   Rec(IModelObject::Name, "GetParentPart");
-  return IPartPtr(part_ && OwnerDocument() ? static_cast<IPart*>(part_.Get()) : nullptr);
+  return IPartPtr(part_ && OwnerDocument() ? static_cast<IPart*>(part_) : nullptr);
 }
 
 }  // namespace zrapi::detail

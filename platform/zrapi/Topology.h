@@ -85,6 +85,21 @@ class ISketch : public IZrUnknown {
   static constexpr const char* Name = "ISketch";
   /// The object the sketch lies on: a construction plane or a planar face.
   virtual IModelObjectPtr GetPlaneObject() = 0;
+  /// Lays the sketch on a plane or planar face (none: no plane yet).
+  virtual void SetPlane(IModelObject* plane) = 0;
+  /// The turn of the sketch's axes about its plane's normal, degrees.
+  virtual double GetAngle() = 0;
+  virtual void SetAngle(double angle) = 0;
+  /// Opens the sketch for editing: its own 2D document (one view, the
+  /// active one), whose curves are the sketch's profile. None for a closed
+  /// document. `flag` is kept as given.
+  virtual IZelmarDocument2DPtr BeginEdit(bool flag) = 0;
+  /// Ends editing; false when the sketch was not being edited.
+  virtual bool EndEdit() = 0;
+  virtual bool IsEditing() = 0;
+  /// The point (x, y, z) of the part in the sketch's own coordinates; false
+  /// when the sketch lies on nothing usable.
+  virtual bool GetLocalPoint(double x, double y, double z, double& u, double& v) = 0;
 };
 
 }  // namespace zrapi

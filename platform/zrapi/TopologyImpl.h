@@ -99,23 +99,61 @@ class PlaneObject final : public Object<IPlane3D, IModelObject> {
   std::wstring name_;
 };
 
-/// A sketch of a part lying on a construction plane or a planar face.
-class SketchObject final : public Object<ISketch, IModelObject> {
+/// A sketch of a part lying on a construction plane or a planar face. Its
+/// curves are the drawing objects of its own 2D document.
+class SketchObject final : public Object<ISketch, IModelObject, IFeature>, public ModelItem {
  public:
-  SketchObject(std::shared_ptr<HostState> host, PartObject* part, IModelObjectPtr on)
-      : Object(std::move(host)), part_(part), on_(std::move(on)) {}
+  /// `keep`: the sketch keeps its part alive (a sketch of the session);
+  /// otherwise the part's model holds the sketch.
+  SketchObject(std::shared_ptr<HostState> host, PartObject* part, IModelObjectPtr on, bool keep = true)
+      : Object(std::move(host)), keep_(keep ? part : nullptr), part_(part), on_(std::move(on)) {}
+  ~SketchObject() override;
   IModelObjectPtr GetPlaneObject() override;
+  void SetPlane(IModelObject* plane) override;
+  double GetAngle() override;
+  void SetAngle(double angle) override;
+  IZelmarDocument2DPtr BeginEdit(bool flag) override;
+  bool EndEdit() override;
+  bool IsEditing() override { return editing_; }
+  bool GetLocalPoint(double x, double y, double z, double& u, double& v) override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
   bool Update() override;
   IPartPtr GetParentPart() override;
+  // IFeature: its items are the curves and other objects of its document.
+  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
+  std::vector<IBodyPtr> GetBodies() override { return {}; }
+  bool GetExcluded() override { return false; }
+  void SetExcluded(bool) override {}
+  int GetValid() override { return 1; }
+  std::vector<IVariablePtr> GetVariables(bool, bool) override { return {}; }
+  IVariablePtr GetVariable(bool, bool, const std::wstring&) override { return nullptr; }
+  bool Delete() override { return false; }
+  bool GetRolledBack() override { return false; }
   DocumentObject* OwnerDocument() override { return part_ ? part_->OwnerDocument() : nullptr; }
 
+  IModelObject* On() const { return on_.Get(); }
+  double Angle() const { return angle_; }
+  /// The sketch's 2D document (made on first use); null once cut off.
+  DocumentObject* Contents();
+  /// The document read back with the sketch.
+  void SetContents(Ref<DocumentObject> doc) { doc_ = std::move(doc); }
+  bool HasContents() const { return bool(doc_); }
+  void SetAngleValue(double a) { angle_ = a; }
+  void SetNameValue(std::wstring n) { name_ = std::move(n); }
+  const std::wstring& NameValue() const { return name_; }
+  void SetOn(IModelObjectPtr on) { on_ = std::move(on); }
+  void Detach();
+
  private:
-  Ref<PartObject> part_;
+  Ref<PartObject> keep_;
+  PartObject* part_;
   IModelObjectPtr on_;
   std::wstring name_;
+  double angle_ = 0;
+  bool editing_ = false;
+  Ref<DocumentObject> doc_;
 };
 
 /// The feature of the model tree that made `body`; null for a body of the

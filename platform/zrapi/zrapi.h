@@ -20,3 +20,4 @@
 #include "platform/zrapi/Model3DAux.h"
 #include "platform/zrapi/Operations.h"
 #include "platform/zrapi/Specification.h"
+#include "platform/zrapi/Features3D.h"

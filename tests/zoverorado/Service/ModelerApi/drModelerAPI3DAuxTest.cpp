@@ -131,10 +131,10 @@ TEST_F(ModelerApi3DTest, SpiralsAreKernelHelices)
   };
   // Diameter 20, 10 turns up 50 on XOY: radius 10, step 5, length
   // 10 sqrt((20 pi)^2 + 5^2). Diameter 8, 3 turns of 10 against the normal
-  // of XOZ (0, -1, 0): along +y.
+  // of XOZ (0, 1, 0): along -y.
   const Case cases[] = {
       {zrapi::o3d_planeXOY, 50, 10, 20, {-10, -10, 0, 10, 10, 50}, {10, 0, 0}, {10, 0, 5}},
-      {zrapi::o3d_planeXOZ, -30, 3, 8, {-4, 0, -4, 4, 30, 4}, {4, 0, 0}, {4, 10, 0}},
+      {zrapi::o3d_planeXOZ, -30, 3, 8, {-4, -30, -4, 4, 0, 4}, {4, 0, 0}, {4, -10, 0}},
   };
   for (const Case& c : cases) {
     Real height = c.Height, turns = c.Turns, d = c.D;

@@ -59,6 +59,7 @@ using zrapi::IZelmarDocument2DPtr;
 using zrapi::IZelmarDocument3DPtr;
 using zrapi::IZelmarDocumentPtr;
 using zrapi::IZelmarErrorPtr;
+using zrapi::zrOperationResultEnum;
 
 /// A growable vector.
 template <class T>
@@ -460,7 +461,131 @@ public:
 
   Boolean drMate(MateConstraintType MT, const IModelObjectPtr& O1, const IModelObjectPtr& O2, Integer Direction,
                  Integer Fixed, const Real& V, const Str& iExpresion);
+
+  // Sketches ------------------------------------------------------------------------------------
+
+  /// Ends editing of the open sketch, then adds a sketch on the current
+  /// plane (angle in degrees, name) to the document's top part and opens
+  /// it: its 2D document's active view receives the 2D primitives. The
+  /// pending point constraints are emptied in every case.
+  void drCreateEskis(Real& Angle, const Str& Name);
+  using TModeler3D::drCreateEskis;
+  /// Makes Sketch current and opens it; drawing goes to its 2D document
+  /// itself (View and ADimension3D are not touched).
+  void drOpenEskis(const ISketchPtr& Sketch);
+  /// Ends editing of the open sketch (a 2D document and a sketch held);
+  /// the sketch stays current.
+  void drEndEskis();
+  /// Chooses the view N (0: the active one) of the open sketch's document;
+  /// nothing while output is captured.
+  void drOpenView(Integer N);
+  /// The part's point P in the current sketch's coordinates; Result is
+  /// left as it is without a sketch.
+  void drSketchTranslate(const TPoint3D& P, TPoint2D& Result);
+  /// Splits Faces by the curves of Sketch (projected as TypeSplit says).
+  void drSplitFaceSketch(const TVOfMO& Faces, const ISketchPtr& Sketch, zrDirectionTypeEnum TypeSplit);
+  /// Splits Faces by CutObjects; no sketch editing is ended.
+  void drSplitFaceObjects(const TVOfMO& Faces, const TVOfMO& CutObjects, zrDirectionTypeEnum TypeSplit);
+
+  // Construction planes ---------------------------------------------------------------------------
+  // Values split their sign off: the magnitude becomes the offset or angle,
+  // the direction flag is true for a value above 0. Every new plane is
+  // hidden and becomes the current plane and the last object.
+
+  /// The current part's default object of the type; none without a part.
+  IModelObjectPtr drDefault(zrObj3dTypeEnum objType);
+  /// The default plane of the type (Distance exactly 0: nothing is made)
+  /// or a plane offset from it.
+  void drPlane(zrObj3dTypeEnum BasePlane, const Real& Distance);
+  /// A plane offset from Plane; a standard exception ends it silently.
+  void drPlaneOffset(const zrapi::IPlane3DPtr& Plane, const Real& Distance);
+  /// The axis where P1 and P2 meet (not hidden, not the current plane).
+  zrapi::IAxis3DBy2PlanesPtr drAxisPlanes(const zrapi::IPlane3DPtr& P1, const zrapi::IPlane3DPtr& P2);
+  /// A plane through Axis at Angle (degrees) to Plane.
+  void drPlaneAxisAngle(const zrapi::IPlane3DPtr& Plane, const IModelObjectPtr& Axis, const Real& Angle);
+  /// A plane square to Edge through Point.
   void drPlanePerpendEdgeVertex(const IModelObjectPtr& Edge, const IModelObjectPtr& Point);
+  /// A plane parallel to the default plane of the type through Point.
+  void drPlaneParallelVertex(zrObj3dTypeEnum BasePlane, const IModelObjectPtr& Point);
+  /// A plane parallel to Plane through Point.
+  void drPlaneParallelVertex(const zrapi::IPlane3DPtr& Plane, const IModelObjectPtr& Point);
+  /// A plane through three points, each made a hidden host point named "0".
+  void drPlane(const TPoint3D& P1, const TPoint3D& P2, const TPoint3D& P3);
+  /// A plane through the part's Z axis at -Angle to XOZ, then offset.
+  void drPlaneXOZAngleOffset(const Real& Angle, const Real& Offset);
+  /// A plane through the line where the current plane meets XOY at Angle
+  /// to XOY, then offset.
+  void drPlaneCurrentXOYAngleOffset(const Real& Angle, const Real& Offset);
+  /// drPlaneAxisAngle, then a sketch on it (angle 0, no name).
+  void drPlaneAxisAngleEskis(const zrapi::IPlane3DPtr& Plane, const IModelObjectPtr& Axis, const Real& Angle);
+  /// drPlaneXOZAngleOffset with iAngle brought once into [0, 360), then a
+  /// sketch at GetAngleEskiz of that angle plus AngleEskiz.
+  void drPlaneXOZAngleOffsetEskis(const Real& iAngle, const Real& Offset, const Real& AngleEskiz);
+
+  // Features --------------------------------------------------------------------------------------
+  // Each closes the open sketch, takes the current sketch as its profile,
+  // adds its host object to the current part and leaves it in Obj3D.
+
+  /// An extrusion: direction, end type, depth (by reference: its address
+  /// names an announced parameter), taper angle (degrees), solid or surface,
+  /// operation result.
+  void drExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth, const Real& Angle,
+                   Boolean Body, zrOperationResultEnum OR);
+  /// A rotation about the sketch's axis by |Angle| (degrees); the sign of
+  /// Angle alone gives the direction.
+  void drRotate(Integer Napr, const Real& Angle, Boolean Body, zrOperationResultEnum OR);
+  /// An evolution of the sketch along Path.
+  void drEvolution(const IModelObjectPtr& Path, Boolean Body, zrOperationResultEnum OR);
+  /// In-place editing of the current part.
+  void drPartBeginEditOnPlace();
+  void drPartEndEditOnPlace();
+  /// A boolean of body BodyPart1 of P1 and body BodyPart2 of P2 (0-based).
+  void drBoolean(zrapi::zrBooleanType Op, const IPartPtr& P1, Integer BodyPart1, const IPartPtr& P2,
+                 Integer BodyPart2);
+
+  // One-object features: each adds one host object to the current part,
+  // sets its values and updates it; Obj3D becomes the object when the
+  // update succeeds and none when it fails.
+
+  /// A surface patch bounded by Edges (closes the open sketch first).
+  void drSurfacePatchEdges(const TVOfMO& Edges);
+  /// A ruled surface between two curve lists (closes the open sketch first).
+  void drRuledSurface(const TVOfMO& Edges1, const TVOfMO& Edges2);
+  /// A copy of Objects (of NewDoc when given, else of the current part)
+  /// placed by the local coordinate system Lsk.
+  void drCopyObj(const TVOfMO& Objects, const IModelObjectPtr& Lsk, const IZelmarDocument3DPtr& NewDoc);
+  /// A surface at Distance from Objects.
+  void drEquidistSurface(const TVOfMO& Objects, Boolean Direction, const Real& Distance);
+  /// Surfaces trimmed by Objects (updated twice; the second result counts).
+  void drTrimmSurface(const TVOfMO& Surfaces, const TVOfMO& Objects, Boolean Sense);
+  /// Removal of Faces; nothing for an empty list.
+  void drFaceRemove(const TVOfMO& Faces);
+  /// Faces sewn together (into a body with CreateBody); nothing for none.
+  void drFaceSewer(const TVOfMO& Faces, Boolean CreateBody);
+  /// Faces thickened by |T| to both sides (direction flag for T <= 0).
+  void drFaceThickness(const TVOfMO& Faces, const Real& T);
+  /// The outline curve of Faces along V; nothing for no faces.
+  void drCurveOutLine(const TVOfMO& Faces, const TVector3D& V);
+  /// A 3D contour of Edges; nothing for no edges.
+  void drContour3D(const TVOfMO& Edges);
+  /// Body scaled by Scale about Point (when given); a failed update is also
+  /// told to the host's error object.
+  void drScalings3D(const IZelmarAPIObjectPtr& Body, const Real& Scale, const IModelObjectPtr& Point);
+  /// Splits EFace by its outline along V.
+  void drSplitFaceOutLine(const IModelObjectPtr& EFace, const TVector3D& V);
+  /// Sews all faces of the current part into a body.
+  void drAllSurfaceSewer();
+
+  // Reading drawing objects back -----------------------------------------------------------------
+
+  /// The segments, circles and arcs of the active view of doc2D (layer
+  /// NLayer, 0: every layer) as plane geometry, other curves as polylines;
+  /// true when ResultContour holds anything.
+  Boolean GetDoc2D(const IZelmarDocument2DPtr& doc2D, Integer NLayer, TContour& ResultContour);
+  /// The curves of the sketch named EskisName of Part; false without it.
+  Boolean PartGetEskis(const IPartPtr& Part, const Str& EskisName, Integer Layer, TContour& Result);
+  /// The number of objects of the current sketch's feature (objType is not used).
+  Integer GetSketchCount(zrObj3dTypeEnum objType);
 
   // Specification sheets and objects ------------------------------------------------------------
 
@@ -842,6 +967,13 @@ extern Integer countCutPoint;
 extern Integer Counter;
 /// The next running integer: 0, 1, 2 ... over the life of the process.
 Integer NextInteger();
+
+/// The angle of a sketch on a plane turned by EAngle (degrees): 90 for 90,
+/// -90 for 270, 180 between them, 0 otherwise (after one step into
+/// [0, 360)); exact comparisons.
+Real GetAngleEskiz(const Real& EAngle);
+/// drPlanePerpendEdgeVertex of MA, then a sketch on it at AngleEskiz.
+void drPlanePerpendEdgeVertexEskis(const IModelObjectPtr& Edge, const IModelObjectPtr& Point, const Real& AngleEskiz);
 
 /// The user storage of the system inside host documents.
 inline constexpr const char* UserStorageName = "QuvoRivev";

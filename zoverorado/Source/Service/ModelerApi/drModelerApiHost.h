@@ -1,5 +1,5 @@
 // Host types that the host-API modeler's registry holds and that the host's
-// programming interface does not declare yet: sketches and 3D polylines.
+// programming interface does not declare yet: 3D polylines.
 // Each is an interface no host object answers yet, so a query of it gives
 // none; they become aliases of the host's own types once the host declares
 // them.
@@ -8,6 +8,8 @@
 #include "platform/zrapi/Base.h"
 #include "platform/zrapi/Tessellation.h"
 #include "platform/zrapi/Drawing2D.h"
+#include "platform/zrapi/Features3D.h"
+#include "platform/zrapi/Topology.h"
 
 #define DR_API_PENDING_HOST_TYPE(Name)            \
   class Name : public zrapi::IZrUnknown           \
@@ -18,8 +20,6 @@
   };                                              \
   using Name##Ptr = zrapi::SmartPtr<Name>;
 
-/// A sketch of a part.
-DR_API_PENDING_HOST_TYPE(ISketch)
 /// A 3D polyline being built.
 DR_API_PENDING_HOST_TYPE(IPolyLine)
 
@@ -32,6 +32,8 @@ using zrapi::ITolerance;
 using zrapi::ITolerancePtr;
 using zrapi::IStamp;
 using zrapi::IStampPtr;
+using zrapi::ISketch;
+using zrapi::ISketchPtr;
 using zrapi::IView;
 using zrapi::IViewPtr;
 using zrapi::IDrawingContainer;
