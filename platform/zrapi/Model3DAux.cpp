@@ -3,6 +3,7 @@
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/Features3DImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
+#include "platform/zrapi/PointFeatureImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,7 +170,10 @@ IModelObjectPtr Aux3DObject::GetBasePlane() {
   return plane_;
 }
 
-Aux3DObject::~Aux3DObject() { PkRefItem::DropRef(helix_); }
+Aux3DObject::~Aux3DObject() {
+  PkRefItem::DropRef(helix_);
+  if (auto* f = NativeAs<PointFeatureObject>(feature_.Get())) f->Cut();
+}
 
 namespace {
 
@@ -853,6 +857,12 @@ bool PartAuxObject::CreateGenerativeDimensions(const TVOfMO& objects, int mode) 
     return false;
   }
   generative_.emplace_back(objects, mode);
+  // A 3D point of this part gets its x and y as dimensions of its feature.
+  for (const IModelObjectPtr& o : objects) {
+    auto* point = NativeAs<Aux3DObject>(o.Get());
+    if (point && point->owner_ == this && std::string(point->kind_) == IPoint3D::Name)
+      NativeAs<PointFeatureObject>(point->GetParentFeature().Get())->MakeDimensions();
+  }
   return true;
 }
 

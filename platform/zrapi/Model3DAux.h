@@ -12,6 +12,7 @@
 #include "platform/zrapi/InterfaceMacros.h"
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/Operations.h"
+#include "platform/zrapi/Sheets.h"
 #include "platform/zrapi/Topology.h"
 
 namespace zrapi {
@@ -182,6 +183,9 @@ class ISymbols3DContainer : public IZrUnknown {
   /// request); false for an empty list. The requests are recorded.
   virtual bool CreateGenerativeDimensions(const TVOfMO& objects, int mode) = 0;
   virtual int GetGenerativeRequestCount() = 0;
+  /// The variable of a 3D dimension of the part: for a generative dimension
+  /// of a 3D point, the point's coordinate it measures; none for another.
+  virtual IVariablePtr GetDimensionVariable(IDimension3D* dimension) = 0;
 };
 
 class IThreads : public IZrUnknown {

@@ -29,6 +29,8 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   void SetName(const std::wstring& name) override;
   bool Update() override;
   IPartPtr GetParentPart() override;
+  /// A 3D point's own feature (PointFeature.cpp); none for other objects.
+  IFeaturePtr GetParentFeature() override;
 
   ZRAPI_KEEP_INT(ConstructionKind)
   ZRAPI_KEEP_REAL(X)
@@ -101,6 +103,7 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   PkCurve3D* helix_ = nullptr;  ///< one reference
   Ref<CurveObject> curve_;      ///< the helix as a curve, made on first use
   IModelObjectPtr vertex_, edge_;
+  IFeaturePtr feature_;  ///< a 3D point's (PointFeatureObject), made on first use
 };
 
 /// The part's container of auxiliary geometry, its 3D annotations and the
@@ -116,6 +119,7 @@ class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DCon
   IBilletsObsoletesPtr GetBillets();
   bool CreateGenerativeDimensions(const TVOfMO& objects, int mode) override;
   int GetGenerativeRequestCount() override;
+  IVariablePtr GetDimensionVariable(IDimension3D* dimension) override;
   int GetCount() override;
   IThreadPtr GetItem(int index) override;
   IThreadPtr Add() override;

@@ -1047,6 +1047,20 @@ void BaseLineDimObject::SetHidden(bool hidden) {
   hidden_ = hidden;
 }
 
+double BaseLineDimObject::GetPosition() {
+  Rec(IBaseLineDimension3D::Name, "GetPosition");
+  return position_;
+}
+
+void BaseLineDimObject::SetPosition(double position) {
+  std::size_t e = Rec(IBaseLineDimension3D::Name, "SetPosition", {JournalNumber(position)});
+  if (!std::isfinite(position)) {
+    Result(e, "refused");
+    return;
+  }
+  position_ = position;
+}
+
 zrObj3dTypeEnum BaseLineDimObject::GetModelObjectType() {
   Rec(IModelObject::Name, "GetModelObjectType");
   return o3d_baselineDimension3D;

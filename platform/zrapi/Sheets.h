@@ -44,6 +44,9 @@ enum : IID {
 };
 enum : IID {
   ITechnicalDemand = 750,
+  IDimension3D,
+  IDimension3DText,
+  IDimension3DParams,
 };
 }  // namespace iid
 
@@ -74,6 +77,9 @@ ZRAPI_FORWARD(IPropertyMng)
 ZRAPI_FORWARD(IPropertyKeeper)
 ZRAPI_FORWARD(IProperty)
 ZRAPI_FORWARD(ITechnicalDemand)
+ZRAPI_FORWARD(IDimension3D)
+ZRAPI_FORWARD(IDimension3DText)
+ZRAPI_FORWARD(IDimension3DParams)
 #undef ZRAPI_FORWARD
 
 /// Kinds of views `IViews::Add` makes.
@@ -346,6 +352,33 @@ class ITechnicalDemand : public IZrUnknown {
 };
 
 // ------------------------------------------------------- baseline dimensions
+
+/// A 3D dimension as the part's annotations know it: its measured value.
+/// Its variable comes from `ISymbols3DContainer::GetDimensionVariable`.
+class IDimension3D : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IDimension3D)
+  virtual double GetValue() = 0;
+};
+
+/// The text of a 3D dimension: what follows the value, and how it stands.
+class IDimension3DText : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IDimension3DText)
+  ZRAPI_TEXT(Suffix)
+  ZRAPI_INT(Alignment)
+};
+
+/// The drawing settings of a 3D dimension, kept as given.
+class IDimension3DParams : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IDimension3DParams)
+  ZRAPI_INT(ArrowType)
+  ZRAPI_INT(TextPosition)
+  ZRAPI_REAL(ShelfLength)
+  ZRAPI_REAL(ShelfAngle)
+  ZRAPI_INT(ShelfDirection)
+};
 
 /// The baseline 3D dimensions of a part (its `ISymbols3DContainer` answers
 /// it to a query). A dimension answers `IBaseLineDimension3D` and

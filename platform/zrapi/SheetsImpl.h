@@ -206,6 +206,8 @@ class BaseLineDimObject final : public Object<IBaseLineDimension3D, IModelObject
   BaseLineDimObject(std::shared_ptr<HostState> host, PartObject* part) : Object(std::move(host)), part_(part) {}
   bool GetHidden() override;
   void SetHidden(bool hidden) override;
+  double GetPosition() override;
+  void SetPosition(double position) override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
@@ -216,6 +218,7 @@ class BaseLineDimObject final : public Object<IBaseLineDimension3D, IModelObject
   PartObject* part_;  ///< not counted; none once the document is closed
   std::wstring name_;
   bool hidden_ = false;
+  double position_ = 0;
   int updates_ = 0;
   TVOfKAO objects_;
 };
