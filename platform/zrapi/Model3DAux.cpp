@@ -35,6 +35,7 @@ bool AuxOffers(const char* kind, IID id) {
     case iid::IMacroObject3D: return k == IMacroObject3D::Name;
     case iid::IThread: return k == IThread::Name;
     case iid::IConjunctivePoint: return k == IConjunctivePoint::Name;
+    case iid::IModelCurve3D: return k == ILineSegment3D::Name || k == ISpiral3D::Name;
     default: return false;
   }
 }

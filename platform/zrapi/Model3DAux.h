@@ -174,6 +174,14 @@ class IMacroObject3D : public IZrUnknown {
   virtual TVOfMO GetContents() = 0;
 };
 
+/// An auxiliary curve of a part (a 3D segment, a spiral): how it is drawn.
+class IModelCurve3D : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IModelCurve3D)
+  /// The line style of the curve in the model, kept as given.
+  ZRAPI_INT(CurveStyle)
+};
+
 /// What a part answers to a query of `ISymbols3DContainer`: its 3D
 /// annotations. The same object answers `IThreads`.
 class ISymbols3DContainer : public IZrUnknown {

@@ -18,7 +18,8 @@ class PartAuxObject;
 /// Every auxiliary object, macro and billet of a part: its type says
 /// which interfaces it offers; its values are kept by name as given.
 class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILocalCoordinateSystem, ILineSegment3D,
-                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IThread, IConjunctivePoint> {
+                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IThread, IConjunctivePoint,
+                                        IModelCurve3D> {
  public:
   Aux3DObject(std::shared_ptr<HostState> host, zrObj3dTypeEnum type, const char* kind, PartAuxObject* owner)
       : Object(std::move(host)), type_(type), kind_(kind), owner_(owner) {}
@@ -56,6 +57,7 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   ZRAPI_KEEP_BOOL(AutoDiameter)
   ZRAPI_KEEP_BOOL(FaceDirection)
   ZRAPI_KEEP_BOOL(Direction)
+  ZRAPI_KEEP_INT(CurveStyle)
   void SetVertex(IModelObject* vertex) override;
   IModelObjectPtr GetVertex() override;
   void SetEdge(IModelObject* edge) override;

@@ -47,6 +47,7 @@ enum : IID {
   IDimension3D,
   IDimension3DText,
   IDimension3DParams,
+  IModelCurve3D,
 };
 }  // namespace iid
 
@@ -80,6 +81,7 @@ ZRAPI_FORWARD(ITechnicalDemand)
 ZRAPI_FORWARD(IDimension3D)
 ZRAPI_FORWARD(IDimension3DText)
 ZRAPI_FORWARD(IDimension3DParams)
+ZRAPI_FORWARD(IModelCurve3D)
 #undef ZRAPI_FORWARD
 
 /// Kinds of views `IViews::Add` makes.

@@ -103,6 +103,10 @@ TEST_F(RectAngle3DTest, ParametricModeRecordsTheCornersAndDrDimensionPlacesTheir
   MA.drRectAngleAxleDim3D(zrapi::o3d_planeXOY, 20, X1, Y1, X2, Y2, 1, Str("h14"));
   // The macro with the axes and the corner points, then the sketch.
   EXPECT_EQ(J().Count("IMacroObjects3D", "Add"), 1u);
+  // Its axes are drawn in style 3.
+  const std::vector<zrapi::JournalEntry> styles = J().Find("ILineSegment3D", "SetCurveStyle");
+  ASSERT_EQ(styles.size(), 2u);
+  EXPECT_EQ(styles[0].Values, std::vector<std::string>{"3"});
   ASSERT_EQ(ADimension3D.APoint3D.Count, 2);
   const TDimension3D& first = ADimension3D.APoint3D[0];
   EXPECT_EQ(first.Type, TDimension3D::tdPoint3D);
@@ -113,12 +117,25 @@ TEST_F(RectAngle3DTest, ParametricModeRecordsTheCornersAndDrDimensionPlacesTheir
   ASSERT_TRUE(R().Sketch);
   EXPECT_EQ(Objects(zrapi::zrDrLineSeg), 6u);
   EXPECT_EQ(Objects(zrapi::zrDrLDimension), 2u);
-  // The corners of the outline are merged one to the next.
-  std::size_t merges = 0;
+  // The corners projected as points; the outline's corners are merged one
+  // to the next, and its first and third lines' starts to the projections.
+  const std::vector<IDrawingObjectPtr> points = R().DrawingContainer->GetObjects(zrapi::zrDrPoint);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(zrapi::IPointPtr(points[1])->GetX(), X2);
+  EXPECT_EQ(zrapi::IPointPtr(points[1])->GetY(), Y2);
+  std::size_t merges = 0, toPoints = 0;
   for (const IDrawingObjectPtr& o : R().DrawingContainer->GetObjects(zrapi::zrDrLineSeg))
-    for (const auto& c : o->GetConstraints())
+    for (const auto& c : o->GetConstraints()) {
       merges += c->GetConstraintType() == zrapi::zrCMergePoints;
-  EXPECT_EQ(merges, 4u);
+      const TVOfKAO partner = c->GetPartner();
+      toPoints += partner.size() == 1 && (zrapi::IsSameObject(partner[0], points[0]) || zrapi::IsSameObject(partner[0], points[1]));
+    }
+  EXPECT_EQ(merges, 6u);
+  EXPECT_EQ(toPoints, 2u);
+  // Nothing passes within 1 of the middle; only 3D points are projected.
+  EXPECT_FALSE(R().IDoc2D->FindObject(10, 130, 1.0));
+  EXPECT_TRUE(zrapi::IsSameObject(R().IDoc2D->FindObject(10, 99.5, 1.0), R().DrawingContainer->GetObjects(zrapi::zrDrLineSeg)[0]));
+  EXPECT_TRUE(R().Sketch->AddProjectionOf(IModelObjectPtr(R().Sketch).Get()).empty());
   MA.drEndEskis();
 
   // The first corner's generative dimensions: x and y, tied to its variables.

@@ -97,8 +97,10 @@ void TModelerApi::drRectAngleAxleDim3D(zrObj3dTypeEnum BasePlane, const Real& Vi
     drMacro3D(Str("Управление эскизом"), true);
     auto axis = [this](const TPoint3D& P1, const TPoint3D& P2) {
       drLine3D(P1, P2, Str(), false);
-      if (R3->Obj3D)
+      if (zrapi::IModelCurve3DPtr curve{R3->Obj3D}) {
+        curve->SetCurveStyle(3);
         R3->Obj3D->Update();
+      }
     };
     axis(TPoint3D(X1, 0, 0), TPoint3D(X2, 0, 0));
     axis(TPoint3D(0, Y1, 0), TPoint3D(0, Y2, 0));
@@ -108,16 +110,25 @@ void TModelerApi::drRectAngleAxleDim3D(zrObj3dTypeEnum BasePlane, const Real& Vi
       drPoint3D(px, py, pz, zrapi::zrAsteriskPoint, Str(), true);
       IModelObjectPtr point = R3->Obj3D;
       if (!point)
-        return;
+        return point;
       drGenerativeDimensions(point);
       std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
       ADimension3D.Add3D(x, y, point, &x, &y, Str("h14"));
+      return point;
     };
-    corner(X1, Y1);
-    corner(X2, Y2);
+    const IModelObjectPtr P1 = corner(X1, Y1), P2 = corner(X2, Y2);
     drEndMacro3D();
 
     drPlaneEskis(BasePlane, Vidst, 0, Str());
+    // The corners projected into the sketch, as the objects found there.
+    auto projected = [this](const IModelObjectPtr& P, Real x, Real y) -> IDrawingObjectPtr {
+      if (!P || !R3->Sketch || !R3->IDoc2D)
+        return nullptr;
+      R3->Sketch->AddProjectionOf(P.Get());
+      return R3->IDoc2D->FindObject(x, y, 1.0);
+    };
+    D1 = projected(P1, X1, Y1);
+    D2 = projected(P2, X2, Y2);
     auto line = [this](Real xa, Real ya, Real xb, Real yb, Integer style) {
       R2->CurDrawingObject = nullptr;
       drLine(xa, ya, xb, yb, style);
