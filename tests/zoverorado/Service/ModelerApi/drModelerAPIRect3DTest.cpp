@@ -10,16 +10,12 @@ using namespace drApi;
 
 namespace {
 
-class RectAngle3DTest : public ModelerApiTest
+class RectAngle3DTest : public ModelerApiPartTest
 {
 protected:
   void SetUp() override
   {
-    ModelerApiTest::SetUp();
-    doc = app.GetDocuments()->Add(zrapi::zrDocumentPart, true);
-    R().IDoc = doc;
-    R().IDoc3D = IZelmarDocument3DPtr(doc);
-    R().Part = Top(doc);
+    ModelerApiPartTest::SetUp();
     std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
     ADimension3D.Clear3D();
     ADimension3D.ASizePoint.Clear();
@@ -27,7 +23,6 @@ protected:
   void TearDown() override
   {
     MA.drEndEskis();
-    R().AMacroObject3D.Release();
     ADimension3D.IsParametric = false;
     MA.R2->OnlySizes2D = false;
     MA.R2->CurDrawingObject = nullptr;
@@ -36,14 +31,13 @@ protected:
       ADimension3D.Clear3D();
       ADimension3D.ASizePoint.Clear();
     }
-    ModelerApiTest::TearDown();
+    ModelerApiPartTest::TearDown();
   }
   std::size_t Objects(zrapi::DrawingObjectTypeEnum Type)
   {
     return R().DrawingContainer ? R().DrawingContainer->GetObjects(Type).size() : 0;
   }
 
-  zrapi::IZelmarDocumentPtr doc;
   Real X1 = -50, Y1 = 100, X2 = 70, Y2 = 160;
 };
 
