@@ -129,6 +129,9 @@ class IZelmarDocument2D : public IZrUnknown {
   virtual IProcess2DPtr NewProcess2D(int type) = 0;
   /// A new, open drawing group (a temporary one is not saved).
   virtual IDrawingGroupPtr NewDrawingGroup(bool temporary) = 0;
+  /// The drawing object nearest to the point (x, y) of the sheet, when it
+  /// passes within `radius` of it; none otherwise.
+  virtual IDrawingObjectPtr FindObject(double x, double y, double radius) = 0;
 };
 
 

@@ -70,6 +70,7 @@ class DocumentObject final
   void TransformPoint(double& x, double& y) override;
   IProcess2DPtr NewProcess2D(int type) override;
   IDrawingGroupPtr NewDrawingGroup(bool temporary) override;
+  IDrawingObjectPtr FindObject(double x, double y, double radius) override;
   /// A 3D document also answers its external tessellation manager.
   void* QueryInterface(IID id) override;
 

@@ -33,6 +33,8 @@ class IDrawingDocument : public IZrUnknown {
   virtual bool GetObjectsGabarit(const TVOfKAO& objects, double& x1, double& y1, double& x2, double& y2) = 0;
   /// The roughness sign of the sheet's other surfaces (drawings only).
   virtual ISpecRoughPtr GetSpecRough() = 0;
+  /// The block of technical requirements (drawings only).
+  virtual ITechnicalDemandPtr GetTechnicalDemand() = 0;
 };
 
 class IViewsAndLayersManager : public IZrUnknown {

@@ -564,6 +564,7 @@ class Contents2DObject final : public Object<IDrawingDocument, IDocumentAttribut
   IDrawingGroupPtr GetDrawingGroup() override;
   bool GetObjectsGabarit(const TVOfKAO& objects, double& x1, double& y1, double& x2, double& y2) override;
   ISpecRoughPtr GetSpecRough() override;
+  ITechnicalDemandPtr GetTechnicalDemand() override;
   std::vector<IAttributePtr> GetAttributes(std::uint64_t type, const TVOfKAO& objects) override;
   IAttributePtr AddAttribute(std::uint64_t type, const std::wstring& note, const TVOfKAO& objects) override;
   int GetCount() override;
@@ -596,6 +597,7 @@ class Contents2DObject final : public Object<IDrawingDocument, IDocumentAttribut
   std::vector<Ref<class LayoutSheetObject>> sheets_;
   Ref<class LayoutSheetsObject> sheetsObj_;
   Ref<class SpecRoughObject> specRough_;
+  Ref<class TechnicalDemandObject> techDemand_;
   Ref<class KeeperObject> keeper_;
   std::wstring material_, materialLocation_;
   double density_ = 7800;

@@ -3,6 +3,7 @@
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/Features3DImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
+#include "platform/zrapi/PointFeatureImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,7 @@ bool AuxOffers(const char* kind, IID id) {
     case iid::IMacroObject3D: return k == IMacroObject3D::Name;
     case iid::IThread: return k == IThread::Name;
     case iid::IConjunctivePoint: return k == IConjunctivePoint::Name;
+    case iid::IModelCurve3D: return k == ILineSegment3D::Name || k == ISpiral3D::Name;
     default: return false;
   }
 }
@@ -169,7 +171,10 @@ IModelObjectPtr Aux3DObject::GetBasePlane() {
   return plane_;
 }
 
-Aux3DObject::~Aux3DObject() { PkRefItem::DropRef(helix_); }
+Aux3DObject::~Aux3DObject() {
+  PkRefItem::DropRef(helix_);
+  if (auto* f = NativeAs<PointFeatureObject>(feature_.Get())) f->Cut();
+}
 
 namespace {
 
@@ -853,6 +858,12 @@ bool PartAuxObject::CreateGenerativeDimensions(const TVOfMO& objects, int mode) 
     return false;
   }
   generative_.emplace_back(objects, mode);
+  // A 3D point of this part gets its x and y as dimensions of its feature.
+  for (const IModelObjectPtr& o : objects) {
+    auto* point = NativeAs<Aux3DObject>(o.Get());
+    if (point && point->owner_ == this && std::string(point->kind_) == IPoint3D::Name)
+      NativeAs<PointFeatureObject>(point->GetParentFeature().Get())->MakeDimensions();
+  }
   return true;
 }
 

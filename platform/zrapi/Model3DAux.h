@@ -12,6 +12,7 @@
 #include "platform/zrapi/InterfaceMacros.h"
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/Operations.h"
+#include "platform/zrapi/Sheets.h"
 #include "platform/zrapi/Topology.h"
 
 namespace zrapi {
@@ -173,6 +174,14 @@ class IMacroObject3D : public IZrUnknown {
   virtual TVOfMO GetContents() = 0;
 };
 
+/// An auxiliary curve of a part (a 3D segment, a spiral): how it is drawn.
+class IModelCurve3D : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IModelCurve3D)
+  /// The line style of the curve in the model, kept as given.
+  ZRAPI_INT(CurveStyle)
+};
+
 /// What a part answers to a query of `ISymbols3DContainer`: its 3D
 /// annotations. The same object answers `IThreads`.
 class ISymbols3DContainer : public IZrUnknown {
@@ -182,6 +191,9 @@ class ISymbols3DContainer : public IZrUnknown {
   /// request); false for an empty list. The requests are recorded.
   virtual bool CreateGenerativeDimensions(const TVOfMO& objects, int mode) = 0;
   virtual int GetGenerativeRequestCount() = 0;
+  /// The variable of a 3D dimension of the part: for a generative dimension
+  /// of a 3D point, the point's coordinate it measures; none for another.
+  virtual IVariablePtr GetDimensionVariable(IDimension3D* dimension) = 0;
 };
 
 class IThreads : public IZrUnknown {

@@ -18,7 +18,8 @@ class PartAuxObject;
 /// Every auxiliary object, macro and billet of a part: its type says
 /// which interfaces it offers; its values are kept by name as given.
 class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILocalCoordinateSystem, ILineSegment3D,
-                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IThread, IConjunctivePoint> {
+                                        ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IThread, IConjunctivePoint,
+                                        IModelCurve3D> {
  public:
   Aux3DObject(std::shared_ptr<HostState> host, zrObj3dTypeEnum type, const char* kind, PartAuxObject* owner)
       : Object(std::move(host)), type_(type), kind_(kind), owner_(owner) {}
@@ -29,6 +30,8 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   void SetName(const std::wstring& name) override;
   bool Update() override;
   IPartPtr GetParentPart() override;
+  /// A 3D point's own feature (PointFeature.cpp); none for other objects.
+  IFeaturePtr GetParentFeature() override;
 
   ZRAPI_KEEP_INT(ConstructionKind)
   ZRAPI_KEEP_REAL(X)
@@ -54,6 +57,7 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   ZRAPI_KEEP_BOOL(AutoDiameter)
   ZRAPI_KEEP_BOOL(FaceDirection)
   ZRAPI_KEEP_BOOL(Direction)
+  ZRAPI_KEEP_INT(CurveStyle)
   void SetVertex(IModelObject* vertex) override;
   IModelObjectPtr GetVertex() override;
   void SetEdge(IModelObject* edge) override;
@@ -101,6 +105,7 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   PkCurve3D* helix_ = nullptr;  ///< one reference
   Ref<CurveObject> curve_;      ///< the helix as a curve, made on first use
   IModelObjectPtr vertex_, edge_;
+  IFeaturePtr feature_;  ///< a 3D point's (PointFeatureObject), made on first use
 };
 
 /// The part's container of auxiliary geometry, its 3D annotations and the
@@ -116,6 +121,7 @@ class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DCon
   IBilletsObsoletesPtr GetBillets();
   bool CreateGenerativeDimensions(const TVOfMO& objects, int mode) override;
   int GetGenerativeRequestCount() override;
+  IVariablePtr GetDimensionVariable(IDimension3D* dimension) override;
   int GetCount() override;
   IThreadPtr GetItem(int index) override;
   IThreadPtr Add() override;

@@ -198,6 +198,20 @@ void DimensionObject::SetHidden(bool hidden) {
   hidden_ = hidden;
 }
 
+double DimensionObject::GetPosition() {
+  Rec(Kind, "GetPosition");
+  return position_;
+}
+
+void DimensionObject::SetPosition(double position) {
+  std::size_t e = Rec(Kind, "SetPosition", {JournalNumber(position)});
+  if (!std::isfinite(position)) {
+    Result(e, "refused");
+    return;
+  }
+  position_ = position;
+}
+
 bool DimensionObject::Update() {
   std::size_t e = Rec(Kind, "Update");
   if (!OwnerDocument() || Injected(e, Kind, "Update") != FailMode::Pass) return false;

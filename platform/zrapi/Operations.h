@@ -604,6 +604,10 @@ class IBaseLineDimension3D : public IZrUnknown {
   virtual bool GetHidden() = 0;
   /// Pending until `Update`.
   virtual void SetHidden(bool hidden) = 0;
+  /// Where the dimension line stands: its distance from the measured
+  /// objects.
+  virtual double GetPosition() = 0;
+  virtual void SetPosition(double position) = 0;
   virtual bool Update() = 0;
 };
 

@@ -143,6 +143,8 @@ class DimensionObject final : public Object<IBaseLineDimension3D, IModelObject>,
   // IBaseLineDimension3D, IModelObject
   bool GetHidden() override;
   void SetHidden(bool hidden) override;
+  double GetPosition() override;
+  void SetPosition(double position) override;
   bool Update() override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
@@ -165,6 +167,7 @@ class DimensionObject final : public Object<IBaseLineDimension3D, IModelObject>,
   DimensionDescriptor* d_;     ///< not counted: the descriptor holds this object
   UserObjectObject* feature_;  ///< not counted: the feature holds the descriptor
   bool hidden_;
+  double position_ = 0;
 };
 
 /// `IUserObject3D::Update` and `IModelObject::Update` of one object, told

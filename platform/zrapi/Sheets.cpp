@@ -218,6 +218,67 @@ bool SpecRoughObject::Update() {
   return true;
 }
 
+// ---------------------------------------------- technical requirements
+
+TechnicalDemandObject::TechnicalDemandObject(std::shared_ptr<HostState> host, Contents2DObject* contents)
+    : Object(std::move(host)), contents_(contents), text_(std::make_shared<TextData>()) {}
+
+DocumentObject* TechnicalDemandObject::OwnerDocument() { return contents_ ? contents_->Doc() : nullptr; }
+
+void TechnicalDemandObject::Cut() {
+  contents_ = nullptr;
+  if (textObj_) textObj_->Detach();
+}
+
+bool TechnicalDemandObject::SetBlocksGabarit(const std::vector<double>& corners) {
+  std::string list;
+  for (double v : corners) list += (list.empty() ? "" : " ") + JournalNumber(v);
+  std::size_t e = Rec(Kind, "SetBlocksGabarit", {list});
+  if (!OwnerDocument()) {
+    Result(e, "false (document closed)");
+    return false;
+  }
+  if (corners.size() != 4 || !std::all_of(corners.begin(), corners.end(), [](double v) { return std::isfinite(v); })) {
+    Result(e, "false (not four finite numbers)");
+    return false;
+  }
+  gabarit_ = corners;
+  OwnerDocument()->Touch();
+  return true;
+}
+
+std::vector<double> TechnicalDemandObject::GetBlocksGabarit() {
+  Rec(Kind, "GetBlocksGabarit");
+  return gabarit_;
+}
+
+ITextPtr TechnicalDemandObject::GetText() {
+  std::size_t e = Rec(Kind, "GetText");
+  if (!OwnerDocument() || Injected(e, Kind, "GetText") != FailMode::Pass) {
+    Result(e, "none");
+    return nullptr;
+  }
+  if (!textObj_) textObj_ = Make<Text2DObject>(HostPtr(), text_, this);
+  return ITextPtr(textObj_.Get());
+}
+
+bool TechnicalDemandObject::Update() {
+  std::size_t e = Rec(Kind, "Update");
+  if (!OwnerDocument() || Injected(e, Kind, "Update") != FailMode::Pass) return false;
+  ++updates_;
+  OwnerDocument()->Touch();
+  return true;
+}
+
+ITechnicalDemandPtr Contents2DObject::GetTechnicalDemand() {
+  std::size_t e = Rec(Kind, "GetTechnicalDemand");
+  if (!Doc() || !techDemand_ || Injected(e, Kind, "GetTechnicalDemand") != FailMode::Pass) {
+    Result(e, "none");
+    return nullptr;
+  }
+  return ITechnicalDemandPtr(techDemand_.Get());
+}
+
 // ------------------------------------------------------------ symbols
 
 Text2DObject* Object2D::ExtraText(std::size_t i) {
@@ -644,6 +705,7 @@ void Contents2DObject::MakeSheets() {
   if (doc_->Type() == zrDocumentDrawing) {
     sheets_.push_back(Make<LayoutSheetObject>(HostPtr(), this));
     specRough_ = Make<SpecRoughObject>(HostPtr(), this);
+    techDemand_ = Make<TechnicalDemandObject>(HostPtr(), this);
   }
 }
 
@@ -658,6 +720,7 @@ void Contents2DObject::CutSheets() {
   sheets_.clear();
   if (sheetsObj_) sheetsObj_->contents_ = nullptr;
   if (specRough_) specRough_->contents_ = nullptr;
+  if (techDemand_) techDemand_->Cut();
   if (keeper_) keeper_->contents_ = nullptr;
 }
 
@@ -857,7 +920,8 @@ constexpr std::uint32_t kNoObject = 0xFFFFFFFFu;
 // roughness sign, the material and density kept, per view its settings,
 // model file, projection, matrix, cut line (object index), display elements
 // and projected curves, then the further texts of symbols (object index,
-// texts).
+// texts), then the technical-requirements block (its corners, text and
+// completed edits) of a drawing.
 void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& views,
                                    const std::map<const void*, std::uint32_t>& index) const {
   w.U32(static_cast<std::uint32_t>(sheets_.size()));
@@ -920,6 +984,14 @@ void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& vi
     for (unsigned t : v->threads_) w.U32(t);
     w.U32(static_cast<std::uint32_t>(v->path_.size()));
     for (const std::wstring& name : v->path_) w.Text(name);
+  }
+  // Technical requirements (files before them end here).
+  w.Bool(static_cast<bool>(techDemand_));
+  if (techDemand_) {
+    w.U32(static_cast<std::uint32_t>(techDemand_->gabarit_.size()));
+    for (double d : techDemand_->gabarit_) w.F64(d);
+    WriteText(w, techDemand_->text_.get());
+    w.U32(static_cast<std::uint32_t>(techDemand_->updates_));
   }
 }
 
@@ -997,13 +1069,25 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
       ReadText(r, *o->texts_.back());
     }
   }
-  if (!r.Left()) return;
-  for (ViewObject* v : views) {
-    std::uint32_t nt = r.Count(4, "shown bodies");
-    for (std::uint32_t k = 0; k < nt; ++k)
-      if (!v->threads_.insert(r.U32()).second) r.Fail("a shown body listed twice");
-    std::uint32_t np = r.Count(4, "component path names");
-    for (std::uint32_t k = 0; k < np; ++k) v->path_.push_back(r.Text());
+  if (r.Left())
+    for (ViewObject* v : views) {
+      std::uint32_t nt = r.Count(4, "shown bodies");
+      for (std::uint32_t k = 0; k < nt; ++k)
+        if (!v->threads_.insert(r.U32()).second) r.Fail("a shown body listed twice");
+      std::uint32_t np = r.Count(4, "component path names");
+      for (std::uint32_t k = 0; k < np; ++k) v->path_.push_back(r.Text());
+    }
+  // Files written before technical requirements were kept end here.
+  if (r.Left() && r.Bool()) {
+    if (!techDemand_) r.Fail("a technical-requirements block in a document that has none");
+    TechnicalDemandObject& t = *techDemand_;
+    t.gabarit_.resize(r.Count(8, "corner values"));
+    if (!t.gabarit_.empty() && t.gabarit_.size() != 4) r.Fail("a technical-requirements block without its four corners");
+    for (double& d : t.gabarit_)
+      if (!std::isfinite(d = r.F64())) r.Fail("a corner value that is not finite");
+    t.text_->Lines.clear();
+    ReadText(r, *t.text_);
+    t.updates_ = static_cast<int>(r.U32());
   }
 }
 
@@ -1025,6 +1109,20 @@ bool BaseLineDimObject::GetHidden() {
 void BaseLineDimObject::SetHidden(bool hidden) {
   Rec(IBaseLineDimension3D::Name, "SetHidden", {JournalBool(hidden)});
   hidden_ = hidden;
+}
+
+double BaseLineDimObject::GetPosition() {
+  Rec(IBaseLineDimension3D::Name, "GetPosition");
+  return position_;
+}
+
+void BaseLineDimObject::SetPosition(double position) {
+  std::size_t e = Rec(IBaseLineDimension3D::Name, "SetPosition", {JournalNumber(position)});
+  if (!std::isfinite(position)) {
+    Result(e, "refused");
+    return;
+  }
+  position_ = position;
 }
 
 zrObj3dTypeEnum BaseLineDimObject::GetModelObjectType() {

@@ -42,6 +42,13 @@ enum : IID {
   IPropertyKeeper,
   IProperty,
 };
+enum : IID {
+  ITechnicalDemand = 750,
+  IDimension3D,
+  IDimension3DText,
+  IDimension3DParams,
+  IModelCurve3D,
+};
 }  // namespace iid
 
 #define ZRAPI_FORWARD(Name) \
@@ -70,6 +77,11 @@ ZRAPI_FORWARD(ILineDimensions3D)
 ZRAPI_FORWARD(IPropertyMng)
 ZRAPI_FORWARD(IPropertyKeeper)
 ZRAPI_FORWARD(IProperty)
+ZRAPI_FORWARD(ITechnicalDemand)
+ZRAPI_FORWARD(IDimension3D)
+ZRAPI_FORWARD(IDimension3DText)
+ZRAPI_FORWARD(IDimension3DParams)
+ZRAPI_FORWARD(IModelCurve3D)
 #undef ZRAPI_FORWARD
 
 /// Kinds of views `IViews::Add` makes.
@@ -322,7 +334,53 @@ class ISpecRough : public IZrUnknown {
   virtual bool Update() = 0;
 };
 
+// ---------------------------------------------- technical requirements
+
+/// The technical-requirements block of a drawing: its lines, numbered by
+/// whoever writes them, in a rectangle of the sheet.
+class ITechnicalDemand : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(ITechnicalDemand)
+  /// The block's place: two opposite corners x1, y1, x2, y2 in sheet
+  /// millimetres, kept as given; anything but four finite numbers is
+  /// refused (false).
+  virtual bool SetBlocksGabarit(const std::vector<double>& corners) = 0;
+  /// The corners set; empty before the first.
+  virtual std::vector<double> GetBlocksGabarit() = 0;
+  /// The block's text, a requirement per line.
+  virtual ITextPtr GetText() = 0;
+  /// Completes the editing of the block.
+  virtual bool Update() = 0;
+};
+
 // ------------------------------------------------------- baseline dimensions
+
+/// A 3D dimension as the part's annotations know it: its measured value.
+/// Its variable comes from `ISymbols3DContainer::GetDimensionVariable`.
+class IDimension3D : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IDimension3D)
+  virtual double GetValue() = 0;
+};
+
+/// The text of a 3D dimension: what follows the value, and how it stands.
+class IDimension3DText : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IDimension3DText)
+  ZRAPI_TEXT(Suffix)
+  ZRAPI_INT(Alignment)
+};
+
+/// The drawing settings of a 3D dimension, kept as given.
+class IDimension3DParams : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IDimension3DParams)
+  ZRAPI_INT(ArrowType)
+  ZRAPI_INT(TextPosition)
+  ZRAPI_REAL(ShelfLength)
+  ZRAPI_REAL(ShelfAngle)
+  ZRAPI_INT(ShelfDirection)
+};
 
 /// The baseline 3D dimensions of a part (its `ISymbols3DContainer` answers
 /// it to a query). A dimension answers `IBaseLineDimension3D` and

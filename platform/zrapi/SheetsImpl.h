@@ -105,6 +105,24 @@ class SpecRoughObject final : public Object<ISpecRough> {
   int updates_ = 0;
 };
 
+/// The technical-requirements block of a drawing.
+class TechnicalDemandObject final : public Object<ITechnicalDemand> {
+ public:
+  TechnicalDemandObject(std::shared_ptr<HostState> host, Contents2DObject* contents);
+  bool SetBlocksGabarit(const std::vector<double>& corners) override;
+  std::vector<double> GetBlocksGabarit() override;
+  ITextPtr GetText() override;
+  bool Update() override;
+  DocumentObject* OwnerDocument() override;
+  void Cut();
+
+  Contents2DObject* contents_;
+  std::vector<double> gabarit_;
+  std::shared_ptr<TextData> text_;
+  Ref<Text2DObject> textObj_;
+  int updates_ = 0;
+};
+
 class ViewElementsObject final : public Object<IAssociationViewElements> {
  public:
   ViewElementsObject(std::shared_ptr<HostState> host, ViewObject* view) : Object(std::move(host)), view_(view) {}
@@ -188,6 +206,8 @@ class BaseLineDimObject final : public Object<IBaseLineDimension3D, IModelObject
   BaseLineDimObject(std::shared_ptr<HostState> host, PartObject* part) : Object(std::move(host)), part_(part) {}
   bool GetHidden() override;
   void SetHidden(bool hidden) override;
+  double GetPosition() override;
+  void SetPosition(double position) override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
@@ -198,6 +218,7 @@ class BaseLineDimObject final : public Object<IBaseLineDimension3D, IModelObject
   PartObject* part_;  ///< not counted; none once the document is closed
   std::wstring name_;
   bool hidden_ = false;
+  double position_ = 0;
   int updates_ = 0;
   TVOfKAO objects_;
 };

@@ -333,6 +333,21 @@ void Sheet(std::ostringstream& o, const detail::SheetData& d, double w, double h
   }
 }
 
+/// The lines of the technical requirements, from the top of their block
+/// down, at the block's left side.
+void TechnicalDemand(std::ostringstream& o, const detail::TechnicalDemandObject& t) {
+  if (t.gabarit_.size() != 4) return;
+  const double left = std::min(t.gabarit_[0], t.gabarit_[2]), top = std::max(t.gabarit_[1], t.gabarit_[3]);
+  const double hgt = 3.5, step = 6;
+  double y = top - step;
+  for (const auto& line : t.text_->Lines) {
+    std::wstring s;
+    for (const auto& it : line) s += it.Str;
+    Text(o, left, y, hgt, 0, s);
+    y -= step;
+  }
+}
+
 /// The projected curves of an associative view: visible lines solid, hidden
 /// ones dashed when the view shows them.
 void Associative(std::ostringstream& o, const detail::ViewObject& v) {
@@ -363,6 +378,7 @@ std::string DrawingSvg(IZrUnknown* document, int view) {
       if (contents->specRough_->addSign_) t += L" (\u221a)";
       Text(o, w - 45, h - 15, 5, 0, L"\u221a" + t);
     }
+    if (contents->techDemand_) TechnicalDemand(o, *contents->techDemand_);
   } else {
     o << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-50 -350 520 400\">\n";
   }

@@ -100,6 +100,10 @@ class ISketch : public IZrUnknown {
   /// The point (x, y, z) of the part in the sketch's own coordinates; false
   /// when the sketch lies on nothing usable.
   virtual bool GetLocalPoint(double x, double y, double z, double& u, double& v) = 0;
+  /// Projects a 3D point of the sketch's part into the sketch: a point
+  /// object at its place in the sketch's document. The objects made; none
+  /// for anything else.
+  virtual TVOfKAO AddProjectionOf(IModelObject* object) = 0;
 };
 
 }  // namespace zrapi

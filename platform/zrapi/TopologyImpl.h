@@ -116,6 +116,7 @@ class SketchObject final : public Object<ISketch, IModelObject, IFeature>, publi
   bool EndEdit() override;
   bool IsEditing() override { return editing_; }
   bool GetLocalPoint(double x, double y, double z, double& u, double& v) override;
+  TVOfKAO AddProjectionOf(IModelObject* object) override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;

@@ -146,3 +146,51 @@ TEST_F(HostTest, VariableExpressionsOverThePartsVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostTest, PointFeatureListsItsCoordinatesAndTheirGenerativeDimensions) {
+  IZelmarDocumentPtr doc = NewPart();
+  IPartPtr part = Top(doc);
+  IVariablePtr h = part->AddVariable(L"h", L"", 40);
+  IPoint3DPtr point = IModelContainerPtr(part)->GetPoints3D()->Add();
+  point->SetX(-50);
+  point->SetY(100);
+  IModelObjectPtr object(point);
+  IFeaturePtr feature = object->GetParentFeature();
+  ASSERT_TRUE(feature);
+  EXPECT_FALSE(IModelObjectPtr(IAuxiliaryGeomContainerPtr(part)->GetLineSegments3D()->Add())->GetParentFeature());
+  std::vector<IVariablePtr> vars = feature->GetVariables(false, false);
+  ASSERT_EQ(vars.size(), 7u);
+  EXPECT_EQ(vars[4]->GetValue(), -50);
+  EXPECT_EQ(vars[5]->GetValue(), 100);
+  EXPECT_TRUE(feature->GetVariables(true, false).empty());
+  EXPECT_TRUE(feature->GetSubFeatures(0, true, true).empty());
+
+  ISymbols3DContainerPtr symbols(part);
+  ASSERT_TRUE(symbols->CreateGenerativeDimensions({object}, 0));
+  ASSERT_TRUE(symbols->CreateGenerativeDimensions({object}, 0));  // made once
+  std::vector<IFeaturePtr> dims = feature->GetSubFeatures(0, true, true);
+  ASSERT_EQ(dims.size(), 2u);
+  IVariablePtr dx = symbols->GetDimensionVariable(IDimension3DPtr(dims[0]).Get());
+  ASSERT_TRUE(dx);
+  EXPECT_EQ(dx->GetName(), vars[4]->GetName());
+  EXPECT_EQ(IDimension3DPtr(dims[1])->GetValue(), 100);
+  // Tied to the part's variables: the point moves with the expression.
+  EXPECT_FALSE(dx->SetExpression(L"nope + 1"));
+  EXPECT_TRUE(dx->SetExpression(L"h * 2"));
+  EXPECT_EQ(point->GetX(), 80);
+  EXPECT_EQ(IDimension3DPtr(dims[0])->GetValue(), 80);
+  IBaseLineDimension3DPtr dim(dims[0]);
+  dim->SetPosition(std::nan(""));
+  EXPECT_EQ(dim->GetPosition(), 0);
+  EXPECT_TRUE(dim->Update());
+
+  // Another part's annotations do not know the dimension.
+  EXPECT_FALSE(ISymbols3DContainerPtr(Top(NewPart()))->GetDimensionVariable(IDimension3DPtr(dims[0]).Get()));
+  doc->Close(false);
+  EXPECT_FALSE(dim->Update());
+  EXPECT_TRUE(feature->GetVariables(false, false).empty());
+}
+
+}  // namespace

@@ -113,6 +113,36 @@ TEST_F(SheetsTest, SheetFormatAndTitleBlockAreKeptWithTheDrawing) {
   EXPECT_NE(svg.find("1:2.5"), std::string::npos);
 }
 
+TEST_F(SheetsTest, TechnicalDemandTakesFourCornersAndKeepsItsLines) {
+  EXPECT_FALSE(IDrawingDocumentPtr(IZelmarDocument2DPtr(app.GetDocuments()->Add(zrDocumentFragment, true)))
+                   ->GetTechnicalDemand());
+  ITechnicalDemandPtr block = drawing->GetTechnicalDemand();
+  ASSERT_TRUE(block);
+  EXPECT_FALSE(block->SetBlocksGabarit({1, 2, 3}));
+  EXPECT_FALSE(block->SetBlocksGabarit({1, 2, 3, std::nan("")}));
+  EXPECT_TRUE(block->GetBlocksGabarit().empty());
+  EXPECT_TRUE(block->SetBlocksGabarit({400, 65, 225, 165}));
+  ITextPtr text = block->GetText();
+  text->SetStr(L"1.Один\n2.Два");
+  EXPECT_TRUE(block->Update());
+  std::wstring path = InProjects("td.cdw");
+  ASSERT_TRUE(doc->SaveAs(path));
+  ASSERT_TRUE(doc->Close(false));
+  EXPECT_FALSE(block->Update());
+  EXPECT_FALSE(block->SetBlocksGabarit({0, 0, 1, 1}));
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(path, true, false);
+  ASSERT_TRUE(again) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  ITechnicalDemandPtr b2 = IDrawingDocumentPtr(IZelmarDocument2DPtr(again))->GetTechnicalDemand();
+  EXPECT_EQ(b2->GetBlocksGabarit(), (std::vector<double>{400, 65, 225, 165}));
+  EXPECT_EQ(b2->GetText()->GetStr(), L"1.Один\n2.Два");
+  // Drawn from the block's top left, a line under the other.
+  std::string svg = DrawingSvg(again.Get());
+  std::size_t one = svg.find("<text x=\"225\" y=\"-159\""), two = svg.find("<text x=\"225\" y=\"-153\"");
+  EXPECT_NE(one, std::string::npos);
+  EXPECT_NE(two, std::string::npos);
+  EXPECT_NE(svg.find("2.Два", two), std::string::npos);
+}
+
 TEST_F(SheetsTest, StandardViewsProjectTheModelAlongTheirDirections) {
   std::wstring file = PartFile("box.m3d", {Box(10, 20, 30)});
   // Front: x along X, y along Z. Back: x along -X.

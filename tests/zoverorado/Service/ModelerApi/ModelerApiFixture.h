@@ -25,3 +25,25 @@ protected:
   drApi::TRegistryApi& R() { return *drApi::MA.R3; }
   zrapi::Journal& J() { return host.GetJournal(); }
 };
+
+/// The modeler working in the top part of a new part document, with the 3D
+/// macros it opened released at the end.
+class ModelerApiPartTest : public ModelerApiTest
+{
+protected:
+  void SetUp() override
+  {
+    ModelerApiTest::SetUp();
+    doc = app.GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    R().IDoc = doc;
+    R().IDoc3D = zrapi::IZelmarDocument3DPtr(doc);
+    R().Part = Top(doc);
+  }
+  void TearDown() override
+  {
+    R().AMacroObject3D.Release();
+    ModelerApiTest::TearDown();
+  }
+
+  zrapi::IZelmarDocumentPtr doc;
+};

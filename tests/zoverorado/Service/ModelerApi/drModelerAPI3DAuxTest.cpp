@@ -11,26 +11,11 @@ using namespace drApi;
 namespace {
 
 /// The modeler working in the top part of a new part document.
-class ModelerApi3DTest : public ModelerApiTest
+class ModelerApi3DTest : public ModelerApiPartTest
 {
 protected:
-  void SetUp() override
-  {
-    ModelerApiTest::SetUp();
-    doc = app.GetDocuments()->Add(zrapi::zrDocumentPart, true);
-    R().IDoc = doc;
-    R().IDoc3D = IZelmarDocument3DPtr(doc);
-    R().Part = Top(doc);
-  }
-  void TearDown() override
-  {
-    R().AMacroObject3D.Release();
-    ModelerApiTest::TearDown();
-  }
   zrapi::IAuxiliaryGeomContainerPtr Aux() { return zrapi::IAuxiliaryGeomContainerPtr(R().Part); }
   zrapi::IModelContainerPtr Model() { return zrapi::IModelContainerPtr(R().Part); }
-
-  IZelmarDocumentPtr doc;
 };
 
 TEST_F(ModelerApi3DTest, LocalCoordinateSystems)

@@ -13,23 +13,14 @@ using namespace drApi;
 namespace {
 
 /// The modeler working in the top part of a new part document.
-class ModelerApiFeatureTest : public ModelerApiTest
+class ModelerApiFeatureTest : public ModelerApiPartTest
 {
 protected:
-  void SetUp() override
-  {
-    ModelerApiTest::SetUp();
-    doc = app.GetDocuments()->Add(zrapi::zrDocumentPart, true);
-    R().IDoc = doc;
-    R().IDoc3D = IZelmarDocument3DPtr(doc);
-    R().Part = Top(doc);
-  }
   void TearDown() override
   {
     MA.drEndEskis();
-    R().AMacroObject3D.Release();
     ADimension3D.IsParametric = false;
-    ModelerApiTest::TearDown();
+    ModelerApiPartTest::TearDown();
   }
   /// The volume of every body of the current part.
   double Volume()
@@ -67,8 +58,6 @@ protected:
     }
     return r;
   }
-
-  IZelmarDocumentPtr doc;
 };
 
 // Sketches ------------------------------------------------------------------------------------------

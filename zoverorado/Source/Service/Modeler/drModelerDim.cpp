@@ -183,6 +183,14 @@ void TADimension3D::Add3D(const Real& ix, const Real& iy, const zrapi::IModelObj
   APoint3D.Add(D);
 }
 
+TADimension3D::THostDimension TADimension3D::HostDimension = nullptr;
+
+void TADimension3D::drDimension(Real LX, Real LY, TModeler3D* iM)
+{
+  if (iM && iM->Is() == mAPI && HostDimension)
+    HostDimension(*this, LX, LY, *iM);
+}
+
 void TADimension3D::Add2D(const Real& x, const Real& y, const TDetailCode& Det, const Str& S)
 {
   TDimension3D D;

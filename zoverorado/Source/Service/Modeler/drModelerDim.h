@@ -160,10 +160,15 @@ public:
   void Add3D(const Real& ix, const Real& iy, const zrapi::IModelObjectPtr& iP, const Real* ipX, const Real* ipY,
              const Str& iQ);
 
-  /// Creates the host dimensions of the records; the host-API modeler gives
-  /// it its work (the base has no host to make them in). LX, LY: where the
+  /// Moves, ties and styles the host's generative dimensions of the
+  /// recorded points; the host-API modeler does the work
+  /// (HostDimension), other modelers have none to do. LX, LY: where the
   /// dimensions go; iM: the modeler (may be none).
-  virtual void drDimension(Real LX, Real LY, TModeler3D* iM) {}
+  virtual void drDimension(Real LX, Real LY, TModeler3D* iM);
+  /// The host-API modeler's part of drDimension, set when that modeler is
+  /// linked in.
+  using THostDimension = void (*)(TADimension3D& List, Real LX, Real LY, TModeler3D& M);
+  static THostDimension HostDimension;
 
   // 2D size points and chains ----------------------------------------------------
 

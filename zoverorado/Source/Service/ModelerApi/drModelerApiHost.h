@@ -1,6 +1,5 @@
 // Host types that the host-API modeler's registry holds and that the host's
-// programming interface does not declare yet: 3D polylines and technical
-// requirements.
+// programming interface does not declare yet: 3D polylines.
 // Each is an interface no host object answers yet, so a query of it gives
 // none; they become aliases of the host's own types once the host declares
 // them.
@@ -23,12 +22,12 @@
 
 /// A 3D polyline being built.
 DR_API_PENDING_HOST_TYPE(IPolyLine)
-/// The technical-requirements block of a sheet.
-DR_API_PENDING_HOST_TYPE(ITechnicalDemand)
 
 #undef DR_API_PENDING_HOST_TYPE
 
 // Declared by the host.
+using zrapi::ITechnicalDemand;
+using zrapi::ITechnicalDemandPtr;
 using zrapi::ITolerance;
 using zrapi::ITolerancePtr;
 using zrapi::IStamp;
