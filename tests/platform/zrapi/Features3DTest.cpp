@@ -1,7 +1,8 @@
 // A part's own features (extrusions and the like) replayed through the
-// kernel in one tree with the plug-in features, and the geometry of
-// construction planes.
+// kernel in one tree with the plug-in features, the geometry of
+// construction planes, and split lines by curves and face outlines.
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
 
@@ -58,25 +59,31 @@ class Features3DTest : public HostTest {
     u->Update();
     return u;
   }
-  /// A sketch on XOY holding the rectangle.
-  IModelObjectPtr Rectangle(double x1, double y1, double x2, double y2) {
+  /// A sketch on XOY holding what `draw` draws into its view.
+  IModelObjectPtr Sketch(const std::function<void(IDrawingContainer&)>& draw) {
     ISketchPtr s(Model()->GetSketchs()->Add());
     s->SetPlane(Model()->GetDefaultObject(o3d_planeXOY).Get());
-    IZelmarDocument2DPtr d = s->BeginEdit(false);
-    IDrawingDocumentPtr drawing(d);
+    IDrawingDocumentPtr drawing(s->BeginEdit(false));
     IDrawingContainerPtr box(drawing->GetViewsAndLayersManager()->GetViews()->GetActiveView());
-    const double p[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-    for (int i = 0; i < 4; ++i) {
-      ILineSegmentPtr l = box->GetLineSegments()->Add();
-      l->SetX1(p[i][0]);
-      l->SetY1(p[i][1]);
-      l->SetX2(p[(i + 1) % 4][0]);
-      l->SetY2(p[(i + 1) % 4][1]);
-      l->SetStyle(1);
-      l->Update();
-    }
+    draw(*box);
     s->EndEdit();
     return IModelObjectPtr(s);
+  }
+  static void Line(IDrawingContainer& box, double x1, double y1, double x2, double y2) {
+    ILineSegmentPtr l = box.GetLineSegments()->Add();
+    l->SetX1(x1);
+    l->SetY1(y1);
+    l->SetX2(x2);
+    l->SetY2(y2);
+    l->SetStyle(1);
+    l->Update();
+  }
+  /// A sketch on XOY holding the rectangle.
+  IModelObjectPtr Rectangle(double x1, double y1, double x2, double y2) {
+    return Sketch([&](IDrawingContainer& box) {
+      const double p[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+      for (int i = 0; i < 4; ++i) Line(box, p[i][0], p[i][1], p[(i + 1) % 4][0], p[(i + 1) % 4][1]);
+    });
   }
   /// A cut through everything by the sketch.
   IModelObjectPtr Cut(const IModelObjectPtr& sketch) {
@@ -90,18 +97,14 @@ class Features3DTest : public HostTest {
   }
   /// A sketch on XOY holding a circle.
   IModelObjectPtr Circle(double xc, double yc, double r) {
-    ISketchPtr s(Model()->GetSketchs()->Add());
-    s->SetPlane(Model()->GetDefaultObject(o3d_planeXOY).Get());
-    IDrawingDocumentPtr drawing(s->BeginEdit(false));
-    IDrawingContainerPtr box(drawing->GetViewsAndLayersManager()->GetViews()->GetActiveView());
-    ICirclePtr c = box->GetCircles()->Add();
-    c->SetXc(xc);
-    c->SetYc(yc);
-    c->SetRadius(r);
-    c->SetStyle(1);
-    c->Update();
-    s->EndEdit();
-    return IModelObjectPtr(s);
+    return Sketch([&](IDrawingContainer& box) {
+      ICirclePtr c = box.GetCircles()->Add();
+      c->SetXc(xc);
+      c->SetYc(yc);
+      c->SetRadius(r);
+      c->SetStyle(1);
+      c->Update();
+    });
   }
   /// A boss extruded by `depth` along the sketch's normal.
   IModelObjectPtr Boss(const IModelObjectPtr& sketch, double depth) {
@@ -232,18 +235,9 @@ TEST_F(Features3DTest, SplitLineCutsByCurvesLyingOnItsFaces) {
   // An edge of another body: a surface standing across the block, its
   // foot at x = 7 on the bottom splits both pieces of the bottom face. The
   // surface is made again at each replay; the edge is found by its place.
-  ISketchPtr wall(Model()->GetSketchs()->Add());
-  wall->SetPlane(Model()->GetDefaultObject(o3d_planeXOY).Get());
-  {
-    IDrawingDocumentPtr drawing(wall->BeginEdit(false));
-    IDrawingContainerPtr box(drawing->GetViewsAndLayersManager()->GetViews()->GetActiveView());
-    ILineSegmentPtr l = box->GetLineSegments()->Add();
-    l->SetX1(7), l->SetY1(-5), l->SetX2(7), l->SetY2(25), l->SetStyle(1);
-    l->Update();
-    wall->EndEdit();
-  }
+  IModelObjectPtr wall = Sketch([](IDrawingContainer& box) { Line(box, 7, -5, 7, 25); });
   IExtrusionPtr sheet(ISurfaceContainerPtr(part)->GetExtrusions()->Add(o3d_ExtrusionSurface));
-  sheet->SetProfiles({IModelObjectPtr(wall)});
+  sheet->SetProfiles({wall});
   sheet->SetDirectionType(0);
   sheet->SetDepth(true, 5);
   ASSERT_TRUE(IModelObjectPtr(sheet)->Update());
