@@ -85,9 +85,9 @@ PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const PkPlacement3D& p
                         const RPArray<PkContour>& contours, bool keepBorders, const PArray<PkFace>& faces,
                         const PkMergingFlags& flags, const PkSNameMaker& names, PkSolid*& result);
 /// Splits faces of a body along space items: curves lying on the faces
-/// (projected onto them along their normals when they miss by little), or a
-/// surface (a plane) whose section with the faces splits them. As the form
-/// above otherwise.
+/// (projected onto them along their normals when they miss them by no more
+/// than 0.01 mm), or a surface (a plane) whose section with the faces splits
+/// them. As the form above otherwise.
 PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpaceItem>& items, bool keepBorders,
                         const RPArray<PkFace>& faces, const PkMergingFlags& flags, const PkSNameMaker& names,
                         PkSolid*& result);

@@ -4,11 +4,15 @@
 #include "platform/p7k/PkBuildImpl.h"
 #include "platform/p7k/PkSweepImpl.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Section.hxx>
+#include <BRepAlgo_NormalProjection.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepProj_Projection.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Plane.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -36,6 +40,44 @@ TopoDS_Compound FacesCompound(const std::vector<const PkFace*>& faces) {
 
 void AddEdges(const TopoDS_Shape& s, TopTools_ListOfShape& tools) {
   for (TopExp_Explorer ex(s, TopAbs_EDGE); ex.More(); ex.Next()) tools.Append(ex.Current());
+}
+
+/// How far a curve may miss a face and still split it, mm: it is taken onto
+/// the face along the face's normals.
+constexpr double kNearFace = 0.01;
+
+/// The farthest the edge runs from the face's surface (by points along it);
+/// negative when a point has no foot on the surface.
+double Deviation(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+  if (surface.IsNull()) return -1;
+  const BRepAdaptor_Curve curve(edge);
+  constexpr int kSamples = 16;
+  double worst = 0;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * i / kSamples;
+    GeomAPI_ProjectPointOnSurf foot(curve.Value(t), surface);
+    if (!foot.IsDone() || foot.NbPoints() == 0) return -1;
+    worst = std::max(worst, foot.LowerDistance());
+    if (worst > kNearFace) break;
+  }
+  return worst;
+}
+
+/// A tool edge of a split: the edge itself, and, for each face it misses by
+/// little, its projection onto the face along the face's normals.
+void AddTool(const TopoDS_Edge& edge, const std::vector<const PkFace*>& targets, TopTools_ListOfShape& tools) {
+  tools.Append(edge);
+  for (const PkFace* f : targets) {
+    const TopoDS_Face& face = PkTopoAccess::Face(*f);
+    const double d = Deviation(edge, face);
+    if (d <= Math::booleanFuzzy || d > kNearFace) continue;
+    BRepAlgo_NormalProjection projection(face);
+    projection.Add(edge);
+    projection.SetParams(Math::booleanFuzzy, Math::booleanFuzzy, GeomAbs_C2, 14, 16);
+    projection.Build();
+    if (projection.IsDone()) AddEdges(projection.Projection(), tools);
+  }
 }
 
 // Splits the body's faces by the tool edges; the body stays one body.
@@ -149,14 +191,14 @@ PkResultType SplitByItems(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpac
             for (std::size_t i = 0; i < c3->GetSegmentsCount(); ++i) {
               double a = 0, b = 0;
               Handle(Geom_Curve) gs = PkToGeom(*c3->GetSegment(i), a, b);
-              if (!gs.IsNull()) tools.Append(BRepBuilderAPI_MakeEdge(gs, a, b).Edge());
+              if (!gs.IsNull()) AddTool(BRepBuilderAPI_MakeEdge(gs, a, b).Edge(), targets, tools);
             }
           delete sp;
         }
         continue;
       }
       BRepBuilderAPI_MakeEdge mk(g, t0, t1);
-      if (mk.IsDone()) tools.Append(mk.Edge());
+      if (mk.IsDone()) AddTool(mk.Edge(), targets, tools);
     }
   }
   return Split(solid, mode, tools, names, result);

@@ -65,9 +65,11 @@ FaceObject* BodyObject::Face(std::size_t i) {
 EdgeObject* BodyObject::Edge(std::size_t i) {
   if (i >= EdgeCount()) return nullptr;
   if (edges_.size() < kernelEdges_.size()) edges_.resize(kernelEdges_.size());
-  if (!edges_[i]) edges_[i] = Make<EdgeObject>(HostPtr(), this, i, kernelEdges_[i]);
+  if (!edges_[i]) edges_[i] = Make<EdgeObject>(HostPtr(), this, i);
   return edges_[i].Get();
 }
+
+PkCurveEdge* BodyObject::KernelEdge(std::size_t i) { return i < EdgeCount() ? kernelEdges_[i] : nullptr; }
 
 Ref<BodyObject> BodyObject::Copy(PartObject* part) const {
   PkSolid* copy = solid_ ? solid_->Duplicate() : nullptr;
@@ -238,7 +240,8 @@ int EdgeObject::GetIndex() {
 
 double EdgeObject::GetLength(int measure) {
   std::size_t e = Rec(Kind, "GetLength", {std::to_string(measure)});
-  double l = Kernel() ? edge_->GetMetricLength() * MeasureScale(measure, 1) : 0.0;
+  PkCurveEdge* k = Kernel();
+  double l = k ? k->GetMetricLength() * MeasureScale(measure, 1) : 0.0;
   Result(e, JournalNumber(l));
   return l;
 }

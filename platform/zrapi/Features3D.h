@@ -219,7 +219,12 @@ class IBoolean : public IZrUnknown {
 };
 
 /// A split line: faces split by a sketch's curves (projected along the
-/// sketch's normal: `zrDirectionTypeEnum`) or by curves and planes.
+/// sketch's normal: `zrDirectionTypeEnum`) or by cutting objects: planes
+/// (construction and default planes, planar faces, sketches) cut along
+/// their sections with the faces; face outlines, 3D segments, spirals,
+/// edges of bodies and axes cut where they lie on the faces. Its replay
+/// fails, naming the object, when a cutting object is none of these or has
+/// no geometry.
 class ISplitLine : public IZrUnknown {
  public:
   ZRAPI_INTERFACE(ISplitLine)
@@ -315,13 +320,21 @@ class IThinParameters : public IZrUnknown {
   ZRAPI_REAL(Thickness2)
 };
 
-/// The outline curve of faces along a direction.
+/// The outline curve of faces along a direction: the lines where each
+/// face, seen along the direction, turns away (a flat face has none, a
+/// cylinder the two lines where its surface is edge-on). It follows its
+/// faces as they stand whenever it is asked; a split line cuts by it. Its
+/// update fails, and its validity is 0, while a face is gone, a face is
+/// neither flat nor cylindrical, or the direction is zero.
 class ICurveOutLine : public IZrUnknown {
  public:
   ZRAPI_INTERFACE(ICurveOutLine)
   virtual bool SetFaces(const TVOfMO& faces) = 0;
   ZRAPI_INT(DirectionKind)
   virtual IVector3DByCoefficientsParametersPtr GetDirectionParameters() = 0;
+  /// The curves of the outline as its faces stand now; none when it cannot
+  /// be worked out.
+  virtual std::vector<IMathCurve3DPtr> GetCurves() = 0;
 };
 
 class IVector3DByCoefficientsParameters : public IZrUnknown {

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/p7k/PkBase.h"
 #include "platform/zrapi/Features3D.h"
 #include "platform/zrapi/ModelImpl.h"
 #include "platform/zrapi/TopologyImpl.h"
+
+class PkCurve3D;
+class PkSpaceItem;
 
 namespace zrapi::detail {
 
@@ -297,7 +301,8 @@ class RecordedFeatureObject final
   std::vector<IBodyPtr> GetBodies() override { return {}; }
   bool GetExcluded() override { return excluded_; }
   void SetExcluded(bool excluded) override;
-  int GetValid() override { return 1; }
+  /// 1; for a face outline, 0 while it cannot be worked out.
+  int GetValid() override;
   std::vector<IVariablePtr> GetVariables(bool, bool) override { return {}; }
   IVariablePtr GetVariable(bool, bool, const std::wstring&) override { return nullptr; }
   bool Delete() override;
@@ -335,6 +340,7 @@ class RecordedFeatureObject final
   void SetDirectionKind(int v) override { SetNum("DirectionKind", v); }
   IVector3DByCoefficientsParametersPtr GetDirectionParameters() override;
   void SetCoefficients(double x, double y, double z) override;
+  std::vector<IMathCurve3DPtr> GetCurves() override;
   bool SetSegments(const TVOfMO& edges) override { return List("Segments", edges); }
   void SetBody(IModelObject* body) override { One("Body", body); }
   double GetScale() override { return Num("Scale"); }
@@ -443,5 +449,18 @@ class HostModel final : public Object<ISurfaceContainer> {
   std::vector<Ref<RecordedFeatureObject>> recorded_;
   std::array<Ref<ConstructionObject>, 3> defaults_;
 };
+
+/// The curves of a face outline as its faces stand now: the kernel's
+/// silhouette curves of each face seen along its direction (new curves,
+/// appended). False, with the reason, when a face is gone, a face is
+/// neither flat nor cylindrical, or the direction is zero.
+bool OutlineCurves(RecordedFeatureObject& outline, RPArray<PkCurve3D>& curves, std::string& why);
+/// What the cutting objects of a split line cut with, as kernel items (one
+/// reference each, for the caller to drop): a plane for a plane, a planar
+/// face or a sketch; the curves of a face outline; the line of a 3D segment
+/// or of an axis; the helix of a spiral; the curve of an edge. False, with
+/// the reason naming the object, for an object that is none of these or
+/// has no geometry, and for an empty list (nothing is appended then).
+bool CuttingItems(const TVOfMO& objects, RPArray<PkSpaceItem>& items, std::string& why);
 
 }  // namespace zrapi::detail

@@ -335,12 +335,15 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   EdgeObject* Edge(std::size_t i);
   std::size_t FaceCount() const;
   std::size_t EdgeCount();
+  /// The kernel edge `i` of the solid the body has now; null out of range.
+  PkCurveEdge* KernelEdge(std::size_t i);
   CoreFace& Core() { return core_; }
   /// Puts a new solid into the body (one reference taken; the faces and
-  /// edges handed out so far are cut off).
+  /// edges handed out so far past the new solid's end are cut off).
   void SetSolid(PkSolid* solid);
-  /// Takes the solid and keeps every face object (a rebuild's step between);
-  /// TrimFaces then lets those past the solid's end die.
+  /// Takes the solid and keeps every face and edge object (a rebuild's step
+  /// between): they are found by their index in the solid; TrimFaces then
+  /// lets those past the solid's end die.
   void SetSolidKeepFaces(PkSolid* solid);
   void TrimFaces();
 
@@ -397,8 +400,8 @@ class FaceObject final : public Object<IFace, IModelObject, IFeature>, public Mo
 
 class EdgeObject final : public Object<IEdge, IModelObject> {
  public:
-  EdgeObject(std::shared_ptr<HostState> host, BodyObject* body, std::size_t index, PkCurveEdge* edge)
-      : Object(std::move(host)), body_(body), index_(index), edge_(edge) {}
+  EdgeObject(std::shared_ptr<HostState> host, BodyObject* body, std::size_t index)
+      : Object(std::move(host)), body_(body), index_(index) {}
   IBodyPtr GetBody() override;
   int GetIndex() override;
   double GetLength(int measure) override;
@@ -412,7 +415,8 @@ class EdgeObject final : public Object<IEdge, IModelObject> {
   bool Update() override;
   IPartPtr GetParentPart() override;
   DocumentObject* OwnerDocument() override { return body_ ? body_->OwnerDocument() : nullptr; }
-  PkCurveEdge* Kernel() const { return body_ ? edge_ : nullptr; }
+  /// The edge of its index in the body's solid as it is now.
+  PkCurveEdge* Kernel() const { return body_ ? body_->KernelEdge(index_) : nullptr; }
   void Detach() { body_ = nullptr; }
   BodyObject* Body() const { return body_; }
   std::size_t Index() const { return index_; }
@@ -422,7 +426,6 @@ class EdgeObject final : public Object<IEdge, IModelObject> {
   CoreFace core_{this, {IfSomethingId, IfPartEdgeId, IfAnyCurveId, IfRefObjectId}};
   BodyObject* body_;
   std::size_t index_;
-  PkCurveEdge* edge_;  ///< owned by the body's solid
 };
 
 /// The kernel object stream form of a solid, and back (throws

@@ -30,20 +30,23 @@ void BodyObject::SetSolidKeepFaces(PkSolid* solid) {
   if (solid) solid->AddRef();
   PkRefItem::DropRef(solid_);
   solid_ = solid;
-  // Edges are kernel edges of the solid: they die with it.
-  for (const auto& e : edges_)
-    if (e) e->Detach();
-  edges_.clear();
+  // Edges, as faces, are found by their index in the solid: listed anew.
   kernelEdges_.clear();
   edgesListed_ = false;
 }
 
 void BodyObject::TrimFaces() {
-  // Faces are found by their index in the solid; those past its end die.
+  // Faces and edges are found by their index in the solid; those past its
+  // end die.
   std::size_t n = FaceCount();
   for (std::size_t i = n; i < faces_.size(); ++i)
     if (faces_[i]) faces_[i]->Detach();
   if (faces_.size() > n) faces_.resize(n);
+  if (edges_.empty()) return;
+  n = EdgeCount();
+  for (std::size_t i = n; i < edges_.size(); ++i)
+    if (edges_[i]) edges_[i]->Detach();
+  if (edges_.size() > n) edges_.resize(n);
 }
 
 // ---------------------------------------------------------------- threads

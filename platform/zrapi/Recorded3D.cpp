@@ -4,6 +4,7 @@
 // collections that make them.
 #include "platform/zrapi/Features3DImpl.h"
 
+#include "platform/p7k/PkGeometry.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 
@@ -35,6 +36,17 @@ void RecordedFeatureObject::SetName(const std::wstring& name) {
 bool RecordedFeatureObject::Update() {
   std::size_t e = Rec(IModelObject::Name, "Update");
   if (!Live(e) || Injected(e, IModelObject::Name, "Update") != FailMode::Pass) return false;
+  if (iid_ == iid::ICurveOutLine) {
+    // A face outline must be one that can be worked out from its faces.
+    RPArray<PkCurve3D> curves;
+    std::string why;
+    const bool ok = OutlineCurves(*this, curves, why);
+    for (PkCurve3D* c : curves) PkRefItem::DropRef(c);
+    if (!ok) {
+      Result(e, "false (" + why + ")");
+      return false;
+    }
+  }
   Result(e, "true");
   return true;
 }

@@ -364,20 +364,17 @@ bool FeatureTree::ReplayHost(HostFeatureObject& f, std::string& why) {
         }
       };
       if (!f.GetSketch()) {
-        // Split by objects: the planes among them cut the faces.
+        // Split by objects: planes cut the faces along their sections,
+        // curves (face outlines worked out now, segments, spirals, edges,
+        // axes) where they lie on the faces.
         RPArray<PkSpaceItem> items;
-        for (const IModelObjectPtr& o : f.GetCutObjects())
-          if (auto frame = PlaneFrame(o.Get())) {
-            PkSpaceItem* plane = new PkPlane(PlacementOf(*frame));
-            plane->AddRef();
-            items.Add(plane);
-          }
+        if (!CuttingItems(f.GetCutObjects(), items, why)) return false;
         if (items.size())
           splitBodies([&](PkSolid& solid, const RPArray<PkFace>& faces, PkSolid*& r) {
             return SplitSolid(solid, cm_Copy, items, false, faces, PkMergingFlags(false, false), PkSNameMaker(), r);
           });
         for (PkSpaceItem* i : items) PkRefItem::DropRef(i);
-        if (!items.size()) return why = "no cutting object the host can split by (a plane)", false;
+        if (!items.size()) return why = "its cutting objects give nothing to split by (a face outline with no curve)", false;
       } else {
         Profile p;
         if (!ReadProfile(f.GetSketch().Get(), p, why)) return false;

@@ -306,6 +306,23 @@ TEST(SplitSolid, PlaneAndCurvesSplitListedFaces) {
   EXPECT_EQ(box->GetFacesCount(), 7u);
 }
 
+TEST(SplitSolid, CurvesMissingAFaceByLittleAreProjectedOntoIt) {
+  // A segment 0.001 above the top face of a box, across it: projected onto
+  // the face, it splits it. One 1 mm above splits nothing.
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
+  Held<PkLineSegment3D> near(new PkLineSegment3D(PkCartPoint3D(-1, 8, 10.001), PkCartPoint3D(21, 8, 10.001)));
+  RPArray<PkSpaceItem> cut{near.get()};
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(SplitSolid(*box, cm_Copy, cut, true, RPArray<PkFace>(), PkMergingFlags(), PkSNameMaker(4), raw), rt_Success);
+  Held<PkSolid> split(raw);
+  EXPECT_EQ(split->GetFacesCount(), 7u);
+  EXPECT_NEAR(CalculateVolume(*split), 4000, 1e-6);
+  Held<PkLineSegment3D> far(new PkLineSegment3D(PkCartPoint3D(-1, 8, 11), PkCartPoint3D(21, 8, 11)));
+  RPArray<PkSpaceItem> above{far.get()};
+  EXPECT_EQ(SplitSolid(*box, cm_Copy, above, true, RPArray<PkFace>(), PkMergingFlags(), PkSNameMaker(4), raw),
+            rt_NoIntersect);
+}
+
 TEST(StitchShells, SixSheetsMakeAClosedCube) {
   Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
   std::vector<Held<PkSolid>> sheets;

@@ -1,8 +1,10 @@
 // A part's own features (extrusions and the like) replayed through the
-// kernel in one tree with the plug-in features, and the geometry of
-// construction planes.
+// kernel in one tree with the plug-in features, the geometry of
+// construction planes, and split lines by curves and face outlines.
 #include <cmath>
+#include <functional>
 #include <map>
+#include <numbers>
 
 #include "HostFixture.h"
 
@@ -57,25 +59,31 @@ class Features3DTest : public HostTest {
     u->Update();
     return u;
   }
-  /// A sketch on XOY holding the rectangle.
-  IModelObjectPtr Rectangle(double x1, double y1, double x2, double y2) {
+  /// A sketch on XOY holding what `draw` draws into its view.
+  IModelObjectPtr Sketch(const std::function<void(IDrawingContainer&)>& draw) {
     ISketchPtr s(Model()->GetSketchs()->Add());
     s->SetPlane(Model()->GetDefaultObject(o3d_planeXOY).Get());
-    IZelmarDocument2DPtr d = s->BeginEdit(false);
-    IDrawingDocumentPtr drawing(d);
+    IDrawingDocumentPtr drawing(s->BeginEdit(false));
     IDrawingContainerPtr box(drawing->GetViewsAndLayersManager()->GetViews()->GetActiveView());
-    const double p[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-    for (int i = 0; i < 4; ++i) {
-      ILineSegmentPtr l = box->GetLineSegments()->Add();
-      l->SetX1(p[i][0]);
-      l->SetY1(p[i][1]);
-      l->SetX2(p[(i + 1) % 4][0]);
-      l->SetY2(p[(i + 1) % 4][1]);
-      l->SetStyle(1);
-      l->Update();
-    }
+    draw(*box);
     s->EndEdit();
     return IModelObjectPtr(s);
+  }
+  static void Line(IDrawingContainer& box, double x1, double y1, double x2, double y2) {
+    ILineSegmentPtr l = box.GetLineSegments()->Add();
+    l->SetX1(x1);
+    l->SetY1(y1);
+    l->SetX2(x2);
+    l->SetY2(y2);
+    l->SetStyle(1);
+    l->Update();
+  }
+  /// A sketch on XOY holding the rectangle.
+  IModelObjectPtr Rectangle(double x1, double y1, double x2, double y2) {
+    return Sketch([&](IDrawingContainer& box) {
+      const double p[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+      for (int i = 0; i < 4; ++i) Line(box, p[i][0], p[i][1], p[(i + 1) % 4][0], p[(i + 1) % 4][1]);
+    });
   }
   /// A cut through everything by the sketch.
   IModelObjectPtr Cut(const IModelObjectPtr& sketch) {
@@ -86,6 +94,50 @@ class Features3DTest : public HostTest {
     e->SetSideParam(false, 1, 1, 0, false, nullptr);
     IModelObjectPtr(e)->Update();
     return IModelObjectPtr(e);
+  }
+  /// A sketch on XOY holding a circle.
+  IModelObjectPtr Circle(double xc, double yc, double r) {
+    return Sketch([&](IDrawingContainer& box) {
+      ICirclePtr c = box.GetCircles()->Add();
+      c->SetXc(xc);
+      c->SetYc(yc);
+      c->SetRadius(r);
+      c->SetStyle(1);
+      c->Update();
+    });
+  }
+  /// A boss extruded by `depth` along the sketch's normal.
+  IModelObjectPtr Boss(const IModelObjectPtr& sketch, double depth) {
+    IExtrusionPtr e(Model()->GetExtrusions()->Add(o3d_bossExtrusion));
+    e->SetProfiles({sketch});
+    e->SetDirectionType(0);
+    e->SetDepth(true, depth);
+    IModelObjectPtr(e)->Update();
+    return IModelObjectPtr(e);
+  }
+  /// The faces of the part's first body, and the one lying flat at height z.
+  std::vector<IFacePtr> Faces() { return IFeaturePtr(part)->GetBodies()[0]->GetFaces(); }
+  IModelObjectPtr FaceAtZ(double z) {
+    for (const IFacePtr& f : Faces()) {
+      double x1, y1, z1, x2, y2, z2;
+      f->GetSurface()->GetGabarit(x1, y1, z1, x2, y2, z2);
+      if (std::fabs(z1 - z) < 1e-6 && std::fabs(z2 - z) < 1e-6) return IModelObjectPtr(f);
+    }
+    return nullptr;
+  }
+  /// A split line of the faces by the cutting objects, updated; and the
+  /// reason its last replay gave.
+  IFeaturePtr Split(const TVOfMO& faces, const TVOfMO& cut) {
+    ISplitLinePtr l(IAuxiliaryGeomContainerPtr(part)->GetSplitLines()->Add());
+    l->SetDirection(2);
+    l->SetCutObjects(cut);
+    l->SetFaces(faces);
+    IModelObjectPtr(l)->Update();
+    return IFeaturePtr(l);
+  }
+  std::string LastReplay() {
+    auto e = host.GetJournal().Last("Host", "ReplayFeature");
+    return e ? e->Result : std::string();
   }
   double Volume() {
     double v = 0;
@@ -153,4 +205,138 @@ TEST_F(Features3DTest, PlanesFollowTheirInputs) {
   // A closed document's planes answer no surface.
   doc->Close(false);
   EXPECT_FALSE(IPlane3DPtr(off)->GetSurface());
+}
+
+TEST_F(Features3DTest, SplitLineCutsByCurvesLyingOnItsFaces) {
+  // A 10 x 20 x 10 block; its top face split by a 3D segment across it.
+  Boss(Rectangle(0, 0, 10, 20), 10);
+  ASSERT_EQ(Faces().size(), 6u);
+  IAuxiliaryGeomContainerPtr aux(part);
+  ILineSegment3DPtr across = aux->GetLineSegments3D()->Add();
+  across->SetPoint(true, 4, -1, 10);
+  across->SetPoint(false, 4, 21, 10);
+  IFeaturePtr first = Split({FaceAtZ(10)}, {IModelObjectPtr(across)});
+  EXPECT_EQ(first->GetValid(), 1) << LastReplay();
+  EXPECT_EQ(Faces().size(), 7u);
+  EXPECT_NEAR(Volume(), 2000, 1e-6);
+  // A segment between two 3D points splits the bottom face; the split
+  // lines replay in turn.
+  IPoint3DPtr ends[2] = {Model()->GetPoints3D()->Add(), Model()->GetPoints3D()->Add()};
+  for (int i = 0; i < 2; ++i) {
+    ends[i]->SetX(-1 + 12 * i);
+    ends[i]->SetY(5);
+    ends[i]->SetZ(0);
+  }
+  ILineSegment3DPtr between = aux->GetLineSegments3D()->Add();
+  between->SetPointObject(true, IModelObjectPtr(ends[0]).Get());
+  between->SetPointObject(false, IModelObjectPtr(ends[1]).Get());
+  EXPECT_EQ(Split({FaceAtZ(0)}, {IModelObjectPtr(between)})->GetValid(), 1) << LastReplay();
+  EXPECT_EQ(Faces().size(), 8u);
+  // An edge of another body: a surface standing across the block, its
+  // foot at x = 7 on the bottom splits both pieces of the bottom face. The
+  // surface is made again at each replay; the edge is found by its place.
+  IModelObjectPtr wall = Sketch([](IDrawingContainer& box) { Line(box, 7, -5, 7, 25); });
+  IExtrusionPtr sheet(ISurfaceContainerPtr(part)->GetExtrusions()->Add(o3d_ExtrusionSurface));
+  sheet->SetProfiles({wall});
+  sheet->SetDirectionType(0);
+  sheet->SetDepth(true, 5);
+  ASSERT_TRUE(IModelObjectPtr(sheet)->Update());
+  ASSERT_EQ(IFeaturePtr(part)->GetBodies().size(), 2u);
+  IModelObjectPtr foot;
+  for (const IEdgePtr& e : IFeaturePtr(part)->GetBodies()[1]->GetEdges()) {
+    double x1, y1, z1, x2, y2, z2;
+    e->GetCurve()->GetGabarit(x1, y1, z1, x2, y2, z2);
+    if (std::fabs(z1) < 1e-6 && std::fabs(z2) < 1e-6) foot = IModelObjectPtr(e);
+  }
+  ASSERT_TRUE(foot);
+  TVOfMO bottoms;
+  for (const IFacePtr& f : Faces()) {
+    double x1, y1, z1, x2, y2, z2;
+    f->GetSurface()->GetGabarit(x1, y1, z1, x2, y2, z2);
+    if (std::fabs(z1) < 1e-6 && std::fabs(z2) < 1e-6) bottoms.push_back(IModelObjectPtr(f));
+  }
+  ASSERT_EQ(bottoms.size(), 2u);
+  EXPECT_EQ(Split(bottoms, {foot})->GetValid(), 1) << LastReplay();
+  EXPECT_EQ(Faces().size(), 10u);
+  EXPECT_NEAR(Volume(), 2000, 1e-6);
+  // Rebuilt from the start, every split line finds its objects again.
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+  EXPECT_EQ(Faces().size(), 10u);
+
+  // What cannot cut is named; the split line fails and changes nothing.
+  IPoint3DPtr point = Model()->GetPoints3D()->Add();
+  IFeaturePtr byPoint = Split({FaceAtZ(0)}, {IModelObjectPtr(across), IModelObjectPtr(point)});
+  EXPECT_EQ(byPoint->GetValid(), 0);
+  EXPECT_NE(LastReplay().find("cutting object 2 (a 3D point) is neither a plane nor a curve"), std::string::npos)
+      << LastReplay();
+  EXPECT_EQ(Faces().size(), 10u);
+  EXPECT_EQ(Split({FaceAtZ(0)}, {})->GetValid(), 0);
+  EXPECT_NE(LastReplay().find("no cutting object"), std::string::npos) << LastReplay();
+  ILineSegment3DPtr open = aux->GetLineSegments3D()->Add();
+  open->SetPoint(true, 1, 1, 0);
+  EXPECT_EQ(Split({FaceAtZ(0)}, {IModelObjectPtr(open)})->GetValid(), 0);
+  EXPECT_NE(LastReplay().find("cutting object 1 (a 3D segment) has no ends"), std::string::npos) << LastReplay();
+  EXPECT_EQ(Faces().size(), 10u);
+  EXPECT_NEAR(Volume(), 2000, 1e-6);
+}
+
+TEST_F(Features3DTest, SplitLineCutsACylinderByAHelixAndAnOutline) {
+  // A cylinder of radius 5 and height 10; a helix of one turn on its side
+  // runs from its seam at the bottom round to the seam at the top, so
+  // that the side falls in two.
+  Boss(Circle(0, 0, 5), 10);
+  ASSERT_EQ(Faces().size(), 3u);
+  IModelObjectPtr side;
+  for (const IFacePtr& f : Faces())
+    if (!f->IsPlanar()) side = IModelObjectPtr(f);
+  ISpiral3DPtr helix = IAuxiliaryGeomContainerPtr(part)->GetSpirals3D()->Add(o3d_cylindricSpiral);
+  helix->SetBasePlane(Model()->GetDefaultObject(o3d_planeXOY).Get());
+  helix->SetHeight(10);
+  helix->SetStep(10);
+  helix->SetBuildDir(true);
+  ICylindricSpiral3DPtr(helix)->SetDiameter(10);
+  // Not built yet: it has no curve to cut by.
+  EXPECT_EQ(Split({side}, {IModelObjectPtr(helix)})->GetValid(), 0);
+  EXPECT_NE(LastReplay().find("cutting object 1 (a spiral) is not built"), std::string::npos) << LastReplay();
+  ASSERT_TRUE(IModelObjectPtr(helix)->Update());
+  EXPECT_EQ(Split({side}, {IModelObjectPtr(helix)})->GetValid(), 1) << LastReplay();
+  EXPECT_EQ(Faces().size(), 4u);
+  EXPECT_NEAR(Volume(), std::numbers::pi * 250, 1e-3);
+
+  // An outline of the flat bottom has no curve: a split line by it cuts
+  // nothing and fails. Without a direction, or of a cone (a tapered
+  // extrusion of a circle), the outline cannot be worked out at all.
+  ICurveOutLinePtr outline(IAuxiliaryGeomContainerPtr(part)->GetCurveOutLines()->Add());
+  outline->SetFaces({FaceAtZ(0)});
+  outline->GetDirectionParameters()->SetCoefficients(1, 0, 0);
+  EXPECT_TRUE(IModelObjectPtr(outline)->Update());
+  EXPECT_TRUE(outline->GetCurves().empty());
+  EXPECT_EQ(Split({FaceAtZ(0)}, {IModelObjectPtr(outline)})->GetValid(), 0);
+  EXPECT_NE(LastReplay().find("nothing to split by"), std::string::npos) << LastReplay();
+  outline->GetDirectionParameters()->SetCoefficients(0, 0, 0);
+  EXPECT_FALSE(IModelObjectPtr(outline)->Update());
+  EXPECT_EQ(IFeaturePtr(outline)->GetValid(), 0);
+  EXPECT_NE(host.GetJournal().Last("IModelObject", "Update")->Result.find("no direction"), std::string::npos);
+
+  IExtrusionPtr cone(Model()->GetExtrusions()->Add(o3d_bossExtrusion));
+  cone->SetProfiles({Circle(50, 0, 5)});
+  cone->SetDirectionType(0);
+  cone->SetDepth(true, 4);
+  cone->SetSideParam(true, 0, 4, 10, false, nullptr);
+  ASSERT_TRUE(IModelObjectPtr(cone)->Update());
+  IModelObjectPtr slope;
+  for (const IBodyPtr& b : IFeaturePtr(part)->GetBodies())
+    for (const IFacePtr& f : b->GetFaces()) {
+      double x1, y1, z1, x2, y2, z2;
+      f->GetSurface()->GetGabarit(x1, y1, z1, x2, y2, z2);
+      if (!f->IsPlanar() && x1 > 40) slope = IModelObjectPtr(f);
+    }
+  ASSERT_TRUE(slope);
+  outline->SetFaces({slope});
+  outline->GetDirectionParameters()->SetCoefficients(1, 0, 0);
+  EXPECT_FALSE(IModelObjectPtr(outline)->Update());
+  const std::string refused = host.GetJournal().Last("IModelObject", "Update")->Result;
+  EXPECT_NE(refused.find("face 1 of the outline is neither flat nor cylindrical"), std::string::npos) << refused;
+  EXPECT_EQ(Split({slope}, {IModelObjectPtr(outline)})->GetValid(), 0);
+  EXPECT_NE(LastReplay().find("cutting object 1 (a face outline): face 1"), std::string::npos) << LastReplay();
 }

@@ -479,6 +479,96 @@ TEST_F(ModelerApiFeatureTest, SplitFaceBySketch)
   EXPECT_TRUE(R().IDoc2D);
 }
 
+TEST_F(ModelerApiFeatureTest, SplitFaceOutLineSplitsACylinderAlongItsSilhouettes)
+{
+  // A cylinder of radius 5 and height 10 about Z: two caps and the side.
+  MA.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+  MA.drCircle(0, 0, 5, 1);
+  Real depth = 10, taper = 0;
+  MA.drBaseExtrusion(dtNormal, etBlind, depth, taper);
+  auto faces = [&] { return zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces().size(); };
+  ASSERT_EQ(faces(), 3u);
+  auto side = [&] {
+    for (const auto& f : zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces())
+      if (!f->IsPlanar())
+        return IModelObjectPtr(f);
+    return IModelObjectPtr();
+  };
+  ASSERT_TRUE(side());
+  // Seen along X the side turns away along y = ±5; split there it falls in
+  // three: the two lines and the seam the side already has on +X.
+  MA.drSplitFaceOutLine(side(), TVector3D(1, 0, 0));
+  zrapi::ICurveOutLinePtr outline(zrapi::IAuxiliaryGeomContainerPtr(R().Part)->GetCurveOutLines()->GetItem(0));
+  ASSERT_TRUE(outline);
+  ASSERT_TRUE(R().Obj3D);
+  EXPECT_EQ(R().Obj3D->GetModelObjectType(), zrapi::o3d_splitLine);
+  EXPECT_EQ(zrapi::IFeaturePtr(R().Obj3D)->GetValid(), 1);
+  EXPECT_EQ(faces(), 5u);
+  EXPECT_NEAR(Volume(), M_PI * 250, 1e-3);
+  // The outline's curves as they stand: the first piece of the side now
+  // lies between two of the lines, one of them at y = +5 or y = -5.
+  std::vector<double> ys;
+  for (const zrapi::IMathCurve3DPtr& c : zrapi::ICurveOutLinePtr(outline)->GetCurves()) {
+    double x1, y1, z1, x2, y2, z2;
+    c->GetGabarit(x1, y1, z1, x2, y2, z2);
+    EXPECT_TRUE(c->IsLineSeg());
+    EXPECT_NEAR(c->GetLength(1), 10, 1e-6);
+    ys.push_back(y1);
+  }
+  ASSERT_FALSE(ys.empty());
+  for (double y : ys)
+    EXPECT_NEAR(std::fabs(y), 5, 1e-6);
+
+  // Saved and opened again, the replay works the outline out anew.
+  const std::wstring path = InProjects("outline.m3d");
+  ASSERT_TRUE(doc->SaveAs(path));
+  doc->Close(false);
+  R().Release();
+  auto splits = [&] {
+    std::size_t n = 0;
+    for (const auto& e : J().Find("Host", "ReplayFeature"))
+      n += e.Values.at(0) == "31" && e.Result == "built";
+    return n;
+  };
+  const std::size_t before = splits();
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(path, true, false);
+  ASSERT_TRUE(again) << zrapi::ToUtf8(app.GetZelmarError()->GetErrorText());
+  R().Part = Top(again);
+  EXPECT_EQ(splits(), before + 1);
+  EXPECT_EQ(faces(), 5u);
+  EXPECT_NEAR(Volume(), M_PI * 250, 1e-3);
+  zrapi::IFeaturePtr line(zrapi::IAuxiliaryGeomContainerPtr(R().Part)->GetSplitLines()->GetItem(0));
+  EXPECT_EQ(line->GetValid(), 1);
+  again->Close(false);
+}
+
+TEST_F(ModelerApiFeatureTest, SplitFaceOutLineAlongTheSeamAddsOneFace)
+{
+  MA.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+  MA.drCircle(0, 0, 5, 1);
+  Real depth = 10, taper = 0;
+  MA.drBaseExtrusion(dtNormal, etBlind, depth, taper);
+  IModelObjectPtr side;
+  for (const auto& f : zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces())
+    if (!f->IsPlanar())
+      side = IModelObjectPtr(f);
+  // Seen along Y the side turns away along x = ±5: on +X lies its seam,
+  // so only the line on -X adds an edge.
+  MA.drSplitFaceOutLine(side, TVector3D(0, 1, 0));
+  EXPECT_EQ(zrapi::IFeaturePtr(R().Obj3D)->GetValid(), 1);
+  EXPECT_EQ(zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces().size(), 4u);
+  EXPECT_NEAR(Volume(), M_PI * 250, 1e-3);
+  // A flat face has no outline: the split line cuts nothing and says so.
+  MA.drSplitFaceOutLine(FacesAt(10)[0], TVector3D(1, 0, 0));
+  ASSERT_TRUE(R().Obj3D);
+  EXPECT_EQ(zrapi::IFeaturePtr(R().Obj3D)->GetValid(), 0);
+  EXPECT_EQ(zrapi::IFeaturePtr(R().Part)->GetBodies()[0]->GetFaces().size(), 4u);
+  // Along the axis the side has no outline either.
+  MA.drCurveOutLine({side}, TVector3D(0, 0, 1));
+  ASSERT_TRUE(R().Obj3D);
+  EXPECT_TRUE(zrapi::ICurveOutLinePtr(R().Obj3D)->GetCurves().empty());
+}
+
 TEST_F(ModelerApiFeatureTest, SavedPartOpensToTheSameBodies)
 {
   // A block with a cut, a rotation excluded, and a face of the block split:
