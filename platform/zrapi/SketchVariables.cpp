@@ -1,7 +1,8 @@
 // The variables of a sketch: the names the dimensions of its 2D document are
-// tied to by dimension-with-variable constraints. The sketch keeps one
-// object for each tie; the name, expression and exposed setting live in the
-// tie, so the sketch's document saves them.
+// tied to by dimension-with-variable constraints, one for each dimension
+// (the name of its last tie). The sketch keeps one object for each tie; the
+// name, expression and exposed setting live in the tie, so the sketch's
+// document saves them.
 #include <algorithm>
 #include <cmath>
 
@@ -17,12 +18,15 @@ std::vector<SketchVariableObject*> SketchObject::Variables() {
   if (d)
     for (Object2D* o : d->Contents2D().AllObjects()) {
       if (o->Deleted() || !IsDimensionType(o->Type())) continue;
-      for (const Ref<ConstraintObject>& c : o->constraints_) {
-        if (c->type_ != zrCDimWithVariable || c->variable_.empty()) continue;
-        auto it = std::find_if(variables_.begin(), variables_.end(),
-                               [&](const Ref<SketchVariableObject>& v) { return v->Tie() == c.Get(); });
-        kept.push_back(it != variables_.end() ? *it : Make<SketchVariableObject>(HostPtr(), this, o, c.Get()));
-      }
+      // A dimension has one variable: the one its last tie names.
+      auto tie = std::find_if(o->constraints_.rbegin(), o->constraints_.rend(), [](const Ref<ConstraintObject>& c) {
+        return c->type_ == zrCDimWithVariable && !c->variable_.empty();
+      });
+      if (tie == o->constraints_.rend()) continue;
+      ConstraintObject* c = tie->Get();
+      auto it = std::find_if(variables_.begin(), variables_.end(),
+                             [c](const Ref<SketchVariableObject>& v) { return v->Tie() == c; });
+      kept.push_back(it != variables_.end() ? *it : Make<SketchVariableObject>(HostPtr(), this, o, c));
     }
   // The variables of ties that are gone are cut off from the sketch.
   for (const Ref<SketchVariableObject>& v : variables_)

@@ -106,7 +106,8 @@ class SketchVariableObject;
 /// A sketch of a part lying on a construction plane or a planar face. Its
 /// curves are the drawing objects of its own 2D document; its variables are
 /// the names its dimensions are tied to there (the dimension-with-variable
-/// constraints).
+/// constraints; a dimension tied more than once has the variable of its
+/// last tie).
 class SketchObject final : public Object<ISketch, IModelObject, IFeature>, public ModelItem {
  public:
   /// `keep`: the sketch keeps its part alive (a sketch of the session);
@@ -156,8 +157,8 @@ class SketchObject final : public Object<ISketch, IModelObject, IFeature>, publi
   void SetOn(IModelObjectPtr on) { on_ = std::move(on); }
   void Detach();
   /// The variables of the sketch in the document's order, one for each
-  /// constraint that ties a dimension of its document to a variable name.
-  /// The same constraint gives the same object every time.
+  /// dimension of its document tied to a variable name. The same tie gives
+  /// the same object every time.
   std::vector<SketchVariableObject*> Variables();
 
  private:
