@@ -11,6 +11,8 @@
 //             do not know, so later versions can add blocks.
 //     "DOCS"  display settings (4 x u8), next object number (u32), toolbar set
 //     "PART"  the top part and its subtree (3D documents)
+//     "VEXP"  the numbers of the parts' exposed variables (absent when none
+//             is exposed)
 //     "STOR"  the user-data storages of the document and of its objects
 //     "DR2D"  the contents of a 2D document and the attributes (Drawing2D.cpp)
 //     "SPEC"  the specification descriptions and their objects (Specification.cpp)
@@ -149,6 +151,13 @@ std::wstring StoredFile(const std::wstring& file, const std::filesystem::path& f
   return WidePath(rel);
 }
 
+/// The numbers of the exposed variables of `p` and its components.
+void ExposedVariables(const PartObject& p, std::vector<std::uint32_t>& out) {
+  for (const auto& v : p.Variables())
+    if (v->D().Exposed) out.push_back(v->Local());
+  for (const auto& c : p.Components()) ExposedVariables(*c, out);
+}
+
 }  // namespace
 
 void BodyObject::Write(Writer& w) const {
@@ -275,6 +284,14 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
     at = w.Begin(Tag("PART"));
     top_->Write(w);
     w.End(at);
+    std::vector<std::uint32_t> exposed;
+    ExposedVariables(*top_, exposed);
+    if (!exposed.empty()) {
+      at = w.Begin(Tag("VEXP"));
+      w.U32(static_cast<std::uint32_t>(exposed.size()));
+      for (std::uint32_t l : exposed) w.U32(l);
+      w.End(at);
+    }
   }
   at = w.Begin(Tag("STOR"));
   std::vector<std::pair<std::uint32_t, StoragesObject*>> owners;
@@ -435,6 +452,7 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
   std::uint32_t next = 1;
   std::optional<Reader> operations;  // read once the parts are in place
   std::optional<Reader> hostFeatures;
+  std::optional<Reader> exposed;  // read once the parts are in place
   while (r.Left()) {
     std::uint32_t tag = r.U32();
     std::uint64_t len = r.U64();
@@ -494,6 +512,9 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
     } else if (tag == Tag("HFTR")) {
       if (hostFeatures) b.Fail("a second block of sketches and features");
       hostFeatures = b;
+    } else if (tag == Tag("VEXP")) {
+      if (exposed) b.Fail("a second block of exposed variables");
+      exposed = b;
     }
     // Blocks of later versions are skipped.
   }
@@ -501,6 +522,15 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
   if (operations) ReadOperations(*this, *operations);
   if (!haveDocs) r.Fail("the document block is missing");
   if (Is3D(type_) && !top_) r.Fail("the 3D document holds no part");
+  if (exposed) {
+    std::uint32_t n = exposed->Count(4, "exposed variables");
+    for (std::uint32_t i = 0; i < n; ++i) {
+      std::uint32_t local = exposed->U32();
+      auto* v = dynamic_cast<VariableObject*>(ByLocal(local));
+      if (!v) exposed->Fail("exposed variable " + std::to_string(local) + " is not a variable of the document");
+      v->D().Exposed = true;
+    }
+  }
 
   std::set<std::uint32_t> seen;
   if (top_) CollectLocals(*top_, seen, r);

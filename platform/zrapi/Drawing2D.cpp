@@ -1438,6 +1438,17 @@ void Contents2DObject::Write(Writer& w) const {
     }
   }
   WriteSheets(w, views, index);
+  // The exposed variables of dimensions (files before them end here): the
+  // object's index and the constraint's.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> exposed;
+  for (std::uint32_t i = 0; i < all.size(); ++i)
+    for (std::uint32_t k = 0; k < all[i]->constraints_.size(); ++k)
+      if (all[i]->constraints_[k]->exposed_) exposed.emplace_back(i, k);
+  w.U32(static_cast<std::uint32_t>(exposed.size()));
+  for (auto [i, k] : exposed) {
+    w.U32(i);
+    w.U32(k);
+  }
 }
 
 void Contents2DObject::Read(Reader& r) {
@@ -1593,6 +1604,16 @@ void Contents2DObject::Read(Reader& r) {
   }
   // Files written before sheets were kept end here.
   if (r.Left()) ReadSheets(r, views, all);
+  // Files written before exposed variables were kept end here.
+  if (r.Left()) {
+    std::uint32_t ne = r.Count(8, "exposed variables");
+    for (std::uint32_t k = 0; k < ne; ++k) {
+      std::uint32_t i = r.U32(), c = r.U32();
+      if (i >= all.size() || c >= all[i]->constraints_.size())
+        r.Fail("an exposed variable of a constraint that is not there");
+      all[i]->constraints_[c]->exposed_ = true;
+    }
+  }
   if (Is2D(doc_->Type()) && (!View(0) || !active_)) r.Fail("the system view or the active view is missing");
 }
 

@@ -112,6 +112,8 @@ class ConstraintObject final : public Object<IParametricConstraint> {
   std::wstring expression_, variable_;
   TVOfKAO partners_;
   bool created_ = false;
+  /// The exposed setting of the variable a dimension is tied to.
+  bool exposed_ = false;
   Object2D* owner_;
 };
 

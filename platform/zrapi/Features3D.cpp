@@ -1012,21 +1012,29 @@ TVOfMO SketchObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) {
   std::size_t e = Rec(IFeature::Name, "GetSubObjects", {JournalNumber(static_cast<int>(types.size()))});
   TVOfMO r;
   DocumentObject* d = doc_ && OwnerDocument() ? doc_.Get() : nullptr;
-  if (!d || std::find(types.begin(), types.end(), o3d_unknown) == types.end()) return r;
-  for (Object2D* o : d->Contents2D().AllObjects())
-    if (!o->Deleted()) {
-      Ref<SketchItemObject> item = Make<SketchItemObject>(HostPtr(), this, o);
-      r.push_back(IModelObjectPtr(static_cast<IModelObject*>(item.Get())));
-    }
+  auto wants = [&types](zrObj3dTypeEnum t) {
+    return std::find(types.begin(), types.end(), t) != types.end();
+  };
+  if (!d) return r;
+  if (wants(o3d_unknown))
+    for (Object2D* o : d->Contents2D().AllObjects())
+      if (!o->Deleted()) {
+        Ref<SketchItemObject> item = Make<SketchItemObject>(HostPtr(), this, o);
+        r.push_back(IModelObjectPtr(static_cast<IModelObject*>(item.Get())));
+      }
+  if (wants(o3d_unknown) || wants(o3d_variable))
+    for (SketchVariableObject* v : Variables()) r.push_back(IModelObjectPtr(static_cast<IModelObject*>(v)));
   Result(e, std::to_string(r.size()) + " objects");
   return r;
 }
 
 SketchObject::~SketchObject() {
+  DetachVariables();
   if (doc_) doc_->Detach();
 }
 
 void SketchObject::Detach() {
+  DetachVariables();
   if (doc_) doc_->Detach();
   doc_.Reset();
   on_ = nullptr;

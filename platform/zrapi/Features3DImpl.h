@@ -134,10 +134,10 @@ class HostFeatureObject;
 
 /// A variable of a feature: "Расстояние 1" and "Расстояние 2", the depths
 /// of an extrusion's sides.
-class FeatureVariableObject final : public Object<IVariable> {
+class FeatureVariableObject final : public KeptVariable<> {
  public:
   FeatureVariableObject(std::shared_ptr<HostState> host, HostFeatureObject* f, bool forward)
-      : Object(std::move(host)), feature_(f), forward_(forward) {}
+      : KeptVariable(std::move(host)), feature_(f), forward_(forward) {}
   std::wstring GetName() override;
   double GetValue() override;
   void SetValue(double value) override;

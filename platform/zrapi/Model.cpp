@@ -626,6 +626,17 @@ std::wstring VariableObject::GetLinkName() {
   return d_.LinkName;
 }
 
+bool VariableObject::GetExposed() {
+  Rec(Kind, "GetExposed");
+  return d_.Exposed;
+}
+
+void VariableObject::SetExposed(bool exposed) {
+  if (!Live(Rec(Kind, "SetExposed", {JournalBool(exposed)})) || exposed == d_.Exposed) return;
+  d_.Exposed = exposed;
+  part_->Doc()->Touch();
+}
+
 zrObj3dTypeEnum VariableObject::GetModelObjectType() {
   Rec(IModelObject::Name, "GetModelObjectType");
   return o3d_variable;

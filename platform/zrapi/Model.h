@@ -245,6 +245,12 @@ class IVariable : public IZrUnknown {
   virtual bool SetLink(const std::wstring& path, const std::wstring& name) = 0;
   virtual std::wstring GetLinkDocument() = 0;
   virtual std::wstring GetLinkName() = 0;
+  /// The variable is exposed: offered as a parameter of its part, to be set
+  /// from outside it (off until set). Kept with the variable: a part's
+  /// variables and a sketch's keep it in the document's file, the others
+  /// while they last.
+  virtual bool GetExposed() = 0;
+  virtual void SetExposed(bool exposed) = 0;
 };
 
 /// A placement: origin and the directions of the X and Y axes (Z follows).

@@ -152,9 +152,9 @@ class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DCon
 class MateObject;
 
 /// The distance of a mate.
-class MateVariableObject final : public Object<IVariable> {
+class MateVariableObject final : public KeptVariable<> {
  public:
-  MateVariableObject(std::shared_ptr<HostState> host, MateObject* mate) : Object(std::move(host)), mate_(mate) {}
+  MateVariableObject(std::shared_ptr<HostState> host, MateObject* mate) : KeptVariable(std::move(host)), mate_(mate) {}
   std::wstring GetName() override;
   double GetValue() override;
   void SetValue(double value) override;

@@ -195,6 +195,27 @@ class PartsObject final : public Object<IParts> {
   PartObject* owner_;
 };
 
+/// A variable that keeps its exposed setting itself while it lasts: the
+/// variables of a feature, a 3D point or a mate (their owners are saved
+/// without them). A closed document's variable refuses the change.
+template <class... Is>
+class KeptVariable : public Object<IVariable, Is...> {
+ public:
+  using Object<IVariable, Is...>::Object;
+  bool GetExposed() override {
+    this->Rec(IVariable::Name, "GetExposed");
+    return exposed_;
+  }
+  void SetExposed(bool exposed) override {
+    std::size_t e = this->Rec(IVariable::Name, "SetExposed", {JournalBool(exposed)});
+    if (this->OwnerDocument()) exposed_ = exposed;
+    else this->Result(e, "closed");
+  }
+
+ private:
+  bool exposed_ = false;
+};
+
 class VariableObject final : public Object<IVariable, IModelObject>, public ModelItem {
  public:
   VariableObject(std::shared_ptr<HostState> host, PartObject* part) : Object(std::move(host)), part_(part) {}
@@ -209,6 +230,8 @@ class VariableObject final : public Object<IVariable, IModelObject>, public Mode
   bool SetLink(const std::wstring& path, const std::wstring& name) override;
   std::wstring GetLinkDocument() override;
   std::wstring GetLinkName() override;
+  bool GetExposed() override;
+  void SetExposed(bool exposed) override;
   // IModelObject
   zrObj3dTypeEnum GetModelObjectType() override;
   void SetName(const std::wstring& name) override;
@@ -220,6 +243,7 @@ class VariableObject final : public Object<IVariable, IModelObject>, public Mode
   struct Data {
     std::wstring Name, Expression, Note, LinkDocument, LinkName;
     double Value = 0;
+    bool Exposed = false;
   };
   Data& D() { return d_; }
   const Data& D() const { return d_; }

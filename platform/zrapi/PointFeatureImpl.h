@@ -14,10 +14,10 @@ class PointFeatureObject;
 
 /// A variable of a 3D point: one of the point's values by its index
 /// (`PointFeatureObject::kValues`).
-class PointVariableObject final : public Object<IVariable> {
+class PointVariableObject final : public KeptVariable<> {
  public:
   PointVariableObject(std::shared_ptr<HostState> host, PointFeatureObject* feature, int index, std::wstring name)
-      : Object(std::move(host)), feature_(feature), index_(index), name_(std::move(name)) {}
+      : KeptVariable(std::move(host)), feature_(feature), index_(index), name_(std::move(name)) {}
   std::wstring GetName() override;
   double GetValue() override;
   void SetValue(double value) override;

@@ -99,8 +99,15 @@ class PlaneObject final : public Object<IPlane3D, IModelObject> {
   std::wstring name_;
 };
 
+class ConstraintObject;
+class Object2D;
+class SketchVariableObject;
+
 /// A sketch of a part lying on a construction plane or a planar face. Its
-/// curves are the drawing objects of its own 2D document.
+/// curves are the drawing objects of its own 2D document; its variables are
+/// the names its dimensions are tied to there (the dimension-with-variable
+/// constraints; a dimension tied more than once has the variable of its
+/// last tie).
 class SketchObject final : public Object<ISketch, IModelObject, IFeature>, public ModelItem {
  public:
   /// `keep`: the sketch keeps its part alive (a sketch of the session);
@@ -122,14 +129,17 @@ class SketchObject final : public Object<ISketch, IModelObject, IFeature>, publi
   void SetName(const std::wstring& name) override;
   bool Update() override;
   IPartPtr GetParentPart() override;
-  // IFeature: its items are the curves and other objects of its document.
+  // IFeature: its items are the curves and other objects of its document,
+  // then its variables.
   TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
   std::vector<IBodyPtr> GetBodies() override { return {}; }
   bool GetExcluded() override { return false; }
   void SetExcluded(bool) override {}
   int GetValid() override { return 1; }
-  std::vector<IVariablePtr> GetVariables(bool, bool) override { return {}; }
-  IVariablePtr GetVariable(bool, bool, const std::wstring&) override { return nullptr; }
+  /// The sketch's variables; none with `onlyExternal` (they are never
+  /// linked to another document).
+  std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
+  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
   bool Delete() override { return false; }
   bool GetRolledBack() override { return false; }
   DocumentObject* OwnerDocument() override { return part_ ? part_->OwnerDocument() : nullptr; }
@@ -146,8 +156,13 @@ class SketchObject final : public Object<ISketch, IModelObject, IFeature>, publi
   const std::wstring& NameValue() const { return name_; }
   void SetOn(IModelObjectPtr on) { on_ = std::move(on); }
   void Detach();
+  /// The variables of the sketch in the document's order, one for each
+  /// dimension of its document tied to a variable name. The same tie gives
+  /// the same object every time.
+  std::vector<SketchVariableObject*> Variables();
 
  private:
+  void DetachVariables();
   Ref<PartObject> keep_;
   PartObject* part_;
   IModelObjectPtr on_;
@@ -155,6 +170,56 @@ class SketchObject final : public Object<ISketch, IModelObject, IFeature>, publi
   double angle_ = 0;
   bool editing_ = false;
   Ref<DocumentObject> doc_;
+  std::vector<Ref<SketchVariableObject>> variables_;
+};
+
+/// A variable of a sketch: the name a dimension of the sketch's document is
+/// tied to. Its value is the value of its expression when that can be
+/// worked out from numbers and the sketch's other variables, else the value
+/// the dimension shows; the name, expression and exposed setting are those
+/// of the tie, so they are saved with the sketch's document.
+class SketchVariableObject final : public Object<IVariable, IModelObject> {
+ public:
+  SketchVariableObject(std::shared_ptr<HostState> host, SketchObject* sketch, Object2D* dimension,
+                       ConstraintObject* tie);
+  ~SketchVariableObject() override;
+  // IVariable
+  std::wstring GetName() override;
+  double GetValue() override;
+  void SetValue(double value) override;
+  std::wstring GetExpression() override;
+  /// Sets the expression; false when it is neither a number nor worked out
+  /// from numbers and the sketch's other variables.
+  bool SetExpression(const std::wstring& expression) override;
+  /// A sketch variable has no note and no link: setting them is refused.
+  std::wstring GetNote() override;
+  void SetNote(const std::wstring& note) override;
+  bool SetLink(const std::wstring& path, const std::wstring& name) override;
+  std::wstring GetLinkDocument() override;
+  std::wstring GetLinkName() override;
+  bool GetExposed() override;
+  void SetExposed(bool exposed) override;
+  // IModelObject
+  zrObj3dTypeEnum GetModelObjectType() override;
+  /// Renames the tie; refused for an empty name or one another variable of
+  /// the sketch has.
+  void SetName(const std::wstring& name) override;
+  bool Update() override;
+  IPartPtr GetParentPart() override;
+
+  DocumentObject* OwnerDocument() override;
+  ConstraintObject* Tie() const { return tie_.Get(); }
+  void Detach() { sketch_ = nullptr; }
+  /// The value (`depth` guards cycles through other variables' expressions).
+  double Evaluate(int depth) const;
+
+ private:
+  bool Live(std::size_t entry);
+  /// The values of the sketch's other variables, by name, for an expression.
+  std::function<std::optional<double>(const std::wstring&)> Names(int depth) const;
+  SketchObject* sketch_;  ///< not counted: the sketch holds its variables
+  Ref<Object2D> dimension_;
+  Ref<ConstraintObject> tie_;
 };
 
 /// The feature of the model tree that made `body`; null for a body of the

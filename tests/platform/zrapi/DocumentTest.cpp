@@ -1,11 +1,14 @@
 // Documents: creation, the active document, save, close and open, the file
 // format's defences, paths, components and the 2D matrix stack.
 #include "HostFixture.h"
+#include "platform/zrapi/FileFormat.h"
 
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -179,6 +182,28 @@ TEST_F(HostTest, DamagedFilesAreRefusedWithAReason) {
   }
   EXPECT_EQ(app.GetDocuments()->GetCount(), 0);
   EXPECT_TRUE(app.GetDocuments()->Open(path, true, false));  // the good file is untouched
+}
+
+TEST_F(HostTest, ExposedVariableThatIsNotThereIsRefused) {
+  IZelmarDocumentPtr doc = NewPart();
+  Top(doc)->AddVariable(L"T", L"", 5)->SetExposed(true);
+  ASSERT_TRUE(doc->SaveAs(InProjects("exposed.m3d")));
+  doc->Close(false);
+  std::filesystem::path file = Projects() / "exposed.m3d";
+  std::vector<std::uint8_t> bytes(std::filesystem::file_size(file));
+  std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+  // The block's one number (after its tag, length and count) names the part.
+  const std::array<std::uint8_t, 4> tag{'V', 'E', 'X', 'P'};
+  auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+  ASSERT_NE(at, bytes.end());
+  const std::size_t local = (at - bytes.begin()) + 4 + 8 + 4;
+  bytes[local] = 1;
+  const std::uint32_t crc = detail::Crc32(bytes.data() + 28, bytes.size() - 28);
+  std::memcpy(bytes.data() + 24, &crc, 4);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  EXPECT_FALSE(app.GetDocuments()->Open(InProjects("exposed.m3d"), true, false));
+  EXPECT_NE(ToUtf8(app.GetZelmarError()->GetErrorText()).find("exposed variable 1 is not a variable"), std::string::npos)
+      << ToUtf8(app.GetZelmarError()->GetErrorText());
 }
 
 TEST_F(HostTest, MissingFileIsReported) {

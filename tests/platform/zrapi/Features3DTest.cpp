@@ -1,6 +1,7 @@
 // A part's own features (extrusions and the like) replayed through the
 // kernel in one tree with the plug-in features, the geometry of
-// construction planes, and split lines by curves and face outlines.
+// construction planes, split lines by curves and face outlines, and the
+// variables of sketches.
 #include <cmath>
 #include <functional>
 #include <map>
@@ -339,4 +340,115 @@ TEST_F(Features3DTest, SplitLineCutsACylinderByAHelixAndAnOutline) {
   EXPECT_NE(refused.find("face 1 of the outline is neither flat nor cylindrical"), std::string::npos) << refused;
   EXPECT_EQ(Split({slope}, {IModelObjectPtr(outline)})->GetValid(), 0);
   EXPECT_NE(LastReplay().find("cutting object 1 (a face outline): face 1"), std::string::npos) << LastReplay();
+}
+
+TEST_F(Features3DTest, SketchVariablesAreTheNamesItsDimensionsAreTiedTo) {
+  ISketchPtr s(Model()->GetSketchs()->Add());
+  s->SetPlane(Model()->GetDefaultObject(o3d_planeXOY).Get());
+  ASSERT_TRUE(IModelObjectPtr(s)->Update());
+  IFeaturePtr sketch(s);
+  EXPECT_TRUE(sketch->GetSubObjects({o3d_variable}).empty());
+  IDrawingDocumentPtr drawing(s->BeginEdit(false));
+  ISymbols2DContainerPtr symbols(drawing->GetViewsAndLayersManager()->GetViews()->GetActiveView());
+  // A constraint of `type` naming `name` on `object`.
+  auto tie = [](const IDrawingObjectPtr& object, int type, const wchar_t* name) {
+    IParametricConstraintPtr c = object->NewConstraint();
+    c->SetConstraintType(type);
+    c->SetVariable(name);
+    EXPECT_TRUE(c->Create());
+  };
+  // A horizontal dimension of `length`.
+  auto dimension = [&](double length) {
+    ILineDimensionPtr l = symbols->GetLineDimensions()->Add();
+    l->SetX2(length);
+    l->SetOrientation(zrLinDHorizontal);
+    return IDrawingObjectPtr(l);
+  };
+  tie(dimension(40), zrCDimWithVariable, L"II7");
+  IDrawingObjectPtr height = dimension(25);
+  tie(height, zrCDimWithVariable, L"II5");
+  tie(height, zrCDimWithVariable, L"II8");       // tied again: its variable is the last tie's
+  tie(dimension(10), zrCFixedDim, L"");           // a fixed dimension ties no variable
+  tie(dimension(12), zrCDimWithVariable, L"");    // nor does a tie without a name
+  tie(IDrawingObjectPtr(IDrawingContainerPtr(symbols)->GetLineSegments()->Add()), zrCDimWithVariable,
+      L"II9");                                    // and a segment is no dimension
+
+  const TVOfMO objects = sketch->GetSubObjects({o3d_variable});
+  ASSERT_EQ(objects.size(), 2u);
+  IVariablePtr w(objects[0]), h(objects[1]);
+  EXPECT_EQ(objects[0]->GetModelObjectType(), o3d_variable);
+  EXPECT_EQ(w->GetName(), L"II7");
+  EXPECT_EQ(h->GetName(), L"II8");
+  EXPECT_EQ(w->GetValue(), 40);  // the dimension's value until an expression drives it
+  EXPECT_EQ(h->GetValue(), 25);
+  EXPECT_TRUE(IsSameObject(sketch->GetSubObjects({o3d_variable})[1], objects[1]));
+  EXPECT_EQ(sketch->GetSubObjects({o3d_unknown}).size(), 5u + 2u);  // four dimensions and the segment, two variables
+  EXPECT_EQ(sketch->GetVariables(false, false).size(), 2u);
+  EXPECT_TRUE(sketch->GetVariables(true, false).empty());  // none is linked to another document
+  EXPECT_TRUE(IsSameObject(sketch->GetVariable(false, false, L"II8"), h));
+  EXPECT_TRUE(IsSameObject(IModelObjectPtr(h)->GetParentPart(), part));
+
+  // Expressions over numbers and the sketch's other variables.
+  EXPECT_TRUE(h->SetExpression(L"II7 / 2"));
+  EXPECT_EQ(h->GetValue(), 20);
+  w->SetValue(44);
+  EXPECT_EQ(w->GetExpression(), L"44");
+  EXPECT_EQ(h->GetValue(), 22);
+  EXPECT_FALSE(h->SetExpression(L"H + 1"));  // no variable H in the sketch
+  EXPECT_EQ(h->GetExpression(), L"II7 / 2");
+  // The exposed setting; a sketch variable has no note, no link and a name
+  // of its own.
+  EXPECT_FALSE(w->GetExposed());
+  w->SetExposed(true);
+  EXPECT_TRUE(w->GetExposed());
+  EXPECT_FALSE(h->GetExposed());
+  EXPECT_EQ(host.GetJournal().Last("IVariable", "SetExposed")->Values, std::vector<std::string>{"true"});
+  EXPECT_FALSE(w->SetLink(L"other.m3d", L"L"));
+  w->SetNote(L"width");
+  EXPECT_EQ(w->GetNote(), L"");
+  IModelObjectPtr(h)->SetName(L"II7");
+  EXPECT_EQ(h->GetName(), L"II8");
+  IModelObjectPtr(h)->SetName(L"H");
+  EXPECT_EQ(h->GetName(), L"H");
+  EXPECT_EQ(h->GetExpression(), L"II7 / 2");
+  s->EndEdit();
+
+  // A part's variable keeps its setting too; both are saved. A 3D point's
+  // variables keep theirs while they last.
+  IVariablePtr thickness = part->AddVariable(L"T", L"", 5);
+  part->AddVariable(L"L", L"", 100);
+  thickness->SetExposed(true);
+  IFeaturePtr point = IModelObjectPtr(Model()->GetPoints3D()->Add())->GetParentFeature();
+  IVariablePtr x = point->GetVariables(false, false)[4];
+  x->SetExposed(true);
+  EXPECT_TRUE(point->GetVariables(false, false)[4]->GetExposed());
+  EXPECT_FALSE(point->GetVariables(false, false)[5]->GetExposed());
+  ASSERT_TRUE(doc->SaveAs(InProjects("sketchvars.m3d")));
+  ASSERT_TRUE(doc->Close(false));
+  x->SetExposed(false);  // its document is closed
+  EXPECT_TRUE(x->GetExposed());
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("sketchvars.m3d"), true, false);
+  ASSERT_TRUE(again);
+  IFeaturePtr top(Top(again));
+  EXPECT_TRUE(top->GetVariable(false, false, L"T")->GetExposed());
+  EXPECT_FALSE(top->GetVariable(false, false, L"L")->GetExposed());
+  IFeaturePtr read(IModelContainerPtr(Top(again))->GetSketchs()->GetItem(0));
+  const std::vector<IVariablePtr> vars = read->GetVariables(false, false);
+  ASSERT_EQ(vars.size(), 2u);
+  EXPECT_EQ(vars[0]->GetName(), L"II7");
+  EXPECT_TRUE(vars[0]->GetExposed());
+  EXPECT_EQ(vars[1]->GetName(), L"H");
+  EXPECT_FALSE(vars[1]->GetExposed());
+  EXPECT_EQ(vars[1]->GetValue(), 22);
+
+  // Deleting a dimension drops its variable; the old object is cut off.
+  IDrawingDocumentPtr edited(ISketchPtr(read)->BeginEdit(false));
+  ISymbols2DContainerPtr box(edited->GetViewsAndLayersManager()->GetViews()->GetActiveView());
+  ASSERT_TRUE(IDrawingObjectPtr(box->GetLineDimensions()->GetItem(0))->Delete());
+  ASSERT_EQ(read->GetVariables(false, false).size(), 1u);
+  EXPECT_EQ(read->GetVariables(false, false)[0]->GetName(), L"H");
+  EXPECT_EQ(vars[1]->GetValue(), 25);  // its expression names a variable no longer there
+  vars[0]->SetExposed(false);
+  EXPECT_EQ(host.GetJournal().Last("IVariable", "SetExposed")->Result, "closed");
+  EXPECT_TRUE(vars[0]->GetExposed());
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Service/Modeler/drModelerDim.h"
+#include "Service/ModelerApi/drZelmar.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
 
 using namespace drApi;
@@ -37,6 +38,42 @@ protected:
   {
     return R().DrawingContainer ? R().DrawingContainer->GetObjects(Type).size() : 0;
   }
+  /// The variables of the current sketch.
+  std::vector<IVariablePtr> SketchVariables()
+  {
+    std::vector<IVariablePtr> r;
+    for (const IModelObjectPtr& o : GetObjects(IModelObjectPtr(R().Sketch), zrapi::o3d_variable))
+      r.emplace_back(o);
+    return r;
+  }
+  /// The sketch's variables are exactly those its two size dimensions are
+  /// tied to, each exposed. Each dimension is tied twice (by drDimL in the
+  /// parametric mode, then by the rectangle); its variable is its last tie's.
+  void ExpectExposedSizeVariables()
+  {
+    std::vector<std::wstring> tied;
+    std::vector<Real> shown;
+    for (const IDrawingObjectPtr& d : R().DrawingContainer->GetObjects(zrapi::zrDrLDimension)) {
+      shown.push_back(zrapi::IDimension2DPtr(d)->GetValue());
+      std::vector<std::wstring> ties;
+      for (const auto& c : d->GetConstraints())
+        if (c->GetConstraintType() == zrapi::zrCDimWithVariable)
+          ties.push_back(c->GetVariable());
+      ASSERT_EQ(ties.size(), 2u);
+      tied.push_back(ties.back());
+    }
+    const std::vector<IVariablePtr> variables = SketchVariables();
+    ASSERT_EQ(tied.size(), 2u);
+    ASSERT_EQ(variables.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      ASSERT_TRUE(variables[i]);
+      EXPECT_EQ(variables[i]->GetName(), tied[i]);
+      EXPECT_EQ(variables[i]->GetName().substr(0, 2), L"II");
+      EXPECT_TRUE(variables[i]->GetExposed());
+      EXPECT_EQ(variables[i]->GetValue(), shown[i]);  // the width's, then the height's
+    }
+    EXPECT_EQ(J().Count("IVariable", "SetExposed"), 2u);
+  }
 
   Real X1 = -50, Y1 = 100, X2 = 70, Y2 = 160;
 };
@@ -62,6 +99,9 @@ TEST_F(RectAngle3DTest, PlainModeDrawsTheCompositeIntoANewSketch)
   EXPECT_EQ(ADimension3D.Gabaryt.LD.x, X1);
   EXPECT_EQ(ADimension3D.Gabaryt.RU.y, Y2);
   EXPECT_EQ(ADimension3D.APoint3D.Count, 0);
+  // Nothing is tied to variables: the sketch has none to expose.
+  EXPECT_TRUE(SketchVariables().empty());
+  EXPECT_EQ(J().Count("IVariable", "SetExposed"), 0u);
 }
 
 TEST_F(RectAngle3DTest, EmptyRectangleMakesNothingInEitherMode)
@@ -89,6 +129,7 @@ TEST_F(RectAngle3DTest, OnlySizesMakesTheTwoDimensionsInTheCurrentSketch)
   EXPECT_EQ(Objects(zrapi::zrDrLineSeg), 0u);
   EXPECT_EQ(J().Count("IMacroObjects3D", "Add"), 0u);
   EXPECT_EQ(ADimension3D.APoint3D.Count, 0);
+  ExpectExposedSizeVariables();
 }
 
 TEST_F(RectAngle3DTest, ParametricModeRecordsTheCornersAndDrDimensionPlacesTheirDimensions)
@@ -130,6 +171,7 @@ TEST_F(RectAngle3DTest, ParametricModeRecordsTheCornersAndDrDimensionPlacesTheir
   EXPECT_FALSE(R().IDoc2D->FindObject(10, 130, 1.0));
   EXPECT_TRUE(zrapi::IsSameObject(R().IDoc2D->FindObject(10, 99.5, 1.0), R().DrawingContainer->GetObjects(zrapi::zrDrLineSeg)[0]));
   EXPECT_TRUE(R().Sketch->AddProjectionOf(IModelObjectPtr(R().Sketch).Get()).empty());
+  ExpectExposedSizeVariables();
   MA.drEndEskis();
 
   // The first corner's generative dimensions: x and y, tied to its variables.

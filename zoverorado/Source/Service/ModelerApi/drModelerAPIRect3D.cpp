@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Service/Modeler/drModelerDim.h"
+#include "Service/ModelerApi/drZelmar.h"
 
 namespace drApi {
 
@@ -153,6 +154,10 @@ void TModelerApi::drRectAngleAxleDim3D(zrObj3dTypeEnum BasePlane, const Real& Vi
   SetDimAssociateVariable(R2->CurDrawingObject, Str());
   drDimL(Y2 - Y1, Str(), dys, 0, 0, 0, 0, 0, X1, Y1, 1, 0, X1, Y2, 1, 0, Str(), S1, Str());
   SetDimAssociateVariable(R2->CurDrawingObject, Str());
+  // The sketch's variables become parameters of the part.
+  for (const IModelObjectPtr& object : GetObjects(IModelObjectPtr(R3->Sketch), zrapi::o3d_variable))
+    if (IVariablePtr variable{object})
+      variable->SetExposed(true);
 }
 
 }  // namespace drApi
