@@ -188,84 +188,64 @@ std::optional<Flat> Project(const PkCurve3D& c, const SketchPlane& s) {
   return Flat{zrDrPolyline, std::move(p)};
 }
 
-/// The object updated; none, and the object deleted, when the update fails.
-template <class Ptr>
-IDrawingObjectPtr Updated(const Ptr& o) {
+/// A new object of the collection with its values set by `set` and, for a
+/// curve, the main line style, then updated; none, and nothing left, when
+/// the host refuses it.
+template <class Collection, class Set>
+IDrawingObjectPtr Made(const Collection& items, bool curve, Set set) {
+  auto o = items ? items->Add() : nullptr;
+  if (!o) return nullptr;
+  set(*o);
+  if (curve) o->SetStyle(1);
   IDrawingObjectPtr d(o);
   if (o->Update() && d) return d;
   if (d) d->Delete();
   return nullptr;
 }
 
-/// The drawing object for `f` made in `box` and updated; none when the host
-/// refuses it.
+/// The drawing object for `f` made in `box`; none when the host refuses it.
 IDrawingObjectPtr Draw(IDrawingContainer& box, const Flat& f) {
   const std::vector<double>& v = f.V;
   switch (f.Type) {
-    case zrDrPoint: {
-      IPointsPtr c = box.GetPoints();
-      IPointPtr o = c ? c->Add() : nullptr;
-      if (!o) return nullptr;
-      o->SetX(v[0]);
-      o->SetY(v[1]);
-      return Updated(o);
-    }
-    case zrDrLineSeg: {
-      ILineSegmentsPtr c = box.GetLineSegments();
-      ILineSegmentPtr o = c ? c->Add() : nullptr;
-      if (!o) return nullptr;
-      o->SetX1(v[0]);
-      o->SetY1(v[1]);
-      o->SetX2(v[2]);
-      o->SetY2(v[3]);
-      o->SetStyle(1);
-      return Updated(o);
-    }
-    case zrDrCircle: {
-      ICirclesPtr c = box.GetCircles();
-      ICirclePtr o = c ? c->Add() : nullptr;
-      if (!o) return nullptr;
-      o->SetXc(v[0]);
-      o->SetYc(v[1]);
-      o->SetRadius(v[2]);
-      o->SetStyle(1);
-      return Updated(o);
-    }
-    case zrDrArc: {
-      IArcsPtr c = box.GetArcs();
-      IArcPtr o = c ? c->Add() : nullptr;
-      if (!o) return nullptr;
-      o->SetXc(v[0]);
-      o->SetYc(v[1]);
-      o->SetX1(v[2]);
-      o->SetY1(v[3]);
-      o->SetX2(v[4]);
-      o->SetY2(v[5]);
-      o->SetRadius(v[6]);
-      o->SetDirection(v[7] != 0);
-      o->SetStyle(1);
-      return Updated(o);
-    }
-    case zrDrEllipse: {
-      IEllipsesPtr c = box.GetEllipses();
-      IEllipsePtr o = c ? c->Add() : nullptr;
-      if (!o) return nullptr;
-      o->SetXc(v[0]);
-      o->SetYc(v[1]);
-      o->SetSemiAxisA(v[2]);
-      o->SetSemiAxisB(v[3]);
-      o->SetAngle(v[4]);
-      o->SetStyle(1);
-      return Updated(o);
-    }
-    default: {
-      IPolylinesPtr c = box.GetPolylines();
-      IPolylinePtr o = c ? c->Add() : nullptr;
-      if (!o) return nullptr;
-      o->SetPoints(v);
-      o->SetStyle(1);
-      return Updated(o);
-    }
+    case zrDrPoint:
+      return Made(box.GetPoints(), false, [&](IPoint& o) {
+        o.SetX(v[0]);
+        o.SetY(v[1]);
+      });
+    case zrDrLineSeg:
+      return Made(box.GetLineSegments(), true, [&](ILineSegment& o) {
+        o.SetX1(v[0]);
+        o.SetY1(v[1]);
+        o.SetX2(v[2]);
+        o.SetY2(v[3]);
+      });
+    case zrDrCircle:
+      return Made(box.GetCircles(), true, [&](ICircle& o) {
+        o.SetXc(v[0]);
+        o.SetYc(v[1]);
+        o.SetRadius(v[2]);
+      });
+    case zrDrArc:
+      return Made(box.GetArcs(), true, [&](IArc& o) {
+        o.SetXc(v[0]);
+        o.SetYc(v[1]);
+        o.SetX1(v[2]);
+        o.SetY1(v[3]);
+        o.SetX2(v[4]);
+        o.SetY2(v[5]);
+        o.SetRadius(v[6]);
+        o.SetDirection(v[7] != 0);
+      });
+    case zrDrEllipse:
+      return Made(box.GetEllipses(), true, [&](IEllipse& o) {
+        o.SetXc(v[0]);
+        o.SetYc(v[1]);
+        o.SetSemiAxisA(v[2]);
+        o.SetSemiAxisB(v[3]);
+        o.SetAngle(v[4]);
+      });
+    default:
+      return Made(box.GetPolylines(), true, [&](IPolyline& o) { o.SetPoints(v); });
   }
 }
 
