@@ -35,12 +35,14 @@ const char* KindNameOf(DrawingObjectTypeEnum t) {
     case zrDrTolerance: return ITolerance::Name;
     case zrDrBase: return IBase::Name;
     case zrDrViewPointer: return IViewPointer::Name;
+    case zrDrPolyline: return IPolyline::Name;
     default: return DimensionKindName(t);
   }
 }
 
 bool Known(int t) {
-  return (t >= zrDrLineSeg && t <= zrDrGroup) || (t >= zrDrLeader && t <= zrDrViewPointer) || IsDimensionType(t);
+  return (t >= zrDrLineSeg && t <= zrDrGroup) || (t >= zrDrLeader && t <= zrDrViewPointer) || t == zrDrPolyline ||
+         IsDimensionType(t);
 }
 
 /// The interfaces each kind offers besides `IDrawingObject`.
@@ -51,8 +53,9 @@ bool KindOffers(DrawingObjectTypeEnum t, IID id) {
     case iid::IArc: return t == zrDrArc;
     case iid::ICircle: return t == zrDrCircle;
     case iid::IEllipse: return t == zrDrEllipse;
+    case iid::IPolyline: return t == zrDrPolyline;
     case iid::ICurve2D:
-      return t == zrDrLineSeg || t == zrDrArc || t == zrDrCircle || t == zrDrEllipse;
+      return t == zrDrLineSeg || t == zrDrArc || t == zrDrCircle || t == zrDrEllipse || t == zrDrPolyline;
     case iid::IDrawingText: return t == zrDrText;
     case iid::IHatch:
     case iid::IHatchParam: return t == zrDrHatch;
@@ -410,6 +413,10 @@ bool Object2D::Update() {
     }
     opened_ = false;
   }
+  if (type_ == zrDrPolyline && points_.size() < 4) {
+    Result(e, "false (fewer than two points)");
+    return false;
+  }
   ++updates_;
   OwnerDocument()->Touch();
   return true;
@@ -495,7 +502,7 @@ void Object2D::SetColor(std::int64_t color) {
 }
 
 void Object2D::SetPoints(const std::vector<double>& c) {
-  std::size_t e = Rec(ICutLine::Name, "SetPoints", {std::to_string(c.size()) + " coordinates"});
+  std::size_t e = Rec(KindName(), "SetPoints", {std::to_string(c.size()) + " coordinates"});
   if (!Live(e)) return;
   if (c.size() % 2 || std::any_of(c.begin(), c.end(), [](double v) { return !std::isfinite(v); })) {
     Result(e, "refused");
@@ -505,8 +512,8 @@ void Object2D::SetPoints(const std::vector<double>& c) {
 }
 
 std::vector<double> Object2D::GetPoints() {
-  Rec(ICutLine::Name, "GetPoints");
-  if (!points_.empty()) return points_;
+  Rec(KindName(), "GetPoints");
+  if (!points_.empty() || type_ == zrDrPolyline) return points_;
   return {Num("X1"), Num("Y1"), Num("X2"), Num("Y2")};
 }
 
@@ -639,6 +646,9 @@ std::vector<double> Object2D::Polyline(double step) const {
       sweep(cx, cy, R, R, 0, a1, da);
       break;
     }
+    case zrDrPolyline:
+      for (std::size_t i = 0; i + 1 < points_.size(); i += 2) put(points_[i], points_[i + 1]);
+      break;
     default:
       break;
   }
@@ -776,6 +786,7 @@ Z2_COLLECTION(GetHatches, IHatches, IHatch, zrDrHatch)
 Z2_COLLECTION(GetPoints, IPoints, IPoint, zrDrPoint)
 Z2_COLLECTION(GetColourings, IColourings, IColouring, zrDrColouring)
 Z2_COLLECTION(GetCutLines, ICutLines, ICutLine, zrDrCutLine)
+Z2_COLLECTION(GetPolylines, IPolylines, IPolyline, zrDrPolyline)
 Z2_COLLECTION(GetRoughs, IRoughs, IRough, zrDrRough)
 Z2_COLLECTION(GetTolerances, ITolerances, ITolerance, zrDrTolerance)
 Z2_COLLECTION(GetBases, IBases, IBase, zrDrBase)

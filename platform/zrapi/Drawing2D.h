@@ -17,6 +17,21 @@
 
 namespace zrapi {
 
+namespace iid {
+enum : IID {
+  IPolylines = 770,
+  IPolyline,
+};
+}  // namespace iid
+
+class IPolylines;
+class IPolyline;
+using IPolylinesPtr = SmartPtr<IPolylines, iid::IPolylines>;
+using IPolylinePtr = SmartPtr<IPolyline, iid::IPolyline>;
+
+/// The kind of drawing object of a polyline.
+inline constexpr DrawingObjectTypeEnum zrDrPolyline = static_cast<DrawingObjectTypeEnum>(770);
+
 // ---------------------------------------------------------------- document
 
 /// What a 2D document (drawing sheet or fragment) answers to a query of its
@@ -115,6 +130,7 @@ class IDrawingContainer : public IZrUnknown {
   virtual IPointsPtr GetPoints() = 0;
   virtual IMacroObjectsPtr GetMacroObjects() = 0;
   virtual IColouringsPtr GetColourings() = 0;
+  virtual IPolylinesPtr GetPolylines() = 0;
   /// The objects of the container of the type (`zrAllObj`: all), in the
   /// order made; those of its macros are not listed.
   virtual std::vector<IDrawingObjectPtr> GetObjects(DrawingObjectTypeEnum type) = 0;
@@ -154,6 +170,7 @@ ZRAPI_COLLECTION(IHatches, IHatch)
 ZRAPI_COLLECTION(IPoints, IPoint)
 ZRAPI_COLLECTION(IColourings, IColouring)
 ZRAPI_COLLECTION(ICutLines, ICutLine)
+ZRAPI_COLLECTION(IPolylines, IPolyline)
 #undef ZRAPI_COLLECTION
 
 class IMacroObjects : public IZrUnknown {
@@ -337,6 +354,21 @@ class IBoundariesObject : public IZrUnknown {
   /// Adds the objects (`mode` kept with them); false for an empty list.
   virtual bool AddBoundaries(const TVOfKAO& objects, int mode) = 0;
   virtual TVOfKAO GetBoundaries() = 0;
+};
+
+/// A polyline: straight pieces through its points in order (a closed one
+/// ends at its first point). It is a curve (`ICurve2D`) and stands for the
+/// curves a segment, an arc, a circle or an ellipse cannot draw.
+class IPolyline : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IPolyline)
+  /// The points, x0, y0, x1, y1, ...; an odd count or a value that is not
+  /// a number is refused.
+  virtual void SetPoints(const std::vector<double>& coordinates) = 0;
+  virtual std::vector<double> GetPoints() = 0;
+  ZRAPI_INT(Style)
+  /// False for fewer than two points.
+  virtual bool Update() = 0;
 };
 
 class IPoint : public IZrUnknown {

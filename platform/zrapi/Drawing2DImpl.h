@@ -149,7 +149,7 @@ class MacroParamsObject final : public Object<IUserParameters> {
 /// Its raw values are kept by name as given; its geometry is resolved to
 /// sheet coordinates through the document's placement at its making and its
 /// view's placement.
-class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle, IEllipse, IDrawingText, IHatch,
+class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle, IEllipse, IPolyline, IDrawingText, IHatch,
                                      IHatchParam, IBoundariesObject, IPoint, IMacroObject, IColouring,
                                      ICutLine, ILeader, IBranchs, IBaseLeader, IDrawingGroup, ICurve2D,
                                      IRough, IRoughParams, ITolerance, IToleranceParam, IBase, IViewPointer,
@@ -339,6 +339,7 @@ class ContainerObject final : public Object<IDrawingContainer, ISymbols2DContain
   IPointsPtr GetPoints() override;
   IMacroObjectsPtr GetMacroObjects() override;
   IColouringsPtr GetColourings() override;
+  IPolylinesPtr GetPolylines() override;
   std::vector<IDrawingObjectPtr> GetObjects(DrawingObjectTypeEnum type) override;
   ICutLinesPtr GetCutLines() override;
   ILeadersPtr GetLeaders() override;

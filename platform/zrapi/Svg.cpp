@@ -207,6 +207,7 @@ void Draw(std::ostringstream& o, Object2D* ob) {
     case zrDrArc:
     case zrDrCircle:
     case zrDrEllipse:
+    case zrDrPolyline:
       Path(o, ob->Polyline(0.5), Pen(style));
       break;
     case zrDrText:

@@ -100,9 +100,21 @@ class ISketch : public IZrUnknown {
   /// The point (x, y, z) of the part in the sketch's own coordinates; false
   /// when the sketch lies on nothing usable.
   virtual bool GetLocalPoint(double x, double y, double z, double& u, double& v) = 0;
-  /// Projects a 3D point of the sketch's part into the sketch: a point
-  /// object at its place in the sketch's document. The objects made; none
-  /// for anything else.
+  /// Projects an object of the sketch's part square onto the sketch's
+  /// plane and draws it in the sketch's document (its active view) in the
+  /// sketch's own coordinates (those of `GetLocalPoint`). A 3D point or a
+  /// vertex gives a point object; an edge, a 3D segment or a built spiral
+  /// gives one object; a face gives one for each edge of its boundary
+  /// (seams and poles left out). A curve seen straight gives a segment, one
+  /// seen end-on a point object; a circle or an arc seen square-on a circle
+  /// or an arc (its direction flag true when it turns clockwise in the
+  /// sketch); a whole circle seen at a slant an ellipse; anything else
+  /// (an elliptical arc, a spline, a spiral) a polyline no farther than
+  /// 0.01 mm from the projected curve. Curves are drawn with style 1.
+  /// The objects made, in that order. None, and nothing drawn, for a body
+  /// (its edges drawn flat are no outline), an object of another part or
+  /// of another kind, a closed document, a sketch that lies on nothing
+  /// usable, or when the host refuses a drawing object.
   virtual TVOfKAO AddProjectionOf(IModelObject* object) = 0;
 };
 

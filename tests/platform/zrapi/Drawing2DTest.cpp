@@ -95,6 +95,41 @@ TEST_F(Drawing2DTest, GeometryIsResolvedThroughTheDocumentAndTheView) {
   EXPECT_FALSE(IDrawingObjectPtr(IDrawingContainerPtr(System())->GetPoints()->Add())->GetCurve2D());
 }
 
+// A polyline's points are raw values; as a curve it runs through them on
+// the sheet, and it is saved with the document.
+TEST_F(Drawing2DTest, PolylinesAreCurvesThroughTheirPoints) {
+  IViewPtr v = UserView(100, 50, 0.5, 90);
+  IPolylinePtr line = IDrawingContainerPtr(v)->GetPolylines()->Add();
+  line->SetPoints({0, 0});
+  EXPECT_FALSE(line->Update());  // one point is no line
+  line->SetPoints({0, 0, 10, 0, 10, 10});
+  line->SetPoints({1, 2, 3});  // refused: an odd count
+  line->SetStyle(2);
+  ASSERT_TRUE(line->Update());
+  EXPECT_EQ(line->GetPoints(), (std::vector<double>{0, 0, 10, 0, 10, 10}));
+  // Half scale, a quarter turn, shifted by (100, 50).
+  ICurve2DPtr curve = IDrawingObjectPtr(line)->GetCurve2D();
+  std::vector<double> p = curve->GetPolyline(1.0);
+  const double sheet[] = {100, 50, 100, 55, 95, 55};
+  ASSERT_EQ(p.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(p[i], sheet[i], 1e-9) << i;
+  EXPECT_NEAR(curve->GetLength(), 10, 1e-9);
+  EXPECT_NE(DrawingSvg(doc.Get()).find("<path"), std::string::npos);
+
+  std::wstring path = InProjects("polyline.cdw");
+  ASSERT_TRUE(doc->SaveAs(path));
+  ASSERT_TRUE(doc->Close(false));
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(path, true, false);
+  ASSERT_TRUE(again) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  IDrawingContainerPtr box(
+      IDrawingDocumentPtr(IZelmarDocument2DPtr(again))->GetViewsAndLayersManager()->GetViews()->GetView(1));
+  IPolylinesPtr lines = box->GetPolylines();
+  ASSERT_EQ(lines->GetCount(), 1);
+  EXPECT_EQ(lines->GetItem(0)->GetPoints(), (std::vector<double>{0, 0, 10, 0, 10, 10}));
+  EXPECT_EQ(lines->GetItem(0)->GetStyle(), 2);
+  EXPECT_EQ(IDrawingObjectPtr(lines->GetItem(0))->GetDrawingObjectType(), zrDrPolyline);
+}
+
 TEST_F(Drawing2DTest, ObjectsKeepTheirRawTextsAndListByType) {
   IDrawingContainerPtr box(System());
   IDrawingTextPtr t = box->GetDrawingTexts()->Add();
