@@ -88,9 +88,12 @@ std::optional<Frame3> PlaneFrame(IZrUnknown* o, int depth) {
     IMathSurface3DPtr s = p->GetSurface();
     IPlacement3DPtr pl = s ? s->GetPlacement() : nullptr;
     if (!pl) return std::nullopt;
-    std::vector<double> a = pl->GetArray();
-    if (a.size() < 16) return std::nullopt;
-    return FrameOf({a[12], a[13], a[14]}, {a[8], a[9], a[10]}, {a[0], a[1], a[2]});
+    // Read through the axes: a plane's placement may be a 9-number frame or
+    // a 4 x 4 matrix.
+    double o[3], z[3], x[3];
+    pl->GetOrigin(o[0], o[1], o[2]);
+    if (!pl->GetAxis(o3d_axisOZ, z[0], z[1], z[2]) || !pl->GetAxis(o3d_axisOX, x[0], x[1], x[2])) return std::nullopt;
+    return FrameOf({o[0], o[1], o[2]}, {z[0], z[1], z[2]}, {x[0], x[1], x[2]});
   }
   if (auto* f = dynamic_cast<FaceObject*>(l)) {
     PkFace* k = f->Kernel();

@@ -392,3 +392,26 @@ TEST_F(SketchProjectionTest, RefusalsDrawNothing) {
 }
 
 }  // namespace
+
+TEST_F(SketchProjectionTest, SketchOnAPlaneTheHostMadeFromAFrame) {
+  // The plane z = 100 with its X axis along world Y: the point (3, 4, 100)
+  // lies at (4, -3) in the sketch.
+  IModelObjectPtr plane = host.AddPlane(part.Get(), {0, 0, 100}, {0, 1, 0}, {-1, 0, 0});
+  ISketchPtr s(host.AddSketch(part.Get(), plane.Get()));
+  double u = 0, v = 0;
+  ASSERT_TRUE(s->GetLocalPoint(3, 4, 100, u, v));
+  EXPECT_NEAR(u, 4, 1e-9);
+  EXPECT_NEAR(v, -3, 1e-9);
+  // (0, 0, 0) - (0, 10, 50) falls on (0, 0) - (10, 0).
+  ILineSegment3DPtr seg = IAuxiliaryGeomContainerPtr(part)->GetLineSegments3D()->Add();
+  seg->SetPoint(true, 0, 0, 0);
+  seg->SetPoint(false, 0, 10, 50);
+  IZelmarAPIObjectPtr made = One(s, IModelObjectPtr(seg));
+  ASSERT_TRUE(made);
+  ASSERT_EQ(TypeOf(made), zrDrLineSeg);
+  ILineSegmentPtr l(made);
+  EXPECT_NEAR(l->GetX1(), 0, 1e-12);
+  EXPECT_NEAR(l->GetY1(), 0, 1e-12);
+  EXPECT_NEAR(l->GetX2(), 10, 1e-12);
+  EXPECT_NEAR(l->GetY2(), 0, 1e-12);
+}
