@@ -1,10 +1,15 @@
 // A part's own features (extrusions and the like) replayed through the
-// kernel in one tree with the plug-in features, and the geometry of
-// construction planes.
+// kernel in one tree with the plug-in features, the geometry of
+// construction planes, and the auxiliary objects saved with the part.
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <map>
 
 #include "HostFixture.h"
+#include "platform/zrapi/FileFormat.h"
 
 using namespace zrapi;
 
@@ -153,4 +158,197 @@ TEST_F(Features3DTest, PlanesFollowTheirInputs) {
   // A closed document's planes answer no surface.
   doc->Close(false);
   EXPECT_FALSE(IPlane3DPtr(off)->GetSurface());
+}
+
+// Auxiliary objects saved with the part -------------------------------------
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class SavedAuxTest : public Features3DTest {
+ protected:
+  IAuxiliaryGeomContainerPtr Aux() { return IAuxiliaryGeomContainerPtr(part); }
+  IModelObjectPtr Point(double x, double y, double z) {
+    IPoint3DPtr p = Model()->GetPoints3D()->Add();
+    p->SetConstructionKind(1);
+    p->SetX(x);
+    p->SetY(y);
+    p->SetZ(z);
+    IModelObjectPtr(p)->Update();
+    return IModelObjectPtr(p);
+  }
+  /// A sketch on the plane with what `draw` puts into its container.
+  IModelObjectPtr SketchOn(const IModelObjectPtr& plane, const std::function<void(IDrawingContainerPtr&)>& draw) {
+    ISketchPtr s(Model()->GetSketchs()->Add());
+    s->SetPlane(plane.Get());
+    IZelmarDocument2DPtr d = s->BeginEdit(false);
+    IDrawingContainerPtr box(IDrawingDocumentPtr(d)->GetViewsAndLayersManager()->GetViews()->GetActiveView());
+    draw(box);
+    s->EndEdit();
+    return IModelObjectPtr(s);
+  }
+  IModelObjectPtr CircleOn(const IModelObjectPtr& plane, double xc, double yc, double r) {
+    return SketchOn(plane, [&](IDrawingContainerPtr& box) {
+      ICirclePtr c = box->GetCircles()->Add();
+      c->SetXc(xc);
+      c->SetYc(yc);
+      c->SetRadius(r);
+      c->SetStyle(1);
+      c->Update();
+    });
+  }
+  /// A boss evolution of the section along the path, updated.
+  IFeaturePtr Evolve(const IModelObjectPtr& section, const IModelObjectPtr& path) {
+    IEvolutionPtr e(Model()->GetEvolutions()->Add(o3d_bossEvolution));
+    e->SetSection(section.Get());
+    e->SetPath({path});
+    IModelObjectPtr(e)->Update();
+    return IFeaturePtr(e);
+  }
+  /// Saves the part, closes it and opens it again.
+  void Reopen(const char* name) {
+    ASSERT_TRUE(doc->SaveAs(InProjects(name)));
+    doc->Close(false);
+    doc = app.GetDocuments()->Open(InProjects(name), true, false);
+    ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+    part = Top(doc);
+  }
+  std::vector<char> FileBytes(const char* name) {
+    std::ifstream in(Projects() / name, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  /// Writes the bytes with the header's length and checksum made to match.
+  void WriteFixed(const char* name, std::vector<char> bytes) {
+    const std::uint64_t length = bytes.size() - 28;
+    std::memcpy(&bytes[16], &length, 8);
+    const std::uint32_t crc = detail::Crc32(reinterpret_cast<std::uint8_t*>(bytes.data()) + 28, length);
+    std::memcpy(&bytes[24], &crc, 4);
+    std::ofstream(Projects() / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+};
+
+}  // namespace
+
+TEST_F(SavedAuxTest, ThreePointPlaneKeepsItsPointsAcrossReopen) {
+  // The plane through (0, 0, 5), (10, 0, 5), (0, 10, 5): z = 5, normal +z.
+  IPlane3DBy3PointsPtr plane(Aux()->GetPlanes3D()->Add(o3d_plane3Points));
+  ASSERT_TRUE(plane->SetPoint(1, Point(0, 0, 5).Get()));
+  ASSERT_TRUE(plane->SetPoint(2, Point(10, 0, 5).Get()));
+  ASSERT_TRUE(plane->SetPoint(3, Point(0, 10, 5).Get()));
+  ASSERT_TRUE(IModelObjectPtr(plane)->Update());
+  IModelObjectPtr sketch = SketchOn(IModelObjectPtr(plane), [](IDrawingContainerPtr& box) {
+    const double p[4][2] = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
+    for (int i = 0; i < 4; ++i) {
+      ILineSegmentPtr l = box->GetLineSegments()->Add();
+      l->SetX1(p[i][0]);
+      l->SetY1(p[i][1]);
+      l->SetX2(p[(i + 1) % 4][0]);
+      l->SetY2(p[(i + 1) % 4][1]);
+      l->SetStyle(1);
+      l->Update();
+    }
+  });
+  IExtrusionPtr e(Model()->GetExtrusions()->Add(o3d_bossExtrusion));
+  e->SetProfiles({sketch});
+  e->SetDepth(true, 3);
+  e->SetSideParam(true, 0, 3, 0, false, nullptr);
+  ASSERT_TRUE(IModelObjectPtr(e)->Update());
+  EXPECT_NEAR(Volume(), 600, 1e-6);
+  double box[6];
+  IFeaturePtr(part)->GetBodies()[0]->GetGabarit(box[0], box[1], box[2], box[3], box[4], box[5]);
+  EXPECT_NEAR(box[2], 5, 1e-6);
+  EXPECT_NEAR(box[5], 8, 1e-6);
+
+  Reopen("plane3.m3d");
+  EXPECT_NEAR(Volume(), 600, 1e-6);
+  IFeaturePtr extrusion(Model()->GetExtrusions()->GetItem(0));
+  EXPECT_EQ(extrusion->GetValid(), 1);
+  IFeaturePtr(part)->GetBodies()[0]->GetGabarit(box[0], box[1], box[2], box[3], box[4], box[5]);
+  EXPECT_NEAR(box[2], 5, 1e-6);
+  // The points came back with their coordinates, and the plane names them.
+  IPoint3DPtr second(IPlane3DBy3PointsPtr(Aux()->GetPlanes3D()->GetItem(0))->GetPoint(2));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->GetX(), 10);
+  EXPECT_EQ(second->GetZ(), 5);
+  EXPECT_EQ(Model()->GetPoints3D()->GetCount(), 3);
+  // Moving a point moves the plane and the body on it.
+  IPoint3DPtr(Model()->GetPoints3D()->GetItem(0))->SetZ(1);  // now the plane tilts
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+  IFeaturePtr(part)->GetBodies()[0]->GetGabarit(box[0], box[1], box[2], box[3], box[4], box[5]);
+  EXPECT_LT(box[2], 4);
+}
+
+TEST_F(SavedAuxTest, EvolutionsAlongSegmentAndSpiralReplayAfterReopen) {
+  // A circle of radius 2 on XOY along the segment from the origin up 50.
+  ILineSegment3DPtr segment = Aux()->GetLineSegments3D()->Add();
+  segment->SetPoint(true, 0, 0, 0);
+  segment->SetPoint(false, 0, 0, 50);
+  IModelObjectPtr(segment)->Update();
+  IModelObjectPtr xoy = Model()->GetDefaultObject(o3d_planeXOY);
+  IFeaturePtr straight = Evolve(CircleOn(xoy, 0, 0, 2), IModelObjectPtr(segment));
+  ASSERT_EQ(straight->GetValid(), 1);
+  const double rod = kPi * 4 * 50;
+  EXPECT_NEAR(Volume(), rod, 1e-3);
+  // A coil: a circle of radius 1 on XOZ at x = 100 (the helix's start)
+  // along two turns of diameter 200, 30 high. Far from the rod.
+  ISpiral3DPtr spiral = Aux()->GetSpirals3D()->Add(o3d_cylindricSpiral);
+  spiral->SetBasePlane(xoy.Get());
+  spiral->SetBuildDir(true);
+  spiral->SetTurns(2);
+  spiral->SetHeight(30);
+  spiral->SetStep(15);
+  ICylindricSpiral3DPtr(spiral)->SetDiameter(200);
+  ASSERT_TRUE(IModelObjectPtr(spiral)->Update());
+  IFeaturePtr coil = Evolve(CircleOn(Model()->GetDefaultObject(o3d_planeXOZ), 100, 0, 1), IModelObjectPtr(spiral));
+  ASSERT_EQ(coil->GetValid(), 1);
+  // The section turns with the path: the volume is about the section's
+  // area times the helix's length.
+  const double helix = 2 * std::hypot(2 * kPi * 100, 15);
+  const double both = Volume();
+  EXPECT_NEAR(both - rod, kPi * helix, kPi * helix * 0.02);
+
+  Reopen("sweeps.m3d");
+  EXPECT_NEAR(Volume(), both, 1e-6 * both);
+  auto evolutions = Model()->GetEvolutions();
+  ASSERT_EQ(evolutions->GetCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(IFeaturePtr(evolutions->GetItem(i))->GetValid(), 1) << i;
+  // The spiral is built again: it answers its helix.
+  ISpiral3DPtr back = Aux()->GetSpirals3D()->GetItem(0);
+  ASSERT_TRUE(back && back->GetCurve());
+  EXPECT_NEAR(back->GetCurve()->GetLength(1), helix, 1e-3 * helix);
+  EXPECT_EQ(Aux()->GetLineSegments3D()->GetItem(0)->GetPoint(false), (std::vector<double>{0, 0, 50}));
+}
+
+TEST_F(SavedAuxTest, EvolutionAlongAnLShapedPolyline) {
+  // A circle of radius 2 on XOY along (0, 0, 0) -> (0, 0, 40) -> (30, 0, 40).
+  IPolyLinePtr line = Aux()->GetPolyLines()->Add();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(IModelObjectPtr(line)->GetModelObjectType(), o3d_polyline3D);
+  EXPECT_TRUE(IModelCurve3DPtr(line));
+  EXPECT_FALSE(IModelObjectPtr(line)->Update()) << "no vertices";
+  EXPECT_FALSE(line->AddVertex(0, std::nan(""), 0));
+  line->AddVertex(0, 0, 0);
+  line->AddVertex(0, 0, 40);
+  line->AddVertex(0, 0, 40);
+  EXPECT_FALSE(IModelObjectPtr(line)->Update()) << "two vertices coincide";
+  line->ClearVertices();
+  for (const auto& v : {std::array<double, 3>{0, 0, 0}, {0, 0, 40}, {30, 0, 40}}) line->AddVertex(v[0], v[1], v[2]);
+  ASSERT_TRUE(IModelObjectPtr(line)->Update());
+  EXPECT_EQ(line->GetVertexAt(2), (std::vector<double>{30, 0, 40}));
+  EXPECT_TRUE(line->GetVertexAt(3).empty());
+  IFeaturePtr pipe = Evolve(CircleOn(Model()->GetDefaultObject(o3d_planeXOY), 0, 0, 2), IModelObjectPtr(line));
+  ASSERT_EQ(pipe->GetValid(), 1);
+  // Mitred at the corner: the two straight pieces, each cut by the plane
+  // that halves the corner through its vertex, make up pi r^2 times the
+  // path's length.
+  const double expected = kPi * 4 * 70;
+  EXPECT_NEAR(Volume(), expected, 1e-3 * expected);
+
+  Reopen("pipe.m3d");
+  EXPECT_NEAR(Volume(), expected, 1e-3 * expected);
+  IPolyLinePtr back = Aux()->GetPolyLines()->GetItem(0);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetVertexCount(), 3);
+  EXPECT_FALSE(back->GetClosed());
 }
