@@ -1,6 +1,7 @@
 // A part's own features (extrusions and the like) replayed through the
 // kernel in one tree with the plug-in features, the geometry of
 // construction planes, and the auxiliary objects saved with the part.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -351,4 +352,132 @@ TEST_F(SavedAuxTest, EvolutionAlongAnLShapedPolyline) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->GetVertexCount(), 3);
   EXPECT_FALSE(back->GetClosed());
+}
+
+TEST_F(SavedAuxTest, PlaneThroughAPointFollowsTheSavedPoint) {
+  // The plane parallel to XOY through (0, 0, 12); a circle of radius 5 on
+  // it extruded by 2.
+  IPlane3DParallelByPointPtr plane(Aux()->GetPlanes3D()->Add(o3d_planeParallel));
+  plane->SetBasePlane(Model()->GetDefaultObject(o3d_planeXOY).Get());
+  plane->SetPointObject(Point(0, 0, 12).Get());
+  ASSERT_TRUE(IModelObjectPtr(plane)->Update());
+  IModelObjectPtr sketch = SketchOn(IModelObjectPtr(plane), [](IDrawingContainerPtr& box) {
+    ICirclePtr c = box->GetCircles()->Add();
+    c->SetRadius(5);
+    c->SetStyle(1);
+    c->Update();
+  });
+  IExtrusionPtr e(Model()->GetExtrusions()->Add(o3d_bossExtrusion));
+  e->SetProfiles({sketch});
+  e->SetDepth(true, 2);
+  ASSERT_TRUE(IModelObjectPtr(e)->Update());
+  Reopen("parallel.m3d");
+  EXPECT_NEAR(Volume(), kPi * 25 * 2, 1e-6);
+  double box[6];
+  IFeaturePtr(part)->GetBodies()[0]->GetGabarit(box[0], box[1], box[2], box[3], box[4], box[5]);
+  EXPECT_NEAR(box[2], 12, 1e-6);
+  EXPECT_NEAR(box[5], 14, 1e-6);
+}
+
+TEST_F(SavedAuxTest, FilesWithoutAuxiliaryObjectsStillOpen) {
+  // A file as written before auxiliary objects were kept: its block of
+  // sketches and features ends after the parts' features.
+  IExtrusionPtr e(Model()->GetExtrusions()->Add(o3d_bossExtrusion));
+  e->SetProfiles({Rectangle(0, 0, 10, 20)});
+  e->SetDepth(true, 5);
+  ASSERT_TRUE(IModelObjectPtr(e)->Update());
+  ASSERT_TRUE(doc->SaveAs(InProjects("new.m3d")));
+  doc->Close(false);
+  std::vector<char> bytes = FileBytes("new.m3d");
+  const char tag[] = {'H', 'F', 'T', 'R'};
+  const std::size_t at = std::search(bytes.begin(), bytes.end(), std::begin(tag), std::end(tag)) - bytes.begin();
+  ASSERT_LT(at, bytes.size());
+  std::uint64_t length;
+  std::memcpy(&length, &bytes[at + 4], 8);
+  ASSERT_EQ(at + 12 + length, bytes.size()) << "the block is the file's last";
+  ASSERT_EQ(std::vector<char>(bytes.end() - 8, bytes.end()), std::vector<char>(8, 0))
+      << "no auxiliary objects, no sources of copies";
+  bytes.resize(bytes.size() - 8);
+  length -= 8;
+  std::memcpy(&bytes[at + 4], &length, 8);
+  WriteFixed("old.m3d", bytes);
+  doc = app.GetDocuments()->Open(InProjects("old.m3d"), true, false);
+  ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  part = Top(doc);
+  EXPECT_NEAR(Volume(), 1000, 1e-6);
+}
+
+TEST_F(SavedAuxTest, DamagedAuxiliaryObjectsAreRefusedWithAReason) {
+  Point(1, 2, 3);
+  ASSERT_TRUE(doc->SaveAs(InProjects("good.m3d")));
+  doc->Close(false);
+  const std::vector<char> good = FileBytes("good.m3d");
+  const char tag[] = {'H', 'F', 'T', 'R'};
+  const std::size_t at = std::search(good.begin(), good.end(), std::begin(tag), std::end(tag)) - good.begin() + 12;
+  ASSERT_LT(at + 25, good.size());
+  // The block: no part with features (4), one part with auxiliary objects
+  // (4), its number (4), one object (4): number (4), kind (1), type (4).
+  std::uint32_t v[2];
+  std::memcpy(v, &good[at], 8);
+  ASSERT_EQ(v[0], 0u);
+  ASSERT_EQ(v[1], 1u);
+  struct Case {
+    const char* name;
+    std::size_t where;
+    std::uint32_t value;
+    std::size_t size;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"part", at + 8, 999, 4, "auxiliary objects of part 999, which is not in the document"},
+      {"count", at + 12, 0x7fffffff, 4, "auxiliary objects announced"},
+      {"number", at + 16, 0, 4, "auxiliary object number 0 is 0 or used twice"},
+      {"kind", at + 20, 12, 1, "an auxiliary object of kind 12"},
+      {"type", at + 21, o3d_cylindricSpiral, 4, "an auxiliary object IPoint3D of type 56"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> bad = good;
+    std::memcpy(&bad[c.where], &c.value, c.size);
+    const std::string file = std::string(c.name) + ".m3d";
+    WriteFixed(file.c_str(), bad);
+    EXPECT_FALSE(app.GetDocuments()->Open(InProjects(file), true, false)) << c.name;
+    const std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+  }
+  IZelmarDocumentPtr back = app.GetDocuments()->Open(InProjects("good.m3d"), true, false);
+  ASSERT_TRUE(back);
+  IPoint3DPtr point = IModelContainerPtr(Top(back))->GetPoints3D()->GetItem(0);
+  ASSERT_TRUE(point);
+  EXPECT_EQ(point->GetY(), 2);
+}
+
+TEST_F(SavedAuxTest, SourceOfACopyOfGeometrySurvivesReopen) {
+  IZelmarDocumentPtr source = NewPart();
+  ASSERT_TRUE(source->SaveAs(InProjects("source.m3d")));
+  ICopyGeometryPtr other(Model()->GetCopiesGeometry()->Add(o3d_copyGeometry));
+  ICopyGeometryPtr own(Model()->GetCopiesGeometry()->Add(o3d_copyGeometry));
+  ICopyGeometryPtr none(Model()->GetCopiesGeometry()->Add(o3d_copyGeometry));
+  ASSERT_TRUE(other->SetSource(IZelmarDocument3DPtr(source).Get(), nullptr, {}));
+  ASSERT_TRUE(own->SetSource(IZelmarDocument3DPtr(doc).Get(), nullptr, {}));
+  EXPECT_TRUE(IsSameObject(own->GetSource(), doc));
+  EXPECT_FALSE(none->GetSource());
+
+  Reopen("copies.m3d");
+  auto copies = Model()->GetCopiesGeometry();
+  ASSERT_EQ(copies->GetCount(), 3);
+  other = ICopyGeometryPtr(copies->GetItem(0));
+  own = ICopyGeometryPtr(copies->GetItem(1));
+  EXPECT_TRUE(IsSameObject(other->GetSource(), source));
+  EXPECT_EQ(other->GetSourceFile(), source->GetPathName());
+  EXPECT_TRUE(IsSameObject(own->GetSource(), doc)) << "the reopened document itself";
+  EXPECT_EQ(own->GetSourceFile(), doc->GetPathName());
+  EXPECT_FALSE(ICopyGeometryPtr(copies->GetItem(2))->GetSource());
+  // With the source closed, the file is still known, and saved again.
+  source->Close(false);
+  EXPECT_FALSE(other->GetSource());
+  Reopen("copies.m3d");
+  other = ICopyGeometryPtr(Model()->GetCopiesGeometry()->GetItem(0));
+  EXPECT_EQ(other->GetSourceFile(), InProjects("source.m3d"));
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("source.m3d"), true, false);
+  EXPECT_TRUE(IsSameObject(other->GetSource(), again));
 }
