@@ -481,3 +481,51 @@ TEST_F(SavedAuxTest, SourceOfACopyOfGeometrySurvivesReopen) {
   IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("source.m3d"), true, false);
   EXPECT_TRUE(IsSameObject(other->GetSource(), again));
 }
+
+TEST_F(SavedAuxTest, EveryKindComesBackWithWhatItRefersTo) {
+  // Points, a plane on them, segments by coordinates and by points, a
+  // spiral on the plane, a closed polyline, a coordinate system, a macro, a
+  // conjunctive point, a default axis and a copy of the part's own geometry.
+  IModelObjectPtr a = Point(0, 0, 5), b = Point(10, 0, 5), c = Point(0, 10, 5);
+  IPlane3DBy3PointsPtr plane(Aux()->GetPlanes3D()->Add(o3d_plane3Points));
+  plane->SetPoint(1, a.Get());
+  plane->SetPoint(2, b.Get());
+  plane->SetPoint(3, c.Get());
+  IModelObjectPtr(plane)->Update();
+  ILineSegment3DPtr s1 = Aux()->GetLineSegments3D()->Add();
+  s1->SetPoint(true, 0, 0, 0);
+  s1->SetPoint(false, 0, 0, 50);
+  ILineSegment3DPtr s2 = Aux()->GetLineSegments3D()->Add();
+  s2->SetPointObject(true, a.Get());
+  s2->SetPointObject(false, b.Get());
+  ISpiral3DPtr spiral = Aux()->GetSpirals3D()->Add(o3d_cylindricSpiral);
+  spiral->SetBasePlane(IModelObjectPtr(plane).Get());
+  spiral->SetBuildDir(true);
+  spiral->SetHeight(30);
+  spiral->SetStep(15);
+  ICylindricSpiral3DPtr(spiral)->SetDiameter(20);
+  IModelObjectPtr(spiral)->Update();
+  IPolyLinePtr line = Aux()->GetPolyLines()->Add();
+  line->AddVertex(0, 0, 0);
+  line->AddVertex(0, 0, 40);
+  line->AddVertex(30, 0, 40);
+  line->SetClosed(true);
+  IModelObjectPtr(line)->SetName(L"Ломаная");
+  ILocalCoordinateSystemPtr lcs = Aux()->GetLocalCoordinateSystems()->Add();
+  lcs->SetPlacement({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1});
+  IMacroObject3DPtr macro = Model()->GetMacroObjects3D()->Add();
+  macro->SetContents({a, IModelObjectPtr(line)});
+  IConjunctivePointPtr cp = Aux()->GetConjunctivePoints()->Add();
+  cp->SetVertex(a.Get());
+  cp->SetEdge(IModelObjectPtr(spiral).Get());
+  Model()->GetDefaultObject(o3d_axisOZ);
+  ICopyGeometryPtr own(Model()->GetCopiesGeometry()->Add(o3d_copyGeometry));
+  own->SetSource(IZelmarDocument3DPtr(doc).Get(), nullptr, {});
+  Reopen("aux.m3d");
+  EXPECT_EQ(IMacroObject3DPtr(Model()->GetMacroObjects3D()->GetItem(0))->GetContents().size(), 2u);
+  EXPECT_EQ(ILineSegment3DPtr(Aux()->GetLineSegments3D()->GetItem(1))->GetPointObject(false)->GetModelObjectType(), o3d_pointCS);
+  EXPECT_TRUE(Aux()->GetSpirals3D()->GetItem(0)->GetCurve());
+  EXPECT_EQ(IModelObjectPtr(Aux()->GetPolyLines()->GetItem(0))->GetName(), L"Ломаная");
+  EXPECT_TRUE(Aux()->GetConjunctivePoints()->GetItem(0)->GetEdge());
+  EXPECT_EQ(Aux()->GetLocalCoordinateSystems()->GetItem(0)->GetPlacement()[13], 20);
+}
