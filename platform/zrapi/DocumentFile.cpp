@@ -18,6 +18,10 @@
 //             threads with their take links, body and face properties,
 //             specification records and rollback point, then the byte
 //             blocks of user parameters (absent from older files)
+//     "HFTR"  each part's sketches, construction planes and features
+//             (Replay3D.cpp), then the parts' auxiliary objects
+//             (Model3DAuxFile.cpp) and the sources of copies of geometry
+//             (absent from older files)
 // Texts are u32 byte counts followed by UTF-8; byte blocks are u64 counts
 // followed by the bytes.
 #include "platform/zrapi/DocumentsImpl.h"
