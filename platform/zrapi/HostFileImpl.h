@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/zrapi/FileFormat.h"
@@ -27,5 +29,10 @@ void WriteRef(Writer& w, const DocumentObject& doc, IZrUnknown* o);
 void ReadRef(Reader& r, std::vector<HostPending>& pending, std::function<void(IModelObject*)> set);
 void WriteList(Writer& w, const DocumentObject& doc, const TVOfMO& list);
 void ReadList(Reader& r, std::vector<HostPending>& pending, TVOfMO& list);
+/// Values kept by name: a count, then each name as text and the number.
+void WriteNamedNumbers(Writer& w, const std::map<std::string, double>& values);
+/// The name of a value kept by name: a plain word of Latin letters and
+/// digits; fails for another.
+std::string ReadValueName(Reader& r);
 
 }  // namespace zrapi::detail

@@ -59,13 +59,7 @@ double Finite(Reader& r, const char* what) {
 
 /// A value's name: a plain word.
 std::string Key(Reader& r) {
-  std::wstring w = r.Text();
-  std::string k;
-  for (wchar_t c : w) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!plain) r.Fail("a value name of an auxiliary object that is not a plain word");
-    k += static_cast<char>(c);
-  }
+  std::string k = ReadValueName(r);
   if (k.empty()) r.Fail("an empty value name of an auxiliary object");
   return k;
 }
@@ -96,11 +90,7 @@ void PartAuxObject::Write(Writer& w) const {
     w.U8(KindIndex(o->kind_));
     w.I32(o->type_);
     w.U32(static_cast<std::uint32_t>(o->updates_));
-    w.U32(static_cast<std::uint32_t>(o->num_.size()));
-    for (const auto& [name, v] : o->num_) {
-      w.Text(std::wstring(name.begin(), name.end()));
-      w.F64(v);
-    }
+    WriteNamedNumbers(w, o->num_);
     w.U32(static_cast<std::uint32_t>(o->txt_.size()));
     for (const auto& [name, v] : o->txt_) {
       w.Text(std::wstring(name.begin(), name.end()));

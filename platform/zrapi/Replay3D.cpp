@@ -531,6 +531,25 @@ void ReadList(Reader& r, std::vector<HostPending>& pending, TVOfMO& list) {
     ReadRef(r, pending, [&list, i](IModelObject* o) { list[i] = IModelObjectPtr(o); });
 }
 
+void WriteNamedNumbers(Writer& w, const std::map<std::string, double>& values) {
+  w.U32(static_cast<std::uint32_t>(values.size()));
+  for (const auto& [name, v] : values) {
+    w.Text(std::wstring(name.begin(), name.end()));
+    w.F64(v);
+  }
+}
+
+std::string ReadValueName(Reader& r) {
+  std::wstring w = r.Text();
+  std::string k;
+  for (wchar_t c : w) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!plain) r.Fail("a value name that is not a plain word");
+    k += static_cast<char>(c);
+  }
+  return k;
+}
+
 namespace {
 
 void ForParts(PartObject* p, const std::function<void(PartObject&)>& fn) {
@@ -650,11 +669,7 @@ void FeatureTree::WriteHost(Writer& w) const {
     w.U32(f->iid_);
     w.Text(f->name_);
     w.Bool(f->excluded_);
-    w.U32(static_cast<std::uint32_t>(f->num_.size()));
-    for (const auto& [name, v] : f->num_) {
-      w.Text(std::wstring(name.begin(), name.end()));
-      w.F64(v);
-    }
+    WriteNamedNumbers(w, f->num_);
     w.U32(static_cast<std::uint32_t>(f->lists_.size()));
     for (const auto& [name, list] : f->lists_) {
       w.Text(std::wstring(name.begin(), name.end()));
@@ -784,24 +799,14 @@ void FeatureTree::ReadHost(Reader& r, std::vector<HostPending>& pending) {
     f->SetLocal(local);
     f->name_ = r.Text();
     f->excluded_ = r.Bool();
-    auto key = [&r]() {
-      std::wstring w = r.Text();
-      std::string k;
-      for (wchar_t c : w) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!plain) r.Fail("a value name that is not a plain word");
-        k += static_cast<char>(c);
-      }
-      return k;
-    };
     std::uint32_t nn = r.Count(4 + 8, "values");
     for (std::uint32_t k = 0; k < nn; ++k) {
-      std::string name = key();
+      std::string name = ReadValueName(r);
       f->num_[name] = Finite(r);
     }
     std::uint32_t nl = r.Count(4 + 4, "lists");
     for (std::uint32_t k = 0; k < nl; ++k) {
-      std::string name = key();
+      std::string name = ReadValueName(r);
       ReadList(r, pending, f->lists_[name]);
     }
     m.Recorded().push_back(f);

@@ -63,13 +63,8 @@ class Features3DTest : public HostTest {
     u->Update();
     return u;
   }
-  /// A sketch on XOY holding the rectangle.
-  IModelObjectPtr Rectangle(double x1, double y1, double x2, double y2) {
-    ISketchPtr s(Model()->GetSketchs()->Add());
-    s->SetPlane(Model()->GetDefaultObject(o3d_planeXOY).Get());
-    IZelmarDocument2DPtr d = s->BeginEdit(false);
-    IDrawingDocumentPtr drawing(d);
-    IDrawingContainerPtr box(drawing->GetViewsAndLayersManager()->GetViews()->GetActiveView());
+  /// The rectangle's four sides, drawn into the container.
+  static void DrawRectangle(IDrawingContainerPtr& box, double x1, double y1, double x2, double y2) {
     const double p[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
     for (int i = 0; i < 4; ++i) {
       ILineSegmentPtr l = box->GetLineSegments()->Add();
@@ -80,6 +75,15 @@ class Features3DTest : public HostTest {
       l->SetStyle(1);
       l->Update();
     }
+  }
+  /// A sketch on XOY holding the rectangle.
+  IModelObjectPtr Rectangle(double x1, double y1, double x2, double y2) {
+    ISketchPtr s(Model()->GetSketchs()->Add());
+    s->SetPlane(Model()->GetDefaultObject(o3d_planeXOY).Get());
+    IZelmarDocument2DPtr d = s->BeginEdit(false);
+    IDrawingDocumentPtr drawing(d);
+    IDrawingContainerPtr box(drawing->GetViewsAndLayersManager()->GetViews()->GetActiveView());
+    DrawRectangle(box, x1, y1, x2, y2);
     s->EndEdit();
     return IModelObjectPtr(s);
   }
@@ -238,18 +242,8 @@ TEST_F(SavedAuxTest, ThreePointPlaneKeepsItsPointsAcrossReopen) {
   ASSERT_TRUE(plane->SetPoint(2, Point(10, 0, 5).Get()));
   ASSERT_TRUE(plane->SetPoint(3, Point(0, 10, 5).Get()));
   ASSERT_TRUE(IModelObjectPtr(plane)->Update());
-  IModelObjectPtr sketch = SketchOn(IModelObjectPtr(plane), [](IDrawingContainerPtr& box) {
-    const double p[4][2] = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
-    for (int i = 0; i < 4; ++i) {
-      ILineSegmentPtr l = box->GetLineSegments()->Add();
-      l->SetX1(p[i][0]);
-      l->SetY1(p[i][1]);
-      l->SetX2(p[(i + 1) % 4][0]);
-      l->SetY2(p[(i + 1) % 4][1]);
-      l->SetStyle(1);
-      l->Update();
-    }
-  });
+  IModelObjectPtr sketch =
+      SketchOn(IModelObjectPtr(plane), [](IDrawingContainerPtr& box) { DrawRectangle(box, 0, 0, 10, 20); });
   IExtrusionPtr e(Model()->GetExtrusions()->Add(o3d_bossExtrusion));
   e->SetProfiles({sketch});
   e->SetDepth(true, 3);
