@@ -243,7 +243,7 @@ PkSolid* Evolve(HostFeatureObject& f, const Profile& p, std::string& why) {
   if (!path) return nullptr;
   EvolutionValues v;
   v.SetFlags(!f.IsSurface(), true, true, true);
-  v.mitre = true;  // a polyline's corners
+  v.mitre = true;  // sharp corners of the path (a polyline's, a sketch's) are mitred
   RPArray<PkContour> contours = p.ClosedArray();
   if (f.IsSurface())
     for (PkContour* c : p.Open) contours.Add(c);
