@@ -509,7 +509,8 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
   std::set<std::uint32_t> seen;
   if (top_) CollectLocals(*top_, seen, r);
   for (const auto& [owner, s] : storages_)
-    if (owner && !seen.count(owner)) r.Fail("storages belong to object " + std::to_string(owner) + ", which is not in the document");
+    if (owner && !seen.count(owner) && !ByLocal(owner))
+      r.Fail("storages belong to object " + std::to_string(owner) + ", which is not in the document");
   nextLocal_ = std::max(next, seen.empty() ? 1u : *seen.rbegin() + 1);
   for (const auto& [owner, s] : storages_)
     for (const auto& st : s->List()) st->Resolve();

@@ -445,6 +445,21 @@ TEST_F(SavedAuxTest, DamagedAuxiliaryObjectsAreRefusedWithAReason) {
   EXPECT_EQ(point->GetY(), 2);
 }
 
+TEST_F(SavedAuxTest, StoragesOfAuxiliaryObjectsAndSketchesSurviveReopen) {
+  IModelObjectPtr point = Point(1, 2, 3);
+  IModelObjectPtr sketch = Rectangle(0, 0, 1, 1);
+  IUserDataStoragesMngPtr mng = doc->GetUserDataStoragesMng();
+  for (const IModelObjectPtr& o : {point, sketch})
+    ASSERT_EQ(mng->GetStorages(IZelmarAPIObjectPtr(o).Get())->GetStorage(L"Q")->Write(L"", L"k", StorageValue({7}), L"k"), 0);
+  Reopen("stored.m3d");
+  mng = doc->GetUserDataStoragesMng();
+  for (const IModelObjectPtr& o : {IModelObjectPtr(Model()->GetPoints3D()->GetItem(0)), Model()->GetSketchs()->GetItem(0)}) {
+    StorageValue v;
+    ASSERT_TRUE(mng->GetStorages(IZelmarAPIObjectPtr(o).Get())->GetStorage(L"Q")->Read(L"k", v));
+    EXPECT_EQ(v.GetVectorUint8(), std::vector<std::uint8_t>{7});
+  }
+}
+
 TEST_F(SavedAuxTest, SourceOfACopyOfGeometrySurvivesReopen) {
   IZelmarDocumentPtr source = NewPart();
   ASSERT_TRUE(source->SaveAs(InProjects("source.m3d")));
