@@ -630,6 +630,7 @@ PkCurve3D* PkConeSpiral::Create(const PkPlacement3D& place, double r1, double r2
   if (std::fabs(height) <= Math::metricRegion || std::fabs(step) <= Math::metricRegion || r1 < 0 || r2 < 0)
     return nullptr;
   const double turns = std::fabs(height / step);
+  if (!(turns <= kMaxSpiralTurns)) return nullptr;
   const double total = turns * 2.0 * Math::PI;
   const int n = std::max(16, static_cast<int>(std::ceil(turns * 128.0)));
   PkCurve3D* result = nullptr;

@@ -386,10 +386,14 @@ class PkConeSpiral {
   /// The spiral about the placement's Z axis, starting on its X axis at
   /// radius r1 and ending at radius r2 after `height` along Z (negative:
   /// downwards), one turn per |step| of height, turning from X towards Y.
-  /// Null for a zero height or step or a negative radius.
+  /// Null for a zero height or step, a negative radius or more than
+  /// `kMaxSpiralTurns` turns.
   static PkCurve3D* Create(const PkPlacement3D& place, double r1, double r2, double height,
                            double step);
 };
+
+/// The most turns a spiral may make (its curve holds 128 points a turn).
+constexpr double kMaxSpiralTurns = 100000.0;
 
 /// A B-spline space curve.
 class PkNurbs3D {

@@ -736,6 +736,9 @@ PkResultType Evolve(const PkEvolutionShellParams& prm, PkSolid*& result) {
     } else {
       ps.SetMode(Standard_False);
     }
+    // At a sharp corner of the path the two pieces meet in the plane that
+    // halves the corner.
+    if (prm.values.mitre) ps.SetTransitionMode(BRepBuilderAPI_RightCorner);
     ps.Add(profile, Standard_False, Standard_False);
     ps.Build();
     if (!ps.IsDone()) return false;

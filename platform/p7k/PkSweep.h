@@ -63,7 +63,7 @@ struct RevolutionValues : SweptValues {
 struct EvolutionValues : SweptValues {
   bool keepAngle = true;  ///< the profile keeps its angle to the path
   bool parallel = false;  ///< the profile moves parallel to itself
-  bool mitre = false;
+  bool mitre = false;     ///< sharp corners of the path are mitred (else the sections are carried round them)
 };
 
 /// What is swept: closed or open plane contours on a plane, or one space

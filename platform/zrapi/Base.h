@@ -321,6 +321,9 @@ enum : IID {
   IContour3D,
   IScalings3D,
   IScaling3D,
+  // 3D polylines among a part's auxiliary objects
+  IPolyLines = 780,
+  IPolyLine,
 };
 }  // namespace iid
 
@@ -531,6 +534,8 @@ ZRAPI_FORWARD(IContours3D)
 ZRAPI_FORWARD(IContour3D)
 ZRAPI_FORWARD(IScalings3D)
 ZRAPI_FORWARD(IScaling3D)
+ZRAPI_FORWARD(IPolyLines)
+ZRAPI_FORWARD(IPolyLine)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

@@ -20,6 +20,10 @@
 //             threads with their take links, body and face properties,
 //             specification records and rollback point, then the byte
 //             blocks of user parameters (absent from older files)
+//     "HFTR"  each part's sketches, construction planes and features
+//             (Replay3D.cpp), then the parts' auxiliary objects
+//             (Model3DAuxFile.cpp) and the sources of copies of geometry
+//             (absent from older files)
 // Texts are u32 byte counts followed by UTF-8; byte blocks are u64 counts
 // followed by the bytes.
 #include "platform/zrapi/DocumentsImpl.h"
@@ -535,7 +539,8 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
   std::set<std::uint32_t> seen;
   if (top_) CollectLocals(*top_, seen, r);
   for (const auto& [owner, s] : storages_)
-    if (owner && !seen.count(owner)) r.Fail("storages belong to object " + std::to_string(owner) + ", which is not in the document");
+    if (owner && !seen.count(owner) && !ByLocal(owner))
+      r.Fail("storages belong to object " + std::to_string(owner) + ", which is not in the document");
   nextLocal_ = std::max(next, seen.empty() ? 1u : *seen.rbegin() + 1);
   for (const auto& [owner, s] : storages_)
     for (const auto& st : s->List()) st->Resolve();

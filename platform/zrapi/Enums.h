@@ -75,6 +75,7 @@ enum zrObj3dTypeEnum : int {
   o3d_curveOutLine = 709,
   o3d_contour3D = 710,
   o3d_scaling3D = 711,
+  o3d_polyline3D = 780,  ///< a 3D polyline among the auxiliary objects
 };
 
 /// What a feature does to the part's bodies.

@@ -270,6 +270,12 @@ class ICopyGeometry : public IZrUnknown {
   ZRAPI_INTERFACE(ICopyGeometry)
   /// The objects of the document (and its object) to copy.
   virtual bool SetSource(IZelmarDocument3D* document, IModelObject* object, const TVOfMO& objects) = 0;
+  /// The source document: the one given; for a part opened from its file,
+  /// the part's own document, or the open document of the file the source
+  /// was saved as (none while that is not open).
+  virtual IZelmarDocument3DPtr GetSource() = 0;
+  /// The file of the source document; empty for a document never saved.
+  virtual std::wstring GetSourceFile() = 0;
   /// The objects of the part to copy.
   virtual bool SetObjects(const TVOfMO& objects) = 0;
   virtual void SetCoordinateSystem(IModelObject* lcs) = 0;

@@ -317,6 +317,8 @@ class RecordedFeatureObject final
   bool GetSameSense() override { return Num("SameSense") != 0; }
   void SetSameSense(bool v) override { SetNum("SameSense", v); }
   bool SetSource(IZelmarDocument3D* document, IModelObject* object, const TVOfMO& objects) override;
+  IZelmarDocument3DPtr GetSource() override;
+  std::wstring GetSourceFile() override;
   bool SetObjects(const TVOfMO& objects) override { return List("Objects", objects); }
   void SetCoordinateSystem(IModelObject* lcs) override { One("CoordinateSystem", lcs); }
   bool SetBaseSurfaces(const TVOfMO& surfaces) override { return List("BaseSurfaces", surfaces); }
@@ -354,6 +356,11 @@ class RecordedFeatureObject final
   /// The list kept under the name (empty for none).
   TVOfMO Objects(const char* name) const;
   void Detach();
+  bool HasSource() const { return sourceSelf_ || source_ || !sourceFile_.empty(); }
+  /// The source document in the document file: u8 0 none, 1 the part's own
+  /// document, 2 another document's file (then its path as text).
+  void WriteSource(Writer& w);
+  void ReadSource(Reader& r);
 
  protected:
   bool Offers(IID id) override;
@@ -372,7 +379,9 @@ class RecordedFeatureObject final
   bool excluded_ = false;
   std::map<std::string, double> num_;
   std::map<std::string, TVOfMO> lists_;
-  IZelmarDocument3DPtr source_;
+  IZelmarDocument3DPtr source_;  ///< another document
+  bool sourceSelf_ = false;      ///< the source is the part's own document
+  std::wstring sourceFile_;      ///< the source's file, read from the document file
 };
 
 /// A collection of sketches, planes, axes or features of a part.

@@ -405,6 +405,8 @@ LivingObject* PartObject::ByLocal(std::uint32_t local) {
     if (b->Local() == local) return b.Get();
   if (tree_ && tree_->ModelIfAny())
     if (LivingObject* l = tree_->ModelIfAny()->ByLocal(local)) return l;
+  if (aux_)
+    if (LivingObject* l = aux_->ByLocal(local)) return l;
   for (const auto& c : components_)
     if (LivingObject* l = c->ByLocal(local)) return l;
   return nullptr;

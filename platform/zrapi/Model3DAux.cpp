@@ -35,7 +35,8 @@ bool AuxOffers(const char* kind, IID id) {
     case iid::IMacroObject3D: return k == IMacroObject3D::Name;
     case iid::IThread: return k == IThread::Name;
     case iid::IConjunctivePoint: return k == IConjunctivePoint::Name;
-    case iid::IModelCurve3D: return k == ILineSegment3D::Name || k == ISpiral3D::Name;
+    case iid::IModelCurve3D: return k == ILineSegment3D::Name || k == ISpiral3D::Name || k == IPolyLine::Name;
+    case iid::IPolyLine: return k == IPolyLine::Name;
     default: return false;
   }
 }
@@ -53,7 +54,7 @@ bool Aux3DObject::Live(std::size_t entry) {
 void* Aux3DObject::QueryInterface(IID id) {
   // A built spiral is a curve: its helix.
   if (id == IMathCurve3D::Iid) {
-    if (std::string(kind_) != ISpiral3D::Name || !helix_ || !OwnerDocument()) return nullptr;
+    if (std::string(kind_) != ISpiral3D::Name || !OwnerDocument() || !Helix()) return nullptr;
     if (!curve_) curve_ = Make<CurveObject>(HostPtr(), helix_);
     return curve_->QueryInterface(id);
   }
@@ -106,6 +107,10 @@ bool Aux3DObject::Update() {
   if (!Live(e) || Injected(e, kind_, "Update") != FailMode::Pass) return false;
   if (type_ == o3d_billet && updates_ == 0 && !CopyBillet(e)) return false;
   if (type_ == o3d_cylindricSpiral && !BuildSpiral(e)) return false;
+  if (std::string why; type_ == o3d_polyline3D && !CheckPolyline(why)) {
+    Result(e, "false (" + why + ")");
+    return false;
+  }
   if (std::string(kind_) == IConjunctivePoint::Name && (!vertex_ || !edge_)) {
     Result(e, "false (a vertex and an edge are needed)");
     return false;
@@ -213,21 +218,31 @@ bool PlaneFrame(IModelObject* plane, PkPlacement3D& place) {
 
 }  // namespace
 
-bool Aux3DObject::BuildSpiral(std::size_t entry) {
+PkCurve3D* Aux3DObject::MakeHelix(std::string& why) const {
   PkPlacement3D place;
   const double step = Num("Step"), height = Num("Height"), d = Num("Diameter");
-  if (!plane_ || !PlaneFrame(plane_.Get(), place)) {
-    Result(entry, "false (no base plane)");
-    return false;
-  }
-  if (!(step > 0) || !(height > 0) || !(d > 0)) {
-    Result(entry, "false (the step, height and diameter must be positive)");
-    return false;
-  }
+  if (!plane_ || !PlaneFrame(plane_.Get(), place)) return why = "no base plane", nullptr;
+  if (!(step > 0) || !(height > 0) || !(d > 0)) return why = "the step, height and diameter must be positive", nullptr;
   // Along the plane's normal, or against it.
   PkCurve3D* helix = PkConeSpiral::Create(place, d / 2, d / 2, Num("BuildDir") != 0 ? height : -height, step);
+  if (!helix) why = "the kernel built no helix";
+  return helix;
+}
+
+PkCurve3D* Aux3DObject::Helix() {
+  if (!helix_ && type_ == o3d_cylindricSpiral && updates_ > 0) {
+    std::string why;
+    helix_ = MakeHelix(why);
+    if (helix_) helix_->AddRef();
+  }
+  return helix_;
+}
+
+bool Aux3DObject::BuildSpiral(std::size_t entry) {
+  std::string why;
+  PkCurve3D* helix = MakeHelix(why);
   if (!helix) {
-    Result(entry, "false (the kernel built no helix)");
+    Result(entry, "false (" + why + ")");
     return false;
   }
   helix->AddRef();
@@ -237,9 +252,56 @@ bool Aux3DObject::BuildSpiral(std::size_t entry) {
   return true;
 }
 
+bool Aux3DObject::CheckPolyline(std::string& why) const {
+  const std::size_t least = Num("Closed") != 0 ? 3 : 2;
+  if (vertices_.size() < least)
+    return why = std::to_string(vertices_.size()) + " vertices where at least " + std::to_string(least) +
+                 " are needed", false;
+  for (std::size_t i = 0; i + 1 < vertices_.size(); ++i) {
+    const auto& a = vertices_[i];
+    const auto& b = vertices_[i + 1];
+    if (std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]) <= 1e-6)
+      return why = "vertices " + std::to_string(i) + " and " + std::to_string(i + 1) + " coincide", false;
+  }
+  return true;
+}
+
+bool Aux3DObject::AddVertex(double x, double y, double z) {
+  std::size_t e = Rec(kind_, "AddVertex", {JournalNumber(x), JournalNumber(y), JournalNumber(z)});
+  if (!Live(e)) return false;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+    Result(e, "false");
+    return false;
+  }
+  vertices_.push_back({x, y, z});
+  OwnerDocument()->Touch();
+  return true;
+}
+
+int Aux3DObject::GetVertexCount() {
+  Rec(kind_, "GetVertexCount");
+  return static_cast<int>(vertices_.size());
+}
+
+std::vector<double> Aux3DObject::GetVertexAt(int index) {
+  std::size_t e = Rec(kind_, "GetVertexAt", {JournalNumber(index)});
+  if (index < 0 || index >= static_cast<int>(vertices_.size())) {
+    Result(e, "none");
+    return {};
+  }
+  const auto& v = vertices_[static_cast<std::size_t>(index)];
+  return {v[0], v[1], v[2]};
+}
+
+void Aux3DObject::ClearVertices() {
+  if (!Live(Rec(kind_, "ClearVertices"))) return;
+  vertices_.clear();
+  OwnerDocument()->Touch();
+}
+
 IMathCurve3DPtr Aux3DObject::GetCurve() {
   std::size_t e = Rec(kind_, "GetCurve");
-  if (!helix_) {
+  if (!Helix()) {
     Result(e, "none");
     return nullptr;
   }
@@ -343,8 +405,15 @@ class SpiralsObject final : public AuxCollection<ISpirals3D, ISpiral3D> {
 DocumentObject* PartAuxObject::OwnerDocument() { return part_ ? part_->OwnerDocument() : nullptr; }
 
 void PartAuxObject::Cut() {
-  for (auto& o : items_) o->owner_ = nullptr;
-  for (auto& [type, o] : defaults_) o->owner_ = nullptr;
+  // What the objects refer to goes with them, so that no two hold each
+  // other.
+  auto cut = [](Aux3DObject& o) {
+    o.owner_ = nullptr;
+    o.plane_ = o.ends_[0] = o.ends_[1] = o.vertex_ = o.edge_ = nullptr;
+    o.contents_.clear();
+  };
+  for (auto& o : items_) cut(*o);
+  for (auto& [type, o] : defaults_) cut(*o);
   items_.clear();
   defaults_.clear();
   part_ = nullptr;
@@ -358,10 +427,20 @@ Ref<Aux3DObject> PartAuxObject::Make3D(zrObj3dTypeEnum type, const char* kind, c
   }
   if (Injected(entry, coll, "Add") != FailMode::Pass) return nullptr;
   Ref<Aux3DObject> o = Make<Aux3DObject>(HostPtr(), type, kind, this);
+  o->SetLocal(doc->NewLocal());
   items_.push_back(o);
   Result(entry, JournalObject(static_cast<IModelObject*>(o.Get())));
   doc->Touch();
   return o;
+}
+
+Aux3DObject* PartAuxObject::ByLocal(std::uint32_t local) const {
+  if (!local) return nullptr;
+  for (const auto& o : items_)
+    if (o->Local() == local) return o.Get();
+  for (const auto& [type, o] : defaults_)
+    if (o->Local() == local) return o.Get();
+  return nullptr;
 }
 
 std::vector<Aux3DObject*> PartAuxObject::Of(const char* kind) const {
@@ -388,6 +467,8 @@ A3_COLLECTION(IAuxiliaryGeomContainer, GetLineSegments3D, ILineSegments3DPtr,
 A3_COLLECTION(IAuxiliaryGeomContainer, GetSpirals3D, ISpirals3DPtr, (Make<SpiralsObject>(HostPtr(), this)))
 A3_COLLECTION(IAuxiliaryGeomContainer, GetConjunctivePoints, IConjunctivePointsPtr,
               (Make<PlainAuxCollection<IConjunctivePoints, IConjunctivePoint, o3d_unknown>>(HostPtr(), this)))
+A3_COLLECTION(IAuxiliaryGeomContainer, GetPolyLines, IPolyLinesPtr,
+              (Make<PlainAuxCollection<IPolyLines, IPolyLine, o3d_polyline3D>>(HostPtr(), this)))
 #undef A3_COLLECTION
 
 PartAuxObject& PartObject::Aux() {
@@ -566,6 +647,7 @@ IModelObjectPtr PartAuxObject::GetDefaultObject(zrObj3dTypeEnum type) {
   Ref<Aux3DObject>& o = defaults_[type];
   if (!o) {
     o = Make<Aux3DObject>(HostPtr(), type, IModelObject::Name, this);
+    o->SetLocal(OwnerDocument()->NewLocal());
     o->placement_ = f->second;
   }
   return IModelObjectPtr(static_cast<IModelObject*>(o.Get()));

@@ -1,8 +1,8 @@
 // Auxiliary objects of a part (local coordinate systems, 3D points, 3D line
-// segments, cylindrical spirals), its 3D macros and billets, and the view
-// projections of a 3D document (the part's model container, its user
-// objects and user parameters are in Operations.h). The host records them;
-// only billets change bodies.
+// segments, cylindrical spirals, 3D polylines), its 3D macros and billets,
+// and the view projections of a 3D document (the part's model container,
+// its user objects and user parameters are in Operations.h). The host
+// records them and saves them with the part; only billets change bodies.
 #pragma once
 
 #include <string>
@@ -74,6 +74,7 @@ class IAuxiliaryGeomContainer : public IZrUnknown {
   virtual ISplitLinesPtr GetSplitLines() = 0;
   virtual ICurveOutLinesPtr GetCurveOutLines() = 0;
   virtual IContours3DPtr GetContours3D() = 0;
+  virtual IPolyLinesPtr GetPolyLines() = 0;
 };
 
 #define ZRAPI_COLLECTION(Coll, Item, AddArgs) \
@@ -91,6 +92,7 @@ ZRAPI_COLLECTION(ILineSegments3D, ILineSegment3D, ())
 ZRAPI_COLLECTION(ISpirals3D, ISpiral3D, (zrObj3dTypeEnum type))
 ZRAPI_COLLECTION(IMacroObjects3D, IMacroObject3D, ())
 ZRAPI_COLLECTION(IConjunctivePoints, IConjunctivePoint, ())
+ZRAPI_COLLECTION(IPolyLines, IPolyLine, ())
 #undef ZRAPI_COLLECTION
 
 // ----------------------------------------------------------------- objects
@@ -151,6 +153,23 @@ class ICylindricSpiral3D : public IZrUnknown {
   ZRAPI_REAL(Diameter)
 };
 
+/// A 3D polyline (type `o3d_polyline3D`): its vertices in order, run back
+/// to the first when it is closed. It answers `IModelCurve3D`, and serves
+/// as the path of an evolution. An update fails with fewer than two
+/// vertices (three when closed) or with two vertices in a row that
+/// coincide (within 1e-6 mm).
+class IPolyLine : public IZrUnknown {
+ public:
+  ZRAPI_INTERFACE(IPolyLine)
+  ZRAPI_BOOL(Closed)
+  /// Appends a vertex (mm); false for a coordinate that is not finite.
+  virtual bool AddVertex(double x, double y, double z) = 0;
+  virtual int GetVertexCount() = 0;
+  /// The vertex `index` as x, y, z; empty out of range.
+  virtual std::vector<double> GetVertexAt(int index) = 0;
+  virtual void ClearVertices() = 0;
+};
+
 /// A point at a vertex or 3D point of a curve (an edge): where the curve
 /// runs through it, in the curve's direction or against it. An update
 /// fails without both objects. A built spiral answers `IMathCurve3D` (its
@@ -174,7 +193,8 @@ class IMacroObject3D : public IZrUnknown {
   virtual TVOfMO GetContents() = 0;
 };
 
-/// An auxiliary curve of a part (a 3D segment, a spiral): how it is drawn.
+/// An auxiliary curve of a part (a 3D segment, a spiral, a 3D polyline):
+/// how it is drawn.
 class IModelCurve3D : public IZrUnknown {
  public:
   ZRAPI_INTERFACE(IModelCurve3D)

@@ -2,6 +2,7 @@
 // part, and the view projections of a 3D document.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,10 +17,13 @@ namespace zrapi::detail {
 class PartAuxObject;
 
 /// Every auxiliary object, macro and billet of a part: its type says
-/// which interfaces it offers; its values are kept by name as given.
+/// which interfaces it offers; its values are kept by name as given. It
+/// has a document-local number, so that the document file keeps it and
+/// what refers to it.
 class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILocalCoordinateSystem, ILineSegment3D,
                                         ISpiral3D, ICylindricSpiral3D, IMacroObject3D, IThread, IConjunctivePoint,
-                                        IModelCurve3D> {
+                                        IModelCurve3D, IPolyLine>,
+                          public ModelItem {
  public:
   Aux3DObject(std::shared_ptr<HostState> host, zrObj3dTypeEnum type, const char* kind, PartAuxObject* owner)
       : Object(std::move(host)), type_(type), kind_(kind), owner_(owner) {}
@@ -58,6 +62,11 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   ZRAPI_KEEP_BOOL(FaceDirection)
   ZRAPI_KEEP_BOOL(Direction)
   ZRAPI_KEEP_INT(CurveStyle)
+  ZRAPI_KEEP_BOOL(Closed)
+  bool AddVertex(double x, double y, double z) override;
+  int GetVertexCount() override;
+  std::vector<double> GetVertexAt(int index) override;
+  void ClearVertices() override;
   void SetVertex(IModelObject* vertex) override;
   IModelObjectPtr GetVertex() override;
   void SetEdge(IModelObject* edge) override;
@@ -91,6 +100,14 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   bool CopyBillet(std::size_t entry);
   /// A spiral's update: the kernel helix on its base plane.
   bool BuildSpiral(std::size_t entry);
+  /// The helix of the spiral's values on its base plane (a new curve); null
+  /// with the reason in `why` when they make none.
+  PkCurve3D* MakeHelix(std::string& why) const;
+  /// The helix of a spiral that was built; a spiral read from a file gets
+  /// it back here, on first use. Null for none.
+  PkCurve3D* Helix();
+  /// A polyline's update: enough vertices, none twice in a row.
+  bool CheckPolyline(std::string& why) const;
   ~Aux3DObject() override;
 
   zrObj3dTypeEnum type_;
@@ -105,6 +122,7 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   PkCurve3D* helix_ = nullptr;  ///< one reference
   Ref<CurveObject> curve_;      ///< the helix as a curve, made on first use
   IModelObjectPtr vertex_, edge_;
+  std::vector<std::array<double, 3>> vertices_;  ///< a polyline's
   IFeaturePtr feature_;  ///< a 3D point's (PointFeatureObject), made on first use
 };
 
@@ -134,6 +152,7 @@ class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DCon
   ISplitLinesPtr GetSplitLines() override;
   ICurveOutLinesPtr GetCurveOutLines() override;
   IContours3DPtr GetContours3D() override;
+  IPolyLinesPtr GetPolyLines() override;
   DocumentObject* OwnerDocument() override;
   /// Also the part's baseline 3D dimensions (`ILineDimensions3D`, Sheets.cpp).
   void* QueryInterface(IID id) override;
@@ -141,7 +160,15 @@ class PartAuxObject final : public Object<IAuxiliaryGeomContainer, ISymbols3DCon
   /// A new object of the kind, journalled on the collection `coll`.
   Ref<Aux3DObject> Make3D(zrObj3dTypeEnum type, const char* kind, const char* coll, std::size_t entry);
   std::vector<Aux3DObject*> Of(const char* kind) const;
+  /// The object or default object with the document-local number; null
+  /// for none.
+  Aux3DObject* ByLocal(std::uint32_t local) const;
+  bool Empty() const { return items_.empty() && defaults_.empty(); }
   void Cut();
+  /// The objects, default objects included, in the document file, after
+  /// the part's features (DocumentFile.cpp holds the layout).
+  void Write(Writer& w) const;
+  void Read(Reader& r, std::vector<struct HostPending>& pending);
 
   PartObject* part_;
   std::vector<Ref<Aux3DObject>> items_;

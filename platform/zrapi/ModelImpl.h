@@ -176,6 +176,7 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
 
  public:
   PartAuxObject& Aux();
+  PartAuxObject* AuxIfAny() const { return aux_.Get(); }
 
  private:
   Ref<PartAuxObject> aux_;

@@ -4,6 +4,8 @@
 // collections that make them.
 #include "platform/zrapi/Features3DImpl.h"
 
+#include "platform/zrapi/ApplicationImpl.h"
+#include "platform/zrapi/FileFormat.h"
 #include "platform/p7k/PkGeometry.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
@@ -106,10 +108,54 @@ bool RecordedFeatureObject::SetSource(IZelmarDocument3D* document, IModelObject*
   std::size_t e = Rec(kind_, "SetSource", {JournalObject(document), JournalObject(object),
                                            JournalNumber(static_cast<int>(objects.size()))});
   if (!Live(e)) return false;
-  source_ = IZelmarDocument3DPtr(document);
+  // The part's own document is not held: it holds the feature.
+  sourceSelf_ = document && NativeAs<DocumentObject>(document) == OwnerDocument();
+  source_ = sourceSelf_ ? nullptr : IZelmarDocument3DPtr(document);
+  sourceFile_.clear();
   lists_["SourceObject"] = object ? TVOfMO{IModelObjectPtr(object)} : TVOfMO{};
   lists_["Objects"] = objects;
   return true;
+}
+
+IZelmarDocument3DPtr RecordedFeatureObject::GetSource() {
+  std::size_t e = Rec(kind_, "GetSource");
+  DocumentObject* own = OwnerDocument();
+  if (sourceSelf_) return own ? IZelmarDocument3DPtr(static_cast<IZelmarDocument3D*>(own)) : nullptr;
+  if (source_) return source_;
+  if (!sourceFile_.empty() && own && Host().App)
+    for (const auto& d : Host().App->Documents())
+      if (!d->Closed() && Is3D(d->Type()) && !d->Path().empty() && WidePath(d->Path()) == sourceFile_)
+        return IZelmarDocument3DPtr(static_cast<IZelmarDocument3D*>(d.Get()));
+  Result(e, "none");
+  return nullptr;
+}
+
+std::wstring RecordedFeatureObject::GetSourceFile() {
+  Rec(kind_, "GetSourceFile");
+  DocumentObject* d = sourceSelf_ ? OwnerDocument() : NativeAs<DocumentObject>(source_.Get());
+  if (d) return d->Path().empty() ? std::wstring() : WidePath(d->Path());
+  return sourceSelf_ ? std::wstring() : sourceFile_;
+}
+
+void RecordedFeatureObject::WriteSource(Writer& w) {
+  const std::wstring file = GetSourceFile();
+  if (sourceSelf_) {
+    w.U8(1);
+  } else if (!file.empty()) {
+    w.U8(2);
+    w.Text(file);
+  } else {
+    w.U8(0);
+  }
+}
+
+void RecordedFeatureObject::ReadSource(Reader& r) {
+  std::uint8_t kind = r.U8();
+  if (kind > 2) r.Fail("the source of a copy of geometry is of kind " + std::to_string(kind));
+  sourceSelf_ = kind == 1;
+  source_ = nullptr;
+  sourceFile_ = kind == 2 ? r.Text() : std::wstring();
+  if (kind == 2 && sourceFile_.empty()) r.Fail("the source of a copy of geometry names no file");
 }
 
 IRuledSurfaceParametersByCurvesPtr RecordedFeatureObject::GetParametersByCurves() {
@@ -138,6 +184,7 @@ void RecordedFeatureObject::Detach() {
   model_ = nullptr;
   lists_.clear();
   source_ = nullptr;
+  sourceSelf_ = false;
 }
 
 // ------------------------------------------------------------ containers

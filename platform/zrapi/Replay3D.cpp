@@ -16,6 +16,7 @@
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/Features3DImpl.h"
 #include "platform/zrapi/FileFormat.h"
+#include "platform/zrapi/HostFileImpl.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 #include "platform/zrapi/TopologyImpl.h"
@@ -185,23 +186,46 @@ PkSolid* Rotate(HostFeatureObject& f, const Profile& p, std::string& why) {
   return r;
 }
 
+/// An end of a 3D segment: its coordinates, or where the point object it
+/// ends at stands.
+std::optional<Vec3> SegmentEnd(Aux3DObject& a, bool first) {
+  std::vector<double> p = a.GetPoint(first);
+  if (p.size() >= 3) return Vec3{p[0], p[1], p[2]};
+  IModelObjectPtr o = a.GetPointObject(first);
+  return o ? PointOf(o.Get()) : std::nullopt;
+}
+
+/// A polyline as a chain of space segments (closed back to the first
+/// vertex when it is closed).
+PkCurve3D* PolylineCurve(const Aux3DObject& a, std::string& why) {
+  if (!a.CheckPolyline(why)) return why = "the polyline: " + why, nullptr;
+  auto point = [](const std::array<double, 3>& v) { return PkCartPoint3D(v[0], v[1], v[2]); };
+  auto* chain = new PkContour3D;
+  const std::size_t n = a.vertices_.size();
+  for (std::size_t i = 0; i + 1 < n; ++i) chain->AddSegment(new PkLineSegment3D(point(a.vertices_[i]), point(a.vertices_[i + 1])));
+  if (a.Num("Closed") != 0) chain->AddSegment(new PkLineSegment3D(point(a.vertices_[n - 1]), point(a.vertices_[0])));
+  return chain;
+}
+
 /// The path of an evolution as one space curve (a new object).
 PkCurve3D* PathCurve(const TVOfMO& path, std::string& why) {
   if (path.size() != 1 || !path[0]) return why = "the path is not one object", nullptr;
   LivingObject* l = Native(path[0].Get());
   if (auto* a = dynamic_cast<Aux3DObject*>(l)) {
     if (a->kind_ == std::string_view(ILineSegment3D::Name)) {
-      std::vector<double> p1 = a->GetPoint(true), p2 = a->GetPoint(false);
-      if (p1.size() < 3 || p2.size() < 3) return why = "the segment has no ends", nullptr;
-      return new PkLineSegment3D(PkCartPoint3D(p1[0], p1[1], p1[2]), PkCartPoint3D(p2[0], p2[1], p2[2]));
+      auto p1 = SegmentEnd(*a, true), p2 = SegmentEnd(*a, false);
+      if (!p1 || !p2) return why = "the segment has no ends", nullptr;
+      const PkCartPoint3D s(p1->at(0), p1->at(1), p1->at(2)), e(p2->at(0), p2->at(1), p2->at(2));
+      if (s.DistanceToPoint(e) <= 1e-6) return why = "the segment has no length", nullptr;
+      return new PkLineSegment3D(s, e);
     }
     if (a->kind_ == std::string_view(ISpiral3D::Name)) {
-      auto f = PlaneFrame(a->GetBasePlane().Get());
-      double d = a->Num("Diameter"), h = a->Num("Height"), turns = a->Num("Turns");
-      if (!f || d <= 0 || turns <= 0) return why = "the spiral has no geometry", nullptr;
-      if (!a->Num("BuildDir")) h = -h;
-      return PkConeSpiral::Create(PlacementOf(*f), d / 2, d / 2, h, turns);
+      // The helix the spiral's update builds.
+      PkCurve3D* helix = a->MakeHelix(why);
+      if (!helix) why = "the spiral: " + why;
+      return helix;
     }
+    if (a->kind_ == std::string_view(IPolyLine::Name)) return PolylineCurve(*a, why);
   }
   if (NativeAs<SketchObject>(path[0].Get())) {
     Profile p;
@@ -210,7 +234,7 @@ PkCurve3D* PathCurve(const TVOfMO& path, std::string& why) {
     if (!c) return why = "the path sketch is empty", nullptr;
     return PlaneCurve(PlacementOf(p.Frame), *c);
   }
-  return why = "the path is neither a sketch, a 3D segment nor a spiral", nullptr;
+  return why = "the path is neither a sketch, a 3D segment, a spiral nor a polyline", nullptr;
 }
 
 PkSolid* Evolve(HostFeatureObject& f, const Profile& p, std::string& why) {
@@ -219,6 +243,7 @@ PkSolid* Evolve(HostFeatureObject& f, const Profile& p, std::string& why) {
   if (!path) return nullptr;
   EvolutionValues v;
   v.SetFlags(!f.IsSurface(), true, true, true);
+  v.mitre = true;  // sharp corners of the path (a polyline's, a sketch's) are mitred
   RPArray<PkContour> contours = p.ClosedArray();
   if (f.IsSurface())
     for (PkContour* c : p.Open) contours.Add(c);
@@ -464,21 +489,6 @@ bool FeatureTree::ReplayHost(HostFeatureObject& f, std::string& why) {
 
 namespace zrapi::detail {
 
-/// A reference read from the file: where it points, and where it goes.
-struct HostPending {
-  std::uint8_t Kind = 3;  ///< 0 an object, 1 a face, 2 an edge of a body, 3 none
-  std::uint32_t Local = 0, Index = 0;
-  std::function<void(IModelObject*)> Set;
-};
-
-namespace {
-
-void ForParts(PartObject* p, const std::function<void(PartObject&)>& fn) {
-  if (!p) return;
-  fn(*p);
-  for (const auto& c : p->Components()) ForParts(c.Get(), fn);
-}
-
 void WriteRef(Writer& w, const DocumentObject& doc, IZrUnknown* o) {
   LivingObject* l = Native(o);
   std::uint8_t kind = 3;
@@ -516,6 +526,33 @@ void ReadList(Reader& r, std::vector<HostPending>& pending, TVOfMO& list) {
   list.assign(n, nullptr);
   for (std::uint32_t i = 0; i < n; ++i)
     ReadRef(r, pending, [&list, i](IModelObject* o) { list[i] = IModelObjectPtr(o); });
+}
+
+void WriteNamedNumbers(Writer& w, const std::map<std::string, double>& values) {
+  w.U32(static_cast<std::uint32_t>(values.size()));
+  for (const auto& [name, v] : values) {
+    w.Text(std::wstring(name.begin(), name.end()));
+    w.F64(v);
+  }
+}
+
+std::string ReadValueName(Reader& r) {
+  std::wstring w = r.Text();
+  std::string k;
+  for (wchar_t c : w) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!plain) r.Fail("a value name that is not a plain word");
+    k += static_cast<char>(c);
+  }
+  return k;
+}
+
+namespace {
+
+void ForParts(PartObject* p, const std::function<void(PartObject&)>& fn) {
+  if (!p) return;
+  fn(*p);
+  for (const auto& c : p->Components()) ForParts(c.Get(), fn);
 }
 
 double Finite(Reader& r) {
@@ -622,18 +659,14 @@ void FeatureTree::WriteHost(Writer& w) const {
     }
   }
   // The recorded features: their values as given (the source document of
-  // a copy is not kept).
+  // a copy follows all parts' features).
   w.U32(static_cast<std::uint32_t>(m.Recorded().size()));
   for (const auto& f : m.Recorded()) {
     w.U32(f->Local());
     w.U32(f->iid_);
     w.Text(f->name_);
     w.Bool(f->excluded_);
-    w.U32(static_cast<std::uint32_t>(f->num_.size()));
-    for (const auto& [name, v] : f->num_) {
-      w.Text(std::wstring(name.begin(), name.end()));
-      w.F64(v);
-    }
+    WriteNamedNumbers(w, f->num_);
     w.U32(static_cast<std::uint32_t>(f->lists_.size()));
     for (const auto& [name, list] : f->lists_) {
       w.Text(std::wstring(name.begin(), name.end()));
@@ -763,24 +796,14 @@ void FeatureTree::ReadHost(Reader& r, std::vector<HostPending>& pending) {
     f->SetLocal(local);
     f->name_ = r.Text();
     f->excluded_ = r.Bool();
-    auto key = [&r]() {
-      std::wstring w = r.Text();
-      std::string k;
-      for (wchar_t c : w) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!plain) r.Fail("a value name that is not a plain word");
-        k += static_cast<char>(c);
-      }
-      return k;
-    };
     std::uint32_t nn = r.Count(4 + 8, "values");
     for (std::uint32_t k = 0; k < nn; ++k) {
-      std::string name = key();
+      std::string name = ReadValueName(r);
       f->num_[name] = Finite(r);
     }
     std::uint32_t nl = r.Count(4 + 4, "lists");
     for (std::uint32_t k = 0; k < nl; ++k) {
-      std::string name = key();
+      std::string name = ReadValueName(r);
       ReadList(r, pending, f->lists_[name]);
     }
     m.Recorded().push_back(f);
@@ -808,20 +831,52 @@ void WriteHostFeatures(DocumentObject& doc, Writer& w) {
   });
   w.U32(static_cast<std::uint32_t>(trees.size()));
   for (FeatureTree* t : trees) t->WriteHost(w);
+  // Then (absent from older files) the auxiliary objects of each part that
+  // has some, and the source documents of copies of geometry.
+  std::vector<PartObject*> withAux;
+  ForParts(doc.Top(), [&](PartObject& p) {
+    if (p.AuxIfAny() && !p.AuxIfAny()->Empty()) withAux.push_back(&p);
+  });
+  w.U32(static_cast<std::uint32_t>(withAux.size()));
+  for (PartObject* p : withAux) {
+    w.U32(p->Local());
+    p->AuxIfAny()->Write(w);
+  }
+  std::vector<RecordedFeatureObject*> copies;
+  for (FeatureTree* t : trees)
+    for (const auto& f : t->ModelIfAny()->Recorded())
+      if (f->HasSource()) copies.push_back(f.Get());
+  w.U32(static_cast<std::uint32_t>(copies.size()));
+  for (RecordedFeatureObject* f : copies) {
+    w.U32(f->Local());
+    f->WriteSource(w);
+  }
 }
 
 void ReadHostFeatures(DocumentObject& doc, Reader& r) {
   std::uint32_t n = r.Count(16, "parts with sketches or features");
   if (n && !doc.Top()) r.Fail("sketches or features where the document holds no part");
   std::vector<HostPending> pending;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    std::uint32_t local = r.U32();
+  auto partOf = [&](std::uint32_t local, const char* what) {
     PartObject* part = nullptr;
     ForParts(doc.Top(), [&](PartObject& p) {
       if (p.Local() == local) part = &p;
     });
-    if (!part) r.Fail("sketches and features of part " + std::to_string(local) + ", which is not in the document");
-    part->Tree().ReadHost(r, pending);
+    if (!part) r.Fail(std::string(what) + " of part " + std::to_string(local) + ", which is not in the document");
+    return part;
+  };
+  for (std::uint32_t i = 0; i < n; ++i) partOf(r.U32(), "sketches and features")->Tree().ReadHost(r, pending);
+  if (r.Left()) {
+    std::uint32_t na = r.Count(8, "parts with auxiliary objects");
+    for (std::uint32_t i = 0; i < na; ++i) partOf(r.U32(), "auxiliary objects")->Aux().Read(r, pending);
+    std::uint32_t nc = r.Count(5, "sources of copies");
+    for (std::uint32_t i = 0; i < nc; ++i) {
+      std::uint32_t local = r.U32();
+      auto* f = dynamic_cast<RecordedFeatureObject*>(doc.ByLocal(local));
+      if (!f || f->Iid() != iid::ICopyGeometry || f->HasSource())
+        r.Fail("a source document for object " + std::to_string(local) + ", which is no copy of geometry or has one");
+      f->ReadSource(r);
+    }
   }
   // References: objects of the document, the bodies of the features, and
   // the faces and edges of bodies.

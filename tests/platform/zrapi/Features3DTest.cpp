@@ -1,13 +1,18 @@
 // A part's own features (extrusions and the like) replayed through the
 // kernel in one tree with the plug-in features, the geometry of
-// construction planes, split lines by curves and face outlines, and the
-// variables of sketches.
+// construction planes, split lines by curves and face outlines, the
+// variables of sketches, and the auxiliary objects saved with the part.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <numbers>
 
 #include "HostFixture.h"
+#include "platform/zrapi/FileFormat.h"
 
 using namespace zrapi;
 
@@ -59,6 +64,19 @@ class Features3DTest : public HostTest {
     u->GetUserParameters()->SetIdentifier(L"{5D0F3E1A-2B7C-4E61-9A4F-0C2B8E7D1F36}");
     u->Update();
     return u;
+  }
+  /// The rectangle's four sides, drawn into the container.
+  static void DrawRectangle(IDrawingContainerPtr& box, double x1, double y1, double x2, double y2) {
+    const double p[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+    for (int i = 0; i < 4; ++i) {
+      ILineSegmentPtr l = box->GetLineSegments()->Add();
+      l->SetX1(p[i][0]);
+      l->SetY1(p[i][1]);
+      l->SetX2(p[(i + 1) % 4][0]);
+      l->SetY2(p[(i + 1) % 4][1]);
+      l->SetStyle(1);
+      l->Update();
+    }
   }
   /// A sketch on XOY holding what `draw` draws into its view.
   IModelObjectPtr Sketch(const std::function<void(IDrawingContainer&)>& draw) {
@@ -451,4 +469,378 @@ TEST_F(Features3DTest, SketchVariablesAreTheNamesItsDimensionsAreTiedTo) {
   vars[0]->SetExposed(false);
   EXPECT_EQ(host.GetJournal().Last("IVariable", "SetExposed")->Result, "closed");
   EXPECT_TRUE(vars[0]->GetExposed());
+}
+
+// Auxiliary objects saved with the part -------------------------------------
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class SavedAuxTest : public Features3DTest {
+ protected:
+  IAuxiliaryGeomContainerPtr Aux() { return IAuxiliaryGeomContainerPtr(part); }
+  IModelObjectPtr Point(double x, double y, double z) {
+    IPoint3DPtr p = Model()->GetPoints3D()->Add();
+    p->SetConstructionKind(1);
+    p->SetX(x);
+    p->SetY(y);
+    p->SetZ(z);
+    IModelObjectPtr(p)->Update();
+    return IModelObjectPtr(p);
+  }
+  /// A sketch on the plane with what `draw` puts into its container.
+  IModelObjectPtr SketchOn(const IModelObjectPtr& plane, const std::function<void(IDrawingContainerPtr&)>& draw) {
+    ISketchPtr s(Model()->GetSketchs()->Add());
+    s->SetPlane(plane.Get());
+    IZelmarDocument2DPtr d = s->BeginEdit(false);
+    IDrawingContainerPtr box(IDrawingDocumentPtr(d)->GetViewsAndLayersManager()->GetViews()->GetActiveView());
+    draw(box);
+    s->EndEdit();
+    return IModelObjectPtr(s);
+  }
+  IModelObjectPtr CircleOn(const IModelObjectPtr& plane, double xc, double yc, double r) {
+    return SketchOn(plane, [&](IDrawingContainerPtr& box) {
+      ICirclePtr c = box->GetCircles()->Add();
+      c->SetXc(xc);
+      c->SetYc(yc);
+      c->SetRadius(r);
+      c->SetStyle(1);
+      c->Update();
+    });
+  }
+  /// A boss evolution of the section along the path, updated.
+  IFeaturePtr Evolve(const IModelObjectPtr& section, const IModelObjectPtr& path) {
+    IEvolutionPtr e(Model()->GetEvolutions()->Add(o3d_bossEvolution));
+    e->SetSection(section.Get());
+    e->SetPath({path});
+    IModelObjectPtr(e)->Update();
+    return IFeaturePtr(e);
+  }
+  /// Saves the part, closes it and opens it again.
+  void Reopen(const char* name) {
+    ASSERT_TRUE(doc->SaveAs(InProjects(name)));
+    doc->Close(false);
+    doc = app.GetDocuments()->Open(InProjects(name), true, false);
+    ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+    part = Top(doc);
+  }
+  std::vector<char> FileBytes(const char* name) {
+    std::ifstream in(Projects() / name, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  /// Writes the bytes with the header's length and checksum made to match.
+  void WriteFixed(const char* name, std::vector<char> bytes) {
+    const std::uint64_t length = bytes.size() - 28;
+    std::memcpy(&bytes[16], &length, 8);
+    const std::uint32_t crc = detail::Crc32(reinterpret_cast<std::uint8_t*>(bytes.data()) + 28, length);
+    std::memcpy(&bytes[24], &crc, 4);
+    std::ofstream(Projects() / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+};
+
+}  // namespace
+
+TEST_F(SavedAuxTest, ThreePointPlaneKeepsItsPointsAcrossReopen) {
+  // The plane through (0, 0, 5), (10, 0, 5), (0, 10, 5): z = 5, normal +z.
+  IPlane3DBy3PointsPtr plane(Aux()->GetPlanes3D()->Add(o3d_plane3Points));
+  ASSERT_TRUE(plane->SetPoint(1, Point(0, 0, 5).Get()));
+  ASSERT_TRUE(plane->SetPoint(2, Point(10, 0, 5).Get()));
+  ASSERT_TRUE(plane->SetPoint(3, Point(0, 10, 5).Get()));
+  ASSERT_TRUE(IModelObjectPtr(plane)->Update());
+  IModelObjectPtr sketch =
+      SketchOn(IModelObjectPtr(plane), [](IDrawingContainerPtr& box) { DrawRectangle(box, 0, 0, 10, 20); });
+  IExtrusionPtr e(Model()->GetExtrusions()->Add(o3d_bossExtrusion));
+  e->SetProfiles({sketch});
+  e->SetDepth(true, 3);
+  e->SetSideParam(true, 0, 3, 0, false, nullptr);
+  ASSERT_TRUE(IModelObjectPtr(e)->Update());
+  EXPECT_NEAR(Volume(), 600, 1e-6);
+  double box[6];
+  IFeaturePtr(part)->GetBodies()[0]->GetGabarit(box[0], box[1], box[2], box[3], box[4], box[5]);
+  EXPECT_NEAR(box[2], 5, 1e-6);
+  EXPECT_NEAR(box[5], 8, 1e-6);
+
+  Reopen("plane3.m3d");
+  EXPECT_NEAR(Volume(), 600, 1e-6);
+  IFeaturePtr extrusion(Model()->GetExtrusions()->GetItem(0));
+  EXPECT_EQ(extrusion->GetValid(), 1);
+  IFeaturePtr(part)->GetBodies()[0]->GetGabarit(box[0], box[1], box[2], box[3], box[4], box[5]);
+  EXPECT_NEAR(box[2], 5, 1e-6);
+  // The points came back with their coordinates, and the plane names them.
+  IPoint3DPtr second(IPlane3DBy3PointsPtr(Aux()->GetPlanes3D()->GetItem(0))->GetPoint(2));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->GetX(), 10);
+  EXPECT_EQ(second->GetZ(), 5);
+  EXPECT_EQ(Model()->GetPoints3D()->GetCount(), 3);
+  // Moving a point moves the plane and the body on it.
+  IPoint3DPtr(Model()->GetPoints3D()->GetItem(0))->SetZ(1);  // now the plane tilts
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+  IFeaturePtr(part)->GetBodies()[0]->GetGabarit(box[0], box[1], box[2], box[3], box[4], box[5]);
+  EXPECT_LT(box[2], 4);
+}
+
+TEST_F(SavedAuxTest, EvolutionsAlongSegmentAndSpiralReplayAfterReopen) {
+  // A circle of radius 2 on XOY along the segment from the origin up 50.
+  ILineSegment3DPtr segment = Aux()->GetLineSegments3D()->Add();
+  segment->SetPoint(true, 0, 0, 0);
+  segment->SetPoint(false, 0, 0, 50);
+  IModelObjectPtr(segment)->Update();
+  IModelObjectPtr xoy = Model()->GetDefaultObject(o3d_planeXOY);
+  IFeaturePtr straight = Evolve(CircleOn(xoy, 0, 0, 2), IModelObjectPtr(segment));
+  ASSERT_EQ(straight->GetValid(), 1);
+  const double rod = kPi * 4 * 50;
+  EXPECT_NEAR(Volume(), rod, 1e-3);
+  // A coil: a circle of radius 1 on XOZ at x = 100 (the helix's start)
+  // along two turns of diameter 200, 30 high. Far from the rod.
+  ISpiral3DPtr spiral = Aux()->GetSpirals3D()->Add(o3d_cylindricSpiral);
+  spiral->SetBasePlane(xoy.Get());
+  spiral->SetBuildDir(true);
+  spiral->SetTurns(2);
+  spiral->SetHeight(30);
+  spiral->SetStep(15);
+  ICylindricSpiral3DPtr(spiral)->SetDiameter(200);
+  ASSERT_TRUE(IModelObjectPtr(spiral)->Update());
+  IFeaturePtr coil = Evolve(CircleOn(Model()->GetDefaultObject(o3d_planeXOZ), 100, 0, 1), IModelObjectPtr(spiral));
+  ASSERT_EQ(coil->GetValid(), 1);
+  // The section turns with the path: the volume is about the section's
+  // area times the helix's length.
+  const double helix = 2 * std::hypot(2 * kPi * 100, 15);
+  const double both = Volume();
+  EXPECT_NEAR(both - rod, kPi * helix, kPi * helix * 0.02);
+
+  Reopen("sweeps.m3d");
+  EXPECT_NEAR(Volume(), both, 1e-6 * both);
+  auto evolutions = Model()->GetEvolutions();
+  ASSERT_EQ(evolutions->GetCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(IFeaturePtr(evolutions->GetItem(i))->GetValid(), 1) << i;
+  // The spiral is built again: it answers its helix.
+  ISpiral3DPtr back = Aux()->GetSpirals3D()->GetItem(0);
+  ASSERT_TRUE(back && back->GetCurve());
+  EXPECT_NEAR(back->GetCurve()->GetLength(1), helix, 1e-3 * helix);
+  EXPECT_EQ(Aux()->GetLineSegments3D()->GetItem(0)->GetPoint(false), (std::vector<double>{0, 0, 50}));
+}
+
+TEST_F(SavedAuxTest, EvolutionAlongAnLShapedPolyline) {
+  // A circle of radius 2 on XOY along (0, 0, 0) -> (0, 0, 40) -> (30, 0, 40).
+  IPolyLinePtr line = Aux()->GetPolyLines()->Add();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(IModelObjectPtr(line)->GetModelObjectType(), o3d_polyline3D);
+  EXPECT_TRUE(IModelCurve3DPtr(line));
+  EXPECT_FALSE(IModelObjectPtr(line)->Update()) << "no vertices";
+  EXPECT_FALSE(line->AddVertex(0, std::nan(""), 0));
+  line->AddVertex(0, 0, 0);
+  line->AddVertex(0, 0, 40);
+  line->AddVertex(0, 0, 40);
+  EXPECT_FALSE(IModelObjectPtr(line)->Update()) << "two vertices coincide";
+  line->ClearVertices();
+  for (const auto& v : {std::array<double, 3>{0, 0, 0}, {0, 0, 40}, {30, 0, 40}}) line->AddVertex(v[0], v[1], v[2]);
+  ASSERT_TRUE(IModelObjectPtr(line)->Update());
+  EXPECT_EQ(line->GetVertexAt(2), (std::vector<double>{30, 0, 40}));
+  EXPECT_TRUE(line->GetVertexAt(3).empty());
+  IFeaturePtr pipe = Evolve(CircleOn(Model()->GetDefaultObject(o3d_planeXOY), 0, 0, 2), IModelObjectPtr(line));
+  ASSERT_EQ(pipe->GetValid(), 1);
+  // Mitred at the corner: the two straight pieces, each cut by the plane
+  // that halves the corner through its vertex, make up pi r^2 times the
+  // path's length.
+  const double expected = kPi * 4 * 70;
+  EXPECT_NEAR(Volume(), expected, 1e-3 * expected);
+
+  Reopen("pipe.m3d");
+  EXPECT_NEAR(Volume(), expected, 1e-3 * expected);
+  IPolyLinePtr back = Aux()->GetPolyLines()->GetItem(0);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetVertexCount(), 3);
+  EXPECT_FALSE(back->GetClosed());
+}
+
+TEST_F(SavedAuxTest, PlaneThroughAPointFollowsTheSavedPoint) {
+  // The plane parallel to XOY through (0, 0, 12); a circle of radius 5 on
+  // it extruded by 2.
+  IPlane3DParallelByPointPtr plane(Aux()->GetPlanes3D()->Add(o3d_planeParallel));
+  plane->SetBasePlane(Model()->GetDefaultObject(o3d_planeXOY).Get());
+  plane->SetPointObject(Point(0, 0, 12).Get());
+  ASSERT_TRUE(IModelObjectPtr(plane)->Update());
+  IModelObjectPtr sketch = SketchOn(IModelObjectPtr(plane), [](IDrawingContainerPtr& box) {
+    ICirclePtr c = box->GetCircles()->Add();
+    c->SetRadius(5);
+    c->SetStyle(1);
+    c->Update();
+  });
+  IExtrusionPtr e(Model()->GetExtrusions()->Add(o3d_bossExtrusion));
+  e->SetProfiles({sketch});
+  e->SetDepth(true, 2);
+  ASSERT_TRUE(IModelObjectPtr(e)->Update());
+  Reopen("parallel.m3d");
+  EXPECT_NEAR(Volume(), kPi * 25 * 2, 1e-6);
+  double box[6];
+  IFeaturePtr(part)->GetBodies()[0]->GetGabarit(box[0], box[1], box[2], box[3], box[4], box[5]);
+  EXPECT_NEAR(box[2], 12, 1e-6);
+  EXPECT_NEAR(box[5], 14, 1e-6);
+}
+
+TEST_F(SavedAuxTest, FilesWithoutAuxiliaryObjectsStillOpen) {
+  // A file as written before auxiliary objects were kept: its block of
+  // sketches and features ends after the parts' features.
+  IExtrusionPtr e(Model()->GetExtrusions()->Add(o3d_bossExtrusion));
+  e->SetProfiles({Rectangle(0, 0, 10, 20)});
+  e->SetDepth(true, 5);
+  ASSERT_TRUE(IModelObjectPtr(e)->Update());
+  ASSERT_TRUE(doc->SaveAs(InProjects("new.m3d")));
+  doc->Close(false);
+  std::vector<char> bytes = FileBytes("new.m3d");
+  const char tag[] = {'H', 'F', 'T', 'R'};
+  const std::size_t at = std::search(bytes.begin(), bytes.end(), std::begin(tag), std::end(tag)) - bytes.begin();
+  ASSERT_LT(at, bytes.size());
+  std::uint64_t length;
+  std::memcpy(&length, &bytes[at + 4], 8);
+  ASSERT_EQ(at + 12 + length, bytes.size()) << "the block is the file's last";
+  ASSERT_EQ(std::vector<char>(bytes.end() - 8, bytes.end()), std::vector<char>(8, 0))
+      << "no auxiliary objects, no sources of copies";
+  bytes.resize(bytes.size() - 8);
+  length -= 8;
+  std::memcpy(&bytes[at + 4], &length, 8);
+  WriteFixed("old.m3d", bytes);
+  doc = app.GetDocuments()->Open(InProjects("old.m3d"), true, false);
+  ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  part = Top(doc);
+  EXPECT_NEAR(Volume(), 1000, 1e-6);
+}
+
+TEST_F(SavedAuxTest, DamagedAuxiliaryObjectsAreRefusedWithAReason) {
+  Point(1, 2, 3);
+  ASSERT_TRUE(doc->SaveAs(InProjects("good.m3d")));
+  doc->Close(false);
+  const std::vector<char> good = FileBytes("good.m3d");
+  const char tag[] = {'H', 'F', 'T', 'R'};
+  const std::size_t at = std::search(good.begin(), good.end(), std::begin(tag), std::end(tag)) - good.begin() + 12;
+  ASSERT_LT(at + 25, good.size());
+  // The block: no part with features (4), one part with auxiliary objects
+  // (4), its number (4), one object (4): number (4), kind (1), type (4).
+  std::uint32_t v[2];
+  std::memcpy(v, &good[at], 8);
+  ASSERT_EQ(v[0], 0u);
+  ASSERT_EQ(v[1], 1u);
+  struct Case {
+    const char* name;
+    std::size_t where;
+    std::uint32_t value;
+    std::size_t size;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"part", at + 8, 999, 4, "auxiliary objects of part 999, which is not in the document"},
+      {"count", at + 12, 0x7fffffff, 4, "auxiliary objects announced"},
+      {"number", at + 16, 0, 4, "auxiliary object number 0 is 0 or used twice"},
+      {"kind", at + 20, 12, 1, "an auxiliary object of kind 12"},
+      {"type", at + 21, o3d_cylindricSpiral, 4, "an auxiliary object IPoint3D of type 56"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> bad = good;
+    std::memcpy(&bad[c.where], &c.value, c.size);
+    const std::string file = std::string(c.name) + ".m3d";
+    WriteFixed(file.c_str(), bad);
+    EXPECT_FALSE(app.GetDocuments()->Open(InProjects(file), true, false)) << c.name;
+    const std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+  }
+  IZelmarDocumentPtr back = app.GetDocuments()->Open(InProjects("good.m3d"), true, false);
+  ASSERT_TRUE(back);
+  IPoint3DPtr point = IModelContainerPtr(Top(back))->GetPoints3D()->GetItem(0);
+  ASSERT_TRUE(point);
+  EXPECT_EQ(point->GetY(), 2);
+}
+
+TEST_F(SavedAuxTest, StoragesOfAuxiliaryObjectsAndSketchesSurviveReopen) {
+  IModelObjectPtr point = Point(1, 2, 3);
+  IModelObjectPtr sketch = Rectangle(0, 0, 1, 1);
+  IUserDataStoragesMngPtr mng = doc->GetUserDataStoragesMng();
+  for (const IModelObjectPtr& o : {point, sketch})
+    ASSERT_EQ(mng->GetStorages(IZelmarAPIObjectPtr(o).Get())->GetStorage(L"Q")->Write(L"", L"k", StorageValue({7}), L"k"), 0);
+  Reopen("stored.m3d");
+  mng = doc->GetUserDataStoragesMng();
+  for (const IModelObjectPtr& o : {IModelObjectPtr(Model()->GetPoints3D()->GetItem(0)), Model()->GetSketchs()->GetItem(0)}) {
+    StorageValue v;
+    ASSERT_TRUE(mng->GetStorages(IZelmarAPIObjectPtr(o).Get())->GetStorage(L"Q")->Read(L"k", v));
+    EXPECT_EQ(v.GetVectorUint8(), std::vector<std::uint8_t>{7});
+  }
+}
+
+TEST_F(SavedAuxTest, SourceOfACopyOfGeometrySurvivesReopen) {
+  IZelmarDocumentPtr source = NewPart();
+  ASSERT_TRUE(source->SaveAs(InProjects("source.m3d")));
+  ICopyGeometryPtr other(Model()->GetCopiesGeometry()->Add(o3d_copyGeometry));
+  ICopyGeometryPtr own(Model()->GetCopiesGeometry()->Add(o3d_copyGeometry));
+  ICopyGeometryPtr none(Model()->GetCopiesGeometry()->Add(o3d_copyGeometry));
+  ASSERT_TRUE(other->SetSource(IZelmarDocument3DPtr(source).Get(), nullptr, {}));
+  ASSERT_TRUE(own->SetSource(IZelmarDocument3DPtr(doc).Get(), nullptr, {}));
+  EXPECT_TRUE(IsSameObject(own->GetSource(), doc));
+  EXPECT_FALSE(none->GetSource());
+
+  Reopen("copies.m3d");
+  auto copies = Model()->GetCopiesGeometry();
+  ASSERT_EQ(copies->GetCount(), 3);
+  other = ICopyGeometryPtr(copies->GetItem(0));
+  own = ICopyGeometryPtr(copies->GetItem(1));
+  EXPECT_TRUE(IsSameObject(other->GetSource(), source));
+  EXPECT_EQ(other->GetSourceFile(), source->GetPathName());
+  EXPECT_TRUE(IsSameObject(own->GetSource(), doc)) << "the reopened document itself";
+  EXPECT_EQ(own->GetSourceFile(), doc->GetPathName());
+  EXPECT_FALSE(ICopyGeometryPtr(copies->GetItem(2))->GetSource());
+  // With the source closed, the file is still known, and saved again.
+  source->Close(false);
+  EXPECT_FALSE(other->GetSource());
+  Reopen("copies.m3d");
+  other = ICopyGeometryPtr(Model()->GetCopiesGeometry()->GetItem(0));
+  EXPECT_EQ(other->GetSourceFile(), InProjects("source.m3d"));
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("source.m3d"), true, false);
+  EXPECT_TRUE(IsSameObject(other->GetSource(), again));
+}
+
+TEST_F(SavedAuxTest, EveryKindComesBackWithWhatItRefersTo) {
+  // Points, a plane on them, segments by coordinates and by points, a
+  // spiral on the plane, a closed polyline, a coordinate system, a macro, a
+  // conjunctive point, a default axis and a copy of the part's own geometry.
+  IModelObjectPtr a = Point(0, 0, 5), b = Point(10, 0, 5), c = Point(0, 10, 5);
+  IPlane3DBy3PointsPtr plane(Aux()->GetPlanes3D()->Add(o3d_plane3Points));
+  plane->SetPoint(1, a.Get());
+  plane->SetPoint(2, b.Get());
+  plane->SetPoint(3, c.Get());
+  IModelObjectPtr(plane)->Update();
+  ILineSegment3DPtr s1 = Aux()->GetLineSegments3D()->Add();
+  s1->SetPoint(true, 0, 0, 0);
+  s1->SetPoint(false, 0, 0, 50);
+  ILineSegment3DPtr s2 = Aux()->GetLineSegments3D()->Add();
+  s2->SetPointObject(true, a.Get());
+  s2->SetPointObject(false, b.Get());
+  ISpiral3DPtr spiral = Aux()->GetSpirals3D()->Add(o3d_cylindricSpiral);
+  spiral->SetBasePlane(IModelObjectPtr(plane).Get());
+  spiral->SetBuildDir(true);
+  spiral->SetHeight(30);
+  spiral->SetStep(15);
+  ICylindricSpiral3DPtr(spiral)->SetDiameter(20);
+  IModelObjectPtr(spiral)->Update();
+  IPolyLinePtr line = Aux()->GetPolyLines()->Add();
+  line->AddVertex(0, 0, 0);
+  line->AddVertex(0, 0, 40);
+  line->AddVertex(30, 0, 40);
+  line->SetClosed(true);
+  IModelObjectPtr(line)->SetName(L"Ломаная");
+  ILocalCoordinateSystemPtr lcs = Aux()->GetLocalCoordinateSystems()->Add();
+  lcs->SetPlacement({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1});
+  IMacroObject3DPtr macro = Model()->GetMacroObjects3D()->Add();
+  macro->SetContents({a, IModelObjectPtr(line)});
+  IConjunctivePointPtr cp = Aux()->GetConjunctivePoints()->Add();
+  cp->SetVertex(a.Get());
+  cp->SetEdge(IModelObjectPtr(spiral).Get());
+  Model()->GetDefaultObject(o3d_axisOZ);
+  ICopyGeometryPtr own(Model()->GetCopiesGeometry()->Add(o3d_copyGeometry));
+  own->SetSource(IZelmarDocument3DPtr(doc).Get(), nullptr, {});
+  Reopen("aux.m3d");
+  EXPECT_EQ(IMacroObject3DPtr(Model()->GetMacroObjects3D()->GetItem(0))->GetContents().size(), 2u);
+  EXPECT_EQ(ILineSegment3DPtr(Aux()->GetLineSegments3D()->GetItem(1))->GetPointObject(false)->GetModelObjectType(), o3d_pointCS);
+  EXPECT_TRUE(Aux()->GetSpirals3D()->GetItem(0)->GetCurve());
+  EXPECT_EQ(IModelObjectPtr(Aux()->GetPolyLines()->GetItem(0))->GetName(), L"Ломаная");
+  EXPECT_TRUE(Aux()->GetConjunctivePoints()->GetItem(0)->GetEdge());
+  EXPECT_EQ(Aux()->GetLocalCoordinateSystems()->GetItem(0)->GetPlacement()[13], 20);
 }

@@ -70,6 +70,11 @@ TEST_F(HostTest, SpiralsAreBuiltOnTheirPlaneOrRefused) {
   EXPECT_TRUE(helix->GetParamByPoint(x, y, z, t, false));
   EXPECT_NEAR(t, helix->GetParamMin(), 1e-6);
   EXPECT_FALSE(helix->GetParamByPoint(0, 0, 100, t, false)) << "the axis is off the helix";
+  // More turns than a curve can hold are refused; the helix stays.
+  spiral->SetStep(1e-4);
+  EXPECT_FALSE(object->Update());
+  EXPECT_NEAR(spiral->GetCurve()->GetLength(1), 3 * std::sqrt(36 * pi * pi + 16), 1e-3);
+  spiral->SetStep(4);
 
   // On a standard plane of a component placed 100 up along x: about the
   // line y, z = 0 from x = 100.

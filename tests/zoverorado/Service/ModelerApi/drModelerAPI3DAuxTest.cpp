@@ -155,6 +155,30 @@ TEST_F(ModelerApi3DTest, SpiralsAreKernelHelices)
   EXPECT_EQ(J().Last("ISpiral3D", "Update")->Result, "false (no base plane)");
 }
 
+TEST_F(ModelerApi3DTest, PolylineIsStartedAndUpdatedByItsEnd)
+{
+  MA.drPolyline3D(true);
+  auto lines = Aux()->GetPolyLines();
+  ASSERT_EQ(lines->GetCount(), 1);
+  zrapi::IPolyLinePtr line = lines->GetItem(0);
+  EXPECT_TRUE(line->GetClosed());
+  EXPECT_TRUE(zrapi::IsSameObject(R().Polyline3D, line));
+  EXPECT_EQ(MA.R2->APrevCommand.Count, 1);
+  // No vertices come through the modeler: drPoint draws no vertex.
+  MA.drPoint(1, 2);
+  EXPECT_EQ(line->GetVertexCount(), 0);
+  const std::size_t updates = J().Count("IPolyLine", "Update");
+  MA.drEndObj();
+  EXPECT_EQ(J().Count("IPolyLine", "Update"), updates + 1);
+  EXPECT_EQ(MA.R2->APrevCommand.Count, 0);
+  EXPECT_TRUE(zrapi::IsSameObject(R().Polyline3D, line)) << "stays set";
+  // Without a part: nothing, not even the command.
+  R().Part = nullptr;
+  MA.drPolyline3D(false);
+  EXPECT_EQ(MA.R2->APrevCommand.Count, 0);
+  EXPECT_EQ(lines->GetCount(), 1);
+}
+
 TEST_F(ModelerApi3DTest, ConjunctivePointsOnASpiral)
 {
   // A helix of radius 10 and step 5 about Z; a quarter turn on it lies

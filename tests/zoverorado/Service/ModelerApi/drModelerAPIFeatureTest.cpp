@@ -424,6 +424,23 @@ TEST_F(ModelerApiFeatureTest, EvolutionAlongASegment)
   EXPECT_NEAR(Volume(), 40, 1e-3);
 }
 
+TEST_F(ModelerApiFeatureTest, EvolutionAlongAPolyline)
+{
+  // A 2 x 2 square on XOZ swept 10 along +Y, then 10 along +X: the corner is
+  // mitred, so each leg counts up to the corner on the path, 4 x 20.
+  MA.drPolyline3D(false);
+  zrapi::IPolyLinePtr line = R().Polyline3D;
+  ASSERT_TRUE(line);
+  for (const TPoint3D& p : {TPoint3D(1, 0, -1), TPoint3D(1, 10, -1), TPoint3D(11, 10, -1)})
+    line->AddVertex(p.x, p.y, p.z);
+  MA.drEndObj();
+  SketchRectangle(zrapi::o3d_planeXOZ, 0, 0, 2, 2);
+  MA.drEvolution(IModelObjectPtr(line), true, zrapi::zrOperationNewBody);
+  ASSERT_TRUE(R().Obj3D);
+  EXPECT_EQ(zrapi::IFeaturePtr(R().Obj3D)->GetValid(), 1);
+  EXPECT_NEAR(Volume(), 80, 1e-3);
+}
+
 TEST_F(ModelerApiFeatureTest, BooleanOfTwoBodies)
 {
   SketchRectangle(zrapi::o3d_planeXOY, 0, 0, 10, 10);

@@ -110,9 +110,11 @@ void TModelerApi::drPolyline3D(Boolean Closed)
   if (isOutput() || !R3->Part)
     return;
   R2->APrevCommand.Add(cmPolyline3D);
-  // The host's auxiliary-geometry container of a part has no polylines yet:
-  // the part answers none and no polyline is made.
-  R3->Polyline3D = IPolyLinePtr(R3->Part);
+  zrapi::IAuxiliaryGeomContainerPtr Aux(R3->Part);
+  zrapi::IPolyLinesPtr Lines = Aux ? Aux->GetPolyLines() : nullptr;
+  Assign(R3->Polyline3D, Lines ? Lines->Add() : nullptr);
+  if (R3->Polyline3D)
+    R3->Polyline3D->SetClosed(Closed);
 }
 
 // Section lines and leaders -----------------------------------------------------------------------
@@ -190,7 +192,9 @@ void TModelerApi::drEndObj()
       }
       break;
     case cmPolyline3D:
-      // The polyline stays pending; the host has none to update yet.
+      // The polyline stays pending.
+      if (IModelObjectPtr Line = IModelObjectPtr(R3->Polyline3D))
+        Line->Update();
       break;
     case cmForm:
       if (R3->Tolerance) {

@@ -1,31 +1,16 @@
-// Host types that the host-API modeler's registry holds and that the host's
-// programming interface does not declare yet: 3D polylines.
-// Each is an interface no host object answers yet, so a query of it gives
-// none; they become aliases of the host's own types once the host declares
-// them.
+// The host types that the host-API modeler's registry holds.
 #pragma once
 
 #include "platform/zrapi/Base.h"
 #include "platform/zrapi/Tessellation.h"
 #include "platform/zrapi/Drawing2D.h"
 #include "platform/zrapi/Features3D.h"
+#include "platform/zrapi/Model3DAux.h"
 #include "platform/zrapi/Topology.h"
 
-#define DR_API_PENDING_HOST_TYPE(Name)            \
-  class Name : public zrapi::IZrUnknown           \
-  {                                               \
-  public:                                         \
-    static constexpr zrapi::IID Iid = 0;          \
-    static constexpr const char* Name_ = #Name;   \
-  };                                              \
-  using Name##Ptr = zrapi::SmartPtr<Name>;
-
-/// A 3D polyline being built.
-DR_API_PENDING_HOST_TYPE(IPolyLine)
-
-#undef DR_API_PENDING_HOST_TYPE
-
 // Declared by the host.
+using zrapi::IPolyLine;
+using zrapi::IPolyLinePtr;
 using zrapi::ITechnicalDemand;
 using zrapi::ITechnicalDemandPtr;
 using zrapi::ITolerance;

@@ -1,0 +1,38 @@
+// Private to the headless host: references between the objects of a part
+// in the document file (Replay3D.cpp writes and resolves them).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/zrapi/FileFormat.h"
+#include "platform/zrapi/Model.h"
+
+namespace zrapi::detail {
+
+class DocumentObject;
+
+/// A reference read from the file: where it points, and where it goes.
+struct HostPending {
+  std::uint8_t Kind = 3;  ///< 0 an object, 1 a face, 2 an edge of a body, 3 none
+  std::uint32_t Local = 0, Index = 0;
+  std::function<void(IModelObject*)> Set;
+};
+
+/// A reference to an object of `doc` (9 bytes): kind, number, index. None
+/// for an object of another document or one the file does not keep.
+void WriteRef(Writer& w, const DocumentObject& doc, IZrUnknown* o);
+/// Reads a reference; `set` gets its object once every object is read.
+void ReadRef(Reader& r, std::vector<HostPending>& pending, std::function<void(IModelObject*)> set);
+void WriteList(Writer& w, const DocumentObject& doc, const TVOfMO& list);
+void ReadList(Reader& r, std::vector<HostPending>& pending, TVOfMO& list);
+/// Values kept by name: a count, then each name as text and the number.
+void WriteNamedNumbers(Writer& w, const std::map<std::string, double>& values);
+/// The name of a value kept by name: a plain word of Latin letters and
+/// digits; fails for another.
+std::string ReadValueName(Reader& r);
+
+}  // namespace zrapi::detail
