@@ -541,6 +541,21 @@ class SavedAuxTest : public Features3DTest {
 
 }  // namespace
 
+TEST_F(SavedAuxTest, SplitBySegmentReplaysAfterReopen) {
+  // The top face of a 10 x 20 x 10 block split by a 3D segment across it:
+  // one face more, the volume unchanged, and the same after reopening.
+  Boss(Rectangle(0, 0, 10, 20), 10);
+  ILineSegment3DPtr across = Aux()->GetLineSegments3D()->Add();
+  across->SetPoint(true, 4, -1, 10);
+  across->SetPoint(false, 4, 21, 10);
+  ASSERT_EQ(Split({FaceAtZ(10)}, {IModelObjectPtr(across)})->GetValid(), 1) << LastReplay();
+  ASSERT_EQ(Faces().size(), 7u);
+  Reopen("splitseg.m3d");
+  EXPECT_EQ(IFeaturePtr(Aux()->GetSplitLines()->GetItem(0))->GetValid(), 1) << LastReplay();
+  EXPECT_EQ(Faces().size(), 7u);
+  EXPECT_NEAR(Volume(), 2000, 1e-6);
+}
+
 TEST_F(SavedAuxTest, ThreePointPlaneKeepsItsPointsAcrossReopen) {
   // The plane through (0, 0, 5), (10, 0, 5), (0, 10, 5): z = 5, normal +z.
   IPlane3DBy3PointsPtr plane(Aux()->GetPlanes3D()->Add(o3d_plane3Points));
