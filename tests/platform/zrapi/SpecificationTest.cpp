@@ -70,9 +70,9 @@ TEST_F(SpecificationTest, DescriptionsObjectsAndColumns) {
   EXPECT_EQ(Column(o, zrSColumnName), L"Плита\nверхняя");  // the same column asked again
   IAttachedDocumentsPtr attached = o->GetAttachedDocuments();
   EXPECT_FALSE(attached->Add(L"", 1));
-  EXPECT_TRUE(attached->Add(L"/p/d-5.cdw", 1));
+  EXPECT_TRUE(attached->Add(InProjects("d-5.cdw"), 1));
   EXPECT_EQ(attached->GetCount(), 1);
-  EXPECT_EQ(attached->GetPath(0), L"/p/d-5.cdw");
+  EXPECT_EQ(attached->GetPath(0), InProjects("d-5.cdw"));
   EXPECT_EQ(attached->GetPath(1), L"");
 
   // pending until its update: not exported

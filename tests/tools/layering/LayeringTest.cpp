@@ -36,7 +36,7 @@ class LayeringTree : public ::testing::Test {
           "// #include \"Service/Modeler/drModeler.h\"\n"
           "/* #include \"Service/Modeler/drModeler.h\"\n"
           "   #include \"Events/TGImage.h\" */\n"
-          "#include <gp_Pnt.hxx>\n");
+          "#include <zlib.h>\n");
     Write("zoverorado/Source/Service/Modeler/drModeler.h", "#pragma once\n#include \"Service/Geom2D/Contour.h\"\n");
     Write("zoverorado/Source/Service/Modeler/drModeler.cpp",
           "#include \"Service/Modeler/drModeler.h\"\n#include \"Service/Core/DString.h\"\n");

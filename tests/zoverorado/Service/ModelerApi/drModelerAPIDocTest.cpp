@@ -449,12 +449,13 @@ TEST_F(ProductTest, TheRunningProcessHearsOfProgressAndMessages)
   SetProcessLocator(&TRecordingProcess::Locate);
   ASSERT_TRUE(MA.drCreate3DNewPart(5, 0, true, true));
   const std::string file = TRecordingProcess::Utf8(ControlModel.sfDetail3D(5, 0));
-  MA.drOpen3D("/nowhere/a.m3d", true);
+  const std::string missing = (Projects() / "nowhere" / "a.m3d").string();
+  MA.drOpen3D(missing.c_str(), true);
   MA.NextProgress("n");
   MA.UpdateProgress("u");
   Messager.LiftBox("в строке состояния", TMessager::toAlways);
   EXPECT_EQ(process.Calls, (std::vector<std::string>{"next " + file + " Плита", "prompt " + file + " Плита",
-                                                      "prompt /nowhere/a.m3d", "next /nowhere/a.m3d", "next n",
+                                                      "prompt " + missing, "next " + missing, "next n",
                                                       "update u", "lift в строке состояния"}));
   EXPECT_TRUE(host.User().Boxes().empty());
   SetProcessLocator(nullptr);

@@ -239,7 +239,7 @@ TEST_F(SheetTest, AssociativeViewsProjectTheModelAndLeaveThePlainViewOpen)
 
   // A missing file: no view, but the size points restart and no object is current.
   ADimension3D.Add2D(5, 5, TDetailCode(5, 0), Str("x"));
-  MA.drAStView7(1, 50, 60, 0, 1, Str("Спереди"), Str("/nowhere/none.m3d"), Str("#Спереди"));
+  MA.drAStView7(1, 50, 60, 0, 1, Str("Спереди"), Str((Projects() / "none.m3d").string().c_str()), Str("#Спереди"));
   EXPECT_EQ(Views()->GetCount(), 2);
   EXPECT_FALSE(MA.R2->CurDrawingObject);
   EXPECT_EQ(ADimension3D.ASizePoint.Count, 1);
@@ -331,7 +331,7 @@ TEST_F(SheetTest, AnnotationsOfASheet)
 
 TEST_F(SheetTest, MassOfAPartFile)
 {
-  EXPECT_EQ(MA.GetMassFile(Str("/nowhere/none.m3d")), 0);
+  EXPECT_EQ(MA.GetMassFile(Str((Projects() / "none.m3d").string().c_str())), 0);
   EXPECT_EQ(app.GetDocuments()->GetCount(), 0);
   EXPECT_TRUE(J().Find("IDocuments", "Open").empty());
 

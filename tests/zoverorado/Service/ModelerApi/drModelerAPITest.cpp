@@ -284,8 +284,9 @@ TEST_F(ModelerApiTest, DocumentVariables)
   EXPECT_EQ(va->GetValue(), 70);
   EXPECT_EQ(va->GetNote(), L"first");
   EXPECT_EQ(J().Count("IVariable", "SetLink"), 0u);
-  vars.LinkDocName = "/p/asm.a3d";
+  const std::string assembly = (Projects() / "asm.a3d").string();
+  vars.LinkDocName = assembly.c_str();
   vars.drAddLinkedVariables(&MA, true);
   ASSERT_EQ(J().Count("IVariable", "SetLink"), 2u);
-  EXPECT_EQ(J().Find("IVariable", "SetLink")[1].Values, (std::vector<std::string>{"/p/asm.a3d", "B"}));
+  EXPECT_EQ(J().Find("IVariable", "SetLink")[1].Values, (std::vector<std::string>{assembly, "B"}));
 }
