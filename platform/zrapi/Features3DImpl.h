@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/p7k/PkBase.h"
@@ -23,6 +24,35 @@ namespace zrapi::detail {
 class HostModel;
 
 using Vec3 = std::array<double, 3>;
+
+/// A kernel object with one reference held while the holder lives.
+template <class T>
+class Hold {
+ public:
+  explicit Hold(T* p = nullptr) : p_(p) {
+    if (p_) p_->AddRef();
+  }
+  Hold(Hold&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  Hold& operator=(Hold&& o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+  ~Hold() { PkRefItem::DropRef(p_); }
+  void Reset(T* p) {
+    if (p) p->AddRef();
+    PkRefItem::DropRef(p_);
+    p_ = p;
+  }
+  T* Get() const { return p_; }
+  T& operator*() const { return *p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  T* p_;
+};
+
 
 /// A right-handed frame: origin and unit axes.
 struct Frame3 {

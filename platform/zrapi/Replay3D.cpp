@@ -28,28 +28,6 @@ namespace {
 constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr double kThroughAll = 10000.0;  ///< mm, the depth of a side through everything
 
-/// A kernel object held for the length of a scope.
-template <class T>
-class Hold {
- public:
-  explicit Hold(T* p = nullptr) : p_(p) {
-    if (p_) p_->AddRef();
-  }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-  ~Hold() { PkRefItem::DropRef(p_); }
-  void Reset(T* p) {
-    if (p) p->AddRef();
-    PkRefItem::DropRef(p_);
-    p_ = p;
-  }
-  T* Get() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_;
-};
-
 PkPlacement3D PlacementOf(const Frame3& f) {
   PkPlacement3D p;
   p.Init(PkCartPoint3D(f.O[0], f.O[1], f.O[2]), PkVector3D(f.Z[0], f.Z[1], f.Z[2]),

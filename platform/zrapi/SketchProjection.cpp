@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -49,17 +48,6 @@ struct Flat {
   /// points.
   std::vector<double> V;
 };
-
-/// A space curve, one reference held.
-struct CurveDrop {
-  void operator()(PkCurve3D* c) const { PkRefItem::DropRef(c); }
-};
-using HeldCurve = std::unique_ptr<PkCurve3D, CurveDrop>;
-
-HeldCurve Held(PkCurve3D* c) {
-  if (c) c->AddRef();
-  return HeldCurve(c);
-}
 
 /// The sketch's plane seen from above: a point's coordinates along its X
 /// and Y axes.
@@ -253,13 +241,13 @@ IDrawingObjectPtr Draw(IDrawingContainer& box, const Flat& f) {
 /// curves. `Why` says why it cannot be projected.
 struct Source {
   std::optional<Vec3> Point;
-  std::vector<HeldCurve> Curves;
+  std::vector<Hold<PkCurve3D>> Curves;
   std::string Why;
 };
 
 /// The curve of an edge; none for an edge without one (a pole).
 bool AddEdge(const PkCurveEdge* k, Source& s) {
-  HeldCurve c = k ? Held(k->MakeCurve()) : nullptr;
+  Hold<PkCurve3D> c(k ? k->MakeCurve() : nullptr);
   if (!c) return false;
   s.Curves.push_back(std::move(c));
   return true;
@@ -286,11 +274,13 @@ Source SourceOf(IModelObject* object, PartObject* part) {
         s.Why = "a segment without its ends";
         return s;
       }
-      s.Curves.push_back(Held(new PkLineSegment3D(PkCartPoint3D((*ends[0])[0], (*ends[0])[1], (*ends[0])[2]),
-                                                  PkCartPoint3D((*ends[1])[0], (*ends[1])[1], (*ends[1])[2]))));
+      s.Curves.emplace_back(new PkLineSegment3D(PkCartPoint3D((*ends[0])[0], (*ends[0])[1], (*ends[0])[2]),
+                                                PkCartPoint3D((*ends[1])[0], (*ends[1])[1], (*ends[1])[2])));
     } else if (kind == ISpiral3D::Name) {
-      if (!a->helix_) s.Why = "a spiral not built (not updated)";
-      else s.Curves.push_back(Held(a->helix_->Duplicate()));
+      if (!a->helix_)
+        s.Why = "a spiral not built (not updated)";
+      else
+        s.Curves.emplace_back(a->helix_->Duplicate());
     } else {
       s.Why = "an auxiliary object that is neither a point, a segment nor a spiral";
     }
@@ -347,7 +337,7 @@ TVOfKAO SketchObject::AddProjectionOf(IModelObject* object) {
     const Pt p = plane.Local((*source.Point)[0], (*source.Point)[1], (*source.Point)[2]);
     flats.push_back(Flat{zrDrPoint, {p[0], p[1]}});
   }
-  for (const HeldCurve& c : source.Curves) {
+  for (const Hold<PkCurve3D>& c : source.Curves) {
     std::optional<Flat> f = Project(*c, plane);
     if (!f) return refuse("a curve needs more than " + std::to_string(kMostPoints) + " points");
     flats.push_back(std::move(*f));
