@@ -1,0 +1,91 @@
+// The die's cylindrical pin.
+#include "BaseDet/StdParts1/Pin.h"
+
+#include "BaseDet/StdParts1/CommonGeometry.h"
+#include "BaseDet/StdParts1/StdPart.h"
+#include "Service/Core/KmfData.h"
+
+namespace {
+
+/// The first stream version whose pin record carries its length.
+constexpr Integer VersionLen = 35;
+
+}  // namespace
+
+TPin::TPin(TDcDetail iId, TModeler3D* iM, TConstruktor*) : TDetail(iId, iM, static_cast<TConstruktor*>(nullptr)) {}
+
+TPin& TPin::operator=(const TPin& P)
+{
+  if (this != &P) {
+    LD = P.LD;
+    RU = P.RU;
+    Radius = P.Radius;
+    Len = P.Len;
+    Code = P.Code;
+    Design = P.Design;
+  }
+  return *this;
+}
+
+Integer TPin::Set(Integer DetId, const Real& R, const Real& L)
+{
+  if (DetId != Family)
+    return 0;
+  const Integer row = StdPart::FindRow(Family, 1, 2 * R, 2, L);
+  if (row != 0) {
+    Radius = StdPart::Par(Family, row, 1) / 2;
+    Len = StdPart::Par(Family, row, 2);
+    StdPart::Chosen(*this, Family, row);
+  }
+  Design = row != 0;
+  return row;
+}
+
+Str TPin::Designation() const
+{
+  return Str("Штифт ") + StdPart::Num(2 * Radius) + Str("m6*") + StdPart::Num(Len) + Str(" ГОСТ 3128-70");
+}
+
+void TPin::dr3D(Integer) const
+{
+  if (!M2 || !drCreate3DNewPartPlane(Id, 0, true, zrapi::o3d_planeYOZ, 0.0))
+    return;
+  const TCommonGeometry CG(&Modeler());
+  CG.dr2D_Shtift_V1(0, 0, 0, 1, Radius, Len, 0, false, 1.0);
+  drBaseRotate(0, 360.0);
+  StdPart::drColorGrey(*this);
+  StdPart::SaveBought(*this, Designation(), Str());
+}
+
+void TPin::Show(TGImage& GI, UInteger Color) const
+{
+  if (Design)
+    StdPart::ShowCorners(GI, Color, *this, Radius);
+}
+
+void TPin::toStream(TKmfData& S) const
+{
+  StdPart::WriteHead(S, *this);
+  StdPart::WriteRect(S, *this);
+  S.Write(Radius);
+  S.Write(Len);
+}
+
+void TPin::fromStream(TKmfData& S)
+{
+  Boolean design = false;
+  Integer code = 0;
+  TRect2D rect;
+  StdPart::ReadHead(S, design, code);
+  StdPart::ReadRect(S, rect);
+  const Real radius = S.ReadReal();
+  const Real len = S.Version() >= VersionLen ? S.ReadReal() : 0.0;
+  if (S.Error())
+    return;
+  Design = design;
+  Code = code;
+  LD = rect.LD;
+  RU = rect.RU;
+  Radius = radius;
+  Len = len;
+}

@@ -1,0 +1,78 @@
+// The shared steps of the standard parts.
+#include "BaseDet/StdParts1/StdPart.h"
+
+#include "Service/Core/KmfData.h"
+#include "Service/Core/TColor.h"
+#include "Service/Core/TextBase.h"
+#include "Service/GImage/GImage.h"
+
+namespace StdPart {
+
+Integer FindRow(Integer Family, Integer Column1, Real Key1, Integer Column2, Real Key2)
+{
+  ABaseDetail.Init();
+  return ABaseDetail.IndexStDet(Family, Column1, Key1, Column2, Key2, 0, 0);
+}
+
+Real Par(Integer Family, Integer Row, Integer Column) { return ABaseDetail.ParStDet(Family, Row, Column); }
+
+void Chosen(TDetail& D, Integer Family, Integer Row)
+{
+  D.Code = Family * 1000 + Row;
+  ControlModel.SetCodeDet(D.Id, Family, Row, 0);
+}
+
+Str Num(Real Value) { return TString(Value, 2, true, 7); }
+
+Str Code2(Real Value)
+{
+  // the whole part; a size meant whole may come a hair below it
+  return TString(static_cast<Integer>(Value + (Value < 0 ? -1e-9 : 1e-9)), 2);
+}
+
+void drColorGrey(const TDetail& D) { D.drColor3D(9474192, 0.8, 0.6, 0.95, 0.95, 1.0, 0.8); }
+
+void SaveBought(const TDetail& D, const Str& Name, const Str& Note)
+{
+  D.drSet(Name, Str(), Note, P7K::tStandart);
+  D.drSave3D(true, false);
+}
+
+void ShowCorners(TGImage& GI, UInteger Color, const TRect2D& R, Real Radius)
+{
+  GI.drColorStyle(TColor(Color), TCanvas2D::psSolid);
+  GI.drCircle(R.RU.x, R.RU.y, Radius);
+  GI.drCircle(R.RU.x, R.LD.y, Radius);
+  GI.drCircle(R.LD.x, R.RU.y, Radius);
+  GI.drCircle(R.LD.x, R.LD.y, Radius);
+}
+
+void WriteHead(TKmfData& S, const TDetail& D)
+{
+  S.Write(static_cast<Byte>(D.Design ? 1 : 0));
+  S.Write(D.Code);
+}
+
+void ReadHead(TKmfData& S, Boolean& Design, Integer& Code)
+{
+  Design = S.ReadBoolean();
+  Code = S.ReadInteger();
+}
+
+void WriteRect(TKmfData& S, const TRect2D& R)
+{
+  S.Write(R.RU.x);
+  S.Write(R.RU.y);
+  S.Write(R.LD.x);
+  S.Write(R.LD.y);
+}
+
+void ReadRect(TKmfData& S, TRect2D& R)
+{
+  R.RU.x = S.ReadReal();
+  R.RU.y = S.ReadReal();
+  R.LD.x = S.ReadReal();
+  R.LD.y = S.ReadReal();
+}
+
+}  // namespace StdPart

@@ -1,0 +1,55 @@
+// The steps every standard part of the die takes the same way: the catalogue
+// choice, the head of its stream record and its placement rectangle, the
+// grey of its body, the designation numbers, the finish of a bought item's
+// part file and the preview at the corners of its placement rectangle.
+#pragma once
+
+#include "Service/Core/DString.h"
+#include "Service/Core/Types.h"
+#include "Service/Detail/TextBase.h"
+#include "Service/Geom2D/Mathemat.h"
+
+class TGImage;
+class TKmfData;
+
+namespace StdPart {
+
+/// The catalogue row of Family for up to two keys (column, value): a
+/// positive column takes the row with the greatest value not above the key,
+/// a negative one the row with the smallest value not below it. The
+/// catalogue is loaded on the first call. 0 when no row fits, the family is
+/// missing or a key column the family declares is 0.
+Integer FindRow(Integer Family, Integer Column1, Real Key1, Integer Column2, Real Key2);
+/// The value in Column of Row of Family (both from 1); 0 outside the table.
+Real Par(Integer Family, Integer Row, Integer Column);
+/// What a found row makes of the part: Code = Family * 1000 + Row, and the
+/// control model records the catalogue entry (Family, Row) of its detail.
+void Chosen(TDetail& D, Integer Family, Integer Row);
+
+/// A number of a designation: two decimals right-aligned in seven
+/// characters ("%*.*f"), the leading blanks kept: 8 gives "   8.00".
+Str Num(Real Value);
+/// The whole part of a size written with at least two digits ("%0*d").
+Str Code2(Real Value);
+
+/// The grey of the standard parts' bodies (red, green and blue 144) with
+/// their optical values.
+void drColorGrey(const TDetail& D);
+/// Finishes a bought item's part: its designation, note and the
+/// specification section of standard items, then save and close.
+void SaveBought(const TDetail& D, const Str& Name, const Str& Note);
+
+/// Four circles of radius Radius at the corners of R, in the order (RU.x,
+/// RU.y), (RU.x, LD.y), (LD.x, RU.y), (LD.x, LD.y), in the colour with a
+/// solid pen.
+void ShowCorners(TGImage& GI, UInteger Color, const TRect2D& R, Real Radius);
+
+/// Design (one byte) and Code (32 bits), the head of every record.
+void WriteHead(TKmfData& S, const TDetail& D);
+/// Reads the head into Design and Code.
+void ReadHead(TKmfData& S, Boolean& Design, Integer& Code);
+/// The rectangle as RU.x, RU.y, LD.x, LD.y.
+void WriteRect(TKmfData& S, const TRect2D& R);
+void ReadRect(TKmfData& S, TRect2D& R);
+
+}  // namespace StdPart
