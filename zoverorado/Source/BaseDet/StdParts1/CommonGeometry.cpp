@@ -9,6 +9,18 @@
 #include "Service/Geom2D/Mathemat.h"
 #include "Service/Geom2D/drNodeCont.h"
 
+namespace {
+
+/// The inscribed radius of a socket of key iS; a part's sketch (tl 0) takes
+/// it a hair inside the key (see TCommonGeometry::SocketClearance).
+Real SocketRadius(const Real& iS, Integer tl)
+{
+  const Real s = iS / 2;
+  return tl == 0 && s > 2 * TCommonGeometry::SocketClearance ? s - TCommonGeometry::SocketClearance : s;
+}
+
+}  // namespace
+
 void TCommonGeometry::dr2D_Shtift_V1(const Real& mx, const Real& my, const Real& ma, const Real& ms, const Real& r,
                                      const Real& l, Integer tl, Boolean IsSize, const Real& f) const
 {
@@ -30,10 +42,12 @@ void TCommonGeometry::dr2D_SocketHeadCapScrew_V1(const Real& mx, const Real& my,
                                                  const Real& t, const Real& L, const Real& isl, const Real& r1,
                                                  Integer tl, Boolean isSize) const
 {
-  const Real S = iS / 2;  // inscribed radius of the socket
+  const Real S = SocketRadius(iS, tl);
   const Real F = 1;       // head chamfer
   const Real sl = std::max(isl, 1.0);
-  const Real c = L - sl;  // start of the thread
+  // start of the thread; a thread as long as the shank starts where the
+  // fillet under the head ends, so that the outline never runs back
+  const Real c = std::max(L - sl, K + r1 + 1);
   const Real tip = t + S * Tan30;  // tip of the socket's 120 degree cone
   drMtr(mx, my, ma, ms);
   drLine(-3, 0, L + 3, 0, 3);
@@ -51,7 +65,7 @@ void TCommonGeometry::dr2D_HexagonSocketSetScrew_V1(const Real& mx, const Real& 
                                                     const Real& r, const Real& iS, const Real& sl, const Real& L,
                                                     Integer tl, Boolean isSize) const
 {
-  const Real S = iS / 2;
+  const Real S = SocketRadius(iS, tl);
   const Real F = 1;
   const Real tip = S + S * Tan30;
   drMtr(mx, my, ma, ms);
@@ -61,7 +75,10 @@ void TCommonGeometry::dr2D_HexagonSocketSetScrew_V1(const Real& mx, const Real& 
           dP(S, S, dPx(0, S, dP(0, r - 1, dPx(F, r, dPx(L - sl, r, dP(L, r - sl, dP(L, 0,
           dMacroIf(tl == 0, dP(tip, 0, nullptr), nullptr)))))))));
   NC.dr2D(tl);
-  NC.dr2DMY(tl != 0 ? tl : 2);
+  // The mirrored half belongs to a view: in a sketch every curve is profile,
+  // and a second half across the axis leaves nothing to revolve.
+  if (tl != 0)
+    NC.dr2DMY(tl);
   drDeleteMtr();
 }
 

@@ -29,6 +29,11 @@ public:
   /// The halving factor of head and nut sizes (one unit in the last place
   /// below 0.5, as the drawings have always used it).
   static constexpr Real Half = 0.49999999999999994;
+  /// How far inside its key the round socket of a part's sketch stays
+  /// (millimetres): a hexagon cut of the key after the revolve would
+  /// otherwise touch the round socket along its flats, which leaves the
+  /// body's shell open. Views draw the socket at the key.
+  static constexpr Real SocketClearance = 1e-3;
 
   explicit TCommonGeometry(TModeler3D* iM) : TDetail(0, iM, static_cast<TConstruktor*>(nullptr)) {}
   TCommonGeometry(TDcDetail iId, TModeler3D* iM, TConstruktor* iCon) : TDetail(iId, iM, iCon) {}
@@ -41,14 +46,15 @@ public:
                       const Real& l, Integer tl, Boolean IsSize, const Real& f) const;
   /// Socket head cap screw: x = 0 the head's top face, the tip at L. sR
   /// shank radius, R head radius, iS socket key, K head height, t socket
-  /// depth, isl thread length (at least 1), r1 fillet under the head. Drawn
-  /// as the upper half for tl 0, both halves otherwise.
+  /// depth, isl thread length (at least 1; a thread that would reach under
+  /// the head starts 1 beyond the fillet r1 under the head). Drawn as the
+  /// upper half for tl 0, both halves otherwise.
   void dr2D_SocketHeadCapScrew_V1(const Real& mx, const Real& my, const Real& ma, const Real& ms, const Real& sR,
                                   const Real& R, const Real& iS, const Real& K, const Real& t, const Real& L,
                                   const Real& isl, const Real& r1, Integer tl, Boolean isSize) const;
   /// Hexagon socket set screw: x = 0 the socket end; r radius, iS socket
-  /// key (the socket is iS / 2 deep), sl point chamfer, L length. The
-  /// mirrored half is always drawn (style 2 under a sketch).
+  /// key (the socket is iS / 2 deep), sl point chamfer, L length. A view
+  /// draws both halves; a sketch the upper contour closed along the axis.
   void dr2D_HexagonSocketSetScrew_V1(const Real& mx, const Real& my, const Real& ma, const Real& ms,
                                      const Real& r, const Real& iS, const Real& sl, const Real& L, Integer tl,
                                      Boolean isSize) const;
