@@ -28,7 +28,7 @@ TEST(TDemStr, TextsAsTheDrawingsWriteThem)
   // "H14" of line 14 is Latin, "Н14" of line 12 Cyrillic: different bytes.
   EXPECT_EQ(TDemStr[14][38], 'H');
   EXPECT_NE(TDemStr[12][18], 'H');
-  EXPECT_EQ(TDemStr[12].toUtf8().substr(18, 2), "Н");
+  EXPECT_EQ(static_cast<char32_t>(TString::CharToUniCode(TDemStr[12][18])), U'Н');
   // the lines keep their doubled and trailing blanks
   EXPECT_EQ(TDemStr[30][TDemStr[30].Length() - 1], ' ');
   EXPECT_NE(TDemStr[30].toUtf8().find("скруглений  0.5"), std::string::npos);
