@@ -48,7 +48,7 @@ Str TPin::Designation() const
 
 void TPin::dr3D(Integer) const
 {
-  if (!M2 || !drCreate3DNewPartPlane(Id, 0, true, zrapi::o3d_planeYOZ, 0.0))
+  if (!StdPart::OpenPart(*this))
     return;
   const TCommonGeometry CG(&Modeler());
   CG.dr2D_Shtift_V1(0, 0, 0, 1, Radius, Len, 0, false, 1.0);

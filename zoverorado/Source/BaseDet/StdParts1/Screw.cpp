@@ -62,7 +62,7 @@ Str TScrew::Note() const { return Str("КВ-") + StdPart::Code2(2 * Radius) + St
 
 void TScrew::dr3D(Integer) const
 {
-  if (!M2 || !drCreate3DNewPartPlane(Id, 0, true, zrapi::o3d_planeYOZ, 0.0))
+  if (!StdPart::OpenPart(*this))
     return;
   const Real key = SocketKey();
   // the head from -HeadLen to 0, its bearing face on the origin

@@ -30,6 +30,24 @@ Str Code2(Real Value)
   return TString(static_cast<Integer>(Value + (Value < 0 ? -1e-9 : 1e-9)), 2);
 }
 
+Boolean OpenPart(const TDetail& D)
+{
+  return D.HasModeler() && D.drCreate3DNewPartPlane(D.Id, 0, true, zrapi::o3d_planeYOZ, 0.0);
+}
+
+void CloseMade(const TDetail& D) { D.drClose3D(true, P7K::tNotExist); }
+
+Boolean drDetailSheet(const TDetail& D, Real x, Real y, const std::function<void()>& Draw, const Str& S1,
+                      const Str& S2, const Str& S3, const Str& S4)
+{
+  if (!D.HasModeler() || !D.Modeler().drLeafStampView1(D.Id, 0, x, y, true))
+    return false;
+  if (Draw)
+    Draw();
+  D.Modeler().drCloseViewTDemCloseLeaf(S1, S2, S3, S4);
+  return true;
+}
+
 void drColorGrey(const TDetail& D) { D.drColor3D(9474192, 0.8, 0.6, 0.95, 0.95, 1.0, 0.8); }
 
 void SaveBought(const TDetail& D, const Str& Name, const Str& Note)

@@ -4,6 +4,8 @@
 // part file and the preview at the corners of its placement rectangle.
 #pragma once
 
+#include <functional>
+
 #include "Service/Core/DString.h"
 #include "Service/Core/Types.h"
 #include "Service/Detail/TextBase.h"
@@ -31,6 +33,24 @@ void Chosen(TDetail& D, Integer Family, Integer Row);
 Str Num(Real Value);
 /// The whole part of a size written with at least two digits ("%0*d").
 Str Code2(Real Value);
+
+/// Opens the part of the detail for its part file: a new invisible part
+/// document (sub-detail 0) with a sketch on the YOZ base plane, into which
+/// the half-profile is drawn with its axis along the sketch's x axis. False,
+/// with nothing opened, without a modeler or when the part cannot be created
+/// (the detail absent from the control model).
+Boolean OpenPart(const TDetail& D);
+/// Finishes a part made for the die: saved and closed without a
+/// designation or a specification section.
+void CloseMade(const TDetail& D);
+
+/// The detail drawing: opens the detail's sheet with its view at (x, y),
+/// lets Draw draw the views (the profile with tl 1 and its sizes, further
+/// views), then closes the view writing the requirement lines S1 to S4 (see
+/// TDemStr) and closes the sheet. False, with Draw not called, without a
+/// modeler or when the sheet cannot be opened.
+Boolean drDetailSheet(const TDetail& D, Real x, Real y, const std::function<void()>& Draw, const Str& S1 = Str(),
+                      const Str& S2 = Str(), const Str& S3 = Str(), const Str& S4 = Str());
 
 /// The grey of the standard parts' bodies (red, green and blue 144) with
 /// their optical values.
