@@ -3,7 +3,6 @@
 
 #include "BaseDet/StdParts1/CommonGeometry.h"
 #include "BaseDet/StdParts1/StdPart.h"
-#include "Service/Core/KmfData.h"
 
 namespace {
 
@@ -63,29 +62,9 @@ void TPin::Show(TGImage& GI, UInteger Color) const
     StdPart::ShowCorners(GI, Color, *this, Radius);
 }
 
-void TPin::toStream(TKmfData& S) const
-{
-  StdPart::WriteHead(S, *this);
-  StdPart::WriteRect(S, *this);
-  S.Write(Radius);
-  S.Write(Len);
-}
+void TPin::toStream(TKmfData& S) const { StdPart::WriteRecord(S, *this, {RU.x, RU.y, LD.x, LD.y, Radius, Len}); }
 
 void TPin::fromStream(TKmfData& S)
 {
-  Boolean design = false;
-  Integer code = 0;
-  TRect2D rect;
-  StdPart::ReadHead(S, design, code);
-  StdPart::ReadRect(S, rect);
-  const Real radius = S.ReadReal();
-  const Real len = S.Version() >= VersionLen ? S.ReadReal() : 0.0;
-  if (S.Error())
-    return;
-  Design = design;
-  Code = code;
-  LD = rect.LD;
-  RU = rect.RU;
-  Radius = radius;
-  Len = len;
+  StdPart::ReadRecord(S, *this, {{&RU.x}, {&RU.y}, {&LD.x}, {&LD.y}, {&Radius}, {&Len, VersionLen, 0.0}});
 }

@@ -7,7 +7,6 @@
 #include "BaseDet/StdParts1/CommonGeometry.h"
 #include "BaseDet/StdParts1/SetScrew.h"
 #include "BaseDet/StdParts1/StdPart.h"
-#include "Service/Core/KmfData.h"
 
 TScrew::TScrew(TDcDetail iId, TModeler3D* iM, TConstruktor* iCon) : TDetail(iId, iM, iCon) {}
 
@@ -87,33 +86,10 @@ void TScrew::Show(TGImage& GI, UInteger Color) const
 
 void TScrew::toStream(TKmfData& S) const
 {
-  StdPart::WriteHead(S, *this);
-  StdPart::WriteRect(S, *this);
-  S.Write(Radius);
-  S.Write(HeadRadius);
-  S.Write(HeadLen);
-  S.Write(Len);
+  StdPart::WriteRecord(S, *this, {RU.x, RU.y, LD.x, LD.y, Radius, HeadRadius, HeadLen, Len});
 }
 
 void TScrew::fromStream(TKmfData& S)
 {
-  Boolean design = false;
-  Integer code = 0;
-  TRect2D rect;
-  StdPart::ReadHead(S, design, code);
-  StdPart::ReadRect(S, rect);
-  const Real radius = S.ReadReal();
-  const Real headRadius = S.ReadReal();
-  const Real headLen = S.ReadReal();
-  const Real len = S.ReadReal();
-  if (S.Error())
-    return;
-  Design = design;
-  Code = code;
-  LD = rect.LD;
-  RU = rect.RU;
-  Radius = radius;
-  HeadRadius = headRadius;
-  HeadLen = headLen;
-  Len = len;
+  StdPart::ReadRecord(S, *this, {{&RU.x}, {&RU.y}, {&LD.x}, {&LD.y}, {&Radius}, {&HeadRadius}, {&HeadLen}, {&Len}});
 }

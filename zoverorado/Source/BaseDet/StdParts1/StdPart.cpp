@@ -1,6 +1,8 @@
 // The shared steps of the standard parts.
 #include "BaseDet/StdParts1/StdPart.h"
 
+#include <vector>
+
 #include "Service/Core/KmfData.h"
 #include "Service/Core/TColor.h"
 #include "Service/Core/TextBase.h"
@@ -65,32 +67,30 @@ void ShowCorners(TGImage& GI, UInteger Color, const TRect2D& R, Real Radius)
   GI.drCircle(R.LD.x, R.LD.y, Radius);
 }
 
-void WriteHead(TKmfData& S, const TDetail& D)
+void WriteRecord(TKmfData& S, const TDetail& D, std::initializer_list<Real> Values)
 {
   S.Write(static_cast<Byte>(D.Design ? 1 : 0));
   S.Write(D.Code);
+  for (Real v : Values)
+    S.Write(v);
 }
 
-void ReadHead(TKmfData& S, Boolean& Design, Integer& Code)
+Boolean ReadRecord(TKmfData& S, TDetail& D, std::initializer_list<TField> Values)
 {
-  Design = S.ReadBoolean();
-  Code = S.ReadInteger();
-}
-
-void WriteRect(TKmfData& S, const TRect2D& R)
-{
-  S.Write(R.RU.x);
-  S.Write(R.RU.y);
-  S.Write(R.LD.x);
-  S.Write(R.LD.y);
-}
-
-void ReadRect(TKmfData& S, TRect2D& R)
-{
-  R.RU.x = S.ReadReal();
-  R.RU.y = S.ReadReal();
-  R.LD.x = S.ReadReal();
-  R.LD.y = S.ReadReal();
+  const Boolean design = S.ReadBoolean();
+  const Integer code = S.ReadInteger();
+  std::vector<Real> read;
+  read.reserve(Values.size());
+  for (const TField& f : Values)
+    read.push_back(S.Version() >= f.FromVersion ? S.ReadReal() : f.Missing);
+  if (S.Error())
+    return false;
+  D.Design = design;
+  D.Code = code;
+  size_t i = 0;
+  for (const TField& f : Values)
+    *f.Value = read[i++];
+  return true;
 }
 
 }  // namespace StdPart

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
 #include "Service/Core/DString.h"
 #include "Service/Core/Types.h"
@@ -64,12 +65,22 @@ void SaveBought(const TDetail& D, const Str& Name, const Str& Note);
 /// solid pen.
 void ShowCorners(TGImage& GI, UInteger Color, const TRect2D& R, Real Radius);
 
-/// Design (one byte) and Code (32 bits), the head of every record.
-void WriteHead(TKmfData& S, const TDetail& D);
-/// Reads the head into Design and Code.
-void ReadHead(TKmfData& S, Boolean& Design, Integer& Code);
-/// The rectangle as RU.x, RU.y, LD.x, LD.y.
-void WriteRect(TKmfData& S, const TRect2D& R);
-void ReadRect(TKmfData& S, TRect2D& R);
+/// One value of a stream record after its head: where it goes, the first
+/// stream version that carries it (0: every version) and the value it takes
+/// from an older stream.
+struct TField {
+  Real* Value;
+  Integer FromVersion = 0;
+  Real Missing = 0;
+};
+
+/// A record: Design (one byte), Code (32 bits), then the values as 64-bit
+/// reals in the order given (the placement rectangle's coordinates in the
+/// order of the class's format among them).
+void WriteRecord(TKmfData& S, const TDetail& D, std::initializer_list<Real> Values);
+/// Reads what WriteRecord wrote, skipping the values the stream's version
+/// does not carry. A record cut short or a damaged stream changes nothing
+/// (the stream keeps its error flag); false then.
+Boolean ReadRecord(TKmfData& S, TDetail& D, std::initializer_list<TField> Values);
 
 }  // namespace StdPart
