@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <vector>
 
 #include "BaseDet/BaseDetail.h"
+#include "BaseDet/StdParts1/CommonGeometry.h"
 #include "Service/Detail/TStdPartRoutines.h"
 #include "Service/Modeler/drModelerRecord.h"
 #include "Service/P7K/drModelerP7K.h"
@@ -228,4 +230,56 @@ TEST_F(StdPartRoutines, InsertPin)
   EXPECT_FALSE(pin(N, Str(), Str("x"), Str(), 0, 10, 0.5));
   EXPECT_FALSE(pin(N, Str(), Str("x"), Str(), 4, -1, 0.5));
   EXPECT_EQ(N.getLastSolid(), nullptr);
+}
+
+namespace {
+
+/// The body a fastener builder left on a kernel modeler of its own: valid
+/// and closed; its volume and extents.
+double FastenerBody(const std::function<void(const TCommonGeometry&)>& Build, PkCube& Box)
+{
+  p7ktest::TReleasingModeler M;
+  const TCommonGeometry CG(&M);
+  Build(CG);
+  PkSolid* body = M.getLastSolid();
+  if (!body) {
+    ADD_FAILURE() << "no body";
+    return -1;
+  }
+  EXPECT_TRUE(IsSolidValid(*body));
+  EXPECT_TRUE(body->IsClosed());
+  body->GetGabarit(Box);
+  return CalculateVolume(*body);
+}
+
+}  // namespace
+
+// The fastener part files on the kernel modeler: each one closed solid.
+TEST_F(StdPartRoutines, FastenerPartFilesOnTheKernel)
+{
+  PkCube box;
+  // The ring of outer radius 8, bore 4, 3 thick, both outer edges chamfered
+  // 0.5: pi (64 - 16) 3 less two chamfer rings pi (8 0.5 8 - frustum).
+  const double chamfer = M_PI * (64 * 0.5 - 0.5 / 3 * (64 + 8 * 7.5 + 7.5 * 7.5));
+  EXPECT_NEAR(FastenerBody([](const TCommonGeometry& CG) { CG.dr3D_Shajba("f", "n", "m", 8, 4, 3, 0.5); }, box),
+              M_PI * 48 * 3 - 2 * chamfer, 1e-3);
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 3, 1e-6);
+  EXPECT_NEAR(box.pmax.x, 8, 1e-6);
+
+  // The socket head bolt M10 x 45, head 16 x 10, key 8 socket 5 deep: its
+  // head's underside on the origin, the head above it.
+  const double bolt = FastenerBody(
+      [](const TCommonGeometry& CG) { CG.dr3D_ScrewGost11738("f", "n", "m", 10, 16, 8, 10, 5, 45, 20, 0.4); }, box);
+  EXPECT_GT(bolt, 0);
+  EXPECT_NEAR(box.pmax.z, 10, 1e-6);
+  EXPECT_NEAR(box.pmin.z, -35, 1e-6);
+
+  // The hexagon nut M12, key 18, 10 high, and the hexagon head screw M10:
+  // their round outlines cut to the hexagon (corners on the sketch's x axis).
+  EXPECT_GT(FastenerBody([](const TCommonGeometry& CG) { CG.dr3D_Nut(12, 18, 10, "f"); }, box), 0);
+  const double corner = 9 / TCommonGeometry::Cos30;
+  EXPECT_NEAR(box.pmax.x - box.pmin.x, 10, 1e-6) << "the nut's height along its axis";
+  EXPECT_LE(box.pmax.y - box.pmin.y, 2 * corner + 1e-6);
+  EXPECT_GT(FastenerBody([](const TCommonGeometry& CG) { CG.dr3D_Screw(10, 30, 20, 17, 7, "f"); }, box), 0);
+  EXPECT_NEAR(box.pmax.x - box.pmin.x, 37, 1e-6) << "head and length under it";
 }
