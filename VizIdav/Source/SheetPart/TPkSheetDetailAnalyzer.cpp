@@ -12,6 +12,7 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -29,6 +30,9 @@ constexpr Real LinkBoxGap = 0.1;
 constexpr Real PlanarAccuracy = 1e-8;
 /// Height band of IndexZSurface, mm.
 constexpr Real HeightBand = 0.01;
+/// Gap between the boxes of two edges beyond which the kernel cannot find
+/// them equal or overlapping (it compares within 2e-4), mm.
+constexpr Real EdgeBoxGap = 0.01;
 
 TCube3D ToCube(const PkCube& C)
 {
@@ -51,10 +55,11 @@ void MiddleOf(const PkFace& F, Boolean Inward, PkCartPoint3D& P, PkVector3D& N)
 /// J from 0 on for the face S on top of the stack and answers whether to
 /// descend into J, exactly as a recursive fill that loops over J would.
 template <typename FVisit>
-void DepthFirst(Integer Start, const TArrayOf<DataSurface>& Table, FVisit Visit)
+void DepthFirst(Integer Start, const TArrayOf<DataSurface>& Table, TSheetAnalyzerCounters& Counters, FVisit Visit)
 {
   std::vector<std::pair<Integer, Integer>> stack{{Start, 0}};
   while (!stack.empty()) {
+    Counters.DeepestFill = std::max<std::uint64_t>(Counters.DeepestFill, stack.size());
     auto& [s, next] = stack.back();
     Integer descend = -1;
     for (Integer j = next; j < Table.Count; ++j)
@@ -69,6 +74,17 @@ void DepthFirst(Integer Start, const TArrayOf<DataSurface>& Table, FVisit Visit)
     next = descend + 1;
     stack.emplace_back(descend, 0);
   }
+}
+
+/// The first entry no later entry is Better than; 0 below two entries.
+template <typename FBetter>
+Integer FirstBest(const TArrayOf<DataSurface>& Table, FBetter Better)
+{
+  Integer result = 0;
+  for (Integer i = 1; i < Table.Count; ++i)
+    if (Better(Table[i], Table[result]))
+      result = i;
+  return result;
 }
 
 }  // namespace
@@ -102,6 +118,8 @@ void TPkSheetDetailAnalyzer::Reset()
   AC = TAdvColor();
   LoadSolid = nullptr;
   ThicknessFound = false;
+  Counters = TSheetAnalyzerCounters();
+  FaceEdges.clear();
 }
 
 Boolean TPkSheetDetailAnalyzer::LoadGeometry(const PkSolid* Solid, Boolean LoadColor)
@@ -111,6 +129,7 @@ Boolean TPkSheetDetailAnalyzer::LoadGeometry(const PkSolid* Solid, Boolean LoadC
   if (!shell) {
     // The old table must not stand for the new solid.
     aDSurface.Clear();
+    FaceEdges.clear();
     LoadSolid = nullptr;
     return false;
   }
@@ -118,6 +137,7 @@ Boolean TPkSheetDetailAnalyzer::LoadGeometry(const PkSolid* Solid, Boolean LoadC
   const Integer n = static_cast<Integer>(shell->GetFacesCount());
   aDSurface.SetSize(n, true);
   aDSurface.Count = n;
+  FaceEdges.assign(static_cast<std::size_t>(n), TFaceEdges());
   for (Integer i = 0; i < n; ++i) {
     DataSurface& d = aDSurface[i];
     PkFace* face = shell->GetFace(static_cast<std::size_t>(i));
@@ -207,10 +227,10 @@ void TPkSheetDetailAnalyzer::SeparateSurface(Integer IndexSurface)
   if (!ValidSurface(IndexSurface))
     return;
   aDSurface[IndexSurface].UTyp = UpColor;
-  DepthFirst(IndexSurface, aDSurface, [this](Integer s, Integer j) {
+  DepthFirst(IndexSurface, aDSurface, Counters, [this](Integer s, Integer j) {
     if (j == s || !isLinked(s, j) || aDSurface[j].UTyp == aDSurface[s].UTyp)
       return false;
-    if (P7K::isSmoothedLinked(aDSurface[s].Face, aDSurface[j].Face, static_cast<Boolean*>(nullptr))) {
+    if (SmoothAlongFirstEqualEdge(s, j)) {
       aDSurface[j].UTyp = UpColor;
       return true;
     }
@@ -304,10 +324,16 @@ Boolean TPkSheetDetailAnalyzer::IndexSurface(const PkFace* Face, Integer& Index)
 
 Boolean TPkSheetDetailAnalyzer::isLinked(Integer S1, Integer S2) const
 {
-  if (!ValidSurface(S1) || !ValidSurface(S2) || S1 == S2 ||
-      !aDSurface[S1].Gabaryt.IsCommon(aDSurface[S2].Gabaryt, LinkBoxGap))
+  if (!ValidSurface(S1) || !ValidSurface(S2) || S1 == S2)
     return false;
-  const PkCurveEdge* e = P7K::GetLinkEdge(aDSurface[S1].Face, aDSurface[S2].Face, 0);
+  ++Counters.BoxTests;
+  if (!aDSurface[S1].Gabaryt.IsCommon(aDSurface[S2].Gabaryt, LinkBoxGap))
+    return false;
+  const Integer start = FirstEdgeNear(S1, S2);
+  if (start < 0)
+    return false;
+  ++Counters.EdgeQueries;
+  const PkCurveEdge* e = P7K::GetLinkEdge(aDSurface[S1].Face, aDSurface[S2].Face, start);
   if (!e)
     return false;
   return AExludedCurve3D.Count == 0 || !AExludedCurve3D.Exist(e->GetSpaceCurve());
@@ -317,15 +343,73 @@ PkCurveEdge* TPkSheetDetailAnalyzer::EdgeIsLinked2(Integer S1, Integer S2) const
 {
   if (!ValidSurface(S1) || !ValidSurface(S2) || S1 == S2)
     return nullptr;
-  return P7K::GetLinkEdge(aDSurface[S1].Face, aDSurface[S2].Face, 0);
+  const Integer start = FirstEdgeNear(S1, S2);
+  if (start < 0)
+    return nullptr;
+  ++Counters.EdgeQueries;
+  return P7K::GetLinkEdge(aDSurface[S1].Face, aDSurface[S2].Face, start);
 }
 
 Boolean TPkSheetDetailAnalyzer::isSmoothedLinked(Integer S1, Integer S2) const
 {
-  if (!ValidSurface(S1) || !ValidSurface(S2) || S1 == S2 ||
-      !aDSurface[S1].Gabaryt.IsCommon(aDSurface[S2].Gabaryt, LinkBoxGap))
+  if (!ValidSurface(S1) || !ValidSurface(S2) || S1 == S2)
     return false;
-  return P7K::isSmoothedLinked(aDSurface[S1].Face, aDSurface[S2].Face, static_cast<Boolean*>(nullptr));
+  ++Counters.BoxTests;
+  if (!aDSurface[S1].Gabaryt.IsCommon(aDSurface[S2].Gabaryt, LinkBoxGap))
+    return false;
+  return SmoothAlongFirstEqualEdge(S1, S2);
+}
+
+const TPkSheetDetailAnalyzer::TFaceEdges& TPkSheetDetailAnalyzer::EdgesOf(Integer I) const
+{
+  if (FaceEdges.size() != static_cast<std::size_t>(aDSurface.Count))
+    FaceEdges.assign(static_cast<std::size_t>(aDSurface.Count), TFaceEdges());
+  TFaceEdges& f = FaceEdges[static_cast<std::size_t>(I)];
+  if (f.Face == aDSurface[I].Face)
+    return f;
+  f = TFaceEdges();
+  f.Face = aDSurface[I].Face;
+  RPArray<PkCurveEdge> edges;
+  aDSurface[I].Face->GetEdges(edges);
+  f.Edges.assign(edges.begin(), edges.end());
+  f.All.SetEmpty();
+  for (const PkCurveEdge* e : f.Edges) {
+    const PkCurve3D* c = e ? e->GetSpaceCurve() : nullptr;
+    // An edge without a curve (a pole) is never ruled out.
+    const TCube3D box = c ? ToCube(c->GetGabarit()) : TCube3D(TPoint3D(-1e300, -1e300, -1e300),
+                                                               TPoint3D(1e300, 1e300, 1e300));
+    f.Boxes.push_back(box);
+    f.All.Add(box);
+  }
+  return f;
+}
+
+Integer TPkSheetDetailAnalyzer::FirstEdgeNear(Integer S1, Integer S2) const
+{
+  const TFaceEdges& a = EdgesOf(S1);
+  const TFaceEdges& b = EdgesOf(S2);
+  for (std::size_t i = 0; i < a.Edges.size(); ++i)
+    if (a.Boxes[i].IsCommon(b.All, EdgeBoxGap))
+      return static_cast<Integer>(i);
+  return -1;
+}
+
+Boolean TPkSheetDetailAnalyzer::SmoothAlongFirstEqualEdge(Integer S1, Integer S2) const
+{
+  const TFaceEdges& a = EdgesOf(S1);
+  const TFaceEdges& b = EdgesOf(S2);
+  for (std::size_t i = 0; i < a.Edges.size(); ++i) {
+    if (!a.Boxes[i].IsCommon(b.All, EdgeBoxGap))
+      continue;
+    for (std::size_t j = 0; j < b.Edges.size(); ++j) {
+      if (!a.Boxes[i].IsCommon(b.Boxes[j], EdgeBoxGap))
+        continue;
+      ++Counters.EdgeQueries;
+      if (P7K::EquEdge(a.Edges[i], b.Edges[j]))
+        return P7K::isSmoothedLinked(aDSurface[S1].Face, aDSurface[S2].Face, a.Edges[i], nullptr);
+    }
+  }
+  return false;
 }
 
 Boolean TPkSheetDetailAnalyzer::GetLinkedSurface(Integer IndexSurface, Integer& Index) const
@@ -356,6 +440,7 @@ Boolean TPkSheetDetailAnalyzer::GetLinkedEdge(Integer ISurface1, Integer ISurfac
   aDSurface[ISurface1].Face->GetEdges(e1);
   aDSurface[ISurface2].Face->GetEdges(e2);
   Boolean found = false;
+  Counters.EdgeQueries += e1.Count() * e2.Count();
   for (PkCurveEdge* a : e1)
     for (PkCurveEdge* b : e2)
       if (P7K::EquEdge(a, b)) {
@@ -368,24 +453,14 @@ Boolean TPkSheetDetailAnalyzer::GetLinkedEdge(Integer ISurface1, Integer ISurfac
 
 Integer TPkSheetDetailAnalyzer::IndexLeftSurface() const
 {
-  Integer result = 0;
-  if (aDSurface.Count < 2)
-    return result;
-  for (Integer i = 1; i < aDSurface.Count; ++i)
-    if (aDSurface[i].Gabaryt.Min.x < aDSurface[result].Gabaryt.Min.x)
-      result = i;
-  return result;
+  return FirstBest(aDSurface,
+                   [](const DataSurface& a, const DataSurface& b) { return a.Gabaryt.Min.x < b.Gabaryt.Min.x; });
 }
 
 Integer TPkSheetDetailAnalyzer::IndexRightSurface() const
 {
-  Integer result = 0;
-  if (aDSurface.Count < 2)
-    return result;
-  for (Integer i = 1; i < aDSurface.Count; ++i)
-    if (aDSurface[i].Gabaryt.Max.x > aDSurface[result].Gabaryt.Max.x)
-      result = i;
-  return result;
+  return FirstBest(aDSurface,
+                   [](const DataSurface& a, const DataSurface& b) { return a.Gabaryt.Max.x > b.Gabaryt.Max.x; });
 }
 
 Integer TPkSheetDetailAnalyzer::IndexZSurface(const Real& Z) const
@@ -467,7 +542,7 @@ void TPkSheetDetailAnalyzer::SelectLinkedSurface(Integer IndexSurface)
   if (!ValidSurface(IndexSurface))
     return;
   aDSurface[IndexSurface].Selected = true;
-  DepthFirst(IndexSurface, aDSurface, [this](Integer s, Integer i) {
+  DepthFirst(IndexSurface, aDSurface, Counters, [this](Integer s, Integer i) {
     const DataSurface& d = aDSurface[i];
     if (d.Exluded || d.Selected || i == s || !isLinked(s, i))
       return false;

@@ -15,6 +15,9 @@
 
 #include "platform/p7k/PkDefs.h"
 
+#include <cstdint>
+#include <vector>
+
 class PkCurveEdge;
 class PkFace;
 class PkSolid;
@@ -57,6 +60,14 @@ struct DataSurface {
   TCube3D Gabaryt;            ///< box of the face's surface, mm
   SimpleName MainName = 0;    ///< first component of the face's name; 0 for an empty name
   SimpleName Hash = 0;        ///< hash of the face's whole name
+};
+
+/// What the all-pairs scans of the analyser cost: box tests, kernel edge
+/// queries, and the deepest stack of a fill. Reset by the caller.
+struct TSheetAnalyzerCounters {
+  std::uint64_t BoxTests = 0;
+  std::uint64_t EdgeQueries = 0;
+  std::uint64_t DeepestFill = 0;
 };
 
 /// The analyser of the sheet part. One process-wide instance serves every
@@ -200,9 +211,28 @@ public:
   TAdvColor AC;                     ///< display colour
   const PkSolid* LoadSolid = nullptr;  ///< the solid the table describes (not owned)
   Boolean ThicknessFound = false;   ///< the last Analysis measured a thickness
+  mutable TSheetAnalyzerCounters Counters;
 
   /// Version from which drCopy duplicates the solid and deletes the faces not chosen.
   static constexpr Integer VersionCopyByDuplicate = 73;
+
+private:
+  /// The edges of a face with the boxes of their curves, gathered on first
+  /// use after a load: two edges whose boxes lie apart cannot be equal, so
+  /// the kernel's edge comparisons run only where boxes meet.
+  struct TFaceEdges {
+    std::vector<PkCurveEdge*> Edges;
+    std::vector<TCube3D> Boxes;
+    TCube3D All;
+    const PkFace* Face = nullptr;  ///< the face they were gathered from
+  };
+  const TFaceEdges& EdgesOf(Integer I) const;
+  /// The first edge of face S1 whose box meets the edges of face S2; -1 for none.
+  Integer FirstEdgeNear(Integer S1, Integer S2) const;
+  /// The kernel's smooth-link test of two faces along their first equal edge.
+  Boolean SmoothAlongFirstEqualEdge(Integer S1, Integer S2) const;
+
+  mutable std::vector<TFaceEdges> FaceEdges;
 };
 
 /// The process-wide analyser.

@@ -200,7 +200,8 @@ TEST_F(FormingSteps, OlderCopiesAreAssembledFromCopiedFacesInReverseOrder)
   ASSERT_TRUE(P7K::GetAttrInteger(copy->GetFace(1), P7K::aFaceNormal, second));
   EXPECT_EQ(first, A.aDSurface[2].Face->IsSameSense() ? 1 : 0);
   EXPECT_EQ(second, 5);  // the source's own flag travels
-  EXPECT_NEAR(CalculateArea(*copy.Solid), CalculateArea(*A.aDSurface[0].Face) + CalculateArea(*A.aDSurface[2].Face), 1e-6);
+  EXPECT_NEAR(CalculateArea(*copy.Solid),
+              CalculateArea(*A.aDSurface[0].Face) + CalculateArea(*A.aDSurface[2].Face), 1e-6);
 }
 
 TEST_F(FormingSteps, AnUnsetVersionIsReportedAndTheCopyStillMade)
