@@ -322,18 +322,19 @@ Boolean TPkSheetDetailAnalyzer::IndexSurface(const PkFace* Face, Integer& Index)
   return false;
 }
 
-Boolean TPkSheetDetailAnalyzer::isLinked(Integer S1, Integer S2) const
+Boolean TPkSheetDetailAnalyzer::BoxesMeet(Integer S1, Integer S2) const
 {
   if (!ValidSurface(S1) || !ValidSurface(S2) || S1 == S2)
     return false;
   ++Counters.BoxTests;
-  if (!aDSurface[S1].Gabaryt.IsCommon(aDSurface[S2].Gabaryt, LinkBoxGap))
+  return aDSurface[S1].Gabaryt.IsCommon(aDSurface[S2].Gabaryt, LinkBoxGap);
+}
+
+Boolean TPkSheetDetailAnalyzer::isLinked(Integer S1, Integer S2) const
+{
+  if (!BoxesMeet(S1, S2))
     return false;
-  const Integer start = FirstEdgeNear(S1, S2);
-  if (start < 0)
-    return false;
-  ++Counters.EdgeQueries;
-  const PkCurveEdge* e = P7K::GetLinkEdge(aDSurface[S1].Face, aDSurface[S2].Face, start);
+  const PkCurveEdge* e = EdgeIsLinked2(S1, S2);
   if (!e)
     return false;
   return AExludedCurve3D.Count == 0 || !AExludedCurve3D.Exist(e->GetSpaceCurve());
@@ -352,12 +353,7 @@ PkCurveEdge* TPkSheetDetailAnalyzer::EdgeIsLinked2(Integer S1, Integer S2) const
 
 Boolean TPkSheetDetailAnalyzer::isSmoothedLinked(Integer S1, Integer S2) const
 {
-  if (!ValidSurface(S1) || !ValidSurface(S2) || S1 == S2)
-    return false;
-  ++Counters.BoxTests;
-  if (!aDSurface[S1].Gabaryt.IsCommon(aDSurface[S2].Gabaryt, LinkBoxGap))
-    return false;
-  return SmoothAlongFirstEqualEdge(S1, S2);
+  return BoxesMeet(S1, S2) && SmoothAlongFirstEqualEdge(S1, S2);
 }
 
 const TPkSheetDetailAnalyzer::TFaceEdges& TPkSheetDetailAnalyzer::EdgesOf(Integer I) const

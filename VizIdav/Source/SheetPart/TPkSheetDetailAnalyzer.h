@@ -227,6 +227,8 @@ private:
     const PkFace* Face = nullptr;  ///< the face they were gathered from
   };
   const TFaceEdges& EdgesOf(Integer I) const;
+  /// Two valid, different faces whose boxes meet within 0.1.
+  Boolean BoxesMeet(Integer S1, Integer S2) const;
   /// The first edge of face S1 whose box meets the edges of face S2; -1 for none.
   Integer FirstEdgeNear(Integer S1, Integer S2) const;
   /// The kernel's smooth-link test of two faces along their first equal edge.

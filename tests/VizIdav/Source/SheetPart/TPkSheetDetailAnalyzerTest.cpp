@@ -32,6 +32,11 @@ Real AreaOf(const TPkSheetDetailAnalyzer& A, TSColor C)
   return area;
 }
 
+const SheetParts::TPartFigures& FindPartFigures(const std::string& Name)
+{
+  return SheetParts::FindSamplePart(Name)->Figures;
+}
+
 /// The outside normal of the largest planar face.
 Boolean LargestPlanarNormal(const PkSolid& S, TVector3D& N)
 {
@@ -151,6 +156,28 @@ TEST_F(FacesAnalysis, UpperSideAndThicknessOfEverySamplePart)
       EXPECT_NEAR(A.DetailThickness, f.Thickness, 1e-6);
     }
   }
+}
+
+TEST_F(FacesAnalysis, TheFillGoesDepthFirstAcrossTheBends)
+{
+  // M4, a channel open downwards: from the web's top face through each outer
+  // bend face to the outer flange face, three deep; the same faces selected
+  // from the web with the web's sides and the flange ends excluded.
+  TBody m4(Sample("M4"));
+  ASSERT_TRUE(A.Analysis(m4.Solid));
+  EXPECT_EQ(A.Counters.DeepestFill, 3u);
+  TArrayOf<bool> upper(1, 1);
+  A.GetSelect(upper);
+  for (Integer i = 0; i < A.aDSurface.Count; ++i) {
+    upper[i] = A.aDSurface[i].UTyp == UpColor;
+    A.aDSurface[i].Exluded = !upper[i];
+  }
+  const Real upperSide = FindPartFigures("M4").UpperSideArea;
+  EXPECT_NEAR(A.GetArea(upper), upperSide, 1e-4 * upperSide);
+  A.SelectLinkedSurface(static_cast<Integer>(A.SurfaceFromNormalNearAxleZ()));
+  EXPECT_EQ(A.CountSelect(), 5u);
+  for (Integer i = 0; i < A.aDSurface.Count; ++i)
+    EXPECT_EQ(A.aDSurface[i].Selected, upper[i]) << i;
 }
 
 TEST_F(FacesAnalysis, SharedRealPartsGiveTheirSheetThickness)
