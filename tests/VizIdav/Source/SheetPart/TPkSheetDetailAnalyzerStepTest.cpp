@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/VizIdav/Source/SheetPart/SheetPartFixture.h"
+#include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
 #include "Service/Core/Messager.h"
 #include "Service/Core/TDebug.h"
@@ -21,22 +22,7 @@ using namespace SheetPartTest;
 namespace {
 
 using FormingSteps = AnalyzerTest;
-
-/// Records the message boxes shown.
-class TMessageLog : public IMessageOutlets, public IMessageHost
-{
-public:
-  TMessageLog() : Old(TMessager::SetOutlets(this)) {}
-  ~TMessageLog() override { TMessager::SetOutlets(Old); }
-  IMessageStatusBar* CurrentStatusBar() override { return nullptr; }
-  IMessageHost* Host() override { return this; }
-  void LiftBox(const TString& Text) override { Texts.push_back(Text.toUtf8()); }
-  Boolean QuestionBox(const TString&, const TString&) override { return false; }
-  std::vector<std::string> Texts;
-
-private:
-  IMessageOutlets* Old;
-};
+using p7ktest::TMessageLog;
 
 /// A table of entries with the given classes and steps (no kernel faces).
 void SetTable(TPkSheetDetailAnalyzer& A, const std::vector<std::pair<TSColor, Integer>>& Entries)
