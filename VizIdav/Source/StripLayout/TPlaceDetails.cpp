@@ -18,6 +18,8 @@ constexpr Real RadToDeg = 57.29577951308232;
 /// The turn of the part on the strip is tried from 0 to 180 degrees by 5.
 constexpr Integer TrialStep = 5;
 constexpr Integer TrialLast = 180;
+/// The largest start of the step search, mm.
+constexpr Real MaxStart = 1e6;
 
 /// Sets the single position (dx 0, dy 0, Angle).
 void SinglePosition(TArrayOf<TPlaceDetail>& A, Real Angle)
@@ -25,6 +27,14 @@ void SinglePosition(TArrayOf<TPlaceDetail>& A, Real Angle)
   A.Clear();
   A.Add(TPlaceDetail(0, 0, Angle));
   A.Current = 0;
+}
+
+/// Shows the optimisation message and leaves the single position (0, 0, 0).
+Boolean OptimisationFailed(TArrayOf<TPlaceDetail>& A)
+{
+  Messager.LiftBox(DC(TString(" Ошибка оптимизации раскроя ")), TMessager::toAlways);
+  SinglePosition(A, 0);
+  return false;
 }
 
 /// The contour moved by (-x, -y) and then turned through Angle about the origin.
@@ -99,7 +109,9 @@ Boolean TPlaceDetails::Make1Det(TGImage&, TMake1DetStats* Stats)
 
   Real bestCost = 1e20, bestAngle = 0;
   const Real start = std::max(box.Length, box.Width) + GapByStep;
-  for (Integer c = 0; c <= TrialLast; c += TrialStep) {
+  // A start beyond any strip (or not a number) would never run down to 0.
+  const Boolean searchable = std::isfinite(start) && start <= MaxStart;
+  for (Integer c = 0; searchable && c <= TrialLast; c += TrialStep) {
     ++st.Trials;
     TContour A(DetailOut), B(DetailOut);
     A.Mtr(0, start, c, 1);
@@ -120,11 +132,8 @@ Boolean TPlaceDetails::Make1Det(TGImage&, TMake1DetStats* Stats)
         break;
       }
     }
-    if (failed) {
-      Messager.LiftBox(DC(TString(" Ошибка оптимизации раскроя ")), TMessager::toAlways);
-      SinglePosition(APositionDets, 0);
-      return false;
-    }
+    if (failed)
+      return OptimisationFailed(APositionDets);
     step += 1;  // the last free step
     Real xmin, ymin, xmax, ymax;
     B.RangeIn(xmin, ymin, xmax, ymax);
@@ -135,6 +144,8 @@ Boolean TPlaceDetails::Make1Det(TGImage&, TMake1DetStats* Stats)
       bestCost = cost;
     }
   }
+  if (!searchable)
+    return OptimisationFailed(APositionDets);
   SinglePosition(APositionDets, bestAngle);
   return true;
 }

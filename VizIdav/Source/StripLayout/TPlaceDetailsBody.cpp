@@ -22,31 +22,13 @@ constexpr Real CutDepth = 100;
 /// The ends of two chained segments meet within this distance.
 constexpr Real ChainTolerance = 1e-4;
 
-/// Kernel objects made here, held (one reference each) until the scope ends.
-class THeldItems
+/// Takes one reference on a kernel object made here; Held drops it at its end.
+template <class T>
+T* Hold(P7K::TKeptItems& Held, T* item)
 {
-public:
-  THeldItems() = default;
-  THeldItems(const THeldItems&) = delete;
-  THeldItems& operator=(const THeldItems&) = delete;
-  ~THeldItems()
-  {
-    for (auto it = Items.rbegin(); it != Items.rend(); ++it)
-      PkRefItem::DropRef(*it);
-  }
-  template <class T>
-  T* Hold(T* item)
-  {
-    if (item) {
-      item->AddRef();
-      Items.push_back(item);
-    }
-    return item;
-  }
-
-private:
-  std::vector<const PkRefItem*> Items;
-};
+  Held.Keep(item);
+  return item;
+}
 
 TString StripName() { return TString("Модель полосы"); }
 
@@ -90,14 +72,14 @@ PkSolid* TPlaceDetails::ViewCutPuanson(P7K::TModelerP7K& M, PkSolid* Strip, cons
   Edges.to(0, curveEdges);
   M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, TString(""));
   const PkPlacement3D place = M.GetPlacement3D();
-  THeldItems held;
+  P7K::TKeptItems held;
   const P7K::TAOfEdge edgeList(curveEdges);
-  PkContour* projected = held.Hold(P7K::ProjectionOn(&edgeList, place));
+  PkContour* projected = Hold(held, P7K::ProjectionOn(&edgeList, place));
   if (!projected) {
     M.drEndEskis();
     return nullptr;
   }
-  PkContour* outline = held.Hold(P7K::MakeDirectionContour(projected));
+  PkContour* outline = Hold(held, P7K::MakeDirectionContour(projected));
 
   // The cuts go into a copy: the caller's strip stays as it was.
   PkSolid* work = Strip->Duplicate();
@@ -108,7 +90,7 @@ PkSolid* TPlaceDetails::ViewCutPuanson(P7K::TModelerP7K& M, PkSolid* Strip, cons
   for (Integer first : {FirstStep, FirstStep + 1}) {
     const std::size_t before = windows.size();
     for (Integer i = first; i < CountViewStep; i += 2) {
-      PkContour* copy = held.Hold(new PkContour(*outline));
+      PkContour* copy = Hold(held, new PkContour(*outline));
       copy->Move(i * DieStep, 0);
       windows.Add(copy);
     }
@@ -173,7 +155,7 @@ PkContour* IsClosedContinuousC0(PkContour* C)
   const std::size_t n = segments.size();
   if (n < 2)
     return C;
-  THeldItems reversed;
+  P7K::TKeptItems reversed;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const PkCurve* s = segments[i];
     const PkCartPoint end = s->PointOn(s->GetTMax());
@@ -184,7 +166,7 @@ PkContour* IsClosedContinuousC0(PkContour* C)
         std::swap(segments[i + 1], segments[j]);
         found = true;
       } else if (t->GetEndPoint().DistanceToPoint(end) <= ChainTolerance) {
-        PkCurve* back = reversed.Hold(t->InverseDuplicate());
+        PkCurve* back = Hold(reversed, t->InverseDuplicate());
         segments[j] = segments[i + 1];
         segments[i + 1] = back;
         found = true;

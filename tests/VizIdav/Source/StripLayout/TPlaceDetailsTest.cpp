@@ -133,6 +133,16 @@ TEST(PlaceDetails, Make1DetOnBlanksAndEmptyOutline)
   ASSERT_EQ(E.APositionDets.Count, 1);
   ExpectPosition(E.APositionDets[0], 0, 0, 0);
   EXPECT_EQ(E.Angle, 360);
+
+  // A bridge no strip can have (or not a number) is refused, not searched.
+  for (Real gap : {1e300, std::nan("")}) {
+    TPlaceDetails G;
+    Rect50x16Layout(G);
+    G.GapByStep = gap;
+    EXPECT_FALSE(G.Make1Det(image));
+    EXPECT_EQ(G.APositionDets.Count, 1);
+  }
+  EXPECT_EQ(log.Texts.size(), 3u);
 }
 
 TEST(PlaceDetails, EvalStripExtents)
