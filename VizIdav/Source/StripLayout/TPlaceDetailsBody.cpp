@@ -83,6 +83,10 @@ PkSolid* TPlaceDetails::ViewCutPuanson(P7K::TModelerP7K& M, PkSolid* Strip, cons
 
   // The cuts go into a copy: the caller's strip stays as it was.
   PkSolid* work = Strip->Duplicate();
+  if (!work) {
+    M.drEndEskis();
+    return nullptr;
+  }
   work->AddRef();
   M.setSolid(work);
   RPArray<PkContour> windows;
