@@ -11,7 +11,7 @@
 #include "Service/MeshData/MeshID.h"
 #include "Service/P7K/drP7Kmath.h"
 
-#include "VizIdav/Source/SheetPart/SheetPlaceDetails.h"
+#include "VizIdav/Source/StripLayout/TPlaceDetails.h"
 
 #include "platform/p7k/PkDefs.h"
 

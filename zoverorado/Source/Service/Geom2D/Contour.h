@@ -182,8 +182,13 @@ public:
   /// The element lies at least partly inside or on the contour, or crosses it.
   Boolean Found(const TCurve2D* P) const;
   Boolean Found(const TContour& K) const;
-  /// Some item of K crosses this contour.
-  Boolean Colision(const TContour& K) const;
+  /// Some item of K crosses or touches an item of this contour (a contour
+  /// wholly inside the other without touching is no collision; false when
+  /// either is empty). Only items whose boxes meet (within 1e-3) are handed
+  /// to the intersector; Pairs, when given, receives how many were.
+  Boolean Colision(const TContour& K, Integer* Pairs = nullptr) const;
+  /// The same answer, every item of K against every item of this contour.
+  Boolean ColisionAllPairs(const TContour& K, Integer* Pairs = nullptr) const;
   /// 0, or the number of crossings (1, 2) with the first item P crosses.
   Integer InterSect(const TCurve2D* P) const;
   /// P crosses at least two items.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr Real kNear = TMathDef::metricNear;
@@ -218,12 +219,158 @@ Boolean TContour::Found(const TContour& K) const
   return false;
 }
 
-Boolean TContour::Colision(const TContour& K) const
+namespace {
+
+/// The box of one item, widened by the margin, with the item's index.
+struct TItemBox {
+  Real x0, y0, x1, y1;
+  Integer index;
+};
+
+/// Items whose boxes lie further apart than this never meet: the widest
+/// tolerance of the intersector is the 0.001 of a point against a curve.
+constexpr Real kBoxMargin = 1e-3;
+
+/// A box holding the item: a segment's end points, the whole circle of an
+/// arc (cheaper than the arc's own box, and never smaller), else the item's
+/// cached box.
+void HoldingBox(const TCurve2D* item, TRect2D& r)
 {
-  for (Integer i = 0; i < K.Count; ++i)
-    if (K[i] && InterSect(K[i]) != 0)
-      return true;
-  return false;
+  switch (item->IsType()) {
+    case tLineSeg: {
+      const auto* s = static_cast<const TLineSeg*>(item);
+      r.LD.Set(std::min(s->x, s->xk), std::min(s->y, s->yk));
+      r.RU.Set(std::max(s->x, s->xk), std::max(s->y, s->yk));
+      break;
+    }
+    case tCircle:
+    case tArc: {
+      const auto* c = static_cast<const TCircle*>(item);
+      const Real R = std::fabs(c->Radius);
+      r.LD.Set(c->x - R, c->y - R);
+      r.RU.Set(c->x + R, c->y + R);
+      break;
+    }
+    default:
+      r = item->GetGabaryt();
+      break;
+  }
+}
+
+/// The widened boxes of the contour's items; an item without a box (a kind
+/// the box does not cover) gets an unbounded one.
+void ItemBoxes(const TContour& C, std::vector<TItemBox>& Out)
+{
+  Out.clear();
+  Out.reserve(static_cast<std::size_t>(C.Count));
+  for (Integer i = 0; i < C.Count; ++i) {
+    const TCurve2D* item = C[i];
+    if (!item)
+      continue;
+    TRect2D r;
+    HoldingBox(item, r);
+    if (r.LD.x > r.RU.x || r.LD.y > r.RU.y)
+      Out.push_back({-TMathDef::MaxReal, -TMathDef::MaxReal, TMathDef::MaxReal, TMathDef::MaxReal, i});
+    else
+      Out.push_back({r.LD.x - kBoxMargin, r.LD.y - kBoxMargin, r.RU.x + kBoxMargin, r.RU.y + kBoxMargin, i});
+  }
+}
+
+/// The union of the boxes.
+TItemBox Union(const std::vector<TItemBox>& B)
+{
+  TItemBox u{TMathDef::MaxReal, TMathDef::MaxReal, -TMathDef::MaxReal, -TMathDef::MaxReal, -1};
+  for (const TItemBox& b : B) {
+    u.x0 = std::min(u.x0, b.x0);
+    u.y0 = std::min(u.y0, b.y0);
+    u.x1 = std::max(u.x1, b.x1);
+    u.y1 = std::max(u.y1, b.y1);
+  }
+  return u;
+}
+
+bool Meet(const TItemBox& a, const TItemBox& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+
+/// Keeps the boxes that meet the window, sorted by their left side (then by index).
+void KeepIn(std::vector<TItemBox>& B, const TItemBox& W)
+{
+  std::erase_if(B, [&W](const TItemBox& b) { return !Meet(b, W); });
+  std::sort(B.begin(), B.end(), [](const TItemBox& a, const TItemBox& b) {
+    return a.x0 < b.x0 || (a.x0 == b.x0 && a.index < b.index);
+  });
+}
+
+/// An item of K meets an item of C (the intersector finds a crossing or a touch).
+bool PairMeets(TInterSector& IS, const TCurve2D* KItem, const TCurve2D* CItem)
+{
+  const Integer n = IS.InterSection(KItem, CItem);
+  IS.Reset();
+  return n > 0;
+}
+
+}  // namespace
+
+Boolean TContour::Colision(const TContour& K, Integer* Pairs) const
+{
+  Integer pairs = 0;
+  std::vector<TItemBox> mine, theirs;
+  ItemBoxes(*this, mine);
+  ItemBoxes(K, theirs);
+  bool hit = false;
+  const TItemBox um = Union(mine), ut = Union(theirs);
+  if (!mine.empty() && !theirs.empty() && Meet(um, ut)) {
+    // Only items inside the common part of the two boxes can meet; they are
+    // swept from left to right, each against the items of the other contour
+    // whose boxes are still open at its left side.
+    const TItemBox window{std::max(um.x0, ut.x0), std::max(um.y0, ut.y0), std::min(um.x1, ut.x1),
+                          std::min(um.y1, ut.y1), -1};
+    KeepIn(mine, window);
+    KeepIn(theirs, window);
+    TInterSector IS;
+    std::vector<const TItemBox*> openMine, openTheirs;
+    std::size_t i = 0, j = 0;
+    while (!hit && (i < mine.size() || j < theirs.size())) {
+      const bool takeMine = j >= theirs.size() || (i < mine.size() && mine[i].x0 <= theirs[j].x0);
+      const TItemBox& b = takeMine ? mine[i++] : theirs[j++];
+      auto& others = takeMine ? openTheirs : openMine;
+      std::erase_if(others, [&b](const TItemBox* o) { return o->x1 < b.x0; });
+      for (const TItemBox* o : others) {
+        if (o->y0 > b.y1 || b.y0 > o->y1)
+          continue;
+        ++pairs;
+        const TCurve2D* kItem = K[takeMine ? o->index : b.index];
+        const TCurve2D* cItem = FArray[takeMine ? b.index : o->index];
+        if (PairMeets(IS, kItem, cItem)) {
+          hit = true;
+          break;
+        }
+      }
+      (takeMine ? openMine : openTheirs).push_back(&b);
+    }
+  }
+  if (Pairs)
+    *Pairs = pairs;
+  return hit;
+}
+
+Boolean TContour::ColisionAllPairs(const TContour& K, Integer* Pairs) const
+{
+  Integer pairs = 0;
+  bool hit = false;
+  TInterSector IS;
+  for (Integer i = 0; i < K.Count && !hit; ++i) {
+    if (!K[i])
+      continue;
+    for (Integer j = 0; j < Count && !hit; ++j) {
+      if (!FArray[j])
+        continue;
+      ++pairs;
+      hit = PairMeets(IS, K[i], FArray[j]);
+    }
+  }
+  if (Pairs)
+    *Pairs = pairs;
+  return hit;
 }
 
 Boolean TContour::Find2(const Real& x, const Real& y, TArrayOf<TPair<int, int>>& AResult)
