@@ -82,6 +82,19 @@ TBox Box(const PkSolid* Body)
   return {c.pmax.x - c.pmin.x, c.pmax.y - c.pmin.y, c.pmax.z - c.pmin.z, c.pmin.z, c.pmax.z};
 }
 
+/// A kernel modeler after each of whose saves another part's record lands
+/// in the list, as a worker thread of the parallel build may save one.
+class TCrowdedModeler : public p7ktest::TReleasingModeler
+{
+public:
+  static constexpr Integer Other = 59;
+  void drSave3D(Boolean Close, Boolean NeedNameMarking) override
+  {
+    p7ktest::TReleasingModeler::drSave3D(Close, NeedNameMarking);
+    P7K::ADP.Add(nullptr, Other, 0);
+  }
+};
+
 /// The stored record's body of the detail and suffix (copy 0).
 const PkSolid* Stored(Integer Detail, Integer Suffics) { return P7K::ADP.PfA(Detail, Suffics, 0); }
 
@@ -463,10 +476,11 @@ TEST_F(DistanceBolts, SolidPartOnTheKernel)
 }
 
 // The assembled bolt on the kernel: its bolt, washer and bush are the
-// records of suffixes 1, 2 and 3, placed on the axis at 60, 60 and 57.
+// records of suffixes 1, 2 and 3, placed on the axis at 60, 60 and 57, even
+// when another part's record lands after each of their saves.
 TEST_F(DistanceBolts, AssembledPartOnTheKernel)
 {
-  p7ktest::TReleasingModeler K;
+  TCrowdedModeler K;
   TDistanceScrew bolt(30, &K, nullptr);
   Size(bolt);
   bolt.Execution = TDistanceScrew::exAssembled;
@@ -490,6 +504,12 @@ TEST_F(DistanceBolts, AssembledPartOnTheKernel)
   b = Box(bush);
   EXPECT_NEAR(b.dz, 57, 1e-6);
   EXPECT_NEAR(b.dx, 12, 1e-6);
+
+  // the other part's records keep their suffix
+  Integer others = 0;
+  for (Integer i = 0; i < P7K::ADP.StorageCount(); ++i)
+    others += P7K::ADP.StorageItem(i).IsDC(TCrowdedModeler::Other, 0) ? 1 : 0;
+  EXPECT_EQ(others, 4) << "one after each sub-part and after the bolt's own close";
 
   ASSERT_EQ(P7K::ADP.AssemblyCount(), 3);
   // each sub-part lies along -z in its own frame: the bolt's head above
