@@ -48,20 +48,6 @@ protected:
   }
 };
 
-/// A stream of the version holding what Write wrote, read back by Read.
-template <typename W, typename R>
-void RoundTrip(Integer Version, W Write, R Read)
-{
-  TKmfData out;
-  Write(out);
-  std::vector<Byte> bytes;
-  out.to(bytes);
-  TKmfData in;
-  in.from(bytes);
-  in.SetVersion(Version);
-  Read(in);
-}
-
 /// Writes Design, Code and the values as a record head and its reals.
 void WriteRaw(TKmfData& S, std::initializer_list<Real> Values)
 {
