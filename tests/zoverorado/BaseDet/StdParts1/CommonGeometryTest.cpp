@@ -339,3 +339,71 @@ TEST_F(CommonGeometry, WasherSplitOnlyWhenAsked)
   EXPECT_EQ(cut[0].Args[0], 20);
   EXPECT_EQ(CountLine(M, 0, 0, 2.5, 2.5, 1), 1);
 }
+
+// The groove's detail view: its caption, outline and break line, and its
+// dimensions on request.
+TEST_F(CommonGeometry, GrooveDetailView)
+{
+  CG.drCVR_dV(20, -110, 0, 4, 3, 0.3, 0.5, Str("A"), false);
+  ASSERT_EQ(M.Count(TDrawCall::kMtr), 1);
+  EXPECT_EQ(M.Of(TDrawCall::kMtr)[0].Args, (std::vector<Real>{20, -110, 0, 4}));
+  ExpectBalancedPlacement(M);
+  ASSERT_EQ(M.Count(TDrawCall::kText), 1);
+  const TDrawCall caption = M.Of(TDrawCall::kText)[0];
+  EXPECT_EQ(caption.Text, Str("A(   4.00:1)"));
+  EXPECT_EQ(caption.Args, (std::vector<Real>{1, 2.5, 0, 6, 1}));
+  EXPECT_EQ(caption.Attr, 75);
+  // shaft surface, start edge and shoulder face, 4 H and 5 H long
+  EXPECT_EQ(CountLine(M, -1.2, 0, 0, 0, 1), 1) << Dump(M);
+  EXPECT_EQ(CountLine(M, 0, 0, 0, -1.5, 1), 1);
+  EXPECT_EQ(CountLine(M, 3, 1.2, 3, -1.5, 1), 1);
+  // the break line
+  EXPECT_EQ(CountLine(M, -1.2, 0, 0, -1.5, 5), 1);
+  EXPECT_EQ(CountLine(M, 0, -1.5, 3, -1.5, 5), 1);
+  EXPECT_EQ(CountLine(M, 3, -1.5, 4.2, 0, 5), 1);
+  EXPECT_EQ(CountLine(M, 4.2, 0, 3, 1.2, 5), 1);
+  // the groove: from the surface down to its bottom at -H and up the
+  // shoulder to |R - H| = 0.2
+  double lowest = 0, end = -1;
+  for (const TDrawCall& c : Lines(M))
+    if (c.Attr == 1 && !(c.Args[0] == 3 && c.Args[1] == 1.2)) {
+      lowest = std::min({lowest, c.Args[1], c.Args[3]});
+      if (c.Args[2] == 3)
+        end = c.Args[3];
+    }
+  EXPECT_NEAR(lowest, -1.5, 1e-9);
+  EXPECT_NEAR(end, 0.2, 1e-9) << Dump(M);
+  for (const TDrawCall& c : Lines(M))
+    EXPECT_TRUE(c.Attr == 1 || c.Attr == 5);
+  EXPECT_EQ(M.Count(TDrawCall::kDimL) + M.Count(TDrawCall::kDimA), 0);
+}
+
+TEST_F(CommonGeometry, GrooveDetailViewSizesCaptionsAndAShallowRadius)
+{
+  // the caller's own sizes are the dimensions' values
+  const Real L = 3, H = 0.3, R = 0.2;
+  CG.drCVR_dV(0, 0, 0, 5, L, H, R, Str("A"), true);
+  EXPECT_EQ(M.Of(TDrawCall::kText)[0].Text, Str("A(   5.00:1)"));
+  const std::vector<TDrawCall> dims = M.Of(TDrawCall::kDimL);
+  ASSERT_EQ(dims.size(), 2u);
+  EXPECT_EQ(dims[0].Args[0], 3);
+  EXPECT_EQ(dims[1].Args[0], 0.3);
+  ASSERT_EQ(M.Count(TDrawCall::kDimA), 1);
+  EXPECT_EQ(M.Of(TDrawCall::kDimA)[0].Args[0], 45);
+  // R below H: the shoulder face ends H - R = 0.1 above the surface
+  bool reached = false;
+  for (const TDrawCall& c : Lines(M))
+    reached = reached || (c.Attr == 1 && std::fabs(c.Args[2] - 3) < 1e-9 && std::fabs(c.Args[3] - 0.1) < 1e-9);
+  EXPECT_TRUE(reached) << Dump(M);
+
+  for (const auto& [m, text] : {std::pair<Real, const char*>{1.5, "B(   1.50:1)"}, {2.5, "B(   2.50:1)"},
+                                {10, "B(  10.00:1)"}}) {
+    M.Clear();
+    CG.drCVR_dV(0, 0, 0, m, L, H, R, Str("B"), false);
+    EXPECT_EQ(M.Of(TDrawCall::kText)[0].Text, Str(text));
+  }
+  // no enlargement: nothing
+  M.Clear();
+  CG.drCVR_dV(0, 0, 0, 0, L, H, R, Str("A"), true);
+  EXPECT_TRUE(M.Calls.empty());
+}

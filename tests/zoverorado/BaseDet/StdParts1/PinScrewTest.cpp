@@ -27,20 +27,6 @@ constexpr double Pi = 3.14159265358979323846;
 using Pins = StdPartsDie;
 using Screws = StdPartsDie;
 
-/// A stream of the version, written by Write and read back into Read.
-template <typename W, typename R>
-void RoundTrip(Integer Version, W Write, R Read)
-{
-  TKmfData out;
-  Write(out);
-  std::vector<Byte> bytes;
-  out.to(bytes);
-  TKmfData in;
-  in.from(bytes);
-  in.SetVersion(Version);
-  Read(in);
-}
-
 }  // namespace
 
 TEST_F(Pins, CatalogueChoice)

@@ -1,11 +1,14 @@
 // A die whose pins (51, 52) and cap screws (49, 50) are present, the built
 // standard-part catalogue, and the kernel's list of assembly bodies emptied
-// around each test.
+// around each test; a stream record written and read back at a version.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "Service/Core/KmfData.h"
 
 #include "Service/Core/TextBase.h"
 #include "Service/Modeler/drControlModel.h"
@@ -49,6 +52,20 @@ protected:
   TControlModel::dcDetail Table[60];
   TControlModel Model{"state", "help"};
 };
+
+/// A stream of the version, written by Write and read back into Read.
+template <typename W, typename R>
+void RoundTrip(Integer Version, W Write, R Read)
+{
+  TKmfData out;
+  Write(out);
+  std::vector<Byte> bytes;
+  out.to(bytes);
+  TKmfData in;
+  in.from(bytes);
+  in.SetVersion(Version);
+  Read(in);
+}
 
 #define ZV_NEED_CATALOGUE()                                        \
   do {                                                             \

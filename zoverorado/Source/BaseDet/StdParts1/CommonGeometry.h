@@ -122,21 +122,38 @@ public:
   void dr2D_Corner_V1(const Real& mx, const Real& my, const Real& ma, const Real& ms, const Real& B, const Real& b,
                       const Real& t, const Real& R, const Real& r, Integer tl, Boolean IsSize) const;
 
+  // Detail views ---------------------------------------------------------------------------------
+
+  /// The enlarged detail view of a relief groove: at (x, y) of the current
+  /// frame, turned by A degrees and enlarged m times, the shaft surface, the
+  /// groove L wide and H deep with its 45 degree entry H long and both
+  /// corners rounded with R, the shoulder face up to |R - H| above the
+  /// surface, a break line around it and the caption Letter + "(" + m as
+  /// "%7.2f" + ":1)" (not translated). With isSize the width and the depth
+  /// (dimensioned by the caller's own L and H) and the 45 degree entry.
+  /// Nothing for an enlargement of 0.
+  void drCVR_dV(const Real& x, const Real& y, const Real& A, const Real& m, const Real& L, const Real& H,
+                const Real& R, const Str& Letter, Boolean isSize) const;
+
   // Part files -----------------------------------------------------------------------------------
 
+  /// The part builders below answer the index of the record their save
+  /// stored in the list of assembly bodies on a kernel modeler, -1 on
+  /// another modeler or when nothing was kept (see StdPart::SavedRecord).
+  ///
   /// Hexagon socket head bolt: d thread diameter, D head diameter, S socket
   /// key, K head height, t socket depth, L length, sl thread length, r1
   /// fillet under the head; the head's underside on the origin. Name
   /// "Болт 11738 М" + d + "*" + L, marking "Болт ".
-  void dr3D_ScrewGost11738(const Str& FileName, const Str& Name, const Str& Marking, const Real& d, const Real& D,
+  Integer dr3D_ScrewGost11738(const Str& FileName, const Str& Name, const Str& Marking, const Real& d, const Real& D,
                            const Real& S, const Real& K, const Real& t, const Real& L, const Real& sl,
                            const Real& r1) const;
   /// Ring of radii d and D, thickness L, outer edges chamfered by f,
   /// designated as a washer ("Шайба " + D + "*" + L).
-  void dr3D_Shajba(const Str& FileName, const Str& Name, const Str& Marking, const Real& D, const Real& d,
+  Integer dr3D_Shajba(const Str& FileName, const Str& Name, const Str& Marking, const Real& D, const Real& d,
                    const Real& L, const Real& f) const;
   /// The same ring designated as a bush ("Втулка " + D + "*" + L).
-  void dr3D_PlugGost(const Str& FileName, const Str& Name, const Str& Marking, const Real& D, const Real& d,
+  Integer dr3D_PlugGost(const Str& FileName, const Str& Name, const Str& Marking, const Real& D, const Real& d,
                      const Real& L, const Real& f) const;
   /// Cylindrical pin of diameter D and length L with chamfers f.
   void dr3D_PinGost(const Str& FileName, const Str& Name, const Str& Marking, const Real& D, const Real& L,
@@ -157,6 +174,6 @@ private:
   /// The ring of dr3D_Shajba and dr3D_PlugGost: the part opened with the
   /// caller's file name, name and marking, designated Word + D + "*" + L
   /// with the marking Mark.
-  void drRing(const Str& FileName, const Str& Name, const Str& Marking, const Str& Word, const Str& Mark,
+  Integer drRing(const Str& FileName, const Str& Name, const Str& Marking, const Str& Word, const Str& Mark,
               const Real& D, const Real& d, const Real& L, const Real& f) const;
 };

@@ -4,6 +4,7 @@
 #include "BaseDet/StdParts1/CommonGeometry.h"
 
 #include "BaseDet/StdParts1/SetScrew.h"
+#include "BaseDet/StdParts1/StdPart.h"
 #include "Service/Core/Dictionary.h"
 #include "Service/Geom2D/drNodeCont.h"
 
@@ -17,7 +18,7 @@ Str Whole(const Real& Value) { return TString(static_cast<Integer>(Value)); }
 
 }  // namespace
 
-void TCommonGeometry::dr3D_ScrewGost11738(const Str& FileName, const Str& Name, const Str& Marking, const Real& d,
+Integer TCommonGeometry::dr3D_ScrewGost11738(const Str& FileName, const Str& Name, const Str& Marking, const Real& d,
                                           const Real& D, const Real& S, const Real& K, const Real& t, const Real& L,
                                           const Real& sl, const Real& r1) const
 {
@@ -33,9 +34,10 @@ void TCommonGeometry::dr3D_ScrewGost11738(const Str& FileName, const Str& Name, 
   drCutExtrusion(dtReverse, etBlind, t, 0);
   drSet(Str("Болт 11738 М") + Fixed(d, 0) + Str("*") + Fixed(L, 1), Str("Болт "), Str(), P7K::tStandart);
   drSave3D(true, false);
+  return StdPart::SavedRecord(*this);
 }
 
-void TCommonGeometry::drRing(const Str& FileName, const Str& Name, const Str& Marking, const Str& Word,
+Integer TCommonGeometry::drRing(const Str& FileName, const Str& Name, const Str& Marking, const Str& Word,
                              const Str& Mark, const Real& D, const Real& d, const Real& L, const Real& f) const
 {
   drCreate3D(true, true, FileName, Name, Marking);
@@ -47,18 +49,19 @@ void TCommonGeometry::drRing(const Str& FileName, const Str& Name, const Str& Ma
   drBaseRotate(0, 360.0);
   drSet(Word + Fixed(D, 0) + Str("*") + Fixed(L, 1), Mark, Str(), P7K::tStandart);
   drSave3D(true, false);
+  return StdPart::SavedRecord(*this);
 }
 
-void TCommonGeometry::dr3D_Shajba(const Str& FileName, const Str& Name, const Str& Marking, const Real& D,
+Integer TCommonGeometry::dr3D_Shajba(const Str& FileName, const Str& Name, const Str& Marking, const Real& D,
                                   const Real& d, const Real& L, const Real& f) const
 {
-  drRing(FileName, Name, Marking, Str("Шайба "), Str("Шайба"), D, d, L, f);
+  return drRing(FileName, Name, Marking, Str("Шайба "), Str("Шайба"), D, d, L, f);
 }
 
-void TCommonGeometry::dr3D_PlugGost(const Str& FileName, const Str& Name, const Str& Marking, const Real& D,
+Integer TCommonGeometry::dr3D_PlugGost(const Str& FileName, const Str& Name, const Str& Marking, const Real& D,
                                     const Real& d, const Real& L, const Real& f) const
 {
-  drRing(FileName, Name, Marking, Str("Втулка "), Str("Втулка"), D, d, L, f);
+  return drRing(FileName, Name, Marking, Str("Втулка "), Str("Втулка"), D, d, L, f);
 }
 
 void TCommonGeometry::dr3D_PinGost(const Str& FileName, const Str& Name, const Str& Marking, const Real& D,

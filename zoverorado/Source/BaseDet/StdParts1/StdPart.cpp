@@ -7,6 +7,8 @@
 #include "Service/Core/TColor.h"
 #include "Service/Core/TextBase.h"
 #include "Service/GImage/GImage.h"
+#include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
 
 namespace StdPart {
 
@@ -38,6 +40,22 @@ Boolean OpenPart(const TDetail& D)
 }
 
 void CloseMade(const TDetail& D) { D.drClose3D(true, P7K::tNotExist); }
+
+Integer SavedRecord(const TDetail& D)
+{
+  if (!D.HasModeler())
+    return -1;
+  const auto* kernel = dynamic_cast<const P7K::TModelerP7K*>(&D.Modeler());
+  const PkSolid* body = kernel ? kernel->getLastSolid() : nullptr;
+  if (!body)
+    return -1;
+  // Records are only appended while parts are built: an index stays valid,
+  // and the saved body is in no other record.
+  for (Integer i = P7K::ADP.StorageCount() - 1; i >= 0; --i)
+    if (P7K::ADP.StorageItem(i).Body == body)
+      return i;
+  return -1;
+}
 
 Boolean drDetailSheet(const TDetail& D, Real x, Real y, const std::function<void()>& Draw, const Str& S1,
                       const Str& S2, const Str& S3, const Str& S4)

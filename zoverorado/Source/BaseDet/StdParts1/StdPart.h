@@ -44,6 +44,11 @@ Boolean OpenPart(const TDetail& D);
 /// Finishes a part made for the die: saved and closed without a
 /// designation or a specification section.
 void CloseMade(const TDetail& D);
+/// The index, in the list of assembly bodies, of the record that the last
+/// save on D's kernel modeler stored, found by that save's body; -1 on
+/// another modeler or when the save kept no body. Other threads' saves in
+/// the meantime do not change it.
+Integer SavedRecord(const TDetail& D);
 
 /// The detail drawing: opens the detail's sheet with its view at (x, y),
 /// lets Draw draw the views (the profile with tl 1 and its sizes, further

@@ -5,6 +5,7 @@
 
 #include "BaseDet/StdParts1/CommonGeometry.h"
 #include "BaseDet/StdParts1/SetScrew.h"
+#include "BaseDet/StdParts1/StopPin.h"
 #include "Service/Detail/TStdPartRoutines.h"
 
 namespace {
@@ -50,6 +51,13 @@ void RegisterStdPartRoutines11()
   SetCommon(TStdProfile::Nut_V3, [](const TCommonGeometry& CG, const TStdProfileArgs& A, auto P) {
     // iMD, S, H
     CG.dr2D_Nut_V3(A.x, A.y, A.Angle, A.Scale, P(0), P(1), P(2), A.Style, A.IsSize);
+  });
+  // The stop pin tests the presence of the call's detail (0: always).
+  TStdPartRoutines::Set(TStdProfile::GrybkovaOpora_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    // r74, r25, x81, x82, f
+    const TStopPin Pin(0, &M, nullptr);
+    Pin.dr2D_GrybkovaOpora_V1(A.Detail, A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3),
+                              Size(A, 4), A.Style, A.IsSize);
   });
   // The hexagon has no placement of its own; a placed call is drawn placed.
   TStdPartRoutines::Set(TStdProfile::HexAngle, [](TModeler3D& M, const TStdProfileArgs& A) {
