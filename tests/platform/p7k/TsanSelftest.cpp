@@ -1,7 +1,9 @@
 // A data race planted on purpose in a parallel loop of the kernel layer: the
 // ThreadSanitizer build must report it, or the races of our own code inside
 // such loops would pass unseen. Built and run by that build alone.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/p7k/PkDefs.h"
 
@@ -12,7 +14,10 @@ int unguarded = 0;  // written by every worker without a lock
 int main()
 {
   PkSetMultithreadedMode(mtm_Standard);
-  PkParallelFor(256, [](int k) {
+  // Each call waits a little, so that the pool's workers take calls of
+  // their own before the calling thread has run them all.
+  PkParallelFor(64, [](int k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     for (int i = 0; i < 1000; ++i)
       unguarded += (k + i) % 3;
   });
