@@ -101,7 +101,7 @@ endfunction()
 # GoogleTest program, registered with CTest; its tests are labelled with the
 # program's name unless a label is given. The tests THREADED names (a
 # GoogleTest filter: "*" for all, "Suite.*:Other.Test") start worker threads:
-# they are labelled "threaded" as well, and the ThreadSanitizer build runs
+# they are labelled "threaded" instead, and the ThreadSanitizer build runs
 # them (the target zv_threaded_tests builds every program that has some).
 function(zv_test name)
   cmake_parse_arguments(A "" "THREADED" "SOURCES;DEPS;LABELS" ${ARGN})
@@ -125,8 +125,10 @@ function(zv_test name)
   endif()
   if(A_THREADED)
     set_property(GLOBAL APPEND PROPERTY ZV_THREADED_TESTS ${name})
+    # The discovery hands on one value per property: these tests carry the
+    # label threaded in place of the program's name.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${A_THREADED}"
-                         PROPERTIES LABELS "${A_LABELS};threaded" ${env})
+                         PROPERTIES LABELS threaded ${env})
     if(NOT A_THREADED STREQUAL "*")
       gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${A_THREADED}"
                            PROPERTIES LABELS "${A_LABELS}" ${env})
