@@ -32,7 +32,10 @@ elseif(ZV_SANITIZE MATCHES "thread")
   set(ZV_SANITIZER_ENV "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitizers/tsan.supp:print_suppressions=0")
 endif()
 if(ZV_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour stops a fuzzer as a crash does: a finding is never
+  # printed and passed over.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -94,11 +97,14 @@ function(zv_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# zv_test(<name> SOURCES ... DEPS ... [LABELS label]): one GoogleTest program,
-# registered with CTest; its tests are labelled with the program's name
-# unless a label is given.
+# zv_test(<name> SOURCES ... DEPS ... [LABELS label] [THREADED filter]): one
+# GoogleTest program, registered with CTest; its tests are labelled with the
+# program's name unless a label is given. The tests THREADED names (a
+# GoogleTest filter: "*" for all, "Suite.*:Other.Test") start worker threads:
+# they are labelled "threaded" instead, and the ThreadSanitizer build runs
+# them (the target zv_threaded_tests builds every program that has some).
 function(zv_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "THREADED" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ZV_BUILD_TESTS OR ZV_FUZZ)
     return()
   endif()
@@ -117,7 +123,28 @@ function(zv_test name)
   if(ZV_SANITIZER_ENV)
     set(env ENVIRONMENT "${ZV_SANITIZER_ENV}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}" ${env})
+  if(A_THREADED)
+    set_property(GLOBAL APPEND PROPERTY ZV_THREADED_TESTS ${name})
+    # The discovery hands on one value per property: these tests carry the
+    # label threaded in place of the program's name.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${A_THREADED}"
+                         PROPERTIES LABELS threaded ${env})
+    if(NOT A_THREADED STREQUAL "*")
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${A_THREADED}"
+                           PROPERTIES LABELS "${A_LABELS}" ${env})
+    endif()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}" ${env})
+  endif()
+endfunction()
+
+# The programs with threaded tests, for the ThreadSanitizer build to build
+# alone (call once every test is declared).
+function(zv_threaded_tests_finish)
+  get_property(programs GLOBAL PROPERTY ZV_THREADED_TESTS)
+  if(programs)
+    add_custom_target(zv_threaded_tests DEPENDS ${programs})
+  endif()
 endfunction()
 
 # zv_bench(<name> SOURCES ... DEPS ...): one Google Benchmark program.

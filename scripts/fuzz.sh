@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang (AddressSanitizer, UBSan, libFuzzer) in a
-# build directory of its own and runs each one for a bounded time.
-# usage: fuzz.sh <source dir> <build dir> <seconds per target>
+# build directory of its own and runs each one for a bounded time. Undefined
+# behaviour stops a fuzzer like a crash, and any finding fails the run.
+# usage: fuzz.sh <source dir> <build dir> <seconds per target> [target ...]
+# (the named targets instead of every target of the build)
 set -euo pipefail
 src=$1 build=$2 seconds=${3:-10}
+shift $(($# < 3 ? $# : 3))
+export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZV_FUZZ=ON >/dev/null
-cmake --build "$build" --target zv_fuzzers
+if [ $# -gt 0 ]; then
+  targets=("$@")
+  cmake --build "$build" --target "${targets[@]}"
+else
+  cmake --build "$build" --target zv_fuzzers
+  mapfile -t targets <"$build/fuzzers.txt"
+fi
 status=0
-while read -r name; do
+for name in "${targets[@]}"; do
   [ -n "$name" ] || continue
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
@@ -20,5 +30,5 @@ while read -r name; do
     tail -n 60 "$build/$name.log"
     status=1
   fi
-done < "$build/fuzzers.txt"
+done
 exit $status

@@ -4,8 +4,10 @@
 # every test by the build):
 #   address  AddressSanitizer + UndefinedBehaviorSanitizer: every test but
 #            the fuzz run (which builds its own sanitized fuzzers), in build-asan/
-#   thread   ThreadSanitizer: the threaded tests (the kernel layer's and the
-#            core's), in build-tsan/
+#   thread   ThreadSanitizer: the tests that start worker threads (label
+#            threaded), then the self-test that a race planted in a parallel
+#            loop of the kernel layer is reported (label tsan-selftest), in
+#            build-tsan/; only the programs with threaded tests are built
 # usage: sanitize.sh [address|thread|all] [extra ctest arguments ...]
 # ZV_JOBS sets the parallel jobs (default: all processors).
 set -euo pipefail
@@ -17,9 +19,9 @@ jobs=${ZV_JOBS:-$(nproc)}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 
-build() {  # build <folder> <sanitizers>
+build() {  # build <folder> <sanitizers> [target]
   cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DZV_SANITIZE=$2" -DZV_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$1" -j "$jobs"
+  cmake --build "$1" -j "$jobs" ${3:+--target "$3"}
 }
 
 case "$what" in
@@ -36,6 +38,8 @@ if [ "$what" = address ] || [ "$what" = all ]; then
 fi
 if [ "$what" = thread ] || [ "$what" = all ]; then
   dir=${ZV_TSAN_BUILD_DIR:-$root/build-tsan}
-  build "$dir" thread
-  "$root/scripts/ctest-report.sh" "$dir" -j "$jobs" -L '^(p7kTests|zvCoreTests)$' "$@"
+  build "$dir" thread zv_threaded_tests
+  "$root/scripts/ctest-report.sh" "$dir" -j "$jobs" -L '^threaded$' "$@"
+  # The planted race must be reported: a build that misses it passes none.
+  "$root/scripts/ctest-report.sh" "$dir" -L '^tsan-selftest$' --no-tests=error
 fi

@@ -2,6 +2,8 @@
 // enumerations shared by every part of the kernel layer.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <string>
 
@@ -202,6 +204,10 @@ enum PkeCreatorType : int {
 void PkSetMultithreadedMode(PkeMultithreadedMode mode);
 /// The current multithreaded mode.
 PkeMultithreadedMode PkGetMultithreadedMode();
+/// Runs body(k) for every k in [0, n), spread over the kernel's worker
+/// threads while the multithreaded mode is on, in order on the calling thread
+/// otherwise. body must not depend on the order of the calls.
+void PkParallelFor(int n, const std::function<void(int)>& body);
 
 namespace Math {
 /// Sets the kernel's multithreaded mode; see `PkSetMultithreadedMode`.

@@ -6,9 +6,28 @@
 #include <cmath>
 #include <utility>
 
+#include <OSD_Parallel.hxx>
+
 namespace {
 
 std::atomic<int> gMultithreadedMode{mtm_Off};
+
+#if defined(__SANITIZE_THREAD__)
+#define ZV_THREAD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZV_THREAD_SANITIZED 1
+#endif
+#endif
+#ifdef ZV_THREAD_SANITIZED
+// Under ThreadSanitizer the parallel loops run on OpenCASCADE's own thread
+// pool, whose hand-over and waits go through the POSIX calls the sanitizer
+// sees, so that a race in the loops' bodies is told from their ordering.
+const bool gOcctThreads = [] {
+  OSD_Parallel::SetUseOcctThreads(Standard_True);
+  return true;
+}();
+#endif
 
 // Rotation by `angle` about the unit axis u (right-handed), row-vector form.
 void RotationMatrix(const PkVector3D& u, double angle, double r[3][3]) {
@@ -46,6 +65,11 @@ bool IsOrthonormalFrame(const PkPlacement3D& p) {
 void PkSetMultithreadedMode(PkeMultithreadedMode mode) { gMultithreadedMode.store(mode); }
 PkeMultithreadedMode PkGetMultithreadedMode() {
   return static_cast<PkeMultithreadedMode>(gMultithreadedMode.load());
+}
+
+void PkParallelFor(int n, const std::function<void(int)>& body) {
+  if (n <= 0) return;
+  OSD_Parallel::For(0, n, [&](int k) { body(k); }, !Math::IsMultithreaded() || n < 2);
 }
 
 // ---- PkCartPoint ---------------------------------------------------------------

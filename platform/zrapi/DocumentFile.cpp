@@ -24,6 +24,8 @@
 //             (Replay3D.cpp), then the parts' auxiliary objects
 //             (Model3DAuxFile.cpp) and the sources of copies of geometry
 //             (absent from older files)
+//     "MATE"  the mates of a 3D document (Model3DAuxFile.cpp; absent when
+//             there are none)
 // Texts are u32 byte counts followed by UTF-8; byte blocks are u64 counts
 // followed by the bytes.
 #include "platform/zrapi/DocumentsImpl.h"
@@ -44,6 +46,7 @@
 
 #include "platform/p7k/PkStep.h"
 #include "platform/zrapi/FileFormat.h"
+#include "platform/zrapi/HostFileImpl.h"
 #include "platform/zrapi/ModelImpl.h"
 #include "platform/zrapi/ObjectsImpl.h"
 #include "platform/zrapi/StorageImpl.h"
@@ -337,6 +340,7 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
   WriteHostFeatures(*this, w);
   w.End(at);
   // End of the model tree of operations.
+  WriteMates(*this, w);
 
   std::vector<std::uint8_t>& payload = w.Data();
   Writer h;
@@ -457,6 +461,7 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
   std::optional<Reader> operations;  // read once the parts are in place
   std::optional<Reader> hostFeatures;
   std::optional<Reader> exposed;  // read once the parts are in place
+  std::optional<Reader> mates;    // read once the parts' objects are in place
   while (r.Left()) {
     std::uint32_t tag = r.U32();
     std::uint64_t len = r.U64();
@@ -516,6 +521,9 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
     } else if (tag == Tag("HFTR")) {
       if (hostFeatures) b.Fail("a second block of sketches and features");
       hostFeatures = b;
+    } else if (tag == Tag("MATE")) {
+      if (mates) b.Fail("a second block of mates");
+      mates = b;
     } else if (tag == Tag("VEXP")) {
       if (exposed) b.Fail("a second block of exposed variables");
       exposed = b;
@@ -523,6 +531,7 @@ void DocumentObject::ReadBytes(const std::vector<std::uint8_t>& bytes) {
     // Blocks of later versions are skipped.
   }
   if (hostFeatures) ReadHostFeatures(*this, *hostFeatures);
+  if (mates) ReadMates(*this, *mates);
   if (operations) ReadOperations(*this, *operations);
   if (!haveDocs) r.Fail("the document block is missing");
   if (Is3D(type_) && !top_) r.Fail("the 3D document holds no part");

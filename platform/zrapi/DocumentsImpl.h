@@ -153,6 +153,7 @@ class DocumentObject final
   // The contents of a 2D document and every document's attributes: made on
   // first use; cut off with the document.
   Contents2DObject& Contents2D();
+  Contents2DObject* Contents2DIfAny() const { return contents2D_.Get(); }
   void* QueryContents2D(IID id);
   void DetachContents2D();
   /// The 2D placements on the stack, innermost last.

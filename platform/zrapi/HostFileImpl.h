@@ -31,6 +31,15 @@ void WriteList(Writer& w, const DocumentObject& doc, const TVOfMO& list);
 void ReadList(Reader& r, std::vector<HostPending>& pending, TVOfMO& list);
 /// Values kept by name: a count, then each name as text and the number.
 void WriteNamedNumbers(Writer& w, const std::map<std::string, double>& values);
+/// Gives every reference read so far its object; fails for one that names
+/// no object of `doc`.
+void ResolveReferences(DocumentObject& doc, std::vector<HostPending>& pending, Reader& r);
+/// The "MATE" block of a 3D document with mates (nothing without mates):
+/// per mate its type, fixing, direction, value, name, exclusion, the two
+/// objects it ties, and the expression and note of its distance variable.
+void WriteMates(DocumentObject& doc, Writer& w);
+/// Reads the "MATE" block once the parts and their objects are in place.
+void ReadMates(DocumentObject& doc, Reader& r);
 /// The name of a value kept by name: a plain word of Latin letters and
 /// digits; fails for another.
 std::string ReadValueName(Reader& r);

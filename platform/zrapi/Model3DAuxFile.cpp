@@ -9,11 +9,18 @@
 //     list of references: a macro's contents,
 //     u32 count + 3 x f64 polyline vertices.
 // Default objects (axes, origin) have kind 0 and their own type.
+//
+// Layout of the mates of a 3D document (block "MATE", DocumentFile.cpp):
+//   u32 count, then per mate: i32 type, i32 fixing, i32 direction, f64 value,
+//   text name, u8 excluded, 2 references (the objects it ties), text
+//   expression and text note of its distance.
 #include "platform/zrapi/Model3DAuxImpl.h"
 
 #include <cmath>
 #include <string>
 
+#include "platform/zrapi/Drawing2DImpl.h"
+#include "platform/zrapi/DocumentsImpl.h"
 #include "platform/zrapi/HostFileImpl.h"
 #include "platform/zrapi/ObjectsImpl.h"
 
@@ -154,6 +161,51 @@ void PartAuxObject::Read(Reader& r, std::vector<HostPending>& pending) {
     if (k == 0) defaults_[type] = o;
     else items_.push_back(o);
   }
+}
+
+void WriteMates(DocumentObject& doc, Writer& w) {
+  Contents2DObject* contents = doc.Contents2DIfAny();
+  MatesObject* mates = contents ? contents->mates_.Get() : nullptr;
+  if (!mates || mates->items_.empty()) return;
+  std::size_t at = w.Begin(Tag("MATE"));
+  w.U32(static_cast<std::uint32_t>(mates->items_.size()));
+  for (const auto& m : mates->items_) {
+    w.I32(m->type_);
+    w.I32(m->fixed_);
+    w.I32(m->direction_);
+    w.F64(m->value_);
+    w.Text(m->name_);
+    w.Bool(m->excluded_);
+    for (const IModelObjectPtr& o : m->base_) WriteRef(w, doc, o.Get());
+    w.Text(m->distance_->expression_);
+    w.Text(m->distance_->note_);
+  }
+  w.End(at);
+}
+
+void ReadMates(DocumentObject& doc, Reader& r) {
+  if (!Is3D(doc.Type())) r.Fail("mates in a document that is not 3D");
+  MatesObject& mates = doc.Contents2D().Mates();
+  if (!mates.items_.empty()) r.Fail("a second block of mates");
+  std::vector<HostPending> pending;
+  std::uint32_t n = r.Count(4 * 3 + 8 + 4 + 1 + 9 * 2 + 4 + 4, "mates");
+  for (std::uint32_t i = 0; i < n; ++i) {
+    int type = r.I32();
+    if (type < -1 || type > 14) r.Fail("a mate of type " + std::to_string(type));
+    Ref<MateObject> m = Make<MateObject>(doc.HostPtr(), &mates, type);
+    m->fixed_ = r.I32();
+    m->direction_ = r.I32();
+    m->value_ = Finite(r, "a mate's value");
+    m->name_ = r.Text();
+    m->excluded_ = r.Bool();
+    MateObject* raw = m.Get();
+    for (IModelObjectPtr* p : {&raw->base_[0], &raw->base_[1]})
+      ReadRef(r, pending, [p](IModelObject* x) { *p = IModelObjectPtr(x); });
+    m->distance_->expression_ = r.Text();
+    m->distance_->note_ = r.Text();
+    mates.items_.push_back(m);
+  }
+  ResolveReferences(doc, pending, r);
 }
 
 }  // namespace zrapi::detail

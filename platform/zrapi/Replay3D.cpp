@@ -803,9 +803,14 @@ void ResumeHostFeatures(DocumentObject& doc) {
 
 void WriteHostFeatures(DocumentObject& doc, Writer& w) {
   std::vector<FeatureTree*> trees;
+  // A part whose only host objects are default planes still writes them:
+  // its auxiliary objects may stand on them.
   ForParts(doc.Top(), [&](PartObject& p) {
-    if (p.TreeIfAny() && p.TreeIfAny()->ModelIfAny() && !p.TreeIfAny()->ModelIfAny()->Empty())
-      trees.push_back(p.TreeIfAny());
+    HostModel* m = p.TreeIfAny() ? p.TreeIfAny()->ModelIfAny() : nullptr;
+    if (!m) return;
+    bool planes = false;
+    for (const auto& d : m->Defaults()) planes = planes || d;
+    if (!m->Empty() || planes) trees.push_back(p.TreeIfAny());
   });
   w.U32(static_cast<std::uint32_t>(trees.size()));
   for (FeatureTree* t : trees) t->WriteHost(w);
@@ -856,6 +861,10 @@ void ReadHostFeatures(DocumentObject& doc, Reader& r) {
       f->ReadSource(r);
     }
   }
+  ResolveReferences(doc, pending, r);
+}
+
+void ResolveReferences(DocumentObject& doc, std::vector<HostPending>& pending, Reader& r) {
   // References: objects of the document, the bodies of the features, and
   // the faces and edges of bodies.
   for (HostPending& p : pending) {

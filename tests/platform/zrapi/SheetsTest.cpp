@@ -2,7 +2,12 @@
 // associative and section views projected from model files, annotation
 // symbols, the extent of views, the property manager, and what the
 // document file keeps of them.
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/zrapi/HostFixture.h"
 
@@ -194,6 +199,33 @@ TEST_F(SheetsTest, HiddenEdgesAndMatrixOrientation) {
   }
   EXPECT_NEAR(seenFrom, 10, 1e-6);
   EXPECT_NEAR(hiddenFrom, 0, 1e-6);
+
+  // The picture draws every hidden curve dashed and every visible one solid
+  // (the view stands at the origin at scale 1: the curves as they are, y up).
+  const std::string svg = DrawingSvg(doc.Get());
+  std::vector<std::pair<std::string, std::string>> paths;  // d, then the pen
+  for (std::size_t at = svg.find("<path "); at != std::string::npos; at = svg.find("<path ", at + 1)) {
+    const std::size_t d = svg.find(" d=\"", at), end = svg.find('"', d + 4);
+    paths.emplace_back(svg.substr(d + 4, end - d - 4), svg.substr(at, d - at));
+  }
+  int dashed = 0, solid = 0;
+  for (int i = 0; i < fa->GetCurveCount(); ++i) {
+    bool h = false;
+    std::vector<double> p = fa->GetCurve(i, h);
+    std::ostringstream d;
+    for (std::size_t k = 0; k + 1 < p.size(); k += 2) d << (k ? " L" : "M") << p[k] << ' ' << -p[k + 1];
+    const std::string pen = h ? "stroke-width=\"0.25\" stroke-dasharray=" : "stroke-width=\"0.5\" fill=";
+    auto drawn = std::find_if(paths.begin(), paths.end(), [&](const auto& q) {
+      return q.first == d.str() && q.second.find(pen) != std::string::npos;
+    });
+    ASSERT_NE(drawn, paths.end()) << d.str() << (h ? " dashed" : " solid");
+    paths.erase(drawn);
+    ++(h ? dashed : solid);
+  }
+  for (const auto& [d, pen] : paths)  // the sheet's frame and the like are solid
+    EXPECT_EQ(pen.find("stroke-dasharray"), std::string::npos) << "a dashed path of no hidden curve: " << d;
+  EXPECT_GT(dashed, 0);
+  EXPECT_GT(solid, 0);
 
   // A matrix: rows 0 and 1 the model directions shown as x and y (top view).
   IViewPtr top = Views()->Add(vt_Arbitrary);

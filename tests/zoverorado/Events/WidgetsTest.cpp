@@ -167,6 +167,28 @@ TEST_F(Widgets, TypingIsCheckedKeyByKeyAndEnterAssignsTheValue)
   EXPECT_DOUBLE_EQ(r, 2);
 }
 
+TEST_F(Widgets, KeysTypedIntoAShownValueSkipItsLeadingBlanks)
+{
+  // A real is shown right-aligned in 7 places: "  12.50".
+  Real r = 12.5;
+  TValidateEdit e(cmd, nullptr);
+  e.SetLink(TVariablePtr(TVariablePtr::pvReal, &r));
+  ASSERT_EQ(e.Text, U("  12.50"));
+  e.EndSelect = e.BeginSelect = 2;
+  EXPECT_TRUE(Key(e, 189));  // the minus key after the blanks
+  EXPECT_EQ(e.Text, U("  -12.50"));
+  EXPECT_EQ(e.EndSelect, 3);
+
+  e.SetText(U("  12.50"), true, false);
+  e.EndSelect = e.BeginSelect = 7;
+  EXPECT_TRUE(Key(e, '1'));  // a digit at the end
+  EXPECT_EQ(e.Text, U("  12.501"));
+  EXPECT_TRUE(Key(e, 'A'));  // a letter is still refused
+  EXPECT_EQ(e.Text, U("  12.501"));
+  ASSERT_TRUE(THintOGL::Current());
+  EXPECT_EQ(THintOGL::Current()->Text, U("Недопустимый символ"));
+}
+
 TEST_F(Widgets, AClickedButtonSignalsAndIsNeitherFocusedNorSelectedAfterwards)
 {
   auto* owner = new TRecordingWindow(cmd, nullptr);

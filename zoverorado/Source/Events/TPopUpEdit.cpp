@@ -320,7 +320,8 @@ void TValidateEdit::Type(std::int32_t KeyCode)
   StateOn(seEdited);
   ++EndSelect;
   BeginSelect = EndSelect;
-  if (!Validator || Validator->IsValidInput(t.PChar(), false)) {
+  // A value is shown right-aligned after blanks: they are not typed input.
+  if (!Validator || Validator->IsValidInput(t.PChar(), true)) {
     SetText(t, false, true);
     return;
   }

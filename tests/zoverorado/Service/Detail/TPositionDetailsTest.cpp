@@ -137,6 +137,22 @@ TEST_F(PositionDetailsTest, NeighboursOnTheRightEdgeKeepTheirDistance)
   ExpectShelves({{200, y1}, {200, y1 + 15}});
 }
 
+TEST_F(PositionDetailsTest, CalloutsAlongTheTopEdgeStack15Apart)
+{
+  // Three parts 50 below the top edge at x 10, 0 and -10 (84.29, 90 and
+  // 95.71 degrees): on their own they would stand at 59.75, 50 and 39.75;
+  // stacking leftwards from the right puts each 15 left of the one before.
+  Pos.Add(0, 100, 1, 0, 1, 20);
+  Pos.Add(-10, 100, 2, 0, 1, 20);
+  Pos.Add(10, 100, 3, 0, 1, 20);
+  Pos.drDetailsPos(0, 0, -200, 200, 150, 20);
+  const Real first = 10 + std::cos((90 - std::atan2(100.0, 10.0) / kDeg) * kDeg) * 50;  // 59.75
+  ExpectShelves({{first, 150}, {first - 15, 150}, {first - 30, 150}});
+  const auto shelves = Shelves();
+  for (size_t i = 1; i < shelves.size(); ++i)
+    EXPECT_GE(shelves[i - 1].first - shelves[i].first, 15 - 1e-9) << "callouts " << i - 1 << " and " << i;
+}
+
 TEST_F(PositionDetailsTest, TheLeftColumnJumpsOverTheCrossArmOnce)
 {
   // Directions 151.93, 180 and 185.71 on the left edge (beyond 143.13).

@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <utility>
+
+#include "Service/Core/KmfData.h"
 
 namespace {
 THermit Hermite(std::initializer_list<TPoint2D> pts, bool closed = false)
@@ -122,6 +125,29 @@ TEST(Bezier, PiecesAndClamping)
   t = 1.5;
   B.PointOn(t, P);
   ExpectPoint(P, (4 + 3 * 5 + 3 * 7 + 8) / 8.0, (0 - 6 - 6 + 0) / 8.0);
+}
+
+TEST(Bezier, AStoredPieceCountBeyondItsPointsIsRefused)
+{
+  // 4 points carry one piece; 1,074,389,878 pieces (3 times that does not
+  // fit 32 bits) and 2 pieces are both refused, 1 is read.
+  for (const auto& [pieces, refused] : {std::pair{1074389878, true}, {2, true}, {1, false}}) {
+    TBezier B;
+    for (const TPoint2D& p : {TPoint2D(0, 0), TPoint2D(1, 2), TPoint2D(3, 2), TPoint2D(4, 0)})
+      B.Points.Add(p);
+    B.splinesCount = pieces;
+    TKmfData S;
+    B.Store(S);
+    TKmfData In;
+    Reload(S, In);
+    TBezier Back;
+    Back.Load(In);
+    EXPECT_EQ(In.Error(), refused) << pieces;
+    EXPECT_EQ(Back.splinesCount, refused ? 0 : 1) << pieces;
+    TPoint2D P;
+    Real t = 0.5;
+    Back.PointOn(t, P);  // reads only inside the points
+  }
 }
 
 TEST(Nurbs, KnotSpans)

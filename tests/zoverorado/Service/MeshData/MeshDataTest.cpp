@@ -114,6 +114,20 @@ TEST(TMeshData, ScaleMoveAndAssign)
   EXPECT_DOUBLE_EQ(hi.z, 0);
   EXPECT_DOUBLE_EQ(m.Normals[0].Len(), 1);  // normals are not scaled
 
+  // Each axis by its own factor: the unit cube about the origin becomes a
+  // 2 x 3 x 5 box about it, of volume 30.
+  TMeshData brick;
+  brick.InitCube();
+  brick.Scale(2, 3, 5);
+  EXPECT_NEAR(Volume(brick), 30, 1e-12);
+  Box(brick, lo, hi);
+  EXPECT_DOUBLE_EQ(lo.x, -1);
+  EXPECT_DOUBLE_EQ(hi.x, 1);
+  EXPECT_DOUBLE_EQ(lo.y, -1.5);
+  EXPECT_DOUBLE_EQ(hi.y, 1.5);
+  EXPECT_DOUBLE_EQ(lo.z, -2.5);
+  EXPECT_DOUBLE_EQ(hi.z, 2.5);
+
   int owner = 0;
   m.Type = TMeshID::otFace;
   m.Owner = &owner;

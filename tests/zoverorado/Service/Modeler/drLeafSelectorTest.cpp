@@ -17,6 +17,9 @@ TEST(LeafSelector, ChoosesTheFirstFormatWhoseRuleHolds)
     {170, 267, 3, 0},    // 210 is not below 210; 297 + 55 < 420
     {200, 200, 3, 1},    // 240 > 235 adds 55: 285 < 297
     {300, 300, 2, 1},
+    {300, 500, 2, 0},    // 340 x 530: too tall for A2 landscape (530 > 420), fits A2 portrait
+    {379, 563, 2, 0},    // 419 x 593: A2 portrait to the last millimetre
+    {380, 500, 1, 1},    // 420 is not below 420: A1 landscape
     {500, 500, 1, 1},
     {500, 700, 1, 0},
     {2000, 2000, 0, 1},  // otherwise A0 landscape

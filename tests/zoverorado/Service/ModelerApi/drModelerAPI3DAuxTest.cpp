@@ -90,8 +90,8 @@ TEST_F(ModelerApi3DTest, PointsLinesAndSpirals)
   EXPECT_EQ(IModelObjectPtr(spiral)->GetModelObjectType(), zrapi::o3d_cylindricSpiral);
 
   Real none = 0;
-  R().Obj3D = nullptr;
-  MA.drSpiral3D(IModelObjectPtr(R().Part), height, none, d);  // no spiral of 0 turns
+  ASSERT_TRUE(zrapi::IsSameObject(R().Obj3D, spiral));
+  MA.drSpiral3D(IModelObjectPtr(R().Part), height, none, d);  // no spiral of 0 turns, none left in Obj3D
   EXPECT_EQ(Aux()->GetSpirals3D()->GetCount(), 1);
   EXPECT_FALSE(R().Obj3D);
 
@@ -153,6 +153,61 @@ TEST_F(ModelerApi3DTest, SpiralsAreKernelHelices)
   ASSERT_TRUE(flat);
   EXPECT_FALSE(flat->GetCurve());
   EXPECT_EQ(J().Last("ISpiral3D", "Update")->Result, "false (no base plane)");
+}
+
+TEST_F(ModelerApi3DTest, AuxiliaryObjectsOnTheDefaultPlanesReopen)
+{
+  // Spirals of diameter 10: 2 turns up 20 on XOY, 4 turns of 40 on XOZ
+  // against its normal (along -y), 1 turn of 5 on YOZ (along x); a point, a segment and a
+  // coordinate system beside them.
+  struct Case {
+    zrObj3dTypeEnum Plane;
+    Real Height, Turns;
+    std::vector<double> Box;
+  };
+  const std::vector<Case> cases = {
+      {zrapi::o3d_planeXOY, 20, 2, {-5, -5, 0, 5, 5, 20}},
+      {zrapi::o3d_planeXOZ, -40, 4, {-5, -40, -5, 5, 0, 5}},
+      {zrapi::o3d_planeYOZ, 5, 1, {0, -5, -5, 5, 5, 5}},
+  };
+  for (const Case& c : cases) {
+    Real height = c.Height, turns = c.Turns, d = 10;
+    MA.drSpiral3D(Model()->GetDefaultObject(c.Plane), height, turns, d);
+    ASSERT_TRUE(R().Obj3D) << c.Plane;
+  }
+  Real x = 1, y = 2, z = 3;
+  MA.drPoint3D(x, y, z, zrapi::zrDotPoint, Str("p"), false);
+  MA.drLine3D(TPoint3D(0, 0, 0), TPoint3D(3, 4, 0), "s", false);
+  MA.drMtr3D(TPoint3D(7, 8, 9), TVector3D(1, 0, 0), TVector3D(0, 1, 0), TVector3D(0, 0, 1), nullptr, true);
+  const std::wstring file = InProjects("spirals.m3d");
+  ASSERT_TRUE(doc->SaveAs(file));
+  doc->Close(false);
+
+  // opened as a document and inserted as a component, every object is back
+  zrapi::IZelmarDocumentPtr reopened = app.GetDocuments()->Open(file, false, false);
+  ASSERT_TRUE(reopened) << zrapi::ToUtf8(app.GetZelmarError()->GetErrorText());
+  zrapi::IZelmarDocumentPtr assembly = app.GetDocuments()->Add(zrapi::zrDocumentAssembly, false);
+  IPartPtr component = Top(assembly)->GetParts()->AddFromFile(file, true, false);
+  ASSERT_TRUE(component) << zrapi::ToUtf8(app.GetZelmarError()->GetErrorText());
+  zrapi::IAuxiliaryGeomContainerPtr aux(Top(reopened));
+  ASSERT_EQ(aux->GetSpirals3D()->GetCount(), 3);
+  zrapi::IModelContainerPtr model(Top(reopened));
+  ASSERT_EQ(model->GetPoints3D()->GetCount(), 1);
+  EXPECT_EQ(aux->GetLineSegments3D()->GetCount(), 1);
+  EXPECT_EQ(aux->GetLocalCoordinateSystems()->GetCount(), 1);
+  EXPECT_EQ(aux->GetLocalCoordinateSystems()->GetItem(0)->GetPlacement()[13], 8);
+  EXPECT_EQ(model->GetPoints3D()->GetItem(0)->GetZ(), 3);
+  for (int i = 0; i < 3; ++i) {
+    zrapi::ISpiral3DPtr spiral = aux->GetSpirals3D()->GetItem(i);
+    EXPECT_TRUE(zrapi::IsSameObject(spiral->GetBasePlane(),
+                                    zrapi::IModelContainerPtr(Top(reopened))->GetDefaultObject(cases[i].Plane)));
+    zrapi::IMathCurve3DPtr helix = spiral->GetCurve();
+    ASSERT_TRUE(helix) << i;
+    std::vector<double> box(6);
+    helix->GetGabarit(box[0], box[1], box[2], box[3], box[4], box[5]);
+    for (int k = 0; k < 6; ++k)
+      EXPECT_NEAR(box[k], cases[i].Box[k], 0.02) << i << " " << k;
+  }
 }
 
 TEST_F(ModelerApi3DTest, PolylineIsStartedAndUpdatedByItsEnd)

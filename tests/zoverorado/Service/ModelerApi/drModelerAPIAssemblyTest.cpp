@@ -129,6 +129,44 @@ TEST_F(ModelerApiAssemblyTest, SettingAndMakingMates)
   MA.drClear(Mates());  // empty: nothing
 }
 
+TEST_F(ModelerApiAssemblyTest, MatesAreSavedAndReopened)
+{
+  IPartPtr a = Component("ma.m3d"), b = Component("mb.m3d");
+  Top(doc)->AddVariable(L"h", L"", 10);
+  Real v = 3, angle = 30;
+  ASSERT_TRUE(MA.drMate(mc_Distance, Default(Top(doc), zrapi::o3d_planeXOY), Default(a, zrapi::o3d_planeXOY), 1, 0,
+                        v, "h + 2"));
+  ASSERT_TRUE(MA.drMate(mc_Angle, Default(a, zrapi::o3d_planeXOZ), Default(b, zrapi::o3d_planeYOZ), -1, 1, angle,
+                        ""));
+  const std::wstring file = InProjects("mated.a3d");
+  ASSERT_TRUE(doc->SaveAs(file));
+  doc->Close(false);
+  R().IDoc = nullptr;
+  R().IDoc3D = nullptr;
+  R().Part = nullptr;
+
+  IZelmarDocumentPtr reopened = app.GetDocuments()->Open(file, false, false);
+  ASSERT_TRUE(reopened) << zrapi::ToUtf8(app.GetZelmarError()->GetErrorText());
+  zrapi::IMateConstraints3DPtr mates(reopened);
+  ASSERT_EQ(mates->GetCount(), 2);
+  IPartPtr top = Top(reopened), ra = top->GetParts()->GetItem(0), rb = top->GetParts()->GetItem(1);
+  zrapi::IMateConstraint3DPtr distance = mates->GetItem(0), turn = mates->GetItem(1);
+  EXPECT_EQ(distance->GetConstraintType(), mc_Distance);
+  EXPECT_EQ(distance->GetValue(), 12);
+  EXPECT_EQ(distance->GetDirection(), 1);
+  EXPECT_EQ(distance->GetFeature()->GetVariables(false, false).at(0)->GetExpression(), L"h + 2");
+  EXPECT_TRUE(zrapi::IsSameObject(distance->GetBaseObject(1), Default(top, zrapi::o3d_planeXOY)));
+  EXPECT_TRUE(zrapi::IsSameObject(distance->GetBaseObject(2), Default(ra, zrapi::o3d_planeXOY)));
+  EXPECT_EQ(turn->GetConstraintType(), mc_Angle);
+  EXPECT_EQ(turn->GetValue(), 30);
+  EXPECT_EQ(turn->GetDirection(), -1);
+  EXPECT_EQ(turn->GetFixed(), 2);
+  EXPECT_EQ(distance->GetFixed(), 1);
+  EXPECT_TRUE(zrapi::IsSameObject(turn->GetBaseObject(1), Default(ra, zrapi::o3d_planeXOZ)));
+  EXPECT_TRUE(zrapi::IsSameObject(turn->GetBaseObject(2), Default(rb, zrapi::o3d_planeYOZ)));
+  EXPECT_TRUE(turn->Update());
+}
+
 TEST_F(ModelerApiAssemblyTest, MatesOfTheListedComponents)
 {
   TDetailPart& e = ADP.Add(Component("e.m3d"), 12, 0);

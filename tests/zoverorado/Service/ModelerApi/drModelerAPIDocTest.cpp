@@ -7,6 +7,9 @@
 #include "ModelerApiFixture.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "Service/Core/Messager.h"
@@ -225,6 +228,93 @@ TEST_F(ProductTest, SaveAndCloseTheDocumentOfADetail)
   EXPECT_EQ(J().Count("IZelmarDocument", "Save"), 1u);
   EXPECT_TRUE(std::filesystem::exists(Projects() / "die-0.a3d"));
   MA.R2->DI.Note = Str();
+}
+
+namespace {
+
+std::string FileBytes(const std::filesystem::path& File)
+{
+  std::ifstream in(File, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST_F(ProductTest, AFailedSaveKeepsTheDocumentOpenWithItsWork)
+{
+  ASSERT_TRUE(MA.drCreate3DNewPart(5, 0, false, true));
+  const std::filesystem::path file = Projects() / "die-5.m3d";
+  host.AddBody(R().Part.Get(), Box(1, 2, 3));
+  ASSERT_TRUE(MA.drSave3D(false, false));
+  const std::string saved = FileBytes(file);
+  host.AddBody(R().Part.Get(), Box(4, 5, 6));  // not saved yet
+  const IZelmarDocumentPtr doc = R().IDoc;
+
+  for (zrapi::FailMode mode :
+       {zrapi::FailMode::False, zrapi::FailMode::None, zrapi::FailMode::MinusOne, zrapi::FailMode::Throw}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    host.GetFailures().Clear();
+    host.GetFailures().Inject("IZelmarDocument", "Save", mode);
+    host.User().ClearBoxes();
+    EXPECT_FALSE(MA.drClose3D(true, P7K::tNotExist));
+    EXPECT_FALSE(MA.drSave3D(true, false));
+    EXPECT_FALSE(MA.drSave3D(false, false));
+    // still open and current, both bodies there, the file untouched, and told
+    EXPECT_TRUE(zrapi::IsSameObject(R().IDoc, doc));
+    EXPECT_TRUE(R().IDoc3D);
+    ASSERT_EQ(app.GetDocuments()->GetCount(), 1);
+    EXPECT_EQ(zrapi::IFeaturePtr(Top(doc))->GetBodies().size(), 2u);
+    EXPECT_EQ(FileBytes(file), saved);
+    ASSERT_EQ(host.User().Boxes().size(), 3u);
+    EXPECT_NE(host.User().Boxes()[0].Text.find("die-5.m3d"), std::string::npos);
+  }
+  host.GetFailures().Clear();
+  EXPECT_TRUE(MA.drClose3D(true, P7K::tNotExist));
+  EXPECT_EQ(app.GetDocuments()->GetCount(), 0);
+  EXPECT_FALSE(R().IDoc);
+  zrapi::IZelmarDocumentPtr reopened = app.GetDocuments()->Open(file.wstring(), false, false);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(zrapi::IFeaturePtr(Top(reopened))->GetBodies().size(), 2u);
+}
+
+TEST_F(ProductTest, AFailedBackupNeitherClosesNorOverwritesTheOtherDocument)
+{
+  const std::filesystem::path other = Projects() / "other.m3d";
+  zrapi::IZelmarDocumentPtr old = NewPart();
+  host.AddBody(Top(old).Get(), Box(1, 2, 3));
+  ASSERT_TRUE(old->SaveAs(other.wstring()));
+  host.AddBody(Top(old).Get(), Box(2, 2, 2));  // its unsaved work
+  const std::string saved = FileBytes(other);
+  // a folder stands where the backup would go
+  std::filesystem::create_directory(Projects() / "other.bak.m3d");
+
+  ASSERT_TRUE(MA.drCreate3DNewPart(5, 0, false, true));
+  const IZelmarDocumentPtr mine = R().IDoc;
+  host.User().ClearBoxes();
+  EXPECT_FALSE(MA.drSave3DAs(drApi::ToStr(other.wstring()), "x"));
+  EXPECT_EQ(FileBytes(other), saved);
+  EXPECT_EQ(old->GetPathName(), other.wstring());
+  EXPECT_EQ(zrapi::IFeaturePtr(Top(old))->GetBodies().size(), 2u);
+  EXPECT_EQ(app.GetDocuments()->GetCount(), 2);
+  EXPECT_EQ(mine->GetPathName(), (Projects() / "die-5.m3d").wstring());
+  ASSERT_FALSE(host.User().Boxes().empty());
+  EXPECT_NE(host.User().Boxes()[0].Text.find("other.bak.m3d"), std::string::npos);
+
+  // creating a document over the file fails the same way
+  EXPECT_FALSE(MA.drCreate3D(true, true, drApi::ToStr(other.wstring()), "y", ""));
+  EXPECT_FALSE(R().IDoc);
+  EXPECT_EQ(FileBytes(other), saved);
+  EXPECT_EQ(app.GetDocuments()->GetCount(), 2);
+
+  // with the backup possible, the other document goes to it and the save succeeds
+  std::filesystem::remove(Projects() / "other.bak.m3d");
+  R().IDoc = mine;
+  R().IDoc3D = zrapi::IZelmarDocument3DPtr(mine);
+  R().Part = Top(mine);
+  EXPECT_TRUE(MA.drSave3DAs(drApi::ToStr(other.wstring()), "x"));
+  EXPECT_EQ(mine->GetPathName(), other.wstring());
+  EXPECT_EQ(app.GetDocuments()->GetCount(), 1);
+  EXPECT_EQ(FileBytes(Projects() / "other.bak.m3d").empty(), false);
 }
 
 TEST_F(ModelerApiTest, OpenActivateAndInsertFromFile)

@@ -108,6 +108,29 @@ TEST_F(ModelerApiFeatureTest, SketchOpensOnTheCurrentPlaneAndEndsKeepingTheSketc
   EXPECT_TRUE(zrapi::IsSameObject(R().View, view));
 }
 
+TEST_F(ModelerApiFeatureTest, AnObjectInterfaceTheHostRefusesFailsTheOperation)
+{
+  host.GetFailures().Inject("IModelObject", "QueryInterface", zrapi::FailMode::None);
+  MA.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "s");
+  EXPECT_FALSE(R().Sketch);
+  EXPECT_FALSE(R().IDoc2D);
+  EXPECT_FALSE(R().Obj3D);
+  MA.drPlaneEskis(zrapi::o3d_planeXOY, 5, 0, "s");  // a new offset plane as well
+  EXPECT_FALSE(R().Obj3D);
+  EXPECT_GE(host.User().Boxes().size(), 2u);
+
+  host.GetFailures().Clear();
+  SketchRectangle(zrapi::o3d_planeXOY, 0, 0, 10, 20);
+  ASSERT_TRUE(R().Sketch);
+  host.GetFailures().Inject("IModelObject", "QueryInterface", zrapi::FailMode::None);
+  host.User().ClearBoxes();
+  Real depth = 5, taper = 0;
+  MA.drBaseExtrusion(dtNormal, etBlind, depth, taper);
+  EXPECT_FALSE(R().Obj3D);
+  EXPECT_EQ(host.User().Boxes().size(), 1u);
+  host.GetFailures().Clear();
+}
+
 TEST_F(ModelerApiFeatureTest, OpenViewWhileCapturingChangesNothing)
 {
   MA.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");

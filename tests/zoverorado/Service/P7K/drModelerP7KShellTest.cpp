@@ -206,6 +206,16 @@ TEST_F(ShellsP7K, ThickeningSideAndASheetFarAlongX)
   ASSERT_NE(slab, nullptr);
   EXPECT_NEAR(Volume(slab), 600, 1e-5);
   EXPECT_NEAR(p7ktest::Box(slab).pmax.z, 0, 1e-6) << "a sheet facing down is thickened down too";
+
+  // Facing down and wholly beyond x = 10000: its leftmost face still decides.
+  PkSolid* farDown = TwoSquareSheet(20000, 10, true);
+  ASSERT_NE(farDown, nullptr);
+  slab = Keep(M.drMadeThickness2(farDown, cm_Same, true, 3));
+  ASSERT_NE(slab, nullptr);
+  EXPECT_NEAR(Volume(slab), 600, 1e-5);
+  EXPECT_NEAR(p7ktest::Box(slab).pmax.z, 0, 1e-6);
+  EXPECT_NEAR(p7ktest::Box(slab).pmin.z, -3, 1e-6);
+  EXPECT_NEAR(p7ktest::Box(slab).pmin.x, 20000, 1e-6);
 }
 
 // Splitting -------------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -593,6 +595,26 @@ TEST_F(BooleanP7K, NullOperandTouchesNothing)
   EXPECT_EQ(M.drBoolean(bo_Union, A, nullptr, cm_Same, cm_Same, PkBooleanFlags()), nullptr);
   EXPECT_EQ(M.getSolid(), B);
   EXPECT_EQ(M.getResult(), rt_ShellError);
+}
+
+TEST_F(BooleanP7K, TheBoxPreTestAllowsTwoTenThousandthsOfAMillimetre)
+{
+  // A second box beside A (x 0 to 10) with a gap along x: within 0.0002 the
+  // boolean runs; a gap of 0.0005 or 0.0019 is apart, and none runs.
+  for (const auto& [gap, runs] : {std::pair{0.0001, true}, {0.0005, false}, {0.0019, false}}) {
+    BaseBox(10 + gap, 0, 20, 10, 10);
+    PkSolid* D = M.getSolid();
+    D->AddRef();
+    M.setSolid(nullptr);
+    const Integer before = K.Booleans;
+    M.drBoolean(bo_Union, A, D, cm_Copy, cm_Copy, PkBooleanFlags());
+    EXPECT_EQ(K.Booleans > before, runs) << gap;
+    if (!runs) {
+      EXPECT_EQ(M.getResult(), rt_NoIntersect) << gap;
+    }
+    p7ktest::ReleaseProducts(M);
+    PkRefItem::DropRef(D);
+  }
 }
 
 TEST_F(BooleanP7K, BoxesApart)

@@ -4,6 +4,8 @@
 #include "Z3DFixture.h"
 
 #include "platform/p7k/PkGeometry.h"
+#include <cmath>
+#include <utility>
 
 using namespace drApi;
 using zrapi::IBodyPtr;
@@ -188,6 +190,28 @@ TEST_F(Z3DTest, SmoothJoinOfACylinderAndItsTangentPlane)
   EXPECT_FALSE(isSmoothedLinked(FaceAt(box, 2, 0), FaceAt(box, 1, 0)));  // 90 degrees
   EXPECT_FALSE(isSmoothedLinked(FaceAt(box, 2, 0), FaceAt(box, 2, 5)));  // nothing shared
   EXPECT_FALSE(isSmoothedLinked(nullptr, faces[0]));
+}
+
+TEST_F(Z3DTest, BentSheetsAreSmoothBelowAboutThirtyTwoDegrees)
+{
+  // Two strips of a sheet meeting at x = 10, the second turned up by the
+  // angle: their normals differ by it. cos 20 = 0.940 and cos 30 = 0.866 lie
+  // above 0.85; cos 35 = 0.819 does not.
+  const double pi = 3.14159265358979323846;
+  for (const auto& [degrees, smooth] : {std::pair{20.0, true}, {30.0, true}, {35.0, false}}) {
+    const double a = degrees * pi / 180;
+    auto* c = new PkContour;
+    c->AddSegment(new PkLineSegment(PkCartPoint(0, 0), PkCartPoint(10, 0)));
+    c->AddSegment(new PkLineSegment(PkCartPoint(10, 0), PkCartPoint(10 + 10 * std::cos(a), 10 * std::sin(a))));
+    RPArray<PkContour> cs;
+    cs.Add(c);
+    IBodyPtr sheet = Add(Extruded(cs, 10, false));
+    ASSERT_TRUE(sheet) << degrees;
+    std::vector<IFacePtr> faces = sheet->GetFaces();
+    ASSERT_EQ(faces.size(), 2u) << degrees;
+    EXPECT_EQ(isSmoothedLinked(faces[0], faces[1]), smooth) << degrees;
+    EXPECT_EQ(isSmoothedLinked(faces[1], faces[0]), smooth) << degrees;
+  }
 }
 
 TEST_F(Z3DTest, TEdgeTangentsPointIntoTheEdge)

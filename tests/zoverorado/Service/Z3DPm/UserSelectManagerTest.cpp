@@ -204,6 +204,26 @@ TEST_F(SelectTest, UnselectingOneOfTwoFacesKeepsTheSharedEdge)
   EXPECT_TRUE(sm->Selected.Empty());
 }
 
+TEST_F(SelectTest, UnselectingTheSecondOfTwoFacesTakesOnlyItsEntries)
+{
+  // The shared edge's first entry is the first face's: unselecting the
+  // second face must leave it and take the second face's own.
+  sm->Select(A, false);
+  sm->Select(B, false);
+  sm->UnSelect(B, false);
+  EXPECT_EQ(EdgeLook(S), Marked);
+  ASSERT_EQ(sm->Selected.Count, 5);
+  bool listed = false;
+  for (Integer i = 0; i < sm->Selected.Count; ++i) {
+    EXPECT_NE(sm->Selected[i].Id, B);
+    EXPECT_NE(sm->Selected[i].F, B);
+    listed = listed || (sm->Selected[i].Id == S && sm->Selected[i].F == A);
+  }
+  EXPECT_TRUE(listed);
+  for (std::int32_t e : EdgesOf(B))
+    EXPECT_EQ(EdgeLook(e), e == S ? Marked : Off);
+}
+
 TEST_F(SelectTest, DrawnFacesByIdAndByKernelItem)
 {
   TMeshDrawObjectParam* p = nullptr;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 
 using p7kmath::Cylinder;
@@ -170,6 +171,25 @@ Boolean RecordPin(TModeler3D&, const Str&, const Str& Name, const Str&, Real D, 
   return true;
 }
 }  // namespace
+
+TEST_F(InsertOnPlate, ThePinHoleStandsAtTheFlatAngle)
+{
+  // At 30 degrees the pin hole (r 2, 10 deep) is centred 13 from the axis at
+  // (13 cos 30, 13 sin 30) = (11.2583, 6.5), not at its mirror below x.
+  Make(-20);
+  I.AngleFlattenting = 30;
+  PkSolid* seat = I.Modify(PlateBody);
+  ASSERT_TRUE(seat);
+  const double x = 13 * std::cos(std::numbers::pi / 6), y = 6.5;
+  Held<PkSolid> hole(Cylinder(0, 0, 10, -20, 20)), pocket(Cylinder(0, 0, 13.5, -5, 5)), pin(Cylinder(x, y, 2, -10, 10));
+  Held<PkSolid> a(Bool(bo_Difference, PlateBody, hole.get()));
+  Held<PkSolid> b(Bool(bo_Difference, a.get(), pocket.get()));
+  Held<PkSolid> expected(Bool(bo_Difference, b.get(), pin.get()));
+  EXPECT_NEAR(Volume(seat), Volume(expected.get()), 1e-4 * Volume(expected.get()));
+  EXPECT_EQ(ClassifyPoint(*seat, PkCartPoint3D(x, y, -7)), pl_Outside) << "in the pin hole";
+  EXPECT_EQ(ClassifyPoint(*seat, PkCartPoint3D(x, -y, -7)), pl_Inside) << "the mirror holds material";
+  EXPECT_EQ(ClassifyPoint(*seat, PkCartPoint3D(13, 0, -7)), pl_Inside) << "nothing at 0 degrees";
+}
 
 TEST_F(InsertOnPlate, LocatingPinThroughTheStandardPartRoutine)
 {

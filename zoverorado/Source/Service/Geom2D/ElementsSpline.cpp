@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 // Hermite ---------------------------------------------------------------------
 
@@ -229,10 +230,14 @@ void TBezier::LocalCoordinate(Real& t) const
   s = 1 - u;
   s2 = (1 - u) * (1 - u);
   w2 = u * u;
-  const TPoint2D& P1 = Points[(3 * I + 1) % count];
-  const TPoint2D& P2 = Points[(3 * I + 2) % count];
-  const TPoint2D& P3 = Points[(3 * I + 3) % count];
-  const TPoint2D& P4 = Points[(3 * I + 4) % count];
+  // In 64 bits: 3 * I of a long contour does not fit an Integer.
+  const auto at = [&](std::int64_t k) -> const TPoint2D& {
+    return Points[static_cast<Integer>((3 * static_cast<std::int64_t>(I) + k) % count)];
+  };
+  const TPoint2D& P1 = at(1);
+  const TPoint2D& P2 = at(2);
+  const TPoint2D& P3 = at(3);
+  const TPoint2D& P4 = at(4);
   const Real k1 = s2 * s, k2 = 3 * s2 * u, k3 = 3 * w2 * s, k4 = w2 * u;
   rc[0].Set(k1 * P1.x + k2 * P2.x + k3 * P3.x + k4 * P4.x, k1 * P1.y + k2 * P2.y + k3 * P3.y + k4 * P4.y);
   tCalc = t;
@@ -289,7 +294,8 @@ void TBezier::Load(TKmfData& S)
   TPolyLine::Load(S);
   splinesCount = S.ReadInteger();
   form = S.ReadInteger();
-  if (splinesCount < 0 || (splinesCount > 0 && 3 * splinesCount > Points.Count + 1)) {
+  if (splinesCount < 0 ||
+      (splinesCount > 0 && 3 * static_cast<std::int64_t>(splinesCount) > std::int64_t{Points.Count} + 1)) {
     S.SetError();  // more pieces than the points carry
     splinesCount = 0;
   }

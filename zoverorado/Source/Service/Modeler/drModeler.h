@@ -471,8 +471,11 @@ public:
   virtual Boolean dr3DPart(Integer Detail, Integer subDetail, Boolean InVisible) { return false; }
   virtual void drColor3D(Integer Color, const Real& Ambient, const Real& Diffuse, const Real& Specularity,
                          const Real& Shininess, const Real& Transparency, const Real& Emission) = 0;
-  virtual void drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section) = 0;
-  virtual void drSave3D(Boolean Close, Boolean NeedNameMarking) = 0;
+  /// Saves (when asked) and closes the current model; false when the save
+  /// failed, and the model then stays open.
+  virtual Boolean drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section) = 0;
+  /// Saves the current model; false when nothing could be saved.
+  virtual Boolean drSave3D(Boolean Close, Boolean NeedNameMarking) = 0;
   virtual void drSave3DAs(Integer cDetail, Integer cSuffics, Boolean Close) {}
   /// Adds an extruded body: direction, end type, depth and taper angle in degrees.
   virtual void drBaseExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth,

@@ -456,12 +456,17 @@ void TRecordModeler::drColor3D(Integer Color, const Real& Ambient, const Real& D
   Log(K::kColor3D, Color, Ambient, Diffuse, Specularity, Shininess, Transparency, Emission);
 }
 
-void TRecordModeler::drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section)
+Boolean TRecordModeler::drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section)
 {
   Log(K::kClose3D, SaveDocument3D, Section);
+  return true;
 }
 
-void TRecordModeler::drSave3D(Boolean Close, Boolean NeedNameMarking) { Log(K::kSave3D, Close, NeedNameMarking); }
+Boolean TRecordModeler::drSave3D(Boolean Close, Boolean NeedNameMarking)
+{
+  Log(K::kSave3D, Close, NeedNameMarking);
+  return true;
+}
 
 void TRecordModeler::drSave3DAs(Integer cDetail, Integer cSuffics, Boolean Close)
 {

@@ -273,8 +273,8 @@ public:
   Boolean dr3DPart(Integer Detail, Integer subDetail, Boolean InVisible) override;
   void drColor3D(Integer Color, const Real& Ambient, const Real& Diffuse, const Real& Specularity,
                  const Real& Shininess, const Real& Transparency, const Real& Emission) override;
-  void drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section) override;
-  void drSave3D(Boolean Close, Boolean NeedNameMarking) override;
+  Boolean drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section) override;
+  Boolean drSave3D(Boolean Close, Boolean NeedNameMarking) override;
   void drSave3DAs(Integer cDetail, Integer cSuffics, Boolean Close) override;
   void drBaseExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth,
                        const Real& Angle) override;

@@ -457,21 +457,38 @@ Str TModelerApi::BackupName(const Str& FileName)
   return FileName.SubStr(0, dot - 1) + Str(".bak") + FileName.SubStr(dot - 1, FileName.Length() - dot + 1);
 }
 
+Boolean TModelerApi::HostRefused(const Str& What)
+{
+  Str text = What;
+  if (zrapi::IZelmarError* error = R3->ZelmarError.Get()) {
+    const std::wstring reason = error->GetErrorCode() != 0 ? error->GetErrorText() : std::wstring();
+    if (!reason.empty())
+      text = text + Str(": ") + ToStr(reason);
+    error->ResetError();
+  }
+  Messager.LiftBox(text, TMessager::toAlways);
+  return false;
+}
+
 Boolean TModelerApi::BackupAndClose(const Str& FileName)
 {
   IApplication* app = R3->Zelmar7;
   zrapi::IDocumentsPtr documents = app && !FileName.Empty() ? app->GetDocuments() : nullptr;
   if (!documents)
-    return false;
+    return true;
   for (int i = 0, n = documents->GetCount(); i < n; ++i) {
     IZelmarDocumentPtr doc = documents->GetItem(i);
-    if (doc && ToStr(doc->GetPathName()) == FileName) {
-      doc->SaveAs(ToWide(BackupName(FileName)));
-      doc->Close(false);
-      return true;
-    }
+    if (!doc || ToStr(doc->GetPathName()) != FileName)
+      continue;
+    // Without its backup the document keeps its file and stays open: the
+    // new save must not write over it.
+    const Str backup = BackupName(FileName);
+    if (!HostCall(Str("Резервная копия не сохранена: ") + backup, [&] { return doc->SaveAs(ToWide(backup)); }))
+      return false;
+    HostCall(Str("Документ не закрыт: ") + backup, [&] { return doc->Close(false); });
+    return true;
   }
-  return false;
+  return true;
 }
 
 // Process-wide objects ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "Service/Core/DString.h"
@@ -355,8 +356,12 @@ public:
                                  const Real& Vidst) override;
   void drColor3D(Integer Color, const Real& Ambient, const Real& Diffuse, const Real& Specularity,
                  const Real& Shininess, const Real& Transparency, const Real& Emission) override;
-  void drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section) override;
-  void drSave3D(Boolean Close, Boolean NeedNameMarking) override;
+  /// False, with the document left open and the reason shown, when saving
+  /// was asked and failed.
+  Boolean drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section) override;
+  /// False, with the reason shown, when the host did not save (a document
+  /// whose closing save failed stays open and current).
+  Boolean drSave3D(Boolean Close, Boolean NeedNameMarking) override;
   using TModeler3D::drSave3DAs;
   IVariablePtr drAddVariable(const Str& Name, const Real& Value, const Str& Note) override;
 
@@ -382,7 +387,9 @@ public:
   /// (".a3d" when IsDetail is false); false for an absent detail.
   Boolean drCreate3DNewPart(Integer Detail, Integer subDetail, Boolean InVisible, Boolean IsDetail);
   /// Saves the current 3D document under FName with its part named Name.
-  void drSave3DAs(const Str& FName, const Str& Name);
+  /// False, with the reason shown, when nothing was saved (another open
+  /// document of FName could not be backed up, or the host refused).
+  Boolean drSave3DAs(const Str& FName, const Str& Name);
   /// Inserts the file Name as a component of the current assembly.
   void drCreatePartFromFile(const Str& Name, Boolean ExternalFile);
   IPartPtr GetPart() const { return R3->Part; }
@@ -621,8 +628,36 @@ public:
   static Str BackupName(const Str& FileName);
   /// The open document of FileName (any type), when there is one, is saved
   /// under its backup name (replacing an older backup) and closed, so that
-  /// a new document can be saved over the file. True when one was closed.
+  /// a new document can be saved over the file. True when the file may be
+  /// written; false, with the reason shown, when the backup failed: that
+  /// document then stays open and its file must not be written over.
   Boolean BackupAndClose(const Str& FileName);
+  /// Shows that What failed, with the host's reason when it gave one, and
+  /// forgets the host's error. Always false.
+  Boolean HostRefused(const Str& What);
+  /// Runs a host call answering a truth value; a failure thrown by the host
+  /// counts as false. On false the failure is shown as What.
+  template <class Call>
+  Boolean HostCall(const Str& What, Call&& C)
+  {
+    Boolean Ok = false;
+    try {
+      Ok = C();
+    } catch (const std::exception&) {
+      Ok = false;
+    }
+    return Ok || HostRefused(What);
+  }
+  /// The object-model interface of an object the host handed back; none,
+  /// with the refusal shown, when the host refuses it for an existing object.
+  template <class P>
+  IModelObjectPtr ModelObjectOf(const P& Item)
+  {
+    IModelObjectPtr Object = Item ? IModelObjectPtr(Item) : nullptr;
+    if (Item && !Object)
+      HostRefused(Str("Система не выдала объект модели"));
+    return Object;
+  }
 
   // The modeler's own operations, in the order of its table ------------------------------------
 

@@ -46,22 +46,23 @@ void TModelerApi::drMtr3D(const TPoint3D& P, const TVector3D& aX, const TVector3
   zrapi::IAuxiliaryGeomContainerPtr Aux = R3->Part ? AuxOf(R3->Part) : nullptr;
   zrapi::ILocalCoordinateSystemsPtr Systems = Aux ? Aux->GetLocalCoordinateSystems() : nullptr;
   zrapi::ILocalCoordinateSystemPtr System = Systems ? Systems->Add() : nullptr;
-  const Boolean Added = bool(System);
-  if (System) {
+  IModelObjectPtr Object = ModelObjectOf(System);
+  const Boolean Added = bool(Object);
+  if (Object) {
     if (Name)
-      IModelObjectPtr(System)->SetName(ToWide(*Name));
+      Object->SetName(ToWide(*Name));
     System->SetPlacement(Placement(P, aX, aY, aZ));
     try {
-      IModelObjectPtr(System)->Update();
+      Object->Update();
     } catch (...) {
       Messager.LiftBox(DC("Error drMtr3D"), TMessager::toAlways);
-      System = nullptr;
+      Object = nullptr;
     }
   }
   R3->SystemSettings->SetActivateNewLocalCS(SystemWas);
   R3->IDoc3D->SetLocalCSInPart(DocumentWas);
   if (Added)
-    Register3D(IModelObjectPtr(System));
+    Register3D(Object);
 }
 
 void TModelerApi::drMtr3D(const TMtr3D& M, const Str* Name, Boolean inGlobalLSK)
@@ -103,7 +104,9 @@ void TModelerApi::drPoint3D(Real& pX, Real& pY, Real& pZ, zrapi::zrAnnotationSym
   Point->SetHidden(Hidden);
   if (zrapi::IColorParamPtr Colour = zrapi::IColorParamPtr(Point))
     Colour->SetColor(255);
-  IModelObjectPtr Object = IModelObjectPtr(Point);
+  IModelObjectPtr Object = ModelObjectOf(Point);
+  if (!Object)
+    return;
   if (!Name.Empty())
     Object->SetName(ToWide(Name));
   Object->Update();
@@ -121,7 +124,9 @@ IModelObjectPtr MakeLine3D(const IPartPtr& Part, const Str& Name, SetEnds Ends)
   if (!Line)
     return nullptr;
   Ends(Line);
-  IModelObjectPtr Object = IModelObjectPtr(Line);
+  IModelObjectPtr Object = MA.ModelObjectOf(Line);
+  if (!Object)
+    return nullptr;
   if (!Name.Empty())
     Object->SetName(ToWide(Name));
   Object->Update();
@@ -153,7 +158,9 @@ void TModelerApi::drLine3D(const IModelObjectPtr& P1, const IModelObjectPtr& P2,
 
 void TModelerApi::drSpiral3D(const IModelObjectPtr& Plane, Real& Height, Real& Turns, Real& D)
 {
-  // The step is the height divided by the turns: no spiral of 0 turns.
+  // The step is the height divided by the turns: no spiral of 0 turns, and
+  // no earlier object left in Obj3D to be taken for one.
+  R3->Obj3D = nullptr;
   if (!R3->Part || Turns == 0)
     return;
   zrapi::IAuxiliaryGeomContainerPtr Aux = AuxOf(R3->Part);
@@ -168,7 +175,9 @@ void TModelerApi::drSpiral3D(const IModelObjectPtr& Plane, Real& Height, Real& T
   Spiral->SetStep(std::fabs(Height) / Turns);
   if (zrapi::ICylindricSpiral3DPtr Cylindric = zrapi::ICylindricSpiral3DPtr(Spiral))
     Cylindric->SetDiameter(D);
-  IModelObjectPtr Object = IModelObjectPtr(Spiral);
+  IModelObjectPtr Object = ModelObjectOf(Spiral);
+  if (!Object)
+    return;
   Object->Update();
   Register3D(Object);
 }
@@ -186,7 +195,9 @@ void TModelerApi::drConjunctivePoint(const IModelObjectPtr& Vertex, const IModel
   Point->SetVertex(Vertex.Get());
   Point->SetEdge(Edge.Get());
   Point->SetDirection(Direction);
-  IModelObjectPtr Object = IModelObjectPtr(Point);
+  IModelObjectPtr Object = ModelObjectOf(Point);
+  if (!Object)
+    return;
   Object->Update();
   Register3D(Object);
 }
@@ -223,7 +234,9 @@ void TModelerApi::drThread(const IModelObjectPtr& Face)
   Thread->SetAllLength(true);
   Thread->SetAutoDiameter(true);
   Thread->SetFaceDirection(false);
-  IModelObjectPtr Object = IModelObjectPtr(Thread);
+  IModelObjectPtr Object = ModelObjectOf(Thread);
+  if (!Object)
+    return;
   Object->Update();
   Register3D(Object);
 }
@@ -246,8 +259,11 @@ void TModelerApi::drMacro3D(const Str& Name, Boolean MStaffVisible)
   zrapi::IMacroObject3DPtr Macro = Macros ? Macros->Add() : nullptr;
   if (!Macro)
     return;
+  IModelObjectPtr Object = ModelObjectOf(Macro);
+  if (!Object)
+    return;
   Macro->SetStaffVisible(MStaffVisible);
-  IModelObjectPtr(Macro)->SetName(ToWide(Name));
+  Object->SetName(ToWide(Name));
   R3->AMacroObject3D.Begin(IZelmarAPIObjectPtr(Macro));
 }
 
@@ -258,7 +274,8 @@ void TModelerApi::drEndMacro3D()
   if (!Macro)
     return;
   Macro->SetContents(Contents);
-  IModelObjectPtr(Macro)->Update();
+  if (IModelObjectPtr Object = ModelObjectOf(Macro))
+    Object->Update();
   // A macro inside another is one member of it.
   if (zrapi::IMacroObject3DPtr(IZelmarAPIObjectPtr(R3->AMacroObject3D)))
     R3->AMacroObject3D.Add(IZelmarAPIObjectPtr(Macro));

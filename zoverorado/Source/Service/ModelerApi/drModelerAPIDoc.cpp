@@ -132,8 +132,14 @@ Boolean TModelerApi::drCreate3D(Boolean Invisible, Boolean isDetail, const Str& 
   // assemblies would hold parts of closed documents and count copies on.
   if (!isDetail)
     ADP.Release();
-  // A document still holding the file is backed up and closed first.
-  BackupAndClose(FileName);
+  // A document still holding the file is backed up and closed first; one
+  // that cannot be backed up keeps its file.
+  if (!BackupAndClose(FileName)) {
+    r.IDoc = nullptr;
+    r.IDoc3D = nullptr;
+    r.Part = nullptr;
+    return false;
+  }
 
   zrapi::IDocumentsPtr documents = r.Zelmar7 ? r.Zelmar7->GetDocuments() : nullptr;
   Assign(r.IDoc, documents ? documents->Add(type, !Invisible) : nullptr);
@@ -145,7 +151,8 @@ Boolean TModelerApi::drCreate3D(Boolean Invisible, Boolean isDetail, const Str& 
   r.IDoc3D->SetPlanesHidden(true);
   r.IDoc3D->SetSketchesHidden(true);
   r.IDoc3D->SetDimensionsHidden(true);
-  r.IDoc->SaveAs(ToWide(FileName));
+  const IZelmarDocumentPtr created = r.IDoc;
+  HostCall(Str("Документ не сохранён: ") + FileName, [&] { return created->SaveAs(ToWide(FileName)); });
   Assign(r.IDoc, r.Zelmar7->GetActiveDocument());
   Take3DOf(r.IDoc);
   Assign(r.Part, r.IDoc3D ? r.IDoc3D->GetTopPart() : nullptr);
@@ -191,57 +198,69 @@ Boolean TModelerApi::drCreate3DNewPartPlane(Integer Detail, Integer subDetail, B
   return result;
 }
 
-void TModelerApi::drSave3D(Boolean Close, Boolean NeedNameMarking)
+Boolean TModelerApi::drSave3D(Boolean Close, Boolean NeedNameMarking)
 {
   TRegistryApi& r = *R3;
   if (!r.IDoc)
-    return;
-  if (!Close) {
-    r.IDoc->Save();
-    return;
-  }
+    return false;
+  const IZelmarDocumentPtr doc = r.IDoc;
+  const Str failed = Str("Документ не сохранён: ") + ToStr(doc->GetPathName());
+  if (!Close)
+    return HostCall(failed, [&] { return doc->Save(); });
   if (!r.IDoc3D)
-    return;
+    return false;
   Finish(r.IDoc3D);
   r.Obj3D = nullptr;
   r.Obj = nullptr;
-  r.IDoc->Close(true);
+  // The host keeps a document open when its closing save fails: it then
+  // stays the current one, with its unsaved work.
+  if (!HostCall(failed, [&] { return doc->Close(true); }))
+    return false;
   r.IDoc = nullptr;
   r.IDoc3D = nullptr;
   r.Part = nullptr;
+  return true;
 }
 
-void TModelerApi::drSave3DAs(const Str& FName, const Str& Name)
+Boolean TModelerApi::drSave3DAs(const Str& FName, const Str& Name)
 {
   TRegistryApi& r = *R3;
   if (!r.IDoc3D || !r.IDoc)
-    return;
+    return false;
   Finish(r.IDoc3D);
   if (r.Part) {
     r.Part->SetName(ToWide(Name));
     r.Part->Update();
   }
-  if (ToStr(r.IDoc->GetPathName()) != FName)
-    BackupAndClose(FName);
-  r.IDoc->SaveAs(ToWide(FName));
+  // Another open document of the file is kept in its backup first; when
+  // that fails, its file is not written over.
+  if (ToStr(r.IDoc->GetPathName()) != FName && !BackupAndClose(FName))
+    return false;
+  const IZelmarDocumentPtr doc = r.IDoc;
+  return HostCall(Str("Документ не сохранён: ") + FName, [&] { return doc->SaveAs(ToWide(FName)); });
 }
 
-void TModelerApi::drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section)
+Boolean TModelerApi::drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section)
 {
   TRegistryApi& r = *R3;
   if (!r.IDoc || !r.IDoc3D)
-    return;
+    return false;
   if (SaveDocument3D) {
     r.IDoc3D->ZoomToFit();
     Finish(r.IDoc3D);
     if (Section != P7K::tNotExist && !R2->DI.Note.Empty())
       drSpcObj3D(Section, R2->DI.Note, r.Part);
-    drSave3D(false, false);
+    // A document that could not be saved stays open with its work.
+    if (!drSave3D(false, false))
+      return false;
   }
-  r.IDoc->Close(false);
+  const IZelmarDocumentPtr doc = r.IDoc;
+  if (!HostCall(Str("Документ не закрыт: ") + ToStr(doc->GetPathName()), [&] { return doc->Close(false); }))
+    return false;
   r.IDoc = nullptr;
   r.IDoc3D = nullptr;
   r.Part = nullptr;
+  return true;
 }
 
 void TModelerApi::drColor3D(Integer Color, const Real& Ambient, const Real& Diffuse, const Real& Specularity,

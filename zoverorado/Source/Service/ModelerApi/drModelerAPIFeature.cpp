@@ -55,7 +55,9 @@ zrapi::SmartPtr<I> NewSweep(TModelerApi& M, Boolean Body, ItemsFn Items, zrapi::
 template <class I>
 void Finish(TModelerApi& M, const zrapi::SmartPtr<I>& Item)
 {
-  IModelObjectPtr Object(Item);
+  IModelObjectPtr Object = M.ModelObjectOf(Item);
+  if (!Object)
+    return;
   Object->Update();
   M.Register3D(Object);
 }

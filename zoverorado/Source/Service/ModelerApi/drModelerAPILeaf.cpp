@@ -71,8 +71,13 @@ void TModelerApi::drCreateLeaf(Str& Name, DocumentTypeEnum tDoc, Integer iFormat
   DocumentTypeEnum type;
   SheetFile(Name, tDoc, fileName, type);
   // A document still holding the file (a generated drawing the user may
-  // have edited) is kept in its backup before the new sheet replaces it.
-  BackupAndClose(fileName);
+  // have edited) is kept in its backup before the new sheet replaces it;
+  // without the backup it keeps its file and no new sheet is made.
+  if (!BackupAndClose(fileName)) {
+    r.IDoc = nullptr;
+    r.IDoc2D = nullptr;
+    return;
+  }
 
   zrapi::IDocumentsPtr documents = r.Zelmar7 ? r.Zelmar7->GetDocuments() : nullptr;
   Assign(r.IDoc, documents ? documents->Add(type, !Invisible) : nullptr);

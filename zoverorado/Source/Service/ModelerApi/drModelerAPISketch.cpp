@@ -33,7 +33,9 @@ zrapi::SmartPtr<I> AddPlane(const IPartPtr& Part, zrapi::zrObj3dTypeEnum Type)
 template <class I>
 void FinishPlane(TModelerApi& M, const zrapi::SmartPtr<I>& New, Boolean HideFirst)
 {
-  IModelObjectPtr Object(New);
+  IModelObjectPtr Object = M.ModelObjectOf(New);
+  if (!Object)
+    return;
   if (HideFirst)
     New->SetHidden(true);
   Object->Update();
@@ -66,8 +68,10 @@ void TModelerApi::drCreateEskis(Real& Angle, const Str& Name)
   zrapi::IModelContainerPtr Model = R3->Part ? zrapi::IModelContainerPtr(R3->Part) : nullptr;
   zrapi::ISketchsPtr Sketchs = Model ? Model->GetSketchs() : nullptr;
   R3->Sketch = Sketchs ? ISketchPtr(Sketchs->Add(zrapi::o3d_sketch)) : nullptr;
+  IModelObjectPtr Object = ModelObjectOf(R3->Sketch);
+  if (!Object)
+    R3->Sketch = nullptr;
   if (R3->Sketch) {
-    IModelObjectPtr Object(R3->Sketch);
     R3->Sketch->SetPlane(R3->Plane.Get());
     Object->SetName(ToWide(Name));
     R3->Sketch->SetAngle(Angle);
@@ -136,7 +140,9 @@ void TModelerApi::drSplitFaceSketch(const TVOfMO& Faces, const ISketchPtr& Sketc
   Line->SetDirection(TypeSplit);
   Line->SetSketch(IModelObjectPtr(Sketch).Get());
   Line->SetFaces(Faces);
-  IModelObjectPtr Object(Line);
+  IModelObjectPtr Object = ModelObjectOf(Line);
+  if (!Object)
+    return;
   Object->Update();
   Register3D(Object);
 }
@@ -152,7 +158,9 @@ void TModelerApi::drSplitFaceObjects(const TVOfMO& Faces, const TVOfMO& CutObjec
   Line->SetDirection(TypeSplit);
   Line->SetCutObjects(CutObjects);
   Line->SetFaces(Faces);
-  IModelObjectPtr Object(Line);
+  IModelObjectPtr Object = ModelObjectOf(Line);
+  if (!Object)
+    return;
   Object->Update();
   Register3D(Object);
 }
@@ -219,7 +227,9 @@ zrapi::IAxis3DBy2PlanesPtr TModelerApi::drAxisPlanes(const zrapi::IPlane3DPtr& P
     return nullptr;
   Axis->SetPlane(1, P1 ? IModelObjectPtr(P1).Get() : nullptr);
   Axis->SetPlane(2, P2 ? IModelObjectPtr(P2).Get() : nullptr);
-  IModelObjectPtr Object(Axis);
+  IModelObjectPtr Object = ModelObjectOf(Axis);
+  if (!Object)
+    return nullptr;
   Object->Update();
   Register3D(Object);
   return Axis;

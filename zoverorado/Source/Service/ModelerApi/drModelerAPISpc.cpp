@@ -54,8 +54,10 @@ void TModelerApi::drCreateLeafSpw(const Str& iName, const Str& Comment)
   TRegistryApi& r = *R3;
   r.IDoc = nullptr;
   const Str FileName = iName + Str(".spw");
-  // A document still holding the file keeps its last state in the backup.
-  BackupAndClose(FileName);
+  // A document still holding the file keeps its last state in the backup;
+  // without the backup no new sheet replaces it.
+  if (!BackupAndClose(FileName))
+    return;
   zrapi::IDocumentsPtr documents = r.Zelmar7 ? r.Zelmar7->GetDocuments() : nullptr;
   Assign(r.IDoc, documents ? documents->Add(zrapi::zrDocumentSpecification, false) : nullptr);
   if (!r.IDoc)

@@ -327,9 +327,9 @@ public:
   void drSet(const Str& Name, const Str& Marking, const Str& Note, Integer TypeDet) override;
   void drColor3D(Integer Color, const Real& Ambient, const Real& Diffuse, const Real& Specularity,
                  const Real& Shininess, const Real& Transparency, const Real& Emission) override;
-  void drSave3D(Boolean Close, Boolean NeedNameMarking) override;
+  Boolean drSave3D(Boolean Close, Boolean NeedNameMarking) override;
   void drSave3DAs(Integer cDetail, Integer cSuffics, Boolean Close) override;
-  void drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section) override;
+  Boolean drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc Section) override;
   void drMacro3D(const Str& Name, Boolean MStaffVisible) override {}
   void drEndMacro3D() override {}
 

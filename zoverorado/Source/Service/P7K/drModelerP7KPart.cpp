@@ -109,7 +109,7 @@ void TModelerP7K::drColor3D(Integer Color, const Real& Ambient, const Real& Diff
   SetColor3D(R3->ISolid, Color, Ambient, Diffuse, Specularity, Shininess, Transparency, Emission);
 }
 
-void TModelerP7K::drSave3D(Boolean, Boolean NeedNameMarking)
+Boolean TModelerP7K::drSave3D(Boolean, Boolean NeedNameMarking)
 {
   const Integer detail = R2->DI.cDetail;
   const Integer suffics = R2->DI.cSuffics;
@@ -118,7 +118,7 @@ void TModelerP7K::drSave3D(Boolean, Boolean NeedNameMarking)
     Messager.LiftBox(NoSolidMessage, TMessager::toAlways);
     ADP.Add(nullptr, detail, suffics);
     ADP.ClosePearent(*this);
-    return;
+    return false;
   }
   if (ADP.IsCurrentPearent()) {
     if (NeedNameMarking) {
@@ -133,6 +133,7 @@ void TModelerP7K::drSave3D(Boolean, Boolean NeedNameMarking)
   // The body as the list kept it (none for an empty body, released there).
   R3->ILastSolid = ADP.StorageItem(ADP.Add(solid, detail, suffics)).Body;
   R3->ISolid = nullptr;
+  return true;
 }
 
 void TModelerP7K::drSave3DAs(Integer cDetail, Integer cSuffics, Boolean Close)
@@ -153,10 +154,9 @@ void TModelerP7K::drSave3DAs(Integer cDetail, Integer cSuffics, Boolean Close)
   R3->ISolid = nullptr;
 }
 
-void TModelerP7K::drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc)
+Boolean TModelerP7K::drClose3D(Boolean SaveDocument3D, P7K::TSectionSpc)
 {
-  if (SaveDocument3D)
-    drSave3D(false, true);
+  return !SaveDocument3D || drSave3D(false, true);
 }
 
 // Detail insertion -------------------------------------------------------------------------------
