@@ -31,7 +31,7 @@ namespace {
 /// view's plane.
 template <class Map>
 void Collect(const TopoDS_Shape& shape, double deflection, bool hidden, bool section, Map map,
-             std::vector<PkProjectedLine>& out) {
+             std::vector<PkProjectedLine>& out, bool smooth = false) {
   if (shape.IsNull()) return;
   for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
@@ -41,6 +41,7 @@ void Collect(const TopoDS_Shape& shape, double deflection, bool hidden, bool sec
     PkProjectedLine line;
     line.hidden = hidden;
     line.section = section;
+    line.smooth = smooth;
     for (int i = 1; i <= points.NbPoints(); ++i) line.points.push_back(map(points.Value(i)));
     out.push_back(std::move(line));
   }
@@ -107,6 +108,8 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
     Collect(build(shapes.OutLineVCompound()), deflection, false, false, flat, out);
     Collect(build(shapes.HCompound()), deflection, true, false, flat, out);
     Collect(build(shapes.OutLineHCompound()), deflection, true, false, flat, out);
+    Collect(build(shapes.Rg1LineVCompound()), deflection, false, false, flat, out, true);
+    Collect(build(shapes.Rg1LineHCompound()), deflection, true, false, flat, out, true);
     const gp_Dir dy = dz.Crossed(dx);
     auto onView = [&](const gp_Pnt& p) {
       const gp_Vec v(p.XYZ());

@@ -216,8 +216,9 @@ TEST_F(SheetsTest, SectionViewCutsTheModelOfTheViewItsLineLiesIn) {
   IAssociationViewPtr a(section);
   a->SetCutLine(IDrawingObjectPtr(line).Get());
   ASSERT_TRUE(section->Update());
-  // Seen towards +x: x along Z, y along Y; the kept part is x 4 to 10.
-  ExpectExtent(CurveExtent(a, false), {0, 0, 30, 20});
+  // Seen towards +x as a side view: up along Z, x along -Y; the kept part
+  // is x 4 to 10.
+  ExpectExtent(CurveExtent(a, false), {-20, 0, 0, 30});
 
   // A cut line in a plain view gives a section without geometry.
   IViewPtr plain = Views()->Add(vt_Normal);

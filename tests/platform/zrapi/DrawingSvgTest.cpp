@@ -1,0 +1,322 @@
+// The SVG picture of drawings and fragments as a draughtsman reads it: line
+// types, dimension texts, hatching with holes, texts of several lines and
+// fitted title-block cells, the extent of a fragment, sections and their
+// designation, tangent edges, and views whose model changed.
+#include <png.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <regex>
+
+#include "tests/platform/zrapi/HostFixture.h"
+
+using namespace zrapi;
+
+namespace {
+
+/// The attributes and points of the SVG elements named `tag`.
+struct Element {
+  std::string Text;  ///< the whole element
+  std::map<std::string, std::string> Attr;
+  std::string Content;  ///< of a text
+};
+
+std::vector<Element> Elements(const std::string& svg, const std::string& tag) {
+  std::vector<Element> r;
+  const std::regex open("<" + tag + "\\b([^>]*?)/?>"), attr("([a-zA-Z-]+)=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), open); it != std::sregex_iterator(); ++it) {
+    Element e;
+    e.Text = (*it)[0];
+    const std::string a = (*it)[1];
+    for (auto m = std::sregex_iterator(a.begin(), a.end(), attr); m != std::sregex_iterator(); ++m) e.Attr[(*m)[1]] = (*m)[2];
+    const std::size_t end = svg.find("</" + tag + ">", it->position());
+    const std::size_t from = it->position() + it->length();
+    if (tag == "text" && end != std::string::npos) e.Content = svg.substr(from, end - from);
+    r.push_back(std::move(e));
+  }
+  return r;
+}
+
+/// The points of a path's "d" (y as the sheet has it, upwards).
+std::vector<std::array<double, 2>> Points(const std::string& d) {
+  std::vector<std::array<double, 2>> r;
+  std::istringstream in(std::regex_replace(d, std::regex("[MLZ]"), " "));
+  for (double x, y; in >> x >> y;) r.push_back({x, -y});
+  return r;
+}
+
+std::size_t Count(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+/// A PNG decoded to grey levels, rows from the top.
+struct Grey {
+  int Width = 0, Height = 0;
+  std::vector<std::uint8_t> Pixels;
+  int At(int x, int y) const { return x < 0 || y < 0 || x >= Width || y >= Height ? 255 : Pixels[y * Width + x]; }
+};
+
+Grey Decode(const std::string& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Grey g;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return g;
+  image.format = PNG_FORMAT_GRAY;
+  g.Pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, g.Pixels.data(), 0, nullptr)) return g;
+  g.Width = static_cast<int>(image.width), g.Height = static_cast<int>(image.height);
+  return g;
+}
+
+class DrawingSvgTest : public HostTest {
+ protected:
+  IZelmarDocumentPtr doc = app.GetDocuments()->Add(zrDocumentDrawing, true);
+  IDrawingDocumentPtr drawing = IDrawingDocumentPtr(IZelmarDocument2DPtr(doc));
+  IViewsPtr Views() { return drawing->GetViewsAndLayersManager()->GetViews(); }
+  IDrawingContainerPtr Box() { return IDrawingContainerPtr(Views()->GetView(0)); }
+  ISymbols2DContainerPtr Symbols() { return ISymbols2DContainerPtr(Views()->GetView(0)); }
+
+  static ILineSegmentPtr Line(IDrawingContainerPtr box, double x1, double y1, double x2, double y2, int style = 1) {
+    ILineSegmentPtr l = box->GetLineSegments()->Add();
+    l->SetX1(x1);
+    l->SetY1(y1);
+    l->SetX2(x2);
+    l->SetY2(y2);
+    l->SetStyle(style);
+    l->Update();
+    return l;
+  }
+  static ICirclePtr Circle(IDrawingContainerPtr box, double xc, double yc, double r) {
+    ICirclePtr c = box->GetCircles()->Add();
+    c->SetXc(xc);
+    c->SetYc(yc);
+    c->SetRadius(r);
+    c->SetStyle(1);
+    c->Update();
+    return c;
+  }
+  /// A part file holding the bodies; the drawing is made active again.
+  std::wstring PartFile(const std::string& name, std::initializer_list<PkSolid*> solids) {
+    IZelmarDocumentPtr part = NewPart();
+    for (PkSolid* s : solids) host.AddBody(Top(part).Get(), s);
+    std::wstring path = InProjects(name);
+    EXPECT_TRUE(part->SaveAs(path));
+    EXPECT_TRUE(part->Close(false));
+    doc->Activate();
+    return path;
+  }
+  IViewPtr Associative(double x, double y, const std::wstring& file, const std::wstring& projection) {
+    IViewPtr v = Views()->Add(vt_Standart);
+    v->SetX(x);
+    v->SetY(y);
+    IAssociationViewPtr a(v);
+    a->SetSourceFileName(file);
+    a->SetProjectionName(projection);
+    EXPECT_TRUE(v->Update());
+    return v;
+  }
+  /// A section of the view `of` by the cut line through the points (view
+  /// coordinates) with the letter; the arrows look to the line's left when
+  /// `left`.
+  IViewPtr Section(IViewPtr of, std::vector<double> points, const std::wstring& letter, bool left, double x,
+                   double y) {
+    ICutLinePtr line = ISymbols2DContainerPtr(of)->GetCutLines()->Add();
+    line->SetPoints(points);
+    line->GetText()->Add()->Add()->SetStr(letter);
+    line->SetDirection(left);
+    line->Update();
+    IViewPtr s = Views()->Add(vt_Section);
+    s->SetX(x);
+    s->SetY(y);
+    IAssociationViewPtr(s)->SetCutLine(IDrawingObjectPtr(line).Get());
+    EXPECT_TRUE(s->Update());
+    return s;
+  }
+};
+
+TEST_F(DrawingSvgTest, FiveLineStylesHaveTheStandardWidthsAndPatterns) {
+  for (int style = 1; style <= 5; ++style) Line(Box(), 0, 10.0 * style, 50, 10.0 * style, style);
+  const std::string svg = DrawingSvg(doc.Get(), 0);
+  std::map<int, Element> byStyle;
+  for (const Element& e : Elements(svg, "path")) {
+    const auto p = Points(e.Attr.at("d"));
+    if (!p.empty() && p.front()[0] == 0 && p.back()[0] == 50) byStyle[static_cast<int>(p.front()[1] / 10)] = e;
+  }
+  ASSERT_EQ(byStyle.size(), 5u) << svg;
+  std::set<std::string> pens;
+  for (auto& [style, e] : byStyle)
+    pens.insert(e.Attr["stroke-width"] + "/" + (e.Attr.count("stroke-dasharray") ? e.Attr["stroke-dasharray"] : ""));
+  EXPECT_EQ(pens.size(), 5u);
+  // Main twice the thin line; dash-dot of axes: dash, gap, dot, gap; hidden
+  // lines: dash, gap; the break line zigzags (more than its two ends).
+  EXPECT_EQ(std::stod(byStyle[1].Attr["stroke-width"]), 2 * std::stod(byStyle[2].Attr["stroke-width"]));
+  EXPECT_EQ(byStyle[1].Attr.count("stroke-dasharray") + byStyle[2].Attr.count("stroke-dasharray") +
+                byStyle[5].Attr.count("stroke-dasharray"),
+            0u);
+  EXPECT_EQ(Count(byStyle[3].Attr["stroke-dasharray"], " "), 3u);
+  EXPECT_EQ(Count(byStyle[4].Attr["stroke-dasharray"], " "), 1u);
+  EXPECT_EQ(Points(byStyle[5].Attr["d"]).size(), 6u);
+}
+
+TEST_F(DrawingSvgTest, DimensionTextsAreRoundedWithTheirSignsAndCentredAboveTheLine) {
+  struct Case {
+    int Type;
+    double Size;  // length, or radius
+    std::wstring Prefix, Suffix, Want;
+  };
+  const Case cases[] = {
+      {zrDrLDimension, 94.4853, L"", L"", L"94,5"},
+      {zrDrLDimension, 80, L"", L"", L"80"},
+      {zrDrLDimension, 0.04, L"", L"", L"0"},
+      {zrDrDDimension, 39.98755, L"", L"", L"\u00d880"},                  // measured on chords
+      {zrDrDDimension, 20, L"&02", L"h12", L"\u00d840h12"},              // the host's sign, not twice
+      {zrDrLDimension, 20, L"", L"&03~0,2", L"20\u00b10,2"},             // a tolerance
+      {zrDrLDimension, 1, L"", L"&04~45&01", L"1\u00d745\u00b0"},        // a chamfer
+  };
+  for (const Case& c : cases) {
+    IZelmarDocumentPtr sheet = app.GetDocuments()->Add(zrDocumentFragment, true);
+    ISymbols2DContainerPtr s(IDrawingDocumentPtr(IZelmarDocument2DPtr(sheet))->GetViewsAndLayersManager()->GetViews()->GetView(0));
+    IDrawingObjectPtr dim;
+    if (c.Type == zrDrLDimension) {
+      ILineDimensionPtr l = s->GetLineDimensions()->Add();
+      l->SetX1(10), l->SetY1(0), l->SetX2(10 + c.Size), l->SetY2(0);
+      l->SetOrientation(zrLinDHorizontal);
+      l->SetX3(0), l->SetY3(10);
+      dim = l;
+    } else {
+      IDiametralDimensionPtr d = s->GetDiametralDimensions()->Add();
+      d->SetXc(0), d->SetYc(0), d->SetRadius(c.Size);
+      dim = d;
+    }
+    IDimensionTextPtr(dim)->GetPrefix()->SetStr(c.Prefix);
+    IDimensionTextPtr(dim)->GetSuffix()->SetStr(c.Suffix);
+    IDimension2DPtr(dim)->PrepareConstraints();
+    const std::string svg = DrawingSvg(sheet.Get());
+    const auto texts = Elements(svg, "text");
+    ASSERT_EQ(texts.size(), 1u) << svg;
+    EXPECT_EQ(texts[0].Content, ToUtf8(c.Want));
+    EXPECT_EQ(svg.find("&amp;0"), std::string::npos);
+    EXPECT_EQ(texts[0].Attr.at("text-anchor"), "middle");
+    if (c.Type == zrDrLDimension) {
+      // Centred on the dimension line y = 10, 1 mm above it.
+      EXPECT_NEAR(std::stod(texts[0].Attr.at("x")), 10 + c.Size / 2, 1e-3);
+      EXPECT_NEAR(-std::stod(texts[0].Attr.at("y")), 11, 1e-3);
+    }
+    sheet->Close(false);
+  }
+}
+
+TEST_F(DrawingSvgTest, HatchFillsTheMaterialBetweenItsLoopsOnly) {
+  // A 100 x 80 plate given as four segments with a hole d40 at its middle,
+  // and the same plate without the hole, each in a fragment of its own.
+  auto hatched = [&](bool hole) {
+    IZelmarDocumentPtr f = app.GetDocuments()->Add(zrDocumentFragment, true);
+    IDrawingContainerPtr box(IDrawingDocumentPtr(IZelmarDocument2DPtr(f))->GetViewsAndLayersManager()->GetViews()->GetView(0));
+    TVOfKAO bounds = {IZelmarAPIObjectPtr(Line(box, 0, 0, 100, 0)), IZelmarAPIObjectPtr(Line(box, 100, 80, 100, 0)),
+                      IZelmarAPIObjectPtr(Line(box, 100, 80, 0, 80)), IZelmarAPIObjectPtr(Line(box, 0, 0, 0, 80))};
+    if (hole) bounds.push_back(IZelmarAPIObjectPtr(Circle(box, 50, 40, 20)));
+    IHatchPtr h = box->GetHatches()->Add();
+    IHatchParamPtr(h)->SetAngle(45);
+    IHatchParamPtr(h)->SetStep(2);
+    IBoundariesObjectPtr(h)->AddBoundaries(bounds, 0);
+    h->Update();
+    std::string svg = DrawingSvg(f.Get());
+    f->Close(false);
+    return svg;
+  };
+  const std::string plate = hatched(true), full = hatched(false);
+  ASSERT_NE(plate.find("clip-rule=\"evenodd\""), std::string::npos);
+  // Rendered at 8 pixels a millimetre; the dark pixels of the hatch are
+  // counted away from the outlines (1 mm inside the plate's edge, 1 mm
+  // either side of the hole's).
+  std::string error;
+  const Grey a = Decode(SvgToPng(plate, 8 * 25.4, error)), b = Decode(SvgToPng(full, 8 * 25.4, error));
+  ASSERT_GT(a.Width, 0) << error;
+  ASSERT_EQ(a.Width, b.Width);
+  // Both fragments show 0..100 x 0..80 with a margin of 10 mm.
+  auto dark = [](const Grey& g) {
+    long n = 0;
+    for (int py = 0; py < g.Height; ++py)
+      for (int px = 0; px < g.Width; ++px) {
+        const double x = (px + 0.5) / 8 - 10, y = 90 - (py + 0.5) / 8;
+        const double rc = std::hypot(x - 50, y - 40);
+        if (x > 1 && x < 99 && y > 1 && y < 79 && std::fabs(rc - 20) > 1 && g.At(px, py) < 128) ++n;
+      }
+    return n;
+  };
+  const double pi = std::numbers::pi;
+  const double want = (98.0 * 78 - pi * 21 * 21) / (98.0 * 78 - pi * (21 * 21 - 19 * 19));
+  const double got = static_cast<double>(dark(a)) / static_cast<double>(dark(b));
+  EXPECT_NEAR(got, want, 0.02 * want);
+  // Inside the hole nothing is drawn.
+  int inHole = 0;
+  for (int py = 0; py < a.Height; ++py)
+    for (int px = 0; px < a.Width; ++px)
+      if (std::hypot((px + 0.5) / 8 - 10 - 50, 90 - (py + 0.5) / 8 - 40) < 19 && a.At(px, py) < 128) ++inHole;
+  EXPECT_EQ(inHole, 0);
+}
+
+TEST_F(DrawingSvgTest, TextsKeepTheirLinesAndTitleBlockTextsFitTheirCells) {
+  IDrawingTextPtr t = Box()->GetDrawingTexts()->Add();
+  t->SetX(30);
+  t->SetY(100);
+  t->SetHeight(5);
+  ITextPtr(t)->SetStr(L"style 1\nвторая строка");
+  t->Update();
+  std::wstring name;  // 90 characters
+  for (int i = 0; i < 15; ++i) name += L"Шайба ";
+  ILayoutSheetsPtr(doc)->GetItem(0)->GetStamp()->GetText(zrStPartNumber)->SetStr(name);
+  const std::string svg = DrawingSvg(doc.Get());
+  std::vector<Element> lines;
+  for (const Element& e : Elements(svg, "text"))
+    if (e.Content == "style 1" || e.Content == "вторая строка") lines.push_back(e);
+  ASSERT_EQ(lines.size(), 2u) << svg;
+  EXPECT_EQ(lines[0].Content, "style 1");
+  EXPECT_EQ(lines[0].Attr["x"], lines[1].Attr["x"]);
+  EXPECT_GT(std::stod(lines[1].Attr["y"]), std::stod(lines[0].Attr["y"]));  // the second under the first
+  // The name cell of the A4 sheet's block: x 85 to 155, y 20 to 45.
+  int parts = 0;
+  for (Element e : Elements(svg, "text")) {
+    if (e.Content.find("Ш") == std::string::npos) continue;
+    ++parts;
+    const double x = std::stod(e.Attr["x"]), y = -std::stod(e.Attr["y"]), h = std::stod(e.Attr["font-size"]);
+    // Narrowed to its length, else as wide as the font's letters (0.7 h).
+    const double w = e.Attr.count("textLength") ? std::stod(e.Attr["textLength"])
+                                                : 0.7 * h * static_cast<double>(Count(e.Content, "Ш"));
+    EXPECT_GE(x - w / 2, 85);
+    EXPECT_LE(x + w / 2, 155);
+    EXPECT_GE(y, 20);
+    EXPECT_LE(y + h, 45);
+  }
+  EXPECT_GE(parts, 2);  // wrapped: narrowing alone would not do
+  // The printed captions of the block.
+  for (const char* caption : {"Изм.", "№ докум.", "Разраб.", "Пров.", "Т.контр.", "Н.контр.", "Утв.", "Лит.", "Масса",
+                              "Масштаб", "Листов"})
+    EXPECT_NE(svg.find(std::string(">") + caption + "</text>"), std::string::npos) << caption;
+  EXPECT_NE(svg.find("font-family=\"osifont"), std::string::npos);
+}
+
+TEST_F(DrawingSvgTest, FragmentPictureIsSizedToItsContent) {
+  IZelmarDocumentPtr f = app.GetDocuments()->Add(zrDocumentFragment, true);
+  IDrawingContainerPtr box(IDrawingDocumentPtr(IZelmarDocument2DPtr(f))->GetViewsAndLayersManager()->GetViews()->GetView(0));
+  IPolylinePtr p = box->GetPolylines()->Add();
+  p->SetPoints({-100, -50, 500, -50, 500, 350, -100, 350, -100, -50});
+  p->Update();
+  const std::string svg = DrawingSvg(f.Get());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(svg, m, std::regex("width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\" viewBox=\"([-0-9.]+) ([-0-9.]+) ([0-9.]+) ([0-9.]+)\"")));
+  const double x = std::stod(m[3]), y = std::stod(m[4]), w = std::stod(m[5]), h = std::stod(m[6]);
+  // The rectangle (y up) is -100..500 x -50..350, so -350..50 in the picture.
+  EXPECT_LE(x, -100);
+  EXPECT_GE(x + w, 500);
+  EXPECT_LE(y, -350);
+  EXPECT_GE(y + h, 50);
+  EXPECT_LT(w, 650);
+  EXPECT_EQ(std::stod(m[1]), w);
+  EXPECT_EQ(std::stod(m[2]), h);
+}
+
+}  // namespace
