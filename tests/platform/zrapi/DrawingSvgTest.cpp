@@ -319,4 +319,148 @@ TEST_F(DrawingSvgTest, FragmentPictureIsSizedToItsContent) {
   EXPECT_EQ(std::stod(m[2]), h);
 }
 
+/// The points of the section outlines of a section view, in its own
+/// coordinates: those of its curves that lie in no other view's picture are
+/// not told apart through the API, so the hatch's loops are read from the
+/// SVG of the view.
+std::vector<std::array<double, 2>> ClipPoints(const std::string& svg, const std::string& id) {
+  const std::size_t at = svg.find("<clipPath id=\"" + id + "\">");
+  if (at == std::string::npos) return {};
+  const std::size_t d = svg.find(" d=\"", at), end = svg.find('"', d + 4);
+  return Points(svg.substr(d + 4, end - d - 4));
+}
+
+TEST_F(DrawingSvgTest, SectionsStandUprightHatchedAndDesignated) {
+  // M3: the top flange 40 long on z 28..30, the vertical flange x 0..2 from
+  // z 0 up, 20 wide along y.
+  const std::wstring m3 = FromUtf8(std::string(ZV_SAMPLE_PARTS) + "/M3.step");
+  IViewPtr top = Associative(0, 0, m3, L"#Сверху");     // x along X, y along Y
+  IViewPtr left = Associative(100, 0, m3, L"#Слева");   // x along -Y, y along Z
+  // A horizontal cut across the top view at y = 10, seen towards -y; a
+  // vertical cut across the left view at x = -10 (y = 10), seen towards +x.
+  IViewPtr a = Section(top, {-5, 10, 45, 10}, L"А", false, 0, 100);
+  IViewPtr b = Section(left, {-10, -5, -10, 35}, L"Б", false, 100, 100);
+  const std::string svg = DrawingSvg(doc.Get());
+  for (const auto& [view, id] : {std::pair{a, std::string("s3")}, {b, std::string("s4")}}) {
+    const auto cut = ClipPoints(svg, id);
+    ASSERT_FALSE(cut.empty()) << id << " is not hatched";
+    // The L upright: on top (y 130 on the sheet) the flange's outer face,
+    // 40 less the outer bend radius 4 long; at the bottom (y 100) the
+    // vertical flange, 2 thick.
+    double y0 = 1e300, y1 = -1e300;
+    for (auto [x, y] : cut) y0 = std::min(y0, y), y1 = std::max(y1, y);
+    EXPECT_NEAR(y0, 100, 0.05) << id;
+    EXPECT_NEAR(y1, 130, 0.05) << id;
+    double topLeft = 1e300, topRight = -1e300, lowLeft = 1e300, lowRight = -1e300;
+    for (auto [x, y] : cut) {
+      if (y > 129.99) topLeft = std::min(topLeft, x), topRight = std::max(topRight, x);
+      if (y < 100.01) lowLeft = std::min(lowLeft, x), lowRight = std::max(lowRight, x);
+    }
+    EXPECT_NEAR(topRight - topLeft, 36, 0.01) << id;
+    EXPECT_NEAR(lowRight - lowLeft, 2, 0.01) << id;
+    // Hatched at 45 degrees.
+    const std::size_t g = svg.find("<g clip-path=\"url(#" + id + ")\">");
+    const auto line = Points(Elements(svg.substr(g), "path").at(0).Attr.at("d"));
+    EXPECT_NEAR(line[1][1] - line[0][1], line[1][0] - line[0][0], 1e-3) << id;
+  }
+  // Two arrows (filled heads) and two letters a cut, and the captions.
+  EXPECT_EQ(Count(svg, "fill=\"black\""), 4u);
+  EXPECT_EQ(Count(svg, ">А</text>"), 2u);
+  EXPECT_EQ(Count(svg, ">Б</text>"), 2u);
+  EXPECT_EQ(Count(svg, ">А-А</text>"), 1u);
+  EXPECT_EQ(Count(svg, ">Б-Б</text>"), 1u);
+  // A section turned on its sheet carries the turned sign.
+  a->SetAngle(90);
+  a->Update();
+  EXPECT_EQ(Count(DrawingSvg(doc.Get()), ">А-А \u27f3</text>"), 1u);
+}
+
+TEST_F(DrawingSvgTest, TangentEdgesAreThinLinesAndCanBeLeftOut) {
+  // A slot 20 long between the centres of its ends R5, 10 high: from the
+  // front, the edges where its flat sides meet its round ends are smooth,
+  // at x 0 and 20 (the near ones seen, the far ones hidden).
+  auto* c = new PkContour;
+  c->AddSegment(new PkLineSegment(PkCartPoint(0, -5), PkCartPoint(20, -5)));
+  c->AddSegment(new PkArc(PkCartPoint(20, 0), 5, PkCartPoint(20, -5), PkCartPoint(20, 5), 1));
+  c->AddSegment(new PkLineSegment(PkCartPoint(20, 5), PkCartPoint(0, 5)));
+  c->AddSegment(new PkArc(PkCartPoint(0, 0), 5, PkCartPoint(0, 5), PkCartPoint(0, -5), 1));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  IViewPtr front = Associative(0, 0, PartFile("slot.m3d", {Extruded(cs, 10)}), L"#Спереди");
+  auto thin = [&] {
+    double length = 0;
+    for (const Element& e : Elements(DrawingSvg(doc.Get(), front->GetNumber()), "path")) {
+      if (e.Attr.at("stroke-width") != "0.25" || e.Attr.count("stroke-dasharray")) continue;
+      const auto p = Points(e.Attr.at("d"));
+      for (std::size_t i = 1; i < p.size(); ++i) {
+        EXPECT_TRUE(std::fabs(p[i][0]) < 1e-6 || std::fabs(p[i][0] - 20) < 1e-6) << e.Text;
+        length += std::hypot(p[i][0] - p[i - 1][0], p[i][1] - p[i - 1][1]);
+      }
+    }
+    return length;
+  };
+  EXPECT_NEAR(thin(), 20, 1e-6);
+  IAssociationViewPtr(front)->GetAssociationViewElements()->SetTangentEdges(false);
+  EXPECT_NEAR(thin(), 0, 1e-9);
+}
+
+TEST_F(DrawingSvgTest, ViewsOfAChangedModelAreOutdatedAndUpdated) {
+  namespace fs = std::filesystem;
+  const std::wstring part = PartFile("part.m3d", {::Box(10, 20, 30)});
+  IViewPtr front = Associative(0, 0, part, L"#Спереди");
+  EXPECT_FALSE(front->GetOutdated());
+  const std::wstring drawingFile = InProjects("part.cdw");
+  ASSERT_TRUE(doc->SaveAs(drawingFile));
+  ASSERT_TRUE(doc->Close(false));
+  auto reopen = [&] {
+    IZelmarDocumentPtr d = app.GetDocuments()->Open(drawingFile, true, false);
+    EXPECT_TRUE(d);
+    return d;
+  };
+  auto width = [](IZelmarDocumentPtr d) {
+    IAssociationViewPtr v(IDrawingDocumentPtr(IZelmarDocument2DPtr(d))->GetViewsAndLayersManager()->GetViews()->GetView(1));
+    double x0 = 1e300, x1 = -1e300;
+    for (int i = 0; i < v->GetCurveCount(); ++i) {
+      bool hidden = false;
+      for (std::size_t k = 0; k + 1 < v->GetCurve(i, hidden).size(); k += 2) {
+        const double x = v->GetCurve(i, hidden)[k];
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+      }
+    }
+    return x1 - x0;
+  };
+  {
+    IZelmarDocumentPtr same = reopen();
+    EXPECT_FALSE(IViewPtr(IDrawingDocumentPtr(IZelmarDocument2DPtr(same))->GetViewsAndLayersManager()->GetViews()->GetView(1))->GetOutdated());
+    EXPECT_EQ(OutdatedViewsReport(same.Get()), "");
+    same->Close(false);
+  }
+  // The model becomes a box 50 wide.
+  const fs::path model = ToUtf8(part);
+  const auto before = fs::last_write_time(model);
+  PartFile("wider.m3d", {::Box(50, 20, 30)});
+  fs::rename(ToUtf8(InProjects("wider.m3d")), model);
+  fs::last_write_time(model, before + std::chrono::seconds(5));
+  IZelmarDocumentPtr changed = reopen();
+  EXPECT_TRUE(IViewPtr(IDrawingDocumentPtr(IZelmarDocument2DPtr(changed))->GetViewsAndLayersManager()->GetViews()->GetView(1))->GetOutdated());
+  EXPECT_EQ(OutdatedViewsReport(changed.Get()), "view 1: the model part.m3d changed; out of date\n");
+  EXPECT_NEAR(width(changed), 10, 1e-6);  // the old projection until updated
+  bool ok = true;
+  EXPECT_EQ(UpdateOutdatedViews(changed.Get(), ok), "updated view 1 from part.m3d\n");
+  EXPECT_TRUE(ok);
+  EXPECT_NEAR(width(changed), 50, 1e-6);
+  EXPECT_EQ(OutdatedViewsReport(changed.Get()), "");
+  ASSERT_TRUE(changed->Save());
+  ASSERT_TRUE(changed->Close(false));
+
+  // A model gone: the old curves stay, with a warning.
+  fs::remove(model);
+  IZelmarDocumentPtr orphan = reopen();
+  EXPECT_EQ(OutdatedViewsReport(orphan.Get()), "view 1: the model part.m3d is missing; the old projection stays\n");
+  ok = true;
+  EXPECT_EQ(UpdateOutdatedViews(orphan.Get(), ok),
+            "warning: view 1: the model part.m3d is missing; the old projection stays\n");
+  EXPECT_NEAR(width(orphan), 50, 1e-6);
+}
+
 }  // namespace
