@@ -80,33 +80,10 @@ class DrawingSvgTest : public HostTest {
   ISymbols2DContainerPtr Symbols() { return ISymbols2DContainerPtr(Views()->GetView(0)); }
 
   static ILineSegmentPtr Line(IDrawingContainerPtr box, double x1, double y1, double x2, double y2, int style = 1) {
-    ILineSegmentPtr l = box->GetLineSegments()->Add();
-    l->SetX1(x1);
-    l->SetY1(y1);
-    l->SetX2(x2);
-    l->SetY2(y2);
-    l->SetStyle(style);
-    l->Update();
-    return l;
+    return AddLine(box, x1, y1, x2, y2, style);
   }
-  static ICirclePtr Circle(IDrawingContainerPtr box, double xc, double yc, double r) {
-    ICirclePtr c = box->GetCircles()->Add();
-    c->SetXc(xc);
-    c->SetYc(yc);
-    c->SetRadius(r);
-    c->SetStyle(1);
-    c->Update();
-    return c;
-  }
-  /// A part file holding the bodies; the drawing is made active again.
   std::wstring PartFile(const std::string& name, std::initializer_list<PkSolid*> solids) {
-    IZelmarDocumentPtr part = NewPart();
-    for (PkSolid* s : solids) host.AddBody(Top(part).Get(), s);
-    std::wstring path = InProjects(name);
-    EXPECT_TRUE(part->SaveAs(path));
-    EXPECT_TRUE(part->Close(false));
-    doc->Activate();
-    return path;
+    return SavedPart(name, solids, doc);
   }
   IViewPtr Associative(double x, double y, const std::wstring& file, const std::wstring& projection) {
     IViewPtr v = Views()->Add(vt_Standart);
@@ -217,7 +194,7 @@ TEST_F(DrawingSvgTest, HatchFillsTheMaterialBetweenItsLoopsOnly) {
     IDrawingContainerPtr box(IDrawingDocumentPtr(IZelmarDocument2DPtr(f))->GetViewsAndLayersManager()->GetViews()->GetView(0));
     TVOfKAO bounds = {IZelmarAPIObjectPtr(Line(box, 0, 0, 100, 0)), IZelmarAPIObjectPtr(Line(box, 100, 80, 100, 0)),
                       IZelmarAPIObjectPtr(Line(box, 100, 80, 0, 80)), IZelmarAPIObjectPtr(Line(box, 0, 0, 0, 80))};
-    if (hole) bounds.push_back(IZelmarAPIObjectPtr(Circle(box, 50, 40, 20)));
+    if (hole) bounds.push_back(IZelmarAPIObjectPtr(AddCircle(box, 50, 40, 20)));
     IHatchPtr h = box->GetHatches()->Add();
     IHatchParamPtr(h)->SetAngle(45);
     IHatchParamPtr(h)->SetStep(2);

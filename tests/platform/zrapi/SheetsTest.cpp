@@ -18,13 +18,7 @@ class SheetsTest : public HostTest {
 
   /// A part file holding the bodies; the drawing is made active again.
   std::wstring PartFile(const std::string& name, std::initializer_list<PkSolid*> solids) {
-    IZelmarDocumentPtr part = NewPart();
-    for (PkSolid* s : solids) host.AddBody(Top(part).Get(), s);
-    std::wstring path = InProjects(name);
-    EXPECT_TRUE(part->SaveAs(path));
-    EXPECT_TRUE(part->Close(false));
-    doc->Activate();
-    return path;
+    return SavedPart(name, solids, doc);
   }
   IViewPtr Associative(int type, double x, double y, double scale, const std::wstring& file,
                        const std::wstring& projection) {
