@@ -342,6 +342,19 @@ TEST_F(DrawingSvgTest, SectionsStandUprightHatchedAndDesignated) {
   }
   // Two arrows (filled heads) and two letters a cut, and the captions.
   EXPECT_EQ(Count(svg, "fill=\"black\""), 4u);
+  // The arrows point the way each section is seen: A's down the top view
+  // (towards -y), B's to the right of the left view (towards +x there).
+  int down = 0, right = 0;
+  for (const Element& e : Elements(svg, "path")) {
+    if (e.Text.find("fill=\"black\"") == std::string::npos) continue;
+    const auto p = Points(e.Attr.at("d"));  // base, tip, base
+    ASSERT_EQ(p.size(), 3u);
+    const double dx = p[1][0] - (p[0][0] + p[2][0]) / 2, dy = p[1][1] - (p[0][1] + p[2][1]) / 2;
+    down += dy < 0 && std::fabs(dx) < 1e-6 && p[1][0] < 50;
+    right += dx > 0 && std::fabs(dy) < 1e-6 && p[1][0] > 50;
+  }
+  EXPECT_EQ(down, 2);
+  EXPECT_EQ(right, 2);
   EXPECT_EQ(Count(svg, ">А</text>"), 2u);
   EXPECT_EQ(Count(svg, ">Б</text>"), 2u);
   EXPECT_EQ(Count(svg, ">А-А</text>"), 1u);
