@@ -591,10 +591,6 @@ void CollectShown(const PartObject& top, const ComponentPath& path, const api_co
   }
 }
 
-}  // namespace
-
-namespace {
-
 /// The size and modification time of a file; false when it is not there.
 bool FileStamp(const std::filesystem::path& file, std::uint64_t& size, std::int64_t& time) {
   std::error_code ec;
@@ -721,6 +717,10 @@ bool ViewObject::Project(std::size_t e) {
   const PkResultType res = ProjectBodies(bodies, PkVector3D(x[0], x[1], x[2]), PkVector3D(y[0], y[1], y[2]),
                                          cut ? &plane : nullptr, 0.05, lines);
   if (loaded) loaded->Detach();
+  if (res != rt_Success && res != rt_Empty) {
+    Result(e, "false (the projection failed)");  // the old curves stay
+    return false;
+  }
   curves_.clear();
   stamp_ = stamped ? stamp : ModelStamp{};
   outdated_ = missing_ = false;
@@ -733,10 +733,6 @@ bool ViewObject::Project(std::size_t e) {
     curves_.push_back(std::move(c));
   }
   doc->Touch();
-  if (res != rt_Success && res != rt_Empty) {
-    Result(e, "false (the projection failed)");
-    return false;
-  }
   Result(e, "true (" + std::to_string(curves_.size()) + " curves)");
   return true;
 }

@@ -166,6 +166,17 @@ TEST_F(SheetsTest, StandardViewsProjectTheModelAlongTheirDirections) {
   EXPECT_FALSE(IAssociationViewPtr(Views()->Add(vt_Normal)));  // a plain view is not associative
 }
 
+TEST_F(SheetsTest, ProjectedCirclesReachTheirExactSize) {
+  // A Ø80 cylinder turned by 10° about z: its circles seen from the top and
+  // the side keep the points of their extremes, so a diameter measured on
+  // the curves is 80 (not 79.97 as on chords).
+  PkSolid* c = Cylinder(40, 10);
+  c->Rotate(PkAxis3D(), 10 * 3.14159265358979323846 / 180);
+  std::wstring file = PartFile("round.m3d", {c});
+  ASSERT_TRUE(Associative(vt_Standart, 0, 0, 1, file, L"#Сверху")->Update());
+  ExpectExtent(CurveExtent(IAssociationViewPtr(Views()->GetView(1)), false), {-40, -40, 40, 40});
+}
+
 TEST_F(SheetsTest, HiddenEdgesAndMatrixOrientation) {
   // A low box behind a tall narrow one, seen from the front: the part of
   // the low box behind the tall one is hidden.
