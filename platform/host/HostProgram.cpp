@@ -182,8 +182,9 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
       zrapi::IDocumentFramePtr frame = zrapi::FrameOf(app.GetActiveDocument().Get());
       std::string why;
       const Options& o = options;
-      if (!o.PictureView.empty() && !(zrapi::FitFrameCamera(frame.Get(), o.PictureView, o.PictureWidth, o.PictureHeight) &&
-                                      zrapi::PaintFrame(frame.Get(), &why))) {
+      if (!o.PictureView.empty() && !zrapi::FitFrameCamera(frame.Get(), o.PictureView, o.PictureWidth, o.PictureHeight))
+        why = "no active document with bodies to show";
+      if (!o.PictureView.empty() && (!why.empty() || !zrapi::PaintFrame(frame.Get(), &why))) {
         err << "zrhost: cannot paint the " << o.PictureView << " view of the active document: " << why << "\n";
         return false;
       }
