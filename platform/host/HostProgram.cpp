@@ -1,6 +1,7 @@
 // The command-line host program: arguments, and the run of one library.
 #include "platform/host/HostProgram.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <filesystem>
@@ -90,6 +91,23 @@ bool ExportSpecifications(zrapi::IApplication& app, std::ostream& out, std::ostr
   return ok;
 }
 
+/// Writes the file whole or not at all: a temporary file beside it, then
+/// renamed over it.
+bool WriteWhole(const std::string& path, const std::string& content) {
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (!(file << content) || !file.flush()) {
+      std::filesystem::remove(temporary);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) std::filesystem::remove(temporary, ec);
+  return !ec;
+}
+
 std::string ErrorText(zrapi::IApplication& app) {
   zrapi::IZelmarErrorPtr e = app.GetZelmarError();
   return e ? zrapi::ToUtf8(e->GetErrorText()) : std::string();
@@ -105,7 +123,7 @@ void PrintBoxes(zrapi::Host& host, std::size_t& shown, std::ostream& out) {
   }
 }
 
-bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostream& err) {
+bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err) {
   zrapi::IApplication& app = host.App();
   switch (a.What) {
     case Action::Open: {
@@ -116,7 +134,7 @@ bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostrea
         err << "zrhost: cannot open " << p.string() << ": " << ErrorText(app) << "\n";
         return false;
       }
-      out << "opened " << p.string() << "\n";
+      out << "opened " << p.string() << "\n" << zrapi::OutdatedViewsReport(doc.Get());
       return true;
     }
     case Action::Run: {
@@ -162,6 +180,14 @@ bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostrea
     }
     case Action::Picture: {
       zrapi::IDocumentFramePtr frame = zrapi::FrameOf(app.GetActiveDocument().Get());
+      std::string why;
+      const Options& o = options;
+      if (!o.PictureView.empty() && !zrapi::FitFrameCamera(frame.Get(), o.PictureView, o.PictureWidth, o.PictureHeight))
+        why = "no active document with bodies to show";
+      if (!o.PictureView.empty() && (!why.empty() || !zrapi::PaintFrame(frame.Get(), &why))) {
+        err << "zrhost: cannot paint the " << o.PictureView << " view of the active document: " << why << "\n";
+        return false;
+      }
       zrapi::FrameImage picture = zrapi::FramePicture(frame.Get());
       if (picture.Width == 0) {
         err << "zrhost: no picture to write to " << a.Argument << ": the active document's view was not painted\n";
@@ -214,9 +240,18 @@ bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostrea
       }
       return ok;
     }
+    case Action::UpdateViews: {
+      zrapi::IDocumentsPtr docs = app.GetDocuments();
+      bool ok = true;
+      for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i) out << zrapi::UpdateOutdatedViews(docs->GetItem(i).Get(), ok);
+      return ok;
+    }
+    case Action::Png:
     case Action::Svg: {
       // The picture of every open drawing and fragment that has a file,
-      // beside the file: "plate.cdw" gives "plate.cdw.svg".
+      // beside the file: "plate.cdw" gives "plate.cdw.svg" (and with --png
+      // "plate.cdw.png", 200 dpi).
+      const std::string extension = a.What == Action::Png ? ".png" : ".svg";
       zrapi::IDocumentsPtr docs = app.GetDocuments();
       bool ok = true;
       for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i) {
@@ -227,13 +262,13 @@ bool DoAction(const Action& a, zrapi::Host& host, std::ostream& out, std::ostrea
           err << "zrhost: drawing " << i + 1 << " has no file; save it with --save-as\n";
           continue;
         }
-        std::ofstream file(path + ".svg", std::ios::binary);
-        file << zrapi::DrawingSvg(d.Get());
-        if (!file.flush()) {
-          err << "zrhost: cannot write " << path << ".svg\n";
+        std::string content = zrapi::DrawingSvg(d.Get()), why;
+        if (a.What == Action::Png) content = zrapi::SvgToPng(content, 200, why);
+        if (content.empty() || !WriteWhole(path + extension, content)) {
+          err << "zrhost: cannot write " << path << extension << (why.empty() ? "" : ": " + why) << "\n";
           ok = false;
         } else {
-          out << "wrote " << path << ".svg\n";
+          out << "wrote " << path << extension << "\n";
         }
       }
       return ok;
@@ -300,9 +335,12 @@ std::string Usage() {
          "                     (body I of the part, its face or edge J; from 0)\n"
          "  --script FILE      steps of the user in the processes of the commands run later\n"
          "                     (one step a line; see platform/host/README.md)\n"
-         "  --picture FILE     write the last painted view of the active document (PPM)\n"
+         "  --picture FILE     write the last painted view of the active document (PPM); with\n"
+         "                     --view, paint the model's bodies in that view first\n"
          "  --save             save every changed document that has a file\n"
          "  --svg              write the picture of every open drawing beside its file (FILE.svg)\n"
+         "  --png              the same as PNG through rsvg-convert (FILE.png)\n"
+         "  --update-views     project anew the views of open drawings whose model changed\n"
          "  --rebuild          rebuild the active 3D document\n"
          "  --rollback N       put the rollback point of the active part after its first N\n"
          "                     features (-1: none) and rebuild it\n"
@@ -315,6 +353,8 @@ std::string Usage() {
          "  --temp DIR         the folder of temporary files\n"
          "  --state DIR        the folder of the user's settings\n"
          "  --version A.B.C.D  the host version to report (default 25.0.0.0)\n"
+         "  --view V           the view --picture paints: front, top, left or iso\n"
+         "  --size WxH         the size of that picture in pixels (default 800x600)\n"
          "  --help             this text\n"
          "exit codes: 0 done, 1 an action failed, 2 bad arguments, 3 no library or no entry\n"
          "function, 4 the entry function failed\n";
@@ -365,8 +405,19 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       o.Actions.push_back({Action::Select, v});
     } else if (a == "--save") {
       o.Actions.push_back({Action::Save, {}});
-    } else if (a == "--svg") {
-      o.Actions.push_back({Action::Svg, {}});
+    } else if (a == "--svg" || a == "--png" || a == "--update-views") {
+      o.Actions.push_back({a == "--svg" ? Action::Svg : a == "--png" ? Action::Png : Action::UpdateViews, {}});
+    } else if (a == "--view" || a == "--size") {
+      if (!value(v)) return std::nullopt;
+      const std::size_t x = v.find('x');
+      if (a == "--view" ? v != "front" && v != "top" && v != "left" && v != "iso"
+                        : x == std::string::npos || !ParseInt(v.substr(0, x), o.PictureWidth) ||
+                              !ParseInt(v.substr(x + 1), o.PictureHeight) || std::min(o.PictureWidth, o.PictureHeight) < 16 ||
+                              std::max(o.PictureWidth, o.PictureHeight) > 8192) {
+        error = a + ": \"" + v + "\" is not " + (a == "--view" ? "front, top, left or iso" : "WxH (16 to 8192 pixels)");
+        return std::nullopt;
+      }
+      if (a == "--view") o.PictureView = v;
     } else if (a == "--export-spw") {
       o.Actions.push_back({Action::ExportSpecifications, {}});
     } else if (a == "--rebuild") {
@@ -437,7 +488,7 @@ int RunHost(const Options& options, zrapi::Host& host, std::ostream& out, std::o
   if (entered) {
     out << "loaded " << lib.Path().string() << "\n";
     for (const Action& a : options.Actions) {
-      bool ok = DoAction(a, host, out, err);
+      bool ok = DoAction(a, options, host, out, err);
       PrintBoxes(host, shown, out);
       if (!ok) {
         code = exitActionFailed;

@@ -21,7 +21,7 @@ enum ExitCode : int {
 
 /// One step of the run, done in the order given.
 struct Action {
-  enum Kind { Open, Run, Answer, Save, SaveAs, Select, Script, Picture, Rebuild, Rollback, Svg, ExportSpecifications } What;
+  enum Kind { Open, Run, Answer, Save, SaveAs, Select, Script, Picture, Rebuild, Rollback, Svg, ExportSpecifications, Png, UpdateViews } What;
   std::string Argument;
 };
 
@@ -31,6 +31,9 @@ struct Options {
   std::string JournalFile;
   zrapi::HostOptions Host;
   bool Help = false;
+  /// The model view `--picture` paints ("": the last painted view) and its size.
+  std::string PictureView;
+  int PictureWidth = 800, PictureHeight = 600;
 };
 
 /// The usage text.

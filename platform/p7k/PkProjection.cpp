@@ -1,7 +1,10 @@
 // Projections of bodies with hidden-line removal and their sections.
 #include "platform/p7k/PkProjection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -18,6 +21,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
 #include "platform/p7k/PkFailureImpl.h"
@@ -31,17 +35,35 @@ namespace {
 /// view's plane.
 template <class Map>
 void Collect(const TopoDS_Shape& shape, double deflection, bool hidden, bool section, Map map,
-             std::vector<PkProjectedLine>& out) {
+             std::vector<PkProjectedLine>& out, bool smooth = false) {
   if (shape.IsNull()) return;
   for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
     BRepAdaptor_Curve curve(edge);
     GCPnts_TangentialDeflection points(curve, 0.1, deflection, 2);
     if (points.NbPoints() < 2) continue;
+    std::vector<double> at;
+    for (int i = 1; i <= points.NbPoints(); ++i) at.push_back(points.Parameter(i));
+    // A circle keeps the points where it reaches furthest along the view's
+    // x and y, so that a size measured on the polyline is the curve's own.
+    if (curve.GetType() == GeomAbs_Circle) {
+      const gp_Circ c = curve.Circle();
+      const gp_Dir cx = c.XAxis().Direction(), cy = c.YAxis().Direction();
+      const double first = std::min(at.front(), at.back()), last = std::max(at.front(), at.back());
+      for (const double t0 : {std::atan2(cy.X(), cx.X()), std::atan2(cy.Y(), cx.Y())})
+        for (int k = -2; k <= 3; ++k) {
+          const double t = t0 + k * std::numbers::pi;
+          if (t > first + 1e-9 && t < last - 1e-9) at.push_back(t);
+        }
+      const bool rising = points.Parameter(1) <= points.Parameter(points.NbPoints());
+      std::sort(at.begin(), at.end());
+      if (!rising) std::reverse(at.begin(), at.end());
+    }
     PkProjectedLine line;
     line.hidden = hidden;
     line.section = section;
-    for (int i = 1; i <= points.NbPoints(); ++i) line.points.push_back(map(points.Value(i)));
+    line.smooth = smooth;
+    for (double t : at) line.points.push_back(map(curve.Value(t)));
     out.push_back(std::move(line));
   }
 }
@@ -107,6 +129,8 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
     Collect(build(shapes.OutLineVCompound()), deflection, false, false, flat, out);
     Collect(build(shapes.HCompound()), deflection, true, false, flat, out);
     Collect(build(shapes.OutLineHCompound()), deflection, true, false, flat, out);
+    Collect(build(shapes.Rg1LineVCompound()), deflection, false, false, flat, out, true);
+    Collect(build(shapes.Rg1LineHCompound()), deflection, true, false, flat, out, true);
     const gp_Dir dy = dz.Crossed(dx);
     auto onView = [&](const gp_Pnt& p) {
       const gp_Vec v(p.XYZ());

@@ -20,6 +20,7 @@ struct PkProjectedLine {
   std::vector<PkCartPoint> points;
   bool hidden = false;   ///< behind a face of a body
   bool section = false;  ///< the outline of a section
+  bool smooth = false;   ///< a tangent (smooth) edge: the line of transition
 };
 
 /// The plane a section is taken by: the bodies keep what lies on the side
@@ -31,7 +32,8 @@ struct PkSectionPlane {
 
 /// Projects the bodies seen along the view whose x and y are the model
 /// directions `xDir` and `yDir` (xDir x yDir points at the viewer): the
-/// visible sharp edges and outlines, and the hidden ones, as polylines whose
+/// visible sharp edges, outlines and smooth edges (tangent-continuous edges
+/// between faces, flagged `smooth`), and the hidden ones, as polylines whose
 /// chords stray from the curves by at most `deflection`. With `section`,
 /// each body is first cut by the plane and the outline of the cut is added.
 /// rt_ParameterError for directions that are not perpendicular unit-able

@@ -92,6 +92,9 @@ class IView : public IZrUnknown {
   virtual void MakeCurrent() = 0;
   virtual bool Update() = 0;
   virtual ILayersPtr GetLayers() = 0;
+  /// An associative view whose model file changed (size or modification
+  /// time) or vanished since it was projected; `Update` projects it anew.
+  virtual bool GetOutdated() = 0;
 };
 
 class ILayers : public IZrUnknown {
@@ -536,5 +539,20 @@ class IDocumentAttributes : public IZrUnknown {
 /// The SVG picture of a 2D document (`view` -1) or of one of its views (by
 /// number): sheet coordinates in millimetres, y up.
 std::string DrawingSvg(IZrUnknown* document, int view = -1);
+
+/// The PNG picture of an SVG drawing at `dpi` pixels an inch (a sheet's
+/// millimetres scale by dpi / 25.4), rendered by librsvg's converter
+/// `rsvg-convert`; empty, with `error` saying why, when it cannot be made.
+std::string SvgToPng(const std::string& svg, double dpi, std::string& error);
+
+/// One line for each associative view of the 2D document whose model file
+/// changed or vanished since it was projected ("view 2 (Спереди): the model
+/// part.m3d changed; out of date"); empty when every view is current.
+std::string OutdatedViewsReport(IZrUnknown* document);
+
+/// Projects anew every out-of-date view of the 2D document; a view whose
+/// model is missing keeps its curves. One line for each view: updated, or
+/// a warning that says why not. `ok` becomes false when a view failed.
+std::string UpdateOutdatedViews(IZrUnknown* document, bool& ok);
 
 }  // namespace zrapi

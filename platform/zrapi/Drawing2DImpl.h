@@ -396,6 +396,8 @@ class LayersObject final : public Object<ILayers> {
 struct ProjectedCurve {
   std::vector<double> Points;
   bool Hidden = false;
+  bool Section = false;  ///< the outline of the cut faces of a section
+  bool Smooth = false;   ///< a tangent edge: drawn as a thin line
 };
 
 /// A view; views of kinds 2, 3 and 7 are associative (`IAssociationView`).
@@ -427,6 +429,7 @@ class ViewObject final : public Object<IView, IAssociationView, IDrawingObject>,
   void MakeCurrent() override;
   bool Update() override;
   ILayersPtr GetLayers() override;
+  bool GetOutdated() override;
   void* QueryInterface(IID id) override;
   DocumentObject* OwnerDocument() override;
   // IAssociationView (Sheets.cpp)
@@ -477,8 +480,21 @@ class ViewObject final : public Object<IView, IAssociationView, IDrawingObject>,
   std::wstring source_, projection_;
   std::vector<double> matrix_;
   IDrawingObjectPtr cutLine_;
-  std::array<bool, 6> elements_{};
+  /// Visible lines, hidden lines, tangent edges, section hatching,
+  /// threads, designation: a new view shows all but hidden lines and threads.
+  std::array<bool, 6> elements_{true, false, true, true, false, true};
   std::vector<ProjectedCurve> curves_;
+  /// The model file the curves were projected from, as it was then (its
+  /// size and modification time); checked when the drawing is opened.
+  struct ModelStamp {
+    std::wstring File;
+    std::uint64_t Size = 0;
+    std::int64_t Time = 0;
+  } stamp_;
+  /// The model changed since the projection; `missing_`: it is gone.
+  bool outdated_ = false, missing_ = false;
+  /// Compares the model file with the stamp and sets outdated_, missing_.
+  void CheckModel();
   /// The bodies shown (none: all) and the component they belong to.
   api_core::ThreadIdSet_t threads_;
   ComponentPath path_;

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/zrapi/ApplicationImpl.h"
 #include "platform/zrapi/ModelImpl.h"
@@ -85,6 +86,86 @@ void AddBodies(PartObject* part, std::array<double, 6>& box, bool& empty) {
 
 void GlColor(unsigned c) { glColor3ub(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
+/// Lighting for meshes with normals: one white light from behind the
+/// viewer's left shoulder, lit on both sides, colours from glColor.
+void Lighting(bool on) {
+  if (!on) {
+    glDisable(GL_LIGHTING);
+    return;
+  }
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_NORMALIZE);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  const GLfloat ambient[] = {0.25f, 0.25f, 0.25f, 1}, diffuse[] = {0.8f, 0.8f, 0.8f, 1};
+  glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+  // In eye coordinates: set with the identity as model-view.
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  const GLfloat from[] = {-0.4f, 0.5f, 1, 0};
+  glLightfv(GL_LIGHT0, GL_POSITION, from);
+  glPopMatrix();
+}
+
+/// Calls `fn` with the mesh of every shown body of the part and of its
+/// components, meshed to `deflection` (mm).
+template <class Fn>
+void ForEachMesh(const PartObject* part, double deflection, Fn fn) {
+  if (!part) return;
+  for (const auto& b : part->Bodies()) {
+    if (!b->Solid() || b->Committed().Hidden) continue;
+    std::unique_ptr<PkItem> item(CreateMesh(*b->Solid(), PkStepData(ist_SpaceStep, deflection), PkFormNote()));
+    if (const auto* mesh = dynamic_cast<const PkMesh*>(item.get())) fn(*mesh);
+  }
+  for (const auto& c : part->Components())
+    if (!c->Excluded()) ForEachMesh(c.Get(), deflection, fn);
+}
+
+/// A body as a CAD window shows it: faces shaded in light grey, edges dark.
+/// Drawn beneath what libraries draw (their depth wins where they coincide).
+void DrawMesh(const PkMesh* mesh) {
+  {
+    Lighting(true);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    glColor3ub(0xB4, 0xBC, 0xC8);
+    glBegin(GL_TRIANGLES);
+    for (std::size_t g = 0; g < mesh->GetGridsCount(); ++g) {
+      const PkGrid& grid = *mesh->GetGrid(g);
+      const bool normals = grid.NormalsCount() == grid.PointsCount();
+      for (std::size_t t = 0; t < grid.TrianglesCount(); ++t) {
+        std::uint32_t v[3];
+        grid.GetTriangle(t, v[0], v[1], v[2]);
+        for (std::uint32_t i : v) {
+          PkCartPoint3D p;
+          grid.GetPoint(i, p);
+          if (normals) {
+            PkVector3D n;
+            grid.GetNormal(i, n);
+            glNormal3d(n.x, n.y, n.z);
+          }
+          glVertex3d(p.x, p.y, p.z);
+        }
+      }
+    }
+    glEnd();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    Lighting(false);
+    glColor3ub(0x20, 0x20, 0x20);
+    glLineWidth(1);
+    for (std::size_t e = 0; e < mesh->GetPolygonsCount(); ++e) {
+      const PkPolygon3D& line = *mesh->GetPolygon(e);
+      glBegin(GL_LINE_STRIP);
+      for (std::size_t i = 0; i < line.Count(); ++i) glVertex3d(line.GetPoint(i).x, line.GetPoint(i).y, line.GetPoint(i).z);
+      glEnd();
+    }
+  }
+}
+
 /// Draws one drawn object with fixed functions under the current matrices.
 void Draw(const TessellationRecord& r) {
   glPushMatrix();
@@ -92,9 +173,10 @@ void Draw(const TessellationRecord& r) {
   if (r.DisableDepthTest) glDisable(GL_DEPTH_TEST);
   else glEnable(GL_DEPTH_TEST);
   if (!r.Triangles.empty()) {
+    bool normals = r.Normals.size() == r.Points.size();
+    Lighting(normals);
     glBegin(GL_TRIANGLES);
     GlColor(static_cast<unsigned>(r.Color));
-    bool normals = r.Normals.size() == r.Points.size();
     bool colors = r.PointColors.size() * 3 == r.Points.size();
     for (int i : r.Triangles) {
       if (colors) GlColor(r.PointColors[i]);
@@ -102,6 +184,7 @@ void Draw(const TessellationRecord& r) {
       glVertex3fv(&r.Points[3 * i]);
     }
     glEnd();
+    Lighting(false);
   }
   for (std::size_t k = 0; k + 1 < r.Segments.size(); k += 2) {
     std::size_t seg = k / 2;
@@ -286,6 +369,10 @@ bool FrameObject::Paint(std::string* error) {
   IOpenGLObjectPtr glPtr(glObject.Get());
   events_->RaiseBeginPaint(paintPtr);
   events_->RaiseBeginPaintGl(0u, glPtr);
+  if (!empty) {
+    const double size = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
+    ForEachMesh(doc->Top(), std::max(size / 500, 0.01), [](const PkMesh& m) { DrawMesh(&m); });
+  }
   for (const auto& t : doc->Tessellation().Objects())
     if (t->Record().Visible) Draw(t->Record());
   events_->RaiseClosePaintGl(0u, glPtr);
@@ -382,6 +469,48 @@ bool PaintFrame(IDocumentFrame* frame, std::string* error) {
     return false;
   }
   return f->Paint(error);
+}
+
+bool FitFrameCamera(IDocumentFrame* frame, const std::string& view, int width, int height) {
+  auto* f = NativeAs<FrameObject>(frame);
+  DocumentObject* doc = f ? f->OwnerDocument() : nullptr;
+  if (!doc || width <= 0 || height <= 0) return false;
+  FrameCamera c;
+  c.Width = width, c.Height = height;
+  const double s3 = std::sqrt(1.0 / 3.0);
+  if (view == "front") c.Direction = {0, 1, 0}, c.Up = {0, 0, 1};
+  else if (view == "top") c.Direction = {0, 0, -1}, c.Up = {0, 1, 0};
+  else if (view == "left") c.Direction = {1, 0, 0}, c.Up = {0, 0, 1};
+  else if (view == "iso") c.Direction = {-s3, s3, -s3}, c.Up = {0, 0, 1};
+  else return false;
+  std::array<double, 6> box{};
+  bool empty = true;
+  AddBodies(doc->Top(), box, empty);
+  if (!empty) {
+    // The bodies' mesh points across the view, with a margin of a tenth.
+    const Axes a = CameraAxes(c);
+    double s0 = 1e300, s1 = -1e300, u0 = 1e300, u1 = -1e300;
+    const double size = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
+    ForEachMesh(doc->Top(), std::max(size / 200, 0.01), [&](const PkMesh& m) {
+      for (std::size_t g = 0; g < m.GetGridsCount(); ++g)
+        for (std::size_t i = 0; i < m.GetGrid(g)->PointsCount(); ++i) {
+          PkCartPoint3D q;
+          m.GetGrid(g)->GetPoint(i, q);
+          const Vec p{q.x, q.y, q.z};
+          s0 = std::min(s0, Dot(p, a.S)), s1 = std::max(s1, Dot(p, a.S));
+          u0 = std::min(u0, Dot(p, a.U)), u1 = std::max(u1, Dot(p, a.U));
+        }
+    });
+    if (!(s0 <= s1)) return false;
+    const Vec mid = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
+    c.Center = mid;
+    // The centre moved so that the projected model sits in the middle.
+    const double ds = (s0 + s1) / 2 - Dot(mid, a.S), du = (u0 + u1) / 2 - Dot(mid, a.U);
+    for (int i = 0; i < 3; ++i) c.Center[i] += ds * a.S[i] + du * a.U[i];
+    c.UnitsPerPixel = std::max({(s1 - s0) / (0.9 * width), (u1 - u0) / (0.9 * height), 1e-6});
+  }
+  f->Camera = c;
+  return true;
 }
 
 FrameImage FramePicture(IDocumentFrame* frame) {

@@ -63,10 +63,18 @@ void SetPaintOnRedraw(IDocumentFrame* frame, bool on);
 /// Paints the frame: makes its offscreen GL context (RGBA, 24-bit depth,
 /// 8-bit stencil, made once per frame) current, sets the viewport and the
 /// camera, clears, raises `AddGabarit`, `BeginPaint` and `BeginPaintGl`,
-/// draws the visible drawn objects of the document, raises `ClosePaintGl`
+/// draws the document's own bodies shaded with their edges, then the
+/// visible drawn objects of the document (lit where they carry normals),
+/// raises `ClosePaintGl`
 /// and `ClosePaint`. False, with the reason in `error`, when no context can
 /// be made.
 bool PaintFrame(IDocumentFrame* frame, std::string* error = nullptr);
+/// Points the frame's camera along a named view of the model ("front":
+/// along +Y, "top": down -Z, "left": along +X, "iso": the isometric view)
+/// and fits the box of the document's bodies into `width` x `height`
+/// pixels with a margin. False for another name, a size that is not
+/// positive or a frame without its document.
+bool FitFrameCamera(IDocumentFrame* frame, const std::string& view, int width, int height);
 /// The picture of the last paint; empty before the first.
 FrameImage FramePicture(IDocumentFrame* frame);
 /// How often `RefreshWindow` and `UpdateWindow` were called, and how often

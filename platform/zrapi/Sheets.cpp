@@ -591,10 +591,34 @@ void CollectShown(const PartObject& top, const ComponentPath& path, const api_co
   }
 }
 
+/// The size and modification time of a file; false when it is not there.
+bool FileStamp(const std::filesystem::path& file, std::uint64_t& size, std::int64_t& time) {
+  std::error_code ec;
+  size = std::filesystem::file_size(file, ec);
+  if (ec) return false;
+  const auto t = std::filesystem::last_write_time(file, ec);
+  if (ec) return false;
+  time = static_cast<std::int64_t>(t.time_since_epoch().count());
+  return true;
+}
+
 }  // namespace
 
+void ViewObject::CheckModel() {
+  outdated_ = missing_ = false;
+  if (!Associative() || stamp_.File.empty()) return;
+  std::uint64_t size = 0;
+  std::int64_t time = 0;
+  if (!FileStamp(ToUtf8(stamp_.File), size, time)) missing_ = outdated_ = true;
+  else outdated_ = size != stamp_.Size || time != stamp_.Time;
+}
+
+bool ViewObject::GetOutdated() {
+  Rec(Kind, "GetOutdated");
+  return outdated_;
+}
+
 bool ViewObject::Project(std::size_t e) {
-  curves_.clear();
   DocumentObject* doc = OwnerDocument();
   Vec x{}, y{};
   if (type_ == vt_Arbitrary) {
@@ -619,6 +643,7 @@ bool ViewObject::Project(std::size_t e) {
     auto* line = NativeAs<Object2D>(cutLine_.Get());
     ViewObject* of = line && line->Box() ? line->Box()->view_ : nullptr;
     if (!of || !of->Associative() || of->type_ == vt_Section) {
+      curves_.clear();
       Result(e, "true (section without geometry)");
       return true;
     }
@@ -649,12 +674,18 @@ bool ViewObject::Project(std::size_t e) {
       (&plane.origin.x)[j] = p[0] * x[j] + p[1] * y[j];
       (&plane.normal.x)[j] = nx * x[j] + ny * y[j];
     }
-    // The section is seen as the arrows look: towards the kept side, the
-    // line's direction to the right.
+    // The section is seen as the arrows look, towards the kept side, and
+    // keeps the sheet's up: the cut view's up where the cut crosses it (a
+    // vertical cut stands as a side view), else the side that faced the cut
+    // view's viewer (a horizontal cut in a top view shows the part upright).
     const Vec n{plane.normal.x, plane.normal.y, plane.normal.z};
-    const Vec along{dx * x[0] + dy * y[0], dx * x[1] + dy * y[1], dx * x[2] + dy * y[2]};
-    const Vec up = Cross(along, n);
-    x = along;
+    const double upAlong = -ny;  // y of the cut view less its part along n
+    Vec up{};
+    if (std::fabs(nx) > 1e-9)
+      for (int j = 0; j < 3; ++j) up[j] = (y[j] + upAlong * (nx * x[j] + ny * y[j])) / std::sqrt(1 - ny * ny);
+    else
+      up = Cross(x, y);
+    x = Cross(n, up);
     y = up;
     cut = true;
   }
@@ -668,10 +699,14 @@ bool ViewObject::Project(std::size_t e) {
     if (loaded) top = loaded->Top();
   }
   if (!top) {
+    // The old curves stay: a drawing whose model went away still shows it.
     if (loaded) loaded->Detach();
+    CheckModel();
     Result(e, "false (the model cannot be read: " + JournalText(Host().ErrorText) + ")");
     return false;
   }
+  ModelStamp stamp{FromUtf8(path.string())};
+  const bool stamped = FileStamp(path, stamp.Size, stamp.Time);
   // A view given bodies shows only those.
   std::vector<PkProjectionBody> bodies;
   if (source->threads_.empty())
@@ -682,17 +717,22 @@ bool ViewObject::Project(std::size_t e) {
   const PkResultType res = ProjectBodies(bodies, PkVector3D(x[0], x[1], x[2]), PkVector3D(y[0], y[1], y[2]),
                                          cut ? &plane : nullptr, 0.05, lines);
   if (loaded) loaded->Detach();
+  if (res != rt_Success && res != rt_Empty) {
+    Result(e, "false (the projection failed)");  // the old curves stay
+    return false;
+  }
+  curves_.clear();
+  stamp_ = stamped ? stamp : ModelStamp{};
+  outdated_ = missing_ = false;
   for (const PkProjectedLine& l : lines) {
     ProjectedCurve c;
     c.Hidden = l.hidden;
+    c.Section = l.section;
+    c.Smooth = l.smooth;
     for (const PkCartPoint& p : l.points) c.Points.insert(c.Points.end(), {p.x, p.y});
     curves_.push_back(std::move(c));
   }
   doc->Touch();
-  if (res != rt_Success && res != rt_Empty) {
-    Result(e, "false (the projection failed)");
-    return false;
-  }
   Result(e, "true (" + std::to_string(curves_.size()) + " curves)");
   return true;
 }
@@ -993,6 +1033,15 @@ void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& vi
     WriteText(w, techDemand_->text_.get());
     w.U32(static_cast<std::uint32_t>(techDemand_->updates_));
   }
+  // Per view the kind of each curve (1 section outline, 2 tangent edge) and
+  // the model file as it was projected (files before these end here).
+  for (ViewObject* v : views) {
+    w.U32(static_cast<std::uint32_t>(v->curves_.size()));
+    for (const ProjectedCurve& c : v->curves_) w.U8(static_cast<std::uint8_t>((c.Section ? 1 : 0) | (c.Smooth ? 2 : 0)));
+    w.Text(v->stamp_.File);
+    w.U64(v->stamp_.Size);
+    w.U64(static_cast<std::uint64_t>(v->stamp_.Time));
+  }
 }
 
 void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& views, const std::vector<Object2D*>& all) {
@@ -1089,6 +1138,19 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
     ReadText(r, *t.text_);
     t.updates_ = static_cast<int>(r.U32());
   }
+  if (r.Left())
+    for (ViewObject* v : views) {
+      if (r.U32() != v->curves_.size()) r.Fail("the kinds of a view's curves do not match its curves");
+      for (ProjectedCurve& c : v->curves_) {
+        const std::uint8_t kind = r.U8();
+        if (kind > 3) r.Fail("a curve of a kind that cannot be");
+        c.Section = kind & 1, c.Smooth = kind & 2;
+      }
+      v->stamp_.File = r.Text();
+      v->stamp_.Size = r.U64();
+      v->stamp_.Time = static_cast<std::int64_t>(r.U64());
+      v->CheckModel();
+    }
 }
 
 // ---------------------------------------------------- baseline dimensions
@@ -1215,3 +1277,58 @@ IPropertyMngPtr ApplicationObject::GetPropertyMng(int kind) {
 }
 
 }  // namespace zrapi::detail
+
+namespace zrapi {
+
+namespace {
+
+std::string ViewLabel(const detail::ViewObject& v) {
+  std::string s = "view " + std::to_string(v.number_);
+  if (!v.name_.empty()) s += " (" + ToUtf8(v.name_) + ")";
+  return s;
+}
+
+std::string ModelName(const detail::ViewObject& v) {
+  return std::filesystem::path(ToUtf8(v.stamp_.File)).filename().string();
+}
+
+detail::Contents2DObject* ContentsOf(IZrUnknown* document) {
+  IDrawingDocumentPtr d = IDrawingDocumentPtr::Query(document);
+  return detail::NativeAs<detail::Contents2DObject>(d.Get());
+}
+
+}  // namespace
+
+std::string OutdatedViewsReport(IZrUnknown* document) {
+  detail::Contents2DObject* contents = ContentsOf(document);
+  std::string r;
+  if (!contents) return r;
+  for (const auto& v : contents->views_)
+    if (v->made_ && v->outdated_)
+      r += ViewLabel(*v) + ": the model " + ModelName(*v) +
+           (v->missing_ ? " is missing; the old projection stays\n" : " changed; out of date\n");
+  return r;
+}
+
+std::string UpdateOutdatedViews(IZrUnknown* document, bool& ok) {
+  detail::Contents2DObject* contents = ContentsOf(document);
+  std::string r;
+  if (!contents) return r;
+  for (const auto& v : contents->views_) {
+    if (!v->made_ || !v->outdated_) continue;
+    v->CheckModel();
+    if (v->missing_) {
+      r += "warning: " + ViewLabel(*v) + ": the model " + ModelName(*v) + " is missing; the old projection stays\n";
+      continue;
+    }
+    if (v->Update()) {
+      r += "updated " + ViewLabel(*v) + " from " + ModelName(*v) + "\n";
+    } else {
+      r += "warning: " + ViewLabel(*v) + ": cannot project " + ModelName(*v) + "; the old projection stays\n";
+      ok = false;
+    }
+  }
+  return r;
+}
+
+}  // namespace zrapi

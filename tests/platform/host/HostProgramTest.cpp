@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -313,4 +315,90 @@ TEST(HostProgramExecutable, OpensPartsFromEachModelFormatAndRefusesDamagedOnes) 
   EXPECT_EQ(run(dir.string(), output), exitActionFailed);
   EXPECT_NE(output.find("is a folder"), std::string::npos) << output;
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(HostProgramTest, PaintsThePartShadedInANamedViewFittedToThePicture) {
+  const std::filesystem::path picture = host.Options().ProjectsDir / "m3.ppm";
+  const std::string m3 = std::string(ZV_SAMPLE_PARTS) + "/M3.step";
+  ASSERT_EQ(Run({ZRTESTLIB_PATH, "--open", m3, "--picture", picture.string(), "--view", "iso", "--size", "320x240"}),
+            exitOk)
+      << err.str();
+  std::ifstream in(picture, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, depth = 0;
+  in >> magic >> w >> h >> depth;
+  in.get();
+  ASSERT_EQ(magic, "P6");
+  ASSERT_EQ(w, 320);
+  ASSERT_EQ(h, 240);
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  ASSERT_TRUE(in);
+  // Shaded: besides the white background and the most frequent colour,
+  // more than a tenth of the pixels hold other shades.
+  std::map<unsigned, int> colours;
+  int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+      const unsigned c = (p[0] << 16) | (p[1] << 8) | p[2];
+      if (c == 0xFFFFFF) continue;
+      ++colours[c];
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  int drawn = 0, flat = 0;
+  for (auto [c, n] : colours) drawn += n, flat = std::max(flat, n);
+  EXPECT_GT(drawn - flat, w * h / 10);
+  // The model fits inside with its margin and fills most of the picture.
+  EXPECT_GT(x0, 0);
+  EXPECT_GT(y0, 0);
+  EXPECT_LT(x1, w - 1);
+  EXPECT_LT(y1, h - 1);
+  EXPECT_TRUE(x1 - x0 > w * 0.6 || y1 - y0 > h * 0.6) << x0 << ' ' << x1 << ' ' << y0 << ' ' << y1;
+
+  std::string error;
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--view", "side"}, {"--size", "0x100"},
+                                                {"--size", "640"}, {"--size", "99999x100"}})
+    EXPECT_FALSE(ParseArguments({ZRTESTLIB_PATH, wrong[0], wrong[1]}, error)) << wrong[1];
+}
+
+TEST_F(HostProgramTest, MarksAndUpdatesViewsOfAChangedModelAndWritesPngs) {
+  namespace fs = std::filesystem;
+  const fs::path dir = host.Options().ProjectsDir, part = dir / "part.step", drawing = dir / "part.cdw";
+  fs::copy_file(std::string(ZV_SAMPLE_PARTS) + "/M3.step", part);
+  {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentDrawing, true);
+    zrapi::IViewPtr v = zrapi::IDrawingDocumentPtr(zrapi::IZelmarDocument2DPtr(d))->GetViewsAndLayersManager()->GetViews()->Add(zrapi::vt_Standart);
+    zrapi::IAssociationViewPtr(v)->SetSourceFileName(zrapi::FromUtf8(part.string()));
+    zrapi::IAssociationViewPtr(v)->SetProjectionName(L"#Сверху");
+    ASSERT_TRUE(v->Update());
+    ASSERT_TRUE(d->SaveAs(zrapi::FromUtf8(drawing.string())));
+    d->Close(false);
+  }
+  // The part becomes the tray M12 (90 x 70 seen from the top).
+  const auto before = fs::last_write_time(part);
+  fs::copy_file(std::string(ZV_SAMPLE_PARTS) + "/M12.step", part, fs::copy_options::overwrite_existing);
+  fs::last_write_time(part, before + std::chrono::seconds(5));
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", drawing.string(), "--update-views", "--save", "--png"}), exitOk) << err.str();
+  EXPECT_NE(out.str().find("view 1: the model part.step changed; out of date\nupdated view 1 from part.step\n"),
+            std::string::npos)
+      << out.str();
+  std::ifstream png(drawing.string() + ".png", std::ios::binary);
+  char head[4] = {};
+  png.read(head, 4);
+  EXPECT_EQ(std::string(head, 4), "\x89PNG");
+  EXPECT_FALSE(fs::exists(drawing.string() + ".png.part"));
+
+  zrapi::IZelmarDocumentPtr again = host.App().GetDocuments()->Open(zrapi::FromUtf8(drawing.string()), true, false);
+  ASSERT_TRUE(again);
+  zrapi::IViewPtr v = zrapi::IDrawingDocumentPtr(zrapi::IZelmarDocument2DPtr(again))->GetViewsAndLayersManager()->GetViews()->GetView(1);
+  EXPECT_FALSE(v->GetOutdated());
+  double x0 = 1e300, x1 = -1e300;
+  zrapi::IAssociationViewPtr a(v);
+  for (int i = 0; i < a->GetCurveCount(); ++i) {
+    bool hidden = false;
+    const std::vector<double> p = a->GetCurve(i, hidden);
+    for (std::size_t k = 0; k + 1 < p.size(); k += 2) x0 = std::min(x0, p[k]), x1 = std::max(x1, p[k]);
+  }
+  EXPECT_NEAR(x1 - x0, 90, 1e-3);  // M12's projection
 }

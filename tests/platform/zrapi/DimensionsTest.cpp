@@ -101,7 +101,7 @@ TEST_F(DimensionsTest, SavedReadBackAndDrawn) {
 
   const std::string svg = DrawingSvg(sheet.Get());
   EXPECT_NE(svg.find(">2x30</text>"), std::string::npos) << svg;  // prefix, measured value
-  EXPECT_NE(svg.find(">10</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Ø10</text>"), std::string::npos);
   EXPECT_NE(svg.find("M0 10 L30 10"), std::string::npos) << "the dimension line 10 below the ends: " << svg;
 
   ASSERT_TRUE(sheet->SaveAs(InProjects("dims.cdw")));

@@ -16,14 +16,7 @@ class Drawing2DTest : public HostTest {
   IViewPtr System() { return Views()->GetView(0); }
 
   ILineSegmentPtr Line(IDrawingContainerPtr box, double x1, double y1, double x2, double y2, int style = 1) {
-    ILineSegmentPtr l = box->GetLineSegments()->Add();
-    l->SetX1(x1);
-    l->SetY1(y1);
-    l->SetX2(x2);
-    l->SetY2(y2);
-    l->SetStyle(style);
-    l->Update();
-    return l;
+    return AddLine(box, x1, y1, x2, y2, style);
   }
   IViewPtr UserView(double x, double y, double scale, double angle) {
     IViewPtr v = Views()->Add(zrViewUser);

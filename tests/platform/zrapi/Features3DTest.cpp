@@ -500,14 +500,7 @@ class SavedAuxTest : public Features3DTest {
     return IModelObjectPtr(s);
   }
   IModelObjectPtr CircleOn(const IModelObjectPtr& plane, double xc, double yc, double r) {
-    return SketchOn(plane, [&](IDrawingContainerPtr& box) {
-      ICirclePtr c = box->GetCircles()->Add();
-      c->SetXc(xc);
-      c->SetYc(yc);
-      c->SetRadius(r);
-      c->SetStyle(1);
-      c->Update();
-    });
+    return SketchOn(plane, [&](IDrawingContainerPtr& box) { AddCircle(box, xc, yc, r); });
   }
   /// A boss evolution of the section along the path, updated.
   IFeaturePtr Evolve(const IModelObjectPtr& section, const IModelObjectPtr& path) {

@@ -83,6 +83,40 @@ class HostTest : public ::testing::Test {
     for (int v : b) r.push_back(static_cast<std::uint8_t>(v));
     return r;
   }
+  /// A segment of the style in the container, updated.
+  static zrapi::ILineSegmentPtr AddLine(zrapi::IDrawingContainerPtr box, double x1, double y1, double x2, double y2,
+                                        int style = 1) {
+    zrapi::ILineSegmentPtr l = box->GetLineSegments()->Add();
+    l->SetX1(x1);
+    l->SetY1(y1);
+    l->SetX2(x2);
+    l->SetY2(y2);
+    l->SetStyle(style);
+    l->Update();
+    return l;
+  }
+  /// A circle of main lines in the container, updated.
+  static zrapi::ICirclePtr AddCircle(zrapi::IDrawingContainerPtr box, double xc, double yc, double r) {
+    zrapi::ICirclePtr c = box->GetCircles()->Add();
+    c->SetXc(xc);
+    c->SetYc(yc);
+    c->SetRadius(r);
+    c->SetStyle(1);
+    c->Update();
+    return c;
+  }
+  /// A part file in the project folder holding the bodies (handed on); then
+  /// `active` is made the active document again.
+  std::wstring SavedPart(const std::string& name, std::initializer_list<PkSolid*> solids,
+                         const zrapi::IZelmarDocumentPtr& active) {
+    zrapi::IZelmarDocumentPtr part = NewPart();
+    for (PkSolid* s : solids) host.AddBody(Top(part).Get(), s);
+    std::wstring path = InProjects(name);
+    EXPECT_TRUE(part->SaveAs(path));
+    EXPECT_TRUE(part->Close(false));
+    active->Activate();
+    return path;
+  }
   std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& dir) const {
     std::vector<std::filesystem::path> r;
     for (const auto& e : std::filesystem::directory_iterator(dir)) r.push_back(e.path());

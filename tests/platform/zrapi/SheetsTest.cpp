@@ -23,13 +23,7 @@ class SheetsTest : public HostTest {
 
   /// A part file holding the bodies; the drawing is made active again.
   std::wstring PartFile(const std::string& name, std::initializer_list<PkSolid*> solids) {
-    IZelmarDocumentPtr part = NewPart();
-    for (PkSolid* s : solids) host.AddBody(Top(part).Get(), s);
-    std::wstring path = InProjects(name);
-    EXPECT_TRUE(part->SaveAs(path));
-    EXPECT_TRUE(part->Close(false));
-    doc->Activate();
-    return path;
+    return SavedPart(name, solids, doc);
   }
   IViewPtr Associative(int type, double x, double y, double scale, const std::wstring& file,
                        const std::wstring& projection) {
@@ -177,6 +171,17 @@ TEST_F(SheetsTest, StandardViewsProjectTheModelAlongTheirDirections) {
   EXPECT_FALSE(IAssociationViewPtr(Views()->Add(vt_Normal)));  // a plain view is not associative
 }
 
+TEST_F(SheetsTest, ProjectedCirclesReachTheirExactSize) {
+  // A Ø80 cylinder turned by 10° about z: its circles seen from the top and
+  // the side keep the points of their extremes, so a diameter measured on
+  // the curves is 80 (not 79.97 as on chords).
+  PkSolid* c = Cylinder(40, 10);
+  c->Rotate(PkAxis3D(), 10 * 3.14159265358979323846 / 180);
+  std::wstring file = PartFile("round.m3d", {c});
+  ASSERT_TRUE(Associative(vt_Standart, 0, 0, 1, file, L"#Сверху")->Update());
+  ExpectExtent(CurveExtent(IAssociationViewPtr(Views()->GetView(1)), false), {-40, -40, 40, 40});
+}
+
 TEST_F(SheetsTest, HiddenEdgesAndMatrixOrientation) {
   // A low box behind a tall narrow one, seen from the front: the part of
   // the low box behind the tall one is hidden.
@@ -248,8 +253,9 @@ TEST_F(SheetsTest, SectionViewCutsTheModelOfTheViewItsLineLiesIn) {
   IAssociationViewPtr a(section);
   a->SetCutLine(IDrawingObjectPtr(line).Get());
   ASSERT_TRUE(section->Update());
-  // Seen towards +x: x along Z, y along Y; the kept part is x 4 to 10.
-  ExpectExtent(CurveExtent(a, false), {0, 0, 30, 20});
+  // Seen towards +x as a side view: up along Z, x along -Y; the kept part
+  // is x 4 to 10.
+  ExpectExtent(CurveExtent(a, false), {-20, 0, 0, 30});
 
   // A cut line in a plain view gives a section without geometry.
   IViewPtr plain = Views()->Add(vt_Normal);
