@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Service/Core/DString.h"
 #include "Service/Z3D/drZ3D.h"
 
 #include "platform/zrapi/Application.h"
@@ -36,7 +35,7 @@ TCommandTable& CommandTable();
 
 /// The entry's steps: binds the host-API modeler to the application (the
 /// die's control model installed first), points the standard-part
-/// catalogue at its file in the library's directory (read nothing yet),
+/// catalogue at its file in the library's directory (nothing is read yet),
 /// hands the command runner, the command-state query and the library
 /// identifier to the host, and loads the resources. False, with a trace
 /// line, when any of it failed; nothing escapes.
