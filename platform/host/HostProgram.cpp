@@ -476,6 +476,9 @@ int RunHost(const Options& options, zrapi::Host& host, std::ostream& out, std::o
     entered = lib.Entry()(host.App(), *host.LibraryActions().Get());
     if (!entered) err << "zrhost: the entry function of " << lib.Path().string() << " answered false\n";
     // The library's operation types, right after the entry.
+    if (entered && !lib.Registrator())
+      err << "zrhost: warning: the library exports no registrator " << zrapi::RegistratorEntryName
+          << "; its operation types are not registered\n";
     if (entered && lib.Registrator())
       if (const zrapi::IRegistrator* reg = lib.Registrator()()) reg->RegPlugin(host.OperationRegistry());
   } catch (const std::exception& e) {

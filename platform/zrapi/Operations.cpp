@@ -29,9 +29,13 @@ void GetVerInfo(int& major, int& minor, int& fileVersion, int& build, int& hostR
   build = o.Build;
   hostRevision = 0;
   mathRevision = 0;
-  if (h)
-    h->GetJournal().Record(0, "VI", "GetVerInfo", {JournalNumber(major), JournalNumber(minor), JournalNumber(fileVersion),
-                                                 JournalNumber(build)});
+  if (!h) return;
+  std::size_t e = h->GetJournal().Record(0, "VI", "GetVerInfo", {JournalNumber(major), JournalNumber(minor),
+                                                                 JournalNumber(fileVersion), JournalNumber(build)});
+  if (h->GetFailures().Check("VI", "GetVerInfo") == FailMode::Throw) {
+    h->GetJournal().SetResult(e, "thrown (injected)");
+    throw HostFailure("VI::GetVerInfo failed (injected)");
+  }
 }
 }  // namespace VI
 

@@ -722,7 +722,7 @@ api_core::IBaseObject* GetAPIObject(const WrapSomething& object, void* documentE
 
 namespace VI {
 /// The host's version: major, minor, file version, build, host revision,
-/// math revision.
+/// math revision. Failure injection ("VI", "GetVerInfo") can make it throw.
 void GetVerInfo(int& major, int& minor, int& fileVersion, int& build, int& hostRevision, int& mathRevision);
 }  // namespace VI
 

@@ -67,6 +67,13 @@ TEST_F(HostProgramTest, ALibraryWithoutEntryIsRefused) {
   EXPECT_TRUE(Log().empty());
 }
 
+TEST_F(HostProgramTest, ALibraryWithoutRegistratorIsNamed) {
+  EXPECT_EQ(Run({NOREG_PATH, "--run", "42"}), exitOk) << err.str();
+  EXPECT_NE(err.str().find("warning: the library exports no registrator getRegistrator"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "run 42 mode 2", "unload"}));
+}
+
 TEST_F(HostProgramTest, AnEntryThatRefusesStopsTheRun) {
   setenv("ZRTESTLIB_REFUSE", "1", 1);
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--run", "42"}), exitEntryFailed);

@@ -6,7 +6,7 @@
 // host; with ZRTESTLIB_KEEP_CANCEL cancel is consumed), 9 adds a feature of
 // its operation to the active part. Its registrator registers that
 // operation, which logs each rebuild. With ZRTESTLIB_REFUSE set its entry
-// answers false.
+// answers false. Built with ZRTESTLIB_NO_REGISTRATOR it exports no registrator.
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -117,7 +117,9 @@ ZRAPI_LIBRARY_EXPORT bool LoadZelmarLibrary(zrapi::IApplication& app, zrapi::IZe
 
 ZRAPI_LIBRARY_EXPORT void UnloadZelmarLibrary() { Log("unload"); }
 
+#ifndef ZRTESTLIB_NO_REGISTRATOR
 ZRAPI_LIBRARY_EXPORT zrapi::IRegistrator* getRegistrator() {
   static Registrator reg;
   return &reg;
 }
+#endif

@@ -501,4 +501,30 @@ private:
 /// The host's version is one this library accepts (25.0, build 0 or 2693).
 Boolean checkCurrentZelmarFileVersion();
 
+/// The single instance of the operation class T (derived from TPlugin3D and
+/// from this): a function-local static, made on first use, once whatever
+/// threads ask first, made again on the next call when its constructor
+/// threw, and destroyed when the library is unloaded. A class brings
+/// PInstance into its own scope (using) over the base's member.
+template <class T>
+class TOperationSingleton
+{
+public:
+  static T& Instance()
+  {
+    static T Result;
+    return Result;
+  }
+  /// The factory the host is given: the instance as the host's plug-in
+  /// base; null when it cannot be made. Nothing escapes to the host.
+  static zrapi::BaseOperation3DPlugin* PInstance() noexcept
+  {
+    try {
+      return &Instance();
+    } catch (...) {
+      return nullptr;
+    }
+  }
+};
+
 }  // namespace Z3D

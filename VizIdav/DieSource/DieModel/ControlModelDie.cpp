@@ -1,0 +1,12 @@
+// The die's control model.
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+
+TControlModelDie::TControlModelDie() : TControlModel("QuvoDie.dss", "ZuzuvarEzad.ido") {}
+
+TControlModelDie DieControlModel;
+
+void InstallDieControlModel()
+{
+  if (&GetControlModel() != &DieControlModel)
+    SetControlModel(&DieControlModel);
+}
