@@ -1,0 +1,25 @@
+// The die-set base (upper and lower base plates) with its standard-size row.
+#pragma once
+
+#include "Service/Core/TAdapter.h"
+#include "Service/Geom2D/Mathemat.h"
+#include "Service/Modeler/drDetail.h"
+
+/// The lower and upper bases; the outline is their plan rectangle, mm.
+class TDieBase : public TDetail, public TRect2D
+{
+public:
+  TDieBase(TDcDetail iId, TModeler3D* iM)
+    : TDetail(iId, iM, nullptr, 0, nullptr),
+      Type("", 0, {"Прямоугольный", "ГОСТ 13110(11)-83 И1", "ГОСТ 13110(11)-83 И2"})
+  {
+  }
+
+  Real UpThickness = 0, DnThickness = 0;
+  /// The standard row the base was taken from, stored raw (400 bytes); the
+  /// GOST 13110-83 and 13112-83 row layouts share it.
+  union TBaseParam {
+    Real A[50];
+  } BP{};
+  TEnum Type;  ///< rectangular, or GOST 13110(11)-83 execution 1 or 2
+};
