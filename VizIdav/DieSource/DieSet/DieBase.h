@@ -9,11 +9,7 @@
 class TDieBase : public TDetail, public TRect2D
 {
 public:
-  TDieBase(TDcDetail iId, TModeler3D* iM)
-    : TDetail(iId, iM, nullptr, 0, nullptr),
-      Type("", 0, {"Прямоугольный", "ГОСТ 13110(11)-83 И1", "ГОСТ 13110(11)-83 И2"})
-  {
-  }
+  TDieBase(TDcDetail iId, TModeler3D* iM);
 
   Real UpThickness = 0, DnThickness = 0;
   /// The standard row the base was taken from, stored raw (400 bytes); the

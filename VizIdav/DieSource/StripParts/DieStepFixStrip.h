@@ -16,12 +16,7 @@ public:
     tsfFiksatorPruzynnyjDn = 5
   };
 
-  TDieStepFixStrip(TDcDetail iId, TModeler3D* iM)
-    : TStopPin(iId, iM, nullptr),
-      Type("", tsfOneKnifeOld,
-           {"Нет", "Один нож", "Два ножа", "Грибковый", "Подпружиненный", "Подприжиненный снизу"})
-  {
-  }
+  TDieStepFixStrip(TDcDetail iId, TModeler3D* iM);
 
   TEnum Type;                 ///< kind of step fixing
   Real PlateWidth = 0;        ///< bar width (x)

@@ -8,10 +8,7 @@
 class TDieTail : public TDetail
 {
 public:
-  TDieTail(TDcDetail iId, TModeler3D* iM)
-    : TDetail(iId, iM, nullptr, 0, nullptr), Type("Тип хвостовика", 0, {"Резьбовой", "С буртом", "С фланцем"})
-  {
-  }
+  TDieTail(TDcDetail iId, TModeler3D* iM);
 
   TEnum Type;                    ///< threaded, with collar, with flange
   Real X = 0, Y = 0;             ///< shank axis (the pressure centre)
