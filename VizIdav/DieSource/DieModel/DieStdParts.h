@@ -1,13 +1,15 @@
 // The standard parts the die model instantiates (screws, pins, springs,
 // distance screws, guide pillar and bush, clamps, stop pins): their
-// constructors and fields only. The standard-parts library grows these
-// classes with their catalogue choice, records, profiles and bodies; until
-// it carries them, the die model declares them here.
+// constructors, fields and records in the die document. The standard-parts
+// library grows these classes with their catalogue choice, profiles and
+// bodies; until it carries them, the die model declares them here.
 #pragma once
 
 #include "Service/Core/TAdapter.h"
 #include "Service/Geom2D/Mathemat.h"
 #include "Service/Modeler/drDetail.h"
+
+class TKmfData;
 
 /// Distance screw of the pressure pad; the outline holds its four positions.
 class TDistanceScrew : public TDetail, public TRect2D
@@ -17,6 +19,12 @@ public:
     : TDetail(iId, iM, nullptr, 0, iCon), Execution("", 0, {"Цельный", "Сборный"})
   {
   }
+
+  /// Record: Design (b8), Code (i32), the outline, the sizes (f64) and
+  /// Execution (i32). The reader takes the outline from stream version 50,
+  /// DepthHole from 45 (else 0) and Execution from 82 (else 0).
+  void toStream(TKmfData& S) const override;
+  void fromStream(TKmfData& S) override;
 
   Real Radius = 0, Len = 0, CollarHeight = 0, CollarRadius = 0, ThreadLen = 0, ThreadRadius = 0, DepthHole = 0;
   TEnum Execution;  ///< one-piece or assembled
@@ -58,6 +66,12 @@ public:
   {
   }
 
+  /// Record: without a complement the outline first (LD.x, RU.y, RU.x,
+  /// LD.y), then Design (b8), Code (i32) and the sizes (f64). The reader
+  /// takes Key from stream version 49, else 2 FRadius + 1.
+  void toStream(TKmfData& S) const override;
+  void fromStream(TKmfData& S) override;
+
   Real Len = 0, FLen = 0, FRadius = 0, OFLen = 0, OFRadius = 0, Radius = 0, CollarHeight = 0, CollarRadius = 0,
        ThreadRadius = 0, ThreadLen = 0, Key = 0;
 };
@@ -70,6 +84,11 @@ public:
     : TDetail(iId, iM, iComplement, 0, nullptr)
   {
   }
+
+  /// Record: Design (b8), Code (i32) and the eight sizes (f64). The reader
+  /// takes GrooveLen above stream version 36, else 0.
+  void toStream(TKmfData& S) const override;
+  void fromStream(TKmfData& S) override;
 
   Real Radius = 0, LPRadius = 0, Len = 0, FLen = 0, LPLen = 0, CollarHeight = 0, CollarRadius = 0, GrooveLen = 0;
 };
@@ -87,6 +106,12 @@ class TStopPin : public TDetail, public TRect2D
 {
 public:
   TStopPin(TDcDetail iId, TModeler3D* iM, TConstruktor* iCon) : TDetail(iId, iM, nullptr, 0, iCon) {}
+
+  /// Record: Design (b8), Code (i32), then RU.x, LD.x, RU.y, LD.y, Radius,
+  /// CollarRadius, CollarHeight, Len (f64). The reader takes the outline
+  /// from stream version 45 on.
+  void toStream(TKmfData& S) const override;
+  void fromStream(TKmfData& S) override;
 
   Real Radius = 0, CollarRadius = 0, CollarHeight = 0, Len = 0;
 };
