@@ -1,4 +1,4 @@
-// The die configuration's construction.
+// The die configuration's construction and reset.
 #include "VizIdav/DieSource/DieModel/DieCfg.h"
 
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
@@ -9,6 +9,25 @@ TDieCfg::TDieCfg()
     NameDieCfgData("NameDieData"),
     Puansons(24, 24, 1),
     HotPointsData(128, 128)
+{
+  WriteStartValues();
+}
+
+// Members go in reverse order: hot points, punches, strip layout, name.
+TDieCfg::~TDieCfg() = default;
+
+void TDieCfg::Reset()
+{
+  NameDieCfgData = TString("NameDieData");
+  HotPointsData.Clear();
+  State = 0;
+  Phantom = false;
+  mdx = 0;
+  mdy = 0;
+  WriteStartValues();
+}
+
+void TDieCfg::WriteStartValues()
 {
   // The material table is built after the configuration and starts at its
   // first row on its own, so its Current is not written here.
@@ -27,15 +46,3 @@ TDieCfg::TDieCfg()
   DieLenMove = 0;
 }
 
-// Members go in reverse order: hot points, punches, strip layout, name.
-TDieCfg::~TDieCfg() = default;
-
-void TDieCfg::Reset()
-{
-  NameDieCfgData = TString("NameDieData");
-  HotPointsData.Clear();
-  State = 0;
-  Phantom = false;
-  mdx = 0;
-  mdy = 0;
-}

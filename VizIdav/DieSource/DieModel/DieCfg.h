@@ -20,9 +20,14 @@ public:
   TDieCfg(const TDieCfg&) = delete;
   TDieCfg& operator=(const TDieCfg&) = delete;
 
-  /// The configuration fields as they stand after construction (the strip
-  /// layout and the punch set are left as they are).
+  /// The configuration fields and the values it writes as they stand after
+  /// construction (the strip layout and the punch set are left as they are).
   void Reset();
+  /// Writes the start values of the stored scalars the configuration stands
+  /// for: ChaosValue 999; 0 into the step count, the additional screws, the
+  /// sheet thickness, the clearance, the backing-plate, punch-holder and gap
+  /// thicknesses, the stroke and both buffer-plate thicknesses.
+  static void WriteStartValues();
 
   Real& LenMove;           ///< the working stroke (DieLenMove)
   Real& K_LenMove;         ///< the opening coefficient (K_DieLenMove)

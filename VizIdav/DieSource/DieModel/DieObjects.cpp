@@ -255,19 +255,8 @@ void ResetDieModel()
   ArraysParameter::Z.Init();
   ArraysParameter::R.Init();
 
-  // The configuration's own fields, then the scalars its constructor writes.
+  // The configuration's own fields and the scalars it stands for.
   DieCfg.Reset();
-  ChaosValue = 999.0;
-  CountStep = 0;
-  AdditionalBoltSocket = 0;
-  DetailThickness = 0;
-  ZPuansonMatrytsya = 0;
-  PlateDnThickness = 0;
-  StampPuansonDnThickness = 0;
-  StampPuansonUpThickness = 0;
-  PlateUpThickness = 0;
-  StampAirStratumThickness = 0;
-  DieLenMove = 0;
 
   Materials.Current = 0;
   PressMachins.Current = 0;

@@ -2,9 +2,9 @@
 #include "VizIdav/DieSource/DieModel/PressMachins.h"
 
 #include "Service/Core/Dictionary.h"
-#include "Service/Core/TDebug.h"
 #include "Service/GImage/GImage.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieModel/DieTablesImpl.h"
 
 TPressMachine& TPressMachine::operator=(const TPressData& D)
 {
@@ -43,11 +43,7 @@ void TPressMachine::Show(TGImage& GI, const TRect2DOf<int>& View) const
   GI.drDeleteMtr();
 
   // The text block in screen pixels.
-  GI.drPushState(true);
-  GI.drSetScreenPlane(View.LD.x, View.RU.x, View.RU.y, View.LD.y, -1, 1);
-  GI.drDisable(2896);  // lighting
-  GI.drDisable(2929);  // depth test
-  GI.drColor(0, 0, 0);
+  DieTables::BeginSheet(GI, View);
   const Real H = 18;
   const Real x = View.RU.x - 380;
   const Real x2 = View.RU.x - 50;
@@ -91,20 +87,9 @@ TPressMachins::TPressMachins() : APressMachins(CountPresses, 10), AName(CountPre
   }
 }
 
-Integer TPressMachins::Index(const TString& Name) const
-{
-  for (Integer i = 0; i < APressMachins.Count; ++i)
-    if (APressMachins[i].Name == Name)
-      return i;
-  return 0;
-}
+Integer TPressMachins::Index(const TString& Name) const { return DieTables::IndexOf(APressMachins, Name); }
 
 TPressMachins::operator const TPressMachine&() const
 {
-  if (Current < 0 || Current >= APressMachins.Count) {
-    TDebug::Instance().Output(TString("TPressMachins: press ") + TString(Current) + " is outside the table of " +
-                              TString(APressMachins.Count) + " rows; row 0 is used");
-    return APressMachins[0];
-  }
-  return APressMachins[Current];
+  return DieTables::RowAt(APressMachins, Current, "TPressMachins");
 }

@@ -2,8 +2,8 @@
 #include "VizIdav/DieSource/DieModel/SheetMaterials.h"
 
 #include "Service/Core/Dictionary.h"
-#include "Service/Core/TDebug.h"
 #include "Service/GImage/GImage.h"
+#include "VizIdav/DieSource/DieModel/DieTablesImpl.h"
 
 namespace {
 constexpr Integer NameWidth = 15;
@@ -88,31 +88,16 @@ TSheetMaterials::TSheetMaterials() : AMaterials(CountMaterials, 10), AName(Count
 
 TSheetMaterials::operator const TSheetMaterial&() const
 {
-  if (Current < 0 || Current >= AMaterials.Count) {
-    TDebug::Instance().Output(TString("TSheetMaterials: material ") + TString(Current) + " is outside the table of " +
-                              TString(AMaterials.Count) + " rows; row 0 is used");
-    return AMaterials[0];
-  }
-  return AMaterials[Current];
+  return DieTables::RowAt(AMaterials, Current, "TSheetMaterials");
 }
 
-Integer TSheetMaterials::Index(const TString& Name) const
-{
-  for (Integer i = 0; i < AMaterials.Count; ++i)
-    if (AMaterials[i].Name == Name)
-      return i;
-  return 0;
-}
+Integer TSheetMaterials::Index(const TString& Name) const { return DieTables::IndexOf(AMaterials, Name); }
 
 void TSheetMaterials::Show(TGImage& GI, const TRect2DOf<int>& View) const
 {
   const TSheetMaterial& m = *this;
   GI.InitFont("GOST type B", 6);
-  GI.drPushState(true);
-  GI.drSetScreenPlane(View.LD.x, View.RU.x, View.RU.y, View.LD.y, -1, 1);
-  GI.drDisable(2896);  // lighting
-  GI.drDisable(2929);  // depth test
-  GI.drColor(0, 0, 0);
+  DieTables::BeginSheet(GI, View);
   const Real H = 18;
   const Real x = View.RU.x - 380;
   const Real x2 = x + 330;
