@@ -5,7 +5,7 @@
 #   address  AddressSanitizer + UndefinedBehaviorSanitizer: every test but
 #            the fuzz run (which builds its own sanitized fuzzers), in build-asan/
 #   thread   ThreadSanitizer: the threaded tests (the kernel layer's and the
-#            core's), in build-tsan/
+#            core's and the die model's), in build-tsan/
 # usage: sanitize.sh [address|thread|all] [extra ctest arguments ...]
 # ZV_JOBS sets the parallel jobs (default: all processors).
 set -euo pipefail
@@ -37,5 +37,5 @@ fi
 if [ "$what" = thread ] || [ "$what" = all ]; then
   dir=${ZV_TSAN_BUILD_DIR:-$root/build-tsan}
   build "$dir" thread
-  "$root/scripts/ctest-report.sh" "$dir" -j "$jobs" -L '^(p7kTests|zvCoreTests)$' "$@"
+  "$root/scripts/ctest-report.sh" "$dir" -j "$jobs" -L '^(p7kTests|zvCoreTests|zvDieSourceTests)$' "$@"
 fi

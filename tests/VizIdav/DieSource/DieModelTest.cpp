@@ -104,7 +104,7 @@ TEST_F(DieModel, PartObjects)
   for (const auto& e : ids) {
     SCOPED_TRACE(e.Id);
     EXPECT_EQ(e.D->Id, e.Id);
-    EXPECT_EQ(&e.D->Modeler(), nullptr);
+    EXPECT_FALSE(e.D->HasModeler());
     EXPECT_EQ(e.D->PCon, nullptr);
   }
   EXPECT_EQ(Slab.Id2, 5);

@@ -33,6 +33,8 @@ public:
 
   /// The held modeler.
   TModeler3D& Modeler() const { return M2(); }
+  /// Whether a modeler is held (none until a build hands one over).
+  Boolean HasModeler() const { return M2.Exist(); }
 
   // 2D primitives and composite drawings.
   ZV_WRAP_FORWARD(drLine)
