@@ -102,7 +102,7 @@ TEST(SheetPartsKernel, SamplePartsMatchTheirFigures)
     EXPECT_EQ(kinds.Planar, f.Faces.Planar);
     EXPECT_EQ(kinds.Cylindrical, f.Faces.Cylindrical);
     EXPECT_EQ(kinds.Toroidal, f.Faces.Toroidal);
-    if (f.Volume > 0) {
+    if (f.Volume > 0 && !std::isnan(f.Thickness)) {
       EXPECT_NEAR(Thickness(body), f.Thickness, 1e-9);
     }
     PkCube box;

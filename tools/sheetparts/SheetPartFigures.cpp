@@ -168,19 +168,50 @@ TCurve SectionCurve(const TDrawnPart& p, double z0, double k) {
 }  // namespace
 
 TPartFigures PlateFigures(const TPlate& p) {
-  const double l = p.Length, w = p.Width, t = p.Thickness;
+  const double l = p.Length, w = p.Width, t = p.Thickness, b = p.Bevel;
   TPartFigures f;
   f.Thickness = t;
-  f.Volume = l * w * t;
-  f.Area = 2 * l * w + 2 * t * (l + w);
-  f.TopFaceArea = l * w;
-  f.UpperSideArea = l * w;  // the side faces meet it at sharp edges
   f.OutlinePerimeter = 2 * (l + w);
   f.CutLength = f.OutlinePerimeter;
-  f.BlankArea = l * w;
   f.BlankSize = NaN;
   f.Faces = {6, 6, 0, 0};
   f.Box = {0, 0, 0, l, w, t};
+  if (p.StepHeight > 0) {
+    // Section: the plate, and the block (l - s) x h on top of it at x >= s.
+    const double s = p.StepAt, h = p.StepHeight;
+    f.Volume = (l * t + (l - s) * h) * w;
+    // Bottom, the two tops, riser, the ends x = 0 and x = l, the two sides.
+    f.Area = l * w + s * w + (l - s) * w + h * w + t * w + (t + h) * w + 2 * (l * t + (l - s) * h);
+    f.TopFaceArea = (l - s) * w;  // the higher top
+    f.UpperSideArea = f.TopFaceArea;
+    f.BlankArea = NaN;
+    f.Faces = {8, 8, 0, 0};
+    f.Box.ZMax = t + h;
+    return f;
+  }
+  // Section: the trapezoid of bottom l and top l - b (b = 0: the rectangle).
+  f.Volume = (2 * l - b) / 2 * t * w;
+  f.Area = (l - b) * w + l * w + t * w + std::hypot(b, t) * w + (2 * l - b) * t;
+  f.TopFaceArea = (l - b) * w;
+  f.UpperSideArea = f.TopFaceArea;  // the side faces meet it at sharp edges
+  f.BlankArea = f.TopFaceArea;
+  return f;
+}
+
+TPartFigures TorusFigures(const TTorus& p) {
+  // Pappus: the disc of radius r (area pi r², perimeter 2 pi r) swept about
+  // a circle of radius R.
+  const double R = p.MajorRadius, r = p.MinorRadius;
+  TPartFigures f;
+  f.Thickness = NaN;
+  f.Volume = 2 * Pi * R * Pi * r * r;
+  f.Area = 2 * Pi * R * 2 * Pi * r;
+  f.TopFaceArea = f.UpperSideArea = NaN;  // no planar face to start from
+  f.Radii = {r};
+  f.OutlinePerimeter = 2 * Pi * (R + r) + 2 * Pi * (R - r);
+  f.CutLength = f.BlankArea = f.BlankSize = NaN;
+  f.Faces = {1, 0, 0, 1};
+  f.Box = {-R - r, -R - r, -r, R + r, R + r, r};
   return f;
 }
 
@@ -431,7 +462,8 @@ const std::vector<TSheetPart>& SampleParts() {
             if constexpr (std::is_same_v<T, TPlate>) return PlateFigures(s);
             else if constexpr (std::is_same_v<T, TBlank>) return BlankFigures(s);
             else if constexpr (std::is_same_v<T, TBentStrip>) return BentStripFigures(s);
-            else return DrawnPartFigures(s);
+            else if constexpr (std::is_same_v<T, TDrawnPart>) return DrawnPartFigures(s);
+            else return TorusFigures(s);
           },
           shape);
       list.push_back({std::move(name), std::move(description), std::move(shape), std::move(figures)});
@@ -492,6 +524,14 @@ const std::vector<TSheetPart>& SampleParts() {
     shell.Thickness = 1, shell.InnerLength = 40, shell.InnerWidth = 40, shell.CornerRadius = 20;
     shell.Depth = 20, shell.BottomRadius = 3, shell.ShellOnly = true;
     add("M10b", "cup without flange as its inner surface alone: bottom d34 on z = 0, fillet R3, wall d40 to z = 20", shell);
+
+    TPlate bevelled{80, 60, 2};
+    bevelled.Bevel = 2;
+    add("M1b", "the plate M1 with its side face at x = 80 bevelled at 45 degrees: top face 78 long, bottom 80", bevelled);
+    add("M14", "solid torus R20, r5 about the Z axis: no planar face", TTorus{20, 5});
+    TPlate stepped{80, 60, 2};
+    stepped.StepAt = 40, stepped.StepHeight = 2;
+    add("M15", "stepped plate 80 x 60: top faces on z = 2 (x < 40) and z = 4 (x > 40), bottom on z = 0", stepped);
     return list;
   }();
   return parts;

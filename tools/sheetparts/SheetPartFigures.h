@@ -29,10 +29,22 @@ struct TFaceCounts {
 };
 
 /// Flat rectangular plate: Length along X, Width along Y, bottom face on z = 0.
+/// Optionally the side face at x = Length is bevelled so that the top face
+/// ends Bevel short of it, or the part x >= StepAt is raised by StepHeight
+/// (a second top face, higher, beside the first).
 struct TPlate {
   double Length = 0;
   double Width = 0;
   double Thickness = 0;
+  double Bevel = 0;
+  double StepAt = 0;
+  double StepHeight = 0;
+};
+
+/// Solid torus about the Z axis through the origin: no planar face at all.
+struct TTorus {
+  double MajorRadius = 0;
+  double MinorRadius = 0;
 };
 
 /// Flat blank, bottom face on z = 0: a Length x Width rectangle with rounded
@@ -97,7 +109,7 @@ struct TDrawnPart {
   bool ShellOnly = false;
 };
 
-using TPartShape = std::variant<TPlate, TBlank, TBentStrip, TDrawnPart>;
+using TPartShape = std::variant<TPlate, TBlank, TBentStrip, TDrawnPart, TTorus>;
 
 /// Expected figures of one part (mm, mm², mm³). A figure that is not worked
 /// out for a part is NaN (written as null).
@@ -142,7 +154,8 @@ struct TSheetPart {
   TPartFigures Figures;
 };
 
-/// The sample parts M1, M2, M3, M4, M5, M7, M10, M12 and M10b, in that order.
+/// The sample parts M1, M2, M3, M4, M5, M7, M10, M12, M10b, M1b, M14 and M15,
+/// in that order.
 const std::vector<TSheetPart>& SampleParts();
 
 /// The sample part of that name, or null.
@@ -153,5 +166,6 @@ TPartFigures PlateFigures(const TPlate& p);
 TPartFigures BlankFigures(const TBlank& p);
 TPartFigures BentStripFigures(const TBentStrip& p);
 TPartFigures DrawnPartFigures(const TDrawnPart& p);
+TPartFigures TorusFigures(const TTorus& p);
 
 }  // namespace SheetParts

@@ -12,6 +12,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
@@ -122,6 +123,19 @@ TopoDS_Shape OneSolid(const TopoDS_Shape& shape, const char* what) {
 }
 
 TopoDS_Shape BuildPlate(const TPlate& p) {
+  if (p.Bevel > 0 || p.StepHeight > 0) {
+    // The section in the XZ plane, extruded along +Y.
+    const double l = p.Length, t = p.Thickness, h = p.StepHeight, s = p.StepAt;
+    std::vector<TPiece> section;
+    if (p.StepHeight > 0)
+      section = {Line({0, 0}, {l, 0}), Line({l, 0}, {l, t + h}), Line({l, t + h}, {s, t + h}), Line({s, t + h}, {s, t}),
+                 Line({s, t}, {0, t}), Line({0, t}, {0, 0})};
+    else
+      section = {Line({0, 0}, {l, 0}), Line({l, 0}, {l - p.Bevel, t}), Line({l - p.Bevel, t}, {0, t}),
+                 Line({0, t}, {0, 0})};
+    const TopoDS_Face face = MakePlanarFace(MakeWire(section, [](const gp_XY& q) { return gp_Pnt(q.X(), 0, q.Y()); }));
+    return BRepPrimAPI_MakePrism(face, gp_Vec(0, p.Width, 0)).Shape();
+  }
   const std::vector<TPiece> outline = {Line({0, 0}, {p.Length, 0}), Line({p.Length, 0}, {p.Length, p.Width}),
                                        Line({p.Length, p.Width}, {0, p.Width}), Line({0, p.Width}, {0, 0})};
   const TopoDS_Face face = MakePlanarFace(MakeWire(outline, [](const gp_XY& q) { return gp_Pnt(q.X(), q.Y(), 0); }));
@@ -363,7 +377,7 @@ std::string Quoted(const std::string& s) {
 }
 
 const char* KindName(const TPartShape& shape) {
-  static const char* const names[] = {"plate", "blank", "bent", "drawn"};
+  static const char* const names[] = {"plate", "blank", "bent", "drawn", "torus"};
   return names[shape.index()];
 }
 
@@ -377,7 +391,8 @@ TopoDS_Shape BuildSheetPart(const TSheetPart& part) {
           if constexpr (std::is_same_v<T, TPlate>) return BuildPlate(s);
           else if constexpr (std::is_same_v<T, TBlank>) return BuildBlank(s);
           else if constexpr (std::is_same_v<T, TBentStrip>) return BuildBentStrip(s);
-          else return BuildDrawnPart(s);
+          else if constexpr (std::is_same_v<T, TDrawnPart>) return BuildDrawnPart(s);
+          else return BRepPrimAPI_MakeTorus(s.MajorRadius, s.MinorRadius).Shape();
         },
         part.Shape);
     if (!BRepCheck_Analyzer(shape).IsValid()) throw std::runtime_error("the model is not valid");

@@ -3,6 +3,8 @@
 // registry, with the one reset of the whole die model.
 #pragma once
 
+#include "BaseDet/StdParts1/Pin.h"
+#include "BaseDet/StdParts1/Screw.h"
 #include "Service/Core/TRegistrator.h"
 #include "VizIdav/DieSource/DieModel/DieCfg.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"

@@ -1,8 +1,9 @@
-// The standard parts the die model instantiates (screws, pins, springs,
-// distance screws, guide pillar and bush, clamps, stop pins): their
-// constructors, fields and records in the die document. The standard-parts
-// library grows these classes with their catalogue choice, profiles and
-// bodies; until it carries them, the die model declares them here.
+// The standard parts the die model instantiates beyond the pins and cap
+// screws of the standard-parts library (springs, distance screws, guide
+// pillar and bush, clamps, stop pins): their constructors, fields and
+// records in the die document. The standard-parts library grows these
+// classes with their catalogue choice, profiles and bodies; until it
+// carries them, the die model declares them here.
 #pragma once
 
 #include "Service/Core/TAdapter.h"
@@ -37,24 +38,6 @@ public:
   TWiredSpring(TDcDetail iId, TModeler3D* iM) : TDetail(iId, iM, nullptr, 0, nullptr) {}
 
   Real Radius = 0, WireRadius = 0, Height = 0;
-};
-
-/// Cylindrical pin; the outline holds its positions.
-class TPin : public TDetail, public TRect2D
-{
-public:
-  TPin(TDcDetail iId, TModeler3D* iM, TConstruktor* iCon) : TDetail(iId, iM, nullptr, 0, iCon) {}
-
-  Real Radius = 0, Len = 0;
-};
-
-/// Socket-head cap screw; the outline holds its positions.
-class TScrew : public TDetail, public TRect2D
-{
-public:
-  TScrew(TDcDetail iId, TModeler3D* iM, TConstruktor* iCon) : TDetail(iId, iM, nullptr, 0, iCon) {}
-
-  Real Radius = 0, HeadRadius = 0, HeadLen = 0, Len = 0;
 };
 
 /// Guide pillar of the die set; the outline holds its positions.

@@ -307,7 +307,7 @@ TEST_P(SamplePart, MatchesItsFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, SamplePart,
-                         testing::Values("M1", "M2", "M3", "M4", "M5", "M7", "M10", "M12", "M10b"),
+                         testing::Values("M1", "M2", "M3", "M4", "M5", "M7", "M10", "M12", "M10b", "M1b", "M15"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(SheetParts, FiguresBesideThePartsAreTheCurrentOnes) {

@@ -273,23 +273,27 @@ void Build(TModeler3D& M, Integer MakeId, const TArrayOf<Real>& Sizes, Boolean I
       revolve();
       break;
     case 25:
+      // The profile runs from its socket end at the origin along -z: the
+      // socket is cut from the plane z = 0 downwards.
       Pr.Call(R::HexagonSocketSetScrew_V1, {P(1) / 2, P(2), P(3), P(4)});
       revolve();
       M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, Str());
       Pr.Call(R::HexAngle, {P(2)}, 1);
-      M.drCutExtrusion(dtNormal, etBlind, P(2), 0);
+      M.drCutExtrusion(dtReverse, etBlind, P(2), 0);
       break;
     case 26:
+      // The head's top face lies on the plane z = 0, the screw below it: the
+      // socket is cut from there downwards.
       Pr.Call(R::SocketHeadCapScrew_V1, {P(1) / 2, P(2) / 2, P(3), P(4), P(5), P(4) + P(8), P(6), P(7)});
       revolve();
-      M.drPlaneEskis(zrapi::o3d_planeXOY, -P(4), 0, Str());
+      M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, Str());
       Pr.Call(R::HexAngle, {P(3)}, 1);
       M.drCutExtrusion(dtReverse, etBlind, P(5), 0);
       break;
     case 33:
       Pr.Call(R::SocketHeadCapScrew_V1, {P(1) / 2, P(5) / 2, P(7), P(6), P(10), P(2), P(3), P(12)});
       revolve();
-      M.drPlaneEskis(zrapi::o3d_planeXOY, P(6), 0, Str());
+      M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, Str());  // the head's top face, as for id 26
       Pr.Call(R::HexAngle, {P(7)}, 1);
       M.drCutExtrusion(dtReverse, etBlind, P(10), 0);
       break;
@@ -320,7 +324,8 @@ void Build(TModeler3D& M, Integer MakeId, const TArrayOf<Real>& Sizes, Boolean I
       M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, Str());
       Pr.Call(R::Nut_V3, {P(2), P(8), P(5)}, 0, 0, false);
       M.drRectAngle(-2 * P(8), -2 * P(8), 2 * P(8), 2 * P(8), 1);
-      M.drCutExtrusion(dtReverse, etBlind, P(5), 0);
+      // the head stands above the plane z = 0, its underside
+      M.drCutExtrusion(dtNormal, etBlind, P(5), 0);
       break;
     case 36:
       Pr.Call(R::Shtucer_V1, {7, 6, 4.4, 3, 45}, 0, -90, false);

@@ -33,7 +33,7 @@ public:
 
   /// The held modeler.
   TModeler3D& Modeler() const { return M2(); }
-  /// Whether a modeler is held (none until a build hands one over).
+  /// Whether a modeler is held.
   Boolean HasModeler() const { return M2.Exist(); }
 
   // 2D primitives and composite drawings.

@@ -1,0 +1,621 @@
+// The analyser's face table: loading, classification of the faces, the sheet
+// thickness, the turn of the part upright, the neighbour queries and the
+// selection flags.
+#include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
+
+#include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7K.h"
+#include "Service/P7K/drP7Kmath.h"
+
+#include "platform/p7k/PkGeometry.h"
+#include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+TPkSheetDetailAnalyzer SheetDetailAnalyzer;
+
+namespace {
+
+/// Dead band of equal scores and of the scalar factors of a thickness pair.
+constexpr Real ScoreBand = 2e-6;
+/// Overlap of the face boxes before the kernel is asked for a shared edge, mm.
+constexpr Real LinkBoxGap = 0.1;
+/// Flatness accuracy of the planarity tests.
+constexpr Real PlanarAccuracy = 1e-8;
+/// Height band of IndexZSurface, mm.
+constexpr Real HeightBand = 0.01;
+/// Gap between the boxes of two edges beyond which the kernel cannot find
+/// them equal or overlapping (it compares within 2e-4), mm.
+constexpr Real EdgeBoxGap = 0.01;
+
+TCube3D ToCube(const PkCube& C)
+{
+  return TCube3D(TPoint3D(C.pmin.x, C.pmin.y, C.pmin.z), TPoint3D(C.pmax.x, C.pmax.y, C.pmax.z));
+}
+
+/// The surface point, the normal turned to the face's outside (or against
+/// it with Inward) and the parameters at the middle of the face's range.
+void MiddleOf(const PkFace& F, Boolean Inward, PkCartPoint3D& P, PkVector3D& N)
+{
+  const PkSurface& S = F.GetSurface();
+  const Real u = (S.GetUMin() + S.GetUMax()) / 2, v = (S.GetVMin() + S.GetVMax()) / 2;
+  S.PointOn(u, v, P);
+  S.Normal(u, v, N);
+  if (F.IsSameSense() == Inward)
+    N.Invert();
+}
+
+/// Runs a depth-first fill without recursion: Visit(S, J) is asked for each
+/// J from 0 on for the face S on top of the stack and answers whether to
+/// descend into J, exactly as a recursive fill that loops over J would.
+template <typename FVisit>
+void DepthFirst(Integer Start, const TArrayOf<DataSurface>& Table, TSheetAnalyzerCounters& Counters, FVisit Visit)
+{
+  std::vector<std::pair<Integer, Integer>> stack{{Start, 0}};
+  while (!stack.empty()) {
+    Counters.DeepestFill = std::max<std::uint64_t>(Counters.DeepestFill, stack.size());
+    auto& [s, next] = stack.back();
+    Integer descend = -1;
+    for (Integer j = next; j < Table.Count; ++j)
+      if (Visit(s, j)) {
+        descend = j;
+        break;
+      }
+    if (descend < 0) {
+      stack.pop_back();
+      continue;
+    }
+    next = descend + 1;
+    stack.emplace_back(descend, 0);
+  }
+}
+
+/// The first entry no later entry is Better than; 0 below two entries.
+template <typename FBetter>
+Integer FirstBest(const TArrayOf<DataSurface>& Table, FBetter Better)
+{
+  Integer result = 0;
+  for (Integer i = 1; i < Table.Count; ++i)
+    if (Better(Table[i], Table[result]))
+      result = i;
+  return result;
+}
+
+}  // namespace
+
+TPkSheetDetailAnalyzer::TPkSheetDetailAnalyzer()
+  : M(nullptr, true),
+    NameAttr_Step("SheetDetailAnalyzer_Step"),
+    NameAttr_TSColor("SheetDetailAnalyzer_TSColor"),
+    aDSurface(512, 512),
+    AEdgeSplit(32, 32),
+    AExludedCurve3D(128, 128)
+{
+}
+
+TPkSheetDetailAnalyzer::~TPkSheetDetailAnalyzer() = default;
+
+void TPkSheetDetailAnalyzer::Reset()
+{
+  M.Assign(nullptr, true);
+  NameAttr_Step = Str("SheetDetailAnalyzer_Step");
+  NameAttr_TSColor = Str("SheetDetailAnalyzer_TSColor");
+  Version = 0;
+  aDSurface.Clear();
+  StepTransformation = 100.0;
+  DetailThickness = 0;
+  IMaterial = 0;
+  PlaceDetails = TPlaceDetails();
+  AEdgeSplit.Clear();
+  AExludedCurve3D.Clear();
+  IsUnknownSurface = false;
+  AC = TAdvColor();
+  LoadSolid = nullptr;
+  ThicknessFound = false;
+  Counters = TSheetAnalyzerCounters();
+  FaceEdges.clear();
+}
+
+Boolean TPkSheetDetailAnalyzer::LoadGeometry(const PkSolid* Solid, Boolean LoadColor)
+{
+  LoadSolid = Solid;
+  const PkFaceShell* shell = Solid ? Solid->GetShell() : nullptr;
+  if (!shell) {
+    // The old table must not stand for the new solid.
+    aDSurface.Clear();
+    FaceEdges.clear();
+    LoadSolid = nullptr;
+    return false;
+  }
+  IsUnknownSurface = false;
+  const Integer n = static_cast<Integer>(shell->GetFacesCount());
+  aDSurface.SetSize(n, true);
+  aDSurface.Count = n;
+  FaceEdges.assign(static_cast<std::size_t>(n), TFaceEdges());
+  for (Integer i = 0; i < n; ++i) {
+    DataSurface& d = aDSurface[i];
+    PkFace* face = shell->GetFace(static_cast<std::size_t>(i));
+    d.Selected = false;
+    d.Exluded = false;
+    d.Face = face;
+    d.Surface = &face->GetSurface();
+    d.MainName = face->GetMainName();
+    d.Hash = face->GetNameHash();
+    d.Step = -1;
+    P7K::GetAttrInteger(face, NameAttr_Step, d.Step);
+    d.UTyp = Unknown;
+    d.vUp = d.vDn = false;
+    Integer colour = Unknown;
+    if (LoadColor && P7K::GetAttrInteger(face, NameAttr_TSColor, colour))
+      d.UTyp = static_cast<TSColor>(static_cast<UInteger>(colour));
+    switch (d.UTyp) {
+      case ZIColor:
+        d.vUp = d.vDn = true;
+        break;
+      case UpColor:
+        d.vUp = true;
+        break;
+      case DnColor:
+        d.vDn = true;
+        break;
+      case UVColor:
+      case PtColor:
+        break;
+      default:
+        d.UTyp = Unknown;
+        IsUnknownSurface = true;
+        break;
+    }
+    // The kernel works the box out on first use.
+    d.Gabaryt = ToCube(d.Surface->GetGabarit());
+  }
+  return n > 0;
+}
+
+Boolean TPkSheetDetailAnalyzer::Analysis(PkSolid* Solid)
+{
+  IsUnknownSurface = false;
+  ThicknessFound = false;
+  if (!LoadGeometry(Solid, false))
+    return false;
+  MakeSeparate();
+  ThicknessFound = GetThickness(DetailThickness);
+  return true;
+}
+
+Boolean TPkSheetDetailAnalyzer::MakeSeparate()
+{
+  const UInteger start = SurfaceFromNormalNearAxleZ();
+  for (Integer i = 0; i < aDSurface.Count; ++i)
+    aDSurface[i].UTyp = Unknown;
+  SeparateSurface(static_cast<Integer>(start));
+  for (Integer i = 0; i < aDSurface.Count; ++i)
+    if (aDSurface[i].UTyp == Unknown)
+      aDSurface[i].UTyp = DnColor;
+  return ValidSurface(static_cast<Integer>(start));
+}
+
+UInteger TPkSheetDetailAnalyzer::SurfaceFromNormalNearAxleZ() const
+{
+  UInteger result = static_cast<UInteger>(aDSurface.Count);
+  Real best = -1.0;
+  for (Integer i = 0; i < aDSurface.Count; ++i) {
+    const DataSurface& d = aDSurface[i];
+    if (!d.Face->IsPlanar(PlanarAccuracy))
+      continue;
+    PkVector3D n;
+    d.Surface->Normal(0.5, 0.5, n);
+    if (!d.Face->IsSameSense())
+      n.Invert();
+    const Real score = d.Surface->GetScalarFactor() * n.z;
+    if (score > best || std::fabs(score - best) <= ScoreBand) {
+      best = score;
+      result = static_cast<UInteger>(i);
+    }
+  }
+  return result;
+}
+
+void TPkSheetDetailAnalyzer::SeparateSurface(Integer IndexSurface)
+{
+  if (!ValidSurface(IndexSurface))
+    return;
+  aDSurface[IndexSurface].UTyp = UpColor;
+  DepthFirst(IndexSurface, aDSurface, Counters, [this](Integer s, Integer j) {
+    if (j == s || !isLinked(s, j) || aDSurface[j].UTyp == aDSurface[s].UTyp)
+      return false;
+    if (SmoothAlongFirstEqualEdge(s, j)) {
+      aDSurface[j].UTyp = UpColor;
+      return true;
+    }
+    aDSurface[j].UTyp = ZIColor;
+    return false;
+  });
+}
+
+Boolean TPkSheetDetailAnalyzer::GetThickness(Real& T) const
+{
+  auto sideOf = [this](Integer i) {
+    const TSColor c = aDSurface[i].UTyp;
+    return (c == UpColor || c == DnColor) && aDSurface[i].Surface->IsPlanar(PlanarAccuracy);
+  };
+  Boolean found = false;
+  for (Integer i = 0; i < aDSurface.Count; ++i) {
+    if (!sideOf(i))
+      continue;
+    PkCartPoint3D pI;
+    PkVector3D nI;
+    MiddleOf(*aDSurface[i].Face, false, pI, nI);
+    const Real kI = aDSurface[i].Surface->GetScalarFactor();
+    for (Integer j = i + 1; j < aDSurface.Count; ++j) {
+      if (!sideOf(j) || aDSurface[j].UTyp == aDSurface[i].UTyp)
+        continue;
+      PkCartPoint3D pJ;
+      PkVector3D nJ;
+      MiddleOf(*aDSurface[j].Face, true, pJ, nJ);
+      if (!(nI == nJ) || std::fabs(kI - aDSurface[j].Surface->GetScalarFactor()) > ScoreBand)
+        continue;
+      // The distance of the two parallel planes, whatever their outlines.
+      const Real d = std::fabs(PkVector3D(pI, pJ) * nI);
+      T = found ? std::min(T, d) : d;
+      found = true;
+    }
+  }
+  return found;
+}
+
+void TPkSheetDetailAnalyzer::SetVectorBuild(const TVector3D& iAZ, const Real& ARZ, Boolean Direct,
+                                            PkMatrix3D& Result) const
+{
+  TVector3D AZ = iAZ;
+  if (!Direct)
+    AZ = TVector3D(-AZ.x, -AZ.y, -AZ.z);
+  TMtr3D T, R;
+  if (std::fabs(AZ.x) <= ScoreBand)
+    T.RotAxleX(AZ.z, AZ.y);
+  else if (std::fabs(AZ.y) <= ScoreBand)
+    T.RotAxleY(AZ.z, -AZ.x);
+  else {
+    const Real h = std::sqrt(AZ.x * AZ.x + AZ.y * AZ.y);
+    T.RotAxleZ(AZ.x, -AZ.y);
+    T.Multiply(R.RotAxleY(AZ.z, -h));
+    T.Multiply(R.RotAxleZ(h, 0));
+  }
+  const Real a = ARZ * std::numbers::pi / 180.0;
+  T.Multiply(R.RotAxleZ(std::cos(a), std::sin(a)));
+  T.toPkMatrix3D(Result);
+}
+
+void TPkSheetDetailAnalyzer::Transform(PkSolid* Solid, const TVector3D& AZ, const Real& ARZ, Boolean Direct)
+{
+  if (!Solid)
+    return;
+  PkMatrix3D m;
+  SetVectorBuild(AZ, ARZ, Direct, m);
+  Solid->Transform(m);
+}
+
+Boolean TPkSheetDetailAnalyzer::IndexSurface(const PkFace* Face, Integer& Index) const
+{
+  if (!Face)
+    return false;
+  for (Integer i = 0; i < aDSurface.Count; ++i)
+    if (aDSurface[i].Face == Face) {
+      Index = i;
+      return true;
+    }
+  // A face without a name has no name to be found by.
+  const SimpleName name = Face->GetMainName();
+  if (name == 0)
+    return false;
+  for (Integer i = 0; i < aDSurface.Count; ++i)
+    if (aDSurface[i].Face && aDSurface[i].Face->GetMainName() == name) {
+      Index = i;
+      return true;
+    }
+  return false;
+}
+
+Boolean TPkSheetDetailAnalyzer::BoxesMeet(Integer S1, Integer S2) const
+{
+  if (!ValidSurface(S1) || !ValidSurface(S2) || S1 == S2)
+    return false;
+  ++Counters.BoxTests;
+  return aDSurface[S1].Gabaryt.IsCommon(aDSurface[S2].Gabaryt, LinkBoxGap);
+}
+
+Boolean TPkSheetDetailAnalyzer::isLinked(Integer S1, Integer S2) const
+{
+  if (!BoxesMeet(S1, S2))
+    return false;
+  const PkCurveEdge* e = EdgeIsLinked2(S1, S2);
+  if (!e)
+    return false;
+  return AExludedCurve3D.Count == 0 || !AExludedCurve3D.Exist(e->GetSpaceCurve());
+}
+
+PkCurveEdge* TPkSheetDetailAnalyzer::EdgeIsLinked2(Integer S1, Integer S2) const
+{
+  if (!ValidSurface(S1) || !ValidSurface(S2) || S1 == S2)
+    return nullptr;
+  const Integer start = FirstEdgeNear(S1, S2);
+  if (start < 0)
+    return nullptr;
+  ++Counters.EdgeQueries;
+  return P7K::GetLinkEdge(aDSurface[S1].Face, aDSurface[S2].Face, start);
+}
+
+Boolean TPkSheetDetailAnalyzer::isSmoothedLinked(Integer S1, Integer S2) const
+{
+  return BoxesMeet(S1, S2) && SmoothAlongFirstEqualEdge(S1, S2);
+}
+
+const TPkSheetDetailAnalyzer::TFaceEdges& TPkSheetDetailAnalyzer::EdgesOf(Integer I) const
+{
+  if (FaceEdges.size() != static_cast<std::size_t>(aDSurface.Count))
+    FaceEdges.assign(static_cast<std::size_t>(aDSurface.Count), TFaceEdges());
+  TFaceEdges& f = FaceEdges[static_cast<std::size_t>(I)];
+  if (f.Face == aDSurface[I].Face)
+    return f;
+  f = TFaceEdges();
+  f.Face = aDSurface[I].Face;
+  RPArray<PkCurveEdge> edges;
+  aDSurface[I].Face->GetEdges(edges);
+  f.Edges.assign(edges.begin(), edges.end());
+  f.All.SetEmpty();
+  for (const PkCurveEdge* e : f.Edges) {
+    const PkCurve3D* c = e ? e->GetSpaceCurve() : nullptr;
+    // An edge without a curve (a pole) is never ruled out.
+    const TCube3D box = c ? ToCube(c->GetGabarit()) : TCube3D(TPoint3D(-1e300, -1e300, -1e300),
+                                                               TPoint3D(1e300, 1e300, 1e300));
+    f.Boxes.push_back(box);
+    f.All.Add(box);
+  }
+  return f;
+}
+
+Integer TPkSheetDetailAnalyzer::FirstEdgeNear(Integer S1, Integer S2) const
+{
+  const TFaceEdges& a = EdgesOf(S1);
+  const TFaceEdges& b = EdgesOf(S2);
+  for (std::size_t i = 0; i < a.Edges.size(); ++i)
+    if (a.Boxes[i].IsCommon(b.All, EdgeBoxGap))
+      return static_cast<Integer>(i);
+  return -1;
+}
+
+Boolean TPkSheetDetailAnalyzer::SmoothAlongFirstEqualEdge(Integer S1, Integer S2) const
+{
+  const TFaceEdges& a = EdgesOf(S1);
+  const TFaceEdges& b = EdgesOf(S2);
+  for (std::size_t i = 0; i < a.Edges.size(); ++i) {
+    if (!a.Boxes[i].IsCommon(b.All, EdgeBoxGap))
+      continue;
+    for (std::size_t j = 0; j < b.Edges.size(); ++j) {
+      if (!a.Boxes[i].IsCommon(b.Boxes[j], EdgeBoxGap))
+        continue;
+      ++Counters.EdgeQueries;
+      if (P7K::EquEdge(a.Edges[i], b.Edges[j]))
+        return P7K::isSmoothedLinked(aDSurface[S1].Face, aDSurface[S2].Face, a.Edges[i], nullptr);
+    }
+  }
+  return false;
+}
+
+Boolean TPkSheetDetailAnalyzer::GetLinkedSurface(Integer IndexSurface, Integer& Index) const
+{
+  for (Integer i = 0; i < aDSurface.Count; ++i)
+    if (!aDSurface[i].Exluded && i != IndexSurface && isLinked(IndexSurface, i)) {
+      Index = i;
+      return true;
+    }
+  return false;
+}
+
+Boolean TPkSheetDetailAnalyzer::GetLinkedSurface(Integer IndexSurface, const TArrayOf<bool>& A, Integer& Index) const
+{
+  for (Integer i = 0; i < aDSurface.Count && i < A.Count; ++i)
+    if (A[i] && i != IndexSurface && isLinked(IndexSurface, i)) {
+      Index = i;
+      return true;
+    }
+  return false;
+}
+
+Boolean TPkSheetDetailAnalyzer::GetLinkedEdge(Integer ISurface1, Integer ISurface2, PkCurveEdge*& RE) const
+{
+  if (!ValidSurface(ISurface1) || !ValidSurface(ISurface2) || ISurface1 == ISurface2)
+    return false;
+  RPArray<PkCurveEdge> e1, e2;
+  aDSurface[ISurface1].Face->GetEdges(e1);
+  aDSurface[ISurface2].Face->GetEdges(e2);
+  Boolean found = false;
+  Counters.EdgeQueries += e1.Count() * e2.Count();
+  for (PkCurveEdge* a : e1)
+    for (PkCurveEdge* b : e2)
+      if (P7K::EquEdge(a, b)) {
+        RE = a;
+        found = true;
+        break;
+      }
+  return found;
+}
+
+Integer TPkSheetDetailAnalyzer::IndexLeftSurface() const
+{
+  return FirstBest(aDSurface,
+                   [](const DataSurface& a, const DataSurface& b) { return a.Gabaryt.Min.x < b.Gabaryt.Min.x; });
+}
+
+Integer TPkSheetDetailAnalyzer::IndexRightSurface() const
+{
+  return FirstBest(aDSurface,
+                   [](const DataSurface& a, const DataSurface& b) { return a.Gabaryt.Max.x > b.Gabaryt.Max.x; });
+}
+
+Integer TPkSheetDetailAnalyzer::IndexZSurface(const Real& Z) const
+{
+  for (Integer i = 1; i < aDSurface.Count; ++i) {
+    const TCube3D& b = aDSurface[i].Gabaryt;
+    if (std::fabs(b.Min.z - Z) <= HeightBand && std::fabs(b.Max.z - Z) <= HeightBand)
+      return i;
+  }
+  return 0;
+}
+
+Boolean TPkSheetDetailAnalyzer::isBoudaryEdge2(PkCurveEdge* Edge) const
+{
+  RPArray<PkCurveEdge> edges;
+  for (Integer i = 0; i < aDSurface.Count; ++i) {
+    if (aDSurface[i].Exluded)
+      continue;
+    edges.clear();
+    aDSurface[i].Face->GetEdges(edges);
+    for (const PkCurveEdge* e : edges)
+      if (P7K::EquEdge(Edge, e))
+        return false;
+  }
+  return true;
+}
+
+Boolean TPkSheetDetailAnalyzer::SelectExists(PkVertex* V) const
+{
+  RPArray<PkCurveEdge> edges;
+  for (Integer i = 0; i < aDSurface.Count; ++i) {
+    if (!aDSurface[i].Selected)
+      continue;
+    edges.clear();
+    aDSurface[i].Face->GetEdges(edges);
+    for (const PkCurveEdge* e : edges)
+      if (P7K::EquVertex(V, e->GetBegVertex()) || P7K::EquVertex(V, e->GetEndVertex()))
+        return true;
+  }
+  return false;
+}
+
+Real TPkSheetDetailAnalyzer::GetArea(const TArrayOf<bool>& A) const
+{
+  const PkFaceShell* shell = LoadSolid ? LoadSolid->GetShell() : nullptr;
+  if (!shell)
+    return 0;
+  Real area = 0;
+  const Integer n = static_cast<Integer>(shell->GetFacesCount());
+  for (Integer i = 0; i < n && i < A.Count; ++i)
+    if (A[i])
+      area += CalculateArea(*shell->GetFace(static_cast<std::size_t>(i)), Math::deviateSag);
+  return area;
+}
+
+Boolean TPkSheetDetailAnalyzer::isPlanarDetail(const TArrayOf<bool>& A) const
+{
+  Boolean any = false;
+  for (Integer i = 0; i < aDSurface.Count && i < A.Count; ++i) {
+    if (!A[i])
+      continue;
+    if (!aDSurface[i].Face->IsPlanar(PlanarAccuracy))
+      return false;
+    any = true;
+  }
+  return any;
+}
+
+Boolean TPkSheetDetailAnalyzer::SurfaceIsUTyp(Integer S1, Integer S2, UInteger C1, UInteger C2) const
+{
+  if (!ValidSurface(S1) || !ValidSurface(S2))
+    return false;
+  const UInteger u1 = aDSurface[S1].UTyp, u2 = aDSurface[S2].UTyp;
+  return (u1 == C1 && u2 == C2) || (u1 == C2 && u2 == C1);
+}
+
+void TPkSheetDetailAnalyzer::SelectLinkedSurface(Integer IndexSurface)
+{
+  if (!ValidSurface(IndexSurface))
+    return;
+  aDSurface[IndexSurface].Selected = true;
+  DepthFirst(IndexSurface, aDSurface, Counters, [this](Integer s, Integer i) {
+    const DataSurface& d = aDSurface[i];
+    if (d.Exluded || d.Selected || i == s || !isLinked(s, i))
+      return false;
+    aDSurface[i].Selected = true;
+    return true;
+  });
+}
+
+void TPkSheetDetailAnalyzer::SelectLinkedSurface(PkFace* Face)
+{
+  UnSelectAll();
+  Integer index = 0;
+  if (Face && IndexSurface(Face, index))
+    SelectLinkedSurface(index);
+}
+
+void TPkSheetDetailAnalyzer::UnSelectAll()
+{
+  for (Integer i = 0; i < aDSurface.Count; ++i)
+    aDSurface[i].Selected = false;
+}
+
+void TPkSheetDetailAnalyzer::UnExcludedAll()
+{
+  for (Integer i = 0; i < aDSurface.Count; ++i)
+    aDSurface[i].Exluded = false;
+}
+
+void TPkSheetDetailAnalyzer::ReverseExcluded()
+{
+  for (Integer i = 0; i < aDSurface.Count; ++i)
+    aDSurface[i].Exluded = !aDSurface[i].Exluded;
+}
+
+void TPkSheetDetailAnalyzer::ExcludedSelected()
+{
+  for (Integer i = 0; i < aDSurface.Count; ++i)
+    if (aDSurface[i].Selected)
+      aDSurface[i].Exluded = true;
+}
+
+UInteger TPkSheetDetailAnalyzer::CountSelect() const
+{
+  UInteger n = 0;
+  for (Integer i = 0; i < aDSurface.Count; ++i)
+    n += aDSurface[i].Selected ? 1 : 0;
+  return n;
+}
+
+void TPkSheetDetailAnalyzer::GetSelect(TArrayOf<bool>& V) const
+{
+  V.SetSize(aDSurface.Count, false);
+  V.Count = aDSurface.Count;
+  for (Integer i = 0; i < aDSurface.Count; ++i)
+    V[i] = aDSurface[i].Selected;
+}
+
+void TPkSheetDetailAnalyzer::SetSelect(const TArrayOf<bool>& V)
+{
+  for (Integer i = 0; i < aDSurface.Count && i < V.Count; ++i)
+    aDSurface[i].Selected = V[i];
+}
+
+void TPkSheetDetailAnalyzer::SetExcluded(const TArrayOf<bool>& V)
+{
+  for (Integer i = 0; i < aDSurface.Count && i < V.Count; ++i)
+    aDSurface[i].Exluded = V[i];
+}
+
+void TPkSheetDetailAnalyzer::SetValue(TArrayOf<bool>& V, Boolean B) const
+{
+  for (Integer i = 0; i < V.Count; ++i)
+    V[i] = B;
+}
+
+void TPkSheetDetailAnalyzer::Reverse(TArrayOf<bool>& V) const
+{
+  for (Integer i = 0; i < V.Count; ++i)
+    V[i] = !V[i];
+}

@@ -1,0 +1,241 @@
+// The sheet-part analyser: the face table of a formed sheet part, the upper,
+// lower and side faces of the sheet, the sheet thickness, the forming steps
+// and the copy of chosen faces into a new body.
+#pragma once
+
+#include "Service/Core/DString.h"
+#include "Service/Core/TArray.h"
+#include "Service/Core/TPointer.h"
+#include "Service/Core/Types.h"
+#include "Service/Mathemat3d/Mathemat3d.h"
+#include "Service/MeshData/MeshID.h"
+#include "Service/P7K/drP7Kmath.h"
+
+#include "VizIdav/Source/SheetPart/SheetPlaceDetails.h"
+
+#include "platform/p7k/PkDefs.h"
+
+#include <cstdint>
+#include <vector>
+
+class PkCurveEdge;
+class PkFace;
+class PkSolid;
+class PkSurface;
+class PkVertex;
+struct PkMatrix3D;
+
+namespace P7K {
+class TModelerP7K;
+}
+
+/// The class of a face as an RGB value.
+enum TSColor : UInteger {
+  Unknown = 0,            ///< no class determined
+  UpColor = 0x800081,     ///< upper side of the sheet
+  DnColor = 0xC07B7B,     ///< lower side of the sheet
+  ZIColor = 0xFFFF,       ///< side face (met across a sharp edge)
+  LIColor = 0xFF0000,     ///< declared, not used by the analyser
+  UVColor = 0x408080,     ///< accepted from the colour attribute, neither side
+  PtColor = 0xC8800F,     ///< accepted from the colour attribute, neither side
+  SOColor = 0xB17870,     ///< declared, not used
+  SOColor2 = 0x7078B1,    ///< declared, not used
+  LinkedColor = 0xFFFFFF, ///< declared, not used
+  FColor = 0x808081,      ///< declared, not used
+  CutColor = 0x408181,    ///< declared, not used
+  BendColor = 0x404141    ///< declared, not used
+};
+
+/// One face of the analyser's table. The kernel pointers belong to the
+/// loaded solid.
+struct DataSurface {
+  TSColor UTyp = Unknown;     ///< class of the face
+  Boolean Selected = false;   ///< selection flag of the selection operations
+  Boolean Exluded = false;    ///< left out of linking and selection
+  Boolean vUp = false;        ///< loaded with colours as UpColor or ZIColor
+  Boolean vDn = false;        ///< loaded with colours as DnColor or ZIColor
+  PkFace* Face = nullptr;
+  const PkSurface* Surface = nullptr;
+  Integer Step = -1;          ///< forming step from the step attribute; -1 without one
+  TCube3D Gabaryt;            ///< box of the face's surface, mm
+  SimpleName MainName = 0;    ///< first component of the face's name; 0 for an empty name
+  SimpleName Hash = 0;        ///< hash of the face's whole name
+};
+
+/// What the all-pairs scans of the analyser cost: box tests, kernel edge
+/// queries, and the deepest stack of a fill. Reset by the caller.
+struct TSheetAnalyzerCounters {
+  std::uint64_t BoxTests = 0;
+  std::uint64_t EdgeQueries = 0;
+  std::uint64_t DeepestFill = 0;
+};
+
+/// The analyser of the sheet part. One process-wide instance serves every
+/// die operation on the host's thread; it reads the solids it is given and
+/// never changes them, and makes new bodies through the kernel modeler M.
+class TPkSheetDetailAnalyzer
+{
+public:
+  TPkSheetDetailAnalyzer();
+  ~TPkSheetDetailAnalyzer();
+  TPkSheetDetailAnalyzer(const TPkSheetDetailAnalyzer&) = delete;
+  TPkSheetDetailAnalyzer& operator=(const TPkSheetDetailAnalyzer&) = delete;
+
+  /// The state of a new analyser again (for tests; the modeler reference is
+  /// dropped, an owned modeler deleted).
+  void Reset();
+
+  // Loading and classification.
+
+  /// Fills the face table from the solid's faces in the shell's order: class
+  /// from the colour attribute with LoadColor, else Unknown; step from the
+  /// step attribute, -1 without one. True when the table has a face. A null
+  /// solid or one without a face shell empties the table, clears LoadSolid
+  /// and answers false.
+  Boolean LoadGeometry(const PkSolid* Solid, Boolean LoadColor);
+  /// Loads without colours, classifies every face (upper side by a fill
+  /// across smooth edges from the start face, side faces across sharp
+  /// edges, the rest lower side) and measures the thickness into
+  /// DetailThickness (ThicknessFound tells whether it did). The load's result.
+  Boolean Analysis(PkSolid* Solid);
+  /// Classifies the table already loaded; true when a start face was found.
+  Boolean MakeSeparate();
+  /// The planar face (1e-8) whose oriented normal points most nearly along
+  /// +Z; among scores within 2e-6 the later face. The face count when none.
+  UInteger SurfaceFromNormalNearAxleZ() const;
+  /// The fill from one face: it becomes UpColor; faces linked to an upper
+  /// face become UpColor across a smooth edge and ZIColor across a sharp one.
+  void SeparateSurface(Integer IndexSurface);
+  /// The least distance between the planes of an upper and a lower planar
+  /// face facing opposite ways, mm. T is written only when a pair exists.
+  Boolean GetThickness(Real& T) const;
+  /// Turns the solid in place so that AZ (reversed unless Direct) becomes +Z,
+  /// then about Z by ARZ degrees. Nothing for a null solid.
+  void Transform(PkSolid* Solid, const TVector3D& AZ, const Real& ARZ, Boolean Direct);
+  /// The turn of Transform as a kernel matrix (row vectors).
+  void SetVectorBuild(const TVector3D& iAZ, const Real& ARZ, Boolean Direct, PkMatrix3D& Result) const;
+
+  // Queries on the table; an index outside the table answers false, 0 or nothing.
+
+  /// The entry of the face: the same face, else the first whose face's first
+  /// name component equals the face's (a component of 0 matches nothing).
+  Boolean IndexSurface(const PkFace* Face, Integer& Index) const;
+  /// Different faces whose boxes meet within 0.1 and share an edge whose
+  /// curve is not among AExludedCurve3D.
+  Boolean isLinked(Integer S1, Integer S2) const;
+  /// The shared edge of two different faces (no box test, no excluded curves).
+  PkCurveEdge* EdgeIsLinked2(Integer S1, Integer S2) const;
+  /// Different faces whose boxes meet within 0.1 and meet smoothly.
+  Boolean isSmoothedLinked(Integer S1, Integer S2) const;
+  /// The first face not excluded that is linked to the face.
+  Boolean GetLinkedSurface(Integer IndexSurface, Integer& Index) const;
+  /// The first face flagged in A that is linked to the face.
+  Boolean GetLinkedSurface(Integer IndexSurface, const TArrayOf<bool>& A, Integer& Index) const;
+  /// The last edge of face S1 equal to an edge of face S2.
+  Boolean GetLinkedEdge(Integer ISurface1, Integer ISurface2, PkCurveEdge*& RE) const;
+  /// The face with the least box minimum X (the first of equals); 0 below two faces.
+  Integer IndexLeftSurface() const;
+  /// The face with the greatest box maximum X (the first of equals); 0 below two faces.
+  Integer IndexRightSurface() const;
+  /// The first face from index 1 on whose box lies at height Z (within 0.01); 0 for none.
+  Integer IndexZSurface(const Real& Z) const;
+  /// No face that is not excluded has the edge.
+  Boolean isBoudaryEdge2(PkCurveEdge* Edge) const;
+  /// The vertex is an end of an edge of a selected face.
+  Boolean SelectExists(PkVertex* V) const;
+  /// Area of the faces flagged in A, mm²; 0 without a loaded solid.
+  Real GetArea(const TArrayOf<bool>& A) const;
+  /// At least one face flagged and every flagged face planar (1e-8).
+  Boolean isPlanarDetail(const TArrayOf<bool>& A) const;
+
+  const DataSurface& GetADSurface(Integer I) const { return aDSurface[I]; }
+  const PkSolid* GetLoadSolid() const { return LoadSolid; }
+  Boolean ValidSurface(Integer I) const { return I >= 0 && I < aDSurface.Count; }
+  /// Face S1 has class C1 and S2 class C2, or the other way round.
+  Boolean SurfaceIsUTyp(Integer S1, Integer S2, UInteger C1, UInteger C2) const;
+
+  // Selection and exclusion. A flag array passed in has an entry per face.
+
+  /// Selects the face and, depth first, every face linked to a selected one
+  /// that is neither excluded nor selected.
+  void SelectLinkedSurface(Integer IndexSurface);
+  /// Clears the selection, then selects from the face's entry (IndexSurface).
+  void SelectLinkedSurface(PkFace* Face);
+  void UnSelectAll();
+  void UnExcludedAll();
+  void ReverseExcluded();
+  void ExcludedSelected();
+  UInteger CountSelect() const;
+  void GetSelect(TArrayOf<bool>& V) const;
+  void SetSelect(const TArrayOf<bool>& V);
+  void SetExcluded(const TArrayOf<bool>& V);
+  void SetValue(TArrayOf<bool>& V, Boolean B) const;
+  void Reverse(TArrayOf<bool>& V) const;
+
+  // Forming steps and face copies.
+
+  /// The highest step of the table. Faces without a step take it; when no
+  /// face has one the upper faces take step 0. 0 for an empty table.
+  Integer LastStep();
+  /// A[i]: face i has the step.
+  void GetTStep(const Integer Step, TArrayOf<bool>& A) const;
+  /// Writes the step attribute on every face and on the solid.
+  void SetAttrStep(PkSolid* Solid, const Integer Step) const;
+  /// Some face of the solid carries the step.
+  Boolean GetAttrStep(PkSolid* Solid, const Integer Step) const;
+  /// A[i]: face i of the solid carries the step.
+  void GetFaceAttrStep(const PkSolid* Solid, const Integer Step, TArrayOf<bool>& A) const;
+  /// StepTransformation and PlaceDetails.DeltaY (multiples of 50 mm) from the
+  /// box of the step-0 faces.
+  void SetStepTransformation();
+  /// A new body of the faces of LoadSolid flagged in A (the caller owns it),
+  /// named through M with its current main name when SetMainName. Null when
+  /// nothing is loaded, nothing is flagged, no face can be copied, or, from
+  /// version 73 on, when A has not one entry per face.
+  PkSolid* drCopy(const TArrayOf<bool>& A, const Boolean SetMainName) const;
+
+  /// Kernel modeler through which new bodies are made (not owned when an
+  /// operation points it at its own).
+  TReferenceOf<P7K::TModelerP7K> M;
+  Str NameAttr_Step;     ///< integer attribute of the step on faces and solids
+  Str NameAttr_TSColor;  ///< integer attribute of a face's class
+  Integer Version = 0;   ///< stream version of the operation served; 0 not set
+  TArrayOf<DataSurface> aDSurface;  ///< one entry per face of LoadSolid, in its order
+  Real StepTransformation = 100.0;  ///< spacing of the forming steps along X, mm
+  Real DetailThickness = 0;         ///< sheet thickness of the last measurement, mm
+  Integer IMaterial = 0;            ///< sheet material index
+  TPlaceDetails PlaceDetails;       ///< strip layout of the part
+  P7K::TAOfEdge AEdgeSplit;         ///< edges between faces chosen for copying and the others
+  P7K::TAOfCurve3D AExludedCurve3D; ///< curves across which faces do not count as linked
+  Boolean IsUnknownSurface = false; ///< the last load left a face without a known class
+  TAdvColor AC;                     ///< display colour
+  const PkSolid* LoadSolid = nullptr;  ///< the solid the table describes (not owned)
+  Boolean ThicknessFound = false;   ///< the last Analysis measured a thickness
+  mutable TSheetAnalyzerCounters Counters;
+
+  /// Version from which drCopy duplicates the solid and deletes the faces not chosen.
+  static constexpr Integer VersionCopyByDuplicate = 73;
+
+private:
+  /// The edges of a face with the boxes of their curves, gathered on first
+  /// use after a load: two edges whose boxes lie apart cannot be equal, so
+  /// the kernel's edge comparisons run only where boxes meet.
+  struct TFaceEdges {
+    std::vector<PkCurveEdge*> Edges;
+    std::vector<TCube3D> Boxes;
+    TCube3D All;
+    const PkFace* Face = nullptr;  ///< the face they were gathered from
+  };
+  const TFaceEdges& EdgesOf(Integer I) const;
+  /// Two valid, different faces whose boxes meet within 0.1.
+  Boolean BoxesMeet(Integer S1, Integer S2) const;
+  /// The first edge of face S1 whose box meets the edges of face S2; -1 for none.
+  Integer FirstEdgeNear(Integer S1, Integer S2) const;
+  /// The kernel's smooth-link test of two faces along their first equal edge.
+  Boolean SmoothAlongFirstEqualEdge(Integer S1, Integer S2) const;
+
+  mutable std::vector<TFaceEdges> FaceEdges;
+};
+
+/// The process-wide analyser.
+extern TPkSheetDetailAnalyzer SheetDetailAnalyzer;

@@ -1,0 +1,472 @@
+// The analyser's face table: classes, thickness, the turn upright, lookups
+// and selections, on the sample parts and the shared real parts.
+#include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "tests/VizIdav/Source/SheetPart/SheetPartFixture.h"
+#include "tools/sheetparts/SheetPartFigures.h"
+
+#include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7K.h"
+
+#include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkSolid.h"
+
+using namespace SheetPartTest;
+
+namespace {
+
+using FacesAnalysis = AnalyzerTest;
+
+/// Sum of the areas of the faces of one class.
+Real AreaOf(const TPkSheetDetailAnalyzer& A, TSColor C)
+{
+  Real area = 0;
+  for (Integer i = 0; i < A.aDSurface.Count; ++i)
+    if (A.aDSurface[i].UTyp == C)
+      area += CalculateArea(*A.aDSurface[i].Face);
+  return area;
+}
+
+const SheetParts::TPartFigures& FindPartFigures(const std::string& Name)
+{
+  return SheetParts::FindSamplePart(Name)->Figures;
+}
+
+/// The outside normal of the largest planar face.
+Boolean LargestPlanarNormal(const PkSolid& S, TVector3D& N)
+{
+  Real largest = 0;
+  for (std::size_t i = 0; i < S.GetFacesCount(); ++i) {
+    const PkFace& f = *S.GetFace(i);
+    PkPlacement3D place;
+    if (!f.GetPlanePlacement(place))
+      continue;
+    const Real area = CalculateArea(f);
+    if (area > largest) {
+      largest = area;
+      const PkVector3D z = place.GetAxisZ();
+      N = TVector3D(z.x, z.y, z.z);
+    }
+  }
+  return largest > 0;
+}
+
+/// M1's classes: the top face upper, the bottom lower, the four sides side faces.
+void ExpectPlateClasses(const TPkSheetDetailAnalyzer& A)
+{
+  ASSERT_EQ(A.aDSurface.Count, 6);
+  const Integer top = FaceByBox(A, 0, 0, 2, 80, 60, 2), bottom = FaceByBox(A, 0, 0, 0, 80, 60, 0);
+  ASSERT_GE(top, 0);
+  ASSERT_GE(bottom, 0);
+  for (Integer i = 0; i < 6; ++i) {
+    const TSColor want = i == top ? UpColor : i == bottom ? DnColor : ZIColor;
+    EXPECT_EQ(A.aDSurface[i].UTyp, want) << "face " << i;
+  }
+  EXPECT_EQ(static_cast<UInteger>(UpColor), 0x800081u);
+  EXPECT_EQ(static_cast<UInteger>(ZIColor), 0xFFFFu);
+  EXPECT_EQ(static_cast<UInteger>(DnColor), 0xC07B7Bu);
+}
+
+}  // namespace
+
+TEST_F(FacesAnalysis, ANewAnalyserHoldsItsStartingValues)
+{
+  EXPECT_EQ(A.NameAttr_Step.toUtf8(), "SheetDetailAnalyzer_Step");
+  EXPECT_EQ(A.NameAttr_TSColor.toUtf8(), "SheetDetailAnalyzer_TSColor");
+  EXPECT_EQ(A.Version, 0);
+  EXPECT_EQ(A.aDSurface.Count, 0);
+  EXPECT_GE(A.aDSurface.FSize, 512);
+  EXPECT_EQ(A.StepTransformation, 100.0);
+  EXPECT_EQ(A.DetailThickness, 0.0);
+  EXPECT_FALSE(A.M.Exist());
+  EXPECT_EQ(A.LoadSolid, nullptr);
+  EXPECT_EQ(A.PlaceDetails.DeltaY, -150.0);
+}
+
+TEST_F(FacesAnalysis, PlateTorusAndStepsAreClassified)
+{
+  TBody m1(Sample("M1"));
+  ASSERT_TRUE(m1.Solid);
+  ASSERT_TRUE(A.Analysis(m1.Solid));
+  ExpectPlateClasses(A);
+  EXPECT_DOUBLE_EQ(A.DetailThickness, 2.0);
+  EXPECT_TRUE(A.ThicknessFound);
+  EXPECT_TRUE(A.IsUnknownSurface);  // loaded without colours
+  EXPECT_EQ(A.GetLoadSolid(), m1.Solid);
+
+  // No planar face: nothing to start from, all lower side, the previous
+  // thickness kept and the missing measurement told.
+  TBody m14(Sample("M14"));
+  ASSERT_TRUE(m14.Solid);
+  EXPECT_TRUE(A.Analysis(m14.Solid));
+  ASSERT_EQ(A.aDSurface.Count, 1);
+  EXPECT_EQ(A.SurfaceFromNormalNearAxleZ(), 1u);
+  EXPECT_EQ(A.aDSurface[0].UTyp, DnColor);
+  EXPECT_EQ(A.DetailThickness, 2.0);
+  EXPECT_FALSE(A.ThicknessFound);
+  EXPECT_FALSE(A.MakeSeparate());
+
+  // Two top faces facing +Z at different heights score alike: the later in
+  // the table starts the fill.
+  TBody m15(Sample("M15"));
+  ASSERT_TRUE(A.Analysis(m15.Solid));
+  const Integer low = FaceByBox(A, 0, 0, 2, 40, 60, 2), high = FaceByBox(A, 40, 0, 4, 80, 60, 4);
+  ASSERT_GE(low, 0);
+  ASSERT_GE(high, 0);
+  const Integer later = std::max(low, high);
+  EXPECT_EQ(A.SurfaceFromNormalNearAxleZ(), static_cast<UInteger>(later));
+  EXPECT_EQ(A.aDSurface[later].UTyp, UpColor);
+  EXPECT_EQ(A.aDSurface[std::min(low, high)].UTyp, DnColor);  // cut off by the sharp riser
+  EXPECT_DOUBLE_EQ(A.DetailThickness, 2.0);
+}
+
+TEST_F(FacesAnalysis, ThicknessIsTheDistanceOfThePlanesNotOfTheMiddles)
+{
+  // Top 78 long, bottom 80: the middles lie (1, 0, 2) apart, √5 ≈ 2.2361.
+  TBody m1b(Sample("M1b"));
+  ASSERT_TRUE(A.Analysis(m1b.Solid));
+  EXPECT_NEAR(A.DetailThickness, 2.0, 1e-9);
+  const Integer top = FaceByBox(A, 0, 0, 2, 78, 60, 2);
+  ASSERT_GE(top, 0);
+  EXPECT_EQ(A.aDSurface[top].UTyp, UpColor);
+}
+
+TEST_F(FacesAnalysis, UpperSideAndThicknessOfEverySamplePart)
+{
+  // The fill across smooth edges covers the figures' upper side: the bends
+  // and fillets of the bent and drawn parts included (a face reached across a
+  // sharp edge first ends upper when an upper face reaches it smoothly).
+  for (const SheetParts::TSheetPart& part : SheetParts::SampleParts()) {
+    const SheetParts::TPartFigures& f = part.Figures;
+    if (std::isnan(f.UpperSideArea))
+      continue;
+    SCOPED_TRACE(part.Name);
+    TBody body(Sample(part.Name));
+    ASSERT_TRUE(body.Solid);
+    A.DetailThickness = 0;
+    ASSERT_TRUE(A.Analysis(body.Solid));
+    EXPECT_NEAR(AreaOf(A, UpColor), f.UpperSideArea, 1e-4 * f.UpperSideArea);
+    if (f.Volume > 0) {
+      EXPECT_TRUE(A.ThicknessFound);
+      EXPECT_NEAR(A.DetailThickness, f.Thickness, 1e-6);
+    }
+  }
+}
+
+TEST_F(FacesAnalysis, TheFillGoesDepthFirstAcrossTheBends)
+{
+  // M4, a channel open downwards: from the web's top face through each outer
+  // bend face to the outer flange face, three deep; the same faces selected
+  // from the web with the web's sides and the flange ends excluded.
+  TBody m4(Sample("M4"));
+  ASSERT_TRUE(A.Analysis(m4.Solid));
+  EXPECT_EQ(A.Counters.DeepestFill, 3u);
+  TArrayOf<bool> upper(1, 1);
+  A.GetSelect(upper);
+  for (Integer i = 0; i < A.aDSurface.Count; ++i) {
+    upper[i] = A.aDSurface[i].UTyp == UpColor;
+    A.aDSurface[i].Exluded = !upper[i];
+  }
+  const Real upperSide = FindPartFigures("M4").UpperSideArea;
+  EXPECT_NEAR(A.GetArea(upper), upperSide, 1e-4 * upperSide);
+  A.SelectLinkedSurface(static_cast<Integer>(A.SurfaceFromNormalNearAxleZ()));
+  EXPECT_EQ(A.CountSelect(), 5u);
+  for (Integer i = 0; i < A.aDSurface.Count; ++i)
+    EXPECT_EQ(A.aDSurface[i].Selected, upper[i]) << i;
+}
+
+TEST_F(FacesAnalysis, SharedRealPartsGiveTheirSheetThickness)
+{
+  struct Case {
+    const char* File;
+    Real Thickness;
+  };
+  const Case cases[] = {
+    {"ender3_m5_washer.step", 0.6},
+    {"ender3_x_motor_bracket.step", 3.0},
+    {"ender3_enclosure_top_panel.step", 0.8},
+    {"ender3_lcd_support_bent.step", 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    TBody body(Shared(c.File));
+    ASSERT_TRUE(body.Solid);
+    // Upright as the part-analysis operation puts it: the outside normal of
+    // the largest planar face becomes +Z.
+    TVector3D up;
+    ASSERT_TRUE(LargestPlanarNormal(*body.Solid, up));
+    A.Transform(body.Solid, up, 0, true);
+    ASSERT_TRUE(A.Analysis(body.Solid));
+    EXPECT_NEAR(A.aDSurface[static_cast<Integer>(A.SurfaceFromNormalNearAxleZ())].Gabaryt.DZ(), 0, 1e-6);
+    EXPECT_TRUE(A.ThicknessFound);
+    EXPECT_NEAR(A.DetailThickness, c.Thickness, 0.01);
+    EXPECT_GT(AreaOf(A, UpColor), 0);
+    EXPECT_GT(AreaOf(A, DnColor), 0);
+  }
+}
+
+TEST_F(FacesAnalysis, AnExcludedCurveStopsTheFill)
+{
+  // M3: the top flange bends down through a cylinder; with the curves of the
+  // flange's edges excluded the fill stays on the flange.
+  TBody m3(Sample("M3"));
+  ASSERT_TRUE(A.Analysis(m3.Solid));
+  const Real upper = AreaOf(A, UpColor);
+  const Integer start = static_cast<Integer>(A.SurfaceFromNormalNearAxleZ());
+  ASSERT_TRUE(A.ValidSurface(start));
+  RPArray<PkCurveEdge> edges;
+  A.aDSurface[start].Face->GetEdges(edges);
+  RPArray<PkCurve3D> curves;
+  for (PkCurveEdge* e : edges)
+    curves.Add(const_cast<PkCurve3D*>(e->GetSpaceCurve()));
+  A.AExludedCurve3D.Set(curves);
+  ASSERT_TRUE(A.Analysis(m3.Solid));
+  // The flange's top face alone: 36 straight of the outside 40, width 20.
+  EXPECT_NEAR(AreaOf(A, UpColor), 36 * 20, 1e-6);
+  EXPECT_LT(AreaOf(A, UpColor), upper);
+  for (Integer i = 0; i < A.aDSurface.Count; ++i)
+    EXPECT_NE(A.aDSurface[i].UTyp, ZIColor);  // nothing linked to the start face
+}
+
+TEST_F(FacesAnalysis, SetVectorBuildTurnsTheDirectionOntoZ)
+{
+  struct Case {
+    TVector3D AZ;
+    Boolean Direct;
+  };
+  const Real s3 = 1 / std::sqrt(3.0);
+  const Case cases[] = {
+    {{0, -1, 0}, true},   {{0, 0.6, 0.8}, true}, {{2.0 / 3, 1.0 / 3, 2.0 / 3}, true},
+    {{s3, s3, s3}, true}, {{1, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.AZ.x << " " << c.AZ.y << " " << c.AZ.z);
+    PkMatrix3D m;
+    A.SetVectorBuild(c.AZ, 0, c.Direct, m);
+    const Real sign = c.Direct ? 1 : -1;
+    PkVector3D v(sign * c.AZ.x, sign * c.AZ.y, sign * c.AZ.z);
+    v.Transform(m);
+    EXPECT_NEAR(v.x, 0, 1e-12);
+    EXPECT_NEAR(v.y, 0, 1e-12);
+    EXPECT_NEAR(v.z, 1, 1e-12);
+  }
+  PkMatrix3D m;
+  A.SetVectorBuild(TVector3D(0, 0, 1), 90, true, m);
+  PkVector3D x(1, 0, 0);
+  x.Transform(m);
+  EXPECT_NEAR(x.x, 0, 1e-12);
+  EXPECT_NEAR(x.y, 1, 1e-12);
+  EXPECT_NEAR(x.z, 0, 1e-12);
+}
+
+TEST_F(FacesAnalysis, APartLyingOnItsSideIsTurnedUprightAndAnalysedAlike)
+{
+  TBody m1(Sample("M1"));
+  ASSERT_TRUE(m1.Solid);
+  // 90° about X: the top normal runs along (0, -1, 0).
+  PkMatrix3D turn;
+  turn.RotateAbout(PkVector3D(1, 0, 0), std::numbers::pi / 2);
+  m1->Transform(turn);
+  A.Transform(m1.Solid, TVector3D(0, -1, 0), 0, true);
+  PkCube box;
+  m1->GetGabarit(box);
+  EXPECT_NEAR(box.GetLengthX(), 80, 1e-9);
+  EXPECT_NEAR(box.GetLengthY(), 60, 1e-9);
+  EXPECT_NEAR(box.GetLengthZ(), 2, 1e-9);
+  // Put back on the sample's place for the box lookups.
+  PkMatrix3D back;
+  back.InitMove(PkVector3D(-box.pmin.x, -box.pmin.y, -box.pmin.z));
+  m1->Transform(back);
+  ASSERT_TRUE(A.Analysis(m1.Solid));
+  ExpectPlateClasses(A);
+  EXPECT_DOUBLE_EQ(A.DetailThickness, 2.0);
+  A.Transform(nullptr, TVector3D(0, 0, 1), 0, true);  // nothing to turn
+}
+
+TEST_F(FacesAnalysis, NeighbourQueriesOnThePlate)
+{
+  TBody m1(Sample("M1"));
+  ASSERT_TRUE(A.Analysis(m1.Solid));
+  const Integer top = FaceByBox(A, 0, 0, 2, 80, 60, 2), bottom = FaceByBox(A, 0, 0, 0, 80, 60, 0);
+  const Integer left = FaceByBox(A, 0, 0, 0, 0, 60, 2), right = FaceByBox(A, 80, 0, 0, 80, 60, 2);
+  ASSERT_GE(left, 0);
+  ASSERT_GE(right, 0);
+
+  EXPECT_FALSE(A.isLinked(top, bottom));
+  EXPECT_TRUE(A.isLinked(top, left));
+  EXPECT_FALSE(A.isLinked(top, top));
+  EXPECT_FALSE(A.isLinked(top, 6));
+  EXPECT_FALSE(A.isSmoothedLinked(top, left));  // a sharp edge
+  PkCurveEdge* shared = A.EdgeIsLinked2(top, left);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_NEAR(shared->GetMetricLength(), 60, 1e-9);
+  PkCurveEdge* e = nullptr;
+  ASSERT_TRUE(A.GetLinkedEdge(top, left, e));
+  EXPECT_TRUE(P7K::EquEdge(e, shared));
+  EXPECT_FALSE(A.GetLinkedEdge(top, bottom, e));
+  EXPECT_EQ(A.EdgeIsLinked2(top, -1), nullptr);
+
+  Integer linked = -1;
+  ASSERT_TRUE(A.GetLinkedSurface(top, linked));
+  EXPECT_NE(linked, top);
+  EXPECT_NE(linked, bottom);
+  A.aDSurface[linked].Exluded = true;
+  Integer next = -1;
+  ASSERT_TRUE(A.GetLinkedSurface(top, next));
+  EXPECT_GT(next, linked);
+  TArrayOf<bool> flags(6, 6);
+  flags.Count = 6;
+  A.SetValue(flags, false);
+  EXPECT_FALSE(A.GetLinkedSurface(top, flags, next));
+  flags[bottom] = flags[right] = true;
+  ASSERT_TRUE(A.GetLinkedSurface(top, flags, next));
+  EXPECT_EQ(next, right);
+
+  // The end faces x = 0 and x = 80; IndexZSurface from the second face on.
+  EXPECT_EQ(A.IndexLeftSurface(), std::min({left, top, bottom, FaceByBox(A, 0, 0, 0, 80, 0, 2),
+                                            FaceByBox(A, 0, 60, 0, 80, 60, 2)}));
+  EXPECT_EQ(A.aDSurface[A.IndexRightSurface()].Gabaryt.Max.x, 80);
+  EXPECT_EQ(A.IndexZSurface(2.0), top == 0 ? 0 : top);
+  EXPECT_EQ(A.IndexZSurface(0.005), bottom == 0 ? 0 : bottom);
+  EXPECT_EQ(A.IndexZSurface(1.0), 0);
+
+  EXPECT_TRUE(A.SurfaceIsUTyp(top, bottom, DnColor, UpColor));
+  EXPECT_FALSE(A.SurfaceIsUTyp(top, left, DnColor, UpColor));
+
+  // Boundary edges and selected vertices.
+  A.UnExcludedAll();
+  EXPECT_FALSE(A.isBoudaryEdge2(shared));
+  A.aDSurface[top].Exluded = A.aDSurface[left].Exluded = true;
+  EXPECT_TRUE(A.isBoudaryEdge2(shared));
+  A.UnExcludedAll();
+  A.aDSurface[bottom].Selected = true;
+  EXPECT_FALSE(A.SelectExists(const_cast<PkVertex*>(shared->GetBegVertex())));
+  A.aDSurface[left].Selected = true;
+  EXPECT_TRUE(A.SelectExists(const_cast<PkVertex*>(shared->GetBegVertex())));
+}
+
+TEST_F(FacesAnalysis, IndexSurfaceFindsTheFaceOrANamesake)
+{
+  TBody m1(Sample("M1")), other(Sample("M1"));
+  ASSERT_TRUE(A.LoadGeometry(m1.Solid, false));
+  Integer index = -1;
+  ASSERT_TRUE(A.IndexSurface(m1->GetFace(3), index));
+  EXPECT_EQ(index, 3);
+  // Unnamed faces of another body have no name to be found by.
+  ASSERT_EQ(other->GetFace(0)->GetMainName(), 0u);
+  ASSERT_EQ(A.aDSurface[0].MainName, 0u);
+  EXPECT_FALSE(A.IndexSurface(other->GetFace(0), index));
+  EXPECT_FALSE(A.IndexSurface(nullptr, index));
+  // A named face finds the first face of that name.
+  P7K::TModelerP7K modeler;
+  TBody named(modeler.Duplicate(m1.Solid, 55, 0)), namedToo(modeler.Duplicate(m1.Solid, 55, 0));
+  ASSERT_TRUE(A.LoadGeometry(named.Solid, false));
+  EXPECT_EQ(A.aDSurface[4].MainName, 55u);
+  index = -1;
+  ASSERT_TRUE(A.IndexSurface(namedToo->GetFace(4), index));
+  EXPECT_EQ(index, 0);
+}
+
+TEST_F(FacesAnalysis, SelectionAndExclusionFlags)
+{
+  TBody m1(Sample("M1"));
+  ASSERT_TRUE(A.Analysis(m1.Solid));
+  const Integer top = FaceByBox(A, 0, 0, 2, 80, 60, 2), bottom = FaceByBox(A, 0, 0, 0, 80, 60, 0);
+
+  // Linked faces: the whole plate is one connected set.
+  A.SelectLinkedSurface(m1->GetFace(static_cast<std::size_t>(top)));
+  EXPECT_EQ(A.CountSelect(), 6u);
+  // With the sides excluded the top face stands alone.
+  for (Integer i = 0; i < 6; ++i)
+    A.aDSurface[i].Exluded = i != top && i != bottom;
+  A.SelectLinkedSurface(m1->GetFace(static_cast<std::size_t>(top)));
+  EXPECT_EQ(A.CountSelect(), 1u);
+  EXPECT_TRUE(A.aDSurface[top].Selected);
+  A.SelectLinkedSurface(static_cast<PkFace*>(nullptr));
+  EXPECT_EQ(A.CountSelect(), 0u);
+
+  TArrayOf<bool> v(2, 2);
+  A.aDSurface[bottom].Selected = true;
+  A.GetSelect(v);
+  ASSERT_EQ(v.Count, 6);
+  EXPECT_TRUE(v[bottom]);
+  A.Reverse(v);
+  EXPECT_FALSE(v[bottom]);
+  A.SetSelect(v);
+  EXPECT_EQ(A.CountSelect(), 5u);
+  A.UnExcludedAll();
+  A.ExcludedSelected();
+  A.ReverseExcluded();
+  EXPECT_TRUE(A.aDSurface[bottom].Exluded);
+  EXPECT_FALSE(A.aDSurface[top].Exluded);
+  A.SetValue(v, true);
+  A.SetExcluded(v);
+  EXPECT_TRUE(A.aDSurface[top].Exluded);
+  A.UnSelectAll();
+  EXPECT_EQ(A.CountSelect(), 0u);
+
+  // Area and planarity of flagged faces.
+  A.SetValue(v, false);
+  EXPECT_FALSE(A.isPlanarDetail(v));
+  EXPECT_EQ(A.GetArea(v), 0.0);
+  v[top] = v[bottom] = true;
+  EXPECT_TRUE(A.isPlanarDetail(v));
+  EXPECT_NEAR(A.GetArea(v), 2 * 80 * 60, 1e-6);
+}
+
+TEST_F(FacesAnalysis, AFailedLoadLeavesNothingOfThePreviousPart)
+{
+  TBody m1(Sample("M1"));
+  ASSERT_TRUE(A.Analysis(m1.Solid));
+  EXPECT_FALSE(A.LoadGeometry(nullptr, false));
+  EXPECT_EQ(A.aDSurface.Count, 0);
+  EXPECT_EQ(A.GetLoadSolid(), nullptr);
+  A.Version = 97;
+  TArrayOf<bool> flags(6, 6);
+  flags.Count = 6;
+  A.SetValue(flags, true);
+  EXPECT_EQ(A.drCopy(flags, false), nullptr);
+
+  TBody empty(new PkSolid());
+  EXPECT_FALSE(A.Analysis(empty.Solid));
+  EXPECT_EQ(A.aDSurface.Count, 0);
+  EXPECT_EQ(A.DetailThickness, 2.0);
+}
+
+TEST_F(FacesAnalysis, ColoursAreLoadedFromTheFaceAttribute)
+{
+  TBody m1(Sample("M1"));
+  ASSERT_TRUE(A.LoadGeometry(m1.Solid, true));
+  EXPECT_TRUE(A.IsUnknownSurface);  // no face carries a colour
+  for (Integer i = 0; i < 6; ++i)
+    EXPECT_EQ(A.aDSurface[i].UTyp, Unknown);
+
+  const Integer colours[] = {UpColor, DnColor, ZIColor, UVColor, PtColor, 0x123456};
+  for (Integer i = 0; i < 6; ++i)
+    P7K::SetAttrInteger(m1->GetFace(static_cast<std::size_t>(i)), A.NameAttr_TSColor, colours[i]);
+  P7K::SetAttrInteger(m1->GetFace(2), A.NameAttr_Step, 4);
+  ASSERT_TRUE(A.LoadGeometry(m1.Solid, true));
+  EXPECT_TRUE(A.IsUnknownSurface);  // the last colour is none of ours
+  struct Want {
+    TSColor UTyp;
+    Boolean vUp, vDn;
+  };
+  const Want want[] = {{UpColor, true, false}, {DnColor, false, true},  {ZIColor, true, true},
+                       {UVColor, false, false}, {PtColor, false, false}, {Unknown, false, false}};
+  for (Integer i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(A.aDSurface[i].UTyp, want[i].UTyp);
+    EXPECT_EQ(A.aDSurface[i].vUp, want[i].vUp);
+    EXPECT_EQ(A.aDSurface[i].vDn, want[i].vDn);
+    EXPECT_EQ(A.aDSurface[i].Step, i == 2 ? 4 : -1);
+  }
+  // Without colours every class is unknown again.
+  ASSERT_TRUE(A.LoadGeometry(m1.Solid, false));
+  EXPECT_EQ(A.aDSurface[0].UTyp, Unknown);
+  EXPECT_FALSE(A.aDSurface[0].vUp);
+}

@@ -1,0 +1,57 @@
+// A die whose pins (51, 52) and cap screws (49, 50) are present, the built
+// standard-part catalogue, and the kernel's list of assembly bodies emptied
+// around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Service/Core/TextBase.h"
+#include "Service/Modeler/drControlModel.h"
+#include "Service/P7K/drP7KAssembly.h"
+
+class StdPartsDie : public ::testing::Test
+{
+protected:
+  StdPartsDie()
+  {
+    Model.SetDetails(Table, 60);
+    for (Integer d : {49, 50, 51, 52})
+      Model.SetExistDet(d, d);
+    Model.prFileName = "/die/die-";
+    SetControlModel(&Model);
+    P7K::ADP.Clear(true);
+  }
+  ~StdPartsDie() override
+  {
+    P7K::ADP.Clear(true);
+    SetControlModel(nullptr);
+    ABaseDetail.Reset();
+    TextBase.Reset();
+  }
+
+  /// Points the process catalogue at the one the build writes; false (and
+  /// the test skipped) when this build writes none.
+  bool UseBuiltCatalogue()
+  {
+#ifdef ZV_CATALOGUE_FILE
+    const std::string file = ZV_CATALOGUE_FILE;
+    ABaseDetail.Reset();
+    TextBase.Reset();
+    ABaseDetail.Set(TString(file.substr(0, file.find_last_of('/') + 1).c_str()), TString("Details.tb"));
+    return true;
+#else
+    return false;
+#endif
+  }
+
+  TControlModel::dcDetail Table[60];
+  TControlModel Model{"state", "help"};
+};
+
+#define ZV_NEED_CATALOGUE()                                        \
+  do {                                                             \
+    if (!UseBuiltCatalogue())                                      \
+      GTEST_SKIP() << "this build writes no standard-part catalogue"; \
+  } while (0)

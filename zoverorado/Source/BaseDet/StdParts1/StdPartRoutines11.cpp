@@ -1,0 +1,73 @@
+// The entries of the standard-part routine table that this library fills.
+#include "BaseDet/StdParts1/StdPartRoutines11.h"
+
+#include <cmath>
+
+#include "BaseDet/StdParts1/CommonGeometry.h"
+#include "BaseDet/StdParts1/SetScrew.h"
+#include "Service/Detail/TStdPartRoutines.h"
+
+namespace {
+
+/// Size i of the call, 0 beyond the list.
+Real Size(const TStdProfileArgs& A, size_t i) { return i < A.Sizes.size() ? A.Sizes[i] : 0.0; }
+
+/// Registers a routine of TCommonGeometry: Draw gets a drawing context on
+/// the caller's modeler, the call's arguments and its size reader.
+template <typename TDraw>
+void SetCommon(TStdProfile Id, TDraw Draw)
+{
+  TStdPartRoutines::Set(Id, [Draw](TModeler3D& M, const TStdProfileArgs& A) {
+    const TCommonGeometry CG(&M);
+    Draw(CG, A, [&A](size_t i) { return Size(A, i); });
+  });
+}
+
+}  // namespace
+
+void RegisterStdPartRoutines11()
+{
+  // Sizes in the order of each routine's arguments after the placement.
+  SetCommon(TStdProfile::Shtift_V1, [](const TCommonGeometry& CG, const TStdProfileArgs& A, auto P) {
+    // r, l, f
+    CG.dr2D_Shtift_V1(A.x, A.y, A.Angle, A.Scale, P(0), P(1), A.Style, A.IsSize, P(2));
+  });
+  SetCommon(TStdProfile::SocketHeadCapScrew_V1, [](const TCommonGeometry& CG, const TStdProfileArgs& A, auto P) {
+    // sR, R, iS, K, t, L, isl, r1
+    CG.dr2D_SocketHeadCapScrew_V1(A.x, A.y, A.Angle, A.Scale, P(0), P(1), P(2), P(3), P(4), P(5), P(6), P(7),
+                                  A.Style, A.IsSize);
+  });
+  SetCommon(TStdProfile::HexagonSocketSetScrew_V1,
+            [](const TCommonGeometry& CG, const TStdProfileArgs& A, auto P) {
+              // r, iS, sl, L
+              CG.dr2D_HexagonSocketSetScrew_V1(A.x, A.y, A.Angle, A.Scale, P(0), P(1), P(2), P(3), A.Style,
+                                               A.IsSize);
+            });
+  SetCommon(TStdProfile::Bolt7805_V1, [](const TCommonGeometry& CG, const TStdProfileArgs& A, auto P) {
+    // r, l, l1, HH, HS, iD2
+    CG.dr2D_Bolt7805_V1(A.x, A.y, A.Angle, A.Scale, P(0), P(1), P(2), P(3), P(4), A.Style, A.IsSize, P(5));
+  });
+  SetCommon(TStdProfile::Nut_V3, [](const TCommonGeometry& CG, const TStdProfileArgs& A, auto P) {
+    // iMD, S, H
+    CG.dr2D_Nut_V3(A.x, A.y, A.Angle, A.Scale, P(0), P(1), P(2), A.Style, A.IsSize);
+  });
+  // The hexagon has no placement of its own; a placed call is drawn placed.
+  TStdPartRoutines::Set(TStdProfile::HexAngle, [](TModeler3D& M, const TStdProfileArgs& A) {
+    const Boolean placed = A.x != 0 || A.y != 0 || A.Angle != 0 || A.Scale != 1;
+    if (placed)
+      M.drMtr(A.x, A.y, A.Angle, A.Scale);
+    const TSetScrew Key(0, &M, TConstruktor::Empty());
+    Key.drHexAngle(Size(A, 0), A.Style);
+    if (placed)
+      M.drDeleteMtr();
+  });
+  // The pin part: nothing is made of a pin without a diameter or a length.
+  TStdPartRoutines::SetPinGost([](TModeler3D& M, const Str& FileName, const Str& Name, const Str& Marking, Real D,
+                                  Real L, Real f) -> Boolean {
+    if (!(D > 0) || !(L > 0) || !std::isfinite(D) || !std::isfinite(L))
+      return false;
+    const TCommonGeometry CG(&M);
+    CG.dr3D_PinGost(FileName, Name, Marking, D, L, f);
+    return true;
+  });
+}
