@@ -3,8 +3,6 @@
 
 TControlModelDie::TControlModelDie() : TControlModel("QuvoDie.dss", "ZuzuvarEzad.ido") {}
 
-TControlModelDie DieControlModel;
-
 void InstallDieControlModel()
 {
   if (&GetControlModel() != &DieControlModel)

@@ -219,7 +219,7 @@ TEST_F(SheetsTest, HiddenEdgesAndMatrixOrientation) {
     std::vector<double> p = fa->GetCurve(i, h);
     std::ostringstream d;
     for (std::size_t k = 0; k + 1 < p.size(); k += 2) d << (k ? " L" : "M") << p[k] << ' ' << -p[k + 1];
-    const std::string pen = h ? "stroke-width=\"0.25\" stroke-dasharray=" : "stroke-width=\"0.5\" fill=";
+    const std::string pen = h ? "stroke-dasharray=\"5 1.5\"" : "stroke-width=\"0.5\" fill=";
     auto drawn = std::find_if(paths.begin(), paths.end(), [&](const auto& q) {
       return q.first == d.str() && q.second.find(pen) != std::string::npos;
     });

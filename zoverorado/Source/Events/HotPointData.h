@@ -55,6 +55,8 @@ class THotPointsData : public TArrayOf<THotPointData>
 {
 public:
   THotPointsData() : TArrayOf<THotPointData>(64, 64) {}
+  /// Size empty slots, growing by Step.
+  THotPointsData(Integer Size, Integer Step) : TArrayOf<THotPointData>(Size, Step) {}
   ~THotPointsData() override = default;
 
   using TArrayOf<THotPointData>::Add;

@@ -74,10 +74,11 @@ class TCrowdedModeler : public p7ktest::TReleasingModeler
 {
 public:
   static constexpr Integer Other = 59;
-  void drSave3D(Boolean Close, Boolean NeedNameMarking) override
+  Boolean drSave3D(Boolean Close, Boolean NeedNameMarking) override
   {
-    p7ktest::TReleasingModeler::drSave3D(Close, NeedNameMarking);
+    Boolean Saved = p7ktest::TReleasingModeler::drSave3D(Close, NeedNameMarking);
     P7K::ADP.Add(nullptr, Other, 0);
+    return Saved;
   }
 };
 

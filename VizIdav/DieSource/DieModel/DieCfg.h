@@ -1,0 +1,41 @@
+// The die configuration (`DieCfg`): the strip layout and punch set handed
+// over from their features, the die assembly's hot points, the pressure
+// centre by which the punches are moved, and the stroke bound to the die
+// model.
+#pragma once
+
+#include "Events/HotPointData.h"
+#include "Service/Core/DString.h"
+#include "Service/Core/Types.h"
+#include "VizIdav/DieSource/DieModel/DieStrip.h"
+
+/// The die configuration. Constructing it writes the start values of the
+/// die model's stored scalars (ChaosValue 999, the others 0); it is built
+/// after the part objects, whose buffer plates it zeroes.
+class TDieCfg
+{
+public:
+  TDieCfg();
+  ~TDieCfg();
+  TDieCfg(const TDieCfg&) = delete;
+  TDieCfg& operator=(const TDieCfg&) = delete;
+
+  /// The configuration fields and the values it writes as they stand after
+  /// construction (the strip layout and the punch set are left as they are).
+  void Reset();
+  /// Writes the start values of the stored scalars the configuration stands
+  /// for: ChaosValue 999; 0 into the step count, the additional screws, the
+  /// sheet thickness, the clearance, the backing-plate, punch-holder and gap
+  /// thicknesses, the stroke and both buffer-plate thicknesses.
+  static void WriteStartValues();
+
+  Real& LenMove;           ///< the working stroke (DieLenMove)
+  Real& K_LenMove;         ///< the opening coefficient (K_DieLenMove)
+  Str NameDieCfgData;      ///< "NameDieData"
+  TPlaceDetails PlaceDetails;
+  TPuansons Puansons;      ///< 24 slots, step 24, new punches cut
+  THotPointsData HotPointsData;  ///< 128 slots, step 128
+  Integer State = 0;       ///< carried with the document
+  Boolean Phantom = false; ///< the package is built for its phantom
+  Real mdx = 0, mdy = 0;   ///< pressure centre in the strip frame, mm
+};

@@ -1,0 +1,68 @@
+// The die's process-wide objects: one object per die part, the die
+// configuration, the sheet-material and press tables and the die's own
+// registry, with the one reset of the whole die model.
+#pragma once
+
+#include "BaseDet/StdParts1/Pin.h"
+#include "BaseDet/StdParts1/Screw.h"
+#include "Service/Core/TRegistrator.h"
+#include "VizIdav/DieSource/DieModel/DieCfg.h"
+#include "VizIdav/DieSource/DieModel/DieModel.h"
+#include "VizIdav/DieSource/DieModel/DieStdParts.h"
+#include "VizIdav/DieSource/DieModel/PressMachins.h"
+#include "VizIdav/DieSource/DieModel/SheetMaterials.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
+#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
+#include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
+#include "VizIdav/DieSource/StripParts/Lotok.h"
+#include "VizIdav/DieSource/StripParts/StampDirectPin.h"
+#include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
+
+/// Detail number of a part object that stands for a group of details.
+constexpr TDcDetail dsGroupDetails = 64;
+
+// The part objects, in their construction order.
+extern TDistanceScrew UpDistBolt;             ///< upper distance screws (30)
+extern TDistanceScrew DnDistBolt;             ///< lower distance screws (31)
+extern TWiredSpring UpSpring;                 ///< upper springs (58)
+extern TWiredSpring DnSpring;                 ///< lower springs (57)
+extern TPin SocketPinUp;                      ///< upper die-set pins (51)
+extern TPin SocketPinDn;                      ///< lower die-set pins (52)
+extern TScrew SocketScrewUp;                  ///< upper die-set screws (49)
+extern TScrew SocketScrewDn;                  ///< lower die-set screws (50)
+extern TSocketLeaderPin ColumnDirect;         ///< guide pillar (17)
+extern TStampLeaderPinBushing ColumnPlug;     ///< pillar bush (19)
+extern TStampLeaderPinBushing PlugSlabUp;     ///< upper plate bush (21)
+extern TStampLeaderPinBushing PlugSlabDn;     ///< lower plate bush (22)
+extern TClamper ClampColumn;                  ///< pillar clamps (34)
+extern TStampDirectPin DirectPin;             ///< strip guide pins (14)
+extern TLimitFirstStepCut LimitFirstStepCut;  ///< first-step stop (26)
+extern TLotok Lotok;                          ///< chute (24)
+extern TDieTail Tail;                         ///< shank (23)
+extern TDiePlaneDirect PlaneDirect;           ///< guide rails, left (12) and right (13)
+extern TDieStepKnife StepKnife;               ///< step knives, right (15) and left (16)
+extern TDieStepFixStrip StepFix;              ///< step fixing (group)
+extern TSlabPress SlabPress;                  ///< rigid stripper (6)
+extern TSlab Slab;                            ///< die plates, upper (7) and lower (5)
+extern TBufer Bufer;                          ///< buffer plates (8)
+extern TDieBase Base;                         ///< upper and lower bases (group)
+extern TDieStamp DieStamp;                    ///< the assembly (0)
+
+extern TDieCfg DieCfg;
+extern TSheetMaterials Materials;
+extern TPressMachins PressMachins;
+/// A registry of the die that is only built and destroyed; the die's
+/// parameters live in the shared Registrator.
+extern TRegistrator Register;
+
+/// Gives the die model every value start-up gives it: the choice lists, the
+/// scalars and flags, the part zone, the numbered sizes, every part object,
+/// the configuration's own fields (not its strip layout and punch set) and
+/// the current material and press. The control model and the registries
+/// keep their state. Host thread only; no build may run meanwhile.
+void ResetDieModel();
