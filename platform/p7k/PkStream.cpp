@@ -844,6 +844,8 @@ std::string PkPathBytes(const PkWideChar* fileName) {
     const std::uint32_t c = static_cast<std::uint32_t>(*p);
     if (c < 0x80) {
       s += static_cast<char>(c);
+    } else if (c >= 0xDC80 && c <= 0xDCFF) {
+      s += static_cast<char>(c - 0xDC00);  // a byte of a name that is not UTF-8, kept as it was
     } else if (c < 0x800) {
       s += static_cast<char>(0xC0 | (c >> 6));
       s += static_cast<char>(0x80 | (c & 0x3F));
