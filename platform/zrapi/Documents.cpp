@@ -34,8 +34,8 @@ bool Is3D(DocumentTypeEnum t) {
 }
 bool Is2D(DocumentTypeEnum t) { return t == zrDocumentDrawing || t == zrDocumentFragment; }
 
-std::filesystem::path PathOf(const std::wstring& w) { return std::filesystem::path(ToUtf8(w)); }
-std::wstring WidePath(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+std::filesystem::path PathOf(const std::wstring& w) { return WideToPath(w); }
+std::wstring WidePath(const std::filesystem::path& p) { return PathToWide(p); }
 
 std::filesystem::path NormalPath(const std::filesystem::path& p) {
   if (p.empty()) return p;

@@ -244,7 +244,7 @@ void Draw(std::ostringstream& o, Object2D* ob) {
       Branches(o, ob, x, y);
       if (ob->Text()) {
         double w = 3.5 * std::max<std::size_t>(ob->Text()->Whole().size(), 1);
-        double dir = ob->Num("ShelfDirection") == zrLSLeft ? -1 : 1;
+        double dir = ob->Num("ShelfDirection") == static_cast<double>(zrLSLeft) ? -1 : 1;
         Path(o, {x, y, x + dir * w, y}, Pen(2));
         Text(o, dir > 0 ? x : x - w, y + 1, 5, 0, ob->Text()->Whole());
       }

@@ -7,6 +7,7 @@
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkSweep.h"
+#include "tests/SharedParts.h"
 
 using namespace zrapi;
 
@@ -141,6 +142,7 @@ TEST_F(HostTest, AddBodyNeedsALivePart) {
 }
 
 TEST_F(HostTest, StepPartOpensWithItsBody) {
+  ZV_NEED_SHARED_PARTS();
   // A washer: a plate of thickness 0.6 with outside diameter 10.2 and a hole of 5.2.
   std::filesystem::path step = std::filesystem::path(ZV_SHARED_PARTS) / "ender3_m5_washer.step";
   ASSERT_TRUE(std::filesystem::exists(step)) << step;
@@ -149,7 +151,7 @@ TEST_F(HostTest, StepPartOpensWithItsBody) {
   IZelmarDocumentPtr doc = app.GetDocuments()->Open(InProjects("washer.step"), true, false);
   ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
   EXPECT_EQ(doc->GetDocumentType(), zrDocumentPart);
-  EXPECT_EQ(doc->GetPathName(), InProjects("washer.m3d"));
+  EXPECT_EQ(doc->GetPathName(), L"");  // no document file yet
   EXPECT_TRUE(doc->GetModified());
   std::vector<IBodyPtr> bodies = IFeaturePtr(Top(doc))->GetBodies();
   ASSERT_EQ(bodies.size(), 1u);
@@ -158,7 +160,9 @@ TEST_F(HostTest, StepPartOpensWithItsBody) {
   EXPECT_NEAR(Top(doc)->GetMass(), volume * 7800e-9, volume * 7800e-9 * 0.005);
   EXPECT_EQ(Top(doc)->GetName(), L"washer");
 
-  ASSERT_TRUE(doc->Save());  // writes our own document beside the STEP file
+  EXPECT_FALSE(doc->Save());  // nothing to save over: it is saved as a document of its own
+  EXPECT_FALSE(std::filesystem::exists(Projects() / "washer.m3d"));
+  ASSERT_TRUE(doc->SaveAs(InProjects("washer.m3d")));
   doc->Close(false);
   IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("washer.m3d"), true, false);
   ASSERT_TRUE(again);
