@@ -366,6 +366,7 @@ namespace {
 /// Checks the header of a document file; answers its type and leaves `r` on
 /// the payload.
 DocumentTypeEnum ReadHeader(Reader& r, std::uint32_t& crc, std::uint64_t& length) {
+  if (r.Left() == 0) throw FormatError(r.What() + ": the file is empty");
   for (std::uint8_t b : kMagic)
     if (r.U8() != b) r.Fail("not a document file of this host (wrong signature)");
   std::uint32_t version = r.U32();

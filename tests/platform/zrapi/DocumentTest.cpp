@@ -166,6 +166,7 @@ TEST_F(HostTest, DamagedFilesAreRefusedWithAReason) {
       {"flipped", [](auto& b) { b[b.size() - 3] ^= 0x40; }, "checksum"},
       {"truncated", [](auto& b) { b.resize(b.size() - 10); }, "announced"},
       {"header only", [](auto& b) { b.resize(12); }, "ends early"},
+      {"empty", [](auto& b) { b.clear(); }, "empty.m3d: the file is empty"},
       {"foreign", [](auto& b) { b[0] = 'X'; }, "signature"},
       {"newer", [](auto& b) { b[8] = 9; }, "format version 9"},
   };

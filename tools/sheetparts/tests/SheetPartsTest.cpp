@@ -2,6 +2,7 @@
 // STEP with OpenCASCADE and measured against the figures worked out by hand.
 #include "tools/sheetparts/SheetPartFigures.h"
 #include "tools/sheetparts/SheetPartModels.h"
+#include "tests/SharedParts.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
@@ -384,6 +385,7 @@ const TSharedPart SharedParts[] = {
 class SharedPart : public testing::TestWithParam<TSharedPart> {};
 
 TEST_P(SharedPart, MatchesItsReadme) {
+  ZV_NEED_SHARED_PARTS();
   const TSharedPart& c = GetParam();
   const TopoDS_Shape shape = ReadStep(std::string(ZV_SHARED_PARTS) + "/" + c.File);
   ASSERT_FALSE(shape.IsNull()) << c.File;
@@ -431,6 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Readme, SharedPart, testing::ValuesIn(SharedParts),
                          });
 
 TEST(SheetParts, WasherIsTheAnnulusOfItsReadme) {
+  ZV_NEED_SHARED_PARTS();
   // OD 10.2, ID 5.2: area pi/4 (D² - d²), cut length pi (D + d).
   const TopoDS_Shape shape = ReadStep(std::string(ZV_SHARED_PARTS) + "/ender3_m5_washer.step");
   const TopoDS_Face largest = LargestPlanarFace(shape);
