@@ -119,21 +119,6 @@ void PrintBoxes(zrapi::Host& host, std::size_t& shown, std::ostream& out) {
   }
 }
 
-// The extension of the files of a document kind (".m3d"); empty for a kind
-// without one.
-std::string KindExtension(zrapi::DocumentTypeEnum type) {
-  switch (type) {
-    case zrapi::zrDocumentDrawing: return ".cdw";
-    case zrapi::zrDocumentFragment: return ".frw";
-    case zrapi::zrDocumentSpecification: return ".spw";
-    case zrapi::zrDocumentPart: return ".m3d";
-    case zrapi::zrDocumentAssembly: return ".a3d";
-    case zrapi::zrDocumentTextual: return ".kdw";
-    case zrapi::zrDocumentTechnologyAssembly: return ".t3d";
-    default: return {};
-  }
-}
-
 std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -320,7 +305,7 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
         err << "zrhost: --save-as: no document is open to save as " << p.string() << "\n";
         return false;
       }
-      const std::string kind = KindExtension(d->GetDocumentType());
+      const std::string kind = zrapi::ToUtf8(zrapi::DocumentExtension(d->GetDocumentType()));
       if (!kind.empty() && Lower(p.extension().string()) != kind) {
         err << "zrhost: --save-as: " << p.string() << ": the active document is saved as a " << kind << " file\n";
         return false;

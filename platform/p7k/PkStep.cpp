@@ -199,29 +199,26 @@ bool OnlyUnresolvedReferences(const Interface_CheckIterator& checks) {
 // they refer to.
 bool LoadedWhole(const Interface_Graph& graph, const Handle(Interface_InterfaceModel)& model,
                  const Handle(Standard_Transient)& root, const std::unordered_set<Standard_Integer>& failed) {
-  std::unordered_set<Standard_Integer> up, down;
-  std::vector<Handle(Standard_Transient)> todo{root}, tops;
-  while (!todo.empty()) {
-    const Handle(Standard_Transient) e = todo.back();
-    todo.pop_back();
-    const Standard_Integer n = e.IsNull() ? 0 : model->Number(e);
-    if (n == 0 || failed.count(n)) return false;
-    if (!up.insert(n).second) continue;
-    tops.push_back(e);
-    Interface_EntityIterator sharing = graph.Sharings(e);
-    for (sharing.Start(); sharing.More(); sharing.Next()) todo.push_back(sharing.Value());
-  }
-  todo = tops;
-  while (!todo.empty()) {
-    const Handle(Standard_Transient) e = todo.back();
-    todo.pop_back();
-    const Standard_Integer n = e.IsNull() ? 0 : model->Number(e);
-    if (n == 0 || failed.count(n)) return false;
-    if (!down.insert(n).second) continue;
-    Interface_EntityIterator shared = graph.Shareds(e);
-    for (shared.Start(); shared.More(); shared.Next()) todo.push_back(shared.Value());
-  }
-  return true;
+  // Walks from the entities `todo` up (to their referrers) or down (to
+  // what is referred to); false on an entity that failed. `reached` gets the
+  // entities walked.
+  auto walk = [&](std::vector<Handle(Standard_Transient)> todo, bool up,
+                  std::vector<Handle(Standard_Transient)>& reached) {
+    std::unordered_set<Standard_Integer> seen;
+    while (!todo.empty()) {
+      const Handle(Standard_Transient) e = todo.back();
+      todo.pop_back();
+      const Standard_Integer n = e.IsNull() ? 0 : model->Number(e);
+      if (n == 0 || failed.count(n)) return false;
+      if (!seen.insert(n).second) continue;
+      reached.push_back(e);
+      Interface_EntityIterator next = up ? graph.Sharings(e) : graph.Shareds(e);
+      for (next.Start(); next.More(); next.Next()) todo.push_back(next.Value());
+    }
+    return true;
+  };
+  std::vector<Handle(Standard_Transient)> tops, all;
+  return walk({root}, true, tops) && walk(tops, false, all);
 }
 
 // Solids of the shape, then its loose faces as sheet bodies (connected faces

@@ -14,7 +14,7 @@
 #include "platform/zrapi/OperationsImpl.h"
 #include "platform/zrapi/SpecificationImpl.h"
 
-namespace zrapi::detail {
+namespace zrapi {
 
 std::wstring DocumentExtension(DocumentTypeEnum type) {
   switch (type) {
@@ -28,6 +28,10 @@ std::wstring DocumentExtension(DocumentTypeEnum type) {
     default: return {};
   }
 }
+
+}  // namespace zrapi
+
+namespace zrapi::detail {
 
 bool Is3D(DocumentTypeEnum t) {
   return t == zrDocumentPart || t == zrDocumentAssembly || t == zrDocumentTechnologyAssembly;

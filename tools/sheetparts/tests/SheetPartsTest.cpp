@@ -367,6 +367,9 @@ struct TSharedPart {
   double VolumeSlack = 0.005;
 };
 
+// Test names and reports show the part's file, not the parameter's bytes.
+void PrintTo(const TSharedPart& part, std::ostream* os) { *os << part.File; }
+
 const TSharedPart SharedParts[] = {
     {"ender3_m5_washer.step", 0.6, {0, 10.2, 10.2}, 1, 60.5, 48.4, {}},
     {"ender3_x_adjustment_block.step", 3.0, {0, 20, 46.7}, 3, 766.6, 168.3, {}},
