@@ -314,7 +314,8 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
       const std::filesystem::path own = PathOf(d->GetPathName());
       if (std::filesystem::exists(p, ec) && !options.Force &&
           (own.empty() || !std::filesystem::equivalent(p, own, ec))) {
-        err << "zrhost: --save-as: " << p.string() << " is another document's file; add --force to replace it\n";
+        err << "zrhost: --save-as: " << p.string()
+            << " exists and is not this document's file; add --force to replace it\n";
         return false;
       }
       if (!d->SaveAs(Wide(p))) {

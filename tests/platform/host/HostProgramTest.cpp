@@ -403,7 +403,7 @@ TEST_F(HostProgramTest, SavingAnImportedPartNeverReplacesAnotherDocument) {
 
   err.str("");
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", step, "--save-as", (dir / "other.m3d").string()}), exitActionFailed);
-  EXPECT_NE(err.str().find("is another document's file; add --force"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("is not this document's file; add --force"), std::string::npos) << err.str();
   EXPECT_EQ(ReadAll(dir / "other.m3d"), other);
   // a kind's own extension only
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", step, "--save-as", (dir / "M3.svg").string()}), exitActionFailed);
