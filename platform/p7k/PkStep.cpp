@@ -41,6 +41,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <mutex>
 #include <unordered_set>
 #ifdef ZV_LEAK_CHECKED
@@ -178,6 +180,63 @@ std::unordered_set<std::string> UnresolvedReferrers(const char* path) {
     for (const std::string& r : refs)
       if (!defined.count(r)) referrers.insert(id);
   return referrers;
+}
+
+// Why the loops of an IGES file cannot be read (empty when they can): each
+// edge of a loop (entity 508) must be an edge list (504) or a vertex list
+// (502) of the file, which OpenCASCADE's reader takes for granted. Files
+// with other than the standard delimiters are left to the reader.
+std::string IgesLoopFault(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::map<long, long> types;             // directory entry -> entity type
+  std::map<long, std::string> parameters;  // directory entry -> its parameter data
+  long entry = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() < 80) continue;
+    const char section = line[72];
+    if (section == 'G' && line.compare(73, 7, "0000001") == 0 && line.compare(0, 2, ",,") != 0 &&
+        line.compare(0, 7, "1H,,1H;") != 0)
+      return {};
+    if (section == 'D' && ++entry % 2 == 1) {
+      try {
+        types[entry] = std::stol(line.substr(0, 8));
+      } catch (...) {
+        types[entry] = 0;
+      }
+    } else if (section == 'P') {
+      try {
+        parameters[std::stol(line.substr(64, 8))] += line.substr(0, 64);
+      } catch (...) {
+      }
+    }
+  }
+  for (const auto& [de, type] : types) {
+    if (type != 508) continue;
+    std::string data = parameters[de];
+    data = data.substr(0, data.find(';'));
+    std::vector<long> p;
+    std::stringstream fields(data);
+    for (std::string f; std::getline(fields, f, ',');) {
+      try {
+        p.push_back(f.find_first_not_of(' ') == std::string::npos ? 0 : std::stol(f));
+      } catch (...) {
+        return "loop " + std::to_string(de) + " holds a field that is not a number";
+      }
+    }
+    if (p.size() < 2 || p[0] != 508 || p[1] < 0) return "loop " + std::to_string(de) + " is damaged";
+    std::size_t at = 2;
+    for (long e = 0; e < p[1]; ++e) {
+      if (at + 5 > p.size() || p[at + 4] < 0 || at + 5 + 2 * static_cast<std::size_t>(p[at + 4]) > p.size())
+        return "loop " + std::to_string(de) + " ends early";
+      const auto list = types.find(p[at + 1]);
+      if (list == types.end() || list->second != (p[at] == 1 ? 502 : 504))
+        return "loop " + std::to_string(de) + " refers to " + std::to_string(p[at + 1]) +
+               ", which is not an edge or vertex list";
+      at += 5 + 2 * static_cast<std::size_t>(p[at + 4]);
+    }
+  }
+  return {};
 }
 
 // True when every failure the check list ties to no entity is a reference
@@ -358,6 +417,9 @@ PkResultType ReadFileOf(const char* path, Format format, RPArray<PkSolid>& bodie
   if (!std::filesystem::is_regular_file(path, ec)) return Fail(report, rt_FileOpenError, Quoted(path) + ": no such file");
   static const char* const names[] = {"STEP", "IGES", "BREP"};
   const std::string kind = names[static_cast<int>(format)];
+  if (format == Format::Iges)
+    if (const std::string fault = IgesLoopFault(path); !fault.empty())
+      return Fail(report, rt_FileFormatError, Quoted(path) + ": " + fault);
   Loaded l = format == Format::Step   ? ReadExchange<STEPControl_Reader>(path, format, acceptPartial)
              : format == Format::Iges ? ReadExchange<IGESControl_Reader>(path, format, acceptPartial)
                                       : ReadBrep(path);

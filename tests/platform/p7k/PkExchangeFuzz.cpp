@@ -13,6 +13,17 @@
 #include <filesystem>
 #include <string>
 
+// OpenCASCADE's IGES reader leaks the arrays and handles of an entity whose
+// parameters it fails to read, and its file buffers when it gives up on a
+// file (its stacks end at its first frame, being built without frame
+// pointers); the leaks of this target's own code are still reported.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:ReadOwnParams\n"
+         "leak:iges_initfile\n"
+         "leak:IGESBasic_HArray1OfHArray1Of\n"
+         "leak:Standard_MMgrRaw::Allocate\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const bool iges = data[0] & 1, partial = data[0] & 2;
