@@ -44,6 +44,7 @@
 #include <map>
 #include <sstream>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #ifdef ZV_LEAK_CHECKED
 #include <sanitizer/lsan_interface.h>
@@ -129,10 +130,10 @@ void CountFails(const Interface_CheckIterator& checks, const Handle(Interface_In
   }
 }
 
-// The entity ids of a STEP file's data section that refer to an id the
-// file does not define (the reader reports such references apart from the
-// entity that holds them, which it leaves with a missing part).
-std::unordered_set<std::string> UnresolvedReferrers(const char* path) {
+// The entities of a STEP file's data section: each id with the ids it
+// refers to.
+using StepReferences = std::vector<std::pair<std::string, std::vector<std::string>>>;
+StepReferences ReadStepReferences(const char* path) {
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::size_t at = text.find("DATA;");
@@ -146,8 +147,7 @@ std::unordered_set<std::string> UnresolvedReferrers(const char* path) {
     id.erase(0, std::min(id.find_first_not_of('0'), id.size() - 1));  // #007 is #7
     return id;
   };
-  std::unordered_set<std::string> defined;
-  std::vector<std::pair<std::string, std::vector<std::string>>> entities;
+  StepReferences entities;
   while (at < n) {
     const char c = text[at];
     if (c == '/' && at + 1 < n && text[at + 1] == '*') {
@@ -167,7 +167,6 @@ std::unordered_set<std::string> UnresolvedReferrers(const char* path) {
         }
       }
       ++at;
-      defined.insert(id);
       entities.emplace_back(std::move(id), std::move(refs));
     } else if (text.compare(at, 7, "ENDSEC;") == 0) {
       break;
@@ -175,6 +174,15 @@ std::unordered_set<std::string> UnresolvedReferrers(const char* path) {
       ++at;
     }
   }
+  return entities;
+}
+
+// The entity ids of a STEP file that refer to an id the file does not
+// define (the reader reports such references apart from the entity that
+// holds them, which it leaves with a missing part).
+std::unordered_set<std::string> UnresolvedReferrers(const StepReferences& entities) {
+  std::unordered_set<std::string> defined;
+  for (const auto& e : entities) defined.insert(e.first);
   std::unordered_set<std::string> referrers;
   for (const auto& [id, refs] : entities)
     for (const std::string& r : refs)
@@ -234,6 +242,36 @@ std::string IgesLoopFault(const char* path) {
         return "loop " + std::to_string(de) + " refers to " + std::to_string(p[at + 1]) +
                ", which is not an edge or vertex list";
       at += 5 + 2 * static_cast<std::size_t>(p[at + 4]);
+    }
+  }
+  return {};
+}
+
+// An entity of a STEP file that refers to itself through others (empty when
+// none does): OpenCASCADE's reader follows such a cycle without end.
+std::string StepCycle(const StepReferences& entities) {
+  std::unordered_map<std::string, const std::vector<std::string>*> refs;
+  for (const auto& e : entities) refs.emplace(e.first, &e.second);
+  std::unordered_map<std::string, char> state;  // 1 on the path, 2 done
+  for (const auto& e : entities) {
+    if (state[e.first] != 0) continue;
+    std::vector<std::pair<const std::string*, std::size_t>> path{{&e.first, 0}};
+    state[e.first] = 1;
+    while (!path.empty()) {
+      auto& [id, next] = path.back();
+      const auto it = refs.find(*id);
+      if (it == refs.end() || next >= it->second->size()) {
+        state[*id] = 2;
+        path.pop_back();
+        continue;
+      }
+      const std::string& k = (*it->second)[next++];
+      char& ks = state[k];
+      if (ks == 1) return k;
+      if (ks == 0 && refs.count(k)) {
+        ks = 1;
+        path.emplace_back(&refs.find(k)->first, 0);
+      }
     }
   }
   return {};
@@ -328,7 +366,7 @@ Loaded ReadExchange(const char* path, Format format, bool acceptPartial) {
     if (format == Format::Step && failed.count(0)) {
       // Locates the references to ids the file lacks, which the reader
       // reports tied to no entity.
-      const std::unordered_set<std::string> referrers = UnresolvedReferrers(path);
+      const std::unordered_set<std::string> referrers = UnresolvedReferrers(ReadStepReferences(path));
       const auto step = Handle(StepData_StepModel)::DownCast(model);
       for (Standard_Integer i = 1, n = model->NbEntities(); !step.IsNull() && i <= n; ++i)
         if (referrers.count(std::to_string(step->IdentLabel(model->Value(i))))) failed.insert(i);
@@ -420,6 +458,9 @@ PkResultType ReadFileOf(const char* path, Format format, RPArray<PkSolid>& bodie
   if (format == Format::Iges)
     if (const std::string fault = IgesLoopFault(path); !fault.empty())
       return Fail(report, rt_FileFormatError, Quoted(path) + ": " + fault);
+  if (format == Format::Step)
+    if (const std::string cyclic = StepCycle(ReadStepReferences(path)); !cyclic.empty())
+      return Fail(report, rt_FileFormatError, Quoted(path) + ": entity #" + cyclic + " refers to itself through others");
   Loaded l = format == Format::Step   ? ReadExchange<STEPControl_Reader>(path, format, acceptPartial)
              : format == Format::Iges ? ReadExchange<IGESControl_Reader>(path, format, acceptPartial)
                                       : ReadBrep(path);

@@ -13,13 +13,15 @@
 #include <filesystem>
 #include <string>
 
-// OpenCASCADE's IGES reader leaks the arrays and handles of an entity whose
+// OpenCASCADE's STEP and IGES readers leak the arrays and handles of an entity whose
 // parameters it fails to read, and its file buffers when it gives up on a
 // file (its stacks end at its first frame, being built without frame
 // pointers); the leaks of this target's own code are still reported.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:ReadOwnParams\n"
+         "leak:ReadStep\n"
          "leak:iges_initfile\n"
+         "leak:Interface_UndefinedContent\n"
          "leak:IGESBasic_HArray1OfHArray1Of\n"
          "leak:Standard_MMgrRaw::Allocate\n";
 }

@@ -275,8 +275,15 @@ TEST(PkStep, DamagedReferencesAndIgesCutShortAreReadOrRefused) {
   } cases[] = {{"reference past the end", "#12,", "#999999,"},
                {"id beyond 64 bits", "#12 =", "#123456789012345678901234567890 ="},
                {"reference beyond 64 bits", "#12,", "#123456789012345678901234567890,"}};
+  // An oriented edge that is its own edge: a cycle the transfer would follow without end.
+  const std::size_t edge = original.find("= ORIENTED_EDGE('',*,*,#");
+  ASSERT_NE(edge, std::string::npos);
+  const std::size_t idStart = original.rfind('#', edge), refStart = original.find('#', edge);
+  const std::string self = original.substr(idStart, edge - idStart - 1);
+  const std::string ref = original.substr(refStart, original.find(',', refStart) - refStart);
+  const Case cyclic{"an edge of itself", "ORIENTED_EDGE('',*,*," + ref + ",", "ORIENTED_EDGE('',*,*," + self + ","};
   const std::string step = Temp("M3_bad_reference.step");
-  for (const Case& c : cases) {
+  for (const Case& c : {cases[0], cases[1], cases[2], cyclic}) {
     std::string text = original;
     const std::size_t at = text.find(c.from, text.find("DATA;"));
     ASSERT_NE(at, std::string::npos) << c.name;
