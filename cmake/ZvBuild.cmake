@@ -75,6 +75,7 @@ if(NOT _zv_shared_parts)
   get_filename_component(_zv_shared_parts ${ZV_ROOT}/../shared/parts ABSOLUTE)
 endif()
 set(ZV_SHARED_PARTS_PATH ${_zv_shared_parts})
+file(WRITE ${CMAKE_BINARY_DIR}/zv-shared-parts.txt "${ZV_SHARED_PARTS_PATH}\n")  # read by scripts/test.sh
 
 # zv_library(<name> [SHARED] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One subsystem: a static, position-independent library. Includes name the

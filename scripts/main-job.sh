@@ -11,8 +11,12 @@ build=${ZV_BUILD_DIR:-$root/build-main}
 ZV_BUILD_DIR=$build "$root/scripts/build.sh" -DZV_ASSERTS=OFF -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF
 part=$(realpath "${1:-$build/samples/M3.step}")
 out=$(realpath -m "${2:-$root/out}")
-mkdir -p "$out"
-# Part analysis (201), strip layout (304), punches (305), die package (307).
+if [ ! -d "$out" ]; then
+  mkdir -p "$out"
+  echo "made the output folder $out"
+fi
+# Part analysis (201), strip layout (304), punches (305), die package (307);
+# the die of an earlier run in the output folder is replaced.
 exec "$build/platform/host/zrhost" "$build/VizIdav/QuvoVizIdav.rtw" \
   --projects "$out" --journal "$out/journal.txt" \
-  --open "$part" --run 201 --run 304 --run 305 --run 307 --save-as "$out/die.m3d"
+  --open "$part" --run 201 --run 304 --run 305 --run 307 --force --save-as "$out/die.m3d"

@@ -5,4 +5,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZV_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh" -DZV_ASSERTS=ON
-"$root/scripts/ctest-report.sh" "$build" -j "${ZV_JOBS:-$(nproc)}" "$@"
+status=0
+"$root/scripts/ctest-report.sh" "$build" -j "${ZV_JOBS:-$(nproc)}" "$@" || status=$?
+# The real sheet parts live outside the repository: without them the tests
+# that read them skip; ZV_REQUIRE_SHARED_PARTS (set by CI) makes that a failure.
+parts=$(cat "$build/zv-shared-parts.txt" 2>/dev/null || true)
+if [ -n "$parts" ] && [ ! -d "$parts" ]; then
+  echo "the real sheet parts are not at $parts: the tests that read them were skipped;" \
+    "set ZV_SHARED_PARTS or configure with -DZV_SHARED_PARTS_DIR=folder"
+  [ -z "${ZV_REQUIRE_SHARED_PARTS:-}" ] || status=1
+fi
+exit $status

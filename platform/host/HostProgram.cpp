@@ -9,6 +9,7 @@
 
 #include "platform/host/Library.h"
 #include "platform/zrapi/Text.h"
+#include "platform/zrapi/WholeFile.h"
 #include "platform/zrapi/zrapi.h"
 
 namespace zrhost {
@@ -58,19 +59,34 @@ bool ParseVersion(const std::string& s, zrapi::HostOptions& o) {
   return true;
 }
 
-std::wstring Wide(const std::filesystem::path& p) { return zrapi::FromUtf8(p.string()); }
+std::wstring Wide(const std::filesystem::path& p) { return zrapi::PathToWide(p); }
+std::filesystem::path PathOf(const std::wstring& w) { return zrapi::WideToPath(w); }
+
+// Writes a whole output file; false, with a line naming the file and the
+// system's reason, when it cannot be written (the old file then stays).
+bool WriteOutput(const std::filesystem::path& file, std::string_view bytes, const char* what, std::ostream& out,
+                 std::ostream& err) {
+  std::string reason;
+  if (!zrapi::WriteWholeFile(file, bytes, reason)) {
+    err << "zrhost: cannot write " << what << (*what ? " " : "") << file.string() << ": " << reason << "\n";
+    return false;
+  }
+  out << "wrote " << what << (*what ? " " : "") << file.string() << "\n";
+  return true;
+}
 
 // Writes the text (".txt") and CSV (".csv") forms of every open specification
 // beside its file.
 bool ExportSpecifications(zrapi::IApplication& app, std::ostream& out, std::ostream& err) {
   zrapi::IDocumentsPtr docs = app.GetDocuments();
-  bool ok = true;
+  bool ok = true, any = false;
   for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i) {
     zrapi::IZelmarDocumentPtr d = docs->GetItem(i);
     if (!d || d->GetDocumentType() != zrapi::zrDocumentSpecification) continue;
-    std::filesystem::path file = zrapi::ToUtf8(d->GetPathName());
+    any = true;
+    std::filesystem::path file = PathOf(d->GetPathName());
     if (file.empty()) {
-      err << "zrhost: specification " << i + 1 << " has no file; save it with --save-as first\n";
+      err << "zrhost: --export-spw: specification " << i + 1 << " has no file; save it with --save-as first\n";
       ok = false;
       continue;
     }
@@ -79,33 +95,14 @@ bool ExportSpecifications(zrapi::IApplication& app, std::ostream& out, std::ostr
       target.replace_extension(extension);
       const std::string text = std::string(extension) == ".txt" ? zrapi::SpecificationText(d.Get())
                                                                 : zrapi::SpecificationCsv(d.Get());
-      std::ofstream o(target, std::ios::binary | std::ios::trunc);
-      if (!(o << text) || !(o.flush())) {
-        err << "zrhost: cannot write " << target.string() << "\n";
-        ok = false;
-      } else {
-        out << "wrote " << target.string() << "\n";
-      }
+      ok = WriteOutput(target, text, "", out, err) && ok;
     }
+  }
+  if (!any) {
+    err << "zrhost: --export-spw: no specification is open\n";
+    return false;
   }
   return ok;
-}
-
-/// Writes the file whole or not at all: a temporary file beside it, then
-/// renamed over it.
-bool WriteWhole(const std::string& path, const std::string& content) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!(file << content) || !file.flush()) {
-      std::filesystem::remove(temporary);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) std::filesystem::remove(temporary, ec);
-  return !ec;
 }
 
 std::string ErrorText(zrapi::IApplication& app) {
@@ -121,6 +118,12 @@ void PrintBoxes(zrapi::Host& host, std::size_t& shown, std::ostream& out) {
     out << "message [" << b.Caption << "]: " << b.Text << " -> " << b.Answer << (b.Hidden ? " (hidden)" : "")
         << "\n";
   }
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
 }
 
 bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err) {
@@ -179,7 +182,12 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
       return true;
     }
     case Action::Picture: {
-      zrapi::IDocumentFramePtr frame = zrapi::FrameOf(app.GetActiveDocument().Get());
+      zrapi::IZelmarDocumentPtr active = app.GetActiveDocument();
+      if (!active) {
+        err << "zrhost: --picture: no document is open\n";
+        return false;
+      }
+      zrapi::IDocumentFramePtr frame = zrapi::FrameOf(active.Get());
       std::string why;
       const Options& o = options;
       if (!o.PictureView.empty() && !zrapi::FitFrameCamera(frame.Get(), o.PictureView, o.PictureWidth, o.PictureHeight))
@@ -193,12 +201,7 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
         err << "zrhost: no picture to write to " << a.Argument << ": the active document's view was not painted\n";
         return false;
       }
-      if (!picture.WritePpm(a.Argument)) {
-        err << "zrhost: cannot write the picture " << a.Argument << "\n";
-        return false;
-      }
-      out << "wrote the picture " << a.Argument << "\n";
-      return true;
+      return WriteOutput(a.Argument, picture.Ppm(), "the picture", out, err);
     }
     case Action::Rebuild:
     case Action::Rollback: {
@@ -222,13 +225,21 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
     }
     case Action::Save: {
       zrapi::IDocumentsPtr docs = app.GetDocuments();
-      bool ok = true;
-      for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i) {
+      const int n = docs ? docs->GetCount() : 0;
+      if (n == 0) {
+        err << "zrhost: --save: no document is open\n";
+        return false;
+      }
+      bool ok = true, any = false;
+      for (int i = 0; i < n; ++i) {
         zrapi::IZelmarDocumentPtr d = docs->GetItem(i);
         if (!d || !d->GetModified()) continue;
-        std::string path = zrapi::ToUtf8(d->GetPathName());
+        any = true;
+        std::string path = PathOf(d->GetPathName()).string();
         if (path.empty()) {
-          err << "zrhost: document " << i + 1 << " has no file; save it with --save-as\n";
+          err << "zrhost: --save: document " << i + 1 << " has no document file yet (a part read from a model file "
+              << "has none); save it with --save-as FILE\n";
+          ok = false;
           continue;
         }
         if (!d->Save()) {
@@ -237,6 +248,10 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
         } else {
           out << "saved " << path << "\n";
         }
+      }
+      if (!any) {
+        err << "zrhost: --save: no open document was changed\n";
+        return false;
       }
       return ok;
     }
@@ -253,23 +268,31 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
       // "plate.cdw.png", 200 dpi).
       const std::string extension = a.What == Action::Png ? ".png" : ".svg";
       zrapi::IDocumentsPtr docs = app.GetDocuments();
-      bool ok = true;
+      bool ok = true, any = false;
       for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i) {
         zrapi::IZelmarDocumentPtr d = docs->GetItem(i);
         if (!d || !zrapi::IDrawingDocumentPtr(zrapi::IZelmarDocument2DPtr(d))) continue;
-        std::string path = zrapi::ToUtf8(d->GetPathName());
+        any = true;
+        std::filesystem::path path = PathOf(d->GetPathName());
         if (path.empty()) {
-          err << "zrhost: drawing " << i + 1 << " has no file; save it with --save-as\n";
+          err << "zrhost: " << (a.What == Action::Png ? "--png" : "--svg") << ": drawing " << i + 1
+              << " has no file; save it with --save-as first\n";
+          ok = false;
           continue;
         }
         std::string content = zrapi::DrawingSvg(d.Get()), why;
         if (a.What == Action::Png) content = zrapi::SvgToPng(content, 200, why);
-        if (content.empty() || !WriteWhole(path + extension, content)) {
-          err << "zrhost: cannot write " << path << extension << (why.empty() ? "" : ": " + why) << "\n";
+        path += extension;
+        if (content.empty()) {
+          err << "zrhost: cannot write " << path.string() << (why.empty() ? "" : ": " + why) << "\n";
           ok = false;
-        } else {
-          out << "wrote " << path << extension << "\n";
+          continue;
         }
+        ok = WriteOutput(path, content, "", out, err) && ok;
+      }
+      if (!any) {
+        err << "zrhost: " << (a.What == Action::Png ? "--png" : "--svg") << ": no drawing is open\n";
+        return false;
       }
       return ok;
     }
@@ -306,7 +329,20 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
       std::filesystem::path p = std::filesystem::absolute(a.Argument);
       zrapi::IZelmarDocumentPtr d = app.GetActiveDocument();
       if (!d) {
-        err << "zrhost: no document is open to save as " << p.string() << "\n";
+        err << "zrhost: --save-as: no document is open to save as " << p.string() << "\n";
+        return false;
+      }
+      const std::string kind = zrapi::ToUtf8(zrapi::DocumentExtension(d->GetDocumentType()));
+      if (!kind.empty() && Lower(p.extension().string()) != kind) {
+        err << "zrhost: --save-as: " << p.string() << ": the active document is saved as a " << kind << " file\n";
+        return false;
+      }
+      std::error_code ec;
+      const std::filesystem::path own = PathOf(d->GetPathName());
+      if (std::filesystem::exists(p, ec) && !options.Force &&
+          (own.empty() || !std::filesystem::equivalent(p, own, ec))) {
+        err << "zrhost: --save-as: " << p.string()
+            << " exists and is not this document's file; add --force to replace it\n";
         return false;
       }
       if (!d->SaveAs(Wide(p))) {
@@ -316,6 +352,62 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
       out << "saved " << p.string() << "\n";
       return true;
     }
+  }
+  return false;
+}
+
+const char* ActionName(Action::Kind kind) {
+  switch (kind) {
+    case Action::Open: return "--open";
+    case Action::Run: return "--run";
+    case Action::Answer: return "--answer";
+    case Action::Save: return "--save";
+    case Action::SaveAs: return "--save-as";
+    case Action::Select: return "--select";
+    case Action::Script: return "--script";
+    case Action::Picture: return "--picture";
+    case Action::Rebuild: return "--rebuild";
+    case Action::Rollback: return "--rollback";
+    case Action::Svg: return "--svg";
+    case Action::ExportSpecifications: return "--export-spw";
+    case Action::Png: return "--png";
+    case Action::UpdateViews: return "--update-views";
+  }
+  return "an action";
+}
+
+// Does one action; whatever it throws is that action's failure, reported in
+// one line naming the action and its argument.
+bool RunAction(const Action& a, const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err) {
+  const bool takesFile = a.What == Action::Open || a.What == Action::SaveAs || a.What == Action::Script ||
+                         a.What == Action::Picture;
+  if (takesFile && a.Argument.empty()) {
+    err << "zrhost: " << ActionName(a.What) << ": the file name is empty\n";
+    return false;
+  }
+  try {
+    return DoAction(a, options, host, out, err);
+  } catch (const std::exception& e) {
+    err << "zrhost: " << ActionName(a.What) << (a.Argument.empty() ? "" : " \"" + a.Argument + "\"")
+        << " failed: " << e.what() << "\n";
+  } catch (...) {
+    err << "zrhost: " << ActionName(a.What) << (a.Argument.empty() ? "" : " \"" + a.Argument + "\"")
+        << " failed\n";
+  }
+  return false;
+}
+
+// Runs a step of the closing; what it throws is reported, and the closing
+// goes on.
+template <class F>
+bool Guarded(const std::string& what, std::ostream& err, F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const std::exception& e) {
+    err << "zrhost: " << what << " failed: " << e.what() << "\n";
+  } catch (...) {
+    err << "zrhost: " << what << " failed\n";
   }
   return false;
 }
@@ -344,13 +436,15 @@ std::string Usage() {
          "  --rebuild          rebuild the active 3D document\n"
          "  --rollback N       put the rollback point of the active part after its first N\n"
          "                     features (-1: none) and rebuild it\n"
-         "  --save-as FILE     save the active document as FILE\n"
+         "  --save-as FILE     save the active document as FILE (of its kind's extension; an\n"
+         "                     existing file of another document only with --force)\n"
          "  --export-spw       write every open specification beside its file as text (.txt)\n"
          "                     and as CSV (.csv, UTF-8, \";\" between fields)\n"
          "options:\n"
+         "  --force            let --save-as replace another document's file\n"
          "  --journal FILE     write the journal of host calls to FILE\n"
-         "  --projects DIR     the project folder (default: a temporary folder)\n"
-         "  --temp DIR         the folder of temporary files\n"
+         "  --projects DIR     the project folder, which must exist (default: a temporary folder)\n"
+         "  --temp DIR         the folder of temporary files, which must exist\n"
          "  --state DIR        the folder of the user's settings\n"
          "  --version A.B.C.D  the host version to report (default 25.0.0.0)\n"
          "  --view V           the view --picture paints: front, top, left or iso\n"
@@ -430,10 +524,25 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         return std::nullopt;
       }
       o.Actions.push_back({Action::Rollback, v});
+    } else if (a == "--force") {
+      o.Force = true;
     } else if (a == "--journal") {
       if (!value(o.JournalFile)) return std::nullopt;
+      if (o.JournalFile.empty()) {
+        error = "--journal: the file name is empty";
+        return std::nullopt;
+      }
     } else if (a == "--projects" || a == "--temp" || a == "--state") {
       if (!value(v)) return std::nullopt;
+      std::error_code ec;
+      if (v.empty()) {
+        error = a + ": the folder name is empty";
+        return std::nullopt;
+      }
+      if (a != "--state" && !std::filesystem::is_directory(v, ec)) {
+        error = a + ": \"" + v + "\" is not a folder";
+        return std::nullopt;
+      }
       std::filesystem::path& dir = a == "--projects" ? o.Host.ProjectsDir
                                    : a == "--temp"   ? o.Host.TemporaryDir
                                                      : o.Host.UserStateDir;
@@ -461,18 +570,17 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   return o;
 }
 
-int RunHost(const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err) {
-  LoadedLibrary lib;
+int RunHost(const Options& options, zrapi::Host& host, LoadedLibrary& lib, std::ostream& out, std::ostream& err) {
   std::string error;
   if (!lib.Load(options.Library, error)) {
     err << "zrhost: " << error << "\n";
     return exitNoLibrary;
   }
   if (!lib.Exit()) err << "zrhost: warning: the library exports no exit function " << zrapi::UnloadLibraryEntryName << "\n";
-  host.AddLibrary(Wide(lib.Path()), L"", Wide(lib.Path().stem()));
 
   bool entered = false;
   try {
+    host.AddLibrary(Wide(lib.Path()), L"", Wide(lib.Path().stem()));
     entered = lib.Entry()(host.App(), *host.LibraryActions().Get());
     if (!entered) err << "zrhost: the entry function of " << lib.Path().string() << " answered false\n";
     // The library's operation types, right after the entry.
@@ -483,16 +591,18 @@ int RunHost(const Options& options, zrapi::Host& host, std::ostream& out, std::o
       if (const zrapi::IRegistrator* reg = lib.Registrator()()) reg->RegPlugin(host.OperationRegistry());
   } catch (const std::exception& e) {
     err << "zrhost: the entry function of " << lib.Path().string() << " failed: " << e.what() << "\n";
+    entered = false;
   } catch (...) {
     err << "zrhost: the entry function of " << lib.Path().string() << " failed\n";
+    entered = false;
   }
   int code = entered ? exitOk : exitEntryFailed;
   std::size_t shown = 0;
   if (entered) {
     out << "loaded " << lib.Path().string() << "\n";
     for (const Action& a : options.Actions) {
-      bool ok = DoAction(a, options, host, out, err);
-      PrintBoxes(host, shown, out);
+      bool ok = RunAction(a, options, host, out, err);
+      Guarded("showing the messages", err, [&] { PrintBoxes(host, shown, out); });
       if (!ok) {
         code = exitActionFailed;
         break;
@@ -502,26 +612,24 @@ int RunHost(const Options& options, zrapi::Host& host, std::ostream& out, std::o
 
   // Documents go first, then the library: nothing of the library may be
   // called once it is unloaded, the callables it handed over included.
-  host.CloseAllDocuments();
-  if (lib.Exit()) {
-    try {
-      lib.Exit()();
-    } catch (...) {
-      err << "zrhost: the exit function of " << lib.Path().string() << " failed\n";
-    }
-  }
-  PrintBoxes(host, shown, out);
-  host.ForgetLibraryActions();
-  lib.Close();
+  Guarded("closing the documents", err, [&] { host.CloseAllDocuments(); });
+  if (lib.Exit()) Guarded("the exit function of " + lib.Path().string(), err, [&] { lib.Exit()(); });
+  Guarded("showing the messages", err, [&] { PrintBoxes(host, shown, out); });
+  Guarded("forgetting the library", err, [&] { host.ForgetLibraryActions(); });
 
   if (!options.JournalFile.empty()) {
-    std::ofstream j(options.JournalFile);
-    j << host.GetJournal().ToText();
-    if (!j) {
-      err << "zrhost: cannot write the journal " << options.JournalFile << "\n";
+    std::string journal;
+    if (!Guarded("the journal", err, [&] { journal = host.GetJournal().ToText(); }) ||
+        !WriteOutput(options.JournalFile, journal, "the journal", out, err))
       if (code == exitOk) code = exitActionFailed;
-    }
   }
+  return code;
+}
+
+int RunHost(const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err) {
+  LoadedLibrary lib;
+  const int code = RunHost(options, host, lib, out, err);
+  lib.Close();
   return code;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/Library.h"
 #include "platform/zrapi/Host.h"
 
 namespace zrhost {
@@ -29,6 +30,7 @@ struct Options {
   std::string Library;
   std::vector<Action> Actions;
   std::string JournalFile;
+  bool Force = false;  ///< --save-as may replace another document's file
   zrapi::HostOptions Host;
   bool Help = false;
   /// The model view `--picture` paints ("": the last painted view) and its size.
@@ -44,5 +46,9 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 /// its exit function and unloads it. Progress goes to `out`, errors to
 /// `err`. Answers the exit code.
 int RunHost(const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err);
+/// The same with the library loaded into `lib`, which the caller unloads:
+/// a caller that made `lib` before `host` has the host gone before the
+/// library is unloaded, whatever happens. Nothing thrown leaves the run.
+int RunHost(const Options& options, zrapi::Host& host, LoadedLibrary& lib, std::ostream& out, std::ostream& err);
 
 }  // namespace zrhost

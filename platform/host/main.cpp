@@ -4,21 +4,25 @@
 #include "platform/host/HostProgram.h"
 
 int main(int argc, char** argv) {
+  std::cout << std::unitbuf;  // each line reaches the user as it is printed
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   std::optional<zrhost::Options> options = zrhost::ParseArguments(args, error);
   if (!options) {
-    std::cerr << "zrhost: " << error << "\n" << zrhost::Usage();
+    std::cerr << "zrhost: " << error << "; see zrhost --help\n";
     return zrhost::exitUsage;
   }
   if (options->Help) {
     std::cout << zrhost::Usage();
     return zrhost::exitOk;
   }
+  // Made before the host, so unloaded after it on every path: the host's
+  // closing may still call what the library handed over.
+  zrhost::LoadedLibrary library;
   try {
     zrapi::Host host(options->Host);
     if (options->JournalFile.empty()) host.GetJournal().SetEnabled(false);  // nobody reads it
-    return zrhost::RunHost(*options, host, std::cout, std::cerr);
+    return zrhost::RunHost(*options, host, library, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "zrhost: " << e.what() << "\n";
     return zrhost::exitActionFailed;

@@ -11,7 +11,9 @@ namespace {
 thread_local std::string lastFailure;
 thread_local const char* running = nullptr;  // the outermost operation
 
-const char* Meaning(PkResultType res) {
+}  // namespace
+
+const char* PkResultMeaning(PkResultType res) {
   switch (res) {
     case rt_Success: return "succeeded";
     case rt_Empty: return "nothing to work on, or nothing came out";
@@ -25,12 +27,11 @@ const char* Meaning(PkResultType res) {
     case rt_NotSupported: return "not available for these inputs";
     case rt_FileOpenError: return "a file cannot be opened, read or written";
     case rt_FileFormatError: return "a file holds no usable data";
+    case rt_PartialRead: return "a file was read in part: some of its entities failed";
     case rt_Error: return "the operation failed";
   }
   return "unknown result";
 }
-
-}  // namespace
 
 const std::string& PkLastFailure() { return lastFailure; }
 
@@ -45,7 +46,7 @@ PkOperation::~PkOperation() {
 }
 
 PkResultType PkOperation::Done(PkResultType res) {
-  Finish(res == rt_Success, std::string(Meaning(res)) + " (code " + std::to_string(static_cast<int>(res)) + ")");
+  Finish(res == rt_Success, std::string(PkResultMeaning(res)) + " (code " + std::to_string(static_cast<int>(res)) + ")");
   return res;
 }
 

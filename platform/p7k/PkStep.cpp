@@ -16,11 +16,14 @@
 #include <IGESSolid_ManifoldSolid.hxx>
 #include <Interface_Check.hxx>
 #include <Interface_CheckIterator.hxx>
+#include <Interface_EntityIterator.hxx>
+#include <Interface_Graph.hxx>
 #include <Interface_InterfaceModel.hxx>
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <Standard_Failure.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
@@ -38,7 +41,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #ifdef ZV_LEAK_CHECKED
 #include <sanitizer/lsan_interface.h>
@@ -81,16 +87,38 @@ struct Loaded {
   long firstId = 0;            // the file's number of the first failing entity
   std::string firstText;       // its first failure message
   std::size_t described = 0;   // closed solids the file describes
+  std::string exception;       // what the reader threw, when it threw
 };
 
-// Failing checks of a check list, counted into `l`.
+// The text of the exception being handled.
+std::string ExceptionText() {
+  try {
+    throw;
+  } catch (const Standard_Failure& f) {
+    const char* text = f.GetMessageString();
+    return std::string(f.DynamicType()->Name()) + (text && *text ? std::string(": ") + text : std::string());
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
+// Failing checks of a check list, counted into `l`; the numbers of the
+// entities that failed go into `failedEntities` when given (0 for a failure
+// tied to no entity, which leaves the damage unlocated).
 void CountFails(const Interface_CheckIterator& checks, const Handle(Interface_InterfaceModel)& model, Format format,
-                Loaded& l) {
+                Loaded& l, std::unordered_set<Standard_Integer>* failedEntities = nullptr) {
   for (checks.Start(); checks.More(); checks.Next()) {
     const Handle(Interface_Check)& c = checks.Value();
     if (c.IsNull() || !c->HasFailed()) continue;
     ++l.failed;
     const Handle(Standard_Transient)& ent = c->Entity();
+    if (failedEntities) {
+      Standard_Integer number = checks.Number();
+      if (number == 0 && !ent.IsNull() && !model.IsNull()) number = model->Number(ent);
+      failedEntities->insert(number);  // 0: a failure the reader ties to no entity
+    }
     if (l.firstId != 0 || ent.IsNull() || model.IsNull()) continue;
     if (format == Format::Step) {
       if (auto step = Handle(StepData_StepModel)::DownCast(model); !step.IsNull()) l.firstId = step->IdentLabel(ent);
@@ -100,6 +128,194 @@ void CountFails(const Interface_CheckIterator& checks, const Handle(Interface_In
     if (l.firstId == 0) l.firstId = model->Number(ent);
     if (c->NbFails() > 0) l.firstText = c->CFail(1);
   }
+}
+
+// The entities of a STEP file's data section: each id with the ids it
+// refers to.
+using StepReferences = std::vector<std::pair<std::string, std::vector<std::string>>>;
+StepReferences ReadStepReferences(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t at = text.find("DATA;");
+  if (at == std::string::npos) return {};
+  at += 5;
+  const std::size_t n = text.size();
+  auto digits = [&](std::size_t& i) {
+    const std::size_t from = i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    std::string id = text.substr(from, i - from);
+    id.erase(0, std::min(id.find_first_not_of('0'), id.size() - 1));  // #007 is #7
+    return id;
+  };
+  StepReferences entities;
+  while (at < n) {
+    const char c = text[at];
+    if (c == '/' && at + 1 < n && text[at + 1] == '*') {
+      const std::size_t end = text.find("*/", at + 2);
+      at = end == std::string::npos ? n : end + 2;
+    } else if (c == '#') {
+      ++at;
+      std::string id = digits(at);
+      std::vector<std::string> refs;
+      bool quoted = false;
+      for (; at < n && (quoted || text[at] != ';'); ++at) {
+        if (text[at] == '\'') quoted = !quoted;  // '' inside a string toggles twice
+        if (!quoted && text[at] == '#' && at + 1 < n && std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+          ++at;
+          refs.push_back(digits(at));
+          --at;
+        }
+      }
+      ++at;
+      entities.emplace_back(std::move(id), std::move(refs));
+    } else if (text.compare(at, 7, "ENDSEC;") == 0) {
+      break;
+    } else {
+      ++at;
+    }
+  }
+  return entities;
+}
+
+// The entity ids of a STEP file that refer to an id the file does not
+// define (the reader reports such references apart from the entity that
+// holds them, which it leaves with a missing part).
+std::unordered_set<std::string> UnresolvedReferrers(const StepReferences& entities) {
+  std::unordered_set<std::string> defined;
+  for (const auto& e : entities) defined.insert(e.first);
+  std::unordered_set<std::string> referrers;
+  for (const auto& [id, refs] : entities)
+    for (const std::string& r : refs)
+      if (!defined.count(r)) referrers.insert(id);
+  return referrers;
+}
+
+// Why the loops of an IGES file cannot be read (empty when they can): each
+// edge of a loop (entity 508) must be an edge list (504) or a vertex list
+// (502) of the file, which OpenCASCADE's reader takes for granted. Files
+// with other than the standard delimiters are left to the reader.
+std::string IgesLoopFault(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::map<long, long> types;             // directory entry -> entity type
+  std::map<long, std::string> parameters;  // directory entry -> its parameter data
+  long entry = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() < 80) continue;
+    const char section = line[72];
+    if (section == 'G' && line.compare(73, 7, "0000001") == 0 && line.compare(0, 2, ",,") != 0 &&
+        line.compare(0, 7, "1H,,1H;") != 0)
+      return {};
+    if (section == 'D' && ++entry % 2 == 1) {
+      try {
+        types[entry] = std::stol(line.substr(0, 8));
+      } catch (...) {
+        types[entry] = 0;
+      }
+    } else if (section == 'P') {
+      try {
+        parameters[std::stol(line.substr(64, 8))] += line.substr(0, 64);
+      } catch (...) {
+      }
+    }
+  }
+  for (const auto& [de, type] : types) {
+    if (type != 508) continue;
+    std::string data = parameters[de];
+    data = data.substr(0, data.find(';'));
+    std::vector<long> p;
+    std::stringstream fields(data);
+    for (std::string f; std::getline(fields, f, ',');) {
+      try {
+        p.push_back(f.find_first_not_of(' ') == std::string::npos ? 0 : std::stol(f));
+      } catch (...) {
+        return "loop " + std::to_string(de) + " holds a field that is not a number";
+      }
+    }
+    if (p.size() < 2 || p[0] != 508 || p[1] < 0) return "loop " + std::to_string(de) + " is damaged";
+    std::size_t at = 2;
+    for (long e = 0; e < p[1]; ++e) {
+      if (at + 5 > p.size() || p[at + 4] < 0 || at + 5 + 2 * static_cast<std::size_t>(p[at + 4]) > p.size())
+        return "loop " + std::to_string(de) + " ends early";
+      const auto list = types.find(p[at + 1]);
+      if (list == types.end() || list->second != (p[at] == 1 ? 502 : 504))
+        return "loop " + std::to_string(de) + " refers to " + std::to_string(p[at + 1]) +
+               ", which is not an edge or vertex list";
+      at += 5 + 2 * static_cast<std::size_t>(p[at + 4]);
+    }
+  }
+  return {};
+}
+
+// An entity of a STEP file that refers to itself through others (empty when
+// none does): OpenCASCADE's reader follows such a cycle without end.
+std::string StepCycle(const StepReferences& entities) {
+  std::unordered_map<std::string, const std::vector<std::string>*> refs;
+  for (const auto& e : entities) refs.emplace(e.first, &e.second);
+  std::unordered_map<std::string, char> state;  // 1 on the path, 2 done
+  for (const auto& e : entities) {
+    if (state[e.first] != 0) continue;
+    std::vector<std::pair<const std::string*, std::size_t>> path{{&e.first, 0}};
+    state[e.first] = 1;
+    while (!path.empty()) {
+      auto& [id, next] = path.back();
+      const auto it = refs.find(*id);
+      if (it == refs.end() || next >= it->second->size()) {
+        state[*id] = 2;
+        path.pop_back();
+        continue;
+      }
+      const std::string& k = (*it->second)[next++];
+      char& ks = state[k];
+      if (ks == 1) return k;
+      if (ks == 0 && refs.count(k)) {
+        ks = 1;
+        path.emplace_back(&refs.find(k)->first, 0);
+      }
+    }
+  }
+  return {};
+}
+
+// True when every failure the check list ties to no entity is a reference
+// to a missing id.
+bool OnlyUnresolvedReferences(const Interface_CheckIterator& checks) {
+  for (checks.Start(); checks.More(); checks.Next()) {
+    const Handle(Interface_Check)& c = checks.Value();
+    if (c.IsNull() || !c->HasFailed() || checks.Number() != 0 || !c->Entity().IsNull()) continue;
+    for (Standard_Integer i = 1; i <= c->NbFails(); ++i)
+      if (std::string(c->CFail(i)).rfind("Unresolved Reference", 0) != 0) return false;
+  }
+  return true;
+}
+
+// True when no entity the transfer of `root` reaches failed to load (the
+// transfer takes such an entity's missing parts for granted). The transfer
+// goes up from the root to the entities that refer to it (a product's
+// shape definitions and their representations), and down from those to all
+// they refer to.
+bool LoadedWhole(const Interface_Graph& graph, const Handle(Interface_InterfaceModel)& model,
+                 const Handle(Standard_Transient)& root, const std::unordered_set<Standard_Integer>& failed) {
+  // Walks from the entities `todo` up (to their referrers) or down (to
+  // what is referred to); false on an entity that failed. `reached` gets the
+  // entities walked.
+  auto walk = [&](std::vector<Handle(Standard_Transient)> todo, bool up,
+                  std::vector<Handle(Standard_Transient)>& reached) {
+    std::unordered_set<Standard_Integer> seen;
+    while (!todo.empty()) {
+      const Handle(Standard_Transient) e = todo.back();
+      todo.pop_back();
+      const Standard_Integer n = e.IsNull() ? 0 : model->Number(e);
+      if (n == 0 || failed.count(n)) return false;
+      if (!seen.insert(n).second) continue;
+      reached.push_back(e);
+      Interface_EntityIterator next = up ? graph.Sharings(e) : graph.Shareds(e);
+      for (next.Start(); next.More(); next.Next()) todo.push_back(next.Value());
+    }
+    return true;
+  };
+  std::vector<Handle(Standard_Transient)> tops, all;
+  return walk({root}, true, tops) && walk(tops, false, all);
 }
 
 // Solids of the shape, then its loose faces as sheet bodies (connected faces
@@ -130,52 +346,82 @@ void SplitIntoBodies(const TopoDS_Shape& all, bool sewLoose, std::vector<TopoDS_
   }
 }
 
+// Reads a STEP or IGES file. A file whose entities failed to load is not
+// transferred, unless `acceptPartial`: then only the roots whose entities all
+// loaded are, and none when a failure names no entity (the transfer of a
+// damaged entity graph reaches past what was loaded).
 template <class Reader>
-Loaded ReadExchange(const char* path, Format format) {
+Loaded ReadExchange(const char* path, Format format, bool acceptPartial) {
   Loaded l;
-  PkGuard([&] {
-    std::lock_guard<std::mutex> lock(ExchangeMutex());
+  std::lock_guard<std::mutex> lock(ExchangeMutex());
+  try {
     Reader reader;
-    if (reader.ReadFile(path) != IFSelect_RetDone) return;
-    l.read = true;
+    if (reader.ReadFile(path) != IFSelect_RetDone) return l;
     const Handle(XSControl_WorkSession)& ws = reader.WS();
     const Handle(Interface_InterfaceModel) model = ws->Model();
-    CountFails(ws->ModelCheckList(), model, format, l);
-    for (Standard_Integer i = 1, n = model.IsNull() ? 0 : model->NbEntities(); i <= n; ++i) {
+    if (model.IsNull()) return l;
+    l.read = true;
+    std::unordered_set<Standard_Integer> failed;
+    CountFails(ws->ModelCheckList(), model, format, l, &failed);
+    if (format == Format::Step && failed.count(0)) {
+      // Locates the references to ids the file lacks, which the reader
+      // reports tied to no entity.
+      const std::unordered_set<std::string> referrers = UnresolvedReferrers(ReadStepReferences(path));
+      const auto step = Handle(StepData_StepModel)::DownCast(model);
+      for (Standard_Integer i = 1, n = model->NbEntities(); !step.IsNull() && i <= n; ++i)
+        if (referrers.count(std::to_string(step->IdentLabel(model->Value(i))))) failed.insert(i);
+      if (!referrers.empty() && OnlyUnresolvedReferences(ws->ModelCheckList())) failed.erase(0);
+    }
+    for (Standard_Integer i = 1, n = model->NbEntities(); i <= n; ++i) {
       const Handle(Standard_Transient)& e = model->Value(i);
+      if (e.IsNull()) continue;
       if (format == Format::Step ? e->IsKind(STANDARD_TYPE(StepShape_ManifoldSolidBrep))
                                  : e->IsKind(STANDARD_TYPE(IGESSolid_ManifoldSolid)))
         ++l.described;
     }
-    reader.TransferRoots();
+    if (l.failed == 0) {
+      reader.TransferRoots();
+    } else if (acceptPartial && !failed.count(0)) {
+      const Interface_Graph& graph = ws->Graph();
+      for (Standard_Integer i = 1, n = reader.NbRootsForTransfer(); i <= n; ++i)
+        if (LoadedWhole(graph, model, reader.RootForTransfer(i), failed)) reader.TransferOneRoot(i);
+    } else {
+      return l;
+    }
     if (!ws->TransferReader().IsNull() && !ws->TransferReader()->TransientProcess().IsNull())
       CountFails(ws->TransferReader()->TransientProcess()->CheckList(Standard_False), model, format, l);
-    const TopoDS_Shape all = reader.OneShape();
+    const TopoDS_Shape all = reader.NbShapes() > 0 ? reader.OneShape() : TopoDS_Shape();
     if (!all.IsNull()) SplitIntoBodies(all, format == Format::Iges, l.parts);
-  });
+  } catch (...) {
+    l.exception = ExceptionText();
+    l.parts.clear();
+  }
   return l;
 }
 
 Loaded ReadBrep(const char* path) {
   Loaded l;
-  PkGuard([&] {
+  try {
     TopoDS_Shape all;
     BRep_Builder b;
     // A file cut short must end the read: OpenCASCADE's reader loops at the
     // end of a stream in some of its sections, so the stream throws there.
     std::ifstream in(path, std::ios::binary);
-    if (!in) return;
+    if (!in) return l;
     in.exceptions(std::ios::eofbit | std::ios::failbit | std::ios::badbit);
     try {
       BRepTools::Read(all, in, b);
     } catch (const std::ios_base::failure&) {
-      return;
+      return l;
     }
-    if (all.IsNull()) return;
+    if (all.IsNull()) return l;
     l.read = true;
     for (TopExp_Explorer ex(all, TopAbs_SOLID); ex.More(); ex.Next()) ++l.described;
     SplitIntoBodies(all, false, l.parts);
-  });
+  } catch (...) {
+    l.exception = ExceptionText();
+    l.parts.clear();
+  }
   return l;
 }
 
@@ -196,7 +442,7 @@ PkResultType ReadFile(const char* path, Format format, RPArray<PkSolid>& bodies,
   PkReadReport own;
   if (!report) report = &own;
   const PkResultType rc = ReadFileOf(path, format, bodies, report, acceptPartial);
-  if (rc != rt_Success && rc != rt_PartialRead && !report->Text.empty()) PkFail(report->Text);
+  if (rc != rt_Success && !report->Text.empty()) PkFail(report->Text);
   return operation.Done(rc);
 }
 
@@ -209,9 +455,17 @@ PkResultType ReadFileOf(const char* path, Format format, RPArray<PkSolid>& bodie
   if (!std::filesystem::is_regular_file(path, ec)) return Fail(report, rt_FileOpenError, Quoted(path) + ": no such file");
   static const char* const names[] = {"STEP", "IGES", "BREP"};
   const std::string kind = names[static_cast<int>(format)];
-  Loaded l = format == Format::Step   ? ReadExchange<STEPControl_Reader>(path, format)
-             : format == Format::Iges ? ReadExchange<IGESControl_Reader>(path, format)
+  if (format == Format::Iges)
+    if (const std::string fault = IgesLoopFault(path); !fault.empty())
+      return Fail(report, rt_FileFormatError, Quoted(path) + ": " + fault);
+  if (format == Format::Step)
+    if (const std::string cyclic = StepCycle(ReadStepReferences(path)); !cyclic.empty())
+      return Fail(report, rt_FileFormatError, Quoted(path) + ": entity #" + cyclic + " refers to itself through others");
+  Loaded l = format == Format::Step   ? ReadExchange<STEPControl_Reader>(path, format, acceptPartial)
+             : format == Format::Iges ? ReadExchange<IGESControl_Reader>(path, format, acceptPartial)
                                       : ReadBrep(path);
+  if (!l.exception.empty())
+    return Fail(report, rt_FileFormatError, Quoted(path) + ": the " + kind + " reader failed: " + l.exception);
   if (!l.read) return Fail(report, rt_FileFormatError, Quoted(path) + ": not a " + kind + " file");
 
   std::vector<PkSolid*> made;

@@ -3,6 +3,8 @@
 
 #include "platform/p7k/PkTopoImpl.h"
 
+#include <BRepCheck_Analyzer.hxx>
+#include <BRep_Builder.hxx>
 #include <BinTools.hxx>
 #include <BinTools_Curve2dSet.hxx>
 #include <BinTools_CurveSet.hxx>
@@ -11,6 +13,9 @@
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Pnt.hxx>
 
 #include <cmath>
 #include <cstring>
@@ -50,6 +55,67 @@ enum ClassId : std::uint16_t {
   cid_SpaceInstance = 62,
   cid_PlaneInstance = 63,
 };
+
+// The orientation a shape stores, read as the number it holds: a damaged
+// stream can leave a value outside the enumeration there, which must not be
+// loaded as one. Its place in the shape is found once, from two shapes that
+// differ in their orientation only.
+int StoredOrientation(const TopoDS_Shape& s) {
+  static_assert(sizeof(TopAbs_Orientation) == sizeof(int), "the orientation is stored as an int");
+  static const std::size_t offset = [] {
+    TopoDS_Vertex v;
+    BRep_Builder().MakeVertex(v, gp_Pnt(), 0);
+    const TopoDS_Shape a = v.Oriented(TopAbs_FORWARD), b = v.Oriented(TopAbs_EXTERNAL);
+    unsigned char ra[sizeof(TopoDS_Shape)], rb[sizeof(TopoDS_Shape)];
+    std::memcpy(ra, static_cast<const void*>(&a), sizeof ra);
+    std::memcpy(rb, static_cast<const void*>(&b), sizeof rb);
+    std::size_t at = 0;
+    while (at < sizeof ra && ra[at] == rb[at]) ++at;
+    return at / sizeof(int) * sizeof(int);
+  }();
+  int v = 0;
+  std::memcpy(&v, reinterpret_cast<const unsigned char*>(static_cast<const void*>(&s)) + offset, sizeof v);
+  return v;
+}
+
+// Why a shape read from a stream cannot be a body's shape (empty when it
+// can): orientations outside their enumeration, sub-shapes of a kind their
+// owner cannot hold, an edge with more than two ends; then the checks of
+// the shape's topology and geometry.
+std::string ShapeFault(const TopoDS_Shape& top) {
+  std::vector<TopoDS_Shape> todo{top};
+  PkShapeSet seen;
+  while (!todo.empty()) {
+    const TopoDS_Shape s = todo.back();
+    todo.pop_back();
+    const int o = StoredOrientation(s);
+    if (o < TopAbs_FORWARD || o > TopAbs_EXTERNAL) return "an orientation of " + std::to_string(o);
+    if (!seen.insert(s).second) continue;
+    const TopAbs_ShapeEnum type = s.ShapeType();
+    int ends = 0;
+    for (TopoDS_Iterator it(s, Standard_False, Standard_False); it.More(); it.Next()) {
+      const TopoDS_Shape& sub = it.Value();
+      const int so = StoredOrientation(sub);
+      if (so < TopAbs_FORWARD || so > TopAbs_EXTERNAL) return "an orientation of " + std::to_string(so);
+      const TopAbs_ShapeEnum subType = sub.ShapeType();
+      const bool fits = type == TopAbs_COMPOUND ||
+                        (type == TopAbs_COMPSOLID && subType == TopAbs_SOLID) ||
+                        (type == TopAbs_SOLID && (subType == TopAbs_SHELL || subType > TopAbs_SHELL)) ||
+                        (type == TopAbs_SHELL && subType == TopAbs_FACE) ||
+                        (type == TopAbs_FACE && (subType == TopAbs_WIRE || subType == TopAbs_EDGE ||
+                                                 subType == TopAbs_VERTEX)) ||
+                        (type == TopAbs_WIRE && subType == TopAbs_EDGE) ||
+                        (type == TopAbs_EDGE && subType == TopAbs_VERTEX);
+      if (!fits) return "a " + std::to_string(static_cast<int>(subType)) + " inside a shape of kind " +
+                        std::to_string(static_cast<int>(type));
+      if (type == TopAbs_EDGE && (so == TopAbs_FORWARD || so == TopAbs_REVERSED) && ++ends > 2)
+        return "an edge with more than two ends";
+      todo.push_back(sub);
+    }
+  }
+  if (!BRepCheck_Analyzer(top).IsValid()) return "its topology or geometry fails the checks";
+  return {};
+}
 
 std::uint64_t Fnv64(const std::uint8_t* p, std::size_t n) {
   std::uint64_t h = 1469598103934665603ull;
@@ -377,7 +443,7 @@ void writer::writeBytes(const void* data, std::size_t len) { PkStreamWriterAcces
 
 class PkStreamReaderAccess {
  public:
-  [[noreturn]] static void Fail(const char* what) { throw PkStreamError(std::string("kernel stream: ") + what); }
+  [[noreturn]] static void Fail(const std::string& what) { throw PkStreamError("kernel stream: " + what); }
 
   static std::size_t Limit(const reader& r) { return r.limits_.empty() ? r.data_.size() : r.limits_.back(); }
   static std::size_t Left(const reader& r) { return Limit(r) - r.pos_; }
@@ -471,12 +537,15 @@ class PkStreamReaderAccess {
   static TopoDS_Shape Shape(reader& r, TopAbs_ShapeEnum type) {
     const std::string bytes = Blob(r);
     TopoDS_Shape s;
+    std::string fault;
     try {
       std::istringstream is(bytes, std::ios::binary);
       BinTools::Read(s, is);
+      if (!s.IsNull()) fault = ShapeFault(s);
     } catch (...) {
       Fail("bad shape");
     }
+    if (!fault.empty()) Fail("bad shape: " + fault);
     if (type != TopAbs_SHAPE && (s.IsNull() || s.ShapeType() != type)) Fail("unexpected shape");
     return s;
   }
@@ -844,6 +913,8 @@ std::string PkPathBytes(const PkWideChar* fileName) {
     const std::uint32_t c = static_cast<std::uint32_t>(*p);
     if (c < 0x80) {
       s += static_cast<char>(c);
+    } else if (c >= 0xDC80 && c <= 0xDCFF) {
+      s += static_cast<char>(c - 0xDC00);  // a byte of a name that is not UTF-8, kept as it was
     } else if (c < 0x800) {
       s += static_cast<char>(0xC0 | (c >> 6));
       s += static_cast<char>(0x80 | (c & 0x3F));

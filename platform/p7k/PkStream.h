@@ -137,5 +137,7 @@ void WriteModelItems(writer& out, const PkModel& model);
 /// holds no model. Throws `PkStreamError` on damaged data.
 bool ReadModelItems(reader& in, PkModel& model);
 
-/// Converts a wide file name to the bytes the file system takes (UTF-8).
+/// Converts a wide file name to the bytes the file system takes (UTF-8;
+/// U+DC80 ... U+DCFF stand for the bytes 80 ... FF of a name that is not
+/// UTF-8).
 std::string PkPathBytes(const PkWideChar* fileName);

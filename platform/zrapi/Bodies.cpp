@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/p7k/PkFailure.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStep.h"
 #include "platform/p7k/PkStream.h"
@@ -308,14 +309,13 @@ Ref<DocumentObject> ImportModel(const std::shared_ptr<HostState>& host, const st
   if (rc != rt_Success || solids.empty()) {
     for (PkSolid* s : solids) PkRefItem::DropRef(s);  // none are held yet
     host->SetError(rc == rt_FileOpenError ? errFileNotFound : errFileDamaged,
-                   FromUtf8(report.Text.empty() ? "\"" + path.string() + "\": the file holds no body" : report.Text) +
-                       L" (kernel code " + std::to_wstring(rc) + L")");
+                   report.Text.empty() ? L"\"" + WidePath(path) + L"\": " + FromUtf8(PkResultMeaning(rc))
+                                       : FromUtf8(report.Text));
     return nullptr;
   }
+  // A part read from a model file has no document file yet: it is saved
+  // with SaveAs, never over a document that happens to bear its name.
   Ref<DocumentObject> doc = Make<DocumentObject>(host, zrDocumentPart, visible);
-  std::filesystem::path own = path;
-  own.replace_extension(".m3d");
-  doc->SetPath(NormalPath(own));
   Ref<PartObject> top = Make<PartObject>(host, doc.Get(), nullptr);
   top->SetLocal(doc->NewLocal());
   PartObject::Props props;

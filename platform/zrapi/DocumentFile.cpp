@@ -29,11 +29,7 @@
 // Texts are u32 byte counts followed by UTF-8; byte blocks are u64 counts
 // followed by the bytes.
 #include "platform/zrapi/DocumentsImpl.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "platform/zrapi/WholeFile.h"
 
 #include <algorithm>
 #include <array>
@@ -354,53 +350,16 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
   return std::move(out);
 }
 
-namespace {
-
-// Writes the bytes to a new file and flushes them to the disk.
-bool WriteDurably(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ::fsync(fd) == 0 && ok;
-  return ::close(fd) == 0 && ok;
-}
-
-// Flushes a folder's entries (a rename in it) to the disk.
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
-
 bool DocumentObject::WriteFile(const std::filesystem::path& path) {
   // The new bytes reach the disk before they replace the old file, and the
   // replacement reaches it before the save answers: a crash leaves the old
   // file or the new one, never a part of either.
   std::vector<std::uint8_t> bytes = WriteBytes();
-  std::filesystem::path tmp = path;
-  tmp += ".zrsave-" + std::to_string(getpid());
-  std::error_code ec;
-  if (!WriteDurably(tmp, bytes)) {
-    std::filesystem::remove(tmp, ec);
-    Host().SetError(errFileWrite, L"cannot write \"" + WidePath(path) + L"\"");
+  std::string reason;
+  if (!WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), reason)) {
+    Host().SetError(errFileWrite, L"cannot write \"" + WidePath(path) + L"\": " + FromUtf8(reason));
     return false;
   }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    Host().SetError(errFileWrite, L"cannot replace \"" + WidePath(path) + L"\"");
-    return false;
-  }
-  SyncFolder(path.parent_path());
   return true;
 }
 
@@ -411,6 +370,7 @@ namespace {
 /// Checks the header of a document file; answers its type and leaves `r` on
 /// the payload.
 DocumentTypeEnum ReadHeader(Reader& r, std::uint32_t& crc, std::uint64_t& length) {
+  if (r.Left() == 0) throw FormatError(r.What() + ": the file is empty");
   for (std::uint8_t b : kMagic)
     if (r.U8() != b) r.Fail("not a document file of this host (wrong signature)");
   std::uint32_t version = r.U32();

@@ -14,7 +14,7 @@
 #include "platform/zrapi/OperationsImpl.h"
 #include "platform/zrapi/SpecificationImpl.h"
 
-namespace zrapi::detail {
+namespace zrapi {
 
 std::wstring DocumentExtension(DocumentTypeEnum type) {
   switch (type) {
@@ -29,13 +29,17 @@ std::wstring DocumentExtension(DocumentTypeEnum type) {
   }
 }
 
+}  // namespace zrapi
+
+namespace zrapi::detail {
+
 bool Is3D(DocumentTypeEnum t) {
   return t == zrDocumentPart || t == zrDocumentAssembly || t == zrDocumentTechnologyAssembly;
 }
 bool Is2D(DocumentTypeEnum t) { return t == zrDocumentDrawing || t == zrDocumentFragment; }
 
-std::filesystem::path PathOf(const std::wstring& w) { return std::filesystem::path(ToUtf8(w)); }
-std::wstring WidePath(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+std::filesystem::path PathOf(const std::wstring& w) { return WideToPath(w); }
+std::wstring WidePath(const std::filesystem::path& p) { return PathToWide(p); }
 
 std::filesystem::path NormalPath(const std::filesystem::path& p) {
   if (p.empty()) return p;

@@ -134,5 +134,8 @@ class IZelmarDocument2D : public IZrUnknown {
   virtual IDrawingObjectPtr FindObject(double x, double y, double radius) = 0;
 };
 
+/// The file ending of the documents of a type (".m3d" ...); empty for a type
+/// without files.
+std::wstring DocumentExtension(DocumentTypeEnum type);
 
 }  // namespace zrapi

@@ -20,8 +20,6 @@
 
 namespace zrapi::detail {
 
-/// The file ending of a document type (".m3d" ...); empty for unknown.
-std::wstring DocumentExtension(DocumentTypeEnum type);
 bool Is3D(DocumentTypeEnum type);
 bool Is2D(DocumentTypeEnum type);
 

@@ -18,7 +18,7 @@ namespace {
 constexpr double kDeg = std::numbers::pi / 180.0;
 
 const char* KindNameOf(DrawingObjectTypeEnum t) {
-  switch (t) {
+  switch (static_cast<int>(t)) {
     case zrDrLineSeg: return ILineSegment::Name;
     case zrDrCircle: return ICircle::Name;
     case zrDrArc: return IArc::Name;
@@ -623,7 +623,7 @@ std::vector<double> Object2D::Polyline(double step) const {
       put(cx + lx * cr - ly * sr, cy + lx * sr + ly * cr);
     }
   };
-  switch (type_) {
+  switch (static_cast<int>(type_)) {
     case zrDrLineSeg:
       put(Num("X1"), Num("Y1"));
       put(Num("X2"), Num("Y2"));

@@ -79,6 +79,8 @@ class Reader {
   Reader Sub(std::uint64_t size, const std::string& what);
   std::size_t Left() const { return n_ - at_; }
   std::size_t Offset() const { return at_; }
+  /// What is read, as failures name it (the file's path).
+  const std::string& What() const { return what_; }
   [[noreturn]] void Fail(const std::string& why) const;
 
  private:

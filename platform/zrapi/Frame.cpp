@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/zrapi/ApplicationImpl.h"
 #include "platform/zrapi/ModelImpl.h"
+#include "platform/zrapi/WholeFile.h"
 
 namespace zrapi {
 namespace detail {
@@ -436,12 +436,20 @@ std::uint32_t FrameImage::At(int x, int y) const {
   return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
 }
 
-bool FrameImage::WritePpm(const std::filesystem::path& file) const {
-  std::ofstream out(file, std::ios::binary);
-  out << "P6\n" << Width << " " << Height << "\n255\n";
+std::string FrameImage::Ppm() const {
+  std::string out = "P6\n" + std::to_string(Width) + " " + std::to_string(Height) + "\n255\n";
+  out.reserve(out.size() + 3 * static_cast<std::size_t>(Width) * Height);
   for (int y = Height - 1; y >= 0; --y)
-    for (int x = 0; x < Width; ++x) out.write(reinterpret_cast<const char*>(&Rgba[(static_cast<std::size_t>(y) * Width + x) * 4]), 3);
-  return static_cast<bool>(out);
+    for (int x = 0; x < Width; ++x)
+      out.append(reinterpret_cast<const char*>(&Rgba[(static_cast<std::size_t>(y) * Width + x) * 4]), 3);
+  return out;
+}
+
+bool FrameImage::WritePpm(const std::filesystem::path& file, std::string* reason) const {
+  std::string why;
+  const bool ok = WriteWholeFile(file, Ppm(), why);
+  if (reason) *reason = why;
+  return ok;
 }
 
 IDocumentFramePtr FrameOf(IZrUnknown* document) {

@@ -49,9 +49,12 @@ struct FrameImage {
   /// The colour at the pixel (x, y) (origin bottom left) as 0xRRGGBB; 0 out
   /// of range.
   std::uint32_t At(int x, int y) const;
-  /// Writes the picture as a binary PPM (top row first); false when the
-  /// file cannot be written.
-  bool WritePpm(const std::filesystem::path& file) const;
+  /// The picture as a binary PPM (top row first): its header and 3 bytes a
+  /// pixel.
+  std::string Ppm() const;
+  /// Writes the picture as a binary PPM, whole or not at all; false when the
+  /// file cannot be written, with `reason` the system's reason.
+  bool WritePpm(const std::filesystem::path& file, std::string* reason = nullptr) const;
 };
 
 /// The frame of the document `document` (none for no document of this host).

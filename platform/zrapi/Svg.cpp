@@ -461,7 +461,7 @@ void CutLine(Out& s, Object2D* ob) {
 void Draw(Out& s, Object2D* ob) {
   if (ob->Deleted()) return;
   int style = static_cast<int>(ob->Num("Style"));
-  switch (ob->Type()) {
+  switch (static_cast<int>(ob->Type())) {
     case zrDrLineSeg:
     case zrDrArc:
     case zrDrCircle:

@@ -5,11 +5,19 @@
 
 namespace zrapi {
 
-std::string ToUtf8(std::wstring_view text) {
+namespace {
+
+constexpr std::uint32_t kEscapedByte = 0xDC00;  // U+DC80 ... U+DCFF: a byte kept as it was
+
+std::string Utf8Of(std::wstring_view text, bool keepEscapedBytes) {
   std::string r;
   r.reserve(text.size());
   for (wchar_t wc : text) {
     auto c = static_cast<std::uint32_t>(wc);
+    if (keepEscapedBytes && c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF) {
+      r += static_cast<char>(c - kEscapedByte);
+      continue;
+    }
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
     if (c < 0x80) {
       r += static_cast<char>(c);
@@ -30,7 +38,7 @@ std::string ToUtf8(std::wstring_view text) {
   return r;
 }
 
-std::wstring FromUtf8(std::string_view text) {
+std::wstring WideOf(std::string_view text, bool escapeBytes) {
   std::wstring r;
   r.reserve(text.size());
   std::size_t i = 0, n = text.size();
@@ -51,7 +59,7 @@ std::wstring FromUtf8(std::string_view text) {
       ok = ok && c >= least[extra] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
     }
     if (!ok) {
-      r += L'\xFFFD';
+      r += escapeBytes ? static_cast<wchar_t>(kEscapedByte + b) : L'\xFFFD';
       ++i;
       continue;
     }
@@ -60,5 +68,13 @@ std::wstring FromUtf8(std::string_view text) {
   }
   return r;
 }
+
+}  // namespace
+
+std::string ToUtf8(std::wstring_view text) { return Utf8Of(text, false); }
+std::wstring FromUtf8(std::string_view text) { return WideOf(text, false); }
+
+std::wstring PathToWide(const std::filesystem::path& path) { return WideOf(path.native(), true); }
+std::filesystem::path WideToPath(std::wstring_view text) { return std::filesystem::path(Utf8Of(text, true)); }
 
 }  // namespace zrapi

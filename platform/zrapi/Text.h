@@ -2,6 +2,7 @@
 // UTF-8.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,12 @@ namespace zrapi {
 std::string ToUtf8(std::wstring_view text);
 /// Wide form of a UTF-8 text; malformed sequences become U+FFFD.
 std::wstring FromUtf8(std::string_view text);
+
+/// Wide form of a file path. Its bytes pass through unchanged: a byte that
+/// is not part of valid UTF-8 becomes U+DC80 ... U+DCFF, which `WideToPath`
+/// turns back into that byte.
+std::wstring PathToWide(const std::filesystem::path& path);
+/// The file path of a wide text made by `PathToWide` (or any wide text).
+std::filesystem::path WideToPath(std::wstring_view text);
 
 }  // namespace zrapi

@@ -9,6 +9,7 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStep.h"
 #include "tools/sheetparts/SheetPartFigures.h"
+#include "tests/SharedParts.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ TEST(SheetPartsKernel, SamplePartsMatchTheirFigures)
 
 TEST(SheetPartsKernel, SharedFlatPartsHoldTheirBlankTimesThickness)
 {
+  ZV_NEED_SHARED_PARTS();
   // Flat parts of constant thickness: the volume is the blank area times the
   // thickness (the shared folder's README gives both).
   struct Case {
@@ -141,6 +143,7 @@ TEST(SheetPartsKernel, SharedFlatPartsHoldTheirBlankTimesThickness)
 
 TEST(SheetPartsKernel, EverySharedPartIsOneClosedBodyOfItsThickness)
 {
+  ZV_NEED_SHARED_PARTS();
   // The thickness the shared folder's README gives, to a tenth.
   struct Case {
     const char* file;

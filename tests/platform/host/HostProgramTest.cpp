@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -11,12 +17,27 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/Library.h"
 #include "platform/p7k/PkStep.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
 #include "tests/platform/StepTestFiles.h"
+#include "tests/SharedParts.h"
 
 using namespace zrhost;
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Lines of `text` that start with "zrhost:" (the program's own messages).
+std::size_t MessageLines(const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; (at = text.find("zrhost:", at)) != std::string::npos; ++at)
+    if (at == 0 || text[at - 1] == '\n') ++n;
+  return n;
+}
 
 class HostProgramTest : public ::testing::Test {
  protected:
@@ -172,14 +193,16 @@ TEST_F(HostProgramTest, RegistersOperationsAndRollsBack) {
 }
 
 TEST_F(HostProgramTest, PreselectsInAPartReadFromStep) {
+  ZV_NEED_SHARED_PARTS();
   std::filesystem::path step = host.Options().ProjectsDir / "washer.step";
   std::filesystem::copy_file(std::filesystem::path(ZV_SHARED_PARTS) / "ender3_m5_washer.step", step);
+  const std::filesystem::path saved = host.Options().ProjectsDir / "washer.m3d";
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", step.string(), "--select", "face:0:2", "--select", "edge:0:0",
-                 "--select", "body:0", "--run", "5", "--save"}),
+                 "--select", "body:0", "--run", "5", "--save-as", saved.string()}),
             exitOk)
       << err.str();
   EXPECT_EQ(Log()[3], "selection 6 7 115");
-  EXPECT_TRUE(std::filesystem::exists(host.Options().ProjectsDir / "washer.m3d"));
+  EXPECT_TRUE(std::filesystem::exists(saved));
   EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", step.string(), "--select", "face:0:999"}), exitActionFailed);
   EXPECT_NE(err.str().find("cannot select face:0:999"), std::string::npos);
 }
@@ -280,11 +303,23 @@ TEST(HostProgramExecutable, ExitCodesAndMessages) {
   std::string output;
   EXPECT_EQ(run(std::string(NOENTRY_PATH) + " --run 42", output), exitNoLibrary);
   EXPECT_NE(output.find("no entry function LoadZelmarLibrary"), std::string::npos) << output;
+  // A bad argument: the one line that matters, not the whole usage.
   EXPECT_EQ(run("--bogus", output), exitUsage);
-  EXPECT_NE(output.find("usage:"), std::string::npos);
+  EXPECT_EQ(output, "zrhost: unknown option --bogus; see zrhost --help\n");
+  EXPECT_EQ(run(std::string(ZRTESTLIB_PATH) + " --journal ''", output), exitUsage);
+  EXPECT_NE(output.find("--journal: the file name is empty"), std::string::npos) << output;
+  EXPECT_EQ(run(std::string(ZRTESTLIB_PATH) + " --projects /no/such/folder", output), exitUsage);
+  EXPECT_NE(output.find("--projects: \"/no/such/folder\" is not a folder"), std::string::npos) << output;
   EXPECT_EQ(run("--help", output), exitOk);
   EXPECT_EQ(run(std::string(ZRTESTLIB_PATH) + " --run 42", output), exitOk) << output;
   EXPECT_NE(output.find("ran command 42"), std::string::npos);
+  // An empty file name: the action fails in one line, the program ends in order.
+  for (const char* action : {"--open", "--save-as"}) {
+    EXPECT_EQ(run(std::string(ZRTESTLIB_PATH) + " " + action + " ''", output), exitActionFailed) << output;
+    EXPECT_EQ(MessageLines(output), 1u) << output;
+    EXPECT_NE(output.find(std::string("zrhost: ") + action + ": the file name is empty\n"), std::string::npos)
+        << output;
+  }
   EXPECT_EQ(run("--help", output), exitOk);
   ASSERT_FALSE(output.empty());
   EXPECT_EQ(output.back(), '\n');
@@ -299,6 +334,23 @@ TEST(HostProgramExecutable, OpensPartsFromEachModelFormatAndRefusesDamagedOnes) 
   const std::string intact = std::string(ZV_SAMPLE_PARTS) + "/M3.step";
   std::string output;
   EXPECT_EQ(run(intact, output), exitOk) << output;
+
+  // A point of the geometry missing: refused with the file's name, no crash.
+  {
+    std::ifstream in(intact);
+    std::ofstream cut(dir / "M3 no point.step");
+    bool removed = false;
+    for (std::string line; std::getline(in, line);) {
+      if (!removed && line.find("= CARTESIAN_POINT(") != std::string::npos && line.find("#512 ") == 0) {
+        removed = true;
+        continue;
+      }
+      cut << line << "\n";
+    }
+    ASSERT_TRUE(removed);
+  }
+  EXPECT_EQ(run((dir / "M3 no point.step").string(), output), exitActionFailed) << output;
+  EXPECT_NE(output.find("cannot open " + (dir / "M3 no point.step").string()), std::string::npos) << output;
 
   long referrer = 0;
   const std::string damaged = steptest::WithoutFirstFace(intact, (dir / "M3 damaged.step").string(), referrer);
@@ -408,4 +460,177 @@ TEST_F(HostProgramTest, MarksAndUpdatesViewsOfAChangedModelAndWritesPngs) {
     for (std::size_t k = 0; k + 1 < p.size(); k += 2) x0 = std::min(x0, p[k]), x1 = std::max(x1, p[k]);
   }
   EXPECT_NEAR(x1 - x0, 90, 1e-3);  // M12's projection
+}
+
+TEST_F(HostProgramTest, AnExceptionInAnActionFailsThatActionOnly) {
+  // The host's failure injection makes the open throw: the action fails in
+  // one line, the run goes on to the library's exit; the library stays
+  // loaded until the caller, which made it before the host, unloads it.
+  host.GetFailures().Inject("IDocuments", "Open", zrapi::FailMode::Throw);
+  std::string error;
+  std::optional<Options> o = ParseArguments({ZRTESTLIB_PATH, "--open", "part.m3d", "--run", "42"}, error);
+  ASSERT_TRUE(o) << error;
+  LoadedLibrary lib;
+  EXPECT_EQ(RunHost(*o, host, lib, out, err), exitActionFailed);
+  EXPECT_EQ(err.str(), "zrhost: --open \"part.m3d\" failed: IDocuments::Open failed (injected)\n");
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "registered yes", "unload"}));
+  EXPECT_TRUE(lib.IsLoaded());
+  EXPECT_FALSE(host.HasCommandRunner());
+}
+
+TEST_F(HostProgramTest, SavingAnImportedPartNeverReplacesAnotherDocument) {
+  const std::filesystem::path dir = host.Options().ProjectsDir;
+  std::filesystem::copy_file(std::string(ZV_SAMPLE_PARTS) + "/M3.step", dir / "M3.step");
+  // an unrelated part that bears the imported part's name, and another one
+  for (const char* leaf : {"M3.m3d", "other.m3d"}) {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    zrapi::IZelmarDocument3DPtr(d)->GetTopPart()->SetName(zrapi::FromUtf8(leaf));
+    ASSERT_TRUE(d->SaveAs(zrapi::FromUtf8((dir / leaf).string())));
+    d->Close(false);
+  }
+  const std::string m3 = ReadAll(dir / "M3.m3d"), other = ReadAll(dir / "other.m3d");
+  const std::string step = (dir / "M3.step").string();
+
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", step, "--run", "7", "--save"}), exitActionFailed);
+  EXPECT_NE(err.str().find("--save: document 1 has no document file yet"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("--save-as"), std::string::npos) << err.str();
+  EXPECT_EQ(ReadAll(dir / "M3.m3d"), m3);
+
+  err.str("");
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", step, "--save-as", (dir / "other.m3d").string()}), exitActionFailed);
+  EXPECT_NE(err.str().find("is not this document's file; add --force"), std::string::npos) << err.str();
+  EXPECT_EQ(ReadAll(dir / "other.m3d"), other);
+  // a kind's own extension only
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", step, "--save-as", (dir / "M3.svg").string()}), exitActionFailed);
+  EXPECT_NE(err.str().find("saved as a .m3d file"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir / "M3.svg"));
+
+  // --force replaces it; a document saves over its own file without it
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--force", "--open", step, "--save-as", (dir / "other.m3d").string()}), exitOk)
+      << err.str();
+  EXPECT_NE(ReadAll(dir / "other.m3d"), other);
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", (dir / "M3.m3d").string(), "--save-as", (dir / "M3.m3d").string()}), exitOk)
+      << err.str();
+}
+
+TEST_F(HostProgramTest, ActionsWithNothingToActOnFail) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  } cases[] = {
+      {{"--svg"}, "zrhost: --svg: no drawing is open\n"},
+      {{"--export-spw"}, "zrhost: --export-spw: no specification is open\n"},
+      {{"--save"}, "zrhost: --save: no document is open\n"},
+      {{"--picture", "view.ppm"}, "zrhost: --picture: no document is open\n"},
+      {{"--open", ""}, "zrhost: --open: the file name is empty\n"},
+      {{"--save-as", ""}, "zrhost: --save-as: the file name is empty\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{ZRTESTLIB_PATH};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    err.str("");
+    EXPECT_EQ(Run(args), exitActionFailed) << c.line;
+    EXPECT_EQ(err.str(), c.line);
+  }
+  // a drawing never saved has no place for its picture
+  host.App().GetDocuments()->Add(zrapi::zrDocumentDrawing, true);
+  err.str("");
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--svg"}), exitActionFailed);
+  EXPECT_NE(err.str().find("--svg: drawing 1 has no file"), std::string::npos) << err.str();
+}
+
+TEST_F(HostProgramTest, FileNamesThatAreNotUtf8PassThroughUnchanged) {
+  const std::filesystem::path dir = host.Options().ProjectsDir;
+  const std::filesystem::path file = dir / "pl\xFF" "te.m3d", copy = dir / "c\xFE\xE9.m3d";
+  {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    ASSERT_TRUE(d->SaveAs(zrapi::PathToWide(file)));
+    d->Close(false);
+  }
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", file.string(), "--run", "7", "--save", "--save-as", copy.string()}), exitOk)
+      << err.str();
+  EXPECT_TRUE(std::filesystem::exists(copy));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+}
+
+// Runs the program with its output files limited to `limit` bytes (none: 0),
+// as a full disk would cut them; answers the exit code, output in `output`.
+int RunLimited(const std::vector<std::string>& args, rlim_t limit, std::string& output) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    if (limit > 0) {
+      const rlimit r{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &r);
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+    }
+    unsetenv("ZRTESTLIB_LOG");
+    std::vector<char*> argv{const_cast<char*>(ZRHOST_PATH)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(ZRHOST_PATH, argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  output.clear();
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) output.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(HostProgramTest, OutputsAreWrittenWholeOrNotAtAll) {
+  const std::filesystem::path dir = host.Options().ProjectsDir;
+  const std::filesystem::path part = dir / "plate.m3d", sheet = dir / "sheet.cdw", spec = dir / "die.spw";
+  {
+    zrapi::IZelmarDocumentPtr p = host.App().GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    ASSERT_TRUE(p->SaveAs(zrapi::PathToWide(part)));
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentDrawing, true);
+    ASSERT_TRUE(d->SaveAs(zrapi::PathToWide(sheet)));
+    zrapi::IZelmarDocumentPtr s = host.App().GetDocuments()->Add(zrapi::zrDocumentSpecification, false);
+    zrapi::ISpecificationDescriptionPtr desc = zrapi::ISpecificationDescriptionsPtr(s)->Add(L"graphic.lyt", 1, L"");
+    zrapi::ISpecificationBaseObjectPtr o = desc->GetBaseObjects()->Add(zrapi::zrSSectionDetails, 1);
+    o->GetColumns()->GetColumn(zrapi::zrSColumnName, 1, 0)->GetText()->SetStr(L"Плита");
+    o->Update();
+    ASSERT_TRUE(s->SaveAs(zrapi::PathToWide(spec)));
+    host.CloseAllDocuments();
+  }
+  const std::filesystem::path script = dir / "paint.txt";
+  std::ofstream(script) << "paint\npress ok\n";
+  const std::filesystem::path svg = dir / "sheet.cdw.svg", txt = dir / "die.txt", csv = dir / "die.csv",
+                              ppm = dir / "view.ppm", journal = dir / "journal.txt";
+  const std::vector<std::vector<std::string>> runs = {
+      {ZRTESTLIB_PATH, "--open", sheet.string(), "--svg"},
+      {ZRTESTLIB_PATH, "--open", spec.string(), "--export-spw"},
+      {ZRTESTLIB_PATH, "--open", part.string(), "--script", script.string(), "--run", "21", "--picture", ppm.string()},
+      {ZRTESTLIB_PATH, "--run", "42", "--journal", journal.string()},
+  };
+  std::string output;
+  for (const auto& args : runs) EXPECT_EQ(RunLimited(args, 0, output), exitOk) << output;
+  const std::string picture = ReadAll(ppm);
+  int w = 0, h = 0, header = 0;
+  ASSERT_EQ(std::sscanf(picture.c_str(), "P6\n%d %d\n255\n%n", &w, &h, &header), 2);
+  EXPECT_GT(w * h, 0);
+  EXPECT_EQ(picture.size(), static_cast<std::size_t>(header) + 3u * w * h);
+  EXPECT_NE(ReadAll(svg).find("</svg>"), std::string::npos);
+  EXPECT_NE(ReadAll(journal).find("ShowMessageBox(command 42"), std::string::npos);
+
+  // Cut short by the limit: each fails naming the file and the reason, and
+  // the earlier output of that name stays as it was.
+  for (const auto& f : {svg, txt, csv, ppm, journal}) std::ofstream(f, std::ios::binary) << "earlier";
+  for (const auto& args : runs) {
+    EXPECT_EQ(RunLimited(args, 4, output), exitActionFailed) << output;
+    EXPECT_NE(output.find(": File too large\n"), std::string::npos) << output;
+  }
+  for (const auto& f : {svg, txt, csv, ppm, journal}) EXPECT_EQ(ReadAll(f), "earlier") << f;
+  // no temporary file is left behind
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().string().find(".zrsave-"), std::string::npos) << e.path();
 }

@@ -1,8 +1,10 @@
 // Exchange of bodies with STEP files.
 #include "PkTestUtil.h"
 
+#include "platform/p7k/PkFailure.h"
 #include "platform/p7k/PkStep.h"
 #include "tests/platform/StepTestFiles.h"
+#include "tests/SharedParts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using pktest::Held;
 
 namespace {
 
 std::string Part(const char* name) { return std::string(ZV_SHARED_PARTS) + "/" + name; }
-
-bool HaveParts() { return std::filesystem::is_directory(ZV_SHARED_PARTS); }
 
 std::string Sample(const char* name) { return std::string(ZV_SAMPLE_PARTS) + "/" + name; }
 
@@ -41,7 +42,7 @@ struct Bodies {
 };
 
 TEST(PkStep, ReadsRealFlatPartsWithTheirVolumes) {
-  if (!HaveParts()) GTEST_SKIP() << "no shared parts at " << ZV_SHARED_PARTS;
+  ZV_NEED_SHARED_PARTS();
   // Volume = blank area × thickness for the flat parts (within 0.5 %).
   struct Case {
     const char* file;
@@ -99,14 +100,32 @@ TEST(PkStep, DamagedFileIsRefusedWithItsFailedEntities) {
       << report.Text;
   EXPECT_NE(report.Text.find("describes 1 closed solid, 0 came out closed"), std::string::npos) << report.Text;
 
-  // Asked for, the partial model: the sheet of the nine faces left.
+  // Asked for, a partial model holds only the roots whose entities all
+  // loaded: the one part of this file is not among them.
   PkReadReport partial;
-  EXPECT_EQ(PkReadStepFile(damaged.c_str(), b.list, &partial, true), rt_PartialRead);
-  ASSERT_EQ(b.list.Count(), 1u);
-  EXPECT_FALSE(b.list[0]->IsClosed());
-  EXPECT_EQ(b.list[0]->GetFacesCount(), 9u);
-  EXPECT_NE(partial.Text.find("read in part"), std::string::npos) << partial.Text;
+  EXPECT_EQ(PkReadStepFile(damaged.c_str(), b.list, &partial, true), rt_FileFormatError);
+  EXPECT_EQ(b.list.Count(), 0u);
   std::remove(damaged.c_str());
+
+  // Two boxes, 10 x 20 x 5 and 30 x 30 x 30, each a part of its own: the
+  // first damaged, the second read whole.
+  {
+    Held<PkSolid> small(pktest::Box(0, 0, 0, 10, 20, 5)), big(pktest::Box(100, 0, 0, 30, 30, 30));
+    const std::string two = Temp("two_boxes.step");
+    ASSERT_EQ(PkWriteStepFile(two.c_str(), RPArray<PkSolid>{small.get(), big.get()}), rt_Success);
+    long r = 0;
+    const std::string cut = steptest::WithoutFirstFace(two, Temp("two_boxes_damaged.step"), r);
+    Bodies some;
+    PkReadReport report2;
+    ASSERT_EQ(PkReadStepFile(cut.c_str(), some.list, &report2, true), rt_PartialRead) << report2.Text;
+    ASSERT_EQ(some.list.Count(), 1u);
+    EXPECT_TRUE(some.list[0]->IsClosed());
+    EXPECT_NEAR(CalculateVolume(*some.list[0]), 27000, 1e-6);
+    EXPECT_NE(report2.Text.find("read in part"), std::string::npos) << report2.Text;
+    EXPECT_NE(PkLastFailure().find("read in part"), std::string::npos) << PkLastFailure();
+    std::remove(two.c_str());
+    std::remove(cut.c_str());
+  }
 
   // The intact file: one closed body of the bracket's volume, no report.
   Bodies whole;
@@ -203,6 +222,95 @@ TEST(PkStep, ErrorsLeaveTheListUntouched) {
   EXPECT_EQ(PkWriteStepFile(junk.c_str(), RPArray<PkSolid>()), rt_Empty);
   Held<PkSolid> box(pktest::Box(0, 0, 0, 1, 1, 1));
   EXPECT_EQ(PkWriteStepFile("/nonexistent/dir/x.step", RPArray<PkSolid>{box.get()}), rt_FileOpenError);
+}
+
+// Every variant of a damaged file is refused with the file's name or read;
+// none may take the process down (a crash fails the test run).
+void ExpectOpensOrIsRefused(const std::string& path, const std::string& what) {
+  for (bool partial : {false, true}) {
+    Bodies b;
+    PkReadReport report;
+    const PkResultType rc = PkReadModelFile(path.c_str(), b.list, &report, partial);
+    if (rc == rt_Success) continue;
+    EXPECT_TRUE(rc == rt_FileFormatError || (partial && rc == rt_PartialRead)) << what << ": code " << rc;
+    EXPECT_NE(report.Text.find(path), std::string::npos) << what << ": " << report.Text;
+    if (rc == rt_PartialRead) {
+      EXPECT_GT(b.list.Count(), 0u) << what;
+    } else {
+      EXPECT_EQ(b.list.Count(), 0u) << what;
+      EXPECT_NE(PkLastFailure().find(path), std::string::npos) << what << ": " << PkLastFailure();
+    }
+  }
+}
+
+TEST(PkStep, EveryEntityLineRemovedIsReadOrRefused) {
+  std::ifstream in(Sample("M3.step"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::string path = Temp("M3_without_one.step");
+  std::size_t variants = 0;
+  for (std::size_t skip = 0; skip < lines.size(); ++skip) {
+    if (lines[skip].empty() || lines[skip][0] != '#') continue;
+    {
+      std::ofstream out(path);
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (i != skip) out << lines[i] << "\n";
+    }
+    ++variants;
+    ExpectOpensOrIsRefused(path, lines[skip].substr(0, 40));
+  }
+  EXPECT_GT(variants, 600u);
+  std::remove(path.c_str());
+}
+
+TEST(PkStep, DamagedReferencesAndIgesCutShortAreReadOrRefused) {
+  const std::string original = [] {
+    std::ifstream in(Sample("M3.step"));
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  // A reference past the last entity, an entity id beyond 64 bits.
+  struct Case {
+    const char* name;
+    std::string from, to;
+  } cases[] = {{"reference past the end", "#12,", "#999999,"},
+               {"id beyond 64 bits", "#12 =", "#123456789012345678901234567890 ="},
+               {"reference beyond 64 bits", "#12,", "#123456789012345678901234567890,"}};
+  // An oriented edge that is its own edge: a cycle the transfer would follow without end.
+  const std::size_t edge = original.find("= ORIENTED_EDGE('',*,*,#");
+  ASSERT_NE(edge, std::string::npos);
+  const std::size_t idStart = original.rfind('#', edge), refStart = original.find('#', edge);
+  const std::string self = original.substr(idStart, edge - idStart - 1);
+  const std::string ref = original.substr(refStart, original.find(',', refStart) - refStart);
+  const Case cyclic{"an edge of itself", "ORIENTED_EDGE('',*,*," + ref + ",", "ORIENTED_EDGE('',*,*," + self + ","};
+  const std::string step = Temp("M3_bad_reference.step");
+  for (const Case& c : {cases[0], cases[1], cases[2], cyclic}) {
+    std::string text = original;
+    const std::size_t at = text.find(c.from, text.find("DATA;"));
+    ASSERT_NE(at, std::string::npos) << c.name;
+    text.replace(at, c.from.size(), c.to);
+    std::ofstream(step, std::ios::binary) << text;
+    ExpectOpensOrIsRefused(step, c.name);
+  }
+  std::remove(step.c_str());
+
+  // The part as IGES, cut at 20 places and with bytes changed there.
+  Bodies whole;
+  ASSERT_EQ(PkReadStepFile(Sample("M3.step").c_str(), whole.list), rt_Success);
+  const std::string iges = Temp("M3_whole.igs"), damaged = Temp("M3_damaged.igs");
+  ASSERT_EQ(PkWriteIgesFile(iges.c_str(), whole.list), rt_Success);
+  std::ifstream in(iges, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (int k = 1; k <= 20; ++k) {
+    const std::size_t at = bytes.size() * k / 21;
+    std::ofstream(damaged, std::ios::binary) << bytes.substr(0, at);
+    ExpectOpensOrIsRefused(damaged, "cut at " + std::to_string(at));
+    std::string changed = bytes;
+    for (std::size_t i = at; i < std::min(at + 4, changed.size()); ++i) changed[i] = static_cast<char>('0' + (i % 10));
+    std::ofstream(damaged, std::ios::binary) << changed;
+    ExpectOpensOrIsRefused(damaged, "changed at " + std::to_string(at));
+  }
+  std::remove(iges.c_str());
+  std::remove(damaged.c_str());
 }
 
 }  // namespace

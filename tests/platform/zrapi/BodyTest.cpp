@@ -7,6 +7,7 @@
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkSweep.h"
+#include "tests/SharedParts.h"
 
 using namespace zrapi;
 
@@ -141,6 +142,7 @@ TEST_F(HostTest, AddBodyNeedsALivePart) {
 }
 
 TEST_F(HostTest, StepPartOpensWithItsBody) {
+  ZV_NEED_SHARED_PARTS();
   // A washer: a plate of thickness 0.6 with outside diameter 10.2 and a hole of 5.2.
   std::filesystem::path step = std::filesystem::path(ZV_SHARED_PARTS) / "ender3_m5_washer.step";
   ASSERT_TRUE(std::filesystem::exists(step)) << step;
@@ -149,7 +151,7 @@ TEST_F(HostTest, StepPartOpensWithItsBody) {
   IZelmarDocumentPtr doc = app.GetDocuments()->Open(InProjects("washer.step"), true, false);
   ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
   EXPECT_EQ(doc->GetDocumentType(), zrDocumentPart);
-  EXPECT_EQ(doc->GetPathName(), InProjects("washer.m3d"));
+  EXPECT_EQ(doc->GetPathName(), L"");  // no document file yet
   EXPECT_TRUE(doc->GetModified());
   std::vector<IBodyPtr> bodies = IFeaturePtr(Top(doc))->GetBodies();
   ASSERT_EQ(bodies.size(), 1u);
@@ -158,7 +160,9 @@ TEST_F(HostTest, StepPartOpensWithItsBody) {
   EXPECT_NEAR(Top(doc)->GetMass(), volume * 7800e-9, volume * 7800e-9 * 0.005);
   EXPECT_EQ(Top(doc)->GetName(), L"washer");
 
-  ASSERT_TRUE(doc->Save());  // writes our own document beside the STEP file
+  EXPECT_FALSE(doc->Save());  // nothing to save over: it is saved as a document of its own
+  EXPECT_FALSE(std::filesystem::exists(Projects() / "washer.m3d"));
+  ASSERT_TRUE(doc->SaveAs(InProjects("washer.m3d")));
   doc->Close(false);
   IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("washer.m3d"), true, false);
   ASSERT_TRUE(again);
@@ -178,6 +182,52 @@ TEST_F(HostTest, BadStepFilesAreRefused) {
   EXPECT_FALSE(app.GetDocuments()->Open(InProjects("absent.stp"), true, false));
   EXPECT_EQ(app.GetZelmarError()->GetErrorCode(), 1);
   EXPECT_EQ(app.GetDocuments()->GetCount(), 0);
+}
+
+// A body whose stored shape was changed where it holds an orientation, with
+// both check sums made to match again (the shape's and the file's): the
+// kernel layer's reader refuses it with the reason.
+TEST_F(HostTest, CraftedShapeOfABodyIsRefused) {
+  IZelmarDocumentPtr doc = NewPart();
+  host.AddBody(Top(doc).Get(), Box(10, 20, 5));
+  ASSERT_TRUE(doc->SaveAs(L"crafted.m3d"));
+  doc->Close(false);
+  const std::filesystem::path file = Projects() / "crafted.m3d";
+  std::vector<char> bytes(std::filesystem::file_size(file));
+  std::ifstream(file, std::ios::binary).read(bytes.data(), bytes.size());
+  const std::string text(bytes.begin(), bytes.end());
+  // the shape: u32 length, u64 mixed FNV-1a check sum, then the bytes, which
+  // end with the orientation of the whole shape and two 4-byte numbers
+  const std::size_t shape = text.find("\nOpen CASCADE Topology V3");
+  ASSERT_NE(shape, std::string::npos);
+  std::uint32_t length = 0;
+  std::memcpy(&length, bytes.data() + shape - 12, 4);
+  ASSERT_LE(shape + length, bytes.size());
+  bytes[shape + length - 9] = 'a';
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = shape; i < shape + length; ++i) {
+    h ^= static_cast<std::uint8_t>(bytes[i]);
+    h *= 1099511628211ull;
+  }
+  h ^= h >> 30;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 27;
+  h *= 0x94d049bb133111ebull;
+  h ^= h >> 31;
+  std::memcpy(bytes.data() + shape - 8, &h, 8);
+  std::uint32_t c = 0xFFFFFFFFu;  // the file's CRC-32 of the payload
+  for (std::size_t i = 28; i < bytes.size(); ++i) {
+    c ^= static_cast<std::uint8_t>(bytes[i]);
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  c ^= 0xFFFFFFFFu;
+  std::memcpy(bytes.data() + 24, &c, 4);
+  std::ofstream(file, std::ios::binary).write(bytes.data(), bytes.size());
+
+  EXPECT_FALSE(app.GetDocuments()->Open(InProjects("crafted.m3d"), true, false));
+  const std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
+  EXPECT_NE(why.find("bad shape: an orientation of 97"), std::string::npos) << why;
+  EXPECT_NE(why.find("crafted.m3d"), std::string::npos) << why;
 }
 
 TEST_F(HostTest, DamagedSolidInAFileIsRefused) {

@@ -166,6 +166,7 @@ TEST_F(HostTest, DamagedFilesAreRefusedWithAReason) {
       {"flipped", [](auto& b) { b[b.size() - 3] ^= 0x40; }, "checksum"},
       {"truncated", [](auto& b) { b.resize(b.size() - 10); }, "announced"},
       {"header only", [](auto& b) { b.resize(12); }, "ends early"},
+      {"empty", [](auto& b) { b.clear(); }, "empty.m3d: the file is empty"},
       {"foreign", [](auto& b) { b[0] = 'X'; }, "signature"},
       {"newer", [](auto& b) { b[8] = 9; }, "format version 9"},
   };
@@ -257,12 +258,47 @@ TEST_F(HostTest, FailedWriteKeepsTheOldFileByteForByte) {
   sigaction(SIGXFSZ, &old, nullptr);
 
   EXPECT_FALSE(saved2);
-  EXPECT_NE(ToUtf8(app.GetZelmarError()->GetErrorText()).find("cannot write"), std::string::npos);
+  EXPECT_NE(ToUtf8(app.GetZelmarError()->GetErrorText()).find("cannot write \"" + file.string() + "\": File too large"),
+            std::string::npos)
+      << ToUtf8(app.GetZelmarError()->GetErrorText());
   std::ifstream again(file, std::ios::binary);
   const std::vector<char> after{std::istreambuf_iterator<char>(again), {}};
   EXPECT_EQ(after, before);
   for (const auto& f : FilesIn(Projects())) EXPECT_EQ(f.string().find(".zrsave"), std::string::npos) << f;
   EXPECT_TRUE(doc->GetModified());
+}
+
+TEST_F(HostTest, SaveNeverWritesThroughWhatStandsAtItsTemporaryName) {
+  // A link to another file, or a folder, at the name the save writes to
+  // first: the save takes a fresh name, leaves both as they were and
+  // removes only what it made.
+  IZelmarDocumentPtr doc = NewPart();
+  const std::filesystem::path file = Projects() / "plate.m3d", victim = Projects() / "victim.txt";
+  std::filesystem::path tmp = file;
+  tmp += ".zrsave-" + std::to_string(getpid());
+  std::ofstream(victim) << "keep";
+  for (bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "a folder" : "a link");
+    if (folder) {
+      std::filesystem::create_directory(tmp);
+    } else {
+      std::filesystem::create_symlink(victim, tmp);
+    }
+    ASSERT_TRUE(doc->SaveAs(FromUtf8(file.string()))) << ToUtf8(app.GetZelmarError()->GetErrorText());
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    EXPECT_EQ(folder ? std::filesystem::is_directory(tmp) : std::filesystem::is_symlink(tmp), true);
+    std::ifstream saved(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}).substr(0, 5), "ZRDOC");
+    std::filesystem::remove(tmp);
+  }
+  // a folder where the file goes: the save fails with the reason and leaves it
+  std::filesystem::create_directory(Projects() / "folder.m3d");
+  EXPECT_FALSE(doc->SaveAs(FromUtf8((Projects() / "folder.m3d").string())));
+  EXPECT_NE(ToUtf8(app.GetZelmarError()->GetErrorText()).find("Is a directory"), std::string::npos)
+      << ToUtf8(app.GetZelmarError()->GetErrorText());
+  EXPECT_TRUE(std::filesystem::is_directory(Projects() / "folder.m3d"));
+  for (const auto& f : FilesIn(Projects())) EXPECT_EQ(f.string().find(".zrsave"), std::string::npos) << f;
 }
 
 TEST_F(HostTest, CloseWithSaveThatFailsKeepsTheDocument) {

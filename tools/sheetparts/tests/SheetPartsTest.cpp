@@ -2,6 +2,7 @@
 // STEP with OpenCASCADE and measured against the figures worked out by hand.
 #include "tools/sheetparts/SheetPartFigures.h"
 #include "tools/sheetparts/SheetPartModels.h"
+#include "tests/SharedParts.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
@@ -366,6 +367,9 @@ struct TSharedPart {
   double VolumeSlack = 0.005;
 };
 
+// Test names and reports show the part's file, not the parameter's bytes.
+void PrintTo(const TSharedPart& part, std::ostream* os) { *os << part.File; }
+
 const TSharedPart SharedParts[] = {
     {"ender3_m5_washer.step", 0.6, {0, 10.2, 10.2}, 1, 60.5, 48.4, {}},
     {"ender3_x_adjustment_block.step", 3.0, {0, 20, 46.7}, 3, 766.6, 168.3, {}},
@@ -384,6 +388,7 @@ const TSharedPart SharedParts[] = {
 class SharedPart : public testing::TestWithParam<TSharedPart> {};
 
 TEST_P(SharedPart, MatchesItsReadme) {
+  ZV_NEED_SHARED_PARTS();
   const TSharedPart& c = GetParam();
   const TopoDS_Shape shape = ReadStep(std::string(ZV_SHARED_PARTS) + "/" + c.File);
   ASSERT_FALSE(shape.IsNull()) << c.File;
@@ -431,6 +436,7 @@ INSTANTIATE_TEST_SUITE_P(Readme, SharedPart, testing::ValuesIn(SharedParts),
                          });
 
 TEST(SheetParts, WasherIsTheAnnulusOfItsReadme) {
+  ZV_NEED_SHARED_PARTS();
   // OD 10.2, ID 5.2: area pi/4 (D² - d²), cut length pi (D + d).
   const TopoDS_Shape shape = ReadStep(std::string(ZV_SHARED_PARTS) + "/ender3_m5_washer.step");
   const TopoDS_Face largest = LargestPlanarFace(shape);
