@@ -202,6 +202,71 @@ TEST_F(UnBend, ABendSplitByAHoleUnrollsAsOne)
   EXPECT_NEAR(CalculateArea(*flat.Solid), M3Length * 20 - 21.145 - 2 * 0.325, 0.3);
 }
 
+TEST_F(UnBend, ABendThatEndsTheBodyKeepsTheRestInPlace)
+{
+  // M3's upper shell without the flange on x = 0: the bend ends the body.
+  TBody full(UpperShell("M3"));
+  ASSERT_TRUE(full.Solid);
+  ASSERT_TRUE(A.LoadGeometry(full.Solid, false));
+  TArrayOf<bool> keep(A.aDSurface.Count, 64);
+  keep.Count = A.aDSurface.Count;
+  for (Integer i = 0; i < keep.Count; ++i)
+    keep[i] = !A.aDSurface[i].Gabaryt.EquEps(TCube3D(TPoint3D(0, 0, 0), TPoint3D(0, 20, 26)), 1e-6);
+  TBody shell(A.drCopy(keep, false));
+  ASSERT_TRUE(shell.Solid);
+  ASSERT_EQ(shell->GetFacesCount(), 2u);
+  A.SetAttrStep(shell.Solid, 1);
+  RPArray<const PkFace> bend;
+  for (std::size_t i = 0; i < shell->GetFacesCount(); ++i)
+    if (shell->GetFace(i)->GetSurface().IsA() == st_CylinderSurface)
+      bend.Add(shell->GetFace(i));
+  ASSERT_EQ(bend.Count(), 1u);
+
+  ASSERT_TRUE(A.LoadGeometry(shell.Solid, true));
+  TArrayOf<TCylinder> CA;
+  ASSERT_TRUE(A.InitFacesUnBend(bend, CA));
+  TArrayOf<bool> FA, MA;
+  Integer fixed = -2, moving = -2;
+  ASSERT_TRUE(A.SeparateUnBend(CA, FA, MA, fixed, moving, nullptr));
+  EXPECT_EQ(moving, -1);
+  EXPECT_NE(fixed, CA[0].Index);
+  for (Integer i = 0; i < MA.Count; ++i)
+    EXPECT_FALSE(MA[i]);
+
+  // The flange stays on z = 30 and the bend lies flat beyond x = 4, whichever
+  // part is asked to stay.
+  for (Boolean fixedPart : {true, false}) {
+    TBody flat(A.CreateUnBend(shell.Solid, bend, 0.4, 0, fixedPart));
+    ASSERT_TRUE(flat.Solid) << fixedPart;
+    ExpectBox(Box(flat.Solid), 4 - Pi / 2 * 2.8, 0, 30, 40, 20, 30, 1e-6);
+    EXPECT_NEAR(CalculateArea(*flat.Solid), (36 + Pi / 2 * 2.8) * 20, 0.05);
+  }
+}
+
+TEST_F(UnBend, UChannelMovesOnlyTheFlangeBeyondTheBend)
+{
+  // Web 42 straight on z = 25 between the bend axes x = 4 and 46 (z = 21),
+  // flanges of 21 straight down x = 0 and x = 50. Either bend moves its own
+  // flange only (the web with the other side is larger).
+  TBody shell(UpperShell("M4"));
+  ASSERT_TRUE(shell.Solid);
+  ASSERT_EQ(Bends.Count(), 2u);
+  const Real reach = Pi / 2 * 2.8 + 21;
+  for (std::size_t b = 0; b < 2; ++b) {
+    RPArray<const PkFace> bend;
+    bend.Add(Bends[b]);
+    TCylinder C;
+    ASSERT_TRUE(C.Init(Bends[b]));
+    const Boolean right = C.Origin.x > 25;
+    TBody flat(A.CreateUnBend(shell.Solid, bend, 0.4, 0, true));
+    ASSERT_TRUE(flat.Solid);
+    if (right)
+      ExpectBox(Box(flat.Solid), 0, 0, 0, 46 + reach, 30, 25, 1e-6);
+    else
+      ExpectBox(Box(flat.Solid), 4 - reach, 0, 0, 50, 30, 25, 1e-6);
+  }
+}
+
 TEST_F(UnBend, DebugDumpsOnlyAtARaisedLevel)
 {
   TBody shell(UpperShell("M3"));
