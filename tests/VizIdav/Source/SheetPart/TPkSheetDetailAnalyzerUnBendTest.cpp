@@ -59,9 +59,10 @@ protected:
     A.M.Free();
     AnalyzerTest::TearDown();
   }
-  /// The upper faces of the sample as one open shell carrying step 1, as the
-  /// analysed copy does; its cylindrical faces in Bends.
-  PkSolid* UpperShell(const std::string& Name)
+  /// The faces of one side of the sample (the upper one unless told) as one
+  /// open shell carrying step 1, as the analysed copy does; its cylindrical
+  /// faces in Bends.
+  PkSolid* SideShell(const std::string& Name, TSColor Side = UpColor)
   {
     TBody part(Sample(Name));
     EXPECT_TRUE(A.Analysis(part.Solid));
@@ -69,7 +70,7 @@ protected:
     TArrayOf<bool> up(A.aDSurface.Count, 64);
     up.Count = A.aDSurface.Count;
     for (Integer i = 0; i < A.aDSurface.Count; ++i)
-      up[i] = A.aDSurface[i].UTyp == UpColor;
+      up[i] = A.aDSurface[i].UTyp == Side;
     PkSolid* shell = A.drCopy(up, false);
     EXPECT_NE(shell, nullptr);
     if (!shell)
@@ -104,7 +105,7 @@ protected:
 
 TEST_F(UnBend, LBracketDevelopsOnTheLargerFlange)
 {
-  TBody shell(UpperShell("M3"));
+  TBody shell(SideShell("M3"));
   ASSERT_TRUE(shell.Solid);
   ASSERT_EQ(Bends.Count(), 1u);
   p7ktest::TMessageLog log;
@@ -132,9 +133,21 @@ TEST_F(UnBend, LBracketDevelopsOnTheLargerFlange)
   ExpectBox(Box(shell.Solid), 0, 0, 0, 40, 20, 30, 1e-9);  // the input is untouched
 }
 
+TEST_F(UnBend, TheInnerSideDevelopsToTheSameLength)
+{
+  // The lower side of M3: the flange's face on z = 28, the concave bend R 2
+  // (neutral layer 2 + 0.4 * 2) and the flange's face on x = 2.
+  TBody shell(SideShell("M3", DnColor));
+  ASSERT_TRUE(shell.Solid);
+  ASSERT_EQ(Bends.Count(), 1u);
+  TBody flat(A.CreateUnBend(shell.Solid, Bends, 0.4, 0, true));
+  ASSERT_TRUE(flat.Solid);
+  ExpectBox(Box(flat.Solid), M3Left, 0, 28, 40, 20, 28, 1e-6);
+}
+
 TEST_F(UnBend, TheSmallerFlangeStaysAndATurnBackLandsOnIt)
 {
-  TBody shell(UpperShell("M3"));
+  TBody shell(SideShell("M3"));
   ASSERT_TRUE(shell.Solid);
   // The vertical flange on x = 0 (z 0 to 26) stays; the rest goes up from it.
   TBody moved(A.CreateUnBend(shell.Solid, Bends, 0.4, 0, false));
@@ -148,7 +161,7 @@ TEST_F(UnBend, TheSmallerFlangeStaysAndATurnBackLandsOnIt)
 
 TEST_F(UnBend, FacesThatAreNotBendsAreLeftOut)
 {
-  TBody shell(UpperShell("M3"));
+  TBody shell(SideShell("M3"));
   ASSERT_TRUE(shell.Solid);
   RPArray<const PkFace> planes;
   for (std::size_t i = 0; i < shell->GetFacesCount(); ++i)
@@ -167,7 +180,7 @@ TEST_F(UnBend, FacesThatAreNotBendsAreLeftOut)
 
 TEST_F(UnBend, AFailedStitchGivesNoBody)
 {
-  TBody shell(UpperShell("M3"));
+  TBody shell(SideShell("M3"));
   ASSERT_TRUE(shell.Solid);
   p7ktest::TProbeKernel kernel;
   kernel.StitchThrows = true;
@@ -183,7 +196,7 @@ TEST_F(UnBend, ABendSplitByAHoleUnrollsAsOne)
 {
   // The hole d6 along the bisector reaches into both flanges and cuts the
   // upper bend face into two faces on one cylinder.
-  TBody shell(UpperShell("M7"));
+  TBody shell(SideShell("M7"));
   ASSERT_TRUE(shell.Solid);
   RPArray<const PkFace> bend;
   for (const PkFace* f : Bends)
@@ -205,7 +218,7 @@ TEST_F(UnBend, ABendSplitByAHoleUnrollsAsOne)
 TEST_F(UnBend, ABendThatEndsTheBodyKeepsTheRestInPlace)
 {
   // M3's upper shell without the flange on x = 0: the bend ends the body.
-  TBody full(UpperShell("M3"));
+  TBody full(SideShell("M3"));
   ASSERT_TRUE(full.Solid);
   ASSERT_TRUE(A.LoadGeometry(full.Solid, false));
   TArrayOf<bool> keep(A.aDSurface.Count, 64);
@@ -248,7 +261,7 @@ TEST_F(UnBend, UChannelMovesOnlyTheFlangeBeyondTheBend)
   // Web 42 straight on z = 25 between the bend axes x = 4 and 46 (z = 21),
   // flanges of 21 straight down x = 0 and x = 50. Either bend moves its own
   // flange only (the web with the other side is larger).
-  TBody shell(UpperShell("M4"));
+  TBody shell(SideShell("M4"));
   ASSERT_TRUE(shell.Solid);
   ASSERT_EQ(Bends.Count(), 2u);
   const Real reach = Pi / 2 * 2.8 + 21;
@@ -269,7 +282,7 @@ TEST_F(UnBend, UChannelMovesOnlyTheFlangeBeyondTheBend)
 
 TEST_F(UnBend, DebugDumpsOnlyAtARaisedLevel)
 {
-  TBody shell(UpperShell("M3"));
+  TBody shell(SideShell("M3"));
   ASSERT_TRUE(shell.Solid);
   p7ktest::TDumpDirectoryScope dir;
   {
@@ -278,8 +291,14 @@ TEST_F(UnBend, DebugDumpsOnlyAtARaisedLevel)
     EXPECT_FALSE(std::filesystem::exists(dir.Directory) && !std::filesystem::is_empty(dir.Directory));
   }
   p7ktest::TDebugLevelScope level(1);
+  TDebugCapture trace;
   TBody flat(A.CreateUnBend(shell.Solid, Bends, 0.4, 0, true));
   ASSERT_TRUE(flat.Solid);
+  // The unrolled points are traced, about one per mm of the bend's edges.
+  Integer points = 0;
+  for (const std::string& line : trace.Lines)
+    points += line.rfind("Next point ", 0) == 0 ? 1 : 0;
+  EXPECT_GE(points, 2 * 20 + 2 * 10);
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.Directory))
     names.insert(e.path().filename().string());
