@@ -295,15 +295,25 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBend(PkSolid* Solid, const RPArray<cons
         UnBendEdge(CP, PlanePatch, Edges[e], PPE);
         PPE.drPolygon(Md, 1);
       }
-      Md.drEndEskis();
+      // The sketch closes into its contours, each hole one of them.
       const RPArray<PkContour> SplitContours = Md.drGetSketch(false);
       PArray<PkFace> SplittingFaces;
       PkSolid* split = Md.drSplit(patch, PlanePatchPk, sv_Both, SplitContours, SplittingFaces, cm_Same);
       if (split) {
-        PkFaceShell* shell = split->GetShell();
-        if (shell)
-          for (Integer f = static_cast<Integer>(shell->GetFacesCount()) - 2; f >= 0; --f)
-            shell->DeleteFace(static_cast<std::size_t>(f));
+        // The pieces inside the holes go. The kernel does not promise their
+        // order, so the piece kept is the one bounded by the holes (the most
+        // loops; of equals, the largest).
+        if (PkFaceShell* shell = split->GetShell()) {
+          std::size_t keep = 0;
+          for (std::size_t f = 1; f < shell->GetFacesCount(); ++f) {
+            const std::size_t lf = shell->GetFace(f)->GetLoopsCount(), lk = shell->GetFace(keep)->GetLoopsCount();
+            if (lf > lk || (lf == lk && CalculateArea(*shell->GetFace(f)) > CalculateArea(*shell->GetFace(keep))))
+              keep = f;
+          }
+          for (std::size_t f = shell->GetFacesCount(); f-- > 0;)
+            if (f != keep)
+              shell->DeleteFace(f);
+        }
         if (split != patch)
           patch->Release();
         patch = split;

@@ -215,6 +215,53 @@ TEST_F(UnBend, ABendSplitByAHoleUnrollsAsOne)
   EXPECT_NEAR(CalculateArea(*flat.Solid), M3Length * 20 - 21.145 - 2 * 0.325, 0.3);
 }
 
+TEST_F(UnBend, AHoleInTheBendIsCutOutOfItsPatch)
+{
+  // M3's upper shell with a hole d2 in the middle of the bend, projected
+  // along the bisector onto the bend face.
+  TBody shell(SideShell("M3"));
+  ASSERT_TRUE(shell.Solid);
+  ASSERT_EQ(Bends.Count(), 1u);
+  const Real c = std::sqrt(0.5);
+  const PkPlacement3D place(PkCartPoint3D(4 - 10 * c, 10, 26 + 10 * c), PkVector3D(c, 0, -c), true);
+  modeler.drPlaneEskis(place, 0.0);
+  modeler.drCircle(0, 0, 1, 1);
+  const RPArray<PkContour> contours = modeler.drGetSketch(false);
+  PArray<PkFace> faces;
+  faces.Add(const_cast<PkFace*>(Bends[0]));
+  PkSolid* split = modeler.drSplit(shell.Solid, place, sv_Both, contours, faces, cm_Same);
+  ASSERT_EQ(split, shell.Solid);
+  // The disk goes; the bend keeps the hole.
+  PkFaceShell* fs = shell->GetShell();
+  const PkFace* disk = nullptr;
+  for (std::size_t i = 0; i < fs->GetFacesCount(); ++i)
+    if (fs->GetFace(i)->GetSurface().IsA() == st_CylinderSurface && CalculateArea(*fs->GetFace(i)) < 10)
+      disk = fs->GetFace(i);
+  ASSERT_TRUE(disk);
+  ASSERT_TRUE(fs->DeleteFace(disk));
+  RPArray<const PkFace> bend;
+  for (std::size_t i = 0; i < fs->GetFacesCount(); ++i)
+    if (fs->GetFace(i)->GetSurface().IsA() == st_CylinderSurface)
+      bend.Add(fs->GetFace(i));
+  ASSERT_EQ(bend.Count(), 1u);
+  ASSERT_EQ(bend[0]->GetLoopsCount(), 2u);
+  A.SetAttrStep(shell.Solid, 1);
+
+  TBody flat(A.CreateUnBend(shell.Solid, bend, 0.4, 0, true));
+  ASSERT_TRUE(flat.Solid);
+  ExpectBox(Box(flat.Solid), M3Left, 0, 30, 40, 20, 30, 1e-6);
+  Integer holed = 0;
+  for (std::size_t i = 0; i < flat->GetFacesCount(); ++i)
+    holed += flat->GetFace(i)->GetLoopsCount() == 2 ? 1 : 0;
+  EXPECT_EQ(holed, 1);
+  // The hole on the cylinder, (4 sin a)^2 + w^2 < 1, unrolled at the neutral
+  // radius 2.8: 2.8 times the integral of 2 sqrt(1 - 16 sin^2 a), 2.217.
+  // Its rim is drawn by ten chords (the least an edge gets), which leave
+  // out up to 1 - 10 sin(36) / (2 pi) = 6.5% of it.
+  const Real area = CalculateArea(*flat.Solid);
+  EXPECT_NEAR(area, M3Length * 20 - 2.217 * (1 - 0.065), 0.02);
+}
+
 TEST_F(UnBend, ABendThatEndsTheBodyKeepsTheRestInPlace)
 {
   // M3's upper shell without the flange on x = 0: the bend ends the body.
