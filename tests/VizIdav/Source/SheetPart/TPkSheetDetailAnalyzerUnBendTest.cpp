@@ -227,7 +227,7 @@ TEST_F(UnBend, AHoleInTheBendIsCutOutOfItsPatch)
   modeler.drPlaneEskis(place, 0.0);
   modeler.drCircle(0, 0, 1, 1);
   const RPArray<PkContour> contours = modeler.drGetSketch(false);
-  PArray<PkFace> faces;
+  PArray<PkFace> faces(1, 1, false);  // the face stays the shell's
   faces.Add(const_cast<PkFace*>(Bends[0]));
   PkSolid* split = modeler.drSplit(shell.Solid, place, sv_Both, contours, faces, cm_Same);
   ASSERT_EQ(split, shell.Solid);
