@@ -12,6 +12,7 @@
 #include "Service/P7K/drP7Kmath.h"
 
 #include "VizIdav/Source/StripLayout/TPlaceDetails.h"
+#include "VizIdav/Source/SheetPart/TCylinder.h"
 
 #include "platform/p7k/PkDefs.h"
 
@@ -23,6 +24,7 @@ class PkFace;
 class PkSolid;
 class PkSurface;
 class PkVertex;
+class TPolyLine;
 struct PkMatrix3D;
 
 namespace P7K {
@@ -193,6 +195,30 @@ public:
   /// nothing is loaded, nothing is flagged, no face can be copied, or, from
   /// version 73 on, when A has not one entry per face.
   PkSolid* drCopy(const TArrayOf<bool>& A, const Boolean SetMainName) const;
+
+  // Unbending of a bend.
+
+  /// A new body (owned by the caller) in which the bend of the faces ABend,
+  /// all on one cylinder, is unrolled flat by the neutral layer: the part
+  /// beyond the bend that stays (the larger one when FixedPart) keeps its
+  /// place, the other continues the flat patch; turned back about the bend
+  /// axis by FAngle degrees. Null when nothing could be built or stitched.
+  PkSolid* CreateUnBend(PkSolid* Solid, const RPArray<const PkFace>& ABend, Real KNeutralLayer, Real FAngle,
+                        Boolean FixedPart);
+  /// One zone per face of ABend on the first face's cylinder, found in the
+  /// table; faces that are not cylinders are left out. False when none is left.
+  Boolean InitFacesUnBend(const RPArray<const PkFace>& ABend, TArrayOf<TCylinder>& CA);
+  /// The rest of the body split into the fixed and the moving part (the
+  /// larger fixed); IMovingFace -1 and MA all false when the bend ends the body.
+  Boolean SeparateUnBend(TArrayOf<TCylinder>& CA, TArrayOf<bool>& FA, TArrayOf<bool>& MA, Integer& IFixedFace,
+                         Integer& IMovingFace, PkFace* FixedFace);
+  /// Where the bend face leaves the fixed part (P11, with the side edge's
+  /// tangent D into the bend) and meets the moving part (P12).
+  Boolean FindVertexUnBend(const PkFace* aFaceBend, Integer IFixedFace, Integer IMovingFace, TPoint3D& P11,
+                           TPoint3D& P12, TVector3D& D);
+  /// The edge unrolled by the zone, about one point per mm, in the
+  /// coordinates of the flat plane.
+  void UnBendEdge(const TCylinder& CP, const TPlacement3D& PlanePatch, const PkCurveEdge* E, TPolyLine& PPE);
 
   /// Kernel modeler through which new bodies are made (not owned when an
   /// operation points it at its own).
