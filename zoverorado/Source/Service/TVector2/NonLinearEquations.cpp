@@ -67,10 +67,8 @@ GcBaseResult TNonLinearEquations::Solve()
   // A failed step leaves X as it was; a second failure at that point ends the iteration.
   bool failedHere = false;
   for (TSize pass = 1; pass <= Iteration.Limit; ++pass) {
-    MakeJacubian(X, false);
-    const TData prevClosure = Misclosure(X, false);
-    dX.SetZero();
-    const GcBaseResult r = LE.SolveQR(Epsilon);
+    TData prevClosure = 0.0;
+    const GcBaseResult r = SolvePass(prevClosure);
     if (r == gcBaseCode_Ok) {
       failedHere = false;
       dX /= imroveCoeff;
@@ -100,6 +98,14 @@ GcBaseResult TNonLinearEquations::Solve()
     failedHere = true;
   }
   return gcBaseCode_NoIterSolution;
+}
+
+GcBaseResult TNonLinearEquations::SolvePass(TData& Closure)
+{
+  MakeJacubian(X, false);
+  Closure = Misclosure(X, false);
+  dX.SetZero();
+  return LE.SolveQR(Iteration.Epsilon);
 }
 
 void TNonLinearEquations::Reduce(TMathVector& rDelta, const TData& rStep)
