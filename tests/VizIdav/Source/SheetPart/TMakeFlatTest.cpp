@@ -311,3 +311,65 @@ TEST(TMakeFlatTest, ShellOnTheBasePlaneHasNoUnknowns)
   EXPECT_NEAR(CalculateArea(*S), 100, 1e-6);
   S->Release();
 }
+
+TEST(TMakeFlatTest, CupShellFacetedInPlaceAndFlattened)
+{
+  // M10b: floor d34 on z = 0, fillet R3, wall d40 up to z = 20, normals on the open side.
+  TBody cup(SheetPartTest::Sample("M10b"));
+  ASSERT_NE(cup.Solid, nullptr);
+  P7K::TModelerP7K modeler;
+
+  TMakeFlat faceted;
+  faceted.M.Assign(modeler);
+  PkSolid* S = faceted.Flat(cup.Solid);
+  ASSERT_NE(S, nullptr);
+  EXPECT_EQ(S->GetFacesCount(), faceted.Triangles.size());
+  const PkCube b = BoxOf(S);
+  EXPECT_NEAR(b.pmin.z, 0, 1e-6);
+  EXPECT_NEAR(b.pmax.z, 20, 1e-4);
+  EXPECT_NEAR(b.pmax.x - b.pmin.x, 40, 0.05);
+  S->Release();
+
+  // Length kind 7 means the metric step: the same mesh as kind 2.
+  TMakeFlat kind7;
+  kind7.ITypeTriangle = 7;
+  kind7.Init(cup.Solid);
+  EXPECT_EQ(kind7.Points.size(), faceted.Points.size());
+  EXPECT_EQ(kind7.Triangles.size(), faceted.Triangles.size());
+
+  TMakeFlat flat;
+  flat.M.Assign(modeler);
+  flat.Original = false;
+  S = flat.Flat(cup.Solid);
+  ASSERT_NE(S, nullptr);
+  const PkCube fb = BoxOf(S);
+  EXPECT_NEAR(fb.pmin.z, 0, 1e-6);
+  EXPECT_NEAR(fb.pmax.z, 0, 1e-6);
+  S->Release();
+  EXPECT_TRUE(std::isfinite(flat.FinalMisclosure));
+  EXPECT_NE(flat.ResultCode, gcBaseCode_None);
+  // The floor stays; the wall's top rim lies between the equal-area radius
+  // (area 289 pi + 6 pi (17 pi / 2 + 3) + 680 pi, radius 33.87) and the
+  // radial length 17 + 3 pi / 2 + 17 = 38.71, each widened by 2 %.
+  Real rimSum = 0;
+  int rim = 0;
+  for (std::size_t i = 0; i < flat.Points.size(); ++i) {
+    const TPoint3D& P = flat.Points[i];
+    const TPoint3D& Q = flat.MPoints[i];
+    ASSERT_TRUE(std::isfinite(Q.x) && std::isfinite(Q.y));
+    if (flat.IsConditionFixed(P)) {
+      EXPECT_EQ(Q.x, P.x);
+      EXPECT_EQ(Q.y, P.y);
+    } else {
+      EXPECT_EQ(Q.z, 0.0);
+    }
+    if (std::fabs(P.z - 20) < 1e-4) {
+      rimSum += std::hypot(Q.x, Q.y);
+      ++rim;
+    }
+  }
+  ASSERT_GT(rim, 8);
+  const Real meanRim = rimSum / rim;
+  EXPECT_GT(meanRim, 33.87 * 0.98);
+  EXPECT_LT(meanRim, 38.71 * 1.02);
+}
