@@ -82,6 +82,8 @@ public:
   std::size_t MemoryBudget = std::size_t(1) << 30;
   std::size_t NeededBytes = 0;  ///< bytes of the factorisation of the last Flat
   Integer NewtonPasses = 0;
+  /// Seconds of the phases of the last Flat: mesh, first approximation, relaxation, result body.
+  Real PhaseTime[4] = {0, 0, 0, 0};
   std::int64_t JacobianNonZeros = 0;
   /// Solve each Newton pass with the base's dense Jacobian and QR (for comparisons).
   Boolean DenseNewton = false;

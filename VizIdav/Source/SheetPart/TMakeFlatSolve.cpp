@@ -1,5 +1,6 @@
 // TMakeFlat: relaxation of the flat layout and the result body.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,14 @@ namespace {
 
 constexpr TData dxj = 0.001;      // step of the central differences, as dFij takes it
 constexpr Real zeroFlat = 1e-12;  // a linked pair closer in the plane adds nothing
+
+Real SecondsSince(std::chrono::steady_clock::time_point& t)
+{
+  const auto now = std::chrono::steady_clock::now();
+  const Real s = std::chrono::duration<Real>(now - t).count();
+  t = now;
+  return s;
+}
 
 }  // namespace
 
@@ -188,8 +197,12 @@ GcBaseResult TMakeFlat::SolvePass(TData& Closure)
 
 PkSolid* TMakeFlat::Flat(PkSolid* iSolid)
 {
+  auto t = std::chrono::steady_clock::now();
   Init(iSolid);
-  return FlatMesh();
+  const Real meshTime = SecondsSince(t);
+  PkSolid* Result = FlatMesh();
+  PhaseTime[0] = meshTime;
+  return Result;
 }
 
 PkSolid* TMakeFlat::FlatMesh()
@@ -202,8 +215,12 @@ PkSolid* TMakeFlat::FlatMesh()
   NeededBytes = 0;
   NewtonPasses = 0;
   JacobianNonZeros = 0;
+  for (Real& p : PhaseTime)
+    p = 0;
+  auto t = std::chrono::steady_clock::now();
   PrepareEvaluate();
   EvaluateFirstApproximation();
+  PhaseTime[1] = SecondsSince(t);
   SetUnknowns();
   SetFirstApproximation();
   DS.clear();
@@ -216,7 +233,10 @@ PkSolid* TMakeFlat::FlatMesh()
     FinalMisclosure = Misclosure(X, false);
   }
   SetResult();
-  return MakeSolid();
+  PhaseTime[2] = SecondsSince(t);
+  PkSolid* Result = MakeSolid();
+  PhaseTime[3] = SecondsSince(t);
+  return Result;
 }
 
 PkSolid* TMakeFlat::MakeSolid()
