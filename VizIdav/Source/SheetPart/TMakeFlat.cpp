@@ -441,15 +441,18 @@ Boolean TMakeFlat::CheckEvaluatePoints() const
   return std::all_of(FPoints.begin(), FPoints.end(), [](char f) { return f != 0; });
 }
 
-TString TMakeFlat::TriangleToStr(const TMeshTriangle& T) const
+TString TMakeFlat::TriangleText(const TMeshTriangle& T, Boolean Flat) const
 {
   std::string s = "(";
   for (int k = 0; k < 3; ++k) {
     const auto v = static_cast<std::size_t>(T.I[k]);
     s.append(std::to_string(T.I[k])).append("{").append(std::to_string(LPoints[v])).append(",");
     s.append(FPoints[v] ? "true" : "false").append("}");
-    s.append("[").append(Num(Points[v].x)).append(",").append(Num(Points[v].y)).append(",");
-    s.append(Num(Points[v].z)).append("]");
+    const TPoint3D& P = Flat ? MPoints[v] : Points[v];
+    s.append("[").append(Num(P.x)).append(",").append(Num(P.y));
+    if (!Flat)
+      s.append(",").append(Num(P.z));
+    s.append("]");
     if (k < 2)
       s += ";";
   }
@@ -457,17 +460,6 @@ TString TMakeFlat::TriangleToStr(const TMeshTriangle& T) const
   return TString(s.c_str());
 }
 
-TString TMakeFlat::Triangle2ToStr(const TMeshTriangle& T) const
-{
-  std::string s = "(";
-  for (int k = 0; k < 3; ++k) {
-    const auto v = static_cast<std::size_t>(T.I[k]);
-    s.append(std::to_string(T.I[k])).append("{").append(std::to_string(LPoints[v])).append(",");
-    s.append(FPoints[v] ? "true" : "false").append("}");
-    s.append("[").append(Num(MPoints[v].x)).append(",").append(Num(MPoints[v].y)).append("]");
-    if (k < 2)
-      s += ";";
-  }
-  s.append(")");
-  return TString(s.c_str());
-}
+TString TMakeFlat::TriangleToStr(const TMeshTriangle& T) const { return TriangleText(T, false); }
+
+TString TMakeFlat::Triangle2ToStr(const TMeshTriangle& T) const { return TriangleText(T, true); }

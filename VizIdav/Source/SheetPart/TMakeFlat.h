@@ -132,6 +132,9 @@ public:
   std::vector<std::vector<std::pair<TSize, TData>>> JRows;
 
 private:
+  /// The text of a triangle: indices, levels, placed flags and the spatial
+  /// (or, with Flat, the flat) coordinates of its points.
+  TString TriangleText(const TMeshTriangle& T, Boolean Flat) const;
   /// Excludes the triangles around point P that have all three points placed.
   void ExcludePlacedAround(Integer P);
   /// Point index -> index in IMPoints, or -1 for a fixed point.

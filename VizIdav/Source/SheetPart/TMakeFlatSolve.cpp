@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Service/Core/Messager.h"
+#include "Service/GImage/GImage.h"
 #include "VizIdav/Source/SheetPart/TMakeFlat.h"
 
 namespace {
@@ -97,6 +98,23 @@ TData TMakeFlat::Misclosure(const TMathVector& eX, Boolean IsFi)
     m += std::fabs(F[i]);
   }
   DS.clear();
+  if (GI) {
+    // Debug picture: each movable point with its index, level, label and
+    // residual, and the residual vector in red.
+    GI->drClear();
+    for (std::size_t k = 0; k < IMPoints.size(); ++k) {
+      const auto p = static_cast<std::size_t>(IMPoints[k]);
+      const TSize ix = static_cast<TSize>(2 * k), iy = ix + 1;
+      const Real x = eX[ix], y = eX[iy];
+      std::string text = std::to_string(p);
+      text.append(" ").append(std::to_string(LPoints[p])).append(" ").append(SPoints[p].toUtf8());
+      text.append(" ").append(std::to_string(F[ix])).append(",").append(std::to_string(F[iy]));
+      GI->drColor(0, 0, 0);
+      GI->drText(x, y, 0, 1.0, TString(text.c_str()));
+      GI->drColor(255, 0, 0);
+      GI->drLine(x, y, x + F[ix], y + F[iy]);
+    }
+  }
   return m;
 }
 

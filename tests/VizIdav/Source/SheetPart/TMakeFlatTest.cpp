@@ -123,6 +123,8 @@ TEST(TMakeFlatTest, FoldedWallUnfoldsExactlyAndNothingMoves)
   EXPECT_NEAR(F.MPoints[5].x, 0, 1e-9);
   EXPECT_NEAR(F.MPoints[5].y, -8, 1e-9);
   EXPECT_EQ(F.SPoints[4].toUtf8(), "{0{0},1{0}}");
+  EXPECT_EQ(F.Triangle2ToStr(F.Triangles[2]).toUtf8(), "(0{0,true}[0,0];1{0,true}[10,0];4{1,true}[10,-8])");
+  EXPECT_EQ(F.TriangleToStr(F.Triangles[2]).toUtf8(), "(0{0,true}[0,0,0];1{0,true}[10,0,0];4{1,true}[10,0,-8])");
 
   F.SetUnknowns();
   F.SetFirstApproximation();
