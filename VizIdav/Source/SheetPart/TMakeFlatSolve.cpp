@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr TData dxj = 0.001;      // step of the central differences, as dFij takes it
 constexpr Real zeroFlat = 1e-12;  // a linked pair closer in the plane adds nothing
 
 Real SecondsSince(std::chrono::steady_clock::time_point& t)
@@ -151,15 +150,8 @@ void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
         }
       }
       std::sort(cols.begin(), cols.end());
-      for (TSize J : cols) {
-        const TData Tmp = eX[J];
-        eX[J] = Tmp + dxj;
-        const TData V1 = Fi(eX, I);
-        eX[J] = Tmp - dxj;
-        const TData V2 = Fi(eX, I);
-        eX[J] = Tmp;
-        row.emplace_back(J, (V1 - V2) / (2.0 * dxj));
-      }
+      for (TSize J : cols)
+        row.emplace_back(J, CentralDifference(eX, I, J));
       JacobianNonZeros += static_cast<std::int64_t>(row.size());
     }
     Fi(eX, I);

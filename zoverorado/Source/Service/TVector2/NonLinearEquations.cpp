@@ -33,16 +33,21 @@ TData TNonLinearEquations::Misclosure(const TMathVector& eX, Boolean IsFi)
   return m;
 }
 
-TData& TNonLinearEquations::dFij(TMathVector& tX, TSize I, TSize J)
+TData TNonLinearEquations::CentralDifference(TMathVector& tX, TSize I, TSize J)
 {
-  TData& Result = dF(I, J);
   const TData Tmp = tX[J];
   tX[J] = Tmp + dxj;
   const TData V1 = Fi(tX, I);
   tX[J] = Tmp - dxj;
   const TData V2 = Fi(tX, I);
   tX[J] = Tmp;
-  Result = (V1 - V2) / (2.0 * dxj);
+  return (V1 - V2) / (2.0 * dxj);
+}
+
+TData& TNonLinearEquations::dFij(TMathVector& tX, TSize I, TSize J)
+{
+  TData& Result = dF(I, J);
+  Result = CentralDifference(tX, I, J);
   return Result;
 }
 

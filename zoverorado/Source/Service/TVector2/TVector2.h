@@ -120,6 +120,9 @@ public:
   virtual TData& Fi(const TMathVector& X, TSize I) = 0;
   /// dF(I, J) by a central difference; tX is restored exactly.
   virtual TData& dFij(TMathVector& tX, TSize I, TSize J);
+  /// The central difference of Fi(I) along unknown J (step 0.001) that dFij
+  /// stores, without storing it; F[I] is left at the second evaluation.
+  TData CentralDifference(TMathVector& tX, TSize I, TSize J);
   /// Called with the final point when Solve converges or ends with
   /// gcBaseCode_UninvertableJacobian.
   virtual void Correct(const TMathVector& X) {}
