@@ -33,16 +33,21 @@ TData TNonLinearEquations::Misclosure(const TMathVector& eX, Boolean IsFi)
   return m;
 }
 
-TData& TNonLinearEquations::dFij(TMathVector& tX, TSize I, TSize J)
+TData TNonLinearEquations::CentralDifference(TMathVector& tX, TSize I, TSize J)
 {
-  TData& Result = dF(I, J);
   const TData Tmp = tX[J];
   tX[J] = Tmp + dxj;
   const TData V1 = Fi(tX, I);
   tX[J] = Tmp - dxj;
   const TData V2 = Fi(tX, I);
   tX[J] = Tmp;
-  Result = (V1 - V2) / (2.0 * dxj);
+  return (V1 - V2) / (2.0 * dxj);
+}
+
+TData& TNonLinearEquations::dFij(TMathVector& tX, TSize I, TSize J)
+{
+  TData& Result = dF(I, J);
+  Result = CentralDifference(tX, I, J);
   return Result;
 }
 
@@ -67,10 +72,8 @@ GcBaseResult TNonLinearEquations::Solve()
   // A failed step leaves X as it was; a second failure at that point ends the iteration.
   bool failedHere = false;
   for (TSize pass = 1; pass <= Iteration.Limit; ++pass) {
-    MakeJacubian(X, false);
-    const TData prevClosure = Misclosure(X, false);
-    dX.SetZero();
-    const GcBaseResult r = LE.SolveQR(Epsilon);
+    TData prevClosure = 0.0;
+    const GcBaseResult r = SolvePass(prevClosure);
     if (r == gcBaseCode_Ok) {
       failedHere = false;
       dX /= imroveCoeff;
@@ -100,6 +103,14 @@ GcBaseResult TNonLinearEquations::Solve()
     failedHere = true;
   }
   return gcBaseCode_NoIterSolution;
+}
+
+GcBaseResult TNonLinearEquations::SolvePass(TData& Closure)
+{
+  MakeJacubian(X, false);
+  Closure = Misclosure(X, false);
+  dX.SetZero();
+  return LE.SolveQR(Iteration.Epsilon);
 }
 
 void TNonLinearEquations::Reduce(TMathVector& rDelta, const TData& rStep)

@@ -120,6 +120,9 @@ public:
   virtual TData& Fi(const TMathVector& X, TSize I) = 0;
   /// dF(I, J) by a central difference; tX is restored exactly.
   virtual TData& dFij(TMathVector& tX, TSize I, TSize J);
+  /// The central difference of Fi(I) along unknown J (step 0.001) that dFij
+  /// stores, without storing it; F[I] is left at the second evaluation.
+  TData CentralDifference(TMathVector& tX, TSize I, TSize J);
   /// Called with the final point when Solve converges or ends with
   /// gcBaseCode_UninvertableJacobian.
   virtual void Correct(const TMathVector& X) {}
@@ -136,12 +139,53 @@ public:
   /// gcBaseCode_UninvertableJacobian (a step could not be solved after progress
   /// was made, or failed twice at the same point).
   GcBaseResult Solve();
+  /// One pass of Solve: forms the Jacobian and F at X, sets Closure to the
+  /// misclosure at X and solves dF * dX = F. The base builds the dense dF
+  /// (MakeJacubian) and solves it by QR; a solver with a sparse Jacobian
+  /// overrides it. gcBaseCode_Ok when dX was solved.
+  virtual GcBaseResult SolvePass(TData& Closure);
   /// dF and F at eX (F only, dF zero, with OnlyFunctional).
   void MakeJacubian(TMathVector& eX, Boolean OnlyFunctional);
   /// Lowers the residual at X towards a shrinking target offset.
   Boolean Improve(TMathVector& X, int iterLimit);
   /// Lowers the largest entry of rDelta by rStep, or clears it.
   void Reduce(TMathVector& rDelta, const TData& rStep);
+};
+
+/// A direct LU solver of a sparse square system whose pattern is symmetric:
+/// the unknowns are renumbered by reverse Cuthill-McKee, and the band of the
+/// renumbered matrix is factored by Gaussian elimination with partial
+/// pivoting (fill stays within twice the band above the diagonal). The
+/// pattern is analysed once; each Factor takes new values for it.
+class TSparseLU
+{
+public:
+  /// Analyses the pattern: Rows[i] lists the columns of row i (any order;
+  /// the diagonal is implied). False, nothing allocated, when the band would
+  /// need more than Budget bytes.
+  bool Analyse(const std::vector<std::vector<TSize>>& Rows, std::size_t Budget);
+  /// The bytes the band of the analysed pattern takes (or would take).
+  std::size_t BandBytes() const { return bandBytes; }
+  TSize Dimension() const { return n; }
+  TSize HalfBand() const { return b; }
+  /// Sets every entry to zero before the values of one factorisation.
+  void Clear();
+  /// Adds v at (i, j) of the original numbering; (i, j) must be in the pattern.
+  void Add(TSize i, TSize j, TData v);
+  /// Factors the entries given; false at an exactly zero pivot.
+  bool Factor();
+  /// Solves the factored system for the right side y (in place).
+  void Solve(std::vector<TData>& y) const;
+
+private:
+  TData& at(TSize i, TSize j) { return band[i * w + (j + b - i)]; }
+  TData at(TSize i, TSize j) const { return band[i * w + (j + b - i)]; }
+  TSize n = 0, b = 0, w = 0;
+  std::size_t bandBytes = 0;
+  std::vector<TSize> perm;   ///< new index -> original
+  std::vector<TSize> iperm;  ///< original index -> new
+  std::vector<TSize> piv;    ///< row exchanged with row k at step k
+  std::vector<TData> band;
 };
 
 // ---------------------------------------------------------------- decompositions and block copies

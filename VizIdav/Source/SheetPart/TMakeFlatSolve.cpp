@@ -1,0 +1,309 @@
+// TMakeFlat: relaxation of the flat layout and the result body.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "Service/Core/Messager.h"
+#include "Service/GImage/GImage.h"
+#include "VizIdav/Source/SheetPart/TMakeFlat.h"
+
+namespace {
+
+constexpr Real zeroFlat = 1e-12;  // a linked pair closer in the plane adds nothing
+
+Real SecondsSince(std::chrono::steady_clock::time_point& t)
+{
+  const auto now = std::chrono::steady_clock::now();
+  const Real s = std::chrono::duration<Real>(now - t).count();
+  t = now;
+  return s;
+}
+
+}  // namespace
+
+void TMakeFlat::SetUnknowns()
+{
+  const auto n = static_cast<TSize>(2 * IMPoints.size());
+  if (DenseNewton) {
+    SetDimension(n);
+  } else {
+    // The sparse passes never touch the dense matrix: it stays empty.
+    LE.A.SetDimension(0, 0);
+    X.SetDimension(n, 0.0);
+    LE.Y.SetDimension(n, 0.0);
+    LE.X.SetDimension(n, 0.0);
+  }
+  X.SetZero();
+  F.SetZero();
+  dX.SetZero();
+  analysed = false;
+}
+
+void TMakeFlat::SetFirstApproximation()
+{
+  for (std::size_t k = 0; k < IMPoints.size(); ++k) {
+    const TPoint3D& P = MPoints[static_cast<std::size_t>(IMPoints[k])];
+    X[static_cast<TSize>(2 * k)] = P.x;
+    X[static_cast<TSize>(2 * k + 1)] = P.y;
+  }
+}
+
+void TMakeFlat::SetResult()
+{
+  for (std::size_t k = 0; k < IMPoints.size(); ++k)
+    MPoints[static_cast<std::size_t>(IMPoints[k])] =
+        TPoint3D(X[static_cast<TSize>(2 * k)], X[static_cast<TSize>(2 * k + 1)], 0.0);
+}
+
+TData& TMakeFlat::Fi(const TMathVector& tX, TSize I)
+{
+  TData& R = F[I];
+  R = 0.0;
+  const TSize k = I / 2;
+  const Integer FI = IMPoints[static_cast<std::size_t>(k)];
+  const Real px = tX[2 * k], py = tX[2 * k + 1];
+  const bool isX = I % 2 == 0;
+  for (const TLink& L : Links[static_cast<std::size_t>(FI)]) {
+    Real qx, qy;
+    const int u = Unknown[static_cast<std::size_t>(L.J)];
+    if (u >= 0) {
+      qx = tX[2 * u];
+      qy = tX[2 * u + 1];
+    } else {
+      qx = Points[static_cast<std::size_t>(L.J)].x;
+      qy = Points[static_cast<std::size_t>(L.J)].y;
+    }
+    const Real d = std::hypot(px - qx, py - qy);
+    if (d < zeroFlat) {
+      // Coinciding flat points give no direction: the pair is left out and counted.
+      if (zeroPairs.insert((static_cast<std::uint64_t>(std::min(FI, L.J)) << 32) |
+                           static_cast<std::uint32_t>(std::max(FI, L.J)))
+              .second)
+        ++ZeroPairs;
+      continue;
+    }
+    R -= (isX ? px - qx : py - qy) * (1.0 - L.D / d);
+  }
+  return R;
+}
+
+TData TMakeFlat::Misclosure(const TMathVector& eX, Boolean IsFi)
+{
+  TData m = 0.0;
+  for (TSize i = 0; i < Count(); ++i) {
+    if (!IsFi)
+      Fi(eX, i);
+    m += std::fabs(F[i]);
+  }
+  DS.clear();
+  if (GI) {
+    // Debug picture: each movable point with its index, level, label and
+    // residual, and the residual vector in red.
+    GI->drClear();
+    for (std::size_t k = 0; k < IMPoints.size(); ++k) {
+      const auto p = static_cast<std::size_t>(IMPoints[k]);
+      const TSize ix = static_cast<TSize>(2 * k), iy = ix + 1;
+      const Real x = eX[ix], y = eX[iy];
+      std::string text = std::to_string(p);
+      text.append(" ").append(std::to_string(LPoints[p])).append(" ").append(SPoints[p].toUtf8());
+      text.append(" ").append(std::to_string(F[ix])).append(",").append(std::to_string(F[iy]));
+      GI->drColor(0, 0, 0);
+      GI->drText(x, y, 0, 1.0, TString(text.c_str()));
+      GI->drColor(255, 0, 0);
+      GI->drLine(x, y, x + F[ix], y + F[iy]);
+    }
+  }
+  return m;
+}
+
+Boolean TMakeFlat::PreSolve()
+{
+  Misclosure(X, false);
+  for (TSize pass = 0; pass < Iteration.ShiftLimit; ++pass) {
+    for (TSize i = 0; i < Count(); ++i) {
+      dX[i] = F[i] / 10.0;
+      X[i] += dX[i];
+    }
+    Misclosure(X, false);
+  }
+  return true;
+}
+
+void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
+{
+  const TSize n = Count();
+  JRows.assign(static_cast<std::size_t>(n), {});
+  JacobianNonZeros = 0;
+  for (TSize I = 0; I < n; ++I) {
+    const TSize k = I / 2;
+    const Integer FI = IMPoints[static_cast<std::size_t>(k)];
+    auto& row = JRows[static_cast<std::size_t>(I)];
+    if (!Links[static_cast<std::size_t>(FI)].empty()) {
+      // The columns Fi of this row reads: its own point and its movable neighbours, ascending.
+      std::vector<TSize> cols{2 * k, 2 * k + 1};
+      for (const TLink& L : Links[static_cast<std::size_t>(FI)]) {
+        const int u = Unknown[static_cast<std::size_t>(L.J)];
+        if (u >= 0) {
+          cols.push_back(2 * u);
+          cols.push_back(2 * u + 1);
+        }
+      }
+      std::sort(cols.begin(), cols.end());
+      for (TSize J : cols)
+        row.emplace_back(J, CentralDifference(eX, I, J));
+      JacobianNonZeros += static_cast<std::int64_t>(row.size());
+    }
+    Fi(eX, I);
+  }
+}
+
+GcBaseResult TMakeFlat::SolvePass(TData& Closure)
+{
+  ++NewtonPasses;
+  if (DenseNewton)
+    return TNonLinearEquations::SolvePass(Closure);
+  MakeSparseJacobian(X);
+  Closure = Misclosure(X, false);
+  dX.SetZero();
+  const TSize n = Count();
+  if (!analysed) {
+    // Unknowns of points without a linked pair have an empty column: they stay out
+    // of the system and take no step.
+    rowOfUnknown.assign(static_cast<std::size_t>(n), -1);
+    unknownOfRow.clear();
+    for (TSize I = 0; I < n; ++I)
+      if (!JRows[static_cast<std::size_t>(I)].empty()) {
+        rowOfUnknown[static_cast<std::size_t>(I)] = static_cast<TSize>(unknownOfRow.size());
+        unknownOfRow.push_back(I);
+      }
+    std::vector<std::vector<TSize>> pattern(unknownOfRow.size());
+    for (std::size_t r = 0; r < unknownOfRow.size(); ++r)
+      for (const auto& e : JRows[static_cast<std::size_t>(unknownOfRow[r])])
+        pattern[r].push_back(rowOfUnknown[static_cast<std::size_t>(e.first)]);
+    if (!LU.Analyse(pattern, MemoryBudget)) {
+      NeededBytes = LU.BandBytes();
+      TooLarge = true;
+      return gcBaseCode_Error;
+    }
+    NeededBytes = LU.BandBytes();
+    analysed = true;
+  }
+  LU.Clear();
+  std::vector<TData> y(unknownOfRow.size());
+  for (std::size_t r = 0; r < unknownOfRow.size(); ++r) {
+    const TSize I = unknownOfRow[r];
+    for (const auto& e : JRows[static_cast<std::size_t>(I)])
+      LU.Add(static_cast<TSize>(r), rowOfUnknown[static_cast<std::size_t>(e.first)], e.second);
+    y[r] = F[I];
+  }
+  if (!LU.Factor())
+    return gcBaseCode_Unsolvable;
+  LU.Solve(y);
+  for (std::size_t r = 0; r < unknownOfRow.size(); ++r)
+    dX[unknownOfRow[r]] = y[r];
+  return gcBaseCode_Ok;
+}
+
+PkSolid* TMakeFlat::Flat(PkSolid* iSolid)
+{
+  auto t = std::chrono::steady_clock::now();
+  Init(iSolid);
+  const Real meshTime = SecondsSince(t);
+  PkSolid* Result = FlatMesh();
+  PhaseTime[0] = meshTime;
+  return Result;
+}
+
+PkSolid* TMakeFlat::FlatMesh()
+{
+  ResultCode = gcBaseCode_None;
+  FinalMisclosure = 0.0;
+  ZeroPairs = 0;
+  zeroPairs.clear();
+  TooLarge = false;
+  NeededBytes = 0;
+  NewtonPasses = 0;
+  JacobianNonZeros = 0;
+  for (Real& p : PhaseTime)
+    p = 0;
+  auto t = std::chrono::steady_clock::now();
+  PrepareEvaluate();
+  EvaluateFirstApproximation();
+  PhaseTime[1] = SecondsSince(t);
+  SetUnknowns();
+  SetFirstApproximation();
+  DS.clear();
+  if (Count() > 0) {
+    PreSolve();
+    Misclosure(X, true);
+    ResultCode = Solve();
+    if (TooLarge)
+      return nullptr;
+    FinalMisclosure = Misclosure(X, false);
+  }
+  SetResult();
+  PhaseTime[2] = SecondsSince(t);
+  PkSolid* Result = MakeSolid();
+  PhaseTime[3] = SecondsSince(t);
+  return Result;
+}
+
+PkSolid* TMakeFlat::MakeSolid()
+{
+  if (!M)
+    return nullptr;
+  P7K::TModelerP7K& m = M();
+  RPArray<PkSolid> patches;
+  Integer failed = 0;
+  TString firstFailed;
+  for (std::size_t t = 0; t < Triangles.size(); ++t) {
+    const TMeshTriangle& T = Triangles[t];
+    const TPoint3D* P[3];
+    Real x[3], y[3];
+    if (Original) {
+      for (int k = 0; k < 3; ++k)
+        P[k] = &Points[static_cast<std::size_t>(T.I[k])];
+      const PkPlacement3D place(PkCartPoint3D(P[0]->x, P[0]->y, P[0]->z), PkCartPoint3D(P[1]->x, P[1]->y, P[1]->z),
+                                PkCartPoint3D(P[2]->x, P[2]->y, P[2]->z), false);
+      const PkCartPoint3D& o = place.GetOrigin();
+      for (int k = 0; k < 3; ++k)
+        place.VectorProjection(PkVector3D(P[k]->x - o.x, P[k]->y - o.y, P[k]->z - o.z), x[k], y[k]);
+      m.drPlaneEskis(place, 0.0);
+    } else {
+      int top = -1;
+      for (Integer v : T.I)
+        top = std::max(top, LPoints[static_cast<std::size_t>(v)]);
+      if (top > Iteration.LevelLimit)
+        continue;
+      for (int k = 0; k < 3; ++k) {
+        x[k] = MPoints[static_cast<std::size_t>(T.I[k])].x;
+        y[k] = MPoints[static_cast<std::size_t>(T.I[k])].y;
+      }
+      m.drPlaneEskis(zrapi::o3d_planeXOY, Z, 0.0, "");
+    }
+    for (int k = 0; k < 3; ++k)
+      m.drLine(x[k], y[k], x[(k + 1) % 3], y[(k + 1) % 3], 1);
+    PkContour& contour = m.drEndEskis();
+    PkSolid* patch = m.drPatchShell(contour, m.GetPlacement3D());
+    m.setSolid(nullptr);
+    if (patch) {
+      patches.Add(patch);
+    } else if (!Original) {
+      if (failed++ == 0)
+        firstFailed = TString((std::to_string(t) + Triangle2ToStr(T).toUtf8()).c_str());
+    }
+  }
+  if (failed > 0)
+    Messager.LiftBox(TString(("Bad triangle " + std::to_string(failed) + ": " + firstFailed.toUtf8()).c_str()),
+                     TMessager::toAlways);
+  if (patches.Count() == 0)
+    return nullptr;
+  PkSolid* result = m.drStitch(patches, false, 0.001);
+  if (!result)
+    for (PkSolid* p : patches) {
+      PkSolid* q = p;
+      m.DeleteItem(q);
+    }
+  return result;
+}
