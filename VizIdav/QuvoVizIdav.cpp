@@ -2,6 +2,7 @@
 // dispatch table of its commands and the list of its operation classes.
 // Nothing else is visible outside the library (QuvoVizIdav.map).
 #include "BaseDet/StdParts1/StdPartRoutines11.h"
+#include "BaseDet/StdParts2/StdPartRoutines12.h"
 #include "Service/CommonCommands/CommonCommands.h"
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "VizIdav/DieSource/DieModel/LibraryEntry.h"
@@ -26,6 +27,7 @@ namespace {
 void RegisterStandardPartRoutines()
 {
   RegisterStdPartRoutines11();
+  RegisterStdPartRoutines12();
 }
 
 /// The commands by id.

@@ -1,0 +1,181 @@
+// The stream records of the further standard parts: their sizes, the
+// round trip and a record cut short on both stream forms.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseDet/StdParts1/SetScrew.h"
+#include "BaseDet/StdParts2/EjectorPin.h"
+#include "BaseDet/StdParts2/RepairBolt.h"
+#include "BaseDet/StdParts2/SupportWasher.h"
+#include "BaseDet/StdParts2/TubeDowel.h"
+#include "BaseDet/StdParts2/WasherEjectorChannel.h"
+#include "Service/Core/KmfData.h"
+
+namespace {
+
+/// One class under test: a part made with its sizes set to 1, 2, 3 ...,
+/// designed and with Code 7; the addresses of its sizes.
+struct TCase {
+  const char* Name;
+  size_t Bytes;
+  std::function<std::unique_ptr<TDetail>()> Make;
+  std::function<std::vector<Real*>(TDetail&)> Sizes;
+};
+
+template <typename T>
+std::vector<Real*> SizesOf(TDetail& D, std::vector<Real T::*> Fields)
+{
+  std::vector<Real*> r;
+  for (Real T::*f : Fields)
+    r.push_back(&(static_cast<T&>(D).*f));
+  return r;
+}
+
+std::vector<TCase> Cases()
+{
+  TConstruktor& C = TConstruktor::Empty();
+  return {
+      {"washer", 21, [&C] { return std::make_unique<TWasherEjectorChannel>(3, nullptr, C); },
+       [](TDetail& D) {
+         return SizesOf<TWasherEjectorChannel>(D, {&TWasherEjectorChannel::Height, &TWasherEjectorChannel::Radius});
+       }},
+      {"ejector pin", 45, [&C] { return std::make_unique<TEjectorPin>(nullptr, C); },
+       [](TDetail& D) {
+         return SizesOf<TEjectorPin>(
+             D, {&TEjectorPin::d, &TEjectorPin::D, &TEjectorPin::k, &TEjectorPin::R, &TEjectorPin::Len});
+       }},
+      {"set screw", 45, [&C] { return std::make_unique<TSetScrew>(3, nullptr, C); },
+       [](TDetail& D) {
+         return SizesOf<TSetScrew>(D, {&TSetScrew::r, &TSetScrew::R, &TSetScrew::L, &TSetScrew::K, &TSetScrew::S});
+       }},
+      {"support washer", 61, [] { return std::make_unique<TSupportWasher>(3, nullptr, nullptr); },
+       [](TDetail& D) {
+         return SizesOf<TSupportWasher>(
+             D, {&TSupportWasher::Len, &TSupportWasher::Radius, &TSupportWasher::CollarRadius,
+                 &TSupportWasher::CollarHeight, &TSupportWasher::BoltHeadLen, &TSupportWasher::BoltHeadRadius,
+                 &TSupportWasher::BoltRadius});
+       }},
+      {"sleeve", 29, [&C] { return std::make_unique<TTubeDowel>(3, nullptr, C); },
+       [](TDetail& D) {
+         return SizesOf<TTubeDowel>(D, {&TTubeDowel::Radius, &TTubeDowel::Len, &TTubeDowel::ECRadius});
+       }},
+      {"repair bolt", 49, [&C] { return std::make_unique<TRepairBolt>(3, nullptr, C); },
+       [](TDetail& D) {
+         return SizesOf<TRepairBolt>(D, {&TRepairBolt::X, &TRepairBolt::Depth, &TRepairBolt::Len,
+                                         &TRepairBolt::Radius, &TRepairBolt::UpperLen, &TRepairBolt::UpperRadius});
+       }},
+  };
+}
+
+/// A part of the case with its sizes 1, 2, 3 ..., designed, Code 7.
+std::unique_ptr<TDetail> Filled(const TCase& c)
+{
+  std::unique_ptr<TDetail> D = c.Make();
+  Real v = 1;
+  for (Real* s : c.Sizes(*D))
+    *s = v++;
+  D->Design = true;
+  D->Code = 7;
+  return D;
+}
+
+/// The record's bytes alone.
+std::vector<Byte> Written(const TDetail& D)
+{
+  TKmfData out;
+  D.toStream(out);
+  return std::vector<Byte>(out.Data(), out.Data() + out.CountDataBufer);
+}
+
+/// A memory stream over the record's bytes (after a header of its own).
+void Load(TKmfData& In, const std::vector<Byte>& Record)
+{
+  TKmfData out;
+  for (Byte b : Record)
+    out.Write(b);
+  std::vector<Byte> block;
+  out.to(block);
+  In.from(block);
+}
+
+void ExpectUntouched(const TCase& c, TDetail& D)
+{
+  EXPECT_FALSE(D.Design);
+  EXPECT_EQ(D.Code, -4);
+  for (Real* s : c.Sizes(D))
+    EXPECT_EQ(*s, 0);
+}
+
+}  // namespace
+
+TEST(StdPartRecords, SizesAndRoundTrip)
+{
+  for (const TCase& c : Cases()) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TDetail> D = Filled(c);
+    for (Real* s : c.Sizes(*c.Make()))
+      EXPECT_EQ(*s, 0) << "sizes start at 0";
+    const std::vector<Byte> bytes = Written(*D);
+    ASSERT_EQ(bytes.size(), c.Bytes);
+    EXPECT_EQ(bytes[0], 1) << "Design first";
+
+    TKmfData in;
+    Load(in, bytes);
+    std::unique_ptr<TDetail> E = c.Make();
+    E->Code = -4;
+    E->fromStream(in);
+    EXPECT_FALSE(in.Error());
+    EXPECT_TRUE(E->Design);
+    const bool withCode = std::string(c.Name) != "repair bolt";
+    EXPECT_EQ(E->Code, withCode ? 7 : -4) << "the repair bolt stores no Code";
+    Real v = 1;
+    for (Real* s : c.Sizes(*E))
+      EXPECT_EQ(*s, v++);
+  }
+  // The repair bolt's record: Design, then X as the first double.
+  const std::vector<Byte> bolt = Written(*Filled(Cases()[5]));
+  Real x = 0;
+  std::memcpy(&x, bolt.data() + 1, 8);
+  EXPECT_EQ(x, 1);
+}
+
+TEST(StdPartRecords, CutShortChangesNothingOnBothForms)
+{
+  const std::string name = ::testing::TempDir() + "std_parts2_cut.bin";
+  for (const TCase& c : Cases()) {
+    SCOPED_TRACE(c.Name);
+    std::vector<Byte> bytes = Written(*Filled(c));
+    bytes.pop_back();  // the last double one byte short
+
+    TKmfData mem;
+    Load(mem, bytes);
+    std::unique_ptr<TDetail> D = c.Make();
+    D->Code = -4;
+    D->fromStream(mem);
+    EXPECT_TRUE(mem.Error());
+    ExpectUntouched(c, *D);
+
+    {
+      TKmfData w;
+      ASSERT_TRUE(w.MakeForWrite(TString(name.c_str())));
+      for (Byte b : bytes)
+        w.Write(b);
+      w.Close();
+    }
+    TKmfData file;
+    ASSERT_TRUE(file.MakeForRead(TString(name.c_str())));
+    std::unique_ptr<TDetail> F = c.Make();
+    F->Code = -4;
+    F->fromStream(file);
+    EXPECT_TRUE(file.Error()) << "the file form raises the flag as well";
+    ExpectUntouched(c, *F);
+    file.Close();
+  }
+  std::remove(name.c_str());
+}

@@ -1,0 +1,45 @@
+// The entries of the standard-part routine table that the further standard
+// parts fill.
+#include "BaseDet/StdParts2/StdPartRoutines12.h"
+
+#include "BaseDet/StdParts1/SetScrew.h"
+#include "BaseDet/StdParts2/EjectorPin.h"
+#include "BaseDet/StdParts2/SupportWasher.h"
+#include "BaseDet/StdParts2/TubeDowel.h"
+#include "Service/Detail/TStdPartRoutines.h"
+
+namespace {
+
+/// Size i of the call, 0 beyond the list.
+Real Size(const TStdProfileArgs& A, size_t i) { return i < A.Sizes.size() ? A.Sizes[i] : 0.0; }
+
+}  // namespace
+
+void RegisterStdPartRoutines12()
+{
+  // Sizes in the order of each routine's arguments after the placement.
+  TStdPartRoutines::Set(TStdProfile::EjectorPin_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    // d, D, k, R, L
+    const TEjectorPin Pin(&M, TConstruktor::Empty());
+    Pin.dr2D_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4), A.Style,
+                A.IsSize);
+  });
+  TStdPartRoutines::Set(TStdProfile::SetScrew_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    // sR, R, L, K, iS
+    const TSetScrew Screw(0, &M, TConstruktor::Empty());
+    Screw.dr2D_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4), A.Style,
+                  A.IsSize);
+  });
+  TStdPartRoutines::Set(TStdProfile::VtulkaCentruucha_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    // r1, ir50, x53
+    const TTubeDowel Sleeve(0, &M, TConstruktor::Empty());
+    Sleeve.dr2D_VtulkaCentruucha_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), A.Style,
+                                    A.IsSize);
+  });
+  TStdPartRoutines::Set(TStdProfile::ShajbaOporna_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    // x34, x35, x36, r35, r36, r37, r1
+    const TSupportWasher Washer(0, &M, nullptr);
+    Washer.dr2D_ShajbaOporna_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3),
+                                Size(A, 4), Size(A, 5), Size(A, 6), A.Style, A.IsSize);
+  });
+}
