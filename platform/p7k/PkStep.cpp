@@ -190,6 +190,153 @@ std::unordered_set<std::string> UnresolvedReferrers(const StepReferences& entiti
   return referrers;
 }
 
+// Why an IGES file breaks the fixed 80-column form (empty when it keeps it):
+// sections S, G, D, P and T in this order, each numbered from 1 on; the
+// directory in pairs of records whose parameter data lie in the P section and
+// point back at them; the terminate record counting the sections; delimiters
+// that are single characters and strings (nH...) that fit. OpenCASCADE's
+// text parser trusts all of this and can write past its buffers otherwise.
+std::string IgesFormFault(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  static const std::string order = "SGDPT";
+  std::vector<std::string> lines[5];
+  std::size_t number = 0, section = 0;
+  const auto readNumber = [](const std::string& field, long& value) {
+    const std::size_t first = field.find_first_not_of(' ');
+    if (first == std::string::npos) return false;
+    const std::size_t last = field.find_last_not_of(' ');
+    value = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+      if (field[i] < '0' || field[i] > '9' || value > 100000000) return false;
+      value = value * 10 + (field[i] - '0');
+    }
+    return true;
+  };
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() && in.peek() == std::char_traits<char>::eof()) break;
+    const std::string at = "line " + std::to_string(number);
+    if (line.size() != 80) return at + " is not 80 columns long";
+    const std::size_t s = order.find(line[72]);
+    if (s == std::string::npos || line[72] == '\0') return at + " belongs to no section";
+    if (s < section) return at + " is out of section order";
+    section = s;
+    long seq = 0;
+    if (!readNumber(line.substr(73, 7), seq) || seq != static_cast<long>(lines[s].size()) + 1)
+      return at + " is out of sequence";
+    lines[s].push_back(line);
+  }
+  if (lines[4].size() != 1) return "the terminate record is missing";
+  const std::string& t = lines[4][0];
+  for (std::size_t s = 0; s < 4; ++s) {
+    long count = 0;
+    if (t[s * 8] != order[s] || !readNumber(t.substr(s * 8 + 1, 7), count) ||
+        count != static_cast<long>(lines[s].size()))
+      return "the terminate record does not count the " + std::string(1, order[s]) + " section";
+  }
+  if (lines[2].size() % 2 != 0) return "the directory ends in half an entry";
+
+  // Walks a section's text field by field: false when a string runs past
+  // its end or a field is not a single value.
+  // No count or pointer of a file can be larger than the file itself.
+  std::error_code size;
+  const long largest = static_cast<long>(std::filesystem::file_size(path, size));
+  const auto walk = [largest](const std::string& text, char param, char record, std::string& why, bool counted) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && text[i] == ' ') ++i;
+      const std::size_t start = i;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+      if (i < text.size() && text[i] == 'H' && i > start) {
+        const long n = std::stol(text.substr(start, std::min<std::size_t>(i - start, 9)));
+        if (i - start > 6 || static_cast<std::size_t>(n) > text.size() - i - 1) {
+          why = "a string runs past its data";
+          return false;
+        }
+        i += 1 + static_cast<std::size_t>(n);
+      } else {
+        while (i < text.size() && text[i] != param && text[i] != record) ++i;
+        const std::size_t digits = text.find_first_not_of("0123456789", start + (text[start] == '-' ? 1 : 0));
+        if (counted && i > start + (text[start] == '-' ? 1 : 0) && text[start] != ' ' &&
+            digits >= i - (text[i - 1] == ' ' ? 1 : 0) &&
+            (i - start > 12 || std::labs(std::stol(text.substr(start, i - start))) > largest)) {
+          why = "a number is out of range";
+          return false;
+        }
+      }
+      if (i >= text.size()) break;
+      if (text[i] == record) {
+        if (text.find_first_not_of(' ', i + 1) != std::string::npos) {
+          why = "text follows their end";
+          return false;
+        }
+        return true;
+      }
+      if (text[i] != param) {
+        why = "a field holds more than one value";
+        return false;
+      }
+      ++i;
+    }
+    why = "the data do not end";
+    return false;
+  };
+
+  std::string global;
+  for (const std::string& line : lines[1]) global += line.substr(0, 72);
+  char param = ',', record = ';';
+  const auto delimiter = [&](std::size_t& i, char& d) {
+    if (i < global.size() && (global[i] == param || global[i] == record)) return true;  // the default
+    if (global.compare(i, 2, "1H") != 0 || i + 2 >= global.size()) return false;
+    d = global[i + 2];
+    i += 3;
+    return true;
+  };
+  std::size_t g = 0;
+  if (!global.empty()) {
+    if (!delimiter(g, param)) return "the global section names no parameter delimiter";
+    if (g >= global.size() || global[g] != param) return "the global section's delimiters are damaged";
+    ++g;
+    if (!delimiter(g, record)) return "the global section names no record delimiter";
+  }
+  const auto sane = [](char d) {
+    return d > ' ' && d <= '~' && (d < '0' || d > '9') && d != '+' && d != '-' && d != '.' && d != 'H' && d != 'D' &&
+           d != 'E';
+  };
+  if (!sane(param) || !sane(record) || param == record) return "the global section's delimiters are not usable";
+  std::string why;
+  if (!global.empty() && !walk(global, param, record, why, false)) return "the global section is damaged: " + why;
+
+  const long pCount = static_cast<long>(lines[3].size());
+  for (std::size_t d = 0; d < lines[2].size(); d += 2) {
+    const std::string entry = "directory entry " + std::to_string(d + 1);
+    long type = 0, pointer = 0, count = 0, type2 = 0;
+    if (!readNumber(lines[2][d].substr(0, 8), type) || !readNumber(lines[2][d + 1].substr(0, 8), type2) ||
+        type != type2)
+      return entry + " has no entity type";
+    if (!readNumber(lines[2][d].substr(8, 8), pointer) || !readNumber(lines[2][d + 1].substr(24, 8), count) ||
+        pointer < 1 || count < 1 || pointer + count - 1 > pCount)
+      return entry + " points outside the parameter data";
+    std::string text;
+    for (long p = pointer; p < pointer + count; ++p) {
+      const std::string& line = lines[3][static_cast<std::size_t>(p - 1)];
+      long back = 0;
+      if (!readNumber(line.substr(64, 8), back) || back != static_cast<long>(d) + 1)
+        return "parameter line " + std::to_string(p) + " does not point back to " + entry;
+      text += line.substr(0, 64);
+    }
+    if (!walk(text, param, record, why, true)) return "the parameter data of " + entry + " are damaged: " + why;
+  }
+  for (std::size_t p = 0; p < lines[3].size(); ++p) {
+    long back = 0;
+    if (!readNumber(lines[3][p].substr(64, 8), back) || back < 1 || back % 2 != 1 ||
+        back > static_cast<long>(lines[2].size()))
+      return "parameter line " + std::to_string(p + 1) + " points to no directory entry";
+  }
+  return {};
+}
+
 // Why the loops of an IGES file cannot be read (empty when they can): each
 // edge of a loop (entity 508) must be an edge list (504) or a vertex list
 // (502) of the file, which OpenCASCADE's reader takes for granted. Files
@@ -456,7 +603,7 @@ PkResultType ReadFileOf(const char* path, Format format, RPArray<PkSolid>& bodie
   static const char* const names[] = {"STEP", "IGES", "BREP"};
   const std::string kind = names[static_cast<int>(format)];
   if (format == Format::Iges)
-    if (const std::string fault = IgesLoopFault(path); !fault.empty())
+    if (std::string fault = IgesFormFault(path); !fault.empty() || !(fault = IgesLoopFault(path)).empty())
       return Fail(report, rt_FileFormatError, Quoted(path) + ": " + fault);
   if (format == Format::Step)
     if (const std::string cyclic = StepCycle(ReadStepReferences(path)); !cyclic.empty())

@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -313,4 +315,82 @@ TEST(PkStep, DamagedReferencesAndIgesCutShortAreReadOrRefused) {
   std::remove(damaged.c_str());
 }
 
-}  // namespace
+TEST(PkStep, IgesOutOfItsFixedFormIsRefusedWithTheReason) {
+  Bodies part;
+  ASSERT_EQ(PkReadStepFile(Sample("M1.step").c_str(), part.list), rt_Success);
+  const std::string whole = Temp("M1_form.igs"),
+                    damaged = Temp("M1_form_damaged.igs");
+  ASSERT_EQ(PkWriteIgesFile(whole.c_str(), part.list), rt_Success);
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(whole, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line);
+  }
+  const auto first = [&](char section) {
+    return static_cast<std::size_t>(std::find_if(lines.begin(), lines.end(),
+                                                 [&](const std::string &l) {
+                                                   return l.size() > 72 &&
+                                                          l[72] == section;
+                                                 }) -
+                                    lines.begin());
+  };
+  const std::size_t d = first('D'), p = first('P');
+  ASSERT_LT(p, lines.size());
+  struct Case {
+    const char *name;
+    std::function<void(std::vector<std::string> &)> damage;
+    const char *reason;
+  } cases[] = {
+      {"a character pushed into the directory",
+       [&](auto &l) { l[d + 1].insert(60, "H"); }, "not 80 columns long"},
+      {"a line of no section", [&](auto &l) { l[p][72] = '5'; },
+       "belongs to no section"},
+      {"a line out of sequence", [&](auto &l) { std::swap(l[p], l[p + 1]); },
+       "out of sequence"},
+      {"text after the end of an entity",
+       [&](auto &l) { l[p].replace(l[p].find(';') + 2, 1, "H"); },
+       "text follows their end"},
+      {"a count beyond the file",
+       [&](auto &l) {
+         const std::size_t end = l[p].find(';');
+         l[p].replace(end, 1, ",9999999999;");
+         l[p].erase(end + 12, 11);
+       },
+       "out of range"},
+      {"a parameter pointer past the data",
+       [&](auto &l) { l[d].replace(8, 8, "   99999"); },
+       "points outside the parameter data"},
+      {"the terminate record miscounting",
+       [&](auto &l) { l.back()[31] = l.back()[31] == '9' ? '8' : '9'; },
+       "terminate record"},
+      {"half a directory entry",
+       [&](auto &l) { l.erase(l.begin() + static_cast<long>(d)); },
+       "out of sequence"},
+      {"a string longer than the global section",
+       [&](auto &l) { l[first('G')].replace(0, 3, "9H,"); }, "global section"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> copy = lines;
+    c.damage(copy);
+    {
+      std::ofstream out(damaged, std::ios::binary);
+      for (const std::string &l : copy)
+        out << l << '\n';
+    }
+    Bodies b;
+    PkReadReport report;
+    EXPECT_EQ(PkReadIgesFile(damaged.c_str(), b.list, &report),
+              rt_FileFormatError)
+        << c.name;
+    EXPECT_EQ(b.list.Count(), 0) << c.name;
+    EXPECT_NE(report.Text.find(damaged), std::string::npos)
+        << c.name << ": " << report.Text;
+    EXPECT_NE(report.Text.find(c.reason), std::string::npos)
+        << c.name << ": " << report.Text;
+  }
+  std::remove(whole.c_str());
+  std::remove(damaged.c_str());
+}
+
+} // namespace}  // namespace
