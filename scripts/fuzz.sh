@@ -3,7 +3,9 @@
 # build directory of its own and runs each one for a bounded time. Undefined
 # behaviour stops a fuzzer like a crash, and any finding fails the run.
 # usage: fuzz.sh <source dir> <build dir> <seconds per target> [target ...]
-# (the named targets instead of every target of the build)
+# (the named targets instead of every target of the build). The fuzzers start
+# from the seed ZV_FUZZ_SEED (default 1), so that a run can be repeated
+# exactly; set another seed, or 0 for a random one, to explore further.
 set -euo pipefail
 src=$1 build=$2 seconds=${3:-10}
 shift $(($# < 3 ? $# : 3))
@@ -26,7 +28,7 @@ for name in "${targets[@]}"; do
   echo "== $name: ${seconds}s"
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
-  if ! "$build/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${args[@]}" 2>"$build/$name.log"; then
+  if ! "$build/bin/$name" -seed="${ZV_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${args[@]}" 2>"$build/$name.log"; then
     tail -n 60 "$build/$name.log"
     status=1
   fi
