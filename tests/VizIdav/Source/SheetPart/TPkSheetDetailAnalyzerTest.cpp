@@ -231,6 +231,10 @@ TEST_F(FacesAnalysis, AnExcludedCurveStopsTheFill)
   EXPECT_LT(AreaOf(A, UpColor), upper);
   for (Integer i = 0; i < A.aDSurface.Count; ++i)
     EXPECT_NE(A.aDSurface[i].UTyp, ZIColor);  // nothing linked to the start face
+  // The list holds kernel copies of the curves it was set from.
+  for (Integer i = 0; i < A.AExludedCurve3D.Count; ++i)
+    delete A.AExludedCurve3D[i];
+  A.AExludedCurve3D.Clear();
 }
 
 TEST_F(FacesAnalysis, SetVectorBuildTurnsTheDirectionOntoZ)
