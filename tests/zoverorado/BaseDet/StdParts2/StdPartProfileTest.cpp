@@ -52,7 +52,7 @@ int HatchOn(const TRecordModeler& M, int Side)
   int n = 0;
   const TContour& h = M.R2->HatchContour;
   for (Integer i = 0; i < h.Count; ++i) {
-    const double y = (h.AItem(i)->PointTMin().y + h.AItem(i)->PointTMax().y) / 2;
+    const double y = (h.GetSegment(i)->PointTMin().y + h.GetSegment(i)->PointTMax().y) / 2;
     if (y * Side > 1e-9)
       ++n;
   }
@@ -209,7 +209,7 @@ TEST_F(StdPartProfiles, WasherHatchAndPresence)
   const TContour& h = M.R2->HatchContour;
   ASSERT_EQ(h.Count, 6) << "three sides of each half, the axis left open";
   for (Integer i = 0; i < h.Count; ++i)
-    EXPECT_EQ(h.AItem(i)->Atr, 1) << "the boundary in the caller's style";
+    EXPECT_EQ(h.GetSegment(i)->Atr, 1) << "the boundary in the caller's style";
   EXPECT_EQ(M.Count(TDrawCall::kDimL), 2);
   EXPECT_EQ(M.Count(TDrawCall::kRough), 2);
   ExpectBalancedPlacement(M);
