@@ -119,7 +119,8 @@ TEST(StdPartRecords, SizesAndRoundTrip)
   for (const TCase& c : Cases()) {
     SCOPED_TRACE(c.Name);
     std::unique_ptr<TDetail> D = Filled(c);
-    for (Real* s : c.Sizes(*c.Make()))
+    const std::unique_ptr<TDetail> fresh = c.Make();
+    for (Real* s : c.Sizes(*fresh))
       EXPECT_EQ(*s, 0) << "sizes start at 0";
     const std::vector<Byte> bytes = Written(*D);
     ASSERT_EQ(bytes.size(), c.Bytes);
