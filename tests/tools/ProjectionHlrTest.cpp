@@ -40,6 +40,11 @@ TEST(ProjectionHlrTest, IsometricOfTheDrawnTrayHoldsItsSmoothEdges) {
   const gp_Dir dx(1, 1, 0), dz(1, -1, 1);
   const gp_Dir dy = dz.Crossed(dx);
 
+  // The layer reads first: it sets up the kernel library's STEP reading once
+  // per process, which the reference reader below then shares.
+  RPArray<PkSolid> bodies;
+  ASSERT_EQ(PkReadStepFile(file.c_str(), bodies), rt_Success);
+
   STEPControl_Reader reader;
   ASSERT_EQ(reader.ReadFile(file.c_str()), IFSelect_RetDone);
   reader.TransferRoots();
@@ -53,8 +58,6 @@ TEST(ProjectionHlrTest, IsometricOfTheDrawnTrayHoldsItsSmoothEdges) {
   const double smooth = Length(shapes.Rg1LineVCompound());
   ASSERT_GT(smooth, 100);  // the rim and the fillets
 
-  RPArray<PkSolid> bodies;
-  ASSERT_EQ(PkReadStepFile(file.c_str(), bodies), rt_Success);
   std::vector<PkProjectionBody> in;
   for (std::size_t i = 0; i < bodies.Count(); ++i) in.push_back({bodies[i], PkMatrix3D()});
   std::vector<PkProjectedLine> lines;
