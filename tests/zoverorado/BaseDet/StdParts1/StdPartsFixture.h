@@ -22,7 +22,7 @@ protected:
     Model.SetDetails(Table, 60);
     for (Integer d : {49, 50, 51, 52})
       Model.SetExistDet(d, d);
-    Model.prFileName = "/die/die-";
+    Model.prFileName = "die/die-";
     SetControlModel(&Model);
     P7K::ADP.Clear(true);
   }
