@@ -28,7 +28,8 @@ for name in "${targets[@]}"; do
   echo "== $name: ${seconds}s"
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
-  if ! "$build/bin/$name" -seed="${ZV_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${args[@]}" 2>"$build/$name.log"; then
+  if ! "$build/bin/$name" -seed="${ZV_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/$name-" "${args[@]}" 2>"$build/$name.log"; then
     tail -n 60 "$build/$name.log"
     status=1
   fi

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -88,7 +89,48 @@ struct Loaded {
   std::string firstText;       // its first failure message
   std::size_t described = 0;   // closed solids the file describes
   std::string exception;       // what the reader threw, when it threw
+  long cycle = 0;              // the file's number of an entity that refers to itself through others
 };
+
+// An entity of a loaded model that refers to itself through others, as the
+// reader resolved the references (0 when none does): the transfer follows
+// such a chain without end. Works on the resolved graph, so that a file the
+// text scan reads otherwise than the reader cannot slip through.
+long ResolvedCycle(const Interface_Graph& graph, const Handle(Interface_InterfaceModel)& model) {
+  const Standard_Integer n = model->NbEntities();
+  std::vector<char> state(static_cast<std::size_t>(n) + 1, 0);  // 1 on the path, 2 done
+  const auto label = [&](Standard_Integer i) -> long {
+    const auto step = Handle(StepData_StepModel)::DownCast(model);
+    return step.IsNull() ? i : static_cast<long>(step->IdentLabel(model->Value(i)));
+  };
+  for (Standard_Integer root = 1; root <= n; ++root) {
+    if (state[root] != 0 || model->Value(root).IsNull()) continue;
+    std::vector<std::pair<Standard_Integer, std::vector<Standard_Integer>>> path;
+    const auto enter = [&](Standard_Integer i) {
+      state[i] = 1;
+      std::vector<Standard_Integer> next;
+      for (Interface_EntityIterator it = graph.Shareds(model->Value(i)); it.More(); it.Next()) {
+        const Standard_Integer k = model->Number(it.Value());
+        if (k > 0) next.push_back(k);
+      }
+      path.emplace_back(i, std::move(next));
+    };
+    enter(root);
+    while (!path.empty()) {
+      auto& [i, next] = path.back();
+      if (next.empty()) {
+        state[i] = 2;
+        path.pop_back();
+        continue;
+      }
+      const Standard_Integer k = next.back();
+      next.pop_back();
+      if (state[k] == 1) return label(k);
+      if (state[k] == 0) enter(k);
+    }
+  }
+  return 0;
+}
 
 // The text of the exception being handled.
 std::string ExceptionText() {
@@ -366,28 +408,64 @@ std::string IgesLoopFault(const char* path) {
       }
     }
   }
-  for (const auto& [de, type] : types) {
-    if (type != 508) continue;
+  // The whole numbers of an entity's parameter data, the first `most` of
+  // them at most (false when one of those is not a number).
+  const auto fieldsOf = [&](long de, std::vector<long>& p, std::size_t most = SIZE_MAX) {
     std::string data = parameters[de];
     data = data.substr(0, data.find(';'));
-    std::vector<long> p;
+    p.clear();
     std::stringstream fields(data);
-    for (std::string f; std::getline(fields, f, ',');) {
+    for (std::string f; p.size() < most && std::getline(fields, f, ',');) {
       try {
         p.push_back(f.find_first_not_of(' ') == std::string::npos ? 0 : std::stol(f));
       } catch (...) {
-        return "loop " + std::to_string(de) + " holds a field that is not a number";
+        return false;
       }
     }
+    return true;
+  };
+  // How many entries a vertex list (502) or an edge list (504) holds, -1
+  // when the entry is neither or is damaged.
+  const auto countOf = [&](long de, long listType) -> long {
+    const auto t = types.find(de);
+    if (t == types.end() || t->second != listType) return -1;
+    std::vector<long> p;
+    if (!fieldsOf(de, p, 2) || p.size() < 2 || p[0] != listType || p[1] < 0) return -1;
+    return p[1];
+  };
+  std::vector<long> p;
+  for (const auto& [de, type] : types) {
+    if (type == 504) {
+      // each edge: its curve, then the vertex list and the index of each end
+      if (!fieldsOf(de, p)) return "edge list " + std::to_string(de) + " holds a field that is not a number";
+      if (p.size() < 2 || p[0] != 504 || p[1] < 0 || 2 + 5 * static_cast<std::size_t>(p[1]) > p.size())
+        return "edge list " + std::to_string(de) + " is damaged";
+      for (long e = 0; e < p[1]; ++e)
+        for (int end = 0; end < 2; ++end) {
+          const std::size_t at = 2 + 5 * static_cast<std::size_t>(e) + 1 + 2 * static_cast<std::size_t>(end);
+          const long count = countOf(p[at], 502);
+          if (count < 0 || p[at + 1] < 1 || p[at + 1] > count)
+            return "edge list " + std::to_string(de) + " names vertex " + std::to_string(p[at + 1]) + " of " +
+                   std::to_string(p[at]) + ", which has no such vertex";
+        }
+      continue;
+    }
+    if (type != 508) continue;
+    if (!fieldsOf(de, p)) return "loop " + std::to_string(de) + " holds a field that is not a number";
     if (p.size() < 2 || p[0] != 508 || p[1] < 0) return "loop " + std::to_string(de) + " is damaged";
     std::size_t at = 2;
     for (long e = 0; e < p[1]; ++e) {
       if (at + 5 > p.size() || p[at + 4] < 0 || at + 5 + 2 * static_cast<std::size_t>(p[at + 4]) > p.size())
         return "loop " + std::to_string(de) + " ends early";
+      const long listType = p[at] == 1 ? 502 : 504;
       const auto list = types.find(p[at + 1]);
-      if (list == types.end() || list->second != (p[at] == 1 ? 502 : 504))
+      if (list == types.end() || list->second != listType)
         return "loop " + std::to_string(de) + " refers to " + std::to_string(p[at + 1]) +
                ", which is not an edge or vertex list";
+      const long count = countOf(p[at + 1], listType);
+      if (count < 0 || p[at + 2] < 1 || p[at + 2] > count)
+        return "loop " + std::to_string(de) + " names entry " + std::to_string(p[at + 2]) + " of " +
+               std::to_string(p[at + 1]) + ", which has no such entry";
       at += 5 + 2 * static_cast<std::size_t>(p[at + 4]);
     }
   }
@@ -508,6 +586,7 @@ Loaded ReadExchange(const char* path, Format format, bool acceptPartial) {
     const Handle(Interface_InterfaceModel) model = ws->Model();
     if (model.IsNull()) return l;
     l.read = true;
+    if (format == Format::Step && (l.cycle = ResolvedCycle(ws->Graph(), model)) != 0) return l;
     std::unordered_set<Standard_Integer> failed;
     CountFails(ws->ModelCheckList(), model, format, l, &failed);
     if (format == Format::Step && failed.count(0)) {
@@ -614,6 +693,9 @@ PkResultType ReadFileOf(const char* path, Format format, RPArray<PkSolid>& bodie
   if (!l.exception.empty())
     return Fail(report, rt_FileFormatError, Quoted(path) + ": the " + kind + " reader failed: " + l.exception);
   if (!l.read) return Fail(report, rt_FileFormatError, Quoted(path) + ": not a " + kind + " file");
+  if (l.cycle != 0)
+    return Fail(report, rt_FileFormatError,
+                Quoted(path) + ": entity #" + std::to_string(l.cycle) + " refers to itself through others");
 
   std::vector<PkSolid*> made;
   for (std::size_t i = 0; i < l.parts.size(); ++i) {

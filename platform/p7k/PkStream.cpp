@@ -78,6 +78,17 @@ int StoredOrientation(const TopoDS_Shape& s) {
   return v;
 }
 
+// The stored shape ends with the orientation of the whole shape (one byte)
+// and two 4-byte numbers, or with '*' for no shape. The reader copies the
+// shape it makes with that orientation before anything can look at it, so a
+// value outside the enumeration is refused here, on the bytes.
+std::string RootOrientationFault(const std::string& bytes) {
+  if (bytes.empty() || bytes.back() == '*' || bytes.size() < 9) return {};
+  const int o = static_cast<unsigned char>(bytes[bytes.size() - 9]);
+  if (o > TopAbs_EXTERNAL) return "an orientation of " + std::to_string(o);
+  return {};
+}
+
 // Why a shape read from a stream cannot be a body's shape (empty when it
 // can): orientations outside their enumeration, sub-shapes of a kind their
 // owner cannot hold, an edge with more than two ends; then the checks of
@@ -537,7 +548,8 @@ class PkStreamReaderAccess {
   static TopoDS_Shape Shape(reader& r, TopAbs_ShapeEnum type) {
     const std::string bytes = Blob(r);
     TopoDS_Shape s;
-    std::string fault;
+    std::string fault = RootOrientationFault(bytes);
+    if (!fault.empty()) Fail("bad shape: " + fault);
     try {
       std::istringstream is(bytes, std::ios::binary);
       BinTools::Read(s, is);

@@ -176,6 +176,7 @@ class ActionsObject final : public Object<IZelmarLibraryActions> {
 class TransferObject final : public Object<ITransferService> {
  public:
   using Object::Object;
+  using Object::GetReference;  // the service's own reference, beside an object's
   std::int64_t GetReference(IZrUnknown* object) override;
   IZelmarAPIObjectPtr GetObjectByReference(std::int64_t reference, std::int64_t document) override;
   WrapSomething GetCoreObject(IZrUnknown* object) override;

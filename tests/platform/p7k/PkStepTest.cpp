@@ -6,6 +6,7 @@
 #include "tests/platform/StepTestFiles.h"
 #include "tests/SharedParts.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -337,6 +338,22 @@ TEST(PkStep, IgesOutOfItsFixedFormIsRefusedWithTheReason) {
   };
   const std::size_t d = first('D'), p = first('P');
   ASSERT_LT(p, lines.size());
+  // The first parameter line of an entity type, and a field of it turned to
+  // zeros (an index of 0, which no list holds).
+  const auto entityLine = [&](const char *type) {
+    std::size_t i = p;
+    while (i < lines.size() && lines[i].rfind(type, 0) != 0) ++i;
+    return i;
+  };
+  const std::size_t edges = entityLine("504,"), loop = entityLine("508,");
+  ASSERT_LT(edges, lines.size());
+  ASSERT_LT(loop, lines.size());
+  const auto zeroField = [](std::string &line, int k) {
+    std::size_t at = 0;
+    for (int i = 0; i < k; ++i) at = line.find(',', at) + 1;
+    for (std::size_t j = at; j < line.find_first_of(",;", at); ++j)
+      if (std::isdigit(static_cast<unsigned char>(line[j]))) line[j] = '0';
+  };
   struct Case {
     const char *name;
     std::function<void(std::vector<std::string> &)> damage;
@@ -369,6 +386,10 @@ TEST(PkStep, IgesOutOfItsFixedFormIsRefusedWithTheReason) {
        "out of sequence"},
       {"a string longer than the global section",
        [&](auto &l) { l[first('G')].replace(0, 3, "9H,"); }, "global section"},
+      {"an edge that starts at a vertex its list lacks",
+       [&](auto &l) { zeroField(l[edges], 4); }, "which has no such vertex"},
+      {"a loop edge that its edge list lacks",
+       [&](auto &l) { zeroField(l[loop], 4); }, "which has no such entry"},
   };
   for (const Case &c : cases) {
     std::vector<std::string> copy = lines;

@@ -159,8 +159,8 @@ PkSolid* TModelerP7K::drBaseExtrusion(const PkPlacement3D& Place, RPArray<PkCont
     DumpTwo(previous, body, "D:\\drBaseExtrusionOperands");
     R3->ISolid = drBoolean(bo_Union, previous, body, cm_Same, cm_Same, CombineFlags());
     DumpOne(R3->ISolid, "D:\\drBaseExtrusionResult");
-    if (R3->IResult == rt_Success)
-      ReleaseUnused(previous);
+    // a failed combination left a copy of the previous body in its place
+    ReleaseUnused(previous);
     ReleaseUnused(body);
   }
   return R3->ISolid;
@@ -196,12 +196,11 @@ PkSolid* TModelerP7K::drCutExtrusion(const PkPlacement3D& Place, RPArray<PkConto
         R3->ISolid = previous;
       }
     }
-    const Boolean combined = R3->IResult == rt_Success;
     previous->DecRef();
     if (tool)
       tool->DecRef();
-    if (combined)
-      ReleaseUnused(previous);
+    // kept when it is still the body; a failed cut may have left a copy in its place
+    ReleaseUnused(previous);
     ReleaseUnused(tool);
   }
   CheckSolid(result, true, "Нет результата P7K::drCutExtrusion");
@@ -284,8 +283,8 @@ void TModelerP7K::drBaseRotate(Integer Napr, const Real& Angle)
     DumpOne(R3->ISolid, "D:\\drBaseRotateResult");
     if (R3->IResult == rt_NoIntersect)
       NoIntersectMessage("P7K::drBaseRotate");
-    if (R3->IResult == rt_Success)
-      ReleaseUnused(previous);
+    // a failed combination left a copy of the previous body in its place
+    ReleaseUnused(previous);
     ReleaseUnused(body);
   }
 }
@@ -309,8 +308,8 @@ void TModelerP7K::drCutRotate(Integer Napr, const Real& Angle, TMark* M)
     DumpTwo(previous, tool, "D:\\drCutRotate");
     R3->ISolid = drBoolean(bo_Difference, previous, tool, cm_Same, cm_Same, CombineFlags());
     CheckSolid(R3->ISolid, true, "Нет результата P7K::CutRotate");
-    if (R3->IResult == rt_Success)
-      ReleaseUnused(previous);
+    // a failed combination left a copy of the previous body in its place
+    ReleaseUnused(previous);
   }
 }
 
