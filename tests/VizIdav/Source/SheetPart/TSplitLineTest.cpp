@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/VizIdav/Source/SheetPart/SheetPartFixture.h"
+#include "tests/zoverorado/Service/Geom2D/Geom2DTestUtil.h"
 
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkTopology.h"
@@ -59,13 +60,6 @@ using Lns = std::vector<std::pair<Integer, Integer>>;
 using Tgs = std::vector<Integer>;
 
 const TPoint3D P0(0, 0, 0), P1(10, 0, 0), P2(10, 10, 0), P3(0, 10, 0);
-
-void Reload(const TKmfData& W, TKmfData& R)
-{
-  std::vector<Byte> block;
-  W.to(block);
-  R.from(block);
-}
 
 }  // namespace
 
