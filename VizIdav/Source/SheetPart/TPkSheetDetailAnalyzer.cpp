@@ -114,6 +114,8 @@ void TPkSheetDetailAnalyzer::Reset()
   PlaceDetails = TPlaceDetails();
   AEdgeSplit.Clear();
   AExludedCurve3D.Clear();
+  Edges.Clear();
+  ASplitLine.Clear();
   IsUnknownSurface = false;
   AC = TAdvColor();
   LoadSolid = nullptr;

@@ -13,6 +13,7 @@
 
 #include "VizIdav/Source/StripLayout/TPlaceDetails.h"
 #include "VizIdav/Source/SheetPart/TCylinder.h"
+#include "VizIdav/Source/SheetPart/TSplitLine.h"
 
 #include "platform/p7k/PkDefs.h"
 
@@ -220,6 +221,26 @@ public:
   /// coordinates of the flat plane.
   void UnBendEdge(const TCylinder& CP, const TPlacement3D& PlanePatch, const PkCurveEdge* E, TPolyLine& PPE);
 
+  // Split lines: MakeEdgesSplitLine after a classification, then
+  // SortEdgesSplitLine from a start edge the caller chooses.
+
+  /// Some entry of Edges joins the faces S1 and S2, in either order.
+  Boolean ExistInSurfacesSplitLine(const Integer S1, const Integer S2) const;
+  /// Appends to Edges every edge of face S1 (in its kernel order) that is
+  /// also an edge of face S2, numbered from 0 by this call.
+  void addEdge2LinkSurface(const Integer S1, const Integer S2);
+  /// Empties Edges and ASplitLine, then collects the edges of every linked
+  /// pair i < j of an upper face and a side face not collected yet.
+  void MakeEdgesSplitLine();
+  /// The entry whose curve's box reaches furthest along +X (the first of
+  /// equals); 0 for no entry.
+  Integer IndexRightEdge() const;
+  /// Orders Edges from NumberStartEdge on into chains of touching end
+  /// points (1e-5) by swapping entries, and records each chain in
+  /// ASplitLine: from a start of 0 the list is started afresh, otherwise
+  /// the chains are appended. Nothing for a start outside Edges.
+  void SortEdgesSplitLine(const Integer NumberStartEdge);
+
   /// Kernel modeler through which new bodies are made (not owned when an
   /// operation points it at its own).
   TReferenceOf<P7K::TModelerP7K> M;
@@ -235,6 +256,8 @@ public:
   P7K::TAOfCurve3D AExludedCurve3D; ///< curves across which faces do not count as linked
   Boolean IsUnknownSurface = false; ///< the last load left a face without a known class
   TAdvColor AC;                     ///< display colour
+  TArrayOf<TSplitLineEdge> Edges = TArrayOf<TSplitLineEdge>(512, 512);      ///< split-line edges
+  TArrayOf<TDataSplitLine> ASplitLine = TArrayOf<TDataSplitLine>(12, 12);  ///< split lines over Edges
   const PkSolid* LoadSolid = nullptr;  ///< the solid the table describes (not owned)
   Boolean ThicknessFound = false;   ///< the last Analysis measured a thickness
   mutable TSheetAnalyzerCounters Counters;
