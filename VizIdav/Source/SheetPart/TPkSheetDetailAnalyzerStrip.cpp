@@ -25,6 +25,29 @@ void EmptyFaceList(PArray<PkFace>& Faces)
     PkRefItem::DropRef(Faces.DetachInd(Faces.Count() - 1));
 }
 
+/// The faces of the body whose boxes come within 0.1 of the curves' box,
+/// one reference each: the split looks only at faces the curves can reach,
+/// where every face of a strip cut at many steps would cost it a search per
+/// curve and face.
+void FacesNearCurves(const PkSolid& Body, const RPArray<PkCurve3D>& Curves, PArray<PkFace>& Faces)
+{
+  PkCube reach;
+  for (const PkCurve3D* c : Curves)
+    if (c)
+      reach |= c->GetGabarit();
+  if (reach.IsEmpty())
+    return;
+  for (std::size_t i = 0; i < Body.GetFacesCount(); ++i) {
+    PkFace* face = Body.GetFace(i);
+    PkCube box;
+    face->GetGabarit(box);
+    if (box.Intersect(reach, 0.1)) {
+      face->AddRef();
+      Faces.Add(face);
+    }
+  }
+}
+
 /// Releases the curves and sets their entries to null.
 void ReleaseCurves(RPArray<PkCurve3D>& Curves)
 {
@@ -216,6 +239,7 @@ PkSolid* TPkSheetDetailAnalyzer::CreateStrip(PkSolid* Flatten, const Boolean Str
       CreateCurvesEdges(PlaceDetails.AEdge, curves, j, 0);
       if (bothFaces) {
         CreateCurvesEdges(PlaceDetails.AEdge, curves, j, -DetailThickness);
+        FacesNearCurves(*r, curves, faces);
       } else {
         PkFace* right = local.aDSurface[local.IndexRightSurface()].Face;
         right->AddRef();

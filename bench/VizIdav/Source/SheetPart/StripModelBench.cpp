@@ -1,7 +1,7 @@
 // The strip model of a flat part: InitStrip and CreateStrip at version 97
 // with 5 shown steps for a 2 mm plate 200 x 80 with 400 holes d4 (40 x 10 at
 // pitches 5 and 8), whose outline and holes split both faces of the strip at
-// every shown step. Target, single-threaded: under 5 s for both together.
+// every shown step (6 + 2 x (1 + 5 x 401) = 4018 faces). Target, single-threaded: under 5 s for both together.
 // Counters: outline edges, split calls, curves per split, faces of the strip
 // body and the mean time of one split (CreateStrip's time over its splits).
 #include <benchmark/benchmark.h>
@@ -44,12 +44,16 @@ void StripOfPerforatedPart(benchmark::State& state)
   }
   shell->AddRef();
   A.SetAttrStep(shell, 0);
-  double splitSeconds = 0, faces = 0;
+  double initSeconds = 0, splitSeconds = 0, faces = 0;
   for (auto _ : state) {
     A.PlaceDetails.GapByStep = 5;
     A.PlaceDetails.GapByWidthLeft = A.PlaceDetails.GapByWidthRight = 5;
+    A.PlaceDetails.UnionGaps = TPlaceDetails::mGapWidthLeft | TPlaceDetails::mGapWidthRight;
     A.PlaceDetails.CountViewStep = 5;
-    if (!A.InitStrip(shell)) {
+    const auto init = std::chrono::steady_clock::now();
+    const Boolean laidOut = A.InitStrip(shell);
+    initSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - init).count();
+    if (!laidOut) {
       state.SkipWithError("no layout");
       break;
     }
@@ -69,6 +73,7 @@ void StripOfPerforatedPart(benchmark::State& state)
   state.counters["curves_per_split"] = 2.0 * A.PlaceDetails.AEdge.Count * A.PlaceDetails.APositionDets.Count;
   state.counters["strip_faces"] = faces;
   state.counters["split_ms"] = splitSeconds * 1000;
+  state.counters["init_ms"] = initSeconds * 1000;
   state.counters["target_s"] = 5.0;
   PkRefItem::DropRef(shell);
   PkRefItem::DropRef(plate);
