@@ -24,18 +24,7 @@ using namespace SheetPartTest;
 
 namespace {
 
-using p7ktest::Box;
 using p7ktest::TMessageLog;
-
-void ExpectBox(const PkCube& b, Real x0, Real y0, Real z0, Real x1, Real y1, Real z1, Real eps = 1e-6)
-{
-  EXPECT_NEAR(b.pmin.x, x0, eps);
-  EXPECT_NEAR(b.pmin.y, y0, eps);
-  EXPECT_NEAR(b.pmin.z, z0, eps);
-  EXPECT_NEAR(b.pmax.x, x1, eps);
-  EXPECT_NEAR(b.pmax.y, y1, eps);
-  EXPECT_NEAR(b.pmax.z, z1, eps);
-}
 
 /// Length of a 2D contour, summed over its items.
 Real ContourLength(const TContour& C)
@@ -58,22 +47,7 @@ protected:
     A.Version = 97;
   }
 
-  /// The upper faces of the analysed sample as a body of their own at the
-  /// given step (the caller owns it); the thickness stays measured.
-  PkSolid* UpperShell(const std::string& Name, Integer Step)
-  {
-    TBody part(Sample(Name));
-    EXPECT_TRUE(A.Analysis(part.Solid));
-    TArrayOf<bool> up(A.aDSurface.Count, 64);
-    up.Count = A.aDSurface.Count;
-    for (Integer i = 0; i < A.aDSurface.Count; ++i)
-      up[i] = A.aDSurface[i].UTyp == UpColor;
-    PkSolid* shell = A.drCopy(up, false);
-    EXPECT_NE(shell, nullptr);
-    if (shell)
-      A.SetAttrStep(shell, Step);
-    return shell;
-  }
+  PkSolid* UpperShell(const std::string& Name, Integer Step) { return SideShell(A, Name, UpColor, Step); }
 
   /// The strip layout of the 80 x 60 top face of M1 with edge allowances of
   /// 5: the part lies centred with its 60 along the feed, and the die step is
@@ -175,8 +149,8 @@ TEST_F(Strip, DrawnPartIsLaidOutAsBlanksByItsExtents)
   ExpectStripModel(model.Solid);
   ASSERT_EQ(model->GetFacesCount(), shell->GetFacesCount());
   EXPECT_EQ(model->GetFace(0)->GetMainName(), 55u);
-  const PkCube b = Box(shell.Solid);
-  ExpectBox(Box(model.Solid), -40, 60 + pd.DeltaY, b.pmin.z, 40, 140 + pd.DeltaY, b.pmax.z, 1e-4);
+  const TCube3D b = Box(shell.Solid);
+  ExpectBox(Box(model.Solid), -40, 60 + pd.DeltaY, b.Min.z, 40, 140 + pd.DeltaY, b.Max.z, 1e-4);
 }
 
 TEST_F(Strip, ClosedBodyGivesNoLayout)
@@ -207,9 +181,9 @@ TEST_F(Strip, StripBodyIsSplitByTheOutlineAtEveryShownStep)
   const Real length = (pd.CountViewStep - 1) * pd.DieStep + pd.MaxX - pd.MinX;
   const Real volume = length * 90 * 2;
   EXPECT_NEAR(CalculateVolume(*strip.Solid), volume, 1e-6 * volume);
-  const PkCube b = Box(strip.Solid);
-  EXPECT_NEAR(b.pmin.z, 0, 1e-6);
-  EXPECT_NEAR(b.pmax.z, 2, 1e-6);
+  const TCube3D b = Box(strip.Solid);
+  EXPECT_NEAR(b.Min.z, 0, 1e-6);
+  EXPECT_NEAR(b.Max.z, 2, 1e-6);
   // Six sides (the long sides break where a step knife would begin) and,
   // on each of the two faces, the rest and one 80 x 60 piece per shown step.
   EXPECT_EQ(strip->GetFacesCount(), 6u + 2 * (1 + pd.CountViewStep));
@@ -254,7 +228,7 @@ TEST_F(Strip, OutlineCurvesOfTheShownSteps)
     box |= c->GetGabarit();
     c->Release();
   }
-  ExpectBox(box, 122 - 30, pd.DeltaY - 40, 0, 122 + 30, pd.DeltaY + 40, 0);
+  ExpectBox(Box(box), 122 - 30, pd.DeltaY - 40, 0, 122 + 30, pd.DeltaY + 40, 0);
   PkWireFrame frame;
   A.CreateStripWF(frame, nullptr);
   EXPECT_EQ(frame.GetEdgesCount(), 4u * pd.CountViewStep);
