@@ -333,6 +333,11 @@ TEST_F(CopyGeom, ChosenFacesGiveTheirStepAndBorderEdges)
     EXPECT_FALSE(flags[i]) << i;
   EXPECT_EQ(A.AEdgeSplit.Count, 0);
   EXPECT_EQ(A.GetCopyGeom(RPArray<const PkFace>(), flags), -2);
+  // A face without a step gives its -1: no step either.
+  A.aDSurface[top].Step = -1;
+  EXPECT_EQ(A.GetCopyGeom(strip, flags), -1);
+  EXPECT_EQ(log.Texts.size(), 2u);
+  EXPECT_FALSE(flags[top]);
 }
 
 TEST_F(CopyGeom, CopiesCarriedFromFaceToFace)
