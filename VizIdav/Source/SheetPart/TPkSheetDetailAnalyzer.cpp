@@ -111,7 +111,13 @@ void TPkSheetDetailAnalyzer::Reset()
   StepTransformation = 100.0;
   DetailThickness = 0;
   IMaterial = 0;
-  PlaceDetails = TPlaceDetails();
+  {
+    // The layout's assignment keeps the target's type and edges.
+    const TPlaceDetails fresh;
+    PlaceDetails = fresh;
+    PlaceDetails.Type = fresh.Type.Value();
+    PlaceDetails.AEdge.Clear();
+  }
   AEdgeSplit.Clear();
   AExludedCurve3D.Clear();
   Edges.Clear();

@@ -20,13 +20,16 @@
 #include <cstdint>
 #include <vector>
 
+class PkCurve3D;
 class PkCurveEdge;
 class PkFace;
 class PkSolid;
+class PkWireFrame;
 class PkSurface;
 class PkVertex;
 class TPolyLine;
 struct PkMatrix3D;
+class TMtr3D;
 
 namespace P7K {
 class TModelerP7K;
@@ -240,6 +243,67 @@ public:
   /// ASplitLine: from a start of 0 the list is started afresh, otherwise
   /// the chains are appended. Nothing for a start outside Edges.
   void SortEdgesSplitLine(const Integer NumberStartEdge);
+  // The strip model of the part.
+
+  /// Loads the body of the last forming step (with colours) and lays its
+  /// faces of that step out: a planar last step is laid out on a strip by
+  /// its outline, any other as blanks by the rectangle of its extents (X the
+  /// last step's place along the steps, Y and Angle 0). False, with the
+  /// layout untouched, for a body without faces or a planar step without an
+  /// outline edge (a closed body).
+  Boolean InitStrip(PkSolid* Solid);
+  /// The outline of the faces not excluded (each becomes excluded): PD's
+  /// AEdge every distinct edge of them, its Detail the projections onto XOY
+  /// of the edges of one face only, in collection order; PlaceDetails.DeltaZ
+  /// the height of the first edge's start. False, with PD and DeltaZ as they
+  /// were, when no edge belongs to one face only.
+  Boolean GetBoundaryEdge(TPlaceDetails& PD);
+  /// PD's Detail becomes the rectangle of the boxes of the faces not excluded
+  /// (each becomes excluded), drawn through the modeler; AEdge emptied.
+  Boolean GetBoundaryEdgeGabaryt(TPlaceDetails& PD);
+  /// The strip body from the layout (the caller owns it): the strip profile
+  /// split by the part's outline at every shown step, or for blanks a copy of
+  /// Flatten placed on the strip; every face and the body at step -2, named
+  /// as the strip model. Null when the body or the copy cannot be made.
+  PkSolid* CreateStrip(PkSolid* Flatten, const Boolean StripSolid);
+  /// Transformed copies of the curves of AEdge at every position and shown
+  /// step 0 .. CountViewStep (only at Step when Step is not negative), lifted
+  /// by dZ, appended to Curves (the caller owns them).
+  void CreateCurvesEdges(TArrayOf<P7K::TEdge>& AEdge, RPArray<PkCurve3D>& Curves, Integer Step, const Real& dZ) const;
+  /// The outline curves of every position at shown steps 0 .. CountViewStep-1
+  /// as edges of the wire frame (the name is not used).
+  void CreateStripWF(PkWireFrame& Result, SimpleName* iMainName) const;
+  /// The bodies stitched into one strip body (a solid if possible, else a
+  /// sheet), at step -2 and named as the strip model; null when neither works.
+  PkSolid* drStitchStrip(RPArray<PkSolid>& Solids, const Real& P);
+  /// The part of the strip reachable from its leftmost face without crossing
+  /// the cutting curves, as a new body (the caller owns it); the unsplit
+  /// strip when the split fails; null when nothing can be copied. The
+  /// curves are released and their entries set to null.
+  PkSolid* drCutOfftheStrip(PkSolid* Strip, RPArray<PkCurve3D>& SplitCurves) const;
+  /// Name of a strip body, also its designation.
+  static const char* const StripModelName;
+
+  // Copies of part geometry on the strip.
+
+  /// The step of the first chosen face found in the table with a step other
+  /// than -2, else -2. With a step of 0 or more the chosen faces become the
+  /// only excluded ones, are flagged in A (one entry per face) and their
+  /// border edges with the other faces go to AEdgeSplit; otherwise the user
+  /// is told that no faces are chosen.
+  Integer GetCopyGeom(const RPArray<const PkFace>& faces, TArrayOf<bool>& A);
+  /// CountStep copies of faces from forming step fromTStep at the shown steps
+  /// toStep-1 .., then the strip (cut short behind the copies with
+  /// CutOfftheStrip); the strip ends first in Result, the first copy last.
+  void MakeCopyGeomOnStep(PkSolid* Strip, const Integer fromTStep, const Integer toStep, const Integer CountStep,
+                          PkSolid* faces, Boolean CutOfftheStrip, RPArray<PkSolid>& Result);
+  /// Steps copies of faces carried from face from onto face to (then from2
+  /// onto to2 when both are given), turned by Angle degrees about the target
+  /// face's normal through its middle, the k-th moved by k die steps; then
+  /// the strip as above.
+  void MakeCopyGeomOn(PkSolid* Strip, const PkFace* from, const PkFace* to, const PkFace* from2, const PkFace* to2,
+                      PkSolid* faces, Boolean CutOfftheStrip, RPArray<PkSolid>& Result, const Integer Steps,
+                      const Real& Angle);
 
   /// Kernel modeler through which new bodies are made (not owned when an
   /// operation points it at its own).
@@ -282,6 +346,17 @@ private:
   Integer FirstEdgeNear(Integer S1, Integer S2) const;
   /// The kernel's smooth-link test of two faces along their first equal edge.
   Boolean SmoothAlongFirstEqualEdge(Integer S1, Integer S2) const;
+
+  /// The modeler M, made (and owned) on first need when none is set.
+  P7K::TModelerP7K& Modeler() const;
+  /// Composes onto T the placement of the part at position I and shown step
+  /// J of the layout, lifted by dZ.
+  void PlaceMtr(Integer I, Integer J, const Real& dZ, TMtr3D& T) const;
+  /// Appends the cut strip (or the strip when not cutting or the cut gives
+  /// nothing) and swaps the first and the last entry; curves not handed to
+  /// the cut are released.
+  void FinishCopies(PkSolid* Strip, RPArray<PkCurve3D>& Curves, Boolean CutOfftheStrip,
+                    RPArray<PkSolid>& Result) const;
 
   mutable std::vector<TFaceEdges> FaceEdges;
 };

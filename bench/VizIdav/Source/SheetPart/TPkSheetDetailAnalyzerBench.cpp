@@ -7,45 +7,14 @@
 
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 
-#include "platform/p7k/PkGeometry.h"
-#include "platform/p7k/PkSolid.h"
-#include "platform/p7k/PkSweep.h"
+#include "bench/VizIdav/Source/SheetPart/PerforatedPlate.h"
 
 namespace {
-
-PkContour* Rectangle(double x0, double y0, double x1, double y1)
-{
-  auto* c = new PkContour;
-  c->AddSegment(new PkLineSegment(PkCartPoint(x0, y0), PkCartPoint(x1, y0)));
-  c->AddSegment(new PkLineSegment(PkCartPoint(x1, y0), PkCartPoint(x1, y1)));
-  c->AddSegment(new PkLineSegment(PkCartPoint(x1, y1), PkCartPoint(x0, y1)));
-  c->AddSegment(new PkLineSegment(PkCartPoint(x0, y1), PkCartPoint(x0, y0)));
-  return c;
-}
 
 /// A (10k + 10)-square plate 2 thick with k x k holes d4 at a pitch of 10.
 PkSolid* PerforatedPlate(int k)
 {
-  RPArray<PkContour> contours;
-  for (int i = 0; i < k; ++i)
-    for (int j = 0; j < k; ++j) {
-      auto* c = new PkContour;
-      c->AddSegment(new PkArc(PkCartPoint(10 + 10 * i, 10 + 10 * j), 2));
-      contours.Add(c);
-    }
-  contours.Add(Rectangle(0, 0, 10.0 * k + 10, 10.0 * k + 10));
-  for (PkContour* c : contours)
-    c->AddRef();
-  PkSweptData data(PkPlacement3D(), contours, true);
-  ExtrusionValues v;
-  v.side1.scalarValue = 2;
-  PkSNameMaker names(1);
-  PArray<PkSNameMaker> contourNames;
-  PkSolid* s = nullptr;
-  ExtrusionSolid(data, PkVector3D(0, 0, 1), nullptr, nullptr, false, v, names, contourNames, s);
-  for (PkContour* c : contours)
-    PkRefItem::DropRef(c);
-  return s;
+  return SheetPartBench::PerforatedPlate(10.0 * k + 10, 10.0 * k + 10, 2, k, k, 10, 10, 10, 10, 2);
 }
 
 // range(0): holes per side.

@@ -62,4 +62,46 @@ inline Integer FaceByBox(const TPkSheetDetailAnalyzer& A, Real x0, Real y0, Real
   return -1;
 }
 
+/// The faces of one side of the analysed sample as one open body carrying
+/// the step (the caller owns it), copied at version 97; null, after a
+/// failure, when there is none.
+inline PkSolid* SideShell(TPkSheetDetailAnalyzer& A, const std::string& Name, TSColor Side, Integer Step)
+{
+  TBody part(Sample(Name));
+  EXPECT_TRUE(A.Analysis(part.Solid));
+  A.Version = 97;
+  TArrayOf<bool> side(A.aDSurface.Count, 64);
+  side.Count = A.aDSurface.Count;
+  for (Integer i = 0; i < A.aDSurface.Count; ++i)
+    side[i] = A.aDSurface[i].UTyp == Side;
+  PkSolid* shell = A.drCopy(side, false);
+  EXPECT_NE(shell, nullptr);
+  if (shell)
+    A.SetAttrStep(shell, Step);
+  return shell;
+}
+
+inline TCube3D Box(const PkCube& b)
+{
+  return TCube3D(TPoint3D(b.pmin.x, b.pmin.y, b.pmin.z), TPoint3D(b.pmax.x, b.pmax.y, b.pmax.z));
+}
+
+/// The kernel's box of the solid.
+inline TCube3D Box(const PkSolid* S)
+{
+  PkCube b;
+  S->GetGabarit(b);
+  return Box(b);
+}
+
+inline void ExpectBox(const TCube3D& B, Real x0, Real y0, Real z0, Real x1, Real y1, Real z1, Real eps = 1e-6)
+{
+  EXPECT_NEAR(B.Min.x, x0, eps);
+  EXPECT_NEAR(B.Min.y, y0, eps);
+  EXPECT_NEAR(B.Min.z, z0, eps);
+  EXPECT_NEAR(B.Max.x, x1, eps);
+  EXPECT_NEAR(B.Max.y, y1, eps);
+  EXPECT_NEAR(B.Max.z, z1, eps);
+}
+
 }  // namespace SheetPartTest

@@ -64,18 +64,9 @@ protected:
   /// faces in Bends.
   PkSolid* SideShell(const std::string& Name, TSColor Side = UpColor)
   {
-    TBody part(Sample(Name));
-    EXPECT_TRUE(A.Analysis(part.Solid));
-    A.Version = 97;
-    TArrayOf<bool> up(A.aDSurface.Count, 64);
-    up.Count = A.aDSurface.Count;
-    for (Integer i = 0; i < A.aDSurface.Count; ++i)
-      up[i] = A.aDSurface[i].UTyp == Side;
-    PkSolid* shell = A.drCopy(up, false);
-    EXPECT_NE(shell, nullptr);
+    PkSolid* shell = SheetPartTest::SideShell(A, Name, Side, 1);
     if (!shell)
       return nullptr;
-    A.SetAttrStep(shell, 1);
     Bends = RPArray<const PkFace>();
     for (std::size_t i = 0; i < shell->GetFacesCount(); ++i)
       if (shell->GetFace(i)->GetSurface().IsA() == st_CylinderSurface)
@@ -83,22 +74,6 @@ protected:
     A.DetailThickness = 2;
     return shell;
   }
-  static TCube3D Box(const PkSolid* S)
-  {
-    PkCube b;
-    S->GetGabarit(b);
-    return TCube3D(TPoint3D(b.pmin.x, b.pmin.y, b.pmin.z), TPoint3D(b.pmax.x, b.pmax.y, b.pmax.z));
-  }
-  static void ExpectBox(const TCube3D& B, Real x0, Real y0, Real z0, Real x1, Real y1, Real z1, Real eps)
-  {
-    EXPECT_NEAR(B.Min.x, x0, eps);
-    EXPECT_NEAR(B.Min.y, y0, eps);
-    EXPECT_NEAR(B.Min.z, z0, eps);
-    EXPECT_NEAR(B.Max.x, x1, eps);
-    EXPECT_NEAR(B.Max.y, y1, eps);
-    EXPECT_NEAR(B.Max.z, z1, eps);
-  }
-
   TMacroModeler modeler;
   RPArray<const PkFace> Bends;
 };
