@@ -68,14 +68,49 @@ void Flanks(TTooth& T, const TCircle& CR, const TCircle& CT, TInterSector& IS)
   T.K = Cross(IS, second, CT, T.Q, none);
 }
 
-/// Draws the outline z times, the n-th turned by -n aZ degrees.
-void drTeeth(const TCommonGeometry& CG, const TContDrawing& NC, Real z, Real aZ)
+/// One gear: s 1 external, -1 internal (its teeth point to the centre and
+/// follow each other the other way round; the construction marks drawn).
+void drGear(const TCommonGeometry& CG, const Real& mx, const Real& my, const Real& ma, const Real& mm,
+            const Real& m, const Real& z, const Real& c, Real s)
 {
-  for (Integer n = 0; n < z; ++n) {
-    CG.drMtr(0, 0, -n * aZ, 1);
-    NC.dr2D(1);
-    CG.drDeleteMtr();
+  CG.drMtr(mx, my, ma, mm);
+  if (z > 0 && z < TMathDef::MaxInteger) {
+    const Real rp = m * z / 2;                  // pitch radius
+    const Real rt = (z + 2 * s) * m / 2;        // tip radius
+    const Real ri = (z - s * (2 + c)) * m / 2;  // root radius
+    const Real R1 = ri + s;                     // flank-centre circle
+    const Real aZ = 360 / z;
+    TInterSector IS;
+    IS.Eps = TPoint2D(1e-8, 1e-8);
+    IS.eps = 1e-8;
+    const TCircle CT(0, 0, rt), CR(0, 0, R1);
+    TTooth T;
+    T.P = TPoint2D(0, rp);
+    T.Q = Polar(rp, (90 - s * aZ / 2) * Deg);
+    if (s < 0)
+      CG.drCircleAxle(0, rp, 1.0, 3);
+    // The first flank's centre on CR, on the circle of radius rp / 2 through
+    // P about (0, rp / 2) (where a line from P touches CR) or, for an
+    // internal gear, about (0, 1.5 rp).
+    T.C1 = Cross(IS, CR, TCircle(0, rp * (1 - s / 2), rp / 2), T.Q, TPoint2D(0, 0));
+    if (s < 0)
+      CG.drCircleAxle(T.C1.x, T.C1.y, 1.0, 3);
+    Flanks(T, CR, CT, IS);
+    const Real a1 = std::atan2(T.G.y, T.G.x);
+    const Real a2 = std::atan2(T.F.y, T.F.x) - s * aZ * Deg;  // the next tooth's foot
+    const TPoint2D G1 = Polar(ri, a1), F1 = Polar(ri, a2), N = Polar(R1, a2);
+    // first flank, tip, second flank, root with its rounded corners
+    TContDrawing NC(CG.Modeler());
+    NC.Make(T.F.x, T.F.y,
+            dA(T.C1.x, T.C1.y, -T.u, T.E.x, T.E.y, dA(0, 0, -s * rt, T.K.x, T.K.y,
+            dA(T.C2.x, T.C2.y, -T.u, T.G.x, T.G.y, dCVR(G1.x, G1.y, F1.x, F1.y, N.x, N.y, RootFillet, nullptr)))));
+    for (Integer n = 0; n < z; ++n) {
+      CG.drMtr(0, 0, -n * aZ, 1);
+      NC.dr2D(1);
+      CG.drDeleteMtr();
+    }
   }
+  CG.drDeleteMtr();
 }
 
 }  // namespace
@@ -84,66 +119,12 @@ void TCommonGeometry::dr2D_GearsWheel_Ext_V2(const Real& mx, const Real& my, con
                                              const Real& m, const Real& z, const Real& c, Integer,
                                              Boolean) const
 {
-  drMtr(mx, my, ma, mm);
-  if (z > 0 && z < TMathDef::MaxInteger) {
-    const Real rp = m * z / 2;            // pitch radius
-    const Real rt = (z + 2) * m / 2;      // tip radius
-    const Real ri = (z - 2 - c) * m / 2;  // root radius
-    const Real R1 = ri + 1;               // flank-centre circle
-    const Real aZ = 360 / z;
-    TInterSector IS;
-    IS.Eps = TPoint2D(1e-8, 1e-8);
-    IS.eps = 1e-8;
-    const TCircle CT(0, 0, rt), CR(0, 0, R1);
-    TTooth T;
-    T.P = TPoint2D(0, rp);
-    T.Q = Polar(rp, (90 - aZ / 2) * Deg);
-    // where a line from P touches CR: on the circle over the diameter O-P
-    T.C1 = Cross(IS, CR, TCircle(0, rp / 2, rp / 2), T.Q, TPoint2D(0, 0));
-    Flanks(T, CR, CT, IS);
-    const Real a1 = std::atan2(T.G.y, T.G.x);
-    const Real a2 = std::atan2(T.F.y, T.F.x) - aZ * Deg;  // the next tooth's foot
-    const TPoint2D G1 = Polar(ri, a1), F1 = Polar(ri, a2), N = Polar(R1, a2);
-    TContDrawing NC(Modeler());
-    NC.Make(T.F.x, T.F.y,
-            dA(T.C1.x, T.C1.y, -T.u, T.E.x, T.E.y, dA(0, 0, -rt, T.K.x, T.K.y,
-            dA(T.C2.x, T.C2.y, -T.u, T.G.x, T.G.y, dCVR(G1.x, G1.y, F1.x, F1.y, N.x, N.y, RootFillet, nullptr)))));
-    drTeeth(*this, NC, z, aZ);
-  }
-  drDeleteMtr();
+  drGear(*this, mx, my, ma, mm, m, z, c, 1);
 }
 
 void TCommonGeometry::dr2D_GearsWheel_Int_V2(const Real& mx, const Real& my, const Real& ma, const Real& mm,
                                              const Real& m, const Real& z, const Real& c, Integer,
                                              Boolean) const
 {
-  drMtr(mx, my, ma, mm);
-  if (z > 0 && z < TMathDef::MaxInteger) {
-    const Real rp = m * z / 2;            // pitch radius
-    const Real rt = (z - 2) * m / 2;      // tip radius, inside
-    const Real ri = (z + 2 + c) * m / 2;  // root radius, outside
-    const Real R1 = ri - 1;               // flank-centre circle
-    const Real aZ = 360 / z;
-    TInterSector IS;
-    IS.Eps = TPoint2D(1e-8, 1e-8);
-    IS.eps = 1e-8;
-    const TCircle CT(0, 0, rt), CR(0, 0, R1);
-    TTooth T;
-    T.P = TPoint2D(0, rp);
-    T.Q = Polar(rp, (90 + aZ / 2) * Deg);
-    drCircleAxle(0, rp, 1.0, 3);
-    // on the circle over the diameter from P to (0, 2 rp)
-    T.C1 = Cross(IS, CR, TCircle(0, 1.5 * rp, rp / 2), T.Q, TPoint2D(0, 0));
-    drCircleAxle(T.C1.x, T.C1.y, 1.0, 3);
-    Flanks(T, CR, CT, IS);
-    const Real a1 = std::atan2(T.G.y, T.G.x);
-    const Real a2 = std::atan2(T.F.y, T.F.x) + aZ * Deg;
-    const TPoint2D G1 = Polar(ri, a1), F1 = Polar(ri, a2), N = Polar(R1, a2);
-    TContDrawing NC(Modeler());
-    NC.Make(T.F.x, T.F.y,
-            dA(T.C1.x, T.C1.y, -T.u, T.E.x, T.E.y, dA(0, 0, rt, T.K.x, T.K.y,
-            dA(T.C2.x, T.C2.y, -T.u, T.G.x, T.G.y, dCVR(G1.x, G1.y, F1.x, F1.y, N.x, N.y, RootFillet, nullptr)))));
-    drTeeth(*this, NC, z, aZ);
-  }
-  drDeleteMtr();
+  drGear(*this, mx, my, ma, mm, m, z, c, -1);
 }
