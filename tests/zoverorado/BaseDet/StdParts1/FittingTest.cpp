@@ -170,6 +170,32 @@ TEST_F(Fittings, PartOnTheKernel)
   };
   for (const auto& k : probes)
     EXPECT_EQ(ClassifyPoint(*body, k.p), k.where) << k.p.x << " " << k.p.y << " " << k.p.z;
+
+  // Revolved (over pi): the spigot 30 1/3 + 396 + 30 1/3 + 50 with its
+  // chamfer and groove as frustums, the tail 144 and the barbs' frustums
+  // between radii 6 and 4.4 (h / 3 (36 + 26.4 + 19.36)) 4.4, 1.6, 4.4, 1.6
+  // and 6 long; less the bore 9 x 45. The collar is the hexagon inscribed in
+  // its 8.1 circle, 7.45 long; its chamfer, from radius 7 to 8.1 over 0.55,
+  // loses the segments beyond the flats at 7 and the slanted sides at
+  // 56.7 / sqrt(65.2). The groove's rounded corners add a spandrel of
+  // 0.25 (1 - pi / 4) about radius 5.1117 and one of 0.25 (tan 22.5 - pi /
+  // 8) about radius 5.02.
+  const double barbs = 81.76 / 3 * (4.4 + 1.6 + 4.4 + 1.6 + 6);
+  const double revolved = M_PI * (91.0 / 3 + 396 + 91.0 / 3 + 50 + 144 + barbs - 9 * 45);
+  const double hexagon = 14 * 2 * N + 14 * (8.1 - N);
+  const double slanted = 56.7 / std::sqrt(65.2);
+  const auto segment = [](double r, double d) {
+    return r > d ? r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d) : 0;
+  };
+  double chamfer = 0;
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    const double r = 7 + 1.1 * (i + 0.5) / n;
+    chamfer += (M_PI * r * r - 2 * segment(r, 7) - 4 * segment(r, slanted)) * 0.55 / n;
+  }
+  const double fillets =
+      2 * M_PI * (5.1117 * 0.25 * (1 - M_PI / 4) + 5.02 * 0.25 * (std::tan(M_PI / 8) - M_PI / 8));
+  EXPECT_NEAR(CalculateVolume(*body), revolved + hexagon * 7.45 + chamfer + fillets, 0.02);
 }
 
 TEST(FittingParts, PreviewSetsThePenOnlyAndTheRecordIsFiveBytes)
