@@ -1,11 +1,11 @@
 // The standard parts the die model instantiates beyond those the
-// standard-parts library already builds (springs, guide pillar and bush,
-// clamps): their constructors, fields and
-// records in the die document. The standard-parts library grows these
+// standard-parts library already builds (springs, guide pillar and bush):
+// their constructors, fields and records in the die document. The standard-parts library grows these
 // classes with their catalogue choice, profiles and bodies; until it
 // carries them, the die model declares them here.
 #pragma once
 
+#include "BaseDet/StdParts1/Clamper.h"
 #include "BaseDet/StdParts1/DistanceScrew.h"
 #include "BaseDet/StdParts1/StopPin.h"
 #include "Service/Core/TAdapter.h"
@@ -57,11 +57,4 @@ public:
   void fromStream(TKmfData& S) override;
 
   Real Radius = 0, LPRadius = 0, Len = 0, FLen = 0, LPLen = 0, CollarHeight = 0, CollarRadius = 0, GrooveLen = 0;
-};
-
-/// Clamp of the guide pillars.
-class TClamper : public TDetail
-{
-public:
-  TClamper(TDcDetail iId, TModeler3D* iM) : TDetail(iId, iM, nullptr, 0, nullptr) {}
 };

@@ -122,6 +122,22 @@ public:
   void dr2D_Corner_V1(const Real& mx, const Real& my, const Real& ma, const Real& ms, const Real& B, const Real& b,
                       const Real& t, const Real& R, const Real& r, Integer tl, Boolean IsSize) const;
 
+  // Gear wheels ---------------------------------------------------------------------------------
+
+  /// End view of an external spur gear about the origin: module m, z teeth,
+  /// root term c (root diameter (z - 2 - c) m). Each tooth is drawn from
+  /// arcs (flanks through the pitch points, the tip, the root rounded 0.25)
+  /// in style 1, the first next to the +y axis, the next turned by -360 / z;
+  /// tl and isSize are not used. No teeth for z <= 0.
+  void dr2D_GearsWheel_Ext_V2(const Real& mx, const Real& my, const Real& ma, const Real& mm, const Real& m,
+                              const Real& z, const Real& c, Integer tl, Boolean isSize) const;
+  /// The same for an internal (ring) gear whose teeth point to the centre:
+  /// tip diameter (z - 2) m, root diameter (z + 2 + c) m; two construction
+  /// marks (circles of radius 1 in style 3) at the pitch point on +y and at
+  /// the first flank's centre, drawn once before the teeth.
+  void dr2D_GearsWheel_Int_V2(const Real& mx, const Real& my, const Real& ma, const Real& mm, const Real& m,
+                              const Real& z, const Real& c, Integer tl, Boolean isSize) const;
+
   // Detail views ---------------------------------------------------------------------------------
 
   /// The enlarged detail view of a relief groove: at (x, y) of the current

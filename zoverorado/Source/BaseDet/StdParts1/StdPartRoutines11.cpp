@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BaseDet/StdParts1/CommonGeometry.h"
+#include "BaseDet/StdParts1/Fitting.h"
 #include "BaseDet/StdParts1/SetScrew.h"
 #include "BaseDet/StdParts1/StopPin.h"
 #include "Service/Detail/TStdPartRoutines.h"
@@ -68,6 +69,16 @@ void RegisterStdPartRoutines11()
     Key.drHexAngle(Size(A, 0), A.Style);
     if (placed)
       M.drDeleteMtr();
+  });
+  // The fitting's section and its collar hexagon: r1, r2, r3, r4, l.
+  TStdPartRoutines::Set(TStdProfile::Shtucer_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    const TFitting Fitting(0, &M);
+    Fitting.dr2D_Shtucer_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4),
+                            A.Style, A.IsSize);
+  });
+  TStdPartRoutines::Set(TStdProfile::ShtucerVo, [](TModeler3D& M, const TStdProfileArgs& A) {
+    const TFitting Fitting(0, &M);
+    Fitting.drShtucerVo(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4));
   });
   // The pin part: nothing is made of a pin without a diameter or a length.
   TStdPartRoutines::SetPinGost([](TModeler3D& M, const Str& FileName, const Str& Name, const Str& Marking, Real D,
