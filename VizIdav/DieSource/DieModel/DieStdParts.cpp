@@ -3,26 +3,6 @@
 
 #include "Service/Core/KmfData.h"
 
-void TSocketLeaderPin::toStream(TKmfData& S) const
-{
-  if (!Complement)
-    S << LD.x << RU.y << RU.x << LD.y;
-  S << Design << Code << Len << FLen << FRadius << OFLen << OFRadius << Radius << CollarHeight << CollarRadius
-    << ThreadRadius << ThreadLen << Key;
-}
-
-void TSocketLeaderPin::fromStream(TKmfData& S)
-{
-  if (!Complement)
-    S >> LD.x >> RU.y >> RU.x >> LD.y;
-  S >> Design >> Code >> Len >> FLen >> FRadius >> OFLen >> OFRadius >> Radius >> CollarHeight >> CollarRadius >>
-    ThreadRadius >> ThreadLen;
-  if (S.Version() >= 49)
-    S >> Key;
-  else
-    Key = 2 * FRadius + 1;
-}
-
 void TSocketLeaderPinBushing::toStream(TKmfData& S) const
 {
   S << Design << Code << Radius << LPRadius << Len << FLen << LPLen << CollarHeight << CollarRadius << GrooveLen;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "BaseDet/StdParts1/DistanceScrew.h"
+#include "BaseDet/StdParts1/LeaderPin.h"
 #include "BaseDet/StdParts1/StopPin.h"
 #include "Service/Core/TAdapter.h"
 #include "Service/Geom2D/Mathemat.h"
@@ -21,25 +22,6 @@ public:
   TWiredSpring(TDcDetail iId, TModeler3D* iM) : TDetail(iId, iM, nullptr, 0, nullptr) {}
 
   Real Radius = 0, WireRadius = 0, Height = 0;
-};
-
-/// Guide pillar of the die set; the outline holds its positions.
-class TSocketLeaderPin : public TDetail, public TRect2D
-{
-public:
-  TSocketLeaderPin(TDcDetail iId, TModeler3D* iM, const TDetail* iComplement, TConstruktor* iCon)
-    : TDetail(iId, iM, iComplement, 0, iCon)
-  {
-  }
-
-  /// Record: without a complement the outline first (LD.x, RU.y, RU.x,
-  /// LD.y), then Design (b8), Code (i32) and the sizes (f64). The reader
-  /// takes Key from stream version 49, else 2 FRadius + 1.
-  void toStream(TKmfData& S) const override;
-  void fromStream(TKmfData& S) override;
-
-  Real Len = 0, FLen = 0, FRadius = 0, OFLen = 0, OFRadius = 0, Radius = 0, CollarHeight = 0, CollarRadius = 0,
-       ThreadRadius = 0, ThreadLen = 0, Key = 0;
 };
 
 /// Guide bush of the die set; all eight sizes 0 at construction.
