@@ -8,6 +8,7 @@
 
 #include "BaseDet/StdParts1/DistanceScrew.h"
 #include "BaseDet/StdParts1/LeaderPin.h"
+#include "BaseDet/StdParts1/LeaderPinBushing.h"
 #include "BaseDet/StdParts1/StopPin.h"
 #include "Service/Core/TAdapter.h"
 #include "Service/Geom2D/Mathemat.h"
@@ -22,23 +23,6 @@ public:
   TWiredSpring(TDcDetail iId, TModeler3D* iM) : TDetail(iId, iM, nullptr, 0, nullptr) {}
 
   Real Radius = 0, WireRadius = 0, Height = 0;
-};
-
-/// Guide bush of the die set; all eight sizes 0 at construction.
-class TSocketLeaderPinBushing : public TDetail
-{
-public:
-  TSocketLeaderPinBushing(TDcDetail iId, TModeler3D* iM, const TDetail* iComplement)
-    : TDetail(iId, iM, iComplement, 0, nullptr)
-  {
-  }
-
-  /// Record: Design (b8), Code (i32) and the eight sizes (f64). The reader
-  /// takes GrooveLen above stream version 36, else 0.
-  void toStream(TKmfData& S) const override;
-  void fromStream(TKmfData& S) override;
-
-  Real Radius = 0, LPRadius = 0, Len = 0, FLen = 0, LPLen = 0, CollarHeight = 0, CollarRadius = 0, GrooveLen = 0;
 };
 
 /// Clamp of the guide pillars.
