@@ -1,12 +1,13 @@
 // The standard parts the die model instantiates beyond those the
-// standard-parts library already builds (springs, guide pillar and bush):
-// their constructors, fields and records in the die document. The standard-parts library grows these
-// classes with their catalogue choice, profiles and bodies; until it
-// carries them, the die model declares them here.
+// standard-parts library already builds (the wire spring): its constructor
+// and fields. The standard-parts library grows it with its profile and body;
+// until it carries it, the die model declares it here.
 #pragma once
 
 #include "BaseDet/StdParts1/Clamper.h"
 #include "BaseDet/StdParts1/DistanceScrew.h"
+#include "BaseDet/StdParts1/LeaderPin.h"
+#include "BaseDet/StdParts1/LeaderPinBushing.h"
 #include "BaseDet/StdParts1/StopPin.h"
 #include "Service/Core/TAdapter.h"
 #include "Service/Geom2D/Mathemat.h"
@@ -23,38 +24,3 @@ public:
   Real Radius = 0, WireRadius = 0, Height = 0;
 };
 
-/// Guide pillar of the die set; the outline holds its positions.
-class TSocketLeaderPin : public TDetail, public TRect2D
-{
-public:
-  TSocketLeaderPin(TDcDetail iId, TModeler3D* iM, const TDetail* iComplement, TConstruktor* iCon)
-    : TDetail(iId, iM, iComplement, 0, iCon)
-  {
-  }
-
-  /// Record: without a complement the outline first (LD.x, RU.y, RU.x,
-  /// LD.y), then Design (b8), Code (i32) and the sizes (f64). The reader
-  /// takes Key from stream version 49, else 2 FRadius + 1.
-  void toStream(TKmfData& S) const override;
-  void fromStream(TKmfData& S) override;
-
-  Real Len = 0, FLen = 0, FRadius = 0, OFLen = 0, OFRadius = 0, Radius = 0, CollarHeight = 0, CollarRadius = 0,
-       ThreadRadius = 0, ThreadLen = 0, Key = 0;
-};
-
-/// Guide bush of the die set; all eight sizes 0 at construction.
-class TSocketLeaderPinBushing : public TDetail
-{
-public:
-  TSocketLeaderPinBushing(TDcDetail iId, TModeler3D* iM, const TDetail* iComplement)
-    : TDetail(iId, iM, iComplement, 0, nullptr)
-  {
-  }
-
-  /// Record: Design (b8), Code (i32) and the eight sizes (f64). The reader
-  /// takes GrooveLen above stream version 36, else 0.
-  void toStream(TKmfData& S) const override;
-  void fromStream(TKmfData& S) override;
-
-  Real Radius = 0, LPRadius = 0, Len = 0, FLen = 0, LPLen = 0, CollarHeight = 0, CollarRadius = 0, GrooveLen = 0;
-};

@@ -84,9 +84,10 @@ TEST_F(StdPartRoutines, EntriesOfThisLibrary)
   for (TStdProfile id : {TStdProfile::Shtift_V1, TStdProfile::SocketHeadCapScrew_V1,
                          TStdProfile::HexagonSocketSetScrew_V1, TStdProfile::Bolt7805_V1, TStdProfile::Nut_V3,
                          TStdProfile::HexAngle, TStdProfile::GrybkovaOpora_V1, TStdProfile::Shtucer_V1,
-                         TStdProfile::ShtucerVo})
+                         TStdProfile::ShtucerVo, TStdProfile::LeaderPin_V1, TStdProfile::LeaderPinBushing_V1,
+                         TStdProfile::LocatingSleeves_V1})
     EXPECT_TRUE(static_cast<bool>(TStdPartRoutines::Get(id))) << static_cast<int>(id);
-  EXPECT_FALSE(static_cast<bool>(TStdPartRoutines::Get(TStdProfile::LeaderPin_V1))) << "not this library's";
+  EXPECT_FALSE(static_cast<bool>(TStdPartRoutines::Get(TStdProfile::EjectorPin_V1))) << "not this library's";
   EXPECT_TRUE(static_cast<bool>(TStdPartRoutines::PinGost()));
 
   // The sizes reach the routine in the order of its arguments: the pin r 4,
@@ -132,7 +133,7 @@ TEST_F(StdPartRoutines, CatalogueRowsBuildValidSolids)
   ZV_NEED_CATALOGUE();
   ABaseDetail.Init();
   ASSERT_TRUE(ABaseDetail.Active);
-  for (Integer id : {23, 25, 26, 31, 32, 33, 34, 36}) {
+  for (Integer id : {2, 3, 4, 5, 23, 25, 26, 31, 32, 33, 34, 36, 50, 52}) {
     const TDTable* family = ABaseDetail.GetTable(id);
     ASSERT_TRUE(family) << id;
     for (Integer row : {1, family->Count - 1}) {

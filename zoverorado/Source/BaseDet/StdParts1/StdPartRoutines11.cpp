@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "BaseDet/StdParts1/CommonGeometry.h"
+#include "BaseDet/StdParts1/DirectPlug.h"
 #include "BaseDet/StdParts1/Fitting.h"
+#include "BaseDet/StdParts1/LeaderPin.h"
+#include "BaseDet/StdParts1/LocatingSleeve.h"
 #include "BaseDet/StdParts1/SetScrew.h"
 #include "BaseDet/StdParts1/StopPin.h"
 #include "Service/Detail/TStdPartRoutines.h"
@@ -59,6 +62,28 @@ void RegisterStdPartRoutines11()
     const TStopPin Pin(0, &M, nullptr);
     Pin.dr2D_GrybkovaOpora_V1(A.Detail, A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3),
                               Size(A, 4), A.Style, A.IsSize);
+  });
+  // The guide pillar's outline always draws.
+  TStdPartRoutines::Set(TStdProfile::LeaderPin_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    // r42, r41, r43, x40, ix41, x46, x42, ix43, ix45, r44, x44
+    auto P = [&A](size_t i) { return Size(A, i); };
+    const TSocketLeaderPin Pin(0, &M, nullptr, nullptr);
+    Pin.dr2D_LeaderPin_V1(A.x, A.y, A.Angle, A.Scale, P(0), P(1), P(2), P(3), P(4), P(5), P(6), P(7), A.Style,
+                          A.IsSize, P(8), P(9), P(10));
+  });
+  // Every guide bush is drawn by the direct plug's half-profile.
+  TStdPartRoutines::Set(TStdProfile::LeaderPinBushing_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    // r, r1, r2, F, S, L, sl, Xk
+    auto P = [&A](size_t i) { return Size(A, i); };
+    const TDirectPlug Plug(0, &M, TConstruktor::Empty());
+    Plug.dr2D_LeaderPinBushing_V1(A.x, A.y, A.Angle, A.Scale, P(0), P(1), P(2), P(3), P(4), P(5), P(6), A.Style,
+                                  A.IsSize, P(7));
+  });
+  TStdPartRoutines::Set(TStdProfile::LocatingSleeves_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    // x51, x50, x52, r1, r42, r43, r44, x45
+    auto P = [&A](size_t i) { return Size(A, i); };
+    const TSocketLeaderPinLocatingSleeves Sleeve(0, &M, nullptr, nullptr);
+    Sleeve.dr2D_V1(A.x, A.y, A.Angle, A.Scale, P(0), P(1), P(2), P(3), P(4), P(5), P(6), A.Style, A.IsSize, P(7));
   });
   // The hexagon has no placement of its own; a placed call is drawn placed.
   TStdPartRoutines::Set(TStdProfile::HexAngle, [](TModeler3D& M, const TStdProfileArgs& A) {
