@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "BaseDet/StdParts1/SetScrew.h"
+#include "BaseDet/StdParts2/EjectorChannel.h"
 #include "BaseDet/StdParts2/EjectorPin.h"
+#include "BaseDet/StdParts2/EjectorPlug.h"
+#include "BaseDet/StdParts2/InjectPlug.h"
 #include "BaseDet/StdParts2/RepairBolt.h"
 #include "BaseDet/StdParts2/SupportWasher.h"
 #include "BaseDet/StdParts2/TubeDowel.h"
@@ -64,6 +67,25 @@ std::vector<TCase> Cases()
       {"sleeve", 29, [&C] { return std::make_unique<TTubeDowel>(3, nullptr, C); },
        [](TDetail& D) {
          return SizesOf<TTubeDowel>(D, {&TTubeDowel::Radius, &TTubeDowel::Len, &TTubeDowel::ECRadius});
+       }},
+      {"ejector plug", 69, [&C] { return std::make_unique<TEjectorPlug>(3, nullptr, C); },
+       [](TDetail& D) {
+         return SizesOf<TEjectorPlug>(D, {&TEjectorPlug::Radius, &TEjectorPlug::Len, &TEjectorPlug::ConeLen,
+                                          &TEjectorPlug::CollarHeight, &TEjectorPlug::CollarRadius,
+                                          &TEjectorPlug::ECRadius, &TEjectorPlug::EC2Radius, &TEjectorPlug::EC2Len});
+       }},
+      {"ejector channel", 93, [&C] { return std::make_unique<TEjectorChannel>(3, nullptr, C, nullptr); },
+       [](TDetail& D) {
+         using T = TEjectorChannel;
+         return SizesOf<T>(D, {&T::Radius, &T::Len, &T::FreeRadius, &T::SpringRadius, &T::SpringLen, &T::FitRadius,
+                               &T::FitLen, &T::CollarRadius, &T::CollarHeight, &T::GradeLen, &T::GradeHeight});
+       }},
+      {"plug with a spherical seat", 85, [&C] { return std::make_unique<TInjectPlug>(3, nullptr, C); },
+       [](TDetail& D) {
+         // in the record's order: LenDelta last
+         using T = TInjectPlug;
+         return SizesOf<T>(D, {&T::FitLen, &T::Len, &T::SphereRadius, &T::SphereLen, &T::MFitRadius, &T::BFitRadius,
+                               &T::TPARadius, &T::CollarHeight, &T::CollarRadius, &T::LenDelta});
        }},
       {"repair bolt", 49, [&C] { return std::make_unique<TRepairBolt>(3, nullptr, C); },
        [](TDetail& D) {
@@ -140,7 +162,7 @@ TEST(StdPartRecords, SizesAndRoundTrip)
       EXPECT_EQ(*s, v++);
   }
   // The repair bolt's record: Design, then X as the first double.
-  const std::vector<Byte> bolt = Written(*Filled(Cases()[5]));
+  const std::vector<Byte> bolt = Written(*Filled(Cases().back()));
   Real x = 0;
   std::memcpy(&x, bolt.data() + 1, 8);
   EXPECT_EQ(x, 1);
@@ -179,4 +201,50 @@ TEST(StdPartRecords, CutShortChangesNothingOnBothForms)
     file.Close();
   }
   std::remove(name.c_str());
+}
+
+// The plug with a spherical seat writes LenDelta last; a stream of version
+// 16 or below carries the record without it.
+TEST(StdPartRecords, SphericalSeatPlugByVersion)
+{
+  TInjectPlug P(3, nullptr, TConstruktor::Empty());
+  P.FitLen = 25;
+  P.Len = 40;
+  P.CollarRadius = 14;
+  P.LenDelta = 2.5;
+  const std::vector<Byte> bytes = Written(P);
+  ASSERT_EQ(bytes.size(), 85u);
+  Real last = 0;
+  std::memcpy(&last, bytes.data() + 77, 8);
+  EXPECT_EQ(last, 2.5);
+
+  struct {
+    Integer Version;
+    size_t Bytes;   // of the record handed to the stream
+    bool Read;      // read whole
+    Real LenDelta;  // after the read
+  } cases[] = {
+      {16, 77, true, 0},    // the older record
+      {17, 85, true, 2.5},  // the whole record
+      {17, 77, false, 7},   // the older record under a newer version: too short
+      {16, 76, false, 7},   // the older record cut short
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.Version << ", " << c.Bytes << " bytes");
+    TKmfData in;
+    Load(in, std::vector<Byte>(bytes.begin(), bytes.begin() + c.Bytes));
+    in.SetVersion(c.Version);
+    TInjectPlug Q(3, nullptr, TConstruktor::Empty());
+    Q.LenDelta = 7;
+    Q.Code = -4;
+    Q.fromStream(in);
+    EXPECT_EQ(in.Error(), !c.Read);
+    EXPECT_EQ(Q.LenDelta, c.LenDelta);
+    EXPECT_EQ(Q.Len, c.Read ? 40 : 0);
+    EXPECT_EQ(Q.CollarRadius, c.Read ? 14 : 0);
+    EXPECT_EQ(Q.Code, c.Read ? 0 : -4);
+    if (c.Read) {
+      EXPECT_EQ(in.BytesLeft(), 0) << "the record read to its end";
+    }
+  }
 }
