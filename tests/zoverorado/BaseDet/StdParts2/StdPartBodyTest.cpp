@@ -12,6 +12,7 @@
 #include "BaseDet/StdParts2/EjectorChannel.h"
 #include "BaseDet/StdParts2/EjectorPlug.h"
 #include "BaseDet/StdParts2/InjectPlug.h"
+#include "BaseDet/StdParts2/MTail.h"
 #include "BaseDet/StdParts2/WasherEjectorChannel.h"
 #include "Service/Detail/TStdPartRoutines.h"
 #include "Service/Modeler/drModelerRecord.h"
@@ -71,6 +72,22 @@ std::vector<double> SphereRadii(const PkSolid& Body)
   return r;
 }
 
+/// The boxes of the body's planar faces that lie in a plane across the
+/// axis (Axis 0: x = constant, 1: y = constant).
+std::vector<PkCube> FlatFaces(const PkSolid& Body, int Axis)
+{
+  std::vector<PkCube> r;
+  for (std::size_t i = 0; i < Body.GetFacesCount(); ++i) {
+    const PkFace& f = *Body.GetFace(i);
+    PkCube b;
+    f.GetGabarit(b);
+    const double extent = Axis == 0 ? b.pmax.x - b.pmin.x : b.pmax.y - b.pmin.y;
+    if (f.IsPlanar() && extent < 1e-6)
+      r.push_back(b);
+  }
+  return r;
+}
+
 /// Builds make id MakeId with the sizes on a kernel modeler of its own.
 double Catalogue(Integer MakeId, std::initializer_list<Real> Sizes, PkCube* Box = nullptr)
 {
@@ -90,6 +107,7 @@ double Catalogue(Integer MakeId, std::initializer_list<Real> Sizes, PkCube* Box 
 TEST_F(StdPartBodies, EntriesOfThisLibrary)
 {
   for (TStdProfile id : {TStdProfile::EjectorPin_V1, TStdProfile::EjectorPlug_V1, TStdProfile::InjectPlug_V1,
+                         TStdProfile::EjectorRod_V1, TStdProfile::EjectorRod_V3,
                          TStdProfile::SetScrew_V1, TStdProfile::VtulkaCentruucha_V1, TStdProfile::ShajbaOporna_V1})
     EXPECT_TRUE(static_cast<bool>(TStdPartRoutines::Get(id))) << static_cast<int>(id);
 
@@ -165,7 +183,7 @@ TEST_F(StdPartBodies, CatalogueRowsBuildValidSolids)
   ASSERT_TRUE(ABaseDetail.Active);
   // (the set screw's make ids 22 and 35 draw both halves into the sketch,
   // which the kernel's revolution does not yet take as one region)
-  for (Integer id : {12, 13, 14, 15, 16, 17, 24, 27}) {
+  for (Integer id : {12, 13, 14, 15, 16, 17, 20, 24, 27}) {
     const TDTable* family = ABaseDetail.GetTable(id);
     ASSERT_TRUE(family) << id;
     for (Integer row : {1, family->Count - 1}) {
@@ -298,3 +316,95 @@ TEST_F(StdPartBodies, CataloguePlugs)
   EXPECT_GT(Catalogue(15, {0, 16, 40, 10, 0, 4, 50, 3, 12.5}, &b15), 0);
   EXPECT_NEAR(b15.pmax.z - b15.pmin.z, 60, 1e-6);
 }
+
+// The shank of body radius 20, collar 25 x 20, 100 long with the thread
+// side 30 (radius 12), flats 15 long, a cross hole of radius 5 at 40 from
+// the collar end face; and the ejector rod of the same sizes (Code 5).
+class ShankBodies : public StdPartBodies
+{
+protected:
+  /// Builds the part on its modeler; its body, or null.
+  static const PkSolid* Build(p7ktest::TReleasingModeler& M, Integer Code, Real R61)
+  {
+    TMTail T(49, &M, TConstruktor::Empty());
+    T.Code = Code;
+    T.Radius = 20;
+    T.CollarRadius = 25;
+    T.Len = 100;
+    T.ThreadLen = 30;
+    T.ThreadRadius = 12;
+    T.X90 = 20;
+    T.X89 = 15;
+    T.R61 = R61;
+    T.X88 = 40;
+    T.dr3D(0);
+    return M.getLastSolid();
+  }
+  p7ktest::TReleasingModeler M;
+};
+
+TEST_F(ShankBodies, PlainShankFlatsAndCrossHole)
+{
+  const PkSolid* body = Build(M, 0, 5);
+  ASSERT_TRUE(body);
+  PkCube box;
+  EXPECT_GT(Body(M, &box), 0);
+  // the collar end face up at z = 70, the threaded end at -30
+  EXPECT_NEAR(box.pmin.z, -30, 1e-6);
+  EXPECT_NEAR(box.pmax.z, 70, 1e-6);
+  const std::vector<PkCube> flats = FlatFaces(*body, 0);
+  ASSERT_EQ(flats.size(), 2u);
+  EXPECT_NEAR(std::fabs(flats[0].pmin.x - flats[1].pmin.x), 37, 1e-6) << "key 2 * 20 - 3";
+  for (const PkCube& f : flats) {
+    EXPECT_NEAR(std::fabs(f.pmin.x), 18.5, 1e-6);
+    EXPECT_NEAR(f.pmax.z, 70, 1e-6);
+    EXPECT_NEAR(f.pmin.z, 55, 1e-6) << "15 from the collar end face";
+  }
+  // the cross hole's axis at z = 70 - 40, inside the body's radius
+  for (double x : {19.0, -19.0})
+    EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(x, 0, 30)), pl_Outside) << x;
+
+  p7ktest::TReleasingModeler N;
+  const PkSolid* plain = Build(N, 0, 0);
+  ASSERT_TRUE(plain);
+  for (double x : {19.0, -19.0})
+    EXPECT_EQ(ClassifyPoint(*plain, PkCartPoint3D(x, 0, 30)), pl_Inside) << "no cross hole: " << x;
+}
+
+TEST_F(ShankBodies, EjectorRodTurnedWithFlatsNoCrossHole)
+{
+  const PkSolid* body = Build(M, 5, 5);
+  ASSERT_TRUE(body);
+  PkCube box;
+  EXPECT_GT(Body(M, &box), 0);
+  EXPECT_NEAR(box.pmin.z, 0, 1e-6) << "turned: between 0 and Len";
+  EXPECT_NEAR(box.pmax.z, 100, 1e-6);
+  const std::vector<PkCube> flats = FlatFaces(*body, 0);
+  ASSERT_EQ(flats.size(), 2u);
+  EXPECT_NEAR(std::fabs(flats[0].pmin.x - flats[1].pmin.x), 37, 1e-6);
+  for (double x : {19.0, -19.0})
+    EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(x, 0, 30)), pl_Inside) << "no cross hole in a rod";
+}
+
+// Make id 20 (0, 16, 8, 12, 12, 12, 5, 80): a rod of radius 8, 80 long, two
+// flats 2 sqrt(8^2 - 6^2) apart, 12 long, ending 5 before its far end.
+TEST_F(StdPartBodies, CatalogueEjectorRod)
+{
+  TArrayOf<Real> P(8, 8);
+  for (Real v : {0, 16, 8, 12, 12, 12, 5, 80})
+    P.Add(v);
+  p7ktest::TReleasingModeler M;
+  ASSERT_TRUE(drBaseDetail(M, "/tmp", "part", "", 20, 0, P, false));
+  PkCube box;
+  EXPECT_GT(Body(M, &box), 0);
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 80, 1e-6);
+  ASSERT_TRUE(M.getLastSolid());
+  const std::vector<PkCube> flats = FlatFaces(*M.getLastSolid(), 1);
+  ASSERT_EQ(flats.size(), 2u);
+  EXPECT_NEAR(std::fabs(flats[0].pmin.y - flats[1].pmin.y), 2 * std::sqrt(28.0), 1e-6);
+  for (const PkCube& f : flats) {
+    EXPECT_NEAR(f.pmax.z - f.pmin.z, 12, 1e-6);
+    EXPECT_NEAR(std::min(f.pmin.z - box.pmin.z, box.pmax.z - f.pmax.z), 5, 1e-6);
+  }
+}
+

@@ -14,6 +14,7 @@
 #include "BaseDet/StdParts2/EjectorPin.h"
 #include "BaseDet/StdParts2/EjectorPlug.h"
 #include "BaseDet/StdParts2/InjectPlug.h"
+#include "BaseDet/StdParts2/MTail.h"
 #include "BaseDet/StdParts2/RepairBolt.h"
 #include "BaseDet/StdParts2/SupportWasher.h"
 #include "BaseDet/StdParts2/TubeDowel.h"
@@ -86,6 +87,12 @@ std::vector<TCase> Cases()
          using T = TInjectPlug;
          return SizesOf<T>(D, {&T::FitLen, &T::Len, &T::SphereRadius, &T::SphereLen, &T::MFitRadius, &T::BFitRadius,
                                &T::TPARadius, &T::CollarHeight, &T::CollarRadius, &T::LenDelta});
+       }},
+      {"shank", 61, [&C] { return std::make_unique<TMTail>(3, nullptr, C); },
+       [](TDetail& D) {
+         using T = TMTail;
+         return SizesOf<T>(D, {&T::Radius, &T::Len, &T::ThreadLen, &T::ThreadRadius, &T::ThreadStep,
+                               &T::CollarHeight, &T::CollarRadius});
        }},
       {"repair bolt", 49, [&C] { return std::make_unique<TRepairBolt>(3, nullptr, C); },
        [](TDetail& D) {
@@ -247,4 +254,57 @@ TEST(StdPartRecords, SphericalSeatPlugByVersion)
       EXPECT_EQ(in.BytesLeft(), 0) << "the record read to its end";
     }
   }
+}
+
+// The shank's cross hole, flats, collar and bore ride on a stream of a
+// version above 97 only; an older one keeps the 61-byte record.
+TEST(StdPartRecords, ShankFurtherSizesByVersion)
+{
+  const auto filled = [] {
+    auto T = std::make_unique<TMTail>(3, nullptr, TConstruktor::Empty());
+    Real v = 1;
+    for (Real* s : {&T->Radius, &T->Len, &T->ThreadLen, &T->ThreadRadius, &T->ThreadStep, &T->CollarHeight,
+                    &T->CollarRadius, &T->R61, &T->X88, &T->X89, &T->X90, &T->R97, &T->R98, &T->Y3, &T->Y4})
+      *s = v++;
+    return T;
+  };
+  const auto further = [](TMTail& T) {
+    return std::vector<Real>{T.R61, T.X88, T.X89, T.X90, T.R97, T.R98, T.Y3, T.Y4};
+  };
+  for (Integer version : {97, 98}) {
+    SCOPED_TRACE(version);
+    const auto T = filled();
+    TKmfData out;
+    out.SetVersion(version);
+    T->toStream(out);
+    ASSERT_EQ(out.CountDataBufer, version > 97 ? 125 : 61);
+    std::vector<Byte> block;
+    out.to(block);
+    TKmfData in;
+    in.from(block);
+    in.SetVersion(version);
+    TMTail U(3, nullptr, TConstruktor::Empty());
+    U.X89 = -1;
+    U.fromStream(in);
+    EXPECT_FALSE(in.Error());
+    EXPECT_EQ(in.BytesLeft(), 0);
+    EXPECT_EQ(U.CollarRadius, 7);
+    const std::vector<Real> expected =
+        version > 97 ? further(*T) : std::vector<Real>{0, 0, -1, 0, 0, 0, 0, 0};  // older: left as they were
+    EXPECT_EQ(further(U), expected);
+  }
+  // a newer record cut short changes nothing
+  TKmfData out;
+  out.SetVersion(98);
+  filled()->toStream(out);
+  std::vector<Byte> bytes(out.Data(), out.Data() + out.CountDataBufer);
+  bytes.resize(120);
+  TKmfData in;
+  Load(in, bytes);
+  in.SetVersion(98);
+  TMTail U(3, nullptr, TConstruktor::Empty());
+  U.fromStream(in);
+  EXPECT_TRUE(in.Error());
+  EXPECT_EQ(U.Radius, 0);
+  EXPECT_EQ(U.Y4, 0);
 }

@@ -6,6 +6,7 @@
 #include "BaseDet/StdParts2/EjectorPin.h"
 #include "BaseDet/StdParts2/EjectorPlug.h"
 #include "BaseDet/StdParts2/InjectPlug.h"
+#include "BaseDet/StdParts2/MTail.h"
 #include "BaseDet/StdParts2/SupportWasher.h"
 #include "BaseDet/StdParts2/TubeDowel.h"
 #include "Service/Detail/TStdPartRoutines.h"
@@ -37,6 +38,17 @@ void RegisterStdPartRoutines12()
     const TInjectPlug Plug(0, &M, TConstruktor::Empty());
     Plug.dr2D_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4), Size(A, 5),
                  Size(A, 6), Size(A, 7), A.Style, A.IsSize, Size(A, 8));
+  });
+  // r, r1, l1, l2, l3, s, L for both rod routines
+  TStdPartRoutines::Set(TStdProfile::EjectorRod_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    const TMTail Rod(0, &M, TConstruktor::Empty());
+    Rod.dr2D_EjectorRod_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4),
+                           Size(A, 5), Size(A, 6), A.Style, A.IsSize);
+  });
+  TStdPartRoutines::Set(TStdProfile::EjectorRod_V3, [](TModeler3D& M, const TStdProfileArgs& A) {
+    const TMTail Rod(0, &M, TConstruktor::Empty());
+    Rod.dr2D_EjectorRod_V3(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4),
+                           Size(A, 5), Size(A, 6), A.Style, A.IsSize);
   });
   TStdPartRoutines::Set(TStdProfile::SetScrew_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
     // sR, R, L, K, iS
