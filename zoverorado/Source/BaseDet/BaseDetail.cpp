@@ -247,7 +247,7 @@ void Build(TModeler3D& M, Integer MakeId, const TArrayOf<Real>& Sizes, Boolean I
       revolve();
       M.drPlaneEskis(zrapi::o3d_planeYOZ, -P(1) / 2, 0, Str());
       Pr.Call(R::EjectorRod_V3, rod);
-      M.drCutExtrusion(dtReverse, etBlind, P(1), 0);
+      M.drCutExtrusion(dtNormal, etBlind, P(1), 0);  // from the sketch tangent to the rod through it
       break;
     }
     case 22:

@@ -9,6 +9,10 @@
 
 #include "BaseDet/BaseDetail.h"
 #include "BaseDet/StdParts1/StdPartRoutines11.h"
+#include "BaseDet/StdParts2/EjectorChannel.h"
+#include "BaseDet/StdParts2/EjectorPlug.h"
+#include "BaseDet/StdParts2/InjectPlug.h"
+#include "BaseDet/StdParts2/MTail.h"
 #include "BaseDet/StdParts2/WasherEjectorChannel.h"
 #include "Service/Detail/TStdPartRoutines.h"
 #include "Service/Modeler/drModelerRecord.h"
@@ -17,7 +21,9 @@
 #include "tests/zoverorado/BaseDet/StdParts1/StdPartsFixture.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
+#include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
 
 namespace {
 
@@ -50,6 +56,38 @@ double Body(P7K::TModelerP7K& M, PkCube* Box = nullptr)
   return CalculateVolume(*body);
 }
 
+/// The radii of the body's spherical faces.
+std::vector<double> SphereRadii(const PkSolid& Body)
+{
+  std::vector<double> r;
+  for (std::size_t i = 0; i < Body.GetFacesCount(); ++i) {
+    const PkSurface& s = Body.GetFace(i)->GetSurface();
+    PkPlacement3D place;
+    if (s.IsA() != st_SphereSurface || !s.GetPlacement(place))
+      continue;
+    const PkCartPoint3D p = s.PointOn((s.GetUMin() + s.GetUMax()) / 2, (s.GetVMin() + s.GetVMax()) / 2);
+    const PkCartPoint3D& o = place.GetOrigin();
+    r.push_back(std::sqrt((p.x - o.x) * (p.x - o.x) + (p.y - o.y) * (p.y - o.y) + (p.z - o.z) * (p.z - o.z)));
+  }
+  return r;
+}
+
+/// The boxes of the body's planar faces that lie in a plane across the
+/// axis (Axis 0: x = constant, 1: y = constant).
+std::vector<PkCube> FlatFaces(const PkSolid& Body, int Axis)
+{
+  std::vector<PkCube> r;
+  for (std::size_t i = 0; i < Body.GetFacesCount(); ++i) {
+    const PkFace& f = *Body.GetFace(i);
+    PkCube b;
+    f.GetGabarit(b);
+    const double extent = Axis == 0 ? b.pmax.x - b.pmin.x : b.pmax.y - b.pmin.y;
+    if (f.IsPlanar() && extent < 1e-6)
+      r.push_back(b);
+  }
+  return r;
+}
+
 /// Builds make id MakeId with the sizes on a kernel modeler of its own.
 double Catalogue(Integer MakeId, std::initializer_list<Real> Sizes, PkCube* Box = nullptr)
 {
@@ -68,8 +106,9 @@ double Catalogue(Integer MakeId, std::initializer_list<Real> Sizes, PkCube* Box 
 
 TEST_F(StdPartBodies, EntriesOfThisLibrary)
 {
-  for (TStdProfile id : {TStdProfile::EjectorPin_V1, TStdProfile::SetScrew_V1, TStdProfile::VtulkaCentruucha_V1,
-                         TStdProfile::ShajbaOporna_V1})
+  for (TStdProfile id : {TStdProfile::EjectorPin_V1, TStdProfile::EjectorPlug_V1, TStdProfile::InjectPlug_V1,
+                         TStdProfile::EjectorRod_V1, TStdProfile::EjectorRod_V3,
+                         TStdProfile::SetScrew_V1, TStdProfile::VtulkaCentruucha_V1, TStdProfile::ShajbaOporna_V1})
     EXPECT_TRUE(static_cast<bool>(TStdPartRoutines::Get(id))) << static_cast<int>(id);
 
   // The sizes reach the sleeve in the order r1, ir50, x53, placed at (10, 0).
@@ -144,7 +183,7 @@ TEST_F(StdPartBodies, CatalogueRowsBuildValidSolids)
   ASSERT_TRUE(ABaseDetail.Active);
   // (the set screw's make ids 22 and 35 draw both halves into the sketch,
   // which the kernel's revolution does not yet take as one region)
-  for (Integer id : {12, 24, 27}) {
+  for (Integer id : {12, 13, 14, 15, 16, 17, 20, 24, 27}) {
     const TDTable* family = ABaseDetail.GetTable(id);
     ASSERT_TRUE(family) << id;
     for (Integer row : {1, family->Count - 1}) {
@@ -157,3 +196,215 @@ TEST_F(StdPartBodies, CatalogueRowsBuildValidSolids)
     }
   }
 }
+
+// The ejector plug: body 9, collar 12 x 6, bore 4, counterbore 6 x 10, a
+// relief cone 8 long, 40 in all. Its half-profile's polygon (the undercut's
+// and the cone's small fillets aside) revolves to 2762.4165 pi.
+TEST_F(StdPartBodies, EjectorPlugPartFile)
+{
+  p7ktest::TReleasingModeler M;
+  TEjectorPlug P(49, &M, TConstruktor::Empty());
+  P.Radius = 9;
+  P.Len = 40;
+  P.ConeLen = 8;
+  P.CollarHeight = 6;
+  P.CollarRadius = 12;
+  P.ECRadius = 4;
+  P.EC2Radius = 6;
+  P.EC2Len = 10;
+  P.dr3D(0);
+  PkCube box;
+  EXPECT_NEAR(Body(M, &box), 2762.416459030394 * Pi, 1.5);
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 40, 1e-6);
+  EXPECT_NEAR(box.pmax.x - box.pmin.x, 24, 1e-6) << "the collar's radius the largest";
+  EXPECT_NEAR(box.pmax.y - box.pmin.y, 24, 1e-6);
+}
+
+// The channel of that plug: radius 4 and 60 long, a collar 8 x 5, no spring
+// seat: 320 pi + 880 pi plain. A flat 1.5 deep over the plug's cone length
+// 8 cuts, at u from the end face, the segment of height 1.5 u / 8 off the
+// rod's section: (8 / 1.5) times the integral of the segment's area over
+// its height from 0 to 1.5, 21.25478.
+TEST_F(StdPartBodies, EjectorChannelFlat)
+{
+  TEjectorPlug Plug(50, nullptr, TConstruktor::Empty());
+  Plug.ConeLen = 8;
+  const auto build = [&Plug](double Depth, p7ktest::TReleasingModeler& M) {
+    TEjectorChannel C(49, &M, TConstruktor::Empty(), &Plug);
+    C.Radius = 4;
+    C.Len = 60;
+    C.SpringRadius = 3;
+    C.FitRadius = 4;
+    C.FitLen = 20;
+    C.CollarRadius = 8;
+    C.CollarHeight = 5;
+    C.GradeHeight = Depth;
+    C.dr3D(0);
+  };
+  for (double depth : {0.0, -1.0}) {
+    p7ktest::TReleasingModeler M;
+    build(depth, M);
+    EXPECT_NEAR(Body(M), 1200 * Pi, 1e-3) << depth;
+  }
+
+  p7ktest::TReleasingModeler M;
+  build(1.5, M);
+  PkCube box;
+  EXPECT_NEAR(Body(M, &box), 1200 * Pi - 21.254775922548095, 1e-3);
+  ASSERT_NEAR(box.pmax.z - box.pmin.z, 60, 1e-6);
+  ASSERT_TRUE(M.getLastSolid());
+  const PkSolid& body = *M.getLastSolid();
+  // u from the working end face, along the axis
+  const bool down = std::fabs(box.pmin.z + 60) < 1e-6;
+  const auto at = [down](double u) { return down ? u - 60 : 60 - u; };
+  // points 0.2 under the round, on four sides
+  const auto outside = [&](double u) {
+    int n = 0;
+    for (auto [x, y] : {std::pair{3.8, 0.0}, {-3.8, 0.0}, {0.0, 3.8}, {0.0, -3.8}})
+      n += ClassifyPoint(body, PkCartPoint3D(x, y, at(u))) == pl_Outside;
+    return n;
+  };
+  EXPECT_EQ(outside(4), 1) << "the flat 0.75 deep there, on one side";
+  EXPECT_EQ(outside(2), 1) << "0.375 deep";
+  EXPECT_EQ(outside(8.5), 0) << "nothing cut beyond the cone length";
+  EXPECT_EQ(outside(30), 0);
+}
+
+// The plug with a spherical seat of radius 10, 3 deep, channel 3, collar
+// 14 x 6, head 12, shank 25 long, 40 in all.
+TEST_F(StdPartBodies, SphericalSeatPlugPartFile)
+{
+  p7ktest::TReleasingModeler M;
+  TInjectPlug P(49, &M, TConstruktor::Empty());
+  P.SphereRadius = 10;
+  P.SphereLen = 3;
+  P.TPARadius = 3;
+  P.Len = 40;
+  P.FitLen = 25;
+  P.CollarHeight = 6;
+  P.CollarRadius = 14;
+  P.BFitRadius = 12;
+  P.dr3D(0);
+  PkCube box;
+  EXPECT_GT(Body(M, &box), 0);
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 40, 1e-6);
+  EXPECT_NEAR(box.pmax.x - box.pmin.x, 28, 1e-6);
+  ASSERT_TRUE(M.getLastSolid());
+  const std::vector<double> spheres = SphereRadii(*M.getLastSolid());
+  ASSERT_EQ(spheres.size(), 1u);
+  EXPECT_NEAR(spheres[0], 10, 1e-6);
+}
+
+// Through the catalogue builder: the ejector plug (20, 12, 26, 8, 10, 30,
+// 50) and the spherical-seat plugs; the two forms of each plug are one body.
+TEST_F(StdPartBodies, CataloguePlugs)
+{
+  PkCube box;
+  EXPECT_GT(Catalogue(13, {0, 20, 12, 26, 8, 10, 30, 50}, &box), 0);
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 50, 1e-6);
+  EXPECT_NEAR(box.pmax.x - box.pmin.x, 26, 1e-6);
+
+  const std::initializer_list<Real> plain = {0, 16, 40, 10, 0, 4, 50, 3};
+  PkCube b14, b16;
+  const double v14 = Catalogue(14, plain, &b14), v16 = Catalogue(16, plain, &b16);
+  EXPECT_GT(v14, 0);
+  EXPECT_NEAR(v14, v16, 1e-9);
+  EXPECT_NEAR(b14.pmax.z - b14.pmin.z, 60, 1e-6);
+  EXPECT_NEAR(b14.pmax.z - b14.pmin.z, b16.pmax.z - b16.pmin.z, 1e-9);
+
+  PkCube b15;
+  EXPECT_GT(Catalogue(15, {0, 16, 40, 10, 0, 4, 50, 3, 12.5}, &b15), 0);
+  EXPECT_NEAR(b15.pmax.z - b15.pmin.z, 60, 1e-6);
+}
+
+// The shank of body radius 20, collar 25 x 20, 100 long with the thread
+// side 30 (radius 12), flats 15 long, a cross hole of radius 5 at 40 from
+// the collar end face; and the ejector rod of the same sizes (Code 5).
+class ShankBodies : public StdPartBodies
+{
+protected:
+  /// Builds the part on its modeler; its body, or null.
+  static const PkSolid* Build(p7ktest::TReleasingModeler& M, Integer Code, Real R61)
+  {
+    TMTail T(49, &M, TConstruktor::Empty());
+    T.Code = Code;
+    T.Radius = 20;
+    T.CollarRadius = 25;
+    T.Len = 100;
+    T.ThreadLen = 30;
+    T.ThreadRadius = 12;
+    T.X90 = 20;
+    T.X89 = 15;
+    T.R61 = R61;
+    T.X88 = 40;
+    T.dr3D(0);
+    return M.getLastSolid();
+  }
+  p7ktest::TReleasingModeler M;
+};
+
+TEST_F(ShankBodies, PlainShankFlatsAndCrossHole)
+{
+  const PkSolid* body = Build(M, 0, 5);
+  ASSERT_TRUE(body);
+  PkCube box;
+  EXPECT_GT(Body(M, &box), 0);
+  // the collar end face up at z = 70, the threaded end at -30
+  EXPECT_NEAR(box.pmin.z, -30, 1e-6);
+  EXPECT_NEAR(box.pmax.z, 70, 1e-6);
+  const std::vector<PkCube> flats = FlatFaces(*body, 0);
+  ASSERT_EQ(flats.size(), 2u);
+  EXPECT_NEAR(std::fabs(flats[0].pmin.x - flats[1].pmin.x), 37, 1e-6) << "key 2 * 20 - 3";
+  for (const PkCube& f : flats) {
+    EXPECT_NEAR(std::fabs(f.pmin.x), 18.5, 1e-6);
+    EXPECT_NEAR(f.pmax.z, 70, 1e-6);
+    EXPECT_NEAR(f.pmin.z, 55, 1e-6) << "15 from the collar end face";
+  }
+  // the cross hole's axis at z = 70 - 40, inside the body's radius
+  for (double x : {19.0, -19.0})
+    EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(x, 0, 30)), pl_Outside) << x;
+
+  p7ktest::TReleasingModeler N;
+  const PkSolid* plain = Build(N, 0, 0);
+  ASSERT_TRUE(plain);
+  for (double x : {19.0, -19.0})
+    EXPECT_EQ(ClassifyPoint(*plain, PkCartPoint3D(x, 0, 30)), pl_Inside) << "no cross hole: " << x;
+}
+
+TEST_F(ShankBodies, EjectorRodTurnedWithFlatsNoCrossHole)
+{
+  const PkSolid* body = Build(M, 5, 5);
+  ASSERT_TRUE(body);
+  PkCube box;
+  EXPECT_GT(Body(M, &box), 0);
+  EXPECT_NEAR(box.pmin.z, 0, 1e-6) << "turned: between 0 and Len";
+  EXPECT_NEAR(box.pmax.z, 100, 1e-6);
+  const std::vector<PkCube> flats = FlatFaces(*body, 0);
+  ASSERT_EQ(flats.size(), 2u);
+  EXPECT_NEAR(std::fabs(flats[0].pmin.x - flats[1].pmin.x), 37, 1e-6);
+  for (double x : {19.0, -19.0})
+    EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(x, 0, 30)), pl_Inside) << "no cross hole in a rod";
+}
+
+// Make id 20 (0, 16, 8, 12, 12, 12, 5, 80): a rod of radius 8, 80 long, two
+// flats 2 sqrt(8^2 - 6^2) apart, 12 long, ending 5 before its far end.
+TEST_F(StdPartBodies, CatalogueEjectorRod)
+{
+  TArrayOf<Real> P(8, 8);
+  for (Real v : {0, 16, 8, 12, 12, 12, 5, 80})
+    P.Add(v);
+  p7ktest::TReleasingModeler M;
+  ASSERT_TRUE(drBaseDetail(M, "/tmp", "part", "", 20, 0, P, false));
+  PkCube box;
+  EXPECT_GT(Body(M, &box), 0);
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 80, 1e-6);
+  ASSERT_TRUE(M.getLastSolid());
+  const std::vector<PkCube> flats = FlatFaces(*M.getLastSolid(), 1);
+  ASSERT_EQ(flats.size(), 2u);
+  EXPECT_NEAR(std::fabs(flats[0].pmin.y - flats[1].pmin.y), 2 * std::sqrt(28.0), 1e-6);
+  for (const PkCube& f : flats) {
+    EXPECT_NEAR(f.pmax.z - f.pmin.z, 12, 1e-6);
+    EXPECT_NEAR(std::min(f.pmin.z - box.pmin.z, box.pmax.z - f.pmax.z), 5, 1e-6);
+  }
+}
+

@@ -18,46 +18,11 @@
 #include "Service/Modeler/drModelerRecord.h"
 #include "tests/zoverorado/BaseDet/StdParts1/RecordedLines.h"
 #include "tests/zoverorado/BaseDet/StdParts1/StdPartsFixture.h"
+#include "tests/zoverorado/BaseDet/StdParts2/ProfileFigures.h"
 
 namespace {
 
 constexpr double Tan30 = 0.5773502691896257;
-
-/// Segments of the style whose points all lie on the side of the axis
-/// (+1 above, -1 below; touching the axis counts for both).
-int LinesOn(const TRecordModeler& M, int Style, int Side)
-{
-  int n = 0;
-  for (const TDrawCall& c : Lines(M))
-    if (c.Attr == Style && c.Args[1] * Side >= -1e-9 && c.Args[3] * Side >= -1e-9 &&
-        (std::fabs(c.Args[1]) > 1e-9 || std::fabs(c.Args[3]) > 1e-9))
-      ++n;
-  return n;
-}
-
-/// The shoelace area of the style's segments in drawing order: the area of
-/// the closed contour they make (positive counter-clockwise).
-double Area(const TRecordModeler& M, int Style)
-{
-  double a = 0;
-  for (const TDrawCall& c : Lines(M))
-    if (c.Attr == Style)
-      a += c.Args[0] * c.Args[3] - c.Args[2] * c.Args[1];
-  return a / 2;
-}
-
-/// Elements of the last hatch outline above (+1) or below (-1) the axis.
-int HatchOn(const TRecordModeler& M, int Side)
-{
-  int n = 0;
-  const TContour& h = M.R2->HatchContour;
-  for (Integer i = 0; i < h.Count; ++i) {
-    const double y = (h.GetSegment(i)->PointTMin().y + h.GetSegment(i)->PointTMax().y) / 2;
-    if (y * Side > 1e-9)
-      ++n;
-  }
-  return n;
-}
 
 using StdPartProfiles = StdPartsDie;
 

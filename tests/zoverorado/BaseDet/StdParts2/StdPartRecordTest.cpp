@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "BaseDet/StdParts1/SetScrew.h"
+#include "BaseDet/StdParts2/EjectorChannel.h"
 #include "BaseDet/StdParts2/EjectorPin.h"
+#include "BaseDet/StdParts2/EjectorPlug.h"
+#include "BaseDet/StdParts2/InjectPlug.h"
+#include "BaseDet/StdParts2/MTail.h"
 #include "BaseDet/StdParts2/RepairBolt.h"
 #include "BaseDet/StdParts2/SupportWasher.h"
 #include "BaseDet/StdParts2/TubeDowel.h"
@@ -64,6 +68,31 @@ std::vector<TCase> Cases()
       {"sleeve", 29, [&C] { return std::make_unique<TTubeDowel>(3, nullptr, C); },
        [](TDetail& D) {
          return SizesOf<TTubeDowel>(D, {&TTubeDowel::Radius, &TTubeDowel::Len, &TTubeDowel::ECRadius});
+       }},
+      {"ejector plug", 69, [&C] { return std::make_unique<TEjectorPlug>(3, nullptr, C); },
+       [](TDetail& D) {
+         return SizesOf<TEjectorPlug>(D, {&TEjectorPlug::Radius, &TEjectorPlug::Len, &TEjectorPlug::ConeLen,
+                                          &TEjectorPlug::CollarHeight, &TEjectorPlug::CollarRadius,
+                                          &TEjectorPlug::ECRadius, &TEjectorPlug::EC2Radius, &TEjectorPlug::EC2Len});
+       }},
+      {"ejector channel", 93, [&C] { return std::make_unique<TEjectorChannel>(3, nullptr, C, nullptr); },
+       [](TDetail& D) {
+         using T = TEjectorChannel;
+         return SizesOf<T>(D, {&T::Radius, &T::Len, &T::FreeRadius, &T::SpringRadius, &T::SpringLen, &T::FitRadius,
+                               &T::FitLen, &T::CollarRadius, &T::CollarHeight, &T::GradeLen, &T::GradeHeight});
+       }},
+      {"plug with a spherical seat", 85, [&C] { return std::make_unique<TInjectPlug>(3, nullptr, C); },
+       [](TDetail& D) {
+         // in the record's order: LenDelta last
+         using T = TInjectPlug;
+         return SizesOf<T>(D, {&T::FitLen, &T::Len, &T::SphereRadius, &T::SphereLen, &T::MFitRadius, &T::BFitRadius,
+                               &T::TPARadius, &T::CollarHeight, &T::CollarRadius, &T::LenDelta});
+       }},
+      {"shank", 61, [&C] { return std::make_unique<TMTail>(3, nullptr, C); },
+       [](TDetail& D) {
+         using T = TMTail;
+         return SizesOf<T>(D, {&T::Radius, &T::Len, &T::ThreadLen, &T::ThreadRadius, &T::ThreadStep,
+                               &T::CollarHeight, &T::CollarRadius});
        }},
       {"repair bolt", 49, [&C] { return std::make_unique<TRepairBolt>(3, nullptr, C); },
        [](TDetail& D) {
@@ -140,7 +169,7 @@ TEST(StdPartRecords, SizesAndRoundTrip)
       EXPECT_EQ(*s, v++);
   }
   // The repair bolt's record: Design, then X as the first double.
-  const std::vector<Byte> bolt = Written(*Filled(Cases()[5]));
+  const std::vector<Byte> bolt = Written(*Filled(Cases().back()));
   Real x = 0;
   std::memcpy(&x, bolt.data() + 1, 8);
   EXPECT_EQ(x, 1);
@@ -179,4 +208,103 @@ TEST(StdPartRecords, CutShortChangesNothingOnBothForms)
     file.Close();
   }
   std::remove(name.c_str());
+}
+
+// The plug with a spherical seat writes LenDelta last; a stream of version
+// 16 or below carries the record without it.
+TEST(StdPartRecords, SphericalSeatPlugByVersion)
+{
+  TInjectPlug P(3, nullptr, TConstruktor::Empty());
+  P.FitLen = 25;
+  P.Len = 40;
+  P.CollarRadius = 14;
+  P.LenDelta = 2.5;
+  const std::vector<Byte> bytes = Written(P);
+  ASSERT_EQ(bytes.size(), 85u);
+  Real last = 0;
+  std::memcpy(&last, bytes.data() + 77, 8);
+  EXPECT_EQ(last, 2.5);
+
+  struct {
+    Integer Version;
+    size_t Bytes;   // of the record handed to the stream
+    bool Read;      // read whole
+    Real LenDelta;  // after the read
+  } cases[] = {
+      {16, 77, true, 0},    // the older record
+      {17, 85, true, 2.5},  // the whole record
+      {17, 77, false, 7},   // the older record under a newer version: too short
+      {16, 76, false, 7},   // the older record cut short
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.Version << ", " << c.Bytes << " bytes");
+    TKmfData in;
+    Load(in, std::vector<Byte>(bytes.begin(), bytes.begin() + c.Bytes));
+    in.SetVersion(c.Version);
+    TInjectPlug Q(3, nullptr, TConstruktor::Empty());
+    Q.LenDelta = 7;
+    Q.Code = -4;
+    Q.fromStream(in);
+    EXPECT_EQ(in.Error(), !c.Read);
+    EXPECT_EQ(Q.LenDelta, c.LenDelta);
+    EXPECT_EQ(Q.Len, c.Read ? 40 : 0);
+    EXPECT_EQ(Q.CollarRadius, c.Read ? 14 : 0);
+    EXPECT_EQ(Q.Code, c.Read ? 0 : -4);
+    if (c.Read) {
+      EXPECT_EQ(in.BytesLeft(), 0) << "the record read to its end";
+    }
+  }
+}
+
+// The shank's cross hole, flats, collar and bore ride on a stream of a
+// version above 97 only; an older one keeps the 61-byte record.
+TEST(StdPartRecords, ShankFurtherSizesByVersion)
+{
+  const auto filled = [] {
+    auto T = std::make_unique<TMTail>(3, nullptr, TConstruktor::Empty());
+    Real v = 1;
+    for (Real* s : {&T->Radius, &T->Len, &T->ThreadLen, &T->ThreadRadius, &T->ThreadStep, &T->CollarHeight,
+                    &T->CollarRadius, &T->R61, &T->X88, &T->X89, &T->X90, &T->R97, &T->R98, &T->Y3, &T->Y4})
+      *s = v++;
+    return T;
+  };
+  const auto further = [](TMTail& T) {
+    return std::vector<Real>{T.R61, T.X88, T.X89, T.X90, T.R97, T.R98, T.Y3, T.Y4};
+  };
+  for (Integer version : {97, 98}) {
+    SCOPED_TRACE(version);
+    const auto T = filled();
+    TKmfData out;
+    out.SetVersion(version);
+    T->toStream(out);
+    ASSERT_EQ(out.CountDataBufer, version > 97 ? 125 : 61);
+    std::vector<Byte> block;
+    out.to(block);
+    TKmfData in;
+    in.from(block);
+    in.SetVersion(version);
+    TMTail U(3, nullptr, TConstruktor::Empty());
+    U.X89 = -1;
+    U.fromStream(in);
+    EXPECT_FALSE(in.Error());
+    EXPECT_EQ(in.BytesLeft(), 0);
+    EXPECT_EQ(U.CollarRadius, 7);
+    const std::vector<Real> expected =
+        version > 97 ? further(*T) : std::vector<Real>{0, 0, -1, 0, 0, 0, 0, 0};  // older: left as they were
+    EXPECT_EQ(further(U), expected);
+  }
+  // a newer record cut short changes nothing
+  TKmfData out;
+  out.SetVersion(98);
+  filled()->toStream(out);
+  std::vector<Byte> bytes(out.Data(), out.Data() + out.CountDataBufer);
+  bytes.resize(120);
+  TKmfData in;
+  Load(in, bytes);
+  in.SetVersion(98);
+  TMTail U(3, nullptr, TConstruktor::Empty());
+  U.fromStream(in);
+  EXPECT_TRUE(in.Error());
+  EXPECT_EQ(U.Radius, 0);
+  EXPECT_EQ(U.Y4, 0);
 }

@@ -79,6 +79,12 @@ public:
   /// length under the head, LM thread length, S key size.
   void dr2D_Screw_V1(const Real& mx, const Real& my, const Real& ma, const Real& ms, const Real& iM2,
                      const Real& L, const Real& LM, const Real& S, const Real& H, Integer tl, Boolean IsSize) const;
+  /// Pusher rod, drawn by the further standard parts (defined with them,
+  /// BaseDet/StdParts2/CommonGeometryPusher.cpp, where its sizes are told).
+  void dr2D_Shtovhach_V1(const Real& mx, const Real& my, const Real& ma, const Real& ms, const Real& r71,
+                         const Real& r69, const Real& r72, const Real& r93, const Real& r96, const Real& x73,
+                         const Real& y92, const Real& x63, const Real& y71, Real x9, const Real& y78, Integer tl,
+                         Boolean isSize) const;
 
   // Nuts, washers, bush and angle ---------------------------------------------------------------
 

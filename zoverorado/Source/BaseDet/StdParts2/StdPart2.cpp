@@ -23,13 +23,29 @@ void drSection(TModeler3D& M, const TContDrawing& NC, Integer tl, Integer Mirror
     return;
   }
   NC.dr2D(tl);
-  if (tl == 0)
-    return;
+  if (tl != 0)
+    drMirrorHatch(M, NC, MirrorStyle, HatchAngle, HatchStep);
+}
+
+void drMirrorHatch(TModeler3D& M, const TContDrawing& NC, Integer MirrorStyle, Real HatchAngle, Real HatchStep)
+{
   NC.dr2DMY(MirrorStyle);
   M.drHatch(0, HatchAngle, HatchStep);
   NC.dr2D(0);
   NC.dr2DMY(0);
   M.drEndObj();
+}
+
+void drRevolvedPart(const TDetail& D, const std::function<void()>& Profile, const std::function<void()>& Features)
+{
+  if (!StdPart::OpenPart(D))
+    return;
+  Profile();
+  D.drBaseRotate(0, 360.0);
+  if (Features)
+    Features();
+  StdPart::drColorGrey(D);
+  StdPart::CloseMade(D);
 }
 
 void WriteRecord(TKmfData& S, const TDetail& D, Boolean WithCode, std::initializer_list<Real> Values)

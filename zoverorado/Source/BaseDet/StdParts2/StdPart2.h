@@ -2,6 +2,7 @@
 // the placement frame of a profile and the whole-record stream rule.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
 #include "Service/Core/Types.h"
@@ -26,6 +27,11 @@ private:
   TModeler3D& M;
 };
 
+/// Completes the full section of a drawn half: the mirrored half in
+/// MirrorStyle, then one hatch (style 0, HatchAngle degrees, HatchStep) over
+/// both halves, its boundary in style 0.
+void drMirrorHatch(TModeler3D& M, const TContDrawing& NC, Integer MirrorStyle, Real HatchAngle, Real HatchStep);
+
 /// Draws the contour of a sectioned part by the code tl: a tens digit of 1
 /// the contour in the style tl % 10 and hatched, 2 the same mirrored about
 /// the axis; any other code the contour in the style tl and, when tl is not
@@ -34,6 +40,13 @@ private:
 /// sketch contour alone.
 void drSection(TModeler3D& M, const TContDrawing& NC, Integer tl, Integer MirrorStyle, Real HatchAngle,
                Real HatchStep);
+
+/// The part file of a turned part: opens the detail's part with a sketch on
+/// the YOZ base plane, lets Profile draw the half-profile (tl 0), revolves
+/// it a full turn, lets Features cut what the part adds, colours the body
+/// grey and closes the part. Nothing when the part cannot be created.
+void drRevolvedPart(const TDetail& D, const std::function<void()>& Profile,
+                    const std::function<void()>& Features = {});
 
 /// A record: Design (one byte), Code (32 bits) when WithCode, then the
 /// values as 64-bit reals.

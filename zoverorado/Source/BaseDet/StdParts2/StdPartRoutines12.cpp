@@ -4,6 +4,9 @@
 
 #include "BaseDet/StdParts1/SetScrew.h"
 #include "BaseDet/StdParts2/EjectorPin.h"
+#include "BaseDet/StdParts2/EjectorPlug.h"
+#include "BaseDet/StdParts2/InjectPlug.h"
+#include "BaseDet/StdParts2/MTail.h"
 #include "BaseDet/StdParts2/SupportWasher.h"
 #include "BaseDet/StdParts2/TubeDowel.h"
 #include "Service/Detail/TStdPartRoutines.h"
@@ -23,6 +26,29 @@ void RegisterStdPartRoutines12()
     const TEjectorPin Pin(&M, TConstruktor::Empty());
     Pin.dr2D_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4), A.Style,
                 A.IsSize);
+  });
+  TStdPartRoutines::Set(TStdProfile::EjectorPlug_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    // r70, r68, r71, r66, r22, x68, x9, x27, x59
+    const TEjectorPlug Plug(0, &M, TConstruktor::Empty());
+    Plug.dr2D_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4), Size(A, 5),
+                 Size(A, 6), Size(A, 7), Size(A, 8), A.Style, A.IsSize);
+  });
+  TStdPartRoutines::Set(TStdProfile::InjectPlug_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    // r73, r57, r56, r5, x69, x70, x3, x71, A (the taper, last in the call)
+    const TInjectPlug Plug(0, &M, TConstruktor::Empty());
+    Plug.dr2D_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4), Size(A, 5),
+                 Size(A, 6), Size(A, 7), A.Style, A.IsSize, Size(A, 8));
+  });
+  // r, r1, l1, l2, l3, s, L for both rod routines
+  TStdPartRoutines::Set(TStdProfile::EjectorRod_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    const TMTail Rod(0, &M, TConstruktor::Empty());
+    Rod.dr2D_EjectorRod_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4),
+                           Size(A, 5), Size(A, 6), A.Style, A.IsSize);
+  });
+  TStdPartRoutines::Set(TStdProfile::EjectorRod_V3, [](TModeler3D& M, const TStdProfileArgs& A) {
+    const TMTail Rod(0, &M, TConstruktor::Empty());
+    Rod.dr2D_EjectorRod_V3(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3), Size(A, 4),
+                           Size(A, 5), Size(A, 6), A.Style, A.IsSize);
   });
   TStdPartRoutines::Set(TStdProfile::SetScrew_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
     // sR, R, L, K, iS

@@ -56,13 +56,10 @@ void TSupportWasher::dr2D_ShajbaOporna_V1(const Real& mx, const Real& my, const 
 
 void TSupportWasher::dr3D(Integer) const
 {
-  if (!StdPart::OpenPart(*this))
-    return;
-  dr2D_ShajbaOporna_V1(0, 0, 0, 1, CollarHeight, BoltHeadLen, Len, CollarRadius, BoltHeadRadius, BoltRadius, Radius,
-                       0, false);
-  drBaseRotate(0, 360.0);
-  StdPart::drColorGrey(*this);
-  StdPart::CloseMade(*this);
+  StdPart2::drRevolvedPart(*this, [this] {
+    dr2D_ShajbaOporna_V1(0, 0, 0, 1, CollarHeight, BoltHeadLen, Len, CollarRadius, BoltHeadRadius, BoltRadius,
+                         Radius, 0, false);
+  });
 }
 
 void TSupportWasher::dr2D() const

@@ -35,12 +35,7 @@ void TWasherEjectorChannel::dr2D_Shajba_V1(const Real& mx, const Real& my, const
 
 void TWasherEjectorChannel::dr3D(Integer) const
 {
-  if (!StdPart::OpenPart(*this))
-    return;
-  dr2D_Shajba_V1(0, 0, 0, 1, Radius, Height, 0, false);
-  drBaseRotate(0, 360.0);
-  StdPart::drColorGrey(*this);
-  StdPart::CloseMade(*this);
+  StdPart2::drRevolvedPart(*this, [this] { dr2D_Shajba_V1(0, 0, 0, 1, Radius, Height, 0, false); });
 }
 
 void TWasherEjectorChannel::dr2D() const
