@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace {
@@ -42,33 +43,36 @@ Real RoundSeat(Real r)
   return r;
 }
 
+/// One step of a table read by the last row not above a value.
+struct TStepRow {
+  Real From, Value;
+};
+
+/// The value of the last row whose From is not above v (rows ascending);
+/// Below when v lies below every row.
+template <std::size_t N>
+Real LastNotAbove(Real v, Real Below, const TStepRow (&Rows)[N])
+{
+  Real result = Below;
+  for (const TStepRow& row : Rows)
+    if (v >= row.From)
+      result = row.Value;
+  return result;
+}
+
 /// The seat side of a rectangular punch by its side: 8 below 4, 16 from 4,
 /// 22 from 10, 26 from 20, the side itself from 24 on.
 Real RectSeat(Real a)
 {
-  if (a >= 24)
-    return a;
-  if (a >= 20)
-    return 26;
-  if (a >= 10)
-    return 22;
-  if (a >= 4)
-    return 16;
-  return 8;
+  static const TStepRow rows[] = {{4, 16}, {10, 22}, {20, 26}};
+  return a >= 24 ? a : LastNotAbove(a, 8, rows);
 }
 
 /// The bolt size of a rectangular seat by its smaller side.
 Real RectBolt(Real a)
 {
-  if (a >= 12)
-    return 6;
-  if (a >= 10)
-    return 5;
-  if (a >= 5)
-    return 3;
-  if (a >= 2)
-    return 1.5;
-  return 0;
+  static const TStepRow rows[] = {{2, 1.5}, {5, 3}, {10, 5}, {12, 6}};
+  return LastNotAbove(a, 0, rows);
 }
 
 /// The die-hole sizes W[25], W[26], W[23], W[24] by the sheet thickness.
