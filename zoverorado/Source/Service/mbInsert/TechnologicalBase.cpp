@@ -231,10 +231,10 @@ void TTechnologicalBase::drInnerLoops(TModeler3D& M) const
 
 // ---- Recognition -----------------------------------------------------------------------------
 
-void TTechnologicalBase::EvaluatePrimitivs()
+Boolean TTechnologicalBase::RecogniseEdges()
 {
   if (AEntity.Count == 0)
-    return;
+    return false;
   AEntity.GetGabaryt(Gabaryt);
   AEdge.InitBoundary(AEntity, true);
   if (!AEdge.SortEdges(0, nullptr))
@@ -242,7 +242,12 @@ void TTechnologicalBase::EvaluatePrimitivs()
   AEdge.MakePrimitivs();
   AEdge.MakeSPrimitivs();
   const TContour* outer = OuterContour();
-  if (!outer || outer->Count == 0)
+  return outer && outer->Count > 0;
+}
+
+void TTechnologicalBase::EvaluatePrimitivs()
+{
+  if (!RecogniseEdges())
     return;
   const Integer measured = CountLoops();
   if (measured >= AEdge.Primitivs.Count)

@@ -123,6 +123,10 @@ public:
 protected:
   /// The outer contour, or null when there is none.
   const TContour* OuterContour() const;
+  /// Rebuilds the box, the edges sorted into loops and the contours from the
+  /// faces ("Ошибка распознавания ребер" when the loops do not close); true
+  /// when the outer contour has curves. Nothing without faces (false).
+  Boolean RecogniseEdges();
   /// The collar's outline for the circle types with the collar radius R.
   void drCircleCollar(TModeler3D& M, Real R, Boolean Notch) const;
   /// The rectangle collar's outline.

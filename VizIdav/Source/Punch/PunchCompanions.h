@@ -1,0 +1,190 @@
+// The companion objects of a punch: the buffer holder under a lower buffer
+// ejector, the ejector cross-arm under a lower cutting punch, the spring
+// ejector, the pilot's lead-in and the mushroom-head fixing pin. Each holds
+// the stored sizes of its parts in the die, its stream record inside the
+// punch's record and the sizes derived from them and from the die stack.
+#pragma once
+
+#include "Service/Core/KmfData.h"
+#include "Service/Core/TArray.h"
+#include "Service/Core/TPointer.h"
+#include "Service/Core/Types.h"
+
+namespace P7K {
+class TModelerP7K;
+}
+class TPuanson;
+class TPuansons;
+
+/// The kind of a companion.
+enum TypeId : Integer { tUndefinded = 0, tHolder = 1, tCrossArm = 2, tSpringOust = 3, tClamp = 4, tFixPin = 5 };
+
+/// Placement state of a companion against its punch.
+enum TypeRecalculate : Integer {
+  rcNo = 0,     ///< placement kept
+  rcYes = 1,
+  rcStart = 2   ///< placement to be derived from the punch's seating
+};
+
+/// The common base of the companions.
+class TClassId
+{
+public:
+  /// No modeler (owner flag set), rcStart.
+  TClassId();
+  virtual ~TClassId();
+  TClassId(const TClassId&) = delete;
+  TClassId& operator=(const TClassId&) = delete;
+
+  virtual TypeId Id() const = 0;
+  virtual void toStream(TKmfData& S) const = 0;
+  virtual void fromStream(TKmfData& S) = 0;
+
+  /// The index in the die's punch set of the punch whose companion this is;
+  /// false (IResult untouched) when no punch of the set holds it.
+  Boolean Pearent(Integer& IResult) const;
+
+  /// The modeler the companion builds into; bound anew by every builder.
+  TReferenceOf<P7K::TModelerP7K> M;
+  TypeRecalculate Recalculate = rcStart;
+};
+
+/// The buffer holder of a lower buffer ejector: ejector, washers, rubber
+/// rings with gaskets between them and the threaded rod carrying the stack.
+class THolder : public TClassId
+{
+public:
+  TypeId Id() const override { return tHolder; }
+  void toStream(TKmfData& S) const override;
+  /// CountRubber is an integer from version 89 on, a real before.
+  void fromStream(TKmfData& S) override;
+  /// Copies Recalculate and the stored sizes, not the derived ones.
+  THolder& operator=(const THolder& Other);
+
+  /// Sets up the holder at (x, y) with the travel and the rod's direction
+  /// (degrees) and the standard radii and thicknesses, then evaluates.
+  void Set2(const Real& x, const Real& y, const Real& iOustLenMove, const Real& AngleRod);
+  /// Recomputes Radius and the derived sizes from the stored ones and the die.
+  void Evaluate();
+
+  // Stored sizes, mm.
+  Real eCode = 0, eOustHolderCode = 0, ePlateOustHeight = 0, ePlateOustWidth = 0, ePlateOustAngle = 0;
+  Real X = 0, Y = 0;            ///< plan position of the axis
+  Real OustDX = 0, OustDY = 0;  ///< offset of the ejector (a second one mirrored)
+  Real OustRadius = 6;
+  Real OustLen = 0;             ///< derived by Evaluate
+  Real OustLenMove = 0;         ///< ejector travel
+  Real RodDX = 0, RodDY = 0;    ///< offset of the rod (a second one mirrored)
+  Real RodRadius = 5;
+  Real WasherThickness = 6;
+  Real RubberThickness = 20;
+  Real GasketThickness = 3;
+  Integer CountRubber = 0;
+  Real Radius = 0;              ///< outer radius of washers and gaskets
+
+  // Derived sizes.
+  Real OustCollarRadius = 0, OustCollarHeight = 0;
+  Real r78 = 0;  ///< hole of washers and gaskets
+  Real r82 = 0;  ///< hole of the rubber
+  Real x72 = 0;  ///< width across the rod's flats
+  Real x73 = 0;  ///< length of the flats
+  Real x70 = 0;  ///< thread at the flatted end
+  Real x69 = 0;  ///< thread at the other end
+  Real x71 = 0;  ///< rod length
+  Real r83 = 0;  ///< outer radius of the rubber
+  Real r80 = 0;  ///< equal to Radius
+};
+
+/// Kind of ejector cross-arm.
+enum TypeCrossArm : Integer { caRubber = 0, caTypicalCircle = 1, caTypicalRect = 2 };
+
+/// The ejector set under a lower cutting punch: ejector detail, buffer, two
+/// pins, cross-arm plate and push rod.
+class TCrossArm : public TClassId
+{
+public:
+  TypeId Id() const override { return tCrossArm; }
+  void toStream(TKmfData& S) const override;
+  void fromStream(TKmfData& S) override;
+  /// Copies Recalculate, Type and the 17 stored sizes.
+  TCrossArm& operator=(const TCrossArm& Other);
+
+  /// Derives LenMove, the rubber kind's buffer and OustLen from the die stack.
+  void Evaluate();
+
+  TypeCrossArm Type = caRubber;
+  Real x = 0, y = 0;
+  Real Radius = 0;
+  Real RX = 0, RY = 0, RA = 0;
+  Real OustCrossArmLen = 100, OustCrossArmRadius = 4;
+  Real LenMove = 0;
+  Real dZ = 2;
+  Real OustDX = 0, OustDY = 0;
+  Real OustRadius = 6, OustLen = 0;
+  Real BuferThickness = 12;
+  Real OustDetailThickness = 6;
+  Real CrossArmThickness = 6;
+  /// Index of the owning punch in the set; outside every set until found.
+  Integer IPearentPuanson = -1;
+};
+
+/// The spring ejector: the spring's and the ejector's sizes.
+class TSpringOust : public TClassId
+{
+public:
+  explicit TSpringOust(TPuanson& iPuanson) : Puanson(iPuanson) {}
+  TypeId Id() const override { return tSpringOust; }
+  void toStream(TKmfData& S) const override;
+  /// X and Y only from version 72 on.
+  void fromStream(TKmfData& S) override;
+  /// Copies Recalculate, the seven sizes, eCode, X and Y.
+  TSpringOust& operator=(const TSpringOust& Other);
+
+  /// Nothing to set or derive.
+  void Set(const Real& x, const Real& y, const Real& iLenMove) {}
+  void Evaluate() {}
+
+  TPuanson& Puanson;
+  Real eCode = 0;
+  Real X = 0, Y = 0;
+  Real LenMove = 10;
+  Real SpringD = 10, Springd = 2, SpringH = 20;
+  Real Radius = 5.5;
+  Real CollarRadius = 7.5, CollarHeight = 5;
+};
+
+/// The lead-in of a pilot.
+class TClamp : public TClassId
+{
+public:
+  TypeId Id() const override { return tClamp; }
+  void toStream(TKmfData& S) const override;
+  void fromStream(TKmfData& S) override;
+  /// Copies the three sizes; Recalculate stays.
+  TClamp& operator=(const TClamp& Other);
+
+  Real Height = 5, Radius = 1, Angle = 5;  ///< mm, mm, degrees
+};
+
+/// The mushroom-head fixing pin.
+class TFixPin : public TClassId
+{
+public:
+  explicit TFixPin(TPuanson& iPuanson) : Puanson(iPuanson) {}
+  TypeId Id() const override { return tFixPin; }
+  void toStream(TKmfData& S) const override;
+  /// X and Y only from version 66 on.
+  void fromStream(TKmfData& S) override;
+  /// Copies the eight stored fields; Recalculate stays.
+  TFixPin& operator=(const TFixPin& Other);
+  void Evaluate() {}
+
+  TPuanson& Puanson;
+  Boolean Direction = true;  ///< the pin sits left of its edge's direction
+  Real Distance = 0.5;       ///< parameter of the pin's point on its edge
+  Real CollarHeight = 2, CollarRadius = 5, Radius = 2.5, Len = 10;
+  Real X = 0, Y = 0;         ///< plan position
+};
+
+/// The texts of the cross-arm kinds in the order of TypeCrossArm.
+extern TAStr eTypeCrossArm;

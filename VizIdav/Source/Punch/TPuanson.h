@@ -1,0 +1,140 @@
+// TPuanson: one working element of the die cut from the sheet part (a
+// cutting or bending punch, an ejector, an insert, a pilot, a mushroom-head
+// stop). It is a technological base (its faces, their outline and the
+// outline's circle and rectangle) with its place in the die, its type, its
+// fixing, the die hole under it, its strip step, its height offsets and
+// clearances, its force, the sizes derived from the die stack and the one
+// companion its type needs.
+#pragma once
+
+#include "Service/Core/KmfData.h"
+#include "Service/Core/TArray.h"
+#include "Service/Core/Types.h"
+#include "Service/Geom2D/Mathemat.h"
+#include "Service/mbInsert/TechnologicalBase.h"
+#include "VizIdav/Source/Punch/PunchCompanions.h"
+
+class TModeler3D;
+
+/// Half of the die a punch sits in.
+enum TPlacePuanson : Integer { ppUndefined = 0, ppUp = 1, ppDn = 2 };
+/// What a punch is.
+enum TTypePuanson : Integer {
+  tpUndefined = 0,
+  tpCut = 1,         ///< cutting punch
+  tpBend = 2,        ///< bending punch
+  tpOust = 3,        ///< cross-arm ejector
+  tpBOust = 4,       ///< buffer ejector
+  tpInsert = 5,
+  tpSpringOust = 6,  ///< spring ejector
+  tpGeometry = 7,    ///< geometry insert
+  tpClamp = 8,       ///< pilot
+  tpFixPin = 9,      ///< mushroom-head stop
+  tpCount = 10
+};
+/// How a punch is fixed in its holder plate.
+enum TFixPuanson : Integer { fpBurtom = 0, fpSmoloy = 1, fpBolt = 2 };
+/// Shape of the die hole under a cutting punch.
+enum THoleSlabPuanson : Integer { hsCylinderCamfer = 0, hsCylinderRound = 1, hsConus = 2, hsConusTP = 3, hsLine = 4 };
+
+/// The texts of the enumerations, item i for value i.
+extern TAStr eTPlacePuanson;
+extern TAStr eTTypePuanson;
+extern TAStr eTFixPuanson;
+extern TAStr eTHoleSlab;
+
+class TPuanson : public TTechnologicalBase
+{
+public:
+  /// The number of derived sizes.
+  static constexpr Integer CountW = 49;
+
+  TPuanson() = default;
+  TPuanson(const TPuanson& Other);
+  ~TPuanson() override;
+  TPuanson& operator=(const TPuanson& Other);
+
+  /// The companion kind the type and place call for; tUndefinded for none.
+  TypeId CompanionKind() const;
+  /// Makes the companion match the type and place: one of the right kind
+  /// stays, another is destroyed first, none is kept where none is called for.
+  void AllocateMemory();
+  /// The companion as its kind, or null when it has another kind or none.
+  THolder* Holder() const;
+  TCrossArm* CrossArm() const;
+  TSpringOust* SpringOust() const;
+  TClamp* Clamp() const;
+  TFixPin* FixPin() const;
+
+  /// (Place is ppUndefined or pP) and (Type is tpUndefined or tP).
+  Boolean Is(TPlacePuanson Place, TTypePuanson Type) const;
+  Boolean IsWTech() const override;
+  Boolean IsBurt() const override;
+  /// The punch's name by its type, translated.
+  TString Name() const;
+
+  /// The record: the base, the punch's values, the companion flag and the
+  /// companion's record, W, and the box for versions 20 to 75. A record
+  /// whose flag announces a companion the type and place do not call for
+  /// marks the stream damaged.
+  void toStream(TKmfData& S) const;
+  void fromStream(TKmfData& S);
+
+  // Evaluation.
+  /// The outline and its circle and rectangle from the faces (Evaluate
+  /// false keeps the measured sizes); places a companion still to be placed.
+  /// A fixing pin is only placed from its one edge.
+  void EvaluatePrimitivs(Boolean Evaluate);
+  /// Force and force point, only while Force <= 0.
+  void ForceEvaluate();
+  /// Marks the punch's details present, then ForceEvaluate and Evaluate.
+  void PreEvaluate();
+  /// The heights and the derived sizes W from the die stack.
+  void Evaluate();
+  /// The plan extents of the seating.
+  void RangeIn(Real& xmin, Real& ymin, Real& xmax, Real& ymax) const;
+  void RangeIn(TRect2D& Range) const;
+  /// Top of the box (not recomputed).
+  Real MaxZ() const;
+  /// Height of the box (not recomputed).
+  Real MaxDZ() const;
+  /// The plate thickness the punch needs in the given half; 0 for the other.
+  Real MinSlabThickness(TPlacePuanson Place) const;
+
+  // Frame in the die.
+  /// Pushes on M's transform stack a quarter turn, the pressure-centre shift
+  /// and, with InSocket, the punch's shift along the strip.
+  void MtrInSocket(TModeler3D& M) const;
+  /// Pops what MtrInSocket pushed.
+  void ClearMtr(TModeler3D& M) const;
+  /// The seating outline offset by r, when Place is ppUndefined or pP.
+  void drEPrim(TModeler3D& M, Real& r, Integer tl, TPlacePuanson Place) const;
+  using TTechnologicalBase::drEPrim;
+  void SetColor(Integer Color) {}
+
+  Integer Step = -1;
+  TPlacePuanson pP = ppUndefined;
+  TTypePuanson tP = tpUndefined;
+  TFixPuanson tFix = fpBurtom;
+  THoleSlabPuanson tHS = hsCylinderCamfer;
+  Real Square = 0;
+  Real iHeight2 = 0;
+  Real dH = 0;
+  Integer dStep = 0;   ///< shift along the strip in whole die steps
+  Real ZSlab = 0, ZSlab2 = 0;
+  TClassId* PInfo = nullptr;  ///< the owned companion
+  TPoint2D ForcePoint;
+  Real Force = -1;     ///< <= 0 while not computed
+  Real W[CountW] = {};
+  SimpleName MainName = 0;
+  Real dH2 = 0;
+  Boolean InSocket = false;
+  Real prHeightTechnology = 0;
+
+private:
+  /// A new companion of the kind, built as a fresh punch would get it.
+  TClassId* NewCompanion(TypeId Kind);
+  void FreeCompanion();
+  /// The outline (the first oriented contour), or null.
+  const TContour* Outline() const;
+};
