@@ -1,20 +1,87 @@
-// The die's control model: the product list of the one die the library
-// works on. Only its identity lives here so far (state file and help file
-// names); the details table and the die's own operations grow onto it.
+// The die's control model: the product list of the one die the library works
+// on. Its table of 63 details says for each detail its name, material,
+// drawing values and the part object that builds it, and, after every design,
+// which details are present and at which position of the specification they
+// stand. It keeps the project's naming (directory, marking, file-name
+// prefix), answers names, markings and specification sections for the
+// modelers, sets the working defaults before a die is designed, recomputes
+// the project flags and the specification, announces the die's editable sizes
+// and writes its part of the die document.
 #pragma once
 
 #include "Service/Modeler/drControlModel.h"
+#include "VizIdav/DieSource/DieModel/DcDetail.h"
 
 /// The die's control model.
 class TControlModelDie : public TControlModel
 {
 public:
-  /// State file "QuvoDie.dss", help file "ZuzuvarEzad.ido".
+  /// State file "QuvoDie.dss", help file "ZuzuvarEzad.ido"; attaches the
+  /// details table (built on the first construction, kept for the process).
   TControlModelDie();
   ~TControlModelDie() override = default;
+
+  /// The entry's name (translated): for the upper die plate (7) "Прижим
+  /// верхний" while the upper buffer plate (8) is present, for the lower die
+  /// plate (5) "Прижим нижний" while the lower one (4) is; then " " and the
+  /// suffix when it is not 0. Outside 0 to 62 the name is empty.
+  Str NameDet(Integer Detail, Integer Suffics) const override;
+  /// The translated marking, "-" and the detail's number in two digits, then
+  /// "-" and the suffix when it is not 0, then " ( " catalogue name " ) " for a
+  /// standard part while the catalogue is read. Outside the table: the
+  /// marking alone.
+  Str MarkingDet(Integer Detail, Integer Suffics) const override;
+  /// The specification section (a P7K::TSectionSpc value): standard items
+  /// for 48 to 60, details for 0 to 47, none outside 0 to 60 and for a knife
+  /// numbered 200.
+  Integer TypeDet(Integer Detail, Integer Suffics) const override;
+
+  /// Sets the project: the directory (empty: the directory of the current
+  /// document's file), the marking and the file-name prefix "directory
+  /// marking-"; recomputes the flags and the specification; D99 becomes the
+  /// technological detail's file. A marking with "/", "\" or "..", or an
+  /// empty directory without a saved current document, is refused with a
+  /// message and changes nothing.
+  void SetProjectsName(const Str& iDetail, const Str& iPath);
+  /// Takes the prefix from the current document's file name: everything up
+  /// to and including the first character of Ext where Ext occurs in it.
+  /// Without a document nothing happens; a name that is empty, starts with
+  /// Ext or lacks it keeps the prefix and shows "Документ (деталь) не имеет
+  /// имени".
+  void GetProjectsName(const Str& Ext);
+  /// Recomputes the nine project flags from the punch set, the strip
+  /// layout's gap bits and the kind of pressure part, then the specification.
+  void SetProjectsVariable();
+  /// Presence, designations of the standard screws and pins, and positions.
+  void SpecificationModel2();
+  /// The working thicknesses before a die is designed: backing plates 5,
+  /// punch holders 10, gap layer 5, stroke 10, die plates 40, buffer plates
+  /// 20, bases 20. Nothing else.
+  void PreEvaluate();
+
+  /// The die's block: the six title-block texts, then the marking.
+  void Write(TKmfData& stream) const;
+  /// Reads the block; the marking only from stream version 33 on. A damaged
+  /// block changes nothing and shows the stream reading message.
+  void Read(TKmfData& stream);
+
+  /// Announces the 64 editable sizes of the die under their fixed ids. A
+  /// size already announced under its id at the same address is skipped.
+  void Announcement(TRegistrator& R) override;
+
+  /// Whether the build and drawing passes visit entry Detail: it has a part
+  /// object and is present; the step fixing's entry (25) also while its
+  /// spring-loaded details (27, 28) are, since its part object builds them.
+  Boolean VisitsEntry(Integer Detail) const;
+  /// Draws the visited entries from 62 down to 1, after clearing the
+  /// modeler's sizes-only flag; a part that throws is skipped.
+  void Make2D(TModeler3D& M) override;
+  /// Builds the visited entries from min(fromDetail, 62) down to 1, one after
+  /// another; a part that throws is skipped.
+  void Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPhantom) override;
 };
 
-/// The process's die control model (made at load).
+/// The process's die control model (made at load, before the die model).
 extern TControlModelDie DieControlModel;
 
 /// Makes the die's control model the one the modeler layer answers as

@@ -6,6 +6,7 @@
 #include "BaseDet/StdParts1/Pin.h"
 #include "BaseDet/StdParts1/Screw.h"
 #include "Service/Core/TRegistrator.h"
+#include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieCfg.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieStdParts.h"
@@ -22,9 +23,6 @@
 #include "VizIdav/DieSource/StripParts/Lotok.h"
 #include "VizIdav/DieSource/StripParts/StampDirectPin.h"
 #include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
-
-/// Detail number of a part object that stands for a group of details.
-constexpr TDcDetail dsGroupDetails = 64;
 
 // The part objects, in their construction order.
 extern TDistanceScrew UpDistBolt;             ///< upper distance screws (30)

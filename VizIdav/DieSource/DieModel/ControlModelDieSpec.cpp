@@ -1,0 +1,93 @@
+// The die's specification: which details make up the die, their positions,
+// and the designations of the standard screws and pins.
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieModel/DiePunchTraits.h"
+
+namespace {
+/// x with a decimal point, two decimals, in 7 characters.
+Str F(Real x) { return Str(x, 2, true, 7); }
+}  // namespace
+
+void TControlModelDie::SpecificationModel2()
+{
+  using namespace ArraysParameter;
+  const TDiePunchTraits punches = ReadDiePunchTraits();
+  const int press = TypePressDetail.Value();
+  const int direct = TypeDirect.Value();
+  const int bufer = TypeBufer.Value();
+  const int columns = TypePlaceColumn.Value();
+  const int stepFix = StepFix.Type.Value();
+
+  // 1. Presence.
+  bool on[CountDetails] = {};
+  for (int d : {dsZbirneKreslennya, dsOsnovaDn, dsMatrytsyaDn, dsOsnovaUp, dsHvostovyk, dsPuanson, dtVyntUp,
+                dtShtyftUp, dcTehnologichnaDetail, dcStripBody})
+    on[d] = true;
+  on[dsPlytkaDn] = vDnPuanson;
+  on[dsPuansonotrymachDn] = vDnPress && vDnPuanson;
+  on[dsBuferDn] = vDnPress && bufer == 0;
+  on[dsPryzymZorstkyj] = press == tpdStrong;
+  on[dsMatrytsyaUp] = press != tpdStrong && press != tpdBend;
+  on[dsBuferUp] = vUpPress && bufer == 0;
+  on[dsPuansonotrymachUp] = on[dsPlytkaUp] = vUpPuanson;
+  on[dsPlankaNapravlyauchaLiva] = on[dsPlankaNapravlyauchaPrava] = on[dsLotok] =
+      press == tpdStrong || (press != tpdBend && direct == 0);
+  on[dsFiksatorPolosy] = direct != 0;
+  on[dsNizPravyj] = vVyrubka && vStepKnife;
+  on[dsNizLivyj] = vVyrubka && vTwoStepKnife;
+  on[dsKolonka1] = on[dsVtulka1] = columns != tpcNoColumn;
+  on[dsVtulkaUpSlab] = vUpPress && DirectionPress.Value() == 1;
+  on[dsVtulkaDnSlab] = vDnPress && DirectionPress.Value() == 1;
+  on[dsFiksatorGrybkovyj] = vVyrubka && stepFix == TDieStepFixStrip::tsfFiksatorGrybkovyj;
+  on[dsFiksatorKrok1] = vVyrubka && !vStepKnife && CountStep >= 2;
+  on[dsPlankaFiksatora] = vVyrubka && stepFix == TDieStepFixStrip::tsfFiksatorPruzynnyj;
+  on[dsFiksatorPruzynnyj] = vVyrubka && stepFix >= TDieStepFixStrip::tsfFiksatorPruzynnyj;
+  on[dsPruzynaFiksatoraKrok1] = vVyrubka && !vStepKnife;
+  on[dsUpDystVynt] = vUpPress;
+  on[dsDnDystVynt] = vDnPress;
+  on[dsPryzymKolonky] = on[dtVyntPryhvata] = FixColumn.Value() == 2 && columns != tpcNoColumn;
+  for (int d = dsRodHolder; d <= dsAHolder; ++d)
+    on[d] = punches.Holder;
+  on[dsOustCrossArm] = on[dsCrossArm] = on[dsOustOustDetail] = punches.TypicalCrossArm;
+  on[dsBuferOustDetail] = punches.RubberCrossArm;
+  on[dsOustDetail] = vCompaund || punches.RubberCrossArm;
+  on[dsACrossArm] = vCompaund || punches.RubberCrossArm || punches.TypicalCrossArm;
+  on[dtSpringOust] = punches.SpringOust;
+  on[dtVyntLotka] = vVyrubka;
+  on[dtVyntDn] = on[dtShtyftDn] = on[dsPuansonotrymachDn] || !on[dsBuferDn];
+  on[dtVyntFlantsyaHvostovyka] = Tail.Type.Value() == 2;
+  on[dtVyntPidpruzynenogoFiksatora] = vVyrubka && stepFix == TDieStepFixStrip::tsfFiksatorPruzynnyj;
+  on[dtVyntPlanky] = !on[dsPryzymZorstkyj];
+  on[dtSpringDn] = vDnPress && bufer == 1;
+  on[dtSpringUp] = vUpPress && bufer == 1;
+
+  // 2. Designations, whether the details are present or not.
+  const Str screw("Винт М"), gost7805(" ГОСТ7805-70"), pin("Штифт "), gost3128(" ГОСТ 3128-70");
+  DataDetail[dtVyntLotka].Name =
+      screw + F(2 * PlaneDirect.ScrewRadius) + Str("*") + F(Z[22] + PlaneDirect.Thickness) + gost7805;
+  DataDetail[dtVyntUp].Name =
+      screw + F(2 * SocketScrewUp.Radius) + Str("*") + F(SocketScrewUp.Len) + gost7805;
+  DataDetail[dtVyntDn].Name =
+      screw + F(2 * SocketScrewDn.Radius) + Str("*") + F(SocketScrewDn.Len) + gost7805;
+  DataDetail[dtShtyftUp].Name = pin + F(2 * SocketPinUp.Radius) + Str("m6*") + F(SocketPinUp.Len) + gost3128;
+  DataDetail[dtShtyftDn].Name = pin + F(2 * SocketPinDn.Radius) + Str("m6*") + F(SocketPinDn.Len) + gost3128;
+  DataDetail[dtVyntFlantsyaHvostovyka].Name =
+      screw + F(2 * R[41]) + Str("*") + F(Z[11] - PlaneDirect.Thickness) + gost7805;
+  DataDetail[dtVyntPidpruzynenogoFiksatora].Name =
+      screw + F(2 * R[30]) + Str("*") + F(Z[35] - Z[47] + SlabPress.Thickness) + Str(".48 ГОСТ1491-80");
+  DataDetail[dtVyntPryhvata].Name = screw + F(2 * R[34]) + Str("*25");
+
+  // 3. Positions: the present details 0 to 60 in order from 0; the
+  // technological detail 99, the strip body 98.
+  Integer position = 0;
+  for (Integer d = 0; d < CountDetails; ++d) {
+    if (!on[d])
+      DataDetail[d].Number = 0;
+    else if (d >= dcTehnologichnaDetail)
+      DataDetail[d].Number = 160 - d;
+    else
+      DataDetail[d].Number = position++;
+  }
+}
