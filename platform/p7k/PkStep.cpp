@@ -89,48 +89,8 @@ struct Loaded {
   std::string firstText;       // its first failure message
   std::size_t described = 0;   // closed solids the file describes
   std::string exception;       // what the reader threw, when it threw
-  long cycle = 0;              // the file's number of an entity that refers to itself through others
 };
 
-// An entity of a loaded model that refers to itself through others, as the
-// reader resolved the references (0 when none does): the transfer follows
-// such a chain without end. Works on the resolved graph, so that a file the
-// text scan reads otherwise than the reader cannot slip through.
-long ResolvedCycle(const Interface_Graph& graph, const Handle(Interface_InterfaceModel)& model) {
-  const Standard_Integer n = model->NbEntities();
-  std::vector<char> state(static_cast<std::size_t>(n) + 1, 0);  // 1 on the path, 2 done
-  const auto label = [&](Standard_Integer i) -> long {
-    const auto step = Handle(StepData_StepModel)::DownCast(model);
-    return step.IsNull() ? i : static_cast<long>(step->IdentLabel(model->Value(i)));
-  };
-  for (Standard_Integer root = 1; root <= n; ++root) {
-    if (state[root] != 0 || model->Value(root).IsNull()) continue;
-    std::vector<std::pair<Standard_Integer, std::vector<Standard_Integer>>> path;
-    const auto enter = [&](Standard_Integer i) {
-      state[i] = 1;
-      std::vector<Standard_Integer> next;
-      for (Interface_EntityIterator it = graph.Shareds(model->Value(i)); it.More(); it.Next()) {
-        const Standard_Integer k = model->Number(it.Value());
-        if (k > 0) next.push_back(k);
-      }
-      path.emplace_back(i, std::move(next));
-    };
-    enter(root);
-    while (!path.empty()) {
-      auto& [i, next] = path.back();
-      if (next.empty()) {
-        state[i] = 2;
-        path.pop_back();
-        continue;
-      }
-      const Standard_Integer k = next.back();
-      next.pop_back();
-      if (state[k] == 1) return label(k);
-      if (state[k] == 0) enter(k);
-    }
-  }
-  return 0;
-}
 
 // The text of the exception being handled.
 std::string ExceptionText() {
@@ -175,7 +135,8 @@ void CountFails(const Interface_CheckIterator& checks, const Handle(Interface_In
 // The entities of a STEP file's data section: each id with the ids it
 // refers to.
 using StepReferences = std::vector<std::pair<std::string, std::vector<std::string>>>;
-StepReferences ReadStepReferences(const char* path) {
+// `orientedEdges`, when given, receives the ids of the ORIENTED_EDGE entities.
+StepReferences ReadStepReferences(const char* path, std::unordered_set<std::string>* orientedEdges = nullptr) {
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::size_t at = text.find("DATA;");
@@ -198,6 +159,10 @@ StepReferences ReadStepReferences(const char* path) {
     } else if (c == '#') {
       ++at;
       std::string id = digits(at);
+      if (orientedEdges) {
+        std::size_t type = text.find_first_not_of(" \t\r\n=", at);
+        if (type != std::string::npos && text.compare(type, 14, "ORIENTED_EDGE(") == 0) orientedEdges->insert(id);
+      }
       std::vector<std::string> refs;
       bool quoted = false;
       for (; at < n && (quoted || text[at] != ';'); ++at) {
@@ -472,6 +437,19 @@ std::string IgesLoopFault(const char* path) {
   return {};
 }
 
+// An oriented edge that names an edge the file lacks (empty when none
+// does): the reader resolves such a reference so that the edge becomes its
+// own, and its checks then follow the edge without end.
+std::string StepEdgeFault(const StepReferences& entities, const std::unordered_set<std::string>& orientedEdges) {
+  std::unordered_set<std::string> defined;
+  for (const auto& e : entities) defined.insert(e.first);
+  for (const auto& [id, refs] : entities)
+    if (orientedEdges.count(id))
+      for (const std::string& r : refs)
+        if (!defined.count(r)) return "oriented edge #" + id + " names #" + r + ", which the file lacks";
+  return {};
+}
+
 // An entity of a STEP file that refers to itself through others (empty when
 // none does): OpenCASCADE's reader follows such a cycle without end.
 std::string StepCycle(const StepReferences& entities) {
@@ -586,7 +564,6 @@ Loaded ReadExchange(const char* path, Format format, bool acceptPartial) {
     const Handle(Interface_InterfaceModel) model = ws->Model();
     if (model.IsNull()) return l;
     l.read = true;
-    if (format == Format::Step && (l.cycle = ResolvedCycle(ws->Graph(), model)) != 0) return l;
     std::unordered_set<Standard_Integer> failed;
     CountFails(ws->ModelCheckList(), model, format, l, &failed);
     if (format == Format::Step && failed.count(0)) {
@@ -684,18 +661,20 @@ PkResultType ReadFileOf(const char* path, Format format, RPArray<PkSolid>& bodie
   if (format == Format::Iges)
     if (std::string fault = IgesFormFault(path); !fault.empty() || !(fault = IgesLoopFault(path)).empty())
       return Fail(report, rt_FileFormatError, Quoted(path) + ": " + fault);
-  if (format == Format::Step)
-    if (const std::string cyclic = StepCycle(ReadStepReferences(path)); !cyclic.empty())
+  if (format == Format::Step) {
+    std::unordered_set<std::string> orientedEdges;
+    const StepReferences entities = ReadStepReferences(path, &orientedEdges);
+    if (const std::string cyclic = StepCycle(entities); !cyclic.empty())
       return Fail(report, rt_FileFormatError, Quoted(path) + ": entity #" + cyclic + " refers to itself through others");
+    if (const std::string fault = StepEdgeFault(entities, orientedEdges); !fault.empty())
+      return Fail(report, rt_FileFormatError, Quoted(path) + ": " + fault);
+  }
   Loaded l = format == Format::Step   ? ReadExchange<STEPControl_Reader>(path, format, acceptPartial)
              : format == Format::Iges ? ReadExchange<IGESControl_Reader>(path, format, acceptPartial)
                                       : ReadBrep(path);
   if (!l.exception.empty())
     return Fail(report, rt_FileFormatError, Quoted(path) + ": the " + kind + " reader failed: " + l.exception);
   if (!l.read) return Fail(report, rt_FileFormatError, Quoted(path) + ": not a " + kind + " file");
-  if (l.cycle != 0)
-    return Fail(report, rt_FileFormatError,
-                Quoted(path) + ": entity #" + std::to_string(l.cycle) + " refers to itself through others");
 
   std::vector<PkSolid*> made;
   for (std::size_t i = 0; i < l.parts.size(); ++i) {

@@ -285,8 +285,10 @@ TEST(PkStep, DamagedReferencesAndIgesCutShortAreReadOrRefused) {
   const std::string self = original.substr(idStart, edge - idStart - 1);
   const std::string ref = original.substr(refStart, original.find(',', refStart) - refStart);
   const Case cyclic{"an edge of itself", "ORIENTED_EDGE('',*,*," + ref + ",", "ORIENTED_EDGE('',*,*," + self + ","};
+  // An oriented edge of an edge the file lacks: the reader would make it its own.
+  const Case missing{"an edge the file lacks", "ORIENTED_EDGE('',*,*," + ref + ",", "ORIENTED_EDGE('',*,*,#999999,"};
   const std::string step = Temp("M3_bad_reference.step");
-  for (const Case& c : {cases[0], cases[1], cases[2], cyclic}) {
+  for (const Case& c : {cases[0], cases[1], cases[2], cyclic, missing}) {
     std::string text = original;
     const std::size_t at = text.find(c.from, text.find("DATA;"));
     ASSERT_NE(at, std::string::npos) << c.name;
