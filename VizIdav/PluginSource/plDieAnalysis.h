@@ -4,29 +4,18 @@
 
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 #include "Service/Mathemat3d/Mathemat3d.h"
-#include "Service/Z3D/drZ3D.h"
+#include "VizIdav/PluginSource/plDieBlock.h"
 
 /// The part-analysis operation.
-class TDieAnalysis : public Z3D::TPlugin3D, public Z3D::TOperationSingleton<TDieAnalysis>
+class TDieAnalysis : public DieBlock::TDieOperation<TDieAnalysis>
 {
 public:
-  using Z3D::TOperationSingleton<TDieAnalysis>::PInstance;
-  using WrapSomething = zrapi::WrapSomething;
-
   /// Type GUID {10B6F409-46BE-40EE-AD8D-D38C62A9F4C3}, name "Анализ", icon 57348, font icon "#Stamp", relation Strong.
   TDieAnalysis();
   ~TDieAnalysis() override = default;
 
-  Boolean Store(WrapSomething obj) override;
-  Boolean Load(WrapSomething obj) override;
-  Boolean Init(WrapSomething obj) override;
   void MakeSolid(WrapSomething obj, Boolean Phantom) override;
 
-  /// The stored fields in block order.
-  template <class IO>
-  void Fields([[maybe_unused]] IO& io)
-  {
-  }
   /// The fields back to their construction values (the one instance serves
   /// every feature of the type, in every document).
   void ResetFields();

@@ -134,6 +134,27 @@ Boolean Load(Op& O, const zrapi::WrapSomething& obj)
   return true;
 }
 
+/// The base of the die operations that store their fields through the
+/// routines above: T is the operation class, with its single instance, a
+/// member template Fields (io) listing its stored fields in block order (an
+/// operation without stored fields of its own keeps the empty list here).
+template <class T>
+class TDieOperation : public Z3D::TPlugin3D, public Z3D::TOperationSingleton<T>
+{
+public:
+  using Z3D::TOperationSingleton<T>::PInstance;
+  using WrapSomething = zrapi::WrapSomething;
+  using Z3D::TPlugin3D::TPlugin3D;
+
+  Boolean Store(WrapSomething obj) override { return DieBlock::Store(static_cast<T&>(*this), obj); }
+  Boolean Load(WrapSomething obj) override { return DieBlock::Load(static_cast<T&>(*this), obj); }
+
+  template <class IO>
+  void Fields(IO&)
+  {
+  }
+};
+
 /// The start of every build: the method's name as a debug trace, the
 /// binding to the feature and the previous results cleared. False, with
 /// nothing cleared, when the feature cannot be bound.

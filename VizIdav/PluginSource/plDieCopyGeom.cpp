@@ -1,9 +1,7 @@
 // The die's geometry-copy operation.
 #include "VizIdav/PluginSource/plDieCopyGeom.h"
 
-#include "VizIdav/PluginSource/plDieBlock.h"
-
-TDieCopyGeom::TDieCopyGeom() : Z3D::TPlugin3D("{F45E3395-79BD-4407-B946-4A98A773BCC8}", "Копирование геометрии", 57377, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
+TDieCopyGeom::TDieCopyGeom() : TDieOperation("{F45E3395-79BD-4407-B946-4A98A773BCC8}", "Копирование геометрии", 57377, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
 
 TAStr TDieCopyGeom::eTMate{"по Шагу", "Поверхностью"};
 
@@ -16,12 +14,6 @@ void TDieCopyGeom::ResetFields()
   Angle = 0;
   wsBody = wsFaceSource = wsFaceTarget = wsFaceSource2 = wsFaceTarget2 = WrapSomething();
 }
-
-Boolean TDieCopyGeom::Store(WrapSomething obj) { return DieBlock::Store(*this, obj); }
-
-Boolean TDieCopyGeom::Load(WrapSomething obj) { return DieBlock::Load(*this, obj); }
-
-Boolean TDieCopyGeom::Init(WrapSomething obj) { return TPlugin3D::Init(obj); }
 
 void TDieCopyGeom::MakeSolid(WrapSomething obj, Boolean Phantom)
 {

@@ -4,29 +4,18 @@
 
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 #include "Service/Core/TArray.h"
-#include "Service/Z3D/drZ3D.h"
+#include "VizIdav/PluginSource/plDieBlock.h"
 
 /// The geometry-copy operation.
-class TDieCopyGeom : public Z3D::TPlugin3D, public Z3D::TOperationSingleton<TDieCopyGeom>
+class TDieCopyGeom : public DieBlock::TDieOperation<TDieCopyGeom>
 {
 public:
-  using Z3D::TOperationSingleton<TDieCopyGeom>::PInstance;
-  using WrapSomething = zrapi::WrapSomething;
-
   /// Type GUID {F45E3395-79BD-4407-B946-4A98A773BCC8}, name "Копирование геометрии", icon 57377, font icon "#Stamp", relation Strong.
   TDieCopyGeom();
   ~TDieCopyGeom() override = default;
 
-  Boolean Store(WrapSomething obj) override;
-  Boolean Load(WrapSomething obj) override;
-  Boolean Init(WrapSomething obj) override;
   void MakeSolid(WrapSomething obj, Boolean Phantom) override;
 
-  /// The stored fields in block order.
-  template <class IO>
-  void Fields([[maybe_unused]] IO& io)
-  {
-  }
   /// The fields back to their construction values (the one instance serves
   /// every feature of the type, in every document).
   void ResetFields();

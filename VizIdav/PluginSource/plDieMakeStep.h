@@ -3,27 +3,21 @@
 #pragma once
 
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
-#include "Service/Z3D/drZ3D.h"
+#include "VizIdav/PluginSource/plDieBlock.h"
 
 /// The transformation-step operation.
-class TDieMakeStep : public Z3D::TPlugin3D, public Z3D::TOperationSingleton<TDieMakeStep>
+class TDieMakeStep : public DieBlock::TDieOperation<TDieMakeStep>
 {
 public:
-  using Z3D::TOperationSingleton<TDieMakeStep>::PInstance;
-  using WrapSomething = zrapi::WrapSomething;
-
   /// Type GUID {4A244B5C-A118-4DDD-AAFC-2EC2123B3811}, name "Шаг трансформации", icon 57374, font icon "#Stamp", relation Strong.
   TDieMakeStep();
   ~TDieMakeStep() override = default;
 
-  Boolean Store(WrapSomething obj) override;
-  Boolean Load(WrapSomething obj) override;
-  Boolean Init(WrapSomething obj) override;
   void MakeSolid(WrapSomething obj, Boolean Phantom) override;
 
   /// The stored fields in block order.
   template <class IO>
-  void Fields([[maybe_unused]] IO& io)
+  void Fields(IO& io)
   {
     io(ARotateAroudAxleY);
     io(ARotateAroudAxleX);

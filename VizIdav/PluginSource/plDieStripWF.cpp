@@ -12,8 +12,10 @@ void TDieStripWF::MakeSolid(WrapSomething obj)
 {
   userObject = Z3D::TUserObjectIf(obj.object);
   RC.Init(obj);
-  const WrapSomething Strip = RC.GetWS(0);
-  (void)Strip;
+  // The strip body of reference 0 is read but never drawn: the feature
+  // always reports that there is nothing to show.
+  [[maybe_unused]] const WrapSomething Strip = RC.GetWS(0);
   AddError(DC("Нет обєкта") + TString(" ") + TString("Полоса"));
   RC.Unbind();
+  userObject = Z3D::TUserObjectIf();
 }

@@ -3,27 +3,21 @@
 #pragma once
 
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
-#include "Service/Z3D/drZ3D.h"
+#include "VizIdav/PluginSource/plDieBlock.h"
 
 /// The unbend operation.
-class TDieUnBend : public Z3D::TPlugin3D, public Z3D::TOperationSingleton<TDieUnBend>
+class TDieUnBend : public DieBlock::TDieOperation<TDieUnBend>
 {
 public:
-  using Z3D::TOperationSingleton<TDieUnBend>::PInstance;
-  using WrapSomething = zrapi::WrapSomething;
-
   /// Type GUID {BC61EAA6-5824-42C1-A2ED-10219123A53E}, name "Разгиб", icon 57375, font icon "#Stamp", relation Strong.
   TDieUnBend();
   ~TDieUnBend() override = default;
 
-  Boolean Store(WrapSomething obj) override;
-  Boolean Load(WrapSomething obj) override;
-  Boolean Init(WrapSomething obj) override;
   void MakeSolid(WrapSomething obj, Boolean Phantom) override;
 
   /// The stored fields in block order.
   template <class IO>
-  void Fields([[maybe_unused]] IO& io)
+  void Fields(IO& io)
   {
     io(Thickness);
     io(KNeutralLayer);

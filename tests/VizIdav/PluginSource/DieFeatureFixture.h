@@ -17,6 +17,7 @@
 #include "VizIdav/PluginSource/plDiePuanson.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
 #include "VizIdav/PluginSource/plDieStrip.h"
+#include "VizIdav/PluginSource/plDieStripWF.h"
 #include "VizIdav/PluginSource/plDieUnBend.h"
 #include "tests/zoverorado/Service/Z3D/Z3DFixture.h"
 
@@ -57,9 +58,23 @@ protected:
   void TearDown() override
   {
     for (Z3D::TPlugin3D* Op : Ops)
-      Op->End();
+      Release(*Op);
+    Release(TDieStripWF::Instance());
     Sheet = nullptr;
     Z3DTest::TearDown();
+  }
+
+  /// The instances outlive the host: every host interface they hold is let
+  /// go before it goes.
+  static void Release(Z3D::TPlugin3D& Op)
+  {
+    Op.End();
+    static_cast<Z3D::TPluginHolders&>(Op) = Z3D::TPluginHolders();
+    Op.RC.Unbind();
+    Op.Results.Unbind();
+    for (Integer i = 0; i < Op.Solids.FSize; ++i)
+      Op.Solids[i] = Z3D::TSolidZ3D();
+    Op.Solids.Clear();
   }
 
   static zrapi::PluginFactory Factory(Z3D::TPlugin3D& Op)
