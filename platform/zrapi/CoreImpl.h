@@ -103,6 +103,7 @@ class CoreFace final : public IfComponent,
   ReferenceContainer& GetReferences() override;
   // IfUserObjectOperation3D
   TAResult& GetResult() override;
+  void SetResultOption(bool on) override;
   // IfBasePluginObject
   void SetIcon(int glyph, const std::wstring& font) override;
   std::wstring GetTypeGuid() override;

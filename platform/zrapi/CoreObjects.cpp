@@ -439,6 +439,11 @@ TAResult& CoreFace::GetResult() {
   return u ? u->Results() : noResult;
 }
 
+void CoreFace::SetResultOption(bool on) {
+  if (!Record(owner_, "IfUserObjectOperation3D", "SetResultOption", {JournalBool(on)})) return;
+  if (auto* u = AsUser(owner_)) u->Original()->ResultOption() = on ? 1 : 0;
+}
+
 void CoreFace::SetIcon(int glyph, const std::wstring& font) {
   if (!Record(owner_, "IfBasePluginObject", "SetIcon", {JournalNumber(glyph), JournalText(font)})) return;
   if (auto* u = AsUser(owner_)) {

@@ -139,6 +139,10 @@ class Host {
   /// Makes the plug-in call `member` ("RebuildOperation",
   /// "PostRebuildOperation" ...) throw for `feature`; empty stops it.
   bool SetRebuildThrows(IZrUnknown* feature, const std::string& member);
+  /// The boolean result option the operation of `feature` set through
+  /// `IfUserObjectOperation3D` in its last rebuild: 1 true, 0 false, -1
+  /// not set (or no such feature).
+  int ResultOption(IZrUnknown* feature);
   /// Puts a leading placeholder entry (no solid, id 0) into the result list
   /// of `feature`.
   bool AddPlaceholderResult(IZrUnknown* feature);

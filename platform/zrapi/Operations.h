@@ -365,10 +365,14 @@ class IfUserObject3D : public IfSomething {
   ~IfUserObject3D() = default;
 };
 
-/// The feature as a user-object operation (2905): its result list.
+/// The feature as a user-object operation (2905): its result list and
+/// the boolean result option an operation sets after pushing its result.
+/// The host keeps the option per feature (cleared when the feature's
+/// rebuild starts) and nothing else depends on it.
 class IfUserObjectOperation3D : public IfSomething {
  public:
   virtual TAResult& GetResult() = 0;
+  virtual void SetResultOption(bool on) = 0;
 
  protected:
   ~IfUserObjectOperation3D() = default;

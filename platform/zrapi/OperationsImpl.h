@@ -239,6 +239,9 @@ class UserObjectObject final : public Object<UserObjectUpdate, ModelObjectUpdate
   bool Built() const { return built_; }
   void SetBuilt(bool b) { built_ = b; }
   int& IconGlyph() { return iconGlyph_; }
+  /// The result option the operation last set: -1 none since the rebuild
+  /// began, 0 false, 1 true.
+  int& ResultOption() { return resultOption_; }
   std::wstring& IconFont() { return iconFont_; }
   bool RolledBack() const;
   bool IsTemporary() const { return original_ != nullptr; }
@@ -280,6 +283,7 @@ class UserObjectObject final : public Object<UserObjectUpdate, ModelObjectUpdate
   SFDPArray<GenerativeDimensionDescriptor> dims_;
   bool excluded_ = false, updated_ = false, built_ = false;
   int iconGlyph_ = 0;
+  int resultOption_ = -1;
   std::wstring iconFont_;
   Ref<UserObjectObject> tmp_;
   UserObjectObject* original_ = nullptr;

@@ -448,6 +448,7 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
       continue;
     }
     f.Errors().clear();
+    f.ResultOption() = -1;
     f.InRebuild = true;
     WrapSomething w = f.Wrap();
     CallLibrary(f, "RebuildOperation", [&](std::size_t e) { h.Log.SetResult(e, JournalBool(op->RebuildOperation(w))); });
@@ -1074,6 +1075,11 @@ bool Host::SetRollbackPoint(IZrUnknown* part, int featureCount) {
   p->Tree().SetRollbackPoint(featureCount);
   p->Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild);
   return true;
+}
+
+int Host::ResultOption(IZrUnknown* feature) {
+  UserObjectObject* f = Feature(feature);
+  return f ? f->ResultOption() : -1;
 }
 
 bool Host::AddPlaceholderResult(IZrUnknown* feature) {

@@ -100,6 +100,8 @@ TEST_F(QuvoVizIdavTest, TheCommonCommandsGetTheOperationInstancesTheHostRebuilds
       Guid("{2BD3A225-2947-4222-8331-BF6E8F2B0A66}"), Guid("{5B0A2883-CB55-4867-8A7E-07E075B907ED}"),
       Guid("{E095E4D6-EF1F-4324-9B76-E0BC5B13CD0C}"), Guid("{50BD4CBE-A1A8-48E1-B307-6E8DCAE950CD}")};
   EXPECT_EQ(registry.Types, expected);
+  // The wire-frame strip has an instance but is never registered.
+  EXPECT_EQ(registry.Factories.count(Guid("{21D9088F-48D8-4BE9-A2CD-0F1D17711CEB}")), 0u);
 
   auto made = [&](const char* type) { return registry.Factories.at(Guid(type))(); };
   EXPECT_EQ(made("{5B0A2883-CB55-4867-8A7E-07E075B907ED}"),

@@ -1,0 +1,167 @@
+// The common shape of the die operations' parameter blocks and builds.
+// Each operation lists its stored fields once, in their order, in a member
+// template `Fields (io)`; the same list writes the block (`TBlockWriter`)
+// and reads it back (`TBlockReader`). A reader never touches a field
+// before the whole block has been read: the values go into a scratch list
+// and are committed only when the stream reports no over-read and no bad
+// stored count, so a damaged or cut-short block leaves the operation as it
+// was.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "Service/Core/KmfData.h"
+#include "Service/Core/Types.h"
+#include "Service/Mathemat3d/Mathemat3d.h"
+#include "Service/Z3D/drZ3D.h"
+
+namespace DieBlock {
+
+/// Writes every field raw: a Real 8 bytes, an Integer 4, a Boolean 1, a
+/// point or vector three Reals x, y, z.
+class TBlockWriter
+{
+public:
+  explicit TBlockWriter(TKmfData& S) : S(S) {}
+
+  void operator()(Real& V) { S.Write(V); }
+  void operator()(Integer& V) { S.Write(V); }
+  void operator()(Boolean& V) { S << V; }
+  void operator()(TPoint3D& V) { S << V; }
+  /// A field added at stream version Gate: written like any other.
+  template <class T>
+  void Since(Integer /*Gate*/, T& V, const T& /*Default*/)
+  {
+    (*this)(V);
+  }
+  template <class T>
+  void Since(Integer /*Gate*/, T& V)
+  {
+    (*this)(V);
+  }
+
+  TKmfData& S;
+};
+
+/// Reads the fields in the same order into a scratch list; Commit applies
+/// them only when the whole block was there.
+class TBlockReader
+{
+public:
+  explicit TBlockReader(TKmfData& S) : S(S) {}
+
+  void operator()(Real& V) { Take(V, S.ReadReal()); }
+  void operator()(Integer& V) { Take(V, S.ReadInteger()); }
+  void operator()(Boolean& V) { Take(V, S.ReadBoolean()); }
+  void operator()(TPoint3D& V)
+  {
+    TPoint3D P;
+    S >> P;
+    Take(V, P);
+  }
+  /// A field added at stream version Gate: read from a block of that
+  /// version or later, set to Default for an older one.
+  template <class T>
+  void Since(Integer Gate, T& V, const T& Default)
+  {
+    if (S.Version() >= Gate)
+      (*this)(V);
+    else
+      Take(V, Default);
+  }
+  /// The same, an older block leaving the field as it is.
+  template <class T>
+  void Since(Integer Gate, T& V)
+  {
+    if (S.Version() >= Gate)
+      (*this)(V);
+  }
+  /// Applies the values read; false, applying nothing, when the stream ran
+  /// out of data or held a bad count.
+  Boolean Commit()
+  {
+    if (S.Error())
+      return false;
+    for (auto& Apply : Pending)
+      Apply();
+    Pending.clear();
+    return true;
+  }
+
+  TKmfData& S;
+
+private:
+  template <class T, class V>
+  void Take(T& Field, V Value)
+  {
+    Pending.push_back([&Field, Value = std::move(Value)] { Field = static_cast<T>(Value); });
+  }
+
+  std::vector<std::function<void()>> Pending;
+};
+
+/// Store of an operation: its fields into a fresh memory stream (version
+/// 97), handed to the base's block writer.
+template <class Op>
+Boolean Store(Op& O, const zrapi::WrapSomething& obj)
+{
+  TKmfData S;
+  TBlockWriter W(S);
+  O.Fields(W);
+  return O.Z3D::TPlugin3D::Store(obj, S);
+}
+
+/// Load of an operation: the feature's block through the base's reader,
+/// then the fields; false, with every field and the version as they were,
+/// when there is no block or it is damaged or cut short.
+template <class Op>
+Boolean Load(Op& O, const zrapi::WrapSomething& obj)
+{
+  const Integer Was = O.Version;
+  TKmfData S;
+  if (!O.Z3D::TPlugin3D::Load(obj, S)) {
+    O.Version = Was;
+    return false;
+  }
+  TBlockReader R(S);
+  O.Fields(R);
+  if (!R.Commit()) {
+    O.Version = Was;
+    return false;
+  }
+  return true;
+}
+
+/// The base of the die operations that store their fields through the
+/// routines above: T is the operation class, with its single instance, a
+/// member template Fields (io) listing its stored fields in block order (an
+/// operation without stored fields of its own keeps the empty list here).
+template <class T>
+class TDieOperation : public Z3D::TPlugin3D, public Z3D::TOperationSingleton<T>
+{
+public:
+  using Z3D::TOperationSingleton<T>::PInstance;
+  using WrapSomething = zrapi::WrapSomething;
+  using Z3D::TPlugin3D::TPlugin3D;
+
+  Boolean Store(WrapSomething obj) override { return DieBlock::Store(static_cast<T&>(*this), obj); }
+  Boolean Load(WrapSomething obj) override { return DieBlock::Load(static_cast<T&>(*this), obj); }
+
+  template <class IO>
+  void Fields(IO&)
+  {
+  }
+};
+
+/// The start of every build: the method's name as a debug trace, the
+/// binding to the feature and the previous results cleared. False, with
+/// nothing cleared, when the feature cannot be bound.
+Boolean BeginBuild(Z3D::TPlugin3D& Op, const char* Method, const zrapi::WrapSomething& obj);
+
+/// The one boolean result option on the bound feature's user operation;
+/// nothing when the feature has none.
+void SetResultOption(Z3D::TPlugin3D& Op, Boolean On);
+
+}  // namespace DieBlock
