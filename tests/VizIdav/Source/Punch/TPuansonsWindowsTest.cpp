@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
+#include <string>
+#include <vector>
 
 using namespace punchtest;
 
@@ -123,4 +126,57 @@ TEST_F(PunchWindows, EjectorCirclesOfTheHolders)
   EXPECT_NEAR(r.RU.y, 7, 1e-9);
   EXPECT_EQ(h.M.Ptr, &m);
   EXPECT_FALSE(h.M.Owner);
+}
+
+namespace {
+/// A kernel that answers a contour error to the extrusion of the given number
+/// (counted from 1) and extrudes the others.
+class TContourErrorKernel : public P7K::TKernelP7K
+{
+public:
+  explicit TContourErrorKernel(int iFailing) : Failing(iFailing) {}
+  PkResultType Extrusion(const PkSweptData& data, const PkVector3D& direction, const ExtrusionValues& values,
+                         const PkSNameMaker& operNames, const PArray<PkSNameMaker>& contourNames,
+                         PkSolid*& result) override
+  {
+    if (++Calls == Failing) {
+      result = nullptr;
+      return rt_ContourError;
+    }
+    return TKernelP7K::Extrusion(data, direction, values, operNames, contourNames, result);
+  }
+  int Failing;
+  int Calls = 0;
+};
+
+long Count(const std::vector<std::string>& Texts, const std::string& Text)
+{
+  return std::count(Texts.begin(), Texts.end(), Text);
+}
+}  // namespace
+
+TEST_F(PunchWindows, ContourErrorIsAnsweredByThePlainOutline)
+{
+  // Punch 1 of the set; its clearance cut is the second extrusion.
+  Round(0, 0).pP = ppUp;
+  Round(2, 8);
+  TContourErrorKernel kernel(2);
+  M.SetKernel(&kernel);
+  p7ktest::TMessageLog log;
+  Set.dr3DWCut(M, ppDn, tpCut, 0, 30, dtReverse);
+  M.SetKernel(nullptr);
+  EXPECT_EQ(Count(log.Texts, "Ошибка построения еквидистанты зазора пуансона 1"), 1);
+  // The zone cut again with radius 5 in place of 5.1.
+  EXPECT_NEAR(Lost(), Pi * (25 * 2 + 25 * 8 + 36 * 20), Pi * 970 * 5e-3);
+
+  // A fixing window retries silently.
+  Plate();
+  TContourErrorKernel again(1);
+  M.SetKernel(&again);
+  p7ktest::TMessageLog quiet;
+  Set.dr3DWFix(M, ppDn, tpCut, 0, 10, dtReverse);
+  M.SetKernel(nullptr);
+  EXPECT_EQ(again.Calls, 2);
+  EXPECT_EQ(Count(quiet.Texts, "Ошибка построения еквидистанты зазора пуансона 1"), 0);
+  EXPECT_NEAR(Lost(), Pi * 25 * 10, Pi * 250 * 5e-3);
 }
