@@ -278,6 +278,12 @@ void TPuansons::Evaluate()
     (*this)[i].Evaluate();
 }
 
+void TPuansons::dr3D(P7K::TModelerP7K& M) const
+{
+  for (Integer i = 0; i < Count; ++i)
+    (*this)[i].dr3D(M, i);
+}
+
 Boolean TPuansons::AddTAOfFace(const P7K::TAOfFace& Faces)
 {
   const PkFace* first = Faces.Count > 0 ? Faces[0] : nullptr;

@@ -68,6 +68,8 @@ public:
   Boolean Move(P7K::TModelerP7K& M, Real x, Real y, Real Angle, TGImage* Image);
   /// Evaluates every punch in order.
   void Evaluate();
+  /// Builds every punch with its place in the set as its index.
+  void dr3D(P7K::TModelerP7K& M) const;
   void dr2D() {}
   /// False, adding nothing, when a punch already starts with the faces'
   /// first face; otherwise appends a punch of the default type with them.
