@@ -7,6 +7,7 @@
 #include "Service/Modeler/drControlModel.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
 
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
@@ -36,7 +37,11 @@ protected:
     Model.SetExistDet(32, 200);
     SetControlModel(&Model);
   }
-  ~PunchBody() override { SetControlModel(nullptr); }
+  ~PunchBody() override
+  {
+    SetControlModel(nullptr);
+    P7K::ADP.Clear(true);  // the stored punch bodies
+  }
 
   /// A lower cutting punch fixed by bolts on the top face, at z 0, of Body,
   /// its seating without collar.
@@ -78,7 +83,7 @@ TEST_F(PunchBody, DiscAndRingGiveTheirSolids)
       body = pktest::Extrude(p7kmath::XOY(-1), {outer, inner}, 1);
     }
     TPuanson p = Lower(body, 40);
-    P7K::TModelerP7K m;
+    p7ktest::TReleasingModeler m;
     PkSolid* s = p.dr3D_Common(m, 0, true);
     ASSERT_NE(s, nullptr);
     EXPECT_NEAR(CalculateVolume(*s), c.Volume, c.Volume * 1e-3);
@@ -102,7 +107,7 @@ TEST_F(PunchBody, PhantomLiesAtItsStep)
   Die.Values.DieStep = 16.5;
   TPuanson p = Lower(p7kmath::Cylinder(0, 0, 5, -1, 1), 40);
   p.dStep = 2;
-  P7K::TModelerP7K m;
+  p7ktest::TReleasingModeler m;
   PkSolid* s = p.dr3D_Common(m, 0, true);
   ASSERT_NE(s, nullptr);
   const PkCube b = p7ktest::Box(s);
@@ -113,7 +118,7 @@ TEST_F(PunchBody, PhantomLiesAtItsStep)
 TEST_F(PunchBody, NoHeightNoBodyAndNoMessage)
 {
   TPuanson p = Lower(p7kmath::Cylinder(0, 0, 5, -1, 1), 0);
-  P7K::TModelerP7K m;
+  p7ktest::TReleasingModeler m;
   p7ktest::TMessageLog log;
   EXPECT_EQ(p.dr3D_Common(m, 0, true), nullptr);
   EXPECT_TRUE(log.Texts.empty());
