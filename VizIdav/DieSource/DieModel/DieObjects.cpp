@@ -5,9 +5,12 @@
 
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "Service/P7K/drModelerP7K.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/DiePunchTraits.h"
+#include "VizIdav/Source/Punch/PunchDieModel.h"
 
 // The die's control model is defined first, ahead of everything below: the
 // part objects and the design read it.
@@ -261,4 +264,63 @@ void ResetDieModel()
 
   Materials.Current = 0;
   PressMachins.Current = 0;
+}
+
+// The die model as the punches read it ------------------------------------------------------
+
+namespace {
+/// The die's globals seen through the punches' die model.
+class TDieModelOfPunches : public TPunchDieModel
+{
+public:
+  TPunchDieSizes Sizes() const override
+  {
+    TPunchDieSizes s;
+    s.DetailThickness = DetailThickness;
+    s.StampPuansonUpThickness = StampPuansonUpThickness;
+    s.StampPuansonDnThickness = StampPuansonDnThickness;
+    s.StampAirStratumThickness = StampAirStratumThickness;
+    s.BuferUpThickness = Bufer.UpThickness;
+    s.BuferDnThickness = Bufer.DnThickness;
+    s.SlabUpThickness = Slab.UpThickness;
+    s.PlaneDirectThickness = PlaneDirect.Thickness;
+    s.SlabPressThickness = SlabPress.Thickness;
+    s.PlateUpThickness = PlateUpThickness;
+    s.PlateDnThickness = PlateDnThickness;
+    s.BaseDnThickness = Base.DnThickness;
+    s.DieLenMove = DieLenMove;
+    s.TypePressDetail = TypePressDetail.Value();
+    s.RecalculatePuansons = RecalculatePuansons.Value();
+    s.DieStep = DieCfg.PlaceDetails.DieStep;
+    s.mdx = DieCfg.mdx;
+    s.mdy = DieCfg.mdy;
+    return s;
+  }
+  TPuansons* Puansons() const override { return &DieCfg.Puansons; }
+};
+
+/// The control model's punch traits read from the die's punch set.
+TDiePunchTraits ReadDiePunchSet()
+{
+  const TPuansons& set = DieCfg.Puansons;
+  std::vector<TDiePunchInfo> punches;
+  punches.reserve(static_cast<std::size_t>(set.Count));
+  for (Integer i = 0; i < set.Count; ++i) {
+    const TPuanson& p = set[i];
+    TDiePunchInfo info;
+    info.Place = p.pP;
+    info.Type = p.tP;
+    if (const TCrossArm* c = p.CrossArm())
+      info.CrossArm = c->Type;
+    punches.push_back(info);
+  }
+  return DiePunchTraitsOf(punches.data(), static_cast<Integer>(punches.size()));
+}
+}  // namespace
+
+void BindDieToPunches()
+{
+  static TDieModelOfPunches Model;
+  BindPunchDie(&Model);
+  SetDiePunchTraitsReader(&ReadDiePunchSet);
 }

@@ -64,3 +64,8 @@ extern TRegistrator Register;
 /// the current material and press. The control model and the registries
 /// keep their state. Host thread only; no build may run meanwhile.
 void ResetDieModel();
+
+/// Binds the die's globals as the model the punches read and the die's punch
+/// set as the reader of the control model's punch traits. The library's
+/// entry calls it at start-up; calling it again changes nothing.
+void BindDieToPunches();

@@ -10,6 +10,7 @@
 #include "Service/Core/TextBase.h"
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
 
 #include "platform/zrapi/Documents.h"
 
@@ -70,6 +71,7 @@ bool EnterLibrary(zrapi::IApplication& App, zrapi::IZelmarLibraryActions& Action
 {
   try {
     InstallDieControlModel();
+    BindDieToPunches();
     drApi::MA.Init(App, LibraryNames::Module, LibraryNames::Font);
     // Only where the catalogue lies: it is read on its first use.
     ABaseDetail.Set(drApi::MA.R3->Path, LibraryNames::Catalogue);

@@ -15,6 +15,10 @@
 #include "VizIdav/Source/Punch/PunchCompanions.h"
 
 class TModeler3D;
+class PkSolid;
+namespace P7K {
+class TModelerP7K;
+}
 
 /// Half of the die a punch sits in.
 enum TPlacePuanson : Integer { ppUndefined = 0, ppUp = 1, ppDn = 2 };
@@ -111,6 +115,18 @@ public:
   void drEPrim(TModeler3D& M, Real& r, Integer tl, TPlacePuanson Place) const;
   using TTechnologicalBase::drEPrim;
   void SetColor(Integer Color) {}
+
+  // Body.
+  /// The punch body (none for a fixing pin) and its companion bound to M and
+  /// evaluated; the body is M's current solid afterwards. The phantom is
+  /// built when the punch detail has the number 200 in the control model.
+  void dr3D(P7K::TModelerP7K& M, Integer Index) const;
+  /// The punch body of part 32 copy Index: the faces joined to an end face at
+  /// the height W[5] (below them for a lower punch), the seating of the base,
+  /// placed in the phantom or in the die frame, grey, with its detail code
+  /// and name; null for a height 0 or no faces, or after a kernel exception
+  /// (shown with the punch's index).
+  PkSolid* dr3D_Common(P7K::TModelerP7K& M, Integer Index, Boolean Phantom) const;
 
   Integer Step = -1;
   TPlacePuanson pP = ppUndefined;

@@ -1,10 +1,21 @@
 // TPuansons: the punches of the die, held by value, with the type given to
-// new punches.
+// new punches, the set-wide queries of the die's design rules and builders,
+// the pressure centre and plan extents, the move of the companions into the
+// die's frame and the evaluation of every punch.
 #pragma once
 
 #include "Service/Core/TArray.h"
 #include "Service/Core/Types.h"
+#include "Service/Geom2D/Mathemat.h"
+#include "Service/Modeler/drModelerHost.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
+
+class TGImage;
+class TModeler3D;
+namespace P7K {
+class TModelerP7K;
+class TAOfFace;
+}  // namespace P7K
 
 class TPuansons : public TArrayOf<TPuanson>
 {
@@ -13,6 +24,95 @@ public:
     : TArrayOf<TPuanson>(Size, Step), defaultTypePuanson(static_cast<TTypePuanson>(iDefaultType))
   {
   }
+
+  // Queries; lower is ppDn, upper ppUp; a single answer is the first match.
+  Boolean IsCut() const;
+  Boolean IsBend() const;
+  /// Some lower punch cuts, bends or is an insert.
+  Boolean IsDn() const;
+  /// Some upper punch is neither an ejector nor an insert.
+  Boolean IsUp() const;
+  /// Some lower punch is a buffer ejector.
+  Boolean IsHolder() const;
+  Boolean IsSpringOust() const;
+  /// The largest travel of the spring ejectors; 0 without one.
+  Real OustLenMove() const;
+  /// The holder of the first lower buffer ejector that has one.
+  THolder* Holder() const;
+  /// The cross-arm of the first lower cutting punch that has one.
+  TCrossArm* GetCrossArm() const;
+  TCrossArm* CrossArm() const { return GetCrossArm(); }
+  /// That cross-arm is of the given kind (false without one).
+  Boolean IsCrossArm(Integer Type) const;
+  /// That cross-arm is a circular or rectangular one.
+  Boolean IsTypicalCrossArm() const;
+  /// The largest height of the matching punches, each box first recomputed
+  /// from its faces; 0 when none match.
+  Real MaxDZ(TPlacePuanson Place, TTypePuanson Type);
+  /// The largest top of the matching punches' stored boxes; 0 when none
+  /// match or every top lies below 0.
+  Real MaxZ(TPlacePuanson Place, TTypePuanson Type) const;
+  /// The largest plate thickness the punches of the place need; 0 for none.
+  Real MinSlabThickness(TPlacePuanson Place) const;
+
+  // Operations.
+  /// The plan extents of the outlines, the total force and its centre (the
+  /// extents' centre when no punch has a force; the extents untouched for an
+  /// empty set). True always.
+  Boolean CenterPressAndGabaryt(TRect2D& Range, Real& Force, Real& x, Real& y);
+  /// Moves the punches' companions into the die's frame: a point is moved by
+  /// (x, y) and then turned through Angle degrees (the holder through 90). The
+  /// punches' own contours and shape sizes end as they were. Nothing when
+  /// the die does not recompute its companions. True always; Image is not
+  /// drawn into.
+  Boolean Move(P7K::TModelerP7K& M, Real x, Real y, Real Angle, TGImage* Image);
+  /// Evaluates every punch in order.
+  void Evaluate();
+  /// Builds every punch with its place in the set as its index.
+  void dr3D(P7K::TModelerP7K& M) const;
+  void dr2D() {}
+  /// False, adding nothing, when a punch already starts with the faces'
+  /// first face; otherwise appends a punch of the default type with them.
+  Boolean AddTAOfFace(const P7K::TAOfFace& Faces);
+  /// Removes the punches without a first face, then the ones whose first face
+  /// an earlier punch starts with; true when any was removed.
+  Boolean CheckPuansons();
+
+  // Openings in the die plates. A place 0 matches every place and a type 0
+  // every type. The window operations cut into M's current body through
+  // sketches on XOY at the levels given, each punch drawn in its frame in the
+  // die, and leave InSocket set on the punches they treat.
+  /// The outlines of the matching punches offset by r (plain when r is 0 or
+  /// the offset fails) into the open sketch; true when some punch matched.
+  Boolean drEPrim(TModeler3D& M, TPlacePuanson Place, TTypePuanson Type, Real r, Integer tl) const;
+  /// The same for punches of either type.
+  Boolean drEPrim2(TModeler3D& M, TPlacePuanson Place, TTypePuanson Type, TTypePuanson Type2, Real r,
+                   Integer tl) const;
+  /// Cutting windows from level Dist through the plate thickness D: the land
+  /// (W[24]) on the plain outline, the clearance zone (W[23], taper W[25]) on
+  /// the outline offset by ZSlab and the relief (the rest, taper W[26]) on the
+  /// outline offset by 1. A contour error on the clearance or relief is shown
+  /// and the zone cut again from the plain outline.
+  Boolean dr3DWCut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real Dist, Real D,
+                   zrDirectionTypeEnum Direction);
+  /// Fall-through windows from level 0, depth D.
+  Boolean dr3DWOut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
+                   zrDirectionTypeEnum Direction);
+  /// Fixing windows from level Dist, depth D: the pin's circle, the round
+  /// seating's circle, or the outline offset by 0.1 (0 for inserts); a
+  /// contour error is answered silently by the plain outline.
+  Boolean dr3DWFix(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real Dist, Real D,
+                   zrDirectionTypeEnum Direction);
+  /// Collar recesses of depth W[43] from level D; true when any was cut.
+  Boolean dr3DBurt(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
+                   zrDirectionTypeEnum Direction);
+  /// Technological windows of depth D; with is2D only the outlines are drawn
+  /// into whatever is open.
+  Boolean dr3DWTech(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
+                    zrDirectionTypeEnum Direction, Boolean is2D);
+  /// The ejector circles (radius OustRadius + 1) of the lower buffer
+  /// ejectors' holders into the open sketch; the holders are bound to M.
+  void drOust(P7K::TModelerP7K& M) const;
 
   TTypePuanson defaultTypePuanson;  ///< the type of a new punch
 };

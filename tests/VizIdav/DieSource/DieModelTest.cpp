@@ -1,4 +1,6 @@
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieModel/DiePunchTraits.h"
+#include "VizIdav/Source/Punch/PunchDieModel.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +212,52 @@ TEST_F(DieModel, NumberedSizesFromManyThreads)
     w.join();
   // The last round of the last thread wrote R[7 * 12 + 99999 % 12].
   EXPECT_EQ(ArraysParameter::R[87].Value, Real(Rounds - 1));
+}
+
+TEST_F(DieModel, PunchesReadTheDieModelAndItsPunchSet)
+{
+  TPunchDieModel* before = BindPunchDie(nullptr);
+  BindDieToPunches();
+  DetailThickness = 1.5;
+  Slab.UpThickness = 30;
+  Bufer.DnThickness = 12;
+  Base.DnThickness = 40;
+  TypePressDetail = 2;
+  DieCfg.PlaceDetails.DieStep = 16.5;
+  DieCfg.mdx = 5;
+  const TPunchDieSizes s = PunchDie().Sizes();
+  EXPECT_EQ(s.DetailThickness, 1.5);
+  EXPECT_EQ(s.SlabUpThickness, 30);
+  EXPECT_EQ(s.BuferDnThickness, 12);
+  EXPECT_EQ(s.BaseDnThickness, 40);
+  EXPECT_EQ(s.TypePressDetail, 2);
+  EXPECT_EQ(s.RecalculatePuansons, 1);
+  EXPECT_EQ(s.DieStep, 16.5);
+  EXPECT_EQ(s.mdx, 5);
+  EXPECT_EQ(PunchDie().Puansons(), &DieCfg.Puansons);
+
+  // The control model lists the actual punches: an upper ejector only is not
+  // an upper punch; a lower cutting punch with a typical cross-arm is.
+  EXPECT_FALSE(ReadDiePunchTraits().Cut);
+  TPuanson upOust;
+  upOust.pP = ppUp;
+  upOust.tP = tpOust;
+  TPuanson dnCut;
+  dnCut.pP = ppDn;
+  dnCut.tP = tpCut;
+  dnCut.AllocateMemory();
+  ASSERT_NE(dnCut.CrossArm(), nullptr);
+  dnCut.CrossArm()->Type = caTypicalRect;
+  DieCfg.Puansons.Add(upOust);
+  DieCfg.Puansons.Add(dnCut);
+  const TDiePunchTraits t = ReadDiePunchTraits();
+  EXPECT_TRUE(t.Cut);
+  EXPECT_TRUE(t.Dn);
+  EXPECT_FALSE(t.Up);
+  EXPECT_TRUE(t.TypicalCrossArm);
+  EXPECT_FALSE(t.RubberCrossArm);
+
+  DieCfg.Puansons.Clear();
+  SetDiePunchTraitsReader(nullptr);
+  BindPunchDie(before);
 }

@@ -1,0 +1,98 @@
+// The punch body: the faces of the sheet part joined by ruled walls to an end
+// face at the punch's height, the seating of its technological base, its
+// place in the phantom or in the die frame, its colour and attributes; and
+// the punch with its companion bound to the modeler.
+#include <cmath>
+#include <numbers>
+
+#include "Service/Core/Dictionary.h"
+#include "Service/Core/Messager.h"
+#include "Service/Modeler/drControlModel.h"
+#include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7K.h"
+#include "VizIdav/Source/Punch/PunchDieModel.h"
+#include "VizIdav/Source/Punch/TPuanson.h"
+
+#include "platform/p7k/PkSolid.h"
+
+namespace {
+constexpr Integer PunchDetail = 32;
+constexpr Integer PhantomNumber = 200;
+constexpr Integer PunchColor = 9474192;  // grey 144, 144, 144
+constexpr Real Band = 2e-6;
+}  // namespace
+
+PkSolid* TPuanson::dr3D_Common(P7K::TModelerP7K& M, Integer Index, Boolean Phantom) const
+{
+  const Real H = W[5];
+  if (std::fabs(H) <= Band || AEntity.Count == 0)
+    return nullptr;
+  const Real h = pP == ppUp ? H : -H;
+  const TPunchDieSizes die = PunchDie().Sizes();
+  PkSolid* body = nullptr;
+  Boolean closing = false;
+  try {
+    M.drCreate3DNewPart(PunchDetail, Index, false);
+    M.drPlaneEskis(zrapi::o3d_planeXOY, h, 0, TString());
+    TTechnologicalBase::dr3D_Common(M, M.GetPlacement3D());
+    M.setSolid(M.getLastSolid());
+    drTB_3D(M, h, pP == ppUp ? dtReverse : dtNormal);
+    if (PkSolid* s = M.getSolid()) {
+      const Real along = dStep * die.DieStep;
+      if (Phantom) {
+        s->Move(PkVector3D(along, 0, -dH2));
+      } else {
+        const Boolean shifted = std::fabs(die.mdx) > Band || std::fabs(die.mdy) > Band;
+        if (shifted)
+          s->Move(PkVector3D(0, 0, -h));
+        s->Move(PkVector3D(along, 0, 0));
+        if (shifted) {
+          s->Move(PkVector3D(die.mdx, die.mdy, 0));
+          s->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, 0, 1)), std::numbers::pi / 2);
+        }
+      }
+    }
+    M.drColor3D(PunchColor, 0.8, 0.6, 1, 0.95, 1, 0.9);
+    body = M.getSolid();
+    closing = true;
+    // Closing stores the body with the part; the stored body is the result.
+    if (M.drClose3D(true, P7K::tDetail) && M.getLastSolid())
+      body = M.getLastSolid();
+    M.setSolid(body);
+    if (body) {
+      P7K::SetAttrDC(body, PunchDetail);
+      P7K::SetAttrName(body, Name());
+    }
+    return body;
+  } catch (...) {
+    try {
+      Messager.LiftBox(DC("Критичесая ошибка создания пуансона ") + TString(Index), TMessager::toAlways);
+    } catch (...) {
+    }
+    return closing ? body : nullptr;
+  }
+}
+
+void TPuanson::dr3D(P7K::TModelerP7K& M, Integer Index) const
+{
+  const Boolean phantom = ControlModel.NumberDet(PunchDetail) == PhantomNumber;
+  PkSolid* body = tP == tpFixPin ? nullptr : dr3D_Common(M, Index, phantom);
+  if (PInfo) {
+    switch (PInfo->Id()) {
+      case tHolder:
+        PInfo->M.Assign(M);
+        static_cast<THolder*>(PInfo)->Evaluate();
+        break;
+      case tCrossArm:
+        PInfo->M.Assign(M);
+        static_cast<TCrossArm*>(PInfo)->Evaluate();
+        break;
+      case tSpringOust:
+      case tFixPin:
+        PInfo->M.Assign(M);
+        break;
+      default: break;
+    }
+  }
+  M.setSolid(body);
+}

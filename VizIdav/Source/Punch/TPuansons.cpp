@@ -1,0 +1,321 @@
+// The punch set's queries, pressure centre, companion move and upkeep.
+#include "VizIdav/Source/Punch/TPuansons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7Kmath.h"
+#include "VizIdav/Source/Punch/PunchDieModel.h"
+
+namespace {
+constexpr Real ForceBand = 2e-6;
+constexpr Real DegPerRad = 180 / std::numbers::pi;
+
+const PkFace* FirstFace(const TPuanson& P) { return P.AEntity.Count > 0 ? P.AEntity[0] : nullptr; }
+
+/// The box of the punch recomputed from its faces (kept without faces).
+void RecomputeBox(TPuanson& P)
+{
+  if (P.AEntity.Count > 0)
+    P.AEntity.GetGabaryt(P.Gabaryt);
+}
+
+/// (X, Y) turned through Angle degrees after being moved by (x, y), through
+/// M's transform stack.
+void MoveAndTurn(P7K::TModelerP7K& M, Real x, Real y, Real Angle, Real& X, Real& Y)
+{
+  M.drMtr(0, 0, Angle, 1);
+  M.drMtr(x, y, 0, 1);
+  M.R2->Transf2D.xyMtr(X, Y, X, Y);
+  M.drDeleteMtr();
+  M.drDeleteMtr();
+}
+}  // namespace
+
+// ---- Queries ---------------------------------------------------------------------------------
+
+Boolean TPuansons::IsCut() const
+{
+  return std::any_of(Array(), Array() + Count, [](const TPuanson& p) { return p.tP == tpCut; });
+}
+
+Boolean TPuansons::IsBend() const
+{
+  return std::any_of(Array(), Array() + Count, [](const TPuanson& p) { return p.tP == tpBend; });
+}
+
+Boolean TPuansons::IsDn() const
+{
+  return std::any_of(Array(), Array() + Count, [](const TPuanson& p) {
+    return p.pP == ppDn && (p.tP == tpCut || p.tP == tpBend || p.tP == tpInsert);
+  });
+}
+
+Boolean TPuansons::IsUp() const
+{
+  return std::any_of(Array(), Array() + Count, [](const TPuanson& p) {
+    return p.pP == ppUp && p.tP != tpOust && p.tP != tpBOust && p.tP != tpInsert;
+  });
+}
+
+Boolean TPuansons::IsHolder() const
+{
+  return std::any_of(Array(), Array() + Count, [](const TPuanson& p) { return p.pP == ppDn && p.tP == tpBOust; });
+}
+
+Boolean TPuansons::IsSpringOust() const
+{
+  return std::any_of(Array(), Array() + Count, [](const TPuanson& p) { return p.tP == tpSpringOust; });
+}
+
+Real TPuansons::OustLenMove() const
+{
+  Real v = 0;
+  Boolean any = false;
+  for (Integer i = 0; i < Count; ++i)
+    if (const TSpringOust* s = (*this)[i].tP == tpSpringOust ? (*this)[i].SpringOust() : nullptr) {
+      v = any ? std::max(v, s->LenMove) : s->LenMove;
+      any = true;
+    }
+  return v;
+}
+
+THolder* TPuansons::Holder() const
+{
+  for (Integer i = 0; i < Count; ++i)
+    if ((*this)[i].pP == ppDn && (*this)[i].tP == tpBOust)
+      if (THolder* h = (*this)[i].Holder())
+        return h;
+  return nullptr;
+}
+
+TCrossArm* TPuansons::GetCrossArm() const
+{
+  for (Integer i = 0; i < Count; ++i)
+    if ((*this)[i].pP == ppDn && (*this)[i].tP == tpCut)
+      if (TCrossArm* c = (*this)[i].CrossArm())
+        return c;
+  return nullptr;
+}
+
+Boolean TPuansons::IsCrossArm(Integer Type) const
+{
+  const TCrossArm* c = GetCrossArm();
+  return c && c->Type == Type;
+}
+
+Boolean TPuansons::IsTypicalCrossArm() const { return IsCrossArm(caTypicalCircle) || IsCrossArm(caTypicalRect); }
+
+Real TPuansons::MaxDZ(TPlacePuanson Place, TTypePuanson Type)
+{
+  Real h = 0;
+  for (Integer i = 0; i < Count; ++i) {
+    TPuanson& p = (*this)[i];
+    if (!p.Is(Place, Type))
+      continue;
+    RecomputeBox(p);
+    h = std::max(h, p.MaxDZ());
+  }
+  return h;
+}
+
+Real TPuansons::MaxZ(TPlacePuanson Place, TTypePuanson Type) const
+{
+  Real z = 0;
+  for (Integer i = 0; i < Count; ++i)
+    if ((*this)[i].Is(Place, Type))
+      z = std::max(z, (*this)[i].MaxZ());
+  return z;
+}
+
+Real TPuansons::MinSlabThickness(TPlacePuanson Place) const
+{
+  Real t = 0;
+  for (Integer i = 0; i < Count; ++i)
+    t = std::max(t, (*this)[i].MinSlabThickness(Place));
+  return t;
+}
+
+// ---- Pressure centre -------------------------------------------------------------------------
+
+Boolean TPuansons::CenterPressAndGabaryt(TRect2D& Range, Real& Force, Real& x, Real& y)
+{
+  // The centre starts at the origin: the first force is folded in with a
+  // weight of 0, which must not meet an unset value.
+  Force = 0, x = 0, y = 0;
+  for (Integer i = 0; i < Count; ++i) {
+    TPuanson& p = (*this)[i];
+    const Integer k = p.CountLoops();
+    const Boolean hasOutline = k < p.AEdge.Primitivs.Count && p.AEdge.Primitivs[k].Count > 0;
+    if (!hasOutline)
+      p.EvaluatePrimitivs(false);
+    TRect2D r;
+    if (k < p.AEdge.Primitivs.Count)
+      p.AEdge.Primitivs[k].Rect(r);
+    if (i == 0) {
+      Range = r;
+    } else {
+      Range.LD.x = std::min(Range.LD.x, r.LD.x), Range.LD.y = std::min(Range.LD.y, r.LD.y);
+      Range.RU.x = std::max(Range.RU.x, r.RU.x), Range.RU.y = std::max(Range.RU.y, r.RU.y);
+    }
+    if (p.tP != tpCut && p.tP != tpBend && std::fabs(p.Force) <= ForceBand)
+      continue;
+    // A negative force is one not yet computed, not a force.
+    if (p.Force <= ForceBand)
+      p.ForceEvaluate();
+    if (std::fabs(p.Force) > ForceBand) {
+      x = (Force * x + p.ForcePoint.x * p.Force) / (p.Force + Force);
+      y = (Force * y + p.ForcePoint.y * p.Force) / (p.Force + Force);
+      Force += p.Force;
+    }
+  }
+  if (std::fabs(Force) <= ForceBand)
+    x = (Range.LD.x + Range.RU.x) / 2, y = (Range.LD.y + Range.RU.y) / 2;
+  return true;
+}
+
+// ---- Move ------------------------------------------------------------------------------------
+
+Boolean TPuansons::Move(P7K::TModelerP7K& M, Real x, Real y, Real Angle, TGImage*)
+{
+  const TPunchDieSizes die = PunchDie().Sizes();
+  if (die.RecalculatePuansons == 0)
+    return true;
+  for (Integer i = 0; i < Count; ++i) {
+    TPuanson& P = (*this)[i];
+    if (!P.PInfo)
+      continue;
+    const TTechnologicalBase kept(P);
+
+    // The outline chains moved and turned, the outline measured anew.
+    const Integer k = P.CountLoops();
+    for (Integer c = k; c < 2 * k && c < P.AEdge.Primitivs.Count; ++c) {
+      P.AEdge.Primitivs[c].Mtr(x, y, 0, 1);
+      P.AEdge.Primitivs[c].Mtr(0, 0, 90, 1);
+    }
+    if (k < P.AEdge.Primitivs.Count) {
+      const TContour& outline = P.AEdge.Primitivs[k];
+      outline.DeleteLS();
+      if (const TPolyLine* hull = outline.GetLS()) {
+        TORect2D rect;
+        hull->GetMin(rect);
+        P.Px = rect.x, P.Py = rect.y, P.Pax = rect.Length, P.Pay = rect.Width;
+        P.Pj = rect.Angle * DegPerRad;
+        if (P.Pay > P.Pax) {
+          std::swap(P.Pax, P.Pay);
+          P.Pj += 90;
+        }
+        TCircle circle;
+        hull->GetMin(circle);
+        P.Pxc = circle.x, P.Pyc = circle.y, P.Pr = circle.Radius;
+      }
+    }
+
+    switch (P.PInfo->Id()) {
+      case tHolder: {
+        THolder& h = static_cast<THolder&>(*P.PInfo);
+        h.M.Assign(M);
+        MoveAndTurn(M, x, y, 90, h.X, h.Y);
+        Real v = h.OustLenMove;
+        Real inserts = 0, insertTop = 0;
+        Boolean anyInsert = false;
+        for (Integer j = 0; j < Count; ++j) {
+          TPuanson& q = (*this)[j];
+          if (q.pP != ppDn || q.tP != tpInsert)
+            continue;
+          RecomputeBox(q);
+          inserts = std::max(inserts, q.MaxDZ());
+          insertTop = anyInsert ? std::max(insertTop, q.MaxZ()) : q.MaxZ();
+          anyInsert = true;
+        }
+        if (std::fabs(v) <= ForceBand)
+          v = inserts;
+        Integer owner = -1;
+        if (std::fabs(v) <= ForceBand && h.Pearent(owner)) {
+          const TPuanson& o = (*PunchDie().Puansons())[owner];
+          v = std::max(insertTop, Real(0)) - o.Gabaryt.Min.z;
+        }
+        h.OustLenMove = v;
+        break;
+      }
+      case tCrossArm: {
+        TCrossArm& c = static_cast<TCrossArm&>(*P.PInfo);
+        c.M.Assign(M);
+        c.Pearent(c.IPearentPuanson);
+        if (std::fabs(c.LenMove) <= ForceBand || die.RecalculatePuansons == 1) {
+          c.LenMove = 2 * die.DetailThickness;
+          if (c.Type == caTypicalCircle)
+            c.Radius = P.Pr;
+          else if (c.Type == caTypicalRect)
+            c.RX = P.Pax, c.RY = P.Pay, c.RA = P.Pj;
+        }
+        break;
+      }
+      case tFixPin: {
+        TFixPin& f = static_cast<TFixPin&>(*P.PInfo);
+        MoveAndTurn(M, x, y, Angle, f.X, f.Y);
+        break;
+      }
+      case tSpringOust: {
+        TSpringOust& s = static_cast<TSpringOust&>(*P.PInfo);
+        MoveAndTurn(M, x, y, Angle, s.X, s.Y);
+        break;
+      }
+      default: break;
+    }
+    static_cast<TTechnologicalBase&>(P) = kept;
+  }
+  return true;
+}
+
+// ---- Evaluation and upkeep -------------------------------------------------------------------
+
+void TPuansons::Evaluate()
+{
+  for (Integer i = 0; i < Count; ++i)
+    (*this)[i].Evaluate();
+}
+
+void TPuansons::dr3D(P7K::TModelerP7K& M) const
+{
+  for (Integer i = 0; i < Count; ++i)
+    (*this)[i].dr3D(M, i);
+}
+
+Boolean TPuansons::AddTAOfFace(const P7K::TAOfFace& Faces)
+{
+  const PkFace* first = Faces.Count > 0 ? Faces[0] : nullptr;
+  for (Integer i = 0; i < Count; ++i)
+    if (FirstFace((*this)[i]) == first)
+      return false;
+  TPuanson p;
+  p.tP = defaultTypePuanson;
+  p.AllocateMemory();
+  p.AEntity = Faces;
+  Add(p);
+  return true;
+}
+
+Boolean TPuansons::CheckPuansons()
+{
+  Boolean removed = false;
+  for (Integer i = Count - 1; i >= 0; --i)
+    if (!FirstFace((*this)[i])) {
+      Delete(i);
+      removed = true;
+    }
+  for (Integer i = 1; i < Count;) {
+    Boolean repeated = false;
+    for (Integer j = 0; j < i && !repeated; ++j)
+      repeated = FirstFace((*this)[j]) == FirstFace((*this)[i]);
+    if (repeated) {
+      Delete(i);
+      removed = true;
+    } else {
+      ++i;
+    }
+  }
+  return removed;
+}

@@ -1,0 +1,236 @@
+// The openings of the punch set in the die plates: outlines for sketches,
+// cutting windows with their land, clearance zone and relief, fall-through,
+// fixing, collar and technological windows and the ejector circles of the
+// buffer holders.
+#include <cmath>
+
+#include "Service/Core/Dictionary.h"
+#include "Service/Core/Messager.h"
+#include "Service/Geom2D/Contour.h"
+#include "Service/P7K/drModelerP7K.h"
+#include "VizIdav/Source/Punch/TPuansons.h"
+
+namespace {
+constexpr Real Band = 2e-6;
+
+/// Place 0 matches every place and type 0 every type.
+Boolean Matches(const TPuanson& P, TPlacePuanson Place, TTypePuanson Type)
+{
+  return (Place == ppUndefined || P.pP == Place) && (Type == tpUndefined || P.tP == Type);
+}
+
+/// Opens the macro group on the first use and closes it when it ends.
+class TMacroGroup
+{
+public:
+  TMacroGroup(TModeler3D& iM, const char* iName) : M(iM), Name(iName) {}
+  ~TMacroGroup()
+  {
+    if (Open)
+      M.drEndMacro3D();
+  }
+  TMacroGroup(const TMacroGroup&) = delete;
+  TMacroGroup& operator=(const TMacroGroup&) = delete;
+  void Start()
+  {
+    if (!Open)
+      M.drMacro3D(DC(Name), true);
+    Open = true;
+  }
+  Boolean Opened() const { return Open; }
+
+private:
+  TModeler3D& M;
+  const char* Name;
+  Boolean Open = false;
+};
+
+/// P's seating outline offset by r, in P's frame.
+void SeatingInFrame(TModeler3D& M, const TPuanson& P, Real r)
+{
+  P.MtrInSocket(M);
+  P.TTechnologicalBase::drEPrim(M, r, 1);
+  P.ClearMtr(M);
+}
+
+/// A sketch at the level with P's seating outline offset by r, cut in the
+/// direction. A contour error of the kernel is answered by a second cut from
+/// the plain outline, after the message when one is given.
+void CutSeating(P7K::TModelerP7K& M, const TPuanson& P, Real Level, Real r, zrDirectionTypeEnum Direction, Real Depth,
+                Real Angle, const TString* Message)
+{
+  M.drPlaneEskis(zrapi::o3d_planeXOY, Level, 0, TString());
+  SeatingInFrame(M, P, r);
+  M.drCutExtrusion(Direction, etBlind, Depth, Angle);
+  if (M.getResult() != rt_ContourError)
+    return;
+  if (Message)
+    Messager.LiftBox(*Message, TMessager::toAlways);
+  M.drPlaneEskis(zrapi::o3d_planeXOY, Level, 0, TString());
+  SeatingInFrame(M, P, 0);
+  M.drCutExtrusion(Direction, etBlind, Depth, Angle);
+}
+}  // namespace
+
+// ---- Outlines --------------------------------------------------------------------------------
+
+Boolean TPuansons::drEPrim(TModeler3D& M, TPlacePuanson Place, TTypePuanson Type, Real r, Integer tl) const
+{
+  return drEPrim2(M, Place, Type, Type, r, tl);
+}
+
+Boolean TPuansons::drEPrim2(TModeler3D& M, TPlacePuanson Place, TTypePuanson Type, TTypePuanson Type2, Real r,
+                            Integer tl) const
+{
+  Boolean any = false;
+  for (Integer i = 0; i < Count; ++i) {
+    const TPuanson& p = (*this)[i];
+    if (!Matches(p, Place, Type) && !Matches(p, Place, Type2))
+      continue;
+    any = true;
+    const Integer k = p.AEdge.SplitLine.Count;
+    if (k >= p.AEdge.Primitivs.Count)
+      continue;
+    const TContour& outline = p.AEdge.Primitivs[k];
+    TCurve2D* offset = std::fabs(r) > Band ? outline.Offset(r) : nullptr;
+    if (auto* c = dynamic_cast<TContour*>(offset))
+      c->drItems(M, tl);
+    else
+      outline.drItems(M, tl);
+    delete offset;
+  }
+  return any;
+}
+
+// ---- Windows ---------------------------------------------------------------------------------
+
+Boolean TPuansons::dr3DWCut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real Dist, Real D,
+                            zrDirectionTypeEnum Direction)
+{
+  if (std::fabs(D) <= Band || Count == 0)
+    return false;
+  const Real s = Direction == dtReverse ? -1 : 1;
+  TMacroGroup macro(M, "Вырубные окна пуансонов");
+  for (Integer i = 0; i < Count; ++i) {
+    TPuanson& p = (*this)[i];
+    if (!Matches(p, Place, Type))
+      continue;
+    macro.Start();
+    p.InSocket = true;
+    const TString message = DC("Ошибка построения еквидистанты зазора пуансона ") + TString(i);
+    const Real land = p.W[24], zone = p.W[23];
+    if (std::fabs(land) > Band)
+      CutSeating(M, p, Dist, 0, Direction, land, 0, nullptr);
+    if (std::fabs(zone) > Band)
+      CutSeating(M, p, Dist + s * land, p.ZSlab, Direction, zone, p.W[25], &message);
+    const Real relief = D - (land + zone);
+    if (std::fabs(relief) > Band)
+      CutSeating(M, p, Dist + s * (land + zone), 1, Direction, relief, p.W[26], &message);
+  }
+  return false;
+}
+
+Boolean TPuansons::dr3DWOut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
+                            zrDirectionTypeEnum Direction)
+{
+  if (std::fabs(D) <= Band || Count == 0)
+    return false;
+  TMacroGroup macro(M, "Провальные окна пуансонов");
+  for (Integer i = 0; i < Count; ++i) {
+    TPuanson& p = (*this)[i];
+    p.InSocket = true;
+    if (!Matches(p, Place, Type))
+      continue;
+    macro.Start();
+    M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, TString());
+    p.MtrInSocket(M);
+    p.drWOut(M, 1);
+    p.ClearMtr(M);
+    M.drCutExtrusion(Direction, etBlind, D, 0);
+  }
+  return false;
+}
+
+Boolean TPuansons::dr3DWFix(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real Dist, Real D,
+                            zrDirectionTypeEnum Direction)
+{
+  if (std::fabs(D) <= Band || Count == 0)
+    return false;
+  for (Integer i = 0; i < Count; ++i) {
+    TPuanson& p = (*this)[i];
+    if (!Matches(p, Place, Type))
+      continue;
+    p.InSocket = true;
+    M.drPlaneEskis(zrapi::o3d_planeXOY, Dist, 0, TString());
+    p.MtrInSocket(M);
+    const TFixPin* pin = p.tP == tpFixPin ? p.FixPin() : nullptr;
+    if (pin)
+      M.drCircle(pin->X, pin->Y, pin->Radius, 1);
+    else if (p.tTB == TTechnologicalBase::tiCircle)
+      M.drCircle(p.Pxc, p.Pyc, p.W[21], 1);
+    else
+      p.TTechnologicalBase::drEPrim(M, p.tP == tpInsert || p.tP == tpGeometry ? 0 : 0.1, 1);
+    p.ClearMtr(M);
+    M.drCutExtrusion(Direction, etBlind, D, 0);
+    if (M.getResult() == rt_ContourError)
+      CutSeating(M, p, Dist, 0, Direction, D, 0, nullptr);
+  }
+  return false;
+}
+
+Boolean TPuansons::dr3DBurt(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
+                            zrDirectionTypeEnum Direction)
+{
+  TMacroGroup macro(M, "Бурт пуансонов");
+  for (Integer i = 0; i < Count; ++i) {
+    TPuanson& p = (*this)[i];
+    if (!Matches(p, Place, Type) || std::fabs(p.W[43]) <= Band)
+      continue;
+    macro.Start();
+    p.InSocket = true;
+    M.drPlaneEskis(zrapi::o3d_planeXOY, D, 0, TString());
+    p.MtrInSocket(M);
+    p.drBurt(M, 1);
+    p.ClearMtr(M);
+    M.drCutExtrusion(Direction, etBlind, p.W[43], 0);
+  }
+  return macro.Opened();
+}
+
+Boolean TPuansons::dr3DWTech(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
+                             zrDirectionTypeEnum Direction, Boolean is2D)
+{
+  if (std::fabs(D) <= Band || Count == 0)
+    return false;
+  TMacroGroup macro(M, "Технологичекие окна пуансонов");
+  for (Integer i = 0; i < Count; ++i) {
+    TPuanson& p = (*this)[i];
+    if (!Matches(p, Place, Type))
+      continue;
+    p.InSocket = true;
+    if (!is2D) {
+      macro.Start();
+      M.drCreateEskis(0);
+    }
+    p.MtrInSocket(M);
+    p.drWTech(M, 1, false);
+    p.ClearMtr(M);
+    if (!is2D)
+      M.drCutExtrusion(Direction, etBlind, D, 0);
+  }
+  return false;
+}
+
+void TPuansons::drOust(P7K::TModelerP7K& M) const
+{
+  for (Integer i = 0; i < Count; ++i) {
+    const TPuanson& p = (*this)[i];
+    THolder* h = p.pP == ppDn && p.tP == tpBOust ? p.Holder() : nullptr;
+    if (!h)
+      continue;
+    h->M.Assign(M);
+    M.drCircle(h->X + h->OustDX, h->Y + h->OustDY, h->OustRadius + 1, 1);
+    if (std::fabs(h->OustDX) > Band || std::fabs(h->OustDY) > Band)
+      M.drCircle(h->X - h->OustDX, h->Y - h->OustDY, h->OustRadius + 1, 1);
+  }
+}

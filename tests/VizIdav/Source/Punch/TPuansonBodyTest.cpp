@@ -1,0 +1,125 @@
+// The punch body: its solid from the faces down to the punch's height, its
+// attributes and its place in the phantom.
+#include "VizIdav/Source/Punch/TPuanson.h"
+
+#include "PunchTestUtil.h"
+
+#include "Service/Modeler/drControlModel.h"
+#include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
+
+#include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
+
+#include "platform/p7k/PkSolid.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <vector>
+
+using namespace punchtest;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+/// The punch detail is present in the control model with the phantom's
+/// number while the fixture lives.
+class PunchBody : public PunchTest
+{
+protected:
+  PunchBody() : Table(60)
+  {
+    for (Integer i = 0; i < 60; ++i)
+      Table[i].Number = i;
+    Model.SetDetails(Table.data(), 60);
+    Model.SetExistDet(32, 200);
+    SetControlModel(&Model);
+  }
+  ~PunchBody() override
+  {
+    SetControlModel(nullptr);
+    P7K::ADP.Clear(true);  // the stored punch bodies
+  }
+
+  /// A lower cutting punch fixed by bolts on the top face, at z 0, of Body,
+  /// its seating without collar.
+  TPuanson Lower(PkSolid* Body, Real Height)
+  {
+    Bodies.emplace_back(Body);
+    TPuanson p;
+    p.pP = ppDn, p.tP = tpCut, p.tFix = fpBolt;
+    p.AEntity.Add(p7kmath::FaceAtZ(*Body, 0));
+    p.EvaluatePrimitivs(true);
+    p.W[5] = Height;
+    p.HeightCollar = 0;  // a seating without collar adds nothing to the body
+    return p;
+  }
+
+  std::vector<TControlModel::dcDetail> Table;
+  TControlModel Model{"", ""};
+  std::vector<p7kmath::Held<PkSolid>> Bodies;
+};
+
+}  // namespace
+
+TEST_F(PunchBody, DiscAndRingGiveTheirSolids)
+{
+  struct {
+    double Inner;
+    double Volume;
+  } cases[] = {{0, Pi * 25 * 40}, {2, Pi * (25 - 4) * 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Inner);
+    PkSolid* body = nullptr;
+    if (c.Inner == 0) {
+      body = p7kmath::Cylinder(0, 0, 5, -1, 1);
+    } else {
+      auto* outer = new PkContour;
+      outer->AddSegment(new PkArc(PkCartPoint(0, 0), 5));
+      auto* inner = new PkContour;
+      inner->AddSegment(new PkArc(PkCartPoint(0, 0), c.Inner));
+      body = pktest::Extrude(p7kmath::XOY(-1), {outer, inner}, 1);
+    }
+    TPuanson p = Lower(body, 40);
+    p7ktest::TReleasingModeler m;
+    PkSolid* s = p.dr3D_Common(m, 0, true);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(CalculateVolume(*s), c.Volume, c.Volume * 1e-3);
+    const PkCube b = p7ktest::Box(s);
+    EXPECT_NEAR(b.pmin.z, -40, 1e-6);
+    EXPECT_NEAR(b.pmax.z, 0, 1e-6);
+    Integer dc = 0;
+    EXPECT_TRUE(P7K::GetAttrDC(s, dc));
+    EXPECT_EQ(dc, 32);
+    TString name;
+    EXPECT_TRUE(P7K::GetAttrName(s, name));
+    EXPECT_EQ(name.toUtf8(), "Вырубной пуансон");
+    Integer colour = 0;
+    EXPECT_TRUE(P7K::GetAttrColor(s, colour));
+    EXPECT_EQ(colour, 9474192);
+  }
+}
+
+TEST_F(PunchBody, PhantomLiesAtItsStep)
+{
+  Die.Values.DieStep = 16.5;
+  TPuanson p = Lower(p7kmath::Cylinder(0, 0, 5, -1, 1), 40);
+  p.dStep = 2;
+  p7ktest::TReleasingModeler m;
+  PkSolid* s = p.dr3D_Common(m, 0, true);
+  ASSERT_NE(s, nullptr);
+  const PkCube b = p7ktest::Box(s);
+  EXPECT_NEAR(b.pmin.x, 33 - 5, 1e-6);
+  EXPECT_NEAR(b.pmax.x, 33 + 5, 1e-6);
+}
+
+TEST_F(PunchBody, NoHeightNoBodyAndNoMessage)
+{
+  TPuanson p = Lower(p7kmath::Cylinder(0, 0, 5, -1, 1), 0);
+  p7ktest::TReleasingModeler m;
+  p7ktest::TMessageLog log;
+  EXPECT_EQ(p.dr3D_Common(m, 0, true), nullptr);
+  EXPECT_TRUE(log.Texts.empty());
+}

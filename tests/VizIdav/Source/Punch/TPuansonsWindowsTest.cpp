@@ -1,0 +1,182 @@
+// The windows the punch set cuts into a die plate and the outlines it draws.
+#include "VizIdav/Source/Punch/TPuansons.h"
+
+#include "PunchTestUtil.h"
+
+#include "Service/P7K/drModelerP7K.h"
+
+#include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
+
+#include "platform/p7k/PkSolid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using namespace punchtest;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+class PunchWindows : public PunchTest
+{
+protected:
+  PunchWindows() { Plate(); }
+
+  /// A new 100 x 100 x 30 plate whose top lies at z 0.
+  void Plate()
+  {
+    p7ktest::ReleaseProducts(M);
+    M.drPlaneEskis(zrapi::o3d_planeXOY, -30, 0, TString());
+    M.drRectAngle(-50, -50, 50, 50, 1);
+    M.drBaseExtrusion(dtNormal, etBlind, 30, 0);
+  }
+
+  /// A lower cutting punch on a disc of radius 5 with the die-hole heights.
+  TPuanson& Round(Real Land, Real Zone)
+  {
+    TPuanson p;
+    p.pP = ppDn, p.tP = tpCut;
+    p.AEntity.Add(Disc.Top);
+    p.EvaluatePrimitivs(true);
+    p.W[24] = Land, p.W[23] = Zone, p.W[25] = p.W[26] = 0;
+    p.ZSlab = 0.1;
+    Set.Add(p);
+    return Set.Last();
+  }
+
+  double Lost() const { return 100 * 100 * 30 - CalculateVolume(*M.getSolid()); }
+
+  p7ktest::TReleasingModeler M;
+  TFaced Disc{p7kmath::Cylinder(0, 0, 5, 0, 1)};
+};
+
+}  // namespace
+
+TEST_F(PunchWindows, CuttingWindowHasLandClearanceAndRelief)
+{
+  struct {
+    Real Land, Zone, D, Dist;
+    zrDirectionTypeEnum Direction;
+    double Lost;
+  } cases[] = {
+    // land r 5 over 2, clearance r 5.1 over 8, relief r 6 over 20
+    {2, 8, 30, 0, dtReverse, Pi * (25 * 2 + 5.1 * 5.1 * 8 + 36 * 20)},
+    // from the bottom upwards: the clearance sketch lies at Dist + land
+    {2, 8, 30, -30, dtNormal, Pi * (25 * 2 + 5.1 * 5.1 * 8 + 36 * 20)},
+    // the relief only, through the whole plate
+    {0, 0, 30, 0, dtReverse, Pi * 36 * 30},
+    // D = land + clearance: no relief
+    {2, 8, 10, 0, dtReverse, Pi * (25 * 2 + 5.1 * 5.1 * 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Lost);
+    Plate();
+    Set.Clear();
+    Round(c.Land, c.Zone);
+    EXPECT_FALSE(Set.dr3DWCut(M, ppDn, tpCut, c.Dist, c.D, c.Direction));
+    ASSERT_NE(M.getSolid(), nullptr);
+    EXPECT_NEAR(Lost(), c.Lost, c.Lost * 5e-3);
+    EXPECT_TRUE(Set[0].InSocket);
+  }
+}
+
+TEST_F(PunchWindows, OnlyMatchingPunchesAreCut)
+{
+  Round(2, 8);
+  Set.dr3DWCut(M, ppUp, tpCut, 0, 30, dtReverse);
+  Set.dr3DWFix(M, ppDn, tpBend, 0, 30, dtReverse);
+  EXPECT_NEAR(Lost(), 0, 1e-6);
+  EXPECT_FALSE(Set[0].InSocket);
+  EXPECT_FALSE(Set.drEPrim(M, ppDn, tpBend, 0, 1));
+}
+
+TEST_F(PunchWindows, FixingWindowOfTheRoundSeating)
+{
+  TPuanson& p = Round(0, 0);
+  p.tTB = TTechnologicalBase::tiCircle;
+  p.W[21] = 6;
+  Set.dr3DWFix(M, ppDn, tpUndefined, 0, 20, dtReverse);
+  EXPECT_NEAR(Lost(), Pi * 36 * 20, Pi * 36 * 20 * 5e-3);
+}
+
+TEST_F(PunchWindows, EjectorCirclesOfTheHolders)
+{
+  TPuanson p;
+  p.pP = ppDn, p.tP = tpBOust;
+  p.AllocateMemory();
+  Set.Add(p);
+  THolder& h = *Set[0].Holder();
+  h.X = 0, h.Y = 0, h.OustDX = 10, h.OustDY = 0, h.OustRadius = 6;
+  P7K::TModelerP7K m;
+  TContour drawn;
+  m.SetOutput(&drawn);
+  Set.drOust(m);
+  m.SetOutput(nullptr);
+  // Two circles of radius 7 at (10, 0) and (-10, 0).
+  TRect2D r;
+  drawn.Rect(r);
+  EXPECT_NEAR(r.LD.x, -17, 1e-9);
+  EXPECT_NEAR(r.RU.x, 17, 1e-9);
+  EXPECT_NEAR(r.LD.y, -7, 1e-9);
+  EXPECT_NEAR(r.RU.y, 7, 1e-9);
+  EXPECT_EQ(h.M.Ptr, &m);
+  EXPECT_FALSE(h.M.Owner);
+}
+
+namespace {
+/// A kernel that answers a contour error to the extrusion of the given number
+/// (counted from 1) and extrudes the others.
+class TContourErrorKernel : public P7K::TKernelP7K
+{
+public:
+  explicit TContourErrorKernel(int iFailing) : Failing(iFailing) {}
+  PkResultType Extrusion(const PkSweptData& data, const PkVector3D& direction, const ExtrusionValues& values,
+                         const PkSNameMaker& operNames, const PArray<PkSNameMaker>& contourNames,
+                         PkSolid*& result) override
+  {
+    if (++Calls == Failing) {
+      result = nullptr;
+      return rt_ContourError;
+    }
+    return TKernelP7K::Extrusion(data, direction, values, operNames, contourNames, result);
+  }
+  int Failing;
+  int Calls = 0;
+};
+
+long Count(const std::vector<std::string>& Texts, const std::string& Text)
+{
+  return std::count(Texts.begin(), Texts.end(), Text);
+}
+}  // namespace
+
+TEST_F(PunchWindows, ContourErrorIsAnsweredByThePlainOutline)
+{
+  // Punch 1 of the set; its clearance cut is the second extrusion.
+  Round(0, 0).pP = ppUp;
+  Round(2, 8);
+  TContourErrorKernel kernel(2);
+  M.SetKernel(&kernel);
+  p7ktest::TMessageLog log;
+  Set.dr3DWCut(M, ppDn, tpCut, 0, 30, dtReverse);
+  M.SetKernel(nullptr);
+  EXPECT_EQ(Count(log.Texts, "Ошибка построения еквидистанты зазора пуансона 1"), 1);
+  // The zone cut again with radius 5 in place of 5.1.
+  EXPECT_NEAR(Lost(), Pi * (25 * 2 + 25 * 8 + 36 * 20), Pi * 970 * 5e-3);
+
+  // A fixing window retries silently.
+  Plate();
+  TContourErrorKernel again(1);
+  M.SetKernel(&again);
+  p7ktest::TMessageLog quiet;
+  Set.dr3DWFix(M, ppDn, tpCut, 0, 10, dtReverse);
+  M.SetKernel(nullptr);
+  EXPECT_EQ(again.Calls, 2);
+  EXPECT_EQ(Count(quiet.Texts, "Ошибка построения еквидистанты зазора пуансона 1"), 0);
+  EXPECT_NEAR(Lost(), Pi * 25 * 10, Pi * 250 * 5e-3);
+}
