@@ -13,6 +13,7 @@
 namespace P7K {
 class TModelerP7K;
 }
+class TModeler3D;
 class TPuanson;
 class TPuansons;
 
@@ -66,6 +67,28 @@ public:
   void Set2(const Real& x, const Real& y, const Real& iOustLenMove, const Real& AngleRod);
   /// Recomputes Radius and the derived sizes from the stored ones and the die.
   void Evaluate();
+
+  /// Builds the bodies of the holder's parts (copy IPuanson) into M and
+  /// inserts them with their axis at (dX, dY) below the level dZ: the
+  /// ejector(s), washer, rubber rings (compressed to 0.8 of their thickness)
+  /// with gaskets between them, the lower washer and the rod(s).
+  void dr3D(const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
+  /// The same into the modeler Md.
+  void dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
+  /// One part's body each: a revolved half-profile, the rod's flats and the
+  /// discs' holes cut afterwards. Nothing when the part cannot be opened.
+  void dr3D_Oust(TModeler3D& Md, Integer IPuanson) const;
+  void dr3D_Rod(TModeler3D& Md, Integer IPuanson) const;
+  void dr3D_Washer(TModeler3D& Md, Integer IPuanson) const;
+  /// The rubber ring at the thickness T it takes in the stack.
+  void dr3D_Rubber(TModeler3D& Md, Integer IPuanson, const Real& T) const;
+  void dr3D_Gasket(TModeler3D& Md, Integer IPuanson) const;
+  /// The half-profiles (origin, angle in degrees, scale; tl 0 for a sketch).
+  /// The rod and the discs draw only when their details exist.
+  void dr2D_Rod_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl) const;
+  void dr2D_Oust_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl) const;
+  void dr2D_Gasket_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                      const Real& x67, const Real& r79, const Real& F, Integer tl) const;
 
   // Stored sizes, mm.
   Real eCode = 0, eOustHolderCode = 0, ePlateOustHeight = 0, ePlateOustWidth = 0, ePlateOustAngle = 0;
@@ -143,6 +166,13 @@ public:
   /// Nothing to set or derive.
   void Set(const Real& x, const Real& y, const Real& iLenMove) {}
   void Evaluate() {}
+
+  /// Builds the spring's part (detail 47, copy IPuanson) when the detail
+  /// exists and inserts the spring at (dX, dY, dZ), raised by the punch's
+  /// height for an upper punch; the insertion is made in any case.
+  void dr3D(const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
+  /// The same into the modeler Md.
+  void dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
 
   TPuanson& Puanson;
   Real eCode = 0;

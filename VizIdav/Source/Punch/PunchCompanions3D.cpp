@@ -1,0 +1,226 @@
+// The bodies and insertions of the punch companions: the buffer holder's
+// parts and the spring ejector's spring.
+#include "VizIdav/Source/Punch/PunchCompanions.h"
+
+#include <cmath>
+
+#include "BaseDet/StdParts1/StdPart.h"
+#include "BaseDet/StdParts1/WiredSpring.h"
+#include "VizIdav/Source/Punch/TPuanson.h"
+#include "Service/Core/Dictionary.h"
+#include "Service/Geom2D/drNodeCont.h"
+#include "Service/Modeler/drControlModel.h"
+#include "Service/Modeler/drModeler.h"
+#include "Service/P7K/drModelerP7K.h"
+
+namespace {
+
+// Details of the holder's parts and of the spring ejector's spring.
+constexpr Integer dsRodHolder = 35;
+constexpr Integer dsWasherHolder = 36;
+constexpr Integer dsRubberHolder = 37;
+constexpr Integer dsGasketHolder = 38;
+constexpr Integer dsOustHolder = 39;
+constexpr Integer dtSpringOust = 47;
+
+/// The squeeze of a rubber ring in the stack.
+constexpr Real RubberSqueeze = 0.8;
+/// Below this an offset counts as none.
+constexpr Real Eps = 2e-6;
+
+Boolean Offset(const Real& dx, const Real& dy) { return std::fabs(dx) > Eps || std::fabs(dy) > Eps; }
+
+/// Opens the part of the detail (copy IPuanson) with a sketch on YOZ.
+Boolean OpenBody(TModeler3D& Md, Integer Detail, Integer IPuanson)
+{
+  return Md.drCreate3DNewPartPlane(Detail, IPuanson, true, zrapi::o3d_planeYOZ, 0.0);
+}
+
+void Colour(TModeler3D& Md, Integer Rgb) { Md.drColor3D(Rgb, 0.8, 0.6, 0.95, 0.95, 1.0, 0.8); }
+
+constexpr Integer Grey = 144 * 65536 + 144 * 256 + 144;
+constexpr Integer Black = 40 * 65536 + 40 * 256 + 40;
+
+/// The hole(s) of a disc for the rod(s), cut through its thickness T.
+void RodHoles(TModeler3D& Md, const THolder& H, const Real& r, const Real& T)
+{
+  Md.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, Str());
+  Md.drCircle(H.RodDX, H.RodDY, r, 1);
+  if (Offset(H.RodDX, H.RodDY))
+    Md.drCircle(-H.RodDX, -H.RodDY, r, 1);
+  Md.drCutExtrusion(dtReverse, etBlind, T, 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The buffer holder
+
+void THolder::dr2D_Oust_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                           Integer tl) const
+{
+  if (!ControlModel.ExistDetail(dsOustHolder))
+    return;
+  const Real k = tl == 0 ? 0 : 1;
+  Md.drMtr(mx, my, ma, ms);
+  Md.drLine(-2, 0, OustLen + 2, 0, 3);
+  TContDrawing NC(Md);
+  NC.Make(0, 0,
+          dP(0, OustCollarRadius - 1, dPx(1, OustCollarRadius, dP(OustCollarHeight, OustCollarRadius,
+          dPx(OustCollarHeight, OustRadius, dPx(OustLen - 1, OustRadius, dP(OustLen, OustRadius - 1,
+          dP(OustLen, 0, dP(OustLen * k, 0, nullptr)))))))));
+  NC.drContBlock(tl, true, false, false);
+  Md.drDeleteMtr();
+}
+
+void THolder::dr2D_Rod_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                          Integer tl) const
+{
+  if (!ControlModel.ExistDetail(dsRodHolder))
+    return;
+  const Real k = tl == 0 ? 0 : 1;
+  const Real R = RodRadius;
+  const Real d = std::sqrt(std::fabs(R * R - x72 * x72 / 4));
+  const UInteger style = static_cast<UInteger>(tl);
+  Md.drMtr(mx, my, ma, ms);
+  Md.drLine(-2, 0, x71 + 2, 0, 3);
+  TContDrawing NC(Md);
+  NC.Make(x73 * k, 0,
+          dP(x73 * k, d * k, dPx(0, d * k, dP(0, R - 2, dTL(2, dPnm(x70, R - 2, dTL(style, dP(2, R,
+          dPnm(2, d, dPx(x70, R, dPx(x71 - x69, R, dPx(x71 - 2, R, dP(x71, R - 2, dTL(2, dPnm(x71 - x69, R - 2,
+          dTL(style, dP(x71, 0, dP(x71 * k, 0, nullptr))))))))))))))))));
+  NC.drContBlock(tl, true, false, false);
+  Md.drDeleteMtr();
+}
+
+void THolder::dr2D_Gasket_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                             const Real& x67, const Real& r79, const Real& F, Integer tl) const
+{
+  if (!ControlModel.ExistDetail(dsGasketHolder))
+    return;
+  const Real k = tl == 0 ? 0 : 1;
+  const Real &T = x67, &R = r79;
+  Md.drMtr(mx, my, ma, ms);
+  Md.drLine(-2, 0, T + 2, 0, 3);
+  TContDrawing NC(Md);
+  NC.Make(0, 0, dP(0, R - F, dPx(F, R, dPx(T - F, R, dP(T, R - F, dP(T, 0, dP(T * k, 0, nullptr)))))));
+  NC.drContBlock(tl, true, false, false);
+  Md.drDeleteMtr();
+}
+
+void THolder::dr3D_Oust(TModeler3D& Md, Integer IPuanson) const
+{
+  if (!OpenBody(Md, dsOustHolder, IPuanson))
+    return;
+  dr2D_Oust_V1(Md, 0, 0, 180, 1, 0);
+  Md.drBaseRotate(0, 360.0);
+  Colour(Md, Grey);
+  Md.drClose3D(true, P7K::tNotExist);
+}
+
+void THolder::dr3D_Rod(TModeler3D& Md, Integer IPuanson) const
+{
+  if (!OpenBody(Md, dsRodHolder, IPuanson))
+    return;
+  dr2D_Rod_V1(Md, 0, 0, 0, 1, 0);
+  Md.drBaseRotate(0, 360.0);
+  // the two flats at the far end
+  Md.drPlaneEskis(zrapi::o3d_planeXOY, -x71, 0, Str());
+  Md.drRectAngle(-RodRadius, -RodRadius, -x72 / 2, RodRadius, 1);
+  Md.drRectAngle(x72 / 2, -RodRadius, RodRadius, RodRadius, 1);
+  Md.drCutExtrusion(dtReverse, etBlind, x73, 0);
+  Colour(Md, Grey);
+  Md.drClose3D(true, P7K::tNotExist);
+}
+
+void THolder::dr3D_Washer(TModeler3D& Md, Integer IPuanson) const
+{
+  if (!OpenBody(Md, dsWasherHolder, IPuanson))
+    return;
+  dr2D_Gasket_V1(Md, 0, 0, 0, 1, WasherThickness, Radius, 1, 0);
+  Md.drBaseRotate(0, 360.0);
+  RodHoles(Md, *this, r78, WasherThickness);
+  Colour(Md, Grey);
+  Md.drClose3D(true, P7K::tNotExist);
+}
+
+void THolder::dr3D_Rubber(TModeler3D& Md, Integer IPuanson, const Real& T) const
+{
+  if (!OpenBody(Md, dsRubberHolder, IPuanson))
+    return;
+  dr2D_Gasket_V1(Md, 0, 0, 0, 1, T, r83, 0, 0);
+  Md.drBaseRotate(0, 360.0);
+  RodHoles(Md, *this, r82, T);
+  Colour(Md, Black);
+  Md.drClose3D(true, P7K::tNotExist);
+}
+
+void THolder::dr3D_Gasket(TModeler3D& Md, Integer IPuanson) const
+{
+  if (!OpenBody(Md, dsGasketHolder, IPuanson))
+    return;
+  dr2D_Gasket_V1(Md, 0, 0, 0, 1, GasketThickness, Radius, 1, 0);
+  Md.drBaseRotate(0, 360.0);
+  RodHoles(Md, *this, r78, GasketThickness);
+  Md.drClose3D(true, P7K::tNotExist);
+}
+
+void THolder::dr3D(const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const
+{
+  if (M)
+    dr3D(*M, dX, dY, dZ, IPuanson);
+}
+
+void THolder::dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const
+{
+  // The rubber is squeezed in the stack; the stored thickness stays as it is.
+  const Real rubber = RubberSqueeze * RubberThickness;
+  const Integer rings = CountRubber < 1 ? 1 : CountRubber;
+  dr3D_Oust(Md, IPuanson);
+  dr3D_Rod(Md, IPuanson);
+  dr3D_Washer(Md, IPuanson);
+  dr3D_Rubber(Md, IPuanson, rubber);
+  dr3D_Gasket(Md, IPuanson);
+
+  Real z = dZ - OustCollarHeight - OustLenMove;
+  Md.AddDetail(dX + OustDX, dY + OustDY, z, dsOustHolder, IPuanson, false);
+  Md.AddDetailIf(dX - OustDX, dY - OustDY, z, dsOustHolder, IPuanson, Offset(OustDX, OustDY), false);
+  Md.AddDetail(dX, dY, z, dsWasherHolder, IPuanson, false);
+  z -= WasherThickness;
+  Md.AddDetail(dX, dY, z, dsRubberHolder, IPuanson, false);
+  z -= rubber;
+  for (Integer i = 1; i < rings; ++i) {
+    Md.AddDetail(dX, dY, z, dsGasketHolder, IPuanson, false);
+    z -= GasketThickness;
+    Md.AddDetail(dX, dY, z, dsRubberHolder, IPuanson, false);
+    z -= rubber;
+  }
+  Md.AddDetail(dX, dY, z, dsWasherHolder, IPuanson, false);
+  z -= WasherThickness;
+  const Real zr = z + x71 - x70;
+  Md.AddDetail(dX + RodDX, dY + RodDY, zr, dsRodHolder, IPuanson, false);
+  if (Offset(RodDX, RodDY))
+    Md.AddDetail(dX - RodDX, dY - RodDY, zr, dsRodHolder, IPuanson, false);
+}
+
+// ---------------------------------------------------------------------------
+// The spring ejector
+
+void TSpringOust::dr3D(const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const
+{
+  if (M)
+    dr3D(*M, dX, dY, dZ, IPuanson);
+}
+
+void TSpringOust::dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const
+{
+  if (ControlModel.ExistDetail(dtSpringOust)) {
+    ControlModel.SetCurrent(Md, dtSpringOust, IPuanson);
+    // each spring ejector's spring has a part file of its own
+    TWiredSpring::dr3D_Spring(Md, ControlModel.sfDetail3D(dtSpringOust, IPuanson), SpringD, Springd, SpringH, 8);
+    Md.drSet(Str(::DC("Пружина")) + "-" + StdPart::Num(SpringD) + "*" + StdPart::Num(SpringH), Str(),
+             Str(::DC("Пружина толкателя")), P7K::tStandart);
+  }
+  const Real z = dZ + (Puanson.pP == ppUp ? Puanson.W[5] : 0);
+  Md.AddDetail(dX, dY, z, dtSpringOust, IPuanson, false);
+}

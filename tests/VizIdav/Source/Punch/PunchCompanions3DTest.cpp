@@ -1,0 +1,207 @@
+// The companions' bodies and insertions: the buffer holder's stack and the
+// spring ejector's spring, on the recording modeler and on the kernel.
+#include "VizIdav/Source/Punch/PunchCompanions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Service/Core/TextBase.h"
+#include "Service/Modeler/drControlModel.h"
+#include "Service/Modeler/drModelerRecord.h"
+#include "Service/P7K/drP7KAssembly.h"
+#include "VizIdav/Source/Punch/TPuanson.h"
+#include "tests/VizIdav/Source/Punch/PunchTestUtil.h"
+#include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
+
+#include "platform/p7k/PkSolid.h"
+
+namespace {
+
+using punchtest::DieStack;
+
+/// The die stack bound and a die whose holder parts (35 to 39) and spring
+/// ejector spring (47) are present.
+class Companions : public testing::Test
+{
+protected:
+  Companions()
+  {
+    Die.Values = DieStack();
+    Model.SetDetails(Table, 60);
+    for (Integer d : {35, 36, 37, 38, 39, 47})
+      Model.SetExistDet(d, 1);
+    Model.prFileName = "die/die-";
+    SetControlModel(&Model);
+    P7K::ADP.Clear(true);
+    H.Set2(5, -5, 14, 0);
+  }
+  ~Companions() override
+  {
+    P7K::ADP.Clear(true);
+    SetControlModel(nullptr);
+    TextBase.Reset();
+  }
+
+  TPunchDieValues Die;
+  TPunchDieBinding Binding{Die};
+  TControlModel::dcDetail Table[60];
+  TControlModel Model{"state", "help"};
+  /// The holder of Set2 (5, -5, 14, 0): four rubbers, the rod at 19 along x,
+  /// discs of radius 25, ejector 94 long, rod 161 long.
+  THolder H;
+};
+
+/// (x, y, z) of each insertion of the detail, in order, with its suffix.
+std::vector<std::vector<Real>> Inserted(const TRecordModeler& M, Integer Detail, Integer Suffix)
+{
+  std::vector<std::vector<Real>> at;
+  for (const TDrawCall& c : M.Of(TDrawCall::kAddDetail))
+    if (c.Ints[0] == Detail) {
+      EXPECT_EQ(c.Ints[1], Suffix);
+      EXPECT_EQ(c.Ints[2], 0) << "no Z reversal";
+      at.push_back(c.Args);
+    }
+  return at;
+}
+
+}  // namespace
+
+// The stack from -50 - 5 - 14 down: washer 6, rubbers squeezed to 16 with
+// gaskets of 3 between them, the lower washer; the rod's flatted end 25
+// above the stack's bottom less its length.
+TEST_F(Companions, HolderStack)
+{
+  const THolder& h = H;
+  TRecordModeler M;
+  h.dr3D(M, 5, -5, -50, 2);
+  using V = std::vector<std::vector<Real>>;
+  EXPECT_EQ(Inserted(M, 39, 2), (V{{5, -5, -69}}));
+  EXPECT_EQ(Inserted(M, 36, 2), (V{{5, -5, -69}, {5, -5, -148}}));
+  EXPECT_EQ(Inserted(M, 37, 2), (V{{5, -5, -75}, {5, -5, -94}, {5, -5, -113}, {5, -5, -132}}));
+  EXPECT_EQ(Inserted(M, 38, 2), (V{{5, -5, -91}, {5, -5, -110}, {5, -5, -129}}));
+  EXPECT_EQ(Inserted(M, 35, 2), (V{{24, -5, -18}, {-14, -5, -18}}));
+  // a second ejector only when offset
+  ASSERT_EQ(M.Count(TDrawCall::kAddDetailIf), 1);
+  const TDrawCall second = M.Of(TDrawCall::kAddDetailIf)[0];
+  EXPECT_EQ(second.Args, (std::vector<Real>{5, -5, -69}));
+  EXPECT_EQ(second.Ints, (std::vector<Integer>{39, 2, 0, 0}));
+  EXPECT_EQ(h.RubberThickness, 20);
+  // bodies in the order ejector, rod, washer, rubber, gasket
+  std::vector<Integer> built;
+  for (const TDrawCall& c : M.Of(TDrawCall::kCreate3DNewPartPlane))
+    built.push_back(c.Ints[0]);
+  EXPECT_EQ(built, (std::vector<Integer>{39, 35, 36, 37, 38}));
+}
+
+TEST_F(Companions, HolderOffsetEjectorAndSingleRubber)
+{
+  THolder& h = H;
+  h.OustDX = 10;
+  h.RodDX = 0;
+  h.RodDY = 0;
+  h.CountRubber = 0;  // counts as one ring
+  h.Evaluate();
+  EXPECT_EQ(h.CountRubber, 0) << "the stored count stays";
+  TRecordModeler M;
+  h.dr3D(M, 0, 0, 0, 1);
+  const TDrawCall second = M.Of(TDrawCall::kAddDetailIf)[0];
+  EXPECT_EQ(second.Args, (std::vector<Real>{-10, 0, -19}));
+  EXPECT_EQ(second.Ints[2], 1) << "inserted";
+  EXPECT_EQ(Inserted(M, 37, 1).size(), 1u);
+  EXPECT_TRUE(Inserted(M, 38, 1).empty());
+  // washer at -19, rubber -25 to -41, lower washer -41 to -47
+  using V = std::vector<std::vector<Real>>;
+  EXPECT_EQ(Inserted(M, 36, 1), (V{{0, 0, -19}, {0, 0, -41}}));
+  EXPECT_EQ(Inserted(M, 35, 1), (V{{0, 0, -47 + h.x71 - 25}})) << "one rod on the axis";
+}
+
+// The washer: a disc of radius 25, 6 thick, 1 x 45 chamfers on both outer
+// edges and two holes of radius 4.5 at x = +-19.
+TEST_F(Companions, HolderWasherBody)
+{
+  const THolder& h = H;
+  p7ktest::TReleasingModeler K;
+  h.dr3D_Washer(K, 2);
+  const PkSolid* body = P7K::ADP.PfA(36, 2, 0);
+  ASSERT_TRUE(body);
+  EXPECT_TRUE(IsSolidValid(*body));
+  const double chamfer = 2 * M_PI * (25 - 1.0 / 3) * 0.5;
+  const double volume = M_PI * 625 * 6 - 2 * chamfer - 2 * M_PI * 4.5 * 4.5 * 6;
+  EXPECT_NEAR(volume, 10862.6, 0.1);
+  EXPECT_NEAR(CalculateVolume(*body), volume, volume * 1e-3);
+  PkCube box;
+  body->GetGabarit(box);
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 6, 1e-6);
+  EXPECT_NEAR(box.pmax.x - box.pmin.x, 50, 1e-6);
+}
+
+// The rod: 161 long and 8 across, the two flats leave 4 across over 8.
+TEST_F(Companions, HolderRodBody)
+{
+  const THolder& h = H;
+  p7ktest::TReleasingModeler K;
+  h.dr3D_Rod(K, 2);
+  const PkSolid* body = P7K::ADP.PfA(35, 2, 0);
+  ASSERT_TRUE(body);
+  EXPECT_TRUE(IsSolidValid(*body));
+  PkCube box;
+  body->GetGabarit(box);
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 161, 1e-6);
+  EXPECT_NEAR(box.pmax.y - box.pmin.y, 8, 1e-6);
+  // the flats take off two segments of the 8 circle beyond x = +-2 over 8
+  const double seg = 16 * std::acos(0.5) - 2 * std::sqrt(12);
+  const double whole = M_PI * 16 * 161;
+  const double volume = CalculateVolume(*body);
+  EXPECT_LT(volume, whole - 2 * seg * 8 + 1);  // the chamfers take a little more
+  EXPECT_GT(volume, whole - 2 * seg * 8 - 2 * M_PI * 16 * 2);
+}
+
+TEST_F(Companions, HolderEjectorBody)
+{
+  const THolder& h = H;
+  p7ktest::TReleasingModeler K;
+  h.dr3D_Oust(K, 2);
+  const PkSolid* body = P7K::ADP.PfA(39, 2, 0);
+  ASSERT_TRUE(body);
+  PkCube box;
+  body->GetGabarit(box);
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 94, 1e-6);
+  EXPECT_NEAR(box.pmax.x - box.pmin.x, 12, 1e-6) << "the collar";
+  // collar radius 6, 5 high, shank radius 5 (chamfers aside)
+  const double volume = CalculateVolume(*body);
+  EXPECT_LT(volume, M_PI * (36 * 5 + 25 * 89));
+  EXPECT_GT(volume, M_PI * (36 * 5 + 25 * 89) - 2 * M_PI * 6);
+}
+
+// The default spring ejector: the spring 10 across with a wire of 2 and 20
+// high, a part file of its own for each copy, inserted at dZ below and W[5]
+// higher above.
+TEST_F(Companions, SpringEjector)
+{
+  TPuanson P;
+  P.pP = ppDn;
+  P.W[5] = 30;
+  const TSpringOust s(P);
+  TRecordModeler M;
+  s.dr3D(M, 3, 4, -50, 6);
+  ASSERT_EQ(M.Count(TDrawCall::kCreate3D), 1);
+  const TDrawCall create = M.Of(TDrawCall::kCreate3D)[0];
+  EXPECT_EQ(create.Texts[0], Model.sfDetail3D(47, 6));
+  EXPECT_EQ(create.Texts[1], Str("Пружина-  10.00*   2.00")) << "the wire taken whole";
+  EXPECT_EQ(M.Of(TDrawCall::kCutExtrusion)[0].Args[0], 20) << "ground across 2 D";
+  const std::vector<TDrawCall> sets = M.Of(TDrawCall::kSet);
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[1].Texts, (std::vector<TString>{"Пружина-  10.00*  20.00", "", "Пружина толкателя"}));
+  EXPECT_EQ(sets[1].Ints.back(), 25);
+  using V = std::vector<std::vector<Real>>;
+  EXPECT_EQ(Inserted(M, 47, 6), (V{{3, 4, -50}}));
+
+  P.pP = ppUp;
+  Model.SetExistDet(47, 0);
+  M.Clear();
+  s.dr3D(M, 3, 4, -50, 6);
+  EXPECT_EQ(M.Count(TDrawCall::kCreate3D), 0) << "no part without the detail";
+  EXPECT_EQ(Inserted(M, 47, 6), (V{{3, 4, -20}}));
+}
