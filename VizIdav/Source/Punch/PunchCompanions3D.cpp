@@ -124,8 +124,8 @@ void THolder::dr3D_Rod(TModeler3D& Md, Integer IPuanson) const
     return;
   dr2D_Rod_V1(Md, 0, 0, 0, 1, 0);
   Md.drBaseRotate(0, 360.0);
-  // the two flats at the far end
-  Md.drPlaneEskis(zrapi::o3d_planeXOY, -x71, 0, Str());
+  // the two flats at the flatted end, which the revolve lays on the origin
+  Md.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, Str());
   Md.drRectAngle(-RodRadius, -RodRadius, -x72 / 2, RodRadius, 1);
   Md.drRectAngle(x72 / 2, -RodRadius, RodRadius, RodRadius, 1);
   Md.drCutExtrusion(dtReverse, etBlind, x73, 0);

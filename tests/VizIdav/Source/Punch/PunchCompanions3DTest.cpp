@@ -148,7 +148,8 @@ TEST_F(Companions, HolderRodBody)
   EXPECT_TRUE(IsSolidValid(*body));
   PkCube box;
   body->GetGabarit(box);
-  EXPECT_NEAR(box.pmax.z - box.pmin.z, 161, 1e-6);
+  EXPECT_NEAR(box.pmin.z, -161, 1e-6);
+  EXPECT_NEAR(box.pmax.z, 0, 1e-6);
   EXPECT_NEAR(box.pmax.y - box.pmin.y, 8, 1e-6);
   // the flats take off two segments of the 8 circle beyond x = +-2 over 8
   const double seg = 16 * std::acos(0.5) - 2 * std::sqrt(12);
@@ -156,6 +157,11 @@ TEST_F(Companions, HolderRodBody)
   const double volume = CalculateVolume(*body);
   EXPECT_LT(volume, whole - 2 * seg * 8 + 1);  // the chamfers take a little more
   EXPECT_GT(volume, whole - 2 * seg * 8 - 2 * M_PI * 16 * 2);
+  // the flats at the flatted end, the one the holder screws into the base
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(3, 0, -4)), pl_Outside);
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(1.9, 0, -4)), pl_Inside);
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(3, 0, -12)), pl_Inside);
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(0, 3.5, -4)), pl_Inside) << "round across the flats";
 }
 
 TEST_F(Companions, HolderEjectorBody)
