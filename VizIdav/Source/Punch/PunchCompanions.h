@@ -83,12 +83,24 @@ public:
   /// The rubber ring at the thickness T it takes in the stack.
   void dr3D_Rubber(TModeler3D& Md, Integer IPuanson, const Real& T) const;
   void dr3D_Gasket(TModeler3D& Md, Integer IPuanson) const;
-  /// The half-profiles (origin, angle in degrees, scale; tl 0 for a sketch).
-  /// The rod and the discs draw only when their details exist.
-  void dr2D_Rod_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl) const;
-  void dr2D_Oust_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl) const;
+  /// The half-profiles (origin, angle in degrees, scale; tl 0 for a sketch;
+  /// with isSize the dimensions and roughness signs). The rod and the discs
+  /// draw only when their details exist.
+  void dr2D_Rod_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl,
+                   Boolean isSize = false) const;
+  void dr2D_Oust_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl,
+                    Boolean isSize = false) const;
   void dr2D_Gasket_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
-                      const Real& x67, const Real& r79, const Real& F, Integer tl) const;
+                      const Real& x67, const Real& r79, const Real& F, Integer tl, Boolean isSize = false) const;
+  /// The end view of a disc of radius r79 with the rod holes of radius r78.
+  void dr2D_Gasket_V2(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                      const Real& r79, const Real& r78, const Real& F, Integer tl) const;
+  /// The drawing sheets of the washer, gasket, rubber and ejector; nothing
+  /// when the sheet cannot be opened.
+  void dr2D_Washer(TModeler3D& Md) const;
+  void dr2D_Gasket(TModeler3D& Md) const;
+  void dr2D_Rubber(TModeler3D& Md) const;
+  void dr2D_Oust(TModeler3D& Md) const;
 
   // Stored sizes, mm.
   Real eCode = 0, eOustHolderCode = 0, ePlateOustHeight = 0, ePlateOustWidth = 0, ePlateOustAngle = 0;

@@ -3,8 +3,10 @@
 #include "VizIdav/Source/Punch/PunchCompanions.h"
 
 #include <cmath>
+#include <functional>
 
 #include "BaseDet/StdParts1/StdPart.h"
+#include "BaseDet/TDemStr.h"
 #include "BaseDet/StdParts1/WiredSpring.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
 #include "Service/Core/Dictionary.h"
@@ -57,7 +59,7 @@ void RodHoles(TModeler3D& Md, const THolder& H, const Real& r, const Real& T)
 // The buffer holder
 
 void THolder::dr2D_Oust_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
-                           Integer tl) const
+                           Integer tl, Boolean isSize) const
 {
   if (!ControlModel.ExistDetail(dsOustHolder))
     return;
@@ -70,11 +72,19 @@ void THolder::dr2D_Oust_V1(TModeler3D& Md, const Real& mx, const Real& my, const
           dPx(OustCollarHeight, OustRadius, dPx(OustLen - 1, OustRadius, dP(OustLen, OustRadius - 1,
           dP(OustLen, 0, dP(OustLen * k, 0, nullptr)))))))));
   NC.drContBlock(tl, true, false, false);
+  if (isSize) {
+    const Real &CR = OustCollarRadius, &R = OustRadius, &L = OustLen;
+    Md.drDimVL(2 * CR, -10, 1, 1, -CR, 1, CR, Str("&02"), Str(), Str("h12"));
+    Md.drDimVL(2 * R, 15, 1, L - 1, -R, L - 1, R, Str("&02"), Str(), Str("h12"));
+    Md.drDimHL(OustCollarHeight, -15, -1, 0, 1 - CR, OustCollarHeight, -CR, Str(), Str(), Str("h12"));
+    Md.drDimHL(L, -30, 1, 0, 1 - CR, L, 1 - R, Str(), Str(), Str("h6"));
+    Md.drDimHL(1, 10, -1, L - 1, R, L, R - 1, Str(), Str(), Str("&04~45&01"));
+  }
   Md.drDeleteMtr();
 }
 
 void THolder::dr2D_Rod_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
-                          Integer tl) const
+                          Integer tl, Boolean isSize) const
 {
   if (!ControlModel.ExistDetail(dsRodHolder))
     return;
@@ -94,7 +104,7 @@ void THolder::dr2D_Rod_V1(TModeler3D& Md, const Real& mx, const Real& my, const 
 }
 
 void THolder::dr2D_Gasket_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
-                             const Real& x67, const Real& r79, const Real& F, Integer tl) const
+                             const Real& x67, const Real& r79, const Real& F, Integer tl, Boolean isSize) const
 {
   if (!ControlModel.ExistDetail(dsGasketHolder))
     return;
@@ -105,7 +115,78 @@ void THolder::dr2D_Gasket_V1(TModeler3D& Md, const Real& mx, const Real& my, con
   TContDrawing NC(Md);
   NC.Make(0, 0, dP(0, R - F, dPx(F, R, dPx(T - F, R, dP(T, R - F, dP(T, 0, dP(T * k, 0, nullptr)))))));
   NC.drContBlock(tl, true, false, false);
+  if (isSize) {
+    const Str none, h14("H14"), rough("1,6");
+    Md.drDimHL(F, 10, 1, T - F, R, T, R - F, none, none, Str("&04~45&01"));
+    Md.drDimVL(2 * R, 15, -1, T - F, F - R, T - F, R - F, Str("&02"), none, h14);
+    Md.drDimHL(T, -15, -1, 0, F - R, T, F - R, none, none, h14);
+    Md.drRough(0, 5 - R, 180, zrNoProcessingType, rough, none, none);
+    Md.drRough(T, 15 - R, 0, zrNoProcessingType, rough, none, none);
+  }
   Md.drDeleteMtr();
+}
+
+void THolder::dr2D_Gasket_V2(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                             const Real& r79, const Real& r78, const Real& F, Integer tl) const
+{
+  if (!ControlModel.ExistDetail(dsGasketHolder))
+    return;
+  Md.drMtr(mx, my, ma, ms);
+  Md.drCircleAxle(0, 0, r79, tl);
+  if (F != 0)
+    Md.drCircle(0, 0, r79 - F, tl);
+  Md.drCircleAxle(RodDX, RodDY, r78, tl);
+  if (Offset(RodDX, RodDY))
+    Md.drCircleAxle(-RodDX, -RodDY, r78, tl);
+  Md.drDeleteMtr();
+}
+
+namespace {
+
+/// Opens the sheet of the detail with its view at (0, y0), lets Draw draw
+/// the views and closes it with the requirement lines.
+void Sheet(TModeler3D& Md, Integer Detail, Real y0, const std::function<void()>& Draw, const Str& S1,
+           const Str& S2)
+{
+  if (!Md.drLeafStampView1(Detail, 0, 0, y0, true))
+    return;
+  Draw();
+  Md.drCloseViewTDemCloseLeaf(S1, S2, Str(), Str());
+}
+
+Real Rounded(Real v) { return std::round(v); }
+
+}  // namespace
+
+void THolder::dr2D_Washer(TModeler3D& Md) const
+{
+  Sheet(Md, dsWasherHolder, -Rounded(Radius), [&] {
+    dr2D_Gasket_V1(Md, 0, 0, 0, 1, WasherThickness, Radius, 1, 1, true);
+    dr2D_Gasket_V2(Md, Radius + 50 + WasherThickness, 0, 0, 1, Radius, r78, 1, 1);
+  }, TDemStr[27], TDemStr[14]);
+}
+
+void THolder::dr2D_Gasket(TModeler3D& Md) const
+{
+  Sheet(Md, dsGasketHolder, -Rounded(RodRadius), [&] {
+    dr2D_Gasket_V1(Md, 0, 0, 0, 1, GasketThickness, Radius, 1, 1, true);
+    dr2D_Gasket_V2(Md, Radius + 50 + GasketThickness, 0, 0, 1, Radius, r78, 1, 1);
+  }, TDemStr[27], TDemStr[14]);
+}
+
+void THolder::dr2D_Rubber(TModeler3D& Md) const
+{
+  // the second view is the ring's end view with the rubber's hole
+  Sheet(Md, dsRubberHolder, -Rounded(Radius), [&] {
+    dr2D_Gasket_V1(Md, 0, 0, 0, 1, RubberThickness, r83, 0, 1, true);
+    dr2D_Gasket_V2(Md, r82 + 50 + RubberThickness, 0, 0, 1, r83, r82, 0, 1);
+  }, TDemStr[1], Str());
+}
+
+void THolder::dr2D_Oust(TModeler3D& Md) const
+{
+  Sheet(Md, dsOustHolder, -Rounded(Radius), [&] { dr2D_Oust_V1(Md, 0, 0, 0, 1, 1, true); }, TDemStr[27],
+        TDemStr[14]);
 }
 
 void THolder::dr3D_Oust(TModeler3D& Md, Integer IPuanson) const

@@ -211,3 +211,42 @@ TEST_F(Companions, SpringEjector)
   EXPECT_EQ(M.Count(TDrawCall::kCreate3D), 0) << "no part without the detail";
   EXPECT_EQ(Inserted(M, 47, 6), (V{{3, 4, -20}}));
 }
+
+// The gasket's sheet: the view at (0, -4), the dimensioned side, the end
+// view 25 + 50 + 3 along, the hardness and tolerance lines.
+TEST_F(Companions, HolderGasketSheet)
+{
+  TRecordModeler M;
+  H.dr2D_Gasket(M);
+  ASSERT_EQ(M.Count(TDrawCall::kLeafStampView1), 1);
+  const TDrawCall open = M.Of(TDrawCall::kLeafStampView1)[0];
+  EXPECT_EQ(open.Args, (std::vector<Real>{0, -4}));
+  EXPECT_EQ(open.Ints[0], 38);
+  const std::vector<TDrawCall> placed = M.Of(TDrawCall::kMtr);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[0].Args, (std::vector<Real>{0, 0, 0, 1}));
+  EXPECT_EQ(placed[1].Args, (std::vector<Real>{78, 0, 0, 1}));
+  std::vector<Real> values;
+  for (const TDrawCall& d : M.Of(TDrawCall::kDimL))
+    values.push_back(d.Args[0]);
+  EXPECT_EQ(values, (std::vector<Real>{1, 50, 3}));
+  const std::vector<TDrawCall> signs = M.Of(TDrawCall::kRough);
+  ASSERT_EQ(signs.size(), 2u);
+  EXPECT_EQ(signs[0].Args, (std::vector<Real>{0, -20, 180}));
+  EXPECT_EQ(signs[1].Args, (std::vector<Real>{3, -10, 0}));
+  EXPECT_EQ(signs[0].Texts[0], Str("1,6"));
+  // the disc, its chamfer circle and the two rod holes at +-19
+  std::vector<std::vector<Real>> circles;
+  for (const TDrawCall& c : M.Of(TDrawCall::kCircle))
+    circles.push_back(c.Args);
+  EXPECT_EQ(circles.size(), 4u);
+  const TDrawCall close = M.Calls.back();
+  ASSERT_EQ(close.Kind, TDrawCall::kCloseViewTDemCloseLeaf);
+  EXPECT_EQ(close.Texts[0], Str(" 30...34 HRCэ"));
+  EXPECT_EQ(close.Texts[1], Str(" Неуказанные предельные отклонения по H14, h14, Js14"));
+
+  M.Clear();
+  M.Answer = false;
+  H.dr2D_Gasket(M);
+  EXPECT_EQ(M.Count(TDrawCall::kLine), 0) << "nothing drawn on a sheet that did not open";
+}
