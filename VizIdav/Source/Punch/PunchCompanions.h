@@ -147,6 +147,29 @@ public:
   /// Derives LenMove, the rubber kind's buffer and OustLen from the die stack.
   void Evaluate();
 
+  /// Finds the owning punch in the set, builds the parts and inserts them
+  /// at (dX, dY): the buffer at dZ, the ejector detail and both pins below
+  /// it (a rubber buffer's thickness lower), all with the owner's index; the
+  /// cross-arm and its push rod OustLen + CrossArmThickness higher with
+  /// IPuanson. The buffer is built at BuferThickness / 1.2.
+  void dr3D(const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
+  /// The same into the modeler Md.
+  void dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
+  /// The bodies (copy IPearentPuanson); nothing while the owner is not in
+  /// the set or when the part cannot be opened. T is the buffer's thickness.
+  void dr3D_OustCrossArm(TModeler3D& Md) const;
+  void dr3D_CrossArm(TModeler3D& Md) const;
+  void dr3D_OustOustDetail(TModeler3D& Md) const;
+  void dr3D_BuferOustDetail(TModeler3D& Md, const Real& T) const;
+  void dr3D_OustDetail(TModeler3D& Md) const;
+  /// The pin of radius r and length l (tl 0 for a sketch; with isSize its
+  /// three dimensions).
+  void dr2D_Oust_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, const Real& r,
+                    const Real& l, Integer tl, Boolean isSize) const;
+  /// The sheets of the ejector pin and of the push rod.
+  void dr2D_OustOustDetail(TModeler3D& Md) const;
+  void dr2D_OustCrossArm(TModeler3D& Md) const;
+
   TypeCrossArm Type = caRubber;
   Real x = 0, y = 0;
   Real Radius = 0;
@@ -160,7 +183,7 @@ public:
   Real OustDetailThickness = 6;
   Real CrossArmThickness = 6;
   /// Index of the owning punch in the set; outside every set until found.
-  Integer IPearentPuanson = -1;
+  mutable Integer IPearentPuanson = -1;
 };
 
 /// The spring ejector: the spring's and the ejector's sizes.

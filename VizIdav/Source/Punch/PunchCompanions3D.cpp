@@ -8,7 +8,9 @@
 #include "BaseDet/StdParts1/StdPart.h"
 #include "BaseDet/TDemStr.h"
 #include "BaseDet/StdParts1/WiredSpring.h"
+#include "VizIdav/Source/Punch/PunchDieModel.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
+#include "VizIdav/Source/Punch/TPuansons.h"
 #include "Service/Core/Dictionary.h"
 #include "Service/Geom2D/drNodeCont.h"
 #include "Service/Modeler/drControlModel.h"
@@ -304,4 +306,190 @@ void TSpringOust::dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Rea
   }
   const Real z = dZ + (Puanson.pP == ppUp ? Puanson.W[5] : 0);
   Md.AddDetail(dX, dY, z, dtSpringOust, IPuanson, false);
+}
+
+// ---------------------------------------------------------------------------
+// The ejector cross-arm
+
+namespace {
+
+constexpr Integer dsOustCrossArm = 41;
+constexpr Integer dsCrossArm = 42;
+constexpr Integer dsOustOustDetail = 43;
+constexpr Integer dsBuferOustDetail = 44;
+constexpr Integer dsOustDetail = 45;
+
+/// The buffer is built thinner than stored.
+constexpr Real BuferShrink = 1.2;
+
+/// The owning punch of the cross-arm; none while its index is outside the
+/// set.
+TPuanson* Owner(const TCrossArm& C)
+{
+  TPuansons* set = PunchDie().Puansons();
+  if (!set || C.IPearentPuanson < 0 || C.IPearentPuanson >= set->Count)
+    return nullptr;
+  return &(*set)[C.IPearentPuanson];
+}
+
+/// The openings of the upper punches over P in plan, cut from a sketch at
+/// Offset through Depth, inside one macro group opened by the first.
+void UpperOpenings(TModeler3D& Md, const TPuanson& P, const Real& Offset, const Real& Depth)
+{
+  TPuansons* set = PunchDie().Puansons();
+  if (!set)
+    return;
+  Boolean opened = false;
+  for (Integer i = 0; i < set->Count; ++i) {
+    const TPuanson& Q = (*set)[i];
+    if (Q.pP != ppUp || !Q.Gabaryt.IsCommonOnXY(P.Gabaryt))
+      continue;
+    if (!opened) {
+      Md.drMacro3D(Str(::DC("Фиксирующие окна пуансонов")), true);
+      opened = true;
+    }
+    Md.drPlaneEskis(zrapi::o3d_planeXOY, Offset, 0, Str());
+    Q.MtrInSocket(Md);
+    if (Q.tTB == TTechnologicalBase::tiCircle) {
+      Md.drCircle(Q.Pxc, Q.Pyc, Q.W[21], 1);
+    } else {
+      Real r = 0.1;
+      Q.drEPrim(Md, r, 1, ppUndefined);
+    }
+    Q.ClearMtr(Md);
+    Md.drCutExtrusion(dtNormal, etBlind, Depth, 0);
+  }
+  if (opened)
+    Md.drEndMacro3D();
+}
+
+}  // namespace
+
+void TCrossArm::dr2D_Oust_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                             const Real& r, const Real& l, Integer tl, Boolean isSize) const
+{
+  Md.drMtr(mx, my, ma, ms);
+  Md.drLine(-2, 0, l + 2, 0, 3);
+  TContDrawing NC(Md);
+  NC.Make(0, 0, dP(0, r - 1, dPx(1, r, dPx(l - 1, r, dP(l, r - 1, dP(l, 0, dPt0(0, 0, nullptr)))))));
+  NC.drContBlock(tl, true, false, false);
+  if (isSize) {
+    const Str none;
+    Md.drDimVL(2 * r, 15, 1, l - 1, -r, l - 1, r, Str("&02"), none, Str("h12"));
+    Md.drDimHL(l, -30, 1, 0, 1 - r, l, 1 - r, none, none, Str("h6"));
+    Md.drDimHL(1, 10, -1, l - 1, r, l, r - 1, none, none, Str("&04~45&01"));
+  }
+  Md.drDeleteMtr();
+}
+
+void TCrossArm::dr3D_OustCrossArm(TModeler3D& Md) const
+{
+  if (!Owner(*this) || !OpenBody(Md, dsOustCrossArm, IPearentPuanson))
+    return;
+  dr2D_Oust_V1(Md, 0, 0, 180, 1, OustCrossArmRadius, OustCrossArmLen, 0, false);
+  Md.drBaseRotate(0, 360.0);
+  Colour(Md, Grey);
+  Md.drClose3D(true, P7K::tNotExist);
+}
+
+void TCrossArm::dr3D_OustOustDetail(TModeler3D& Md) const
+{
+  if (!Owner(*this) || !OpenBody(Md, dsOustOustDetail, IPearentPuanson))
+    return;
+  dr2D_Oust_V1(Md, 0, 0, 180, 1, OustRadius, OustLen, 0, false);
+  Md.drBaseRotate(0, 360.0);
+  Colour(Md, Grey);
+  Md.drClose3D(true, P7K::tNotExist);
+}
+
+void TCrossArm::dr3D_CrossArm(TModeler3D& Md) const
+{
+  if (!Owner(*this) ||
+      !Md.drCreate3DNewPartPlane(dsCrossArm, IPearentPuanson, true, zrapi::o3d_planeXOY, 0.0))
+    return;
+  if (Type == caTypicalRect) {
+    Md.drMtr(x, y, RA, 1);
+    Md.drRectAngle(-RX / 2, -RY / 2, RX / 2, RY / 2, 1);
+    Md.drDeleteMtr();
+  } else if (Type == caTypicalCircle) {
+    Md.drCircle(x, y, Radius, 1);
+  }
+  Md.drBaseExtrusion(dtReverse, etBlind, CrossArmThickness, 0);
+  Md.drClose3D(true, P7K::tNotExist);
+}
+
+void TCrossArm::dr3D_BuferOustDetail(TModeler3D& Md, const Real& T) const
+{
+  const TPuanson* P = Owner(*this);
+  if (!P || !Md.drCreate3DNewPartPlane(dsBuferOustDetail, IPearentPuanson, true, zrapi::o3d_planeXOY, 0.0))
+    return;
+  P->MtrInSocket(Md);
+  P->TTechnologicalBase::drEPrim(Md, 0, 1);
+  P->ClearMtr(Md);
+  Md.drBaseExtrusion(dtReverse, etBlind, T, 0);
+  UpperOpenings(Md, *P, 0, LenMove);
+  Colour(Md, 1);
+  Md.drClose3D(true, P7K::tNotExist);
+}
+
+void TCrossArm::dr3D_OustDetail(TModeler3D& Md) const
+{
+  TPuanson* P = Owner(*this);
+  if (!P || !Md.drCreate3DNewPartPlane(dsOustDetail, IPearentPuanson, true, zrapi::o3d_planeXOY, 0.0))
+    return;
+  P->InSocket = true;
+  const Real depth = PunchDie().Sizes().SlabUpThickness - LenMove;
+  P->MtrInSocket(Md);
+  P->TTechnologicalBase::drEPrim(Md, 0, 1);
+  P->ClearMtr(Md);
+  Md.drBaseExtrusion(dtReverse, etBlind, depth, 0);
+  Md.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, Str());
+  P->MtrInSocket(Md);
+  P->drBurt(Md, 1);
+  P->ClearMtr(Md);
+  Md.drBaseExtrusion(dtReverse, etBlind, 5, 0);
+  UpperOpenings(Md, *P, LenMove, depth);
+  Md.drClose3D(true, P7K::tNotExist);
+}
+
+void TCrossArm::dr3D(const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const
+{
+  if (M)
+    dr3D(*M, dX, dY, dZ, IPuanson);
+}
+
+void TCrossArm::dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const
+{
+  // The buffer is built thinner; the stored thickness stays as it is.
+  const Real bufer = BuferThickness / BuferShrink;
+  Pearent(IPearentPuanson);
+  dr3D_OustCrossArm(Md);
+  dr3D_CrossArm(Md);
+  dr3D_OustOustDetail(Md);
+  dr3D_BuferOustDetail(Md, bufer);
+  dr3D_OustDetail(Md);
+  const Integer own = IPearentPuanson;
+  Real z = dZ;
+  Md.AddDetail(dX, dY, z, dsBuferOustDetail, own, false);
+  if (Type == caRubber)
+    z -= bufer;
+  Md.AddDetail(dX, dY, z, dsOustDetail, own, false);
+  Md.AddDetail(dX + OustDX, dY + OustDY, z, dsOustOustDetail, own, false);
+  Md.AddDetail(dX - OustDX, dY - OustDY, z, dsOustOustDetail, own, false);
+  z += OustLen + CrossArmThickness;
+  Md.AddDetail(dX, dY, z, dsCrossArm, IPuanson, false);
+  Md.AddDetail(dX, dY, z, dsOustCrossArm, IPuanson, false);
+}
+
+void TCrossArm::dr2D_OustOustDetail(TModeler3D& Md) const
+{
+  Sheet(Md, dsOustOustDetail, -Rounded(Radius), [&] { dr2D_Oust_V1(Md, 0, 0, 0, 1, OustRadius, OustLen, 1, true); },
+        TDemStr[27], TDemStr[14]);
+}
+
+void TCrossArm::dr2D_OustCrossArm(TModeler3D& Md) const
+{
+  Sheet(Md, dsOustCrossArm, -Rounded(OustCrossArmRadius),
+        [&] { dr2D_Oust_V1(Md, 0, 0, 0, 1, OustCrossArmRadius, OustCrossArmLen, 1, true); }, TDemStr[27],
+        TDemStr[14]);
 }

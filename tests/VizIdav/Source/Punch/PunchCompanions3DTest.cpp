@@ -29,6 +29,7 @@ protected:
   Companions()
   {
     Die.Values = DieStack();
+    Die.Set = &Set;
     Model.SetDetails(Table, 60);
     for (Integer d : {35, 36, 37, 38, 39, 47})
       Model.SetExistDet(d, 1);
@@ -44,6 +45,27 @@ protected:
     TextBase.Reset();
   }
 
+  /// Three plain punches and a lower cutting punch with its cross-arm, on
+  /// sheet 2 (pass 3 leaves out the plain ones).
+  TCrossArm& CrossArm(TypeCrossArm Type)
+  {
+    Die.Values.DetailThickness = 2;
+    for (Integer i = 0; i < 3; ++i)
+      Set.Add(TPuanson());
+    TPuanson P;
+    P.pP = ppDn, P.tP = tpCut;
+    P.Gabaryt = TCube3D(TPoint3D(0, 0, 0), TPoint3D(10, 10, 1));
+    Set.Add(P);
+    Set[3].AllocateMemory();
+    TCrossArm& c = *Set[3].CrossArm();
+    c.Type = Type;
+    c.Radius = 20;
+    c.dZ = 2.5;
+    c.Evaluate();
+    return c;
+  }
+
+  TPuansons Set{8, 8, 1};
   TPunchDieValues Die;
   TPunchDieBinding Binding{Die};
   TControlModel::dcDetail Table[60];
@@ -249,4 +271,132 @@ TEST_F(Companions, HolderGasketSheet)
   M.Answer = false;
   H.dr2D_Gasket(M);
   EXPECT_EQ(M.Count(TDrawCall::kLine), 0) << "nothing drawn on a sheet that did not open";
+}
+
+// A round cross-arm under entry 3 of the set: the buffer, the ejector detail
+// and both pins at the level with the owner's index, the plate and its push
+// rod 27.5 + 6 higher with the punch's copy.
+TEST_F(Companions, CrossArmStack)
+{
+  const TCrossArm& c = CrossArm(caTypicalCircle);
+  ASSERT_EQ(c.LenMove, 4.5);
+  ASSERT_EQ(c.OustLen, 27.5);
+  TRecordModeler M;
+  c.dr3D(M, 0, 0, -40, 5);
+  EXPECT_EQ(c.IPearentPuanson, 3);
+  using V = std::vector<std::vector<Real>>;
+  EXPECT_EQ(Inserted(M, 44, 3), (V{{0, 0, -40}}));
+  EXPECT_EQ(Inserted(M, 45, 3), (V{{0, 0, -40}}));
+  EXPECT_EQ(Inserted(M, 43, 3), (V{{0, 0, -40}, {0, 0, -40}})) << "both pins even without an offset";
+  EXPECT_EQ(Inserted(M, 42, 5), (V{{0, 0, -6.5}}));
+  EXPECT_EQ(Inserted(M, 41, 5), (V{{0, 0, -6.5}}));
+  std::vector<Integer> built;
+  for (const TDrawCall& k : M.Of(TDrawCall::kCreate3DNewPartPlane))
+    built.push_back(k.Ints[0]);
+  EXPECT_EQ(built, (std::vector<Integer>{41, 42, 43, 44, 45}));
+  EXPECT_TRUE(Set[3].InSocket) << "the ejector detail places its punch";
+  EXPECT_EQ(M.Count(TDrawCall::kMacro3D), 0) << "no upper punch over it";
+}
+
+// On sheet 1.5 the rubber buffer (9) is built 7.5 high and the ejector
+// detail sits that much lower; the stored thickness stays.
+TEST_F(Companions, CrossArmRubberBuffer)
+{
+  Die.Values.DetailThickness = 1.5;
+  TCrossArm& c = CrossArm(caRubber);
+  Die.Values.DetailThickness = 1.5;
+  c.Evaluate();
+  ASSERT_EQ(c.BuferThickness, 9);
+  TRecordModeler M;
+  c.dr3D(M, 0, 0, -40, 5);
+  EXPECT_EQ(Inserted(M, 45, 3), (std::vector<std::vector<Real>>{{0, 0, -47.5}}));
+  const std::vector<TDrawCall> ext = M.Of(TDrawCall::kBaseExtrusion);
+  ASSERT_GE(ext.size(), 2u);
+  EXPECT_EQ(ext[0].Args[0], 6) << "the rubber kind's plate extrudes no curve";
+  EXPECT_EQ(ext[1].Args[0], 7.5);
+  EXPECT_EQ(c.BuferThickness, 9);
+}
+
+TEST_F(Companions, CrossArmPlates)
+{
+  TCrossArm& c = CrossArm(caTypicalRect);
+  c.RX = 40, c.RY = 20, c.RA = 30;
+  TRecordModeler M;
+  c.IPearentPuanson = 3;
+  c.dr3D_CrossArm(M);
+  ASSERT_EQ(M.Count(TDrawCall::kMtr), 1);
+  EXPECT_EQ(M.Of(TDrawCall::kMtr)[0].Args, (std::vector<Real>{0, 0, 30, 1}));
+  EXPECT_EQ(M.Count(TDrawCall::kLine), 4);
+  M.Clear();
+  c.Type = caRubber;
+  c.dr3D_CrossArm(M);
+  EXPECT_EQ(M.Count(TDrawCall::kLine) + M.Count(TDrawCall::kCircle), 0);
+  c.IPearentPuanson = 8;
+  M.Clear();
+  c.dr3D_CrossArm(M);
+  EXPECT_TRUE(M.Calls.empty()) << "no owner in the set";
+
+  // the round plate on the kernel: pi 20^2 6
+  c.Type = caTypicalCircle;
+  c.IPearentPuanson = 3;
+  Model.SetExistDet(42, 1);
+  p7ktest::TReleasingModeler K;
+  c.dr3D_CrossArm(K);
+  const PkSolid* body = P7K::ADP.PfA(42, 3, 0);
+  ASSERT_TRUE(body);
+  EXPECT_NEAR(CalculateVolume(*body), 7539.82, 7.5);
+}
+
+// An upper punch over the owner: a circular seating opens its W[21] circle,
+// another its outline, inside one macro group.
+TEST_F(Companions, CrossArmOpeningsForUpperPunches)
+{
+  TCrossArm& c = CrossArm(caTypicalCircle);
+  TPuanson Q;
+  Q.pP = ppUp;
+  Q.tTB = TTechnologicalBase::tiCircle;
+  Q.Pxc = 5, Q.Pyc = 6, Q.W[21] = 3;
+  Q.Gabaryt = TCube3D(TPoint3D(5, 5, 0), TPoint3D(20, 20, 1));
+  Set.Add(Q);
+  TPuanson far = Q;
+  far.Gabaryt = TCube3D(TPoint3D(50, 50, 0), TPoint3D(60, 60, 1));
+  Set.Add(far);
+  c.IPearentPuanson = 3;
+  TRecordModeler M;
+  c.dr3D_BuferOustDetail(M, 10);
+  ASSERT_EQ(M.Count(TDrawCall::kMacro3D), 1);
+  EXPECT_EQ(M.Of(TDrawCall::kMacro3D)[0].Texts[0], Str("Фиксирующие окна пуансонов"));
+  EXPECT_EQ(M.Count(TDrawCall::kEndMacro3D), 1);
+  bool found = false;
+  for (const TDrawCall& k : M.Of(TDrawCall::kCircle))
+    found = found || k.Args == std::vector<Real>{5, 6, 3};
+  EXPECT_TRUE(found);
+  ASSERT_EQ(M.Count(TDrawCall::kCutExtrusion), 1) << "the far punch opens nothing";
+  EXPECT_EQ(M.Of(TDrawCall::kCutExtrusion)[0].Args[0], 4.5);
+}
+
+// The push rod's sheet with its three dimensions.
+TEST_F(Companions, CrossArmPushRodSheet)
+{
+  TCrossArm c;
+  TRecordModeler M;
+  c.dr2D_OustCrossArm(M);
+  ASSERT_EQ(M.Count(TDrawCall::kLeafStampView1), 1);
+  EXPECT_EQ(M.Of(TDrawCall::kLeafStampView1)[0].Args, (std::vector<Real>{0, -4}));
+  EXPECT_EQ(M.Of(TDrawCall::kLeafStampView1)[0].Ints[0], 41);
+  const std::vector<TDrawCall> dims = M.Of(TDrawCall::kDimL);
+  ASSERT_EQ(dims.size(), 3u);
+  // the value and the two points, last in the record
+  const auto ends = [](const TDrawCall& d) {
+    return std::vector<Real>{d.Args[0], d.Args[d.Args.size() - 4], d.Args[d.Args.size() - 3],
+                             d.Args[d.Args.size() - 2], d.Args.back()};
+  };
+  EXPECT_EQ(ends(dims[0]), (std::vector<Real>{8, 99, -4, 99, 4}));
+  EXPECT_EQ(dims[0].Texts[1], Str("&02"));
+  EXPECT_EQ(dims[0].Texts[3], Str("h12"));
+  EXPECT_EQ(ends(dims[1]), (std::vector<Real>{100, 0, -3, 100, -3}));
+  EXPECT_EQ(dims[1].Texts[3], Str("h6"));
+  EXPECT_EQ(ends(dims[2]), (std::vector<Real>{1, 99, 4, 100, 3}));
+  EXPECT_EQ(dims[2].Texts[3], Str("&04~45&01"));
+  EXPECT_EQ(M.Calls.back().Texts[0], Str(" 30...34 HRCэ"));
 }
