@@ -92,11 +92,16 @@ public:
                     Boolean isSize = false) const;
   void dr2D_Gasket_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
                       const Real& x67, const Real& r79, const Real& F, Integer tl, Boolean isSize = false) const;
+  /// The rod's end view across its flats (with isSize the width across the
+  /// flats, the centre lines and the thread's thin arcs).
+  void dr2D_Rod_V2(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl,
+                   Boolean isSize = false) const;
   /// The end view of a disc of radius r79 with the rod holes of radius r78.
   void dr2D_Gasket_V2(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
                       const Real& r79, const Real& r78, const Real& F, Integer tl) const;
-  /// The drawing sheets of the washer, gasket, rubber and ejector; nothing
+  /// The drawing sheets of the rod, washer, gasket, rubber and ejector; nothing
   /// when the sheet cannot be opened.
+  void dr2D_Rod(TModeler3D& Md) const;
   void dr2D_Washer(TModeler3D& Md) const;
   void dr2D_Gasket(TModeler3D& Md) const;
   void dr2D_Rubber(TModeler3D& Md) const;

@@ -102,6 +102,15 @@ void THolder::dr2D_Rod_V1(TModeler3D& Md, const Real& mx, const Real& my, const 
           dPnm(2, d, dPx(x70, R, dPx(x71 - x69, R, dPx(x71 - 2, R, dP(x71, R - 2, dTL(2, dPnm(x71 - x69, R - 2,
           dTL(style, dP(x71, 0, dP(x71 * k, 0, nullptr))))))))))))))))));
   NC.drContBlock(tl, true, false, false);
+  if (isSize) {
+    const Str none, h14("H14");
+    Md.drDimVL(2 * R, -10, 1, 2, -R, 2, R, Str("M"), none, Str("*2-6q"));
+    Md.drDimHL(x73, R + 15 - d, 1, 0, d, x73, d, none, none, h14);
+    Md.drDimHL(x70, -15, -1, 0, 2 - R, x70, -R, none, none, h14);
+    Md.drDimHL(x69, -15, -1, x71 - x69, -R, x71, 2 - R, none, none, h14);
+    Md.drDimHL(x71, -30, 1, 0, 2 - R, x71, 2 - R, none, none, h14);
+    Md.drDimHL(2, 10, -1, x71 - 2, R, x71, R - 2, none, none, Str("&04~45&01"));
+  }
   Md.drDeleteMtr();
 }
 
@@ -159,6 +168,36 @@ void Sheet(TModeler3D& Md, Integer Detail, Real y0, const std::function<void()>&
 Real Rounded(Real v) { return std::round(v); }
 
 }  // namespace
+
+void THolder::dr2D_Rod_V2(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                          Integer tl, Boolean isSize) const
+{
+  if (!ControlModel.ExistDetail(dsRodHolder))
+    return;
+  const Real R = RodRadius, h = x72 / 2;
+  const Real d = std::sqrt(std::fabs(R * R - h * h));
+  Md.drMtr(mx, my, ma, ms);
+  TContDrawing NC(Md);
+  NC.Make(-h, -d, dP(-h, d, dA(0, 0, -R, h, d, dP(h, -d, dA(0, 0, -R, -h, -d, nullptr)))));
+  NC.dr2D(tl);
+  if (isSize) {
+    const Real d2 = std::sqrt(std::fabs((R - 2) * (R - 2) - h * h));
+    Md.drDimHL(x72, -15, -1, -h, -d, h, -d, Str(), Str(), Str("H14"));
+    Md.drLine(-(h + 2), 0, h + 2, 0, 3);
+    Md.drLine(0, R + 2, 0, -(R + 2), 3);
+    Md.drArc(0, 0, R - 2, h, -d2, -h, -d2, 1, 2);
+    Md.drArc(0, 0, R - 2, -h, d2, 0, R - 2, 1, 2);
+  }
+  Md.drDeleteMtr();
+}
+
+void THolder::dr2D_Rod(TModeler3D& Md) const
+{
+  Sheet(Md, dsRodHolder, -Rounded(RodRadius), [&] {
+    dr2D_Rod_V1(Md, 0, 0, 0, 1, 1, true);
+    dr2D_Rod_V2(Md, x73 / 2, -8 * RodRadius, 0, 1, 1, true);
+  }, TDemStr[14], Str());
+}
 
 void THolder::dr2D_Washer(TModeler3D& Md) const
 {

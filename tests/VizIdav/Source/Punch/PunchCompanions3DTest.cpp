@@ -400,3 +400,21 @@ TEST_F(Companions, CrossArmPushRodSheet)
   EXPECT_EQ(dims[2].Texts[3], Str("&04~45&01"));
   EXPECT_EQ(M.Calls.back().Texts[0], Str(" 30...34 HRCэ"));
 }
+
+// The rod's sheet: the dimensioned side with its thread, flats and length,
+// the end view 8 x 4 below with the width across the flats.
+TEST_F(Companions, HolderRodSheet)
+{
+  TRecordModeler M;
+  H.dr2D_Rod(M);
+  ASSERT_EQ(M.Count(TDrawCall::kLeafStampView1), 1);
+  EXPECT_EQ(M.Of(TDrawCall::kLeafStampView1)[0].Args, (std::vector<Real>{0, -4}));
+  const std::vector<TDrawCall> placed = M.Of(TDrawCall::kMtr);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[1].Args, (std::vector<Real>{4, -32, 0, 1}));
+  std::vector<Real> values;
+  for (const TDrawCall& d : M.Of(TDrawCall::kDimL))
+    values.push_back(d.Args[0]);
+  EXPECT_EQ(values, (std::vector<Real>{8, 8, 25, 30, 161, 2, 4}));
+  EXPECT_EQ(M.Calls.back().Texts[0], Str(" Неуказанные предельные отклонения по H14, h14, Js14"));
+}
