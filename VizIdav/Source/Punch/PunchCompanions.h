@@ -13,6 +13,7 @@
 namespace P7K {
 class TModelerP7K;
 }
+class TModeler3D;
 class TPuanson;
 class TPuansons;
 
@@ -67,6 +68,45 @@ public:
   /// Recomputes Radius and the derived sizes from the stored ones and the die.
   void Evaluate();
 
+  /// Builds the bodies of the holder's parts (copy IPuanson) into M and
+  /// inserts them with their axis at (dX, dY) below the level dZ: the
+  /// ejector(s), washer, rubber rings (compressed to 0.8 of their thickness)
+  /// with gaskets between them, the lower washer and the rod(s).
+  void dr3D(const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
+  /// The same into the modeler Md.
+  void dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
+  /// One part's body each: a revolved half-profile, the rod's flats and the
+  /// discs' holes cut afterwards. Nothing when the part cannot be opened.
+  void dr3D_Oust(TModeler3D& Md, Integer IPuanson) const;
+  void dr3D_Rod(TModeler3D& Md, Integer IPuanson) const;
+  void dr3D_Washer(TModeler3D& Md, Integer IPuanson) const;
+  /// The rubber ring at the thickness T it takes in the stack.
+  void dr3D_Rubber(TModeler3D& Md, Integer IPuanson, const Real& T) const;
+  void dr3D_Gasket(TModeler3D& Md, Integer IPuanson) const;
+  /// The half-profiles (origin, angle in degrees, scale; tl 0 for a sketch;
+  /// with isSize the dimensions and roughness signs). The rod and the discs
+  /// draw only when their details exist.
+  void dr2D_Rod_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl,
+                   Boolean isSize = false) const;
+  void dr2D_Oust_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl,
+                    Boolean isSize = false) const;
+  void dr2D_Gasket_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                      const Real& x67, const Real& r79, const Real& F, Integer tl, Boolean isSize = false) const;
+  /// The rod's end view across its flats (with isSize the width across the
+  /// flats, the centre lines and the thread's thin arcs).
+  void dr2D_Rod_V2(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl,
+                   Boolean isSize = false) const;
+  /// The end view of a disc of radius r79 with the rod holes of radius r78.
+  void dr2D_Gasket_V2(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                      const Real& r79, const Real& r78, const Real& F, Integer tl) const;
+  /// The drawing sheets of the rod, washer, gasket, rubber and ejector; nothing
+  /// when the sheet cannot be opened.
+  void dr2D_Rod(TModeler3D& Md) const;
+  void dr2D_Washer(TModeler3D& Md) const;
+  void dr2D_Gasket(TModeler3D& Md) const;
+  void dr2D_Rubber(TModeler3D& Md) const;
+  void dr2D_Oust(TModeler3D& Md) const;
+
   // Stored sizes, mm.
   Real eCode = 0, eOustHolderCode = 0, ePlateOustHeight = 0, ePlateOustWidth = 0, ePlateOustAngle = 0;
   Real X = 0, Y = 0;            ///< plan position of the axis
@@ -112,6 +152,29 @@ public:
   /// Derives LenMove, the rubber kind's buffer and OustLen from the die stack.
   void Evaluate();
 
+  /// Finds the owning punch in the set, builds the parts and inserts them
+  /// at (dX, dY): the buffer at dZ, the ejector detail and both pins below
+  /// it (a rubber buffer's thickness lower), all with the owner's index; the
+  /// cross-arm and its push rod OustLen + CrossArmThickness higher with
+  /// IPuanson. The buffer is built at BuferThickness / 1.2.
+  void dr3D(const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
+  /// The same into the modeler Md.
+  void dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
+  /// The bodies (copy IPearentPuanson); nothing while the owner is not in
+  /// the set or when the part cannot be opened. T is the buffer's thickness.
+  void dr3D_OustCrossArm(TModeler3D& Md) const;
+  void dr3D_CrossArm(TModeler3D& Md) const;
+  void dr3D_OustOustDetail(TModeler3D& Md) const;
+  void dr3D_BuferOustDetail(TModeler3D& Md, const Real& T) const;
+  void dr3D_OustDetail(TModeler3D& Md) const;
+  /// The pin of radius r and length l (tl 0 for a sketch; with isSize its
+  /// three dimensions).
+  void dr2D_Oust_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, const Real& r,
+                    const Real& l, Integer tl, Boolean isSize) const;
+  /// The sheets of the ejector pin and of the push rod.
+  void dr2D_OustOustDetail(TModeler3D& Md) const;
+  void dr2D_OustCrossArm(TModeler3D& Md) const;
+
   TypeCrossArm Type = caRubber;
   Real x = 0, y = 0;
   Real Radius = 0;
@@ -125,7 +188,7 @@ public:
   Real OustDetailThickness = 6;
   Real CrossArmThickness = 6;
   /// Index of the owning punch in the set; outside every set until found.
-  Integer IPearentPuanson = -1;
+  mutable Integer IPearentPuanson = -1;
 };
 
 /// The spring ejector: the spring's and the ejector's sizes.
@@ -143,6 +206,13 @@ public:
   /// Nothing to set or derive.
   void Set(const Real& x, const Real& y, const Real& iLenMove) {}
   void Evaluate() {}
+
+  /// Builds the spring's part (detail 47, copy IPuanson) when the detail
+  /// exists and inserts the spring at (dX, dY, dZ), raised by the punch's
+  /// height for an upper punch; the insertion is made in any case.
+  void dr3D(const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
+  /// The same into the modeler Md.
+  void dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
 
   TPuanson& Puanson;
   Real eCode = 0;
