@@ -268,3 +268,124 @@ TEST_F(RingSection, SketchAndDrawing)
   EXPECT_EQ(holeAt(), 0);
   EXPECT_EQ(CountLine(M, 0.5, 50, 0, 49.5, 1), 1) << Dump(M);
 }
+
+// The ring of radius 50 and its disc, 20 thick, bore 20, bolts on a circle
+// of 35; the column shank's columns of radius 4 on a circle of 20 at 45,
+// 135, 225 and 315 degrees.
+class RingDrawings : public StdPartsDie
+{
+protected:
+  RingDrawings()
+  {
+    Column.Radius = 4;
+    Column.PlaceRadius = 20;
+    for (int k = 1; k <= 4; ++k)
+      Column.Angle[k] = 90 * k - 45;
+    R.Radius = 50;
+    R.Thickness = 20;
+    R.BaseRadius = 50;
+    R.BaseThickness = 5;
+    R.InRadius = 20;
+    R.FixRadius = 35;
+    R.FixBoltRadius = 5;
+    R.FixBoltHeadRadius = 9;
+    R.FixBoltHeadLen = 6;
+    R.PinRadius = 3;
+    R.PinAngle = 90;
+    R.CountFix = 3;
+    R.FixAngle[1] = 120;
+    R.FixAngle[2] = 240;
+  }
+  void Plan(TDcDetail Det)
+  {
+    M.Clear();
+    R.dr2D_V2(0, 0, 0, 1, Det, 1, true);
+    ExpectBalancedPlacement(M);
+  }
+  /// Circles of the radius.
+  int Circles(double Radius) const
+  {
+    int n = 0;
+    for (const TDrawCall& c : M.Of(TDrawCall::kCircle))
+      n += std::fabs(c.Args[2] - Radius) < 1e-9;
+    return n;
+  }
+  std::string BoltCircleTolerance() const
+  {
+    for (const TDrawCall& c : M.Of(TDrawCall::kDimD))
+      if (c.Args[0] == 70)
+        return Txt(c.Texts[3]);
+    return "none";
+  }
+  TRecordModeler M;
+  TColumnTail Column{0, nullptr, nullptr};
+  TLocatingRing R{49, 50, &M, nullptr, &Column};
+};
+
+TEST_F(RingDrawings, PlanViews)
+{
+  Plan(50);
+  EXPECT_EQ(Circles(4.5), 4) << "the disc's columns";
+  EXPECT_EQ(Circles(0), 1) << "no bore";
+  EXPECT_EQ(Circles(5.5), 3);
+  EXPECT_EQ(Circles(3), 0) << "no pins with a base step";
+  const auto angles = M.Of(TDrawCall::kDimA);
+  ASSERT_EQ(angles.size(), 4u);
+  EXPECT_EQ(angles[1].Args[0], 45) << "135 from the base 180";
+  EXPECT_EQ(angles[1].Args[1], 180);
+  EXPECT_EQ(angles[1].Ints[0], 1) << "value -45";
+  EXPECT_EQ(BoltCircleTolerance(), "&03~0,1");
+
+  Plan(49);
+  EXPECT_EQ(Circles(4.5), 0) << "the ring has no column holes";
+  EXPECT_EQ(Circles(20), 1) << "the bore";
+  EXPECT_EQ(M.Count(TDrawCall::kDimA), 0);
+
+  // pins: their angle dimension unless the first pin sits at the first column
+  R.BaseThickness = 0;
+  Plan(49);
+  EXPECT_EQ(Circles(3), 2);
+  EXPECT_EQ(M.Count(TDrawCall::kDimA), 1);
+  EXPECT_EQ(BoltCircleTolerance(), "&03~0,01");
+  R.PinAngle = 45;
+  Plan(49);
+  EXPECT_EQ(M.Count(TDrawCall::kDimA), 0);
+  EXPECT_EQ(M.Count(TDrawCall::kRough), 1);
+
+  // without a column shank nothing, not even a frame
+  TLocatingRing Alone(49, 50, &M, nullptr, nullptr);
+  M.Clear();
+  Alone.dr2D_V2(0, 0, 0, 1, 50, 1, true);
+  Alone.dr2D_Vo(0, 0, 0, 1, 50, 2);
+  EXPECT_EQ(M.Count(TDrawCall::kMtr) + M.Count(TDrawCall::kCircle), 0);
+}
+
+TEST_F(RingDrawings, SheetsShowEachPartsSection)
+{
+  R.dr2D();
+  const auto sheets = M.Of(TDrawCall::kLeafStampView1);
+  ASSERT_EQ(sheets.size(), 2u);
+  ASSERT_EQ(M.Count(TDrawCall::kCloseViewTDemCloseLeaf), 2);
+  // split the record at the disc's sheet
+  size_t disc = 0;
+  for (size_t i = 0, seen = 0; i < M.Calls.size(); ++i)
+    if (M.Calls[i].Kind == TDrawCall::kLeafStampView1 && ++seen == 2)
+      disc = i;
+  auto count = [&](size_t from, size_t to, double x1, double y1, double x2, double y2) {
+    int n = 0;
+    for (size_t i = from; i < to; ++i) {
+      const TDrawCall& c = M.Calls[i];
+      n += c.Kind == TDrawCall::kLine && c.Attr == 1 && c.Args == std::vector<Real>{x1, y1, x2, y2};
+    }
+    return n;
+  };
+  // the disc's far face runs down to the axis in both halves
+  EXPECT_EQ(count(disc, M.Calls.size(), 20, 50 - 1.7320508075688772, 20, 0), 1);
+  EXPECT_EQ(count(disc, M.Calls.size(), 20, -(50 - 1.7320508075688772), 20, 0), 1);
+  EXPECT_EQ(count(0, disc, 20, 50 - 1.7320508075688772, 20, 0), 0) << "the ring's section is another";
+  int hatches = 0;
+  for (size_t i = disc; i < M.Calls.size(); ++i)
+    hatches += M.Calls[i].Kind == TDrawCall::kHatch;
+  EXPECT_EQ(hatches, 2) << "one per half of the disc";
+  EXPECT_EQ(M.Count(TDrawCall::kHatch), 4);
+}
