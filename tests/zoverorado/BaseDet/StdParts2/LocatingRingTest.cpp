@@ -14,6 +14,7 @@
 #include "tests/zoverorado/BaseDet/StdParts1/RecordedLines.h"
 #include "tests/zoverorado/BaseDet/StdParts1/StdPartsFixture.h"
 #include "tests/zoverorado/BaseDet/StdParts2/ProfileFigures.h"
+#include "tests/zoverorado/BaseDet/StdParts2/RingSizes.h"
 
 namespace {
 
@@ -269,33 +270,11 @@ TEST_F(RingSection, SketchAndDrawing)
   EXPECT_EQ(CountLine(M, 0.5, 50, 0, 49.5, 1), 1) << Dump(M);
 }
 
-// The ring of radius 50 and its disc, 20 thick, bore 20, bolts on a circle
-// of 35; the column shank's columns of radius 4 on a circle of 20 at 45,
-// 135, 225 and 315 degrees.
+// The test ring and its disc (RingSizes.h) on the recording modeler.
 class RingDrawings : public StdPartsDie
 {
 protected:
-  RingDrawings()
-  {
-    Column.Radius = 4;
-    Column.PlaceRadius = 20;
-    for (int k = 1; k <= 4; ++k)
-      Column.Angle[k] = 90 * k - 45;
-    R.Radius = 50;
-    R.Thickness = 20;
-    R.BaseRadius = 50;
-    R.BaseThickness = 5;
-    R.InRadius = 20;
-    R.FixRadius = 35;
-    R.FixBoltRadius = 5;
-    R.FixBoltHeadRadius = 9;
-    R.FixBoltHeadLen = 6;
-    R.PinRadius = 3;
-    R.PinAngle = 90;
-    R.CountFix = 3;
-    R.FixAngle[1] = 120;
-    R.FixAngle[2] = 240;
-  }
+  RingDrawings() { SizeTestRing(R, Column); }
   void Plan(TDcDetail Det)
   {
     M.Clear();

@@ -21,6 +21,7 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7K.h"
 #include "tests/zoverorado/BaseDet/StdParts1/StdPartsFixture.h"
+#include "tests/zoverorado/BaseDet/StdParts2/RingSizes.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
 #include "platform/p7k/PkGeometry.h"
@@ -460,34 +461,11 @@ TEST_F(StdPartBodies, ColumnShankFlats)
   }
 }
 
-// The ring and its disc: radius 50, 20 thick, no step (base radius 50,
-// base length 5: no pins), bore 20, three bolts of 5 (holes of 5.5) with
-// counterbores of 9 x 6 on a circle of 35, and a column shank of radius 4
-// with its columns on a circle of 20 at 45, 135, 225 and 315 degrees.
+// The test ring and its disc (RingSizes.h) built on the kernel modeler.
 class RingBodies : public StdPartBodies
 {
 protected:
-  RingBodies()
-  {
-    Column.Radius = 4;
-    Column.PlaceRadius = 20;
-    for (int k = 1; k <= 4; ++k)
-      Column.Angle[k] = 90 * k - 45;
-    R.Radius = 50;
-    R.Thickness = 20;
-    R.BaseRadius = 50;
-    R.BaseThickness = 5;
-    R.InRadius = 20;
-    R.FixRadius = 35;
-    R.FixBoltRadius = 5;
-    R.FixBoltHeadRadius = 9;
-    R.FixBoltHeadLen = 6;
-    R.PinRadius = 3;
-    R.PinAngle = 90;
-    R.CountFix = 3;
-    R.FixAngle[1] = 120;
-    R.FixAngle[2] = 240;
-  }
+  RingBodies() { SizeTestRing(R, Column); }
   /// The bodies the build saved, ring first.
   std::vector<const PkSolid*> Build()
   {
