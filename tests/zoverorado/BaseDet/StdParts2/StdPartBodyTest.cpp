@@ -11,7 +11,9 @@
 #include "BaseDet/StdParts1/StdPartRoutines11.h"
 #include "BaseDet/StdParts2/EjectorChannel.h"
 #include "BaseDet/StdParts2/EjectorPlug.h"
+#include "BaseDet/StdParts2/ColumnTail.h"
 #include "BaseDet/StdParts2/InjectPlug.h"
+#include "BaseDet/StdParts2/LocatingRing.h"
 #include "BaseDet/StdParts2/MTail.h"
 #include "BaseDet/StdParts2/WasherEjectorChannel.h"
 #include "Service/Detail/TStdPartRoutines.h"
@@ -19,6 +21,7 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7K.h"
 #include "tests/zoverorado/BaseDet/StdParts1/StdPartsFixture.h"
+#include "tests/zoverorado/BaseDet/StdParts2/RingSizes.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
 #include "platform/p7k/PkGeometry.h"
@@ -108,7 +111,8 @@ TEST_F(StdPartBodies, EntriesOfThisLibrary)
 {
   for (TStdProfile id : {TStdProfile::EjectorPin_V1, TStdProfile::EjectorPlug_V1, TStdProfile::InjectPlug_V1,
                          TStdProfile::EjectorRod_V1, TStdProfile::EjectorRod_V3,
-                         TStdProfile::SetScrew_V1, TStdProfile::VtulkaCentruucha_V1, TStdProfile::ShajbaOporna_V1})
+                         TStdProfile::SetScrew_V1, TStdProfile::VtulkaCentruucha_V1, TStdProfile::ShajbaOporna_V1,
+                         TStdProfile::LocatingRing_V1})
     EXPECT_TRUE(static_cast<bool>(TStdPartRoutines::Get(id))) << static_cast<int>(id);
 
   // The sizes reach the sleeve in the order r1, ir50, x53, placed at (10, 0).
@@ -183,7 +187,7 @@ TEST_F(StdPartBodies, CatalogueRowsBuildValidSolids)
   ASSERT_TRUE(ABaseDetail.Active);
   // (the set screw's make ids 22 and 35 draw both halves into the sketch,
   // which the kernel's revolution does not yet take as one region)
-  for (Integer id : {12, 13, 14, 15, 16, 17, 20, 24, 27}) {
+  for (Integer id : {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24, 27}) {
     const TDTable* family = ABaseDetail.GetTable(id);
     ASSERT_TRUE(family) << id;
     for (Integer row : {1, family->Count - 1}) {
@@ -408,3 +412,113 @@ TEST_F(StdPartBodies, CatalogueEjectorRod)
   }
 }
 
+
+// Make id 21 (0, 100, 20, 40, 0, 90): a ring of radius 50 with a bore of 20,
+// 20 long, no cone and no step. 2 pi 20 (50^2 - 20^2) / 2 less the far
+// bevel (2 x 1, its centroid at 49 2/3) and the near 0.5 chamfer (centroid
+// at 49 5/6), each turned about the axis.
+TEST_F(StdPartBodies, CatalogueLocatingRing)
+{
+  const double ring = 2 * Pi * (21000 - 49.0 - 2.0 / 3 - 0.125 * (49.0 + 5.0 / 6));
+  PkCube box;
+  EXPECT_NEAR(Catalogue(21, {0, 100, 20, 40, 0, 90}, &box), ring, 0.05);
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 20, 1e-6);
+  EXPECT_NEAR(box.pmax.x - box.pmin.x, 100, 1e-6);
+}
+
+// The column shank of radius 20 with a key of 30, 80 long, the thread side
+// 25 long of radius 12: between z = -25 and 55, its flats 15 long from the
+// flat end face at z = 55.
+TEST_F(StdPartBodies, ColumnShankFlats)
+{
+  for (const double key : {30.0, 40.0}) {
+    SCOPED_TRACE(key);
+    p7ktest::TReleasingModeler M;
+    TColumnTail C(49, &M, nullptr);
+    C.Radius = 20;
+    C.Key = key;
+    C.Len = 80;
+    C.ThreadLen = 25;
+    C.ThreadRadius = 12;
+    C.dr3D(0);
+    PkCube box;
+    EXPECT_GT(Body(M, &box), 0);
+    const PkSolid* body = M.getLastSolid();
+    ASSERT_TRUE(body);
+    EXPECT_NEAR(box.pmin.z, -25, 1e-6);
+    EXPECT_NEAR(box.pmax.z, 55, 1e-6);
+    const std::vector<PkCube> flats = FlatFaces(*body, 0);
+    if (key == 40) {
+      EXPECT_TRUE(flats.empty()) << "key 2 Radius: no flats";
+      continue;
+    }
+    ASSERT_EQ(flats.size(), 2u);
+    EXPECT_NEAR(std::fabs(flats[0].pmin.x - flats[1].pmin.x), 30, 1e-6);
+    for (const PkCube& f : flats) {
+      EXPECT_NEAR(f.pmax.z, 55, 1e-6);
+      EXPECT_NEAR(f.pmin.z, 40, 1e-6);
+    }
+  }
+}
+
+// The test ring and its disc (RingSizes.h) built on the kernel modeler.
+class RingBodies : public StdPartBodies
+{
+protected:
+  RingBodies() { SizeTestRing(R, Column); }
+  /// The bodies the build saved, ring first.
+  std::vector<const PkSolid*> Build()
+  {
+    R.dr3D(0);
+    std::vector<const PkSolid*> r;
+    for (Integer i = 0; i < P7K::ADP.StorageCount(); ++i)
+      r.push_back(P7K::ADP.StorageItem(i).Body);
+    return r;
+  }
+  p7ktest::TReleasingModeler M;
+  TColumnTail Column{0, nullptr, nullptr};
+  TLocatingRing R{49, 50, &M, nullptr, &Column};
+};
+
+TEST_F(RingBodies, RingAndDisc)
+{
+  const std::vector<const PkSolid*> bodies = Build();
+  ASSERT_EQ(bodies.size(), 2u);
+  for (const PkSolid* b : bodies) {
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(IsSolidValid(*b));
+  }
+  // the ring as in the catalogue test, less three holes of 5.5 through and
+  // three counterbores of 9 x 6 at the far face
+  const double bolts = 3 * Pi * (5.5 * 5.5 * 20 + (81 - 30.25) * 6);
+  EXPECT_NEAR(CalculateVolume(*bodies[0]), 123023.85, 0.1);
+  EXPECT_NEAR(CalculateVolume(*bodies[0]), 2 * Pi * (21000 - 49.0 - 2.0 / 3 - 0.125 * (49.0 + 5.0 / 6)) - bolts, 0.05);
+  // counterbore at the far face z = -20, not at the near face
+  EXPECT_EQ(ClassifyPoint(*bodies[0], PkCartPoint3D(35 + 7, 0, -17)), pl_Outside);
+  EXPECT_EQ(ClassifyPoint(*bodies[0], PkCartPoint3D(35 + 7, 0, -3)), pl_Inside);
+  EXPECT_EQ(ClassifyPoint(*bodies[0], PkCartPoint3D(0, 35, -10)), pl_Inside) << "no pin hole";
+  // the disc: a solid cylinder less the near 2 x 2 chamfer (centroid at
+  // 49 1/3) and the far 3 x sqrt 3 bevel (centroid at 50 - sqrt 3 / 3),
+  // the bolt holes and counterbores, and four columns of 4.5 through
+  const double s3 = std::sqrt(3.0);
+  const double disc = Pi * 2500 * 20 - 2 * Pi * (2 * (49 + 1.0 / 3) + 1.5 * s3 * (50 - s3 / 3)) - bolts -
+                      4 * Pi * 4.5 * 4.5 * 20;
+  EXPECT_NEAR(CalculateVolume(*bodies[1]), disc, 0.05);
+  EXPECT_NEAR(CalculateVolume(*bodies[1]), 141991.69, 0.1);
+  // its counterbores go in from the face z = 0
+  EXPECT_EQ(ClassifyPoint(*bodies[1], PkCartPoint3D(35 + 7, 0, -3)), pl_Outside);
+  EXPECT_EQ(ClassifyPoint(*bodies[1], PkCartPoint3D(35 + 7, 0, -17)), pl_Inside);
+  EXPECT_EQ(ClassifyPoint(*bodies[1], PkCartPoint3D(20 / std::sqrt(2.0), 20 / std::sqrt(2.0), -10)), pl_Outside);
+}
+
+TEST_F(RingBodies, PinsWithoutBaseStep)
+{
+  R.BaseThickness = 0;
+  const std::vector<const PkSolid*> bodies = Build();
+  ASSERT_EQ(bodies.size(), 2u);
+  for (const PkSolid* b : bodies) {
+    ASSERT_TRUE(b);
+    EXPECT_EQ(ClassifyPoint(*b, PkCartPoint3D(0, 35, -10)), pl_Outside) << "pin at 90";
+    EXPECT_EQ(ClassifyPoint(*b, PkCartPoint3D(0, -35, -10)), pl_Outside) << "pin at 270";
+  }
+}

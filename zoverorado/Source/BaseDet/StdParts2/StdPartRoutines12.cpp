@@ -6,6 +6,7 @@
 #include "BaseDet/StdParts2/EjectorPin.h"
 #include "BaseDet/StdParts2/EjectorPlug.h"
 #include "BaseDet/StdParts2/InjectPlug.h"
+#include "BaseDet/StdParts2/LocatingRing.h"
 #include "BaseDet/StdParts2/MTail.h"
 #include "BaseDet/StdParts2/SupportWasher.h"
 #include "BaseDet/StdParts2/TubeDowel.h"
@@ -67,5 +68,12 @@ void RegisterStdPartRoutines12()
     const TSupportWasher Washer(0, &M, nullptr);
     Washer.dr2D_ShajbaOporna_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3),
                                 Size(A, 4), Size(A, 5), Size(A, 6), A.Style, A.IsSize);
+  });
+  TStdPartRoutines::Set(TStdProfile::LocatingRing_V1, [](TModeler3D& M, const TStdProfileArgs& A) {
+    // RBase, RTpa, iR, t, a, sh, T, r10, r52, r53, r8, x66
+    const TLocatingRing Ring(0, 0, &M, nullptr, nullptr);
+    Ring.dr2D_LocatingRing_V1(A.x, A.y, A.Angle, A.Scale, Size(A, 0), Size(A, 1), Size(A, 2), Size(A, 3),
+                              Size(A, 4), Size(A, 5), Size(A, 6), Size(A, 7), Size(A, 8), Size(A, 9), Size(A, 10),
+                              Size(A, 11), A.Style, A.IsSize);
   });
 }
