@@ -82,6 +82,22 @@ void KnifeRelief(const TSlab& S)
   }
 }
 
+/// The ejector holes of the punch set's standard cross-arm, drawn into the
+/// current sketch; false when the set has no such cross-arm. The second
+/// ejector stands mirrored about the cross-arm centre.
+Boolean CrossArmHoles(const TSlab& S)
+{
+  if (!DieCfg.Puansons.IsTypicalCrossArm())
+    return false;
+  const TCrossArm& CA = *DieCfg.Puansons.GetCrossArm();
+  S.drMtr(CA.x, CA.y, 0, 1);
+  S.drCircle(CA.OustDX, CA.OustDY, CA.OustRadius, 1);
+  if (std::fabs(CA.OustDX) > 2e-6 || std::fabs(CA.OustDY) > 2e-6)
+    S.drCircle(-CA.OustDX, -CA.OustDY, CA.OustRadius, 1);
+  S.drDeleteMtr();
+  return true;
+}
+
 }  // namespace
 
 void TSlab::SlabUp_dr3D() const
@@ -226,6 +242,9 @@ void TSlab::dr3D_PuansonotrymachUp() const
     }
     drCutExtrusion(dtReverse, etBlind, 5, 0);
   }
+  drCreateEskis(0);
+  if (CrossArmHoles(*this))
+    drCutExtrusion(dtReverse, etBlind, T, 0);
   Hole(H, 0, PlaneDirect.Xl, SocketPinUp.RU.y, T, SocketPinUp.Radius);
   Hole(H, 0, PlaneDirect.Xr, SocketPinUp.LD.y, T, SocketPinUp.Radius);
   if (Exists(30))
@@ -295,6 +314,9 @@ void TSlab::dr3D_PlytkaUp() const
   THole3DParam H(&Modeler(), false);
   if (!StartPlate(*this, 10, Slab, T))
     return;
+  drCreateEskis(0);
+  if (CrossArmHoles(*this))
+    drCutExtrusion(dtReverse, etBlind, T, 0);
   Hole(H, 0, PlaneDirect.Xl, SocketPinUp.RU.y, T, SocketPinUp.Radius);
   Hole(H, 0, PlaneDirect.Xr, SocketPinUp.LD.y, T, SocketPinUp.Radius);
   if (Exists(30))

@@ -14,5 +14,20 @@ public:
   {
   }
 
+  /// The cross-arm of the first lower cutting punch that has one; null when none has.
+  const TCrossArm* GetCrossArm() const
+  {
+    for (Integer i = 0; i < Count; ++i)
+      if (FArray[i].pP == ppDn && FArray[i].tP == tpCut && FArray[i].CrossArm())
+        return FArray[i].CrossArm();
+    return nullptr;
+  }
+  /// That cross-arm is of a standard kind (round or rectangular).
+  Boolean IsTypicalCrossArm() const
+  {
+    const TCrossArm* c = GetCrossArm();
+    return c && (c->Type == caTypicalCircle || c->Type == caTypicalRect);
+  }
+
   TTypePuanson defaultTypePuanson;  ///< the type of a new punch
 };

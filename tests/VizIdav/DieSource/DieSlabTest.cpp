@@ -347,3 +347,42 @@ TEST_F(DieSlab, LowerDiePlateReliefAndFixator)
   Build(2);
   EXPECT_NEAR(Bodies().at(5).at(0), 960000.0 - Cyl(30, 4), 0.05);
 }
+
+TEST_F(DieSlab, CrossArmEjectorHolesInTheUpperBackingPlate)
+{
+  TPuansons& set = DieCfg.Puansons;
+  TPuanson& p = set.Add();
+  p.pP = ppDn;
+  p.tP = tpCut;
+  p.AllocateMemory();
+  ASSERT_NE(p.CrossArm(), nullptr);
+  TCrossArm& ca = *p.CrossArm();
+  ca.Type = caTypicalCircle;
+  ca.x = 30;
+  ca.y = 0;
+  ca.OustRadius = 3;
+  const double plate = 200.0 * 160 * 10 - 2 * Cyl(10, 3) - 4 * Cyl(10, 4);
+  const struct {
+    double dx;
+    int holes;
+    std::vector<double> at;  // x of the holes on y = 0
+  } cases[] = {{10, 2, {40, 20}}, {0, 1, {30}}};
+  for (const auto& c : cases) {
+    ca.OustDX = c.dx;
+    ca.OustDY = 0;
+    Build(6);
+    const PkSolid* b = BodyOf(10);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(CalculateVolume(*b), plate - c.holes * Cyl(10, 3), 0.05) << "offset " << c.dx;
+    for (double x : c.at)
+      EXPECT_FALSE(Inside(*b, x, 0, -5)) << x;
+    EXPECT_EQ(Inside(*b, 30, 0, -5), c.holes == 2);
+  }
+  ca.Type = caRubber;  // a rubber cross-arm has no ejector holes here
+  Build(6);
+  EXPECT_NEAR(Bodies().at(10).at(0), plate, 0.05);
+
+  p.tP = tpUndefined;
+  p.AllocateMemory();
+  set.Clear();
+}
