@@ -156,6 +156,33 @@ TEST(DieSlabRecord, FiftyThreeBytesWholeOrNothing)
   EXPECT_EQ(kept.LD, TPoint2D(0, 0));
   EXPECT_EQ(kept.RU, TPoint2D(1, 2));
   EXPECT_EQ(kept.UpThickness, 7);
+
+  // The stripper's and the buffer plates' records follow the same rule.
+  TSlabPress press(6, nullptr);
+  press.Code = 4;
+  press.Thickness = 16;
+  TBufer bufer(8, nullptr, nullptr);
+  bufer.Code = 5;
+  bufer.Design = true;
+  const struct {
+    TDetail* D;
+    size_t Keep;
+  } shortRecords[] = {{&press, 44}, {&bufer, 4}};
+  for (const auto& c : shortRecords) {
+    TKmfData pw;
+    c.D->toStream(pw);
+    std::vector<Byte> b;
+    pw.to(b);
+    TKmfData pr;
+    pr.from(std::vector<Byte>(b.begin(), b.begin() + TKmfData::SizeHeader + static_cast<long>(c.Keep)));
+    const Integer code = c.D->Code;
+    c.D->Code = 77;
+    c.D->fromStream(pr);
+    EXPECT_TRUE(pr.Error()) << code;
+    EXPECT_EQ(c.D->Code, 77) << code;
+  }
+  EXPECT_EQ(press.Thickness, 16);
+  EXPECT_TRUE(bufer.Design);
 }
 
 TEST_F(DieSlab, SerialAndSubJobsGiveTheSameSixBodies)
