@@ -4,8 +4,10 @@
 // against figures worked out by hand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include "Service/Core/KmfData.h"
@@ -412,4 +414,32 @@ TEST_F(DieSlab, CrossArmEjectorHolesInTheUpperBackingPlate)
   p.tP = tpUndefined;
   p.AllocateMemory();
   set.Clear();
+}
+
+namespace {
+
+/// A part of three sub-jobs whose second throws; it counts the jobs run.
+class TThrowingPart : public TDetail
+{
+public:
+  TThrowingPart() : TDetail(1, nullptr, nullptr) {}
+  Integer CountTread3D() const override { return 3; }
+  void dr3D(Integer N) const override
+  {
+    if (N == 2)
+      throw std::runtime_error("sub-job 2");
+    ++Ran;
+  }
+  mutable std::atomic<int> Ran{0};
+};
+
+}  // namespace
+
+TEST(DieBuildDispatch, AJobThatThrowsStaysWithItsWorker)
+{
+  TThrowingPart part;
+  auto jobs = testdie::SubJobs(part);
+  jobs.insert(jobs.end(), jobs.begin(), jobs.end());  // six jobs on two workers
+  EXPECT_EQ(testdie::Dispatch(jobs, 2), 2);
+  EXPECT_EQ(part.Ran.load(), 4);
 }
