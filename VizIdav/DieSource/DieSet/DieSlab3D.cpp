@@ -40,6 +40,13 @@ void FourAtRows(THole3DParam& H, Integer k, const Part& P, Real L, Real R, Real 
   Hole(H, k, xr, P.RU.y, L, R, F1, F2, ilL, ilR);
 }
 
+/// The two dowel-pin holes of a pin row: (Xl, RU.y) and (Xr, LD.y).
+void TwoPins(THole3DParam& H, Integer k, const TPin& P, Real L, Real F1 = 0, Real F2 = 0)
+{
+  Hole(H, k, PlaneDirect.Xl, P.RU.y, L, P.Radius, F1, F2);
+  Hole(H, k, PlaneDirect.Xr, P.LD.y, L, P.Radius, F1, F2);
+}
+
 /// The four corners of a distance bolt's outline, in the holders' order.
 void BoltClearance(THole3DParam& H, const TRect2D& B, Real L, Real R, Real ilR = 0)
 {
@@ -65,6 +72,16 @@ Boolean StartPlate(const TSlab& S, Integer Detail, const TRect2D& R, Real T)
 }
 
 void ClosePlate(const TSlab& S) { S.drClose3D(true, P7K::tNotExist); }
+
+void KnifeRelief(const TSlab& S);
+
+/// The relief under the step knives cut through a plate of thickness T.
+void KnifeReliefThrough(const TSlab& S, Real T)
+{
+  S.drPlaneEskis(o3d_planeXOY, 0, 0, "");
+  KnifeRelief(S);
+  S.drCutExtrusion(dtReverse, etBlind, T, 0);
+}
 
 /// The relief rectangles under the step knives, drawn into the current sketch.
 void KnifeRelief(const TSlab& S)
@@ -196,8 +213,7 @@ void TSlab::SlabDn_dr3D() const
     FourAtRows(H, 50, SocketScrewDn, T - Z(66), Rn(35), 0, 1.5, Z(66), Rn(20));
     if (Exists(52)) {
       const Real r = SocketPinDn.Radius;
-      Hole(H, 48, PlaneDirect.Xl, SocketPinDn.RU.y, T, r, 1.5, 1.5);
-      Hole(H, 48, PlaneDirect.Xr, SocketPinDn.LD.y, T, r, 1.5, 1.5);
+      TwoPins(H, 48, SocketPinDn, T, 1.5, 1.5);
       if (Exists(12)) {
         Hole(H, 48, PlaneDirect.Xl, SocketPinDn.LD.y, T, r, 1.5, 1.5);
         Hole(H, 48, PlaneDirect.Xr, SocketPinDn.RU.y, T, r, 1.5, 1.5);
@@ -245,8 +261,7 @@ void TSlab::dr3D_PuansonotrymachUp() const
   drCreateEskis(0);
   if (CrossArmHoles(*this))
     drCutExtrusion(dtReverse, etBlind, T, 0);
-  Hole(H, 0, PlaneDirect.Xl, SocketPinUp.RU.y, T, SocketPinUp.Radius);
-  Hole(H, 0, PlaneDirect.Xr, SocketPinUp.LD.y, T, SocketPinUp.Radius);
+  TwoPins(H, 0, SocketPinUp, T);
   if (Exists(30))
     BoltClearance(H, UpDistBolt, T, UpDistBolt.Radius + 0.5);
   if (Exists(49))
@@ -261,13 +276,10 @@ void TSlab::dr3D_PuansonotrymachDn() const
   if (!StartPlate(*this, 3, Slab, T))
     return;
   if (vStepKnife || vTwoStepKnife) {
-    drPlaneEskis(o3d_planeXOY, 0, 0, "");
-    KnifeRelief(*this);
-    drCutExtrusion(dtReverse, etBlind, T, 0);
+    KnifeReliefThrough(*this, T);
   }
   if (Exists(52)) {
-    Hole(H, 0, PlaneDirect.Xl, SocketPinDn.RU.y, T, SocketPinDn.Radius);
-    Hole(H, 0, PlaneDirect.Xr, SocketPinDn.LD.y, T, SocketPinDn.Radius);
+    TwoPins(H, 0, SocketPinDn, T);
   }
   if (Exists(31))
     BoltClearance(H, DnDistBolt, T, DnDistBolt.Radius + 0.5);
@@ -285,14 +297,11 @@ void TSlab::dr3D_PlytkaDn() const
   if (!StartPlate(*this, 2, TRect2D({Slab.LD.x, Base.LD.y}, {Slab.RU.x, Base.RU.y}), T))
     return;
   if (vStepKnife) {
-    drPlaneEskis(o3d_planeXOY, 0, 0, "");
-    KnifeRelief(*this);
-    drCutExtrusion(dtReverse, etBlind, T, 0);
+    KnifeReliefThrough(*this, T);
   }
   if (Exists(52)) {
     const Real r = SocketPinDn.Radius;
-    Hole(H, 0, PlaneDirect.Xl, SocketPinDn.RU.y, T, r);
-    Hole(H, 0, PlaneDirect.Xr, SocketPinDn.LD.y, T, r);
+    TwoPins(H, 0, SocketPinDn, T);
     if (Exists(12)) {
       Hole(H, 0, PlaneDirect.Xl, SocketPinDn.LD.y, T, r, 1.0);
       Hole(H, 0, PlaneDirect.Xr, SocketPinDn.RU.y, T, r, 1.0);
@@ -317,8 +326,7 @@ void TSlab::dr3D_PlytkaUp() const
   drCreateEskis(0);
   if (CrossArmHoles(*this))
     drCutExtrusion(dtReverse, etBlind, T, 0);
-  Hole(H, 0, PlaneDirect.Xl, SocketPinUp.RU.y, T, SocketPinUp.Radius);
-  Hole(H, 0, PlaneDirect.Xr, SocketPinUp.LD.y, T, SocketPinUp.Radius);
+  TwoPins(H, 0, SocketPinUp, T);
   if (Exists(30))
     BoltClearance(H, UpDistBolt, T, UpDistBolt.Radius + 0.5);
   FourAtRows(H, 0, SocketScrewUp, T, SocketScrewUp.Radius);
