@@ -1,22 +1,98 @@
 // The records of the die-set plates in the die document.
 #include "VizIdav/DieSource/DieSet/Slab.h"
 
+#include <tuple>
+
 #include "Service/Core/KmfData.h"
+#include "Service/P7K/drModelerP7K.h"
+
+namespace {
+
+/// One raw little-endian value; false when the stream ran short.
+template <typename T>
+Boolean ReadBlock(TKmfData& S, T& v)
+{
+  return S.BlockRead(reinterpret_cast<Byte*>(&v), sizeof v) == sizeof v;
+}
+
+/// A flag stored as one byte (any non-zero byte is true).
+Boolean ReadBlock(TKmfData& S, Boolean& v)
+{
+  Byte b = 0;
+  const Boolean ok = S.BlockRead(&b, 1) == 1;
+  v = b != 0;
+  return ok;
+}
+
+/// Reads a record whole or not at all: the fields take the values only when
+/// every block arrived in full; otherwise they keep theirs and the stream's
+/// read-error flag is raised.
+template <typename... F>
+void ReadWhole(TKmfData& S, F&... Fields)
+{
+  std::tuple<F...> read{};
+  Boolean whole = true;
+  std::apply([&](auto&... v) { ((whole = whole && ReadBlock(S, v)), ...); }, read);
+  if (!whole) {
+    S.SetError();
+    return;
+  }
+  std::tie(Fields...) = read;
+}
+
+}  // namespace
 
 void TSlab::toStream(TKmfData& S) const
 {
   S << Code << Design << LD.x << LD.y << RU.x << RU.y << UpThickness << DnThickness;
 }
 
-void TSlab::fromStream(TKmfData& S)
+void TSlab::fromStream(TKmfData& S) { ReadWhole(S, Code, Design, LD.x, LD.y, RU.x, RU.y, UpThickness, DnThickness); }
+
+void TSlab::BuildOne(Integer N) const
 {
-  S >> Code >> Design >> LD.x >> LD.y >> RU.x >> RU.y >> UpThickness >> DnThickness;
+  switch (N) {
+    case 1: SlabUp_dr3D(); break;
+    case 2: SlabDn_dr3D(); break;
+    case 3: dr3D_PuansonotrymachUp(); break;
+    case 4: dr3D_PuansonotrymachDn(); break;
+    case 5: dr3D_PlytkaDn(); break;
+    case 6: dr3D_PlytkaUp(); break;
+    default: break;
+  }
+}
+
+void TSlab::dr3D(Integer NumberOfTread) const
+{
+  if (NumberOfTread == 0) {
+    for (Integer n = 1; n <= 6; ++n)
+      BuildOne(n);
+    return;
+  }
+  if (NumberOfTread < 1 || NumberOfTread > 6 || !HasModeler())
+    return;
+  // The shared modeler is only read here: its registry seeds the private one.
+  P7K::TModelerP7K own;
+  own.R2->Let(Modeler().R2());
+  {
+    const TSlab copy(*this, &own);
+    copy.BuildOne(NumberOfTread);
+  }
+  // The plate went to the body list when it was closed; what the modeler
+  // still holds (a last cutting tool, an unclosed solid) dies with it.
+  PkSolid* solid = own.getSolid();
+  PkSolid* tool = own.getCutSolid();
+  own.setSolid(nullptr);
+  own.R3->ICutSolid = nullptr;
+  for (PkSolid* s : {solid, tool == solid ? nullptr : tool})
+    if (s && s != own.getLastSolid() && s->GetUseCount() == 0)
+      delete s;
 }
 
 void TSlabPress::toStream(TKmfData& S) const { S << Code << Design << LD.x << LD.y << RU.x << RU.y << Thickness; }
 
-void TSlabPress::fromStream(TKmfData& S) { S >> Code >> Design >> LD.x >> LD.y >> RU.x >> RU.y >> Thickness; }
+void TSlabPress::fromStream(TKmfData& S) { ReadWhole(S, Code, Design, LD.x, LD.y, RU.x, RU.y, Thickness); }
 
 void TBufer::toStream(TKmfData& S) const { S << Code << Design; }
 
-void TBufer::fromStream(TKmfData& S) { S >> Code >> Design; }
+void TBufer::fromStream(TKmfData& S) { ReadWhole(S, Code, Design); }

@@ -9,19 +9,51 @@
 
 class TKmfData;
 
-/// The upper (Id) and lower (Id2) die plates; the outline is their plan
-/// rectangle, mm.
+/// The six plates between the two bases: the upper (Id) and lower (Id2) die
+/// plates, the two punch holders and the two backing plates. The outline is
+/// the plates' plan rectangle, mm. The builders read every size from the
+/// die model's part objects (the global Slab among them); the object they run
+/// on gives only its modeler.
 class TSlab : public TDetail, public TRect2D
 {
 public:
-  TSlab(TDcDetail iUp, TDcDetail iDn, TModeler3D* iM) : TDetail(iUp, iM, nullptr, iDn, nullptr) {}
+  TSlab(TDcDetail iIdUp, TDcDetail iIdDn, TModeler3D* iM) : TDetail(iIdUp, iM, nullptr, iIdDn, nullptr) {}
+  /// A copy of S bound to iM (not owned): a build sub-job's private object.
+  TSlab(const TSlab& S, TModeler3D* iM)
+    : TDetail(S, iM), TRect2D(S), UpThickness(S.UpThickness), DnThickness(S.DnThickness)
+  {
+  }
+  TSlab& operator=(const TRect2D& R)
+  {
+    TRect2D::operator=(R);
+    return *this;
+  }
+
+  /// The six build sub-jobs, in the order of BuildOne.
+  Integer CountTread3D() const override { return 6; }
+  /// 0: the six plates one after another on the object's modeler; 1 to 6:
+  /// one plate on a kernel modeler made for the call (its registry copied
+  /// from the object's modeler, which is only read); anything else: nothing.
+  void dr3D(Integer NumberOfTread) const override;
 
   /// Record: Code (i32), Design (b8), LD.x, LD.y, RU.x, RU.y, UpThickness,
-  /// DnThickness (f64).
+  /// DnThickness (f64); 53 bytes. A record cut short changes nothing and
+  /// raises the stream's read-error flag.
   void toStream(TKmfData& S) const override;
   void fromStream(TKmfData& S) override;
 
+  void SlabUp_dr3D() const;             ///< upper die plate (7)
+  void SlabDn_dr3D() const;             ///< lower die plate (5)
+  void dr3D_PuansonotrymachUp() const;  ///< upper punch holder (9)
+  void dr3D_PuansonotrymachDn() const;  ///< lower punch holder (3)
+  void dr3D_PlytkaDn() const;           ///< lower backing plate (2)
+  void dr3D_PlytkaUp() const;           ///< upper backing plate (10)
+
   Real UpThickness = 0, DnThickness = 0;
+
+private:
+  /// Runs the builder of sub-job N (1 to 6) on this object.
+  void BuildOne(Integer N) const;
 };
 
 /// The rigid stripper; the outline is its plan rectangle, mm.

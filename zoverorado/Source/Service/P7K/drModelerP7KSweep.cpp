@@ -292,18 +292,22 @@ void TModelerP7K::drBaseRotate(Integer Napr, const Real& Angle)
 void TModelerP7K::drCutRotate(Integer Napr, const Real& Angle, TMark* M)
 {
   PkSolid* previous = R3->ISolid;
+  // The tool of the cut before is given up once this cut replaces it.
+  PkSolid* previousTool = R3->ICutSolid;
   const PkPlacement3D& place = GetPlacement3D();
   PkSolid* tool = drRotate(place, drGetSketch(true), R3->IAxis3D, Angle, true);
   CheckSolid(tool, true, "Нет результата P7K::drBodyRotate");
   if (R3->IResult != rt_Success) {
     R3->ISolid = previous;
     R3->ICutSolid = nullptr;
+    ReleaseUnused(previousTool);
     return;
   }
   // The interface passes the bridge's face marker under its declared-only name.
   if (M)
     reinterpret_cast<const TMarker*>(M)->Mark(tool);
   R3->ICutSolid = tool;
+  ReleaseUnused(previousTool);
   if (previous) {
     DumpTwo(previous, tool, "D:\\drCutRotate");
     R3->ISolid = drBoolean(bo_Difference, previous, tool, cm_Same, cm_Same, CombineFlags());

@@ -1,0 +1,334 @@
+// The bodies of the six plates between the die set's bases: the die plates,
+// the punch holders and the backing plates. Every size comes from the die
+// model's part objects; the object the builder runs on gives its modeler.
+#include <cmath>
+
+#include "Service/Cuthole/Cuthole.h"
+#include "Service/Geom2D/drNodeCont.h"
+#include "Service/Modeler/drControlModel.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+
+namespace {
+
+using zrapi::o3d_planeXOY;
+
+/// The numbered sizes, read through their per-thread access.
+Real Y(Integer n) { return ArraysParameter::Y[n]; }
+Real Z(Integer n) { return ArraysParameter::Z[n]; }
+Real Rn(Integer n) { return ArraysParameter::R[n]; }
+
+Boolean Exists(Integer Detail) { return GetControlModel().ExistDetail(Detail); }
+
+/// A hole of type k at (x, y), z 0: first step ilL x ilR, middle L x R with
+/// chamfers F1 and F2.
+void Hole(THole3DParam& H, Integer k, Real x, Real y, Real L, Real R, Real F1 = 0, Real F2 = 0, Real ilL = 0,
+          Real ilR = 0)
+{
+  H.dr3DHole(k, x, y, 0, 0, ilL, ilR, F1, L, R, F2, 0, 0, 0);
+}
+
+/// The four fastener places at the two x rows and the y rows of the part's outline.
+template <typename Part>
+void FourAtRows(THole3DParam& H, Integer k, const Part& P, Real L, Real R, Real F1 = 0, Real F2 = 0, Real ilL = 0,
+                Real ilR = 0)
+{
+  const Real xl = PlaneDirect.Xl, xr = PlaneDirect.Xr;
+  Hole(H, k, xl, P.LD.y, L, R, F1, F2, ilL, ilR);
+  Hole(H, k, xl, P.RU.y, L, R, F1, F2, ilL, ilR);
+  Hole(H, k, xr, P.LD.y, L, R, F1, F2, ilL, ilR);
+  Hole(H, k, xr, P.RU.y, L, R, F1, F2, ilL, ilR);
+}
+
+/// The two dowel-pin holes of a pin row: (Xl, RU.y) and (Xr, LD.y).
+void TwoPins(THole3DParam& H, Integer k, const TPin& P, Real L, Real F1 = 0, Real F2 = 0)
+{
+  Hole(H, k, PlaneDirect.Xl, P.RU.y, L, P.Radius, F1, F2);
+  Hole(H, k, PlaneDirect.Xr, P.LD.y, L, P.Radius, F1, F2);
+}
+
+/// The four corners of a distance bolt's outline, in the holders' order.
+void BoltClearance(THole3DParam& H, const TRect2D& B, Real L, Real R, Real ilR = 0)
+{
+  Hole(H, 0, B.LD.x, B.RU.y, L, R, 0, 0, 0, ilR);
+  Hole(H, 0, B.LD.x, B.LD.y, L, R, 0, 0, 0, ilR);
+  Hole(H, 0, B.RU.x, B.RU.y, L, R, 0, 0, 0, ilR);
+  Hole(H, 0, B.RU.x, B.LD.y, L, R, 0, 0, 0, ilR);
+}
+
+}  // namespace
+
+namespace {
+
+/// Starts a plate: the part, its dimensioned outline extruded by T away from
+/// the sketch plane. False when the detail is not present.
+Boolean StartPlate(const TSlab& S, Integer Detail, const TRect2D& R, Real T)
+{
+  if (!S.drCreate3DNewPart(Detail, 0, true))
+    return false;
+  S.drRectAngleAxleDim3D(o3d_planeXOY, 0, R.LD.x, R.LD.y, R.RU.x, R.RU.y, 1, "h7");
+  S.drBaseExtrusion(dtReverse, etBlind, T, 0, true);
+  return true;
+}
+
+void ClosePlate(const TSlab& S) { S.drClose3D(true, P7K::tNotExist); }
+
+void KnifeRelief(const TSlab& S);
+
+/// The relief under the step knives cut through a plate of thickness T.
+void KnifeReliefThrough(const TSlab& S, Real T)
+{
+  S.drPlaneEskis(o3d_planeXOY, 0, 0, "");
+  KnifeRelief(S);
+  S.drCutExtrusion(dtReverse, etBlind, T, 0);
+}
+
+/// The relief rectangles under the step knives, drawn into the current sketch.
+void KnifeRelief(const TSlab& S)
+{
+  const TDieStepKnife& K = StepKnife;
+  if (Exists(15)) {
+    S.drMtr(K.RU.x + K.Width, K.RU.y, 0, 1);
+    S.drRectAngle(-1 - K.Width, K.LD.y - K.RU.y - 1, 1, 1, 1);
+    S.drDeleteMtr();
+  }
+  if (Exists(16)) {
+    S.drMtr(K.LD.x - K.Width, K.RU.y, 0, 1);
+    S.drRectAngle(K.Y29 + 1, K.LD.y - K.RU.y - 1, -1, 1, 1);
+    S.drDeleteMtr();
+  }
+}
+
+/// The ejector holes of the punch set's standard cross-arm, drawn into the
+/// current sketch; false when the set has no such cross-arm. The second
+/// ejector stands mirrored about the cross-arm centre.
+Boolean CrossArmHoles(const TSlab& S)
+{
+  if (!DieCfg.Puansons.IsTypicalCrossArm())
+    return false;
+  const TCrossArm& CA = *DieCfg.Puansons.GetCrossArm();
+  S.drMtr(CA.x, CA.y, 0, 1);
+  S.drCircle(CA.OustDX, CA.OustDY, CA.OustRadius, 1);
+  if (std::fabs(CA.OustDX) > 2e-6 || std::fabs(CA.OustDY) > 2e-6)
+    S.drCircle(-CA.OustDX, -CA.OustDY, CA.OustRadius, 1);
+  S.drDeleteMtr();
+  return true;
+}
+
+}  // namespace
+
+void TSlab::SlabUp_dr3D() const
+{
+  THole3DParam H(&Modeler(), false);
+  const Real T = Slab.UpThickness;
+  const Integer place = TypePlaceColumn.Value();
+  const Boolean column = vUpPress && DirectionPress.Value() == 1 && place != 0;
+  if (!StartPlate(*this, 7, column ? static_cast<const TRect2D&>(Base) : static_cast<const TRect2D&>(Slab), T))
+    return;
+  if (column) {
+    const TRect2D& P = ColumnDirect;
+    const Real r = ColumnPlug.Radius;
+    Hole(H, 48, P.RU.x, P.LD.y, T, r, 0, 1.5);
+    if (place != 6)
+      Hole(H, 48, P.LD.x, P.RU.y, T, r, 0, 1.5);
+    if (place == 4 || place == 5 || place == 6)
+      Hole(H, 48, P.RU.x, P.RU.y, T, r, 0, 1.5);
+    if (place == 5)
+      Hole(H, 48, P.LD.x, P.LD.y, T, r, 0, 1.5);
+  }
+  if (PlaneDirect.Thickness != 0) {  // exact: any set thickness has pockets
+    drPlaneEskis(o3d_planeXOY, -T, 0, "");
+    drRectAngle(Slab.LD.x, Slab.LD.y, Y(18), Slab.RU.y, 1);
+    drRectAngle(Y(19), Slab.LD.y, Slab.RU.x, Slab.RU.y, 1);
+    drCutExtrusion(dtNormal, etBlind, PlaneDirect.Thickness, 0);
+  }
+  const TRect2D& DP = DirectPin;
+  if (TypeDirect.Value() == 1) {
+    drPlaneEskis(o3d_planeXOY, -T, 0, "");
+    drCircle(DP.LD.x, DP.LD.y, DirectPin.Radius, 1);
+    drCircle(DP.LD.x, DP.RU.y, DirectPin.Radius, 1);
+    drCircle(DP.RU.x, DP.LD.y, DirectPin.Radius, 1);
+    drCircle(DP.RU.x, DP.RU.y, DirectPin.Radius, 1);
+    drCutExtrusion(dtNormal, etBlind, DirectPin.Height, 0);
+  }
+  if (Exists(30)) {
+    const TRect2D& B = UpDistBolt;
+    const Real r = UpDistBolt.ThreadRadius;
+    Hole(H, 2, B.LD.x, B.RU.y, T, r);
+    Hole(H, 2, B.LD.x, B.LD.y, T, r);
+    Hole(H, 2, B.RU.x, B.RU.y, T, r);
+    Hole(H, 2, B.RU.x, B.LD.y, T, r);
+  } else {
+    FourAtRows(H, 0, SocketScrewUp, T, SocketScrewUp.Radius, 1.0);
+    FourAtRows(H, 0, SocketPinUp, T, SocketPinUp.Radius);
+  }
+  if (Exists(14) && TypeDirect.Value() == 1) {
+    // The collar recesses lie on the bottom face and go into the plate.
+    drPlaneEskis(o3d_planeXOY, -T, 0, "");
+    drCircle(DP.LD.x, DP.RU.y, DirectPin.CollarRadius, 1);
+    drCircle(DP.LD.x, DP.LD.y, DirectPin.CollarRadius, 1);
+    drCircle(DP.RU.x, DP.RU.y, DirectPin.CollarRadius, 1);
+    drCircle(DP.RU.x, DP.LD.y, DirectPin.CollarRadius, 1);
+    drCutExtrusion(dtNormal, etBlind, DirectPin.CollarHeight, 0);
+  }
+  ClosePlate(*this);
+}
+
+void TSlab::SlabDn_dr3D() const
+{
+  THole3DParam H(&Modeler(), false);
+  const Real T = Slab.DnThickness;
+  if (!StartPlate(*this, 5, Slab, T))
+    return;
+  const Real depth = Z(56) + Z(57);
+  const Real h = T - depth;
+  if (h > 0 && (Exists(15) || Exists(16))) {
+    drPlaneEskis(o3d_planeXOY, -depth, 0, "");
+    KnifeRelief(*this);
+    drCutExtrusion(dtReverse, etBlind, h, Y(57));
+  }
+  const TRect2D& F = StepFix;
+  if (Exists(25)) {
+    drPlaneEskis(o3d_planeXOY, 0, 0, "");
+    drCircle(F.LD.x, F.LD.y, StepFix.Radius, 1);
+    drCutExtrusion(dtReverse, etBlind, T, 0);
+  } else if (StepFix.Type.Value() == 5) {
+    drPlaneEskis(o3d_planeXOY, 0, 0, "");
+    drMtr(F.LD.x, F.LD.y, 0, 1);
+    drRectAngle(-StepFix.X23, -StepFix.X23, StepFix.X23, StepFix.X23, 1);
+    drDeleteMtr();
+    drCutExtrusion(dtReverse, etBlind, StepFix.FLen, 0);
+    drPlaneEskis(o3d_planeXOY, -5, 0, "");
+    drCircle(F.LD.x, F.LD.y, StepFix.CollarRadius, 1);
+    drCutExtrusion(dtReverse, etBlind, T - 5, 0);
+  }
+  if (Exists(31)) {
+    const TRect2D& B = DnDistBolt;
+    const Real r = DnDistBolt.ThreadRadius;
+    Hole(H, 50, B.LD.x, B.LD.y, T, r);
+    Hole(H, 50, B.LD.x, B.RU.y, T, r);
+    Hole(H, 50, B.RU.x, B.LD.y, T, r);
+    Hole(H, 50, B.RU.x, B.RU.y, T, r);
+  } else if (Exists(50)) {
+    FourAtRows(H, 50, SocketScrewDn, T - Z(66), Rn(35), 0, 1.5, Z(66), Rn(20));
+    if (Exists(52)) {
+      const Real r = SocketPinDn.Radius;
+      TwoPins(H, 48, SocketPinDn, T, 1.5, 1.5);
+      if (Exists(12)) {
+        Hole(H, 48, PlaneDirect.Xl, SocketPinDn.LD.y, T, r, 1.5, 1.5);
+        Hole(H, 48, PlaneDirect.Xr, SocketPinDn.RU.y, T, r, 1.5, 1.5);
+      }
+    }
+  }
+  if (TypeDirect.Value() == 2) {
+    const TRect2D& DP = DirectPin;
+    const Real fit = DirectPin.HCFitHeight, hr = DirectPin.HCRadius, cr = DirectPin.CollarRadius;
+    Hole(H, 48, DP.LD.x, DP.LD.y, T - fit, cr, 0, 0, fit, hr);
+    Hole(H, 48, DP.LD.x, DP.RU.y, T - fit, cr, 0, 0, fit, hr);
+    Hole(H, 48, DP.RU.x, DP.LD.y, T - fit, cr, 0, 0, fit, hr);
+    Hole(H, 48, DP.RU.x, DP.RU.y, T - fit, cr, 0, 0, fit, hr);
+  }
+  ClosePlate(*this);
+}
+
+void TSlab::dr3D_PuansonotrymachUp() const
+{
+  const Real T = StampPuansonUpThickness;
+  if (!drCreate3DNewPart(9, 0, true))
+    return;
+  THole3DParam H(&Modeler(), false);
+  drRectAngleAxleDim3D(o3d_planeXOY, 0, Slab.LD.x, Slab.LD.y, Slab.RU.x, Slab.RU.y, 1, "h7");
+  drBaseExtrusion(dtReverse, etBlind, T, 0, true);
+  if (vStepKnife) {
+    const TDieStepKnife& K = StepKnife;
+    const Real w = K.Width, y1 = K.LD.y - 1.5, y2 = K.RU.y + 1.5;
+    drCreateEskis(0);
+    if (K.Type.Value() <= 3) {
+      // A closed slot over the knife's y extent and 1.5 beyond, as the obround.
+      drRectAngle(K.RU.x, y1, K.RU.x + w / 2, y2, 1);
+      if (vTwoStepKnife)
+        drRectAngle(K.LD.x - w / 2, y1, K.LD.x, y2, 1);
+    } else {
+      // Obrounds reaching 1.5 beyond the knife's y extent at both ends.
+      TContDrawing C(Modeler());
+      const Real r = K.RU.x, l = K.LD.x;
+      C.drCont(r, y1, dP(r, y2, dA(r + w / 2, y2, -w / 2, r + w, y2, dP(r + w, y1, dA(r + w / 2, y1, -w / 2, r, y1, nullptr)))), 1);
+      if (vTwoStepKnife)
+        C.drCont(l, y1, dP(l, y2, dA(l - w / 2, y2, w / 2, l - w, y2, dP(l - w, y1, dA(l - w / 2, y1, w / 2, l, y1, nullptr)))), 1);
+    }
+    drCutExtrusion(dtReverse, etBlind, 5, 0);
+  }
+  drCreateEskis(0);
+  if (CrossArmHoles(*this))
+    drCutExtrusion(dtReverse, etBlind, T, 0);
+  TwoPins(H, 0, SocketPinUp, T);
+  if (Exists(30))
+    BoltClearance(H, UpDistBolt, T, UpDistBolt.Radius + 0.5);
+  if (Exists(49))
+    FourAtRows(H, 0, SocketScrewUp, T, SocketScrewUp.Radius, 1.0);
+  ClosePlate(*this);
+}
+
+void TSlab::dr3D_PuansonotrymachDn() const
+{
+  THole3DParam H(&Modeler(), false);
+  const Real T = StampPuansonDnThickness;
+  if (!StartPlate(*this, 3, Slab, T))
+    return;
+  if (vStepKnife || vTwoStepKnife) {
+    KnifeReliefThrough(*this, T);
+  }
+  if (Exists(52)) {
+    TwoPins(H, 0, SocketPinDn, T);
+  }
+  if (Exists(31))
+    BoltClearance(H, DnDistBolt, T, DnDistBolt.Radius + 0.5);
+  if (Exists(50))
+    FourAtRows(H, 0, SocketScrewDn, T, SocketScrewDn.Radius, 1.0);
+  ClosePlate(*this);
+}
+
+void TSlab::dr3D_PlytkaDn() const
+{
+  const Real T = PlateDnThickness;
+  if (std::fabs(T) <= 2e-6)
+    return;
+  THole3DParam H(&Modeler(), false);
+  if (!StartPlate(*this, 2, TRect2D({Slab.LD.x, Base.LD.y}, {Slab.RU.x, Base.RU.y}), T))
+    return;
+  if (vStepKnife) {
+    KnifeReliefThrough(*this, T);
+  }
+  if (Exists(52)) {
+    const Real r = SocketPinDn.Radius;
+    TwoPins(H, 0, SocketPinDn, T);
+    if (Exists(12)) {
+      Hole(H, 0, PlaneDirect.Xl, SocketPinDn.LD.y, T, r, 1.0);
+      Hole(H, 0, PlaneDirect.Xr, SocketPinDn.RU.y, T, r, 1.0);
+    }
+  }
+  if (Exists(31))
+    BoltClearance(H, DnDistBolt, T, DnDistBolt.Radius, DnDistBolt.Radius + 1.0);
+  if (Exists(50))
+    FourAtRows(H, 0, SocketScrewDn, T, SocketScrewDn.Radius);
+  ClosePlate(*this);
+}
+
+void TSlab::dr3D_PlytkaUp() const
+{
+  const Real T = PlateUpThickness;
+  // The same threshold as the lower plate: a sliver gives no solid.
+  if (std::fabs(T) <= 2e-6)
+    return;
+  THole3DParam H(&Modeler(), false);
+  if (!StartPlate(*this, 10, Slab, T))
+    return;
+  drCreateEskis(0);
+  if (CrossArmHoles(*this))
+    drCutExtrusion(dtReverse, etBlind, T, 0);
+  TwoPins(H, 0, SocketPinUp, T);
+  if (Exists(30))
+    BoltClearance(H, UpDistBolt, T, UpDistBolt.Radius + 0.5);
+  FourAtRows(H, 0, SocketScrewUp, T, SocketScrewUp.Radius);
+  ClosePlate(*this);
+}

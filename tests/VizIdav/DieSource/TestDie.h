@@ -1,0 +1,150 @@
+// A small die for the die-set builders' tests: the die model at start-up
+// with the plates, the bases and their fasteners sized by hand, a few
+// details present and an empty punch set. Also a dispatcher that runs build
+// jobs on worker threads the way the control model's parallel build does.
+#pragma once
+
+#include <exception>
+#include <vector>
+
+#include "Service/Core/TThreadTask.h"
+#include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+
+namespace testdie {
+
+/// Details present in the test die.
+inline const std::vector<Integer> PresentDetails = {1, 2, 3, 5, 6, 7, 9, 10, 11, 17, 19, 49, 50, 51, 52};
+
+/// Marks exactly the given details present (every other one absent).
+inline void SetPresent(const std::vector<Integer>& Details)
+{
+  for (Integer d = 0; d < DieControlModel.CountDetail; ++d)
+    DieControlModel.SetExistDet(d, 0);
+  Integer n = 1;
+  for (Integer d : Details)
+    DieControlModel.SetExistDet(d, n++);
+}
+
+inline void SetPresent(Integer Detail, Boolean Present) { DieControlModel.SetExistDet(Detail, Present ? 90 : 0); }
+
+/// The die model at start-up, then the test die's sizes (mm).
+inline void SetTestDie()
+{
+  ResetDieModel();
+  InstallDieControlModel();
+  Slab.LD = {-100, -80};
+  Slab.RU = {100, 80};
+  Slab.UpThickness = Slab.DnThickness = 30;
+  Base.LD = {-125, -100};
+  Base.RU = {125, 100};
+  Base.DnThickness = Base.UpThickness = 40;
+  Base.Type = 0;
+  SlabPress.LD = {-100, -80};
+  SlabPress.RU = {100, 80};
+  SlabPress.Thickness = 16;
+  Bufer.DnThickness = Bufer.UpThickness = 0;
+  PlateDnThickness = PlateUpThickness = 10;
+  StampPuansonDnThickness = StampPuansonUpThickness = 25;
+  StampAirStratumThickness = 0;
+  DetailThickness = 2;
+  StampThickness = 192;
+  DieLenMove = 50;
+  TypePlaceColumn = 1;
+  DirectionPress = 0;
+  TypeDirect = 0;
+  StepFix.Type = 0;
+  StepKnife.Type = 0;
+  vUpPress = vDnPress = vStepKnife = vTwoStepKnife = vVyrubka = false;
+  ColumnDirect.LD = {-105, -80};
+  ColumnDirect.RU = {105, 80};
+  ColumnDirect.Radius = 8;
+  ColumnPlug.Radius = 12;
+  PlaneDirect.Xl = -85;
+  PlaneDirect.Xr = 85;
+  PlaneDirect.Thickness = 6;
+  for (TScrew* s : {&SocketScrewDn, &SocketScrewUp}) {
+    s->LD = {-85, -50};
+    s->RU = {85, 50};
+    s->Radius = 4;
+    s->HeadRadius = 6.5;
+    s->HeadLen = 8.5;
+  }
+  for (TPin* p : {&SocketPinDn, &SocketPinUp}) {
+    p->LD = {-85, -65};
+    p->RU = {85, 65};
+    p->Radius = 3;
+  }
+  Tail.Type = 2;
+  Tail.CountBolt = 0;
+  Tail.X = Tail.Y = 0;
+  using namespace ArraysParameter;
+  Y[18] = -70;
+  Y[19] = 70;
+  Y[57] = 0;
+  Z[16] = 5;
+  Z[56] = 10;
+  Z[57] = 5;
+  Z[66] = 10;
+  R[11] = 21;
+  R[20] = 8;
+  R[35] = 5;
+  SetPresent(PresentDetails);
+}
+
+/// One build job: a part, its sub-job and the modeler the part builds with.
+struct TBuildJob {
+  const TDetail* Part = nullptr;
+  Integer SubJob = 0;
+};
+
+/// The jobs one worker runs, one after another; Failed counts the jobs that threw.
+struct TWorker {
+  std::vector<TBuildJob> Jobs;
+  Integer Failed = 0;
+};
+
+}  // namespace testdie
+
+template <>
+inline void F2ThreadParam<testdie::TWorker>(testdie::TWorker& W)
+{
+  for (const testdie::TBuildJob& J : W.Jobs) {
+    try {
+      J.Part->dr3D(J.SubJob);
+    } catch (...) {
+      ++W.Failed;  // one job's failure stays with its worker
+    }
+  }
+}
+
+namespace testdie {
+
+/// Deals the jobs round-robin to Threads workers, runs them and joins them
+/// all. The parts' modeler references are set by the caller beforehand, on
+/// this thread; no worker writes them. Returns the number of jobs that threw.
+inline Integer Dispatch(const std::vector<TBuildJob>& Jobs, Integer Threads)
+{
+  TThreadTask2<TWorker> Task(Threads);
+  for (size_t i = 0; i < Jobs.size(); ++i)
+    Task.AUserParam[static_cast<Integer>(i % static_cast<size_t>(Threads))].Jobs.push_back(Jobs[i]);
+  Task.Run();
+  Task.Join();
+  Integer failed = 0;
+  for (Integer i = 0; i < Task.AUserParam.Count; ++i)
+    failed += Task.AUserParam[i].Failed;
+  return failed;
+}
+
+/// Sub-jobs 1 to n of Part.
+inline std::vector<TBuildJob> SubJobs(const TDetail& Part)
+{
+  std::vector<TBuildJob> r;
+  for (Integer n = 1; n <= Part.CountTread3D(); ++n)
+    r.push_back({&Part, n});
+  return r;
+}
+
+}  // namespace testdie
