@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -455,6 +455,15 @@ TEST_F(DieBaseBuild, FlangeShankBoltsFollowTheShankSpacing)
   EXPECT_TRUE(Circles(Rec).empty());
 }
 
+namespace {
+Str JobText(int job, int i)
+{
+  char text[32];
+  std::snprintf(text, sizeof(text), "J%d_%d", job, i);
+  return Str(text);
+}
+}  // namespace
+
 TEST(DieBaseExpressions, SharedListFromManyThreads)
 {
   // Four jobs append expressions while each looks its own up again by the
@@ -468,9 +477,9 @@ TEST(DieBaseExpressions, SharedListFromManyThreads)
     threads.emplace_back([j, &refs, &wrong] {
       TAVariable& V = GetAVariable();
       for (int i = 0; i < Each; ++i) {
-        const Real& r = V.AddExp(j * Each + i, Str(("J" + std::to_string(j) + "_" + std::to_string(i)).c_str()));
+        const Real& r = V.AddExp(j * Each + i, JobText(j, i));
         refs[size_t(j)].push_back(&r);
-        if (i % 50 == 0 && V.GetExp(*refs[size_t(j)][size_t(i / 2)]) != Str(("J" + std::to_string(j) + "_" + std::to_string(i / 2)).c_str()))
+        if (i % 50 == 0 && V.GetExp(*refs[size_t(j)][size_t(i / 2)]) != JobText(j, i / 2))
           ++wrong[size_t(j)];
       }
     });
@@ -482,7 +491,7 @@ TEST(DieBaseExpressions, SharedListFromManyThreads)
     EXPECT_EQ(wrong[size_t(j)], 0) << j;
     for (int i = 0; i < Each; i += 97) {
       EXPECT_EQ(*refs[size_t(j)][size_t(i)], j * Each + i);
-      EXPECT_EQ(V.GetExp(*refs[size_t(j)][size_t(i)]), Str(("J" + std::to_string(j) + "_" + std::to_string(i)).c_str()));
+      EXPECT_EQ(V.GetExp(*refs[size_t(j)][size_t(i)]), JobText(j, i));
     }
   }
   V.ClearVariable();
