@@ -14,7 +14,9 @@
 #include "Service/Core/KmfData.h"
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drModelerRecord.h"
+#include "Service/Modeler/drModelerDim.h"
 #include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
 #include "platform/p7k/PkSolid.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
@@ -121,7 +123,8 @@ protected:
   void SetUp() override { Clean(); }
   void TearDown() override
   {
-    Base.SetModeler(Rec);  // never leave the global on a modeler that dies
+    static TRecordModeler parking;  // the global never keeps a modeler that dies
+    Base.SetModeler(parking);
     Clean();
   }
   void Clean()
@@ -559,4 +562,89 @@ TEST_F(DieBases, ProfilesExtrudeToValidSolids)
   const Real fillet = (25 - 25 * M_PI / 4);
   const Real tab = 3 * 33 - 2 * (9 * M_PI / 4);
   EXPECT_NEAR(v2.Volume, 16 * (145 * 120 - 4 * fillet + tab), 0.01);
+}
+
+namespace {
+
+/// Volume of a hole's revolved profile: a bore of radius r and length l
+/// whose ends open through chamfers of width f1 (entry) and f2 (exit) to
+/// r + f1 and r + f2.
+Real HoleVolume(Real r, Real l, Real f1, Real f2)
+{
+  auto cone = [r](Real f) { return M_PI / 3 * f * ((r + f) * (r + f) + (r + f) * r + r * r); };
+  return M_PI * r * r * (l - f1 - f2) + cone(f1) + cone(f2);
+}
+
+}  // namespace
+
+class DieBaseKernel : public DieBaseBuild
+{
+protected:
+  void SetUp() override
+  {
+    DieBaseBuild::SetUp();
+    InstallDieControlModel();
+    P7K::ADP.Clear(true);
+    ADimension3D.Clear();
+    ADimension3D.ASizePoint.Clear();
+    DieControlModel.SetExistDet(dsOsnovaDn, 1);
+    DieControlModel.SetExistDet(dsOsnovaUp, 1);
+    Base.SetModeler(M);
+  }
+  void TearDown() override
+  {
+    P7K::ADP.Clear(true);
+    ADimension3D.Clear();
+    ADimension3D.ASizePoint.Clear();
+    DieBaseBuild::TearDown();
+  }
+  /// The body the last build saved.
+  PkSolid* Saved() const { return M.getLastSolid(); }
+  P7K::TModelerP7K M;
+};
+
+TEST_F(DieBaseKernel, RectangularBasesLoseTheirHoles)
+{
+  // Lower base 300 x 200 x 40: two pillar holes (radius 8, chamfers 1 at
+  // both ends) and two dowel-pin holes (radius 3, chamfers 1.5).
+  TypePlaceColumn = 6;
+  DieControlModel.SetExistDet(dtShtyftDn, 2);
+  Base.dr3D_BaseDn();
+  PkSolid* lower = Saved();
+  ASSERT_NE(lower, nullptr);
+  ASSERT_TRUE(IsSolidValid(*lower));
+  PkCube box;
+  lower->GetGabarit(box);
+  EXPECT_NEAR(box.pmin.z, -40, 1e-6);
+  EXPECT_NEAR(box.pmax.z, 0, 1e-6);
+  EXPECT_NEAR(box.pmin.x, -150, 1e-6);
+  EXPECT_NEAR(box.pmax.y, 100, 1e-6);
+  const Real pillar = HoleVolume(8, 40, 1, 1);  // 2576.67 pi
+  const Real pin = HoleVolume(3, 40, 1.5, 1.5);
+  EXPECT_NEAR(pillar, 8094.84, 0.01);
+  EXPECT_NEAR(CalculateVolume(*lower), 300 * 200 * 40 - 2 * pillar - 2 * pin, 0.1);
+
+  // Upper base: two bush holes (radius 12, exit chamfer to 13.5), two pin
+  // holes (radius 3, chamfers 1), four screw holes (counterbore of radius 7,
+  // 8.5 deep, a 0.5 cone down to the bore of radius 4.5, then the bore to
+  // the bottom) and the flange shank's recess (radius 22, 5 deep, entry
+  // chamfer 1); no bolt circle with CountBolt 0.
+  Tail.Type = 2;
+  Tail.CountBolt = 0;
+  Tail.X = Tail.Y = 0;
+  ArraysParameter::R[11] = 21;
+  ArraysParameter::Z[16] = 5;
+  Base.dr3D_BaseUp();
+  PkSolid* upper = Saved();
+  ASSERT_NE(upper, nullptr);
+  ASSERT_NE(upper, lower);
+  ASSERT_TRUE(IsSolidValid(*upper));
+  upper->GetGabarit(box);
+  EXPECT_NEAR(box.pmin.z, -40, 1e-6);
+  EXPECT_NEAR(box.pmax.z, 0, 1e-6);
+  const Real bush = HoleVolume(12, 40, 0, 1.5);
+  const Real upPin = HoleVolume(3, 40, 1, 1);
+  const Real screw = M_PI * 49 * 8.5 + M_PI / 3 * 0.5 * (49 + 7 * 4.5 + 4.5 * 4.5) + M_PI * 4.5 * 4.5 * 31;
+  const Real recess = HoleVolume(22, 5, 1, 0);
+  EXPECT_NEAR(CalculateVolume(*upper), 300 * 200 * 40 - 2 * bush - 2 * upPin - 4 * screw - recess, 0.1);
 }
