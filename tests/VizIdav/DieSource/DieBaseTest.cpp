@@ -648,3 +648,30 @@ TEST_F(DieBaseKernel, RectangularBasesLoseTheirHoles)
   const Real recess = HoleVolume(22, 5, 1, 0);
   EXPECT_NEAR(CalculateVolume(*upper), 300 * 200 * 40 - 2 * bush - 2 * upPin - 4 * screw - recess, 0.1);
 }
+
+TEST_F(DieBaseKernel, StandardBaseUnitesFlangeAndPlan)
+{
+  // Execution 1 of the diagonal-pillar set on the wide row: the flange
+  // (16 high, tab on the right edge) under the plan with its bosses.
+  SetRow(Row13110Wide);
+  Base.Type = 1;
+  TypePlaceColumn = 3;
+  ColumnDirect.Radius = 0;  // no pillar holes: the body alone
+  Base.dr3D_BaseDn();
+  PkSolid* lower = Saved();
+  ASSERT_NE(lower, nullptr);
+  EXPECT_TRUE(IsSolidValid(*lower));
+  PkCube box;
+  lower->GetGabarit(box);
+  EXPECT_NEAR(box.pmin.z, -40, 1e-6);
+  EXPECT_NEAR(box.pmax.z, 0, 1e-6);
+  // The bosses of radius 24 about (79.5, -67) stand out past the flange.
+  EXPECT_NEAR(box.pmax.x, 103.5, 1e-6);
+  EXPECT_NEAR(box.pmin.y, -91, 1e-6);
+  // One piece: the plan's body touches the flange's, so the union is no
+  // bigger than the two apart.
+  TExtruded flange(2, 16);
+  TExtruded plan(1, 40);
+  EXPECT_LT(CalculateVolume(*lower), flange.Volume + plan.Volume);
+  EXPECT_GT(CalculateVolume(*lower), std::max(flange.Volume, plan.Volume));
+}
