@@ -593,6 +593,12 @@ protected:
   }
   void TearDown() override
   {
+    // The last hole's cutting tool stays with the modeler; the saved bodies
+    // go with the list.
+    PkSolid* tool = M.getCutSolid();
+    M.R3->ICutSolid = nullptr;
+    if (tool && tool != M.getSolid() && tool != M.getLastSolid() && tool->GetUseCount() == 0)
+      delete tool;
     P7K::ADP.Clear(true);
     ADimension3D.Clear();
     ADimension3D.ASizePoint.Clear();

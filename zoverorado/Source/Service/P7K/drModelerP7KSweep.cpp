@@ -303,7 +303,12 @@ void TModelerP7K::drCutRotate(Integer Napr, const Real& Angle, TMark* M)
   // The interface passes the bridge's face marker under its declared-only name.
   if (M)
     reinterpret_cast<const TMarker*>(M)->Mark(tool);
+  // The tool of the cut before is no longer the last one: released unless
+  // something holds it.
+  PkSolid* oldTool = R3->ICutSolid;
   R3->ICutSolid = tool;
+  if (oldTool != tool)
+    ReleaseUnused(oldTool);
   if (previous) {
     DumpTwo(previous, tool, "D:\\drCutRotate");
     R3->ISolid = drBoolean(bo_Difference, previous, tool, cm_Same, cm_Same, CombineFlags());
