@@ -207,6 +207,28 @@ void Hole(THole3DParam& H, Integer k, Real x, Real y, const THoleSteps& s)
 
 Boolean Exists(Integer detail) { return DieControlModel.ExistDetail(detail); }
 
+/// The body of a base, thickness deep below z = 0: the standard plan (with
+/// its flange, h high, at the bottom when flangeBelow, else at the top) by
+/// the base's variant, or the outline rectangle with its driving sizes.
+void BaseBody(TModeler3D& M, const TDieBase& B, Real thickness, Boolean flangeBelow)
+{
+  const Str none;
+  const Integer g = B.IsGOST();
+  if (g < 1 || g > 4) {
+    M.drRectAngleAxleDim3D(zrapi::o3d_planeXOY, 0, B.LD.x, B.LD.y, B.RU.x, B.RU.y, 1, "h7");
+    M.drBaseExtrusion(dtReverse, etBlind, thickness, 0, true);
+    return;
+  }
+  if (g == 1 || g == 3) {
+    M.drPlaneEskis(zrapi::o3d_planeXOY, flangeBelow ? -thickness : 0, 0, none);
+    B.dr2D_V1(g == 1 ? 2 : 4, 1);
+    M.drBaseExtrusion(flangeBelow ? dtNormal : dtReverse, etBlind, B.BP.B13110.h, 0, false);
+  }
+  M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, none);
+  B.dr2D_V1(g <= 2 ? 1 : 3, 1);
+  M.drBaseExtrusion(dtReverse, etBlind, thickness, 0, false);
+}
+
 }  // namespace
 
 void TDieBase::dr3D_BaseDn() const
@@ -215,32 +237,9 @@ void TDieBase::dr3D_BaseDn() const
   if (!M.drCreate3DNewPart(dsOsnovaDn, 0, true))
     return;
   const TDieBase& B = Base;
-  const Real h = B.BP.B13110.h;
   const Real dn = B.DnThickness;
   const Str none;
-  switch (B.IsGOST()) {
-    case 1:
-    case 3: {
-      const Integer g = B.IsGOST();
-      M.drPlaneEskis(zrapi::o3d_planeXOY, -dn, 0, none);
-      B.dr2D_V1(g == 1 ? 2 : 4, 1);
-      M.drBaseExtrusion(dtNormal, etBlind, h, 0, false);
-      M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, none);
-      B.dr2D_V1(g == 1 ? 1 : 3, 1);
-      M.drBaseExtrusion(dtReverse, etBlind, dn, 0, false);
-      break;
-    }
-    case 2:
-    case 4:
-      M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, none);
-      B.dr2D_V1(B.IsGOST() == 2 ? 1 : 3, 1);
-      M.drBaseExtrusion(dtReverse, etBlind, dn, 0, false);
-      break;
-    default:
-      M.drRectAngleAxleDim3D(zrapi::o3d_planeXOY, 0, B.LD.x, B.LD.y, B.RU.x, B.RU.y, 1, "h7");
-      M.drBaseExtrusion(dtReverse, etBlind, dn, 0, true);
-      break;
-  }
+  BaseBody(M, B, dn, true);
 
   // Drop-through windows under the step knives.
   M.drMacro3D(::DC("Провальные окна"), false);
@@ -305,23 +304,9 @@ void TDieBase::dr3D_BaseUp() const
   if (!M.drCreate3DNewPart(dsOsnovaUp, 0, true))
     return;
   const TDieBase& B = Base;
-  const Real h = B.BP.B13110.h;
   const Real up = B.UpThickness;
   const Str none;
-  const Integer g = B.IsGOST();
-  if (g >= 1 && g <= 4) {
-    if (g == 1 || g == 3) {
-      M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, none);
-      B.dr2D_V1(g == 1 ? 2 : 4, 1);
-      M.drBaseExtrusion(dtReverse, etBlind, h, 0, false);
-    }
-    M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, none);
-    B.dr2D_V1(g <= 2 ? 1 : 3, 1);
-    M.drBaseExtrusion(dtReverse, etBlind, up, 0, false);
-  } else {
-    M.drRectAngleAxleDim3D(zrapi::o3d_planeXOY, 0, B.LD.x, B.LD.y, B.RU.x, B.RU.y, 1, "h7");
-    M.drBaseExtrusion(dtReverse, etBlind, up, 0, true);
-  }
+  BaseBody(M, B, up, false);
 
   using ArraysParameter::R;
   using ArraysParameter::Z;

@@ -604,8 +604,19 @@ protected:
     ADimension3D.ASizePoint.Clear();
     DieBaseBuild::TearDown();
   }
-  /// The body the last build saved.
-  PkSolid* Saved() const { return M.getLastSolid(); }
+  /// The body the last build saved, valid and from z = -40 to 0; null when
+  /// there is none.
+  PkSolid* Saved(PkCube& box) const
+  {
+    PkSolid* s = M.getLastSolid();
+    if (!s)
+      return nullptr;
+    EXPECT_TRUE(IsSolidValid(*s));
+    s->GetGabarit(box);
+    EXPECT_NEAR(box.pmin.z, -40, 1e-6);
+    EXPECT_NEAR(box.pmax.z, 0, 1e-6);
+    return s;
+  }
   P7K::TModelerP7K M;
 };
 
@@ -616,13 +627,9 @@ TEST_F(DieBaseKernel, RectangularBasesLoseTheirHoles)
   TypePlaceColumn = 6;
   DieControlModel.SetExistDet(dtShtyftDn, 2);
   Base.dr3D_BaseDn();
-  PkSolid* lower = Saved();
-  ASSERT_NE(lower, nullptr);
-  ASSERT_TRUE(IsSolidValid(*lower));
   PkCube box;
-  lower->GetGabarit(box);
-  EXPECT_NEAR(box.pmin.z, -40, 1e-6);
-  EXPECT_NEAR(box.pmax.z, 0, 1e-6);
+  PkSolid* lower = Saved(box);
+  ASSERT_NE(lower, nullptr);
   EXPECT_NEAR(box.pmin.x, -150, 1e-6);
   EXPECT_NEAR(box.pmax.y, 100, 1e-6);
   const Real pillar = HoleVolume(8, 40, 1, 1);  // 2576.67 pi
@@ -641,13 +648,9 @@ TEST_F(DieBaseKernel, RectangularBasesLoseTheirHoles)
   ArraysParameter::R[11] = 21;
   ArraysParameter::Z[16] = 5;
   Base.dr3D_BaseUp();
-  PkSolid* upper = Saved();
+  PkSolid* upper = Saved(box);
   ASSERT_NE(upper, nullptr);
   ASSERT_NE(upper, lower);
-  ASSERT_TRUE(IsSolidValid(*upper));
-  upper->GetGabarit(box);
-  EXPECT_NEAR(box.pmin.z, -40, 1e-6);
-  EXPECT_NEAR(box.pmax.z, 0, 1e-6);
   const Real bush = HoleVolume(12, 40, 0, 1.5);
   const Real upPin = HoleVolume(3, 40, 1, 1);
   const Real screw = M_PI * 49 * 8.5 + M_PI / 3 * 0.5 * (49 + 7 * 4.5 + 4.5 * 4.5) + M_PI * 4.5 * 4.5 * 31;
@@ -664,13 +667,9 @@ TEST_F(DieBaseKernel, StandardBaseUnitesFlangeAndPlan)
   TypePlaceColumn = 3;
   ColumnDirect.Radius = 0;  // no pillar holes: the body alone
   Base.dr3D_BaseDn();
-  PkSolid* lower = Saved();
-  ASSERT_NE(lower, nullptr);
-  EXPECT_TRUE(IsSolidValid(*lower));
   PkCube box;
-  lower->GetGabarit(box);
-  EXPECT_NEAR(box.pmin.z, -40, 1e-6);
-  EXPECT_NEAR(box.pmax.z, 0, 1e-6);
+  PkSolid* lower = Saved(box);
+  ASSERT_NE(lower, nullptr);
   // The bosses of radius 24 about (79.5, -67) stand out past the flange.
   EXPECT_NEAR(box.pmax.x, 103.5, 1e-6);
   EXPECT_NEAR(box.pmin.y, -91, 1e-6);
