@@ -7,22 +7,56 @@
 
 class TKmfData;
 
+/// A row of the diagonal-pillar die-set bases (18 values, mm).
+struct TBase_13110_83 {
+  Real c1, c2, L, B, H, h, A, A1, A2, l, l1, l2, l3, l4, r, r1, r2, m;
+};
+/// A row of the die-set bases with both pillars on one side (15 values, mm).
+struct TBase_13112_83_1 {
+  Real c1, c2, L, B, H, h, A, A1, l, l1, l2, r, r1, r2, m;
+};
+static_assert(sizeof(TBase_13110_83) == 144 && sizeof(TBase_13112_83_1) == 120, "base rows have no padding");
+
 /// The lower and upper bases; the outline is their plan rectangle, mm.
 class TDieBase : public TDetail, public TRect2D
 {
 public:
   TDieBase(TDcDetail iId, TModeler3D* iM);
 
+  /// Builds the lower base, then the upper base, in one job.
+  void dr3D(Integer NumberOfTread) const override;
+  /// Draws the sheets of the lower and of the upper base.
+  void dr2D() const override;
   /// Record: Code (i32), Design (b8), LD.x, LD.y, RU.x, RU.y (f64), Type
-  /// (i32), DnThickness, UpThickness (f64), then BP as 400 raw bytes.
+  /// (i32), DnThickness, UpThickness (f64), then BP as 400 raw bytes. A
+  /// stored Type outside its list is refused: the object keeps its values
+  /// and the stream's read error is raised.
   void toStream(TKmfData& S) const override;
   void fromStream(TKmfData& S) override;
 
+  /// The standard variant of the bases: 0 rectangle from the outline; with
+  /// diagonal pillars 1 or 2 (execution of Type); with both pillars on the
+  /// right 3 or 4; 0 for any other pillar layout.
+  Integer IsGOST() const;
+  /// Draws the closed plan contour of variant Type (1 diagonal-pillar base,
+  /// 2 its flange, 3 one-side-pillar base, 4 its flange) from BP into the
+  /// current sketch; variants 1 and 2 in style tl, 3 and 4 in style 1; any
+  /// other Type draws nothing.
+  void dr2D_V1(Integer Type, Integer tl) const;
+  /// The lower base (detail 1) and the upper base (detail 11).
+  void dr3D_BaseDn() const;
+  void dr3D_BaseUp() const;
+  /// The base drawings (the sheets come with the plate and base sheets).
+  void dr2D_BaseDn() const;
+  void dr2D_BaseUp() const;
+
   Real UpThickness = 0, DnThickness = 0;
-  /// The standard row the base was taken from, stored raw (400 bytes); the
-  /// GOST 13110-83 and 13112-83 row layouts share it.
+  /// The standard row the base was taken from, stored raw (400 bytes); a row
+  /// fills its leading bytes and leaves the rest as they were.
   union TBaseParam {
-    Real A[50];
+    TBase_13110_83 B13110;
+    TBase_13112_83_1 B13112_1;
+    Real P[50];
   } BP{};
   TEnum Type;  ///< rectangular, or GOST 13110(11)-83 execution 1 or 2
 };

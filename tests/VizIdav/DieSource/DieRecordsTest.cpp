@@ -53,7 +53,7 @@ TEST(DieRecords, CurrentFormsReadBack)
   TDieBase base(64, nullptr);
   base.Type = 2;
   base.UpThickness = 45;
-  base.BP.A[49] = 7;
+  base.BP.P[49] = 7;
 
   TKmfData w;
   const struct {
@@ -101,7 +101,7 @@ TEST(DieRecords, CurrentFormsReadBack)
   EXPECT_EQ(bufer2.UpThickness, 0);  // not stored
   EXPECT_EQ(base2.Type.Value(), 2);
   EXPECT_EQ(base2.UpThickness, 45);
-  EXPECT_EQ(base2.BP.A[49], 7);
+  EXPECT_EQ(base2.BP.P[49], 7);
 }
 
 TEST(DieRecords, OlderVersions)

@@ -53,6 +53,7 @@ void TAVariable::AddVar(const Str& name, Real* p, const Str& note)
 {
   if (!p)
     return;
+  std::lock_guard<std::mutex> hold(Lock);
   TIdVariable& v = AVariables.emplace_back();
   v.Set(*p, name);
   v.Value = *p;
@@ -61,6 +62,7 @@ void TAVariable::AddVar(const Str& name, Real* p, const Str& note)
 
 Real& TAVariable::AddExp(Real value, const Str& text)
 {
+  std::lock_guard<std::mutex> hold(Lock);
   TIdVariable& v = AVariables.emplace_back();
   v.Type = TVariablePtr::pvExpresionReal;
   v.SetExp(value, text);
@@ -68,6 +70,12 @@ Real& TAVariable::AddExp(Real value, const Str& text)
 }
 
 TIdVariable* TAVariable::GetVariable(const Real& r)
+{
+  std::lock_guard<std::mutex> hold(Lock);
+  return FindVariable(r);
+}
+
+TIdVariable* TAVariable::FindVariable(const Real& r)
 {
   TIdVariable* expression = nullptr;
   for (TIdVariable& v : AVariables) {
@@ -83,7 +91,8 @@ TIdVariable* TAVariable::GetVariable(const Real& r)
 
 Str TAVariable::GetExp(const Real& r)
 {
-  if (const TIdVariable* v = GetVariable(r))
+  std::lock_guard<std::mutex> hold(Lock);
+  if (const TIdVariable* v = FindVariable(r))
     return v->Comment;
   return Str(r, 2, true, 7);
 }

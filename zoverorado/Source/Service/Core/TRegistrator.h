@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <mutex>
 
 #include "Service/Core/DString.h"
 #include "Service/Core/TArray.h"
@@ -20,7 +21,8 @@ class TAVariable;
 using TLinkedVariablesMaker = void (*)(TAVariable& variables, TModeler3D* modeler, Boolean parametric);
 
 /// Named variables and expressions. Entries never move: references handed
-/// out by AddExp stay valid until ClearVariable.
+/// out by AddExp stay valid until ClearVariable. Appends and lookups take the
+/// list's lock, so the build jobs of several details may share one list.
 class TAVariable
 {
 public:
@@ -46,7 +48,11 @@ public:
   TIdVariable* GetVariable(const Real& r);
   /// The Comment of GetVariable(r); with none, r with two decimals right-aligned to 7.
   Str GetExp(const Real& r);
-  void ClearVariable() { AVariables.clear(); }
+  void ClearVariable()
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    AVariables.clear();
+  }
   Integer Count() const { return static_cast<Integer>(AVariables.size()); }
   TIdVariable& Item(Integer i) { return AVariables[static_cast<size_t>(i)]; }
   const TIdVariable& Item(Integer i) const { return AVariables[static_cast<size_t>(i)]; }
@@ -56,6 +62,9 @@ public:
   Str LinkDocName;
 
 private:
+  TIdVariable* FindVariable(const Real& r);
+
+  std::mutex Lock;
   std::deque<TIdVariable> AVariables;
 };
 

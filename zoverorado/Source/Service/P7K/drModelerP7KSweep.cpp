@@ -307,7 +307,8 @@ void TModelerP7K::drCutRotate(Integer Napr, const Real& Angle, TMark* M)
   if (M)
     reinterpret_cast<const TMarker*>(M)->Mark(tool);
   R3->ICutSolid = tool;
-  ReleaseUnused(previousTool);
+  if (previousTool != tool)
+    ReleaseUnused(previousTool);
   if (previous) {
     DumpTwo(previous, tool, "D:\\drCutRotate");
     R3->ISolid = drBoolean(bo_Difference, previous, tool, cm_Same, cm_Same, CombineFlags());
