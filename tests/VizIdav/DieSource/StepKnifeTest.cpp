@@ -177,6 +177,41 @@ TEST_F(StepKnife, MainViewDimensionsAndRoughness)
   EXPECT_EQ(marks[0].Texts[0].toUtf8(), "0,8");
 }
 
+TEST_F(StepKnife, PlanHiddenLinesAndDimensionsFollowTheType)
+{
+  struct TCase {
+    const char* Name;
+    TKnifeSizes Sizes;
+    std::vector<TSeg> Hidden;
+    std::vector<std::vector<double>> Dims;  // value, dx, dy
+  };
+  const std::vector<TSeg> lower = {{0, 0, -3, 0, 4}, {-3, 0, -3, -24, 4}, {-3, -24, 0, -24, 4}};
+  const TCase cases[] = {
+      // head, chamfers and the widened end: every dimension, the lines where head meets body
+      {"type 5",
+       Type5,
+       {lower[0], lower[1], lower[2], {0, 0, -6, 0, 4}, {0, -24, -6.5, -24, 4}},
+       {{6, 0, 12}, {2, 0, -10}, {6.5, 0, -22}, {5, -10, 0}, {24, -22, 0}}},
+      // no head, no widened end: the width and the step only
+      {"type 1", {6, 24, 50, 46, 0, 24, 0, 3, 6, 0}, lower, {{6, 0, 12}, {24, -22, 0}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Set(c.Sizes);
+    R.Clear();
+    Knife.drNizPravyjV3(0, 0, 0, 1, 1, true);
+    std::vector<TSeg> hidden;
+    for (const TSeg& l : Lines(R))
+      if (l.Attr == 4)
+        hidden.push_back(l);
+    ExpectLines(hidden, c.Hidden);
+    std::vector<std::vector<double>> dims;
+    for (const TDrawCall& d : R.Of(K::kDimL))
+      dims.push_back({d.Args[0], d.Args[1], d.Args[2]});
+    EXPECT_EQ(dims, c.Dims);
+  }
+}
+
 TEST_F(StepKnife, LeftProfilesAreTheMirrorWithTheirOwnScaleAndOffsets)
 {
   // the plan at scale 1 whatever is asked, its step dimension at offset 30
