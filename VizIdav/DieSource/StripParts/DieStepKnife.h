@@ -28,4 +28,57 @@ public:
   Real Y30 = 0;         ///< width of the lower part (0: none)
   Real X29 = 0;         ///< length of the widened end section (0 or 5)
   Real Y29 = 0;         ///< width of the upper part and the widened end
+
+  // The three profiles of each knife, placed at (mx, my), turned by ma
+  // degrees and scaled by ms. Line type tl 0 draws only the closed outline
+  // (into a 3D sketch); otherwise the view of the detail drawing with its
+  // extra lines and, when isSize, its dimensions and roughness marks. Each
+  // draws only for a present knife and leaves the transform stack as it was.
+  /// Main view of the right knife (width on x, height down from y = 0).
+  void drNizPravyjV1(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
+  /// Side view of the right knife (length along the feed on x).
+  void drNizPravyjV2(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
+  /// Plan of the right knife (width on x, the feed on y).
+  void drNizPravyjV3(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
+  /// Main view of the left knife, drawn when detail Det is present.
+  void drNizLivyjV1(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize,
+                    TDcDetail Det) const;
+  /// Side view of the left knife, always at scale 1.
+  void drNizLivyjV2(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
+  /// Plan of the left knife, always at scale 1.
+  void drNizLivyjV3(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
+
+  /// The detail drawings of the right knife and, when present, the left one.
+  void dr2D() const override;
+  /// The bodies of both knives, the left one first: the plan extruded down by
+  /// the height and trimmed by the main and side views.
+  void dr3D(Integer NumberOfTread) const override;
+
+  // The knife openings of the plates, drawn into the caller's modeler M (an
+  // open sketch or view): mx is the knife rectangle's RU.x for the right knife
+  // and LD.x for the left, my its RU.y; ms is not used (scale 1). With isSize
+  // the corners are recorded as size points of the current detail.
+  /// Opening of the right knife, when it is present.
+  void drOtvirNizPravyjV3(TModeler3D& M, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl,
+                          Boolean isSize) const;
+  /// Opening of the left knife, when it is present.
+  void drOtvirNizLivyjV3(TModeler3D& M, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl,
+                         Boolean isSize) const;
+  /// Relief window round the right knife: its rectangle grown by 1 mm.
+  void drProvOtvirNizPravyjV3(TModeler3D& M, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                              Integer tl, Boolean isSize) const;
+  /// Relief window round the left knife: 1 mm on the strip side and at the
+  /// ends, 4 mm beyond its outer edge.
+  void drProvOtvirNizLivyjV3(TModeler3D& M, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                             Integer tl, Boolean isSize) const;
+
+private:
+  // One body: the plan, the main view of the other hand and the side view.
+  void BuildBody(Boolean Left) const;
+  // Hand k (1 right, -1 left) of each profile, drawn at scale sc.
+  void MainView(Real k, Real mx, Real my, Real ma, Real sc, Integer tl, Boolean isSize) const;
+  void SideView(Real k, Real mx, Real my, Real ma, Real sc, Integer tl, Boolean isSize) const;
+  void PlanView(Real k, Real mx, Real my, Real ma, Real sc, Integer tl, Boolean isSize, Real StepOffset) const;
+  void Opening(TModeler3D& M, Real k, Real mx, Real my, Real ma, Integer tl, Boolean isSize) const;
+  void Relief(TModeler3D& M, Real k, Real mx, Real my, Real ma, Integer tl, Boolean isSize) const;
 };
