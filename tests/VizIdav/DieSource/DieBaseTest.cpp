@@ -511,7 +511,10 @@ struct TExtruded {
 
   TExtruded(Integer variant, Real depth)
   {
-    TModeler3D& saved = Base.Modeler();
+    // The base goes back to its modeler, or to one that outlives this body
+    // when it had none, so that it never points at this one afterwards.
+    static P7K::TModelerP7K parking;
+    TModeler3D& saved = Base.HasModeler() ? Base.Modeler() : parking;
     M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
     Base.SetModeler(M);
     Base.dr2D_V1(variant, 1);
