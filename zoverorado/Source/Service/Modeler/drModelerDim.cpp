@@ -107,6 +107,9 @@ const Str& TADimension3D::NameAttrDim()
 void TADimension3D::AddRecord(TDimension3D::TType Type, const Real& V, const TPoint3D& O, const TVector3D& AX,
                               const TVector3D& AY, const TDetailCode& Det)
 {
+  // Taken first: the place may be one of the collector's own fields (its
+  // origin), which other threads write under the same lock.
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
   TDimension3D D;
   D.Type = Type;
   D.Detail2 = Det;
@@ -117,7 +120,6 @@ void TADimension3D::AddRecord(TDimension3D::TType Type, const Real& V, const TPo
   D.P11 = O;
   D.P12 = O;
   D.P12.Move(AX, V);
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
   D.VId = Registry.GetId(&V);
   Add(D);
 }
