@@ -65,7 +65,7 @@ TpmDieAnalysis::TpmDieAnalysis(Z3D::TUserObject& UserObject)
   DieAnalysis.RC.GetFrom(1, AEntity);
   drApi::Selector.UnChooseAll();
 
-  AddEditPlaneFace(T("Плоскость"), T("Вектор оси Z по нормали поверхности"), Str("Плоскость"), PlaneFace, true,
+  AddEditPlaneFace(Str("Плоскость"), T("Вектор оси Z по нормали поверхности"), Str("Плоскость"), PlaneFace, true,
                    zrapi::zrChMLevel1ColorBase, false);
   IPlaneFace = APropertyVariable.Count > 0 ? APropertyVariable.Count - 1 : 0;
   AddEditValue(T("Ось Z"), T("Вестор оси Z"), DieAnalysis.AZ);
@@ -81,6 +81,7 @@ TpmDieAnalysis::TpmDieAnalysis(Z3D::TUserObject& UserObject)
 
   AddTab(T("Дополнительно"), true);
   AddEditValue(T("Толщина детали"), T("Толщина детали"), SDA.DetailThickness, true);
+  // The hint begins with a Latin "C", as the texts table has it.
   AddEditValue(T("Материал"), T("Cписок материалов"), Material);
   AddEditValue(T("Шаг трансформации"), T("Шаг трансформации"), SDA.StepTransformation, false);
 
