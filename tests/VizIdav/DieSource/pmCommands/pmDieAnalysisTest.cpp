@@ -11,6 +11,7 @@
 #include "Service/GImage/GImage.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "tests/VizIdav/PluginSource/DieAnalysisFixture.h"
+#include "tests/zoverorado/Service/Core/MessageLog.h"
 
 namespace {
 
@@ -48,6 +49,28 @@ protected:
     return V.size() == 1 && zrapi::IsSameObject(V[0], F);
   }
 };
+
+TEST_F(DieAnalysisPageTest, ControlsInOrderWithTheirTranslatedAndFixedCaptions)
+{
+  Z3D::TUserObject u = Created();
+  TBracketTranslator brackets;  // a translated text comes back in brackets
+  TpmDieAnalysis page(u);
+  std::vector<std::vector<std::string>> Tabs;
+  for (int t = 0; t < page.PropertyTabs->GetCount(); ++t) {
+    zrapi::IPropertyTabPtr Tab = page.PropertyTabs->GetItem(t);
+    std::vector<std::string> Captions{zrapi::ToUtf8(Tab->GetCaption())};
+    zrapi::IPropertyControlsPtr Controls = Tab->GetPropertyControls();
+    if (Controls->GetCount() == 0)
+      continue;  // the panel's own tab, captioned with the page
+    for (int i = 0; i < Controls->GetCount(); ++i)
+      Captions.push_back(zrapi::ToUtf8(Controls->GetItem(i)->GetCaption()));
+    Tabs.push_back(Captions);
+  }
+  EXPECT_EQ(Tabs, (std::vector<std::vector<std::string>>{
+                      {"[Параметры]", "[Плоскость]", "[Ось Z]", "[Сдвиг]", "[Обратное]", "[Поворот ]", "Угол RY",
+                       "Угол RX", "[Поверхности]", "[Рассчитать]"},
+                      {"[Дополнительно]", "[Толщина детали]", "[Материал]", "[Шаг трансформации]"}}));
+}
 
 TEST_F(DieAnalysisPageTest, AxisEditReanalysesAtOnceAndRedrawsOnce)
 {
