@@ -14,11 +14,26 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 
+/// Every edge of the body with a name of its own, so that the host finds
+/// each edge by its kernel name.
+inline PkSolid* Named(PkSolid* s)
+{
+  SimpleName k = 0;
+  for (std::size_t i = 0; i < s->GetFacesCount(); ++i) {
+    RPArray<PkCurveEdge> edges;
+    s->GetFace(i)->GetEdges(edges);
+    for (PkCurveEdge* e : edges)
+      if (e->GetName().IsEmpty())
+        e->SetName(PkName({77, ++k}));
+  }
+  return s;
+}
+
 /// A plate [0, 80] x [0, 60] x [0, 2] as the analysis leaves the flat part:
 /// its top face at step 1, every other face and the body at step 0.
 inline PkSolid* AnalysedPlate()
 {
-  PkSolid* s = BoxAt(0, 0, 80, 60, 2);
+  PkSolid* s = Named(BoxAt(0, 0, 80, 60, 2));
   SheetDetailAnalyzer.SetAttrStep(s, 0);
   for (std::size_t i = 0; i < s->GetFacesCount(); ++i) {
     PkCube b;
@@ -38,7 +53,7 @@ inline Integer StepOf(const PkAttributeContainer* C)
 /// A flat sheet 80 x 60 in the plane z = 0, its one face at step 1.
 inline PkSolid* AnalysedSheet()
 {
-  PkSolid* s = Strip(PkCartPoint3D(0, 0, 0), PkCartPoint3D(80, 0, 0), 60);
+  PkSolid* s = Named(Strip(PkCartPoint3D(0, 0, 0), PkCartPoint3D(80, 0, 0), 60));
   SheetDetailAnalyzer.SetAttrStep(s, 1);
   return s;
 }

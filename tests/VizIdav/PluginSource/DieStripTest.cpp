@@ -67,7 +67,7 @@ TEST_F(DieStripTest, InitRefersToThePlateAndItsOutline)
   for (Integer i = 1; i < 5; ++i) {
     const PkCurveEdge* e = Z3D::GetPkCurveEdge(R.GetWS(i));
     ASSERT_NE(e, nullptr) << i;
-    EXPECT_EQ(e->GetName(), PD().AEdge[i - 1].Edge->GetName()) << i;
+    EXPECT_EQ(e, PD().AEdge[i - 1].Edge) << i;
   }
   R.Unbind();
 }
@@ -117,14 +117,18 @@ TEST_F(DieStripTest, RebuildMakesTheStripModel)
   EXPECT_EQ(StepOf(Model), -2);
   for (std::size_t i = 0; i < Model->GetFacesCount(); ++i)
     EXPECT_EQ(StepOf(Model->GetFace(i)), -2) << i;
-  // Five shown steps of 61 and the part's 60 along the feed, 80 across, 2 thick.
+  // Along the feed: 20 before the knife, five shown steps of 61 with the
+  // part's 60 in the last and 1 after it; across: 80 and the two edge
+  // bridges of 2 (T = 2); 2 thick.
   EXPECT_EQ(PD().CountViewStep, 5);
-  EXPECT_NEAR(CalculateVolume(*Model), (4 * 61 + 60) * 80 * 2, 1e-3);
+  EXPECT_NEAR(CalculateVolume(*Model), 325 * 84 * 2, 1e-3);
   PkCube b;
   Model->GetGabarit(b);
-  EXPECT_NEAR(b.GetLengthX(), 4 * 61 + 60, 1e-6);
-  EXPECT_NEAR(b.GetLengthY(), 80, 1e-6);
+  EXPECT_NEAR(b.GetLengthX(), 20 + 4 * 61 + 60 + 1, 1e-6);
+  EXPECT_NEAR(b.GetLengthY(), 84, 1e-6);
   EXPECT_NEAR(b.pmax.z - b.pmin.z, 2, 1e-6);
+  // Six sides, and on each of the two faces the rest and one part per step.
+  EXPECT_EQ(Model->GetFacesCount(), 6u + 2 * (1 + 5));
   EXPECT_EQ(ResultOption(s), 0);
 
   // Not built as a solid: the operation says so.
@@ -256,7 +260,7 @@ TEST_F(DieStripTest, APhantomBuildsTheEditedLayoutARebuildTheStoredOne)
   ASSERT_EQ(R.size(), 1u);
   PkCube b;
   R[0]->GetGabarit(b);
-  EXPECT_NEAR(b.GetLengthX(), 4 * 70 + 60, 1e-6);
+  EXPECT_NEAR(b.GetLengthX(), 20 + 4 * 70 + 60 + 1, 1e-6);
   ASSERT_TRUE(s->Update());
   EXPECT_NEAR(PD().DieStep, 61, 1e-6);
 }
