@@ -228,6 +228,10 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
     AddDetail(x, PD.DeltaY + PD.MaxY - d, z, dsNizLivyj, 0, false, -90.0);
     AddDetail(x, PD.DeltaY + PD.MinY + d, z, dsNizPravyj, 0, false, -90.0);
     Results.Add(P7K::ADP);
+    // The knives' last cutting tool is left to the caller: nothing keeps it.
+    PkSolid* Tool = R3->ICutSolid;
+    if (Tool && Tool->GetUseCount() == 0)
+      DeleteItem(Tool);
   }
   DieBlock::SetResultOption(*this, !NeedMakeSolid);
 }

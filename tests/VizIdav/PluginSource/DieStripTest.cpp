@@ -180,6 +180,9 @@ TEST_F(DieStripTest, KnivesStandAtTheStripsStart)
   zrapi::IUserObject3DPtr s = AddStrip();
   SlabPress.Thickness = 0;
   DetailThickness = 2;
+  // A knife with a lower part: the kernel's boolean leaks a classifier when
+  // it builds a plain left knife (the first standard).
+  PD().StepKnifeType = 1;
   // Stack 10 + 20 + 40 + 0 + 5 + 2 - 2: the cut's height 75.
   const Real Z = 73;
   struct Case {
