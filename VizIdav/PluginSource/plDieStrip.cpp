@@ -1,6 +1,7 @@
 // The die's strip operation.
 #include "VizIdav/PluginSource/plDieStrip.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 

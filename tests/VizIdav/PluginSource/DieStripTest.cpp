@@ -88,6 +88,16 @@ TEST_F(DieStripTest, TheWidestBodyIsTheReferenceTheEarlierOfEqualOnes)
   R.Unbind();
 }
 
+TEST_F(DieStripTest, AClosedLastStepGivesNoStrip)
+{
+  // The widest body, every face at the one step: no edge of one face only.
+  PkSolid* Closed = Named(BoxAt(0, 100, 120, 10, 1));
+  SheetDetailAnalyzer.SetAttrStep(Closed, 1);
+  Add(Closed);
+  zrapi::IUserObject3DPtr s = AddFeature(Strip());
+  EXPECT_FALSE(Strip().Init(Core(s)));
+}
+
 TEST_F(DieStripTest, TheFirstStepDoesNotDependOnAnEarlierStrip)
 {
   // A fresh layout and one whose bridge an earlier strip left at 1.9.
