@@ -138,6 +138,17 @@ inline Integer Dispatch(const std::vector<TBuildJob>& Jobs, Integer Threads)
   return failed;
 }
 
+/// The jobs of the control model's build pass: the part object of every
+/// entry the pass visits, from 62 down to 1, as one job each.
+inline std::vector<TBuildJob> PassJobs()
+{
+  std::vector<TBuildJob> r;
+  for (Integer d = DieControlModel.CountDetail - 1; d >= 1; --d)
+    if (DieControlModel.VisitsEntry(d))
+      r.push_back({DieControlModel.DataDetail[d].PD, 0});
+  return r;
+}
+
 /// Sub-jobs 1 to n of Part.
 inline std::vector<TBuildJob> SubJobs(const TDetail& Part)
 {
