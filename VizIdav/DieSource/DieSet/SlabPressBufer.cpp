@@ -137,6 +137,36 @@ void SectionView(const TDetail& D, Boolean Projection, Real dy, const IDrawingOb
 /// only and the file is there.
 Boolean Projected(const TDetail& D, const Str& FA) { return D.Modeler().IsOnlySizes2D() && FileExists(FA); }
 
+/// The sheet of a plate of the lower stack, through D's modeler: opened with
+/// the view origin moved by (dx, dy); view 1 the projection tView of the
+/// plate's part file or the plan drawn by Plan; the section line A through
+/// the lower fastener rows; the section view SectionDy above the origin with
+/// the profile drawn by Profile; closed without requirements. Nothing when
+/// the plate is absent.
+template <typename Plan, typename Profile>
+void LowerStackSheet(const TDetail& D, Integer Detail, Real dx, Real dy, const char* tView, Real SectionDy,
+                     const Plan& drPlan, const Profile& drProfile)
+{
+  if (!Exists(Detail))
+    return;
+  const Str FA = GetControlModel().sfDetail3D(Detail, 0);
+  const Boolean projection = Projected(D, FA);
+  if (!D.drLeafStamp(Detail, 0, dx, dy, true))
+    return;
+  const TDetailInfo& DI = D.Modeler().R2->DI;
+  if (projection) {
+    D.drAStView7(1, DI.Left, DI.Top, 0, 1.0, NoText(), FA, Str(tView));
+    D.drLayer(1);
+  } else {
+    D.drView(1, 0, 0);
+    drPlan();
+  }
+  const IDrawingObjectPtr line = SectionLineA(D, SocketScrewDn, SocketPinDn);
+  SectionView(D, projection, SectionDy, line);
+  drProfile();
+  D.Modeler().drCloseViewTDemCloseLeaf(NoText(), NoText(), NoText(), NoText());
+}
+
 }  // namespace
 
 // The rigid stripper ------------------------------------------------------------------------------
@@ -176,19 +206,8 @@ void TSlabPress::dr3D(Integer) const
 
 void TSlabPress::dr2D() const
 {
-  if (!Exists(dsPryzymZorstkyj))
-    return;
   const Real T = SlabPress.Thickness;
-  const Str FA = GetControlModel().sfDetail3D(dsPryzymZorstkyj, 0);
-  const Boolean projection = Projected(*this, FA);
-  if (!drLeafStamp(dsPryzymZorstkyj, 0, -Slab.LD.x, -Base.RU.y - Base.DnThickness - 25, true))
-    return;
-  const TDetailInfo& DI = Modeler().R2->DI;
-  if (projection) {
-    drAStView7(1, DI.Left, DI.Top, 0, 1.0, NoText(), FA, Str("#Спереди"));
-    drLayer(1);
-  } else {
-    drView(1, 0, 0);
+  auto plan = [&] {
     THole3DParam H(&Modeler(), false);
     drRectAngleAxleDim(Slab.LD.x, Base.LD.y, Slab.RU.x, X(22), 1, "h14", 0, 0);
     if (SpringFixator())
@@ -212,11 +231,9 @@ void TSlabPress::dr2D() const
     TChainsOn chains(*this);
     ADimension3D.drDimX(1, SlabPress.RU.y, 5);
     ADimension3D.drDimY(1, SlabPress.RU.x, 5);
-  }
-  const IDrawingObjectPtr line = SectionLineA(*this, SocketScrewDn, SocketPinDn);
-  SectionView(*this, projection, SlabPress.RU.y + 55, line);
-  dr2DRozr(0, 0, 0, 1.0, 0, true);
-  Modeler().drCloseViewTDemCloseLeaf(NoText(), NoText(), NoText(), NoText());
+  };
+  LowerStackSheet(*this, dsPryzymZorstkyj, -Slab.LD.x, -Base.RU.y - Base.DnThickness - 25, "#Спереди",
+                  SlabPress.RU.y + 55, plan, [this] { dr2DRozr(0, 0, 0, 1.0, 0, true); });
 }
 
 void TSlabPress::dr2DRozr(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer,
@@ -322,19 +339,7 @@ void TBufer::dr3D_Up() const
 
 void TBufer::dr2D_Dn() const
 {
-  if (!Exists(dsBuferDn))
-    return;
-  const Real T = Bufer.DnThickness;
-  const Str FA = GetControlModel().sfDetail3D(dsBuferDn, 0);
-  const Boolean projection = Projected(*this, FA);
-  if (!drLeafStamp(dsBuferDn, 0, -Slab.LD.x, -Base.RU.y - Bufer.DnThickness - 30, true))
-    return;
-  const TDetailInfo& DI = Modeler().R2->DI;
-  if (projection) {
-    drAStView7(1, DI.Left, DI.Top, 0, 1.0, NoText(), FA, Str("#Сзади"));
-    drLayer(1);
-  } else {
-    drView(1, 0, 0);
+  auto plan = [this] {
     drRectAngleAxleDim(Slab.LD.x, Base.LD.y, Slab.RU.x, Base.RU.y, 1, "h14", 0, 0);
     DieCfg.Puansons.drEPrim2(Modeler(), ppUp, tpCut, tpBend, 0, 1);
     KnifeOpenings(*this, true);
@@ -342,16 +347,14 @@ void TBufer::dr2D_Dn() const
       THole3DParam H(&Modeler(), false);
       const TDistanceScrew& B = DnDistBolt;
       for (const TPoint2D& p : {TPoint2D(B.LD.x, B.RU.y), B.LD, B.RU, TPoint2D(B.RU.x, B.LD.y)})
-        HoleView(H, 48, p.x, p.y, T, B.Radius, 0, 0, Qual[2]);
+        HoleView(H, 48, p.x, p.y, Bufer.DnThickness, B.Radius, 0, 0, Qual[2]);
     }
     TChainsOn chains(*this);
     ADimension3D.drDimX(1, Base.RU.y, 5);
     ADimension3D.drDimY(1, Slab.RU.x, 5);
-  }
-  const IDrawingObjectPtr line = SectionLineA(*this, SocketScrewDn, SocketPinDn);
-  SectionView(*this, projection, SlabPress.RU.y + 40, line);
-  dr2D_DnRozr(0, 0, 0, 1.0, 0, true);
-  Modeler().drCloseViewTDemCloseLeaf(NoText(), NoText(), NoText(), NoText());
+  };
+  LowerStackSheet(*this, dsBuferDn, -Slab.LD.x, -Base.RU.y - Bufer.DnThickness - 30, "#Сзади", SlabPress.RU.y + 40,
+                  plan, [this] { dr2D_DnRozr(0, 0, 0, 1.0, 0, true); });
 }
 
 void TBufer::dr2D_DnRozr(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer,

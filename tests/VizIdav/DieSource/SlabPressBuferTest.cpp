@@ -155,6 +155,29 @@ const double BoltHole = Cyl(14.5, 3) + Frustum(1.5, 3, 4.5);
 
 // Records -----------------------------------------------------------------------------------------
 
+namespace {
+
+/// The stream D writes, header included.
+std::vector<Byte> Written(const TDetail& D)
+{
+  TKmfData w;
+  D.toStream(w);
+  std::vector<Byte> bytes;
+  w.to(bytes);
+  return bytes;
+}
+
+/// Reads D back from the bytes; false when the stream reported an error.
+bool ReadBack(TDetail& D, const std::vector<Byte>& Bytes)
+{
+  TKmfData r;
+  r.from(Bytes);
+  D.fromStream(r);
+  return !r.Error();
+}
+
+}  // namespace
+
 TEST(DiePadRecords, StripperAndBufferRecords)
 {
   TSlabPress fresh(6, nullptr);
@@ -170,18 +193,12 @@ TEST(DiePadRecords, StripperAndBufferRecords)
   s.Design = true;
   s = TRect2D({-100, -80}, {100, 80});
   s.Thickness = 16;
-  TKmfData w;
-  s.toStream(w);
-  std::vector<Byte> bytes;
-  w.to(bytes);
+  const std::vector<Byte> bytes = Written(s);
   ASSERT_EQ(bytes.size(), size_t(TKmfData::SizeHeader) + 45);
   const auto record = bytes.begin() + TKmfData::SizeHeader;
   EXPECT_EQ(std::vector<Byte>(record, record + 5), (std::vector<Byte>{0x04, 0x03, 0x02, 0x01, 0x01}));
-  TKmfData r;
-  r.from(bytes);
   TSlabPress back(6, nullptr);
-  back.fromStream(r);
-  EXPECT_FALSE(r.Error());
+  EXPECT_TRUE(ReadBack(back, bytes));
   EXPECT_EQ(back.Code, 0x01020304);
   EXPECT_TRUE(back.Design);
   EXPECT_EQ(back.LD, TPoint2D(-100, -80));
@@ -192,16 +209,10 @@ TEST(DiePadRecords, StripperAndBufferRecords)
   b.Code = 7;
   b.UpThickness = 10;
   b.DnThickness = 12;
-  TKmfData bw;
-  b.toStream(bw);
-  std::vector<Byte> bb;
-  bw.to(bb);
+  const std::vector<Byte> bb = Written(b);
   ASSERT_EQ(bb.size(), size_t(TKmfData::SizeHeader) + 5);
-  TKmfData br;
-  br.from(bb);
   b.Code = 0;
-  b.fromStream(br);
-  EXPECT_FALSE(br.Error());
+  EXPECT_TRUE(ReadBack(b, bb));
   EXPECT_EQ(b.Code, 7);
   EXPECT_EQ(b.UpThickness, 10);
   EXPECT_EQ(b.DnThickness, 12);
@@ -336,17 +347,8 @@ TEST_F(DiePads, CrossArmEjectorHolesInTheUpperBufferPlate)
 {
   Bufer.UpThickness = 10;
   testdie::SetPresent({8});
-  TPuansons& set = DieCfg.Puansons;
-  TPuanson& p = set.Add();
-  p.pP = ppDn;
-  p.tP = tpCut;
-  p.AllocateMemory();
-  ASSERT_NE(p.CrossArm(), nullptr);
-  TCrossArm& ca = *p.CrossArm();
-  ca.Type = caTypicalCircle;
-  ca.x = 30;
-  ca.y = 0;
-  ca.OustRadius = 3;
+  const testdie::TRoundCrossArm arm(30, 0, 3);
+  TCrossArm& ca = arm.CA();
   const struct {
     double dx;
     std::vector<double> at;  // x of the holes on y = 0
@@ -363,9 +365,6 @@ TEST_F(DiePads, CrossArmEjectorHolesInTheUpperBufferPlate)
       EXPECT_FALSE(Inside(*b, x, 0, -5)) << x;
     EXPECT_EQ(Inside(*b, 30, 0, -5), c.at.size() == 2);
   }
-  p.tP = tpUndefined;
-  p.AllocateMemory();
-  set.Clear();
 }
 
 // Sheets ------------------------------------------------------------------------------------------
