@@ -8,8 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "tests/VizIdav/DieSource/TestDie.h"
@@ -181,11 +179,7 @@ void Modeler(benchmark::State& state)
   const int n = static_cast<int>(state.range(0));
   TDieWithPunches die(n);
   // Both ways must give the same body before they are timed.
-  static p7ktest::TProbeKernel probe;
-  Kernel().SetKernel(&probe);
   SlabPress.dr3D(0);
-  std::fprintf(stderr, "booleans %d extrusions %zu revolutions %zu\n", probe.Booleans, probe.Extrusions.size(), probe.Revolutions.size());
-  Kernel().SetKernel(nullptr);
   const double built = ADP.StorageCount() == 1 ? CalculateVolume(*ADP.StorageItem(0).Body) : -1;
   const double direct = CalculateVolume(*DirectStripper(die.Places));
   if (std::fabs(built - direct) > 1e-6 * direct) {
