@@ -206,8 +206,9 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
     int Option;
   };
   TDieStrip::Instance().NeedMakeSolid = true;
+  // The unbend without faces reports them lost (its own tests).
   const Case Cases[] = {
-      {&TDieAnalysis::Instance(), 1}, {&TDieMakeStep::Instance(), 1}, {&TDieUnBend::Instance(), 1},
+      {&TDieAnalysis::Instance(), 1}, {&TDieMakeStep::Instance(), 1},
       {&TDieMakeFlat::Instance(), 1}, {&TDieCopyGeom::Instance(), 0}, {&TDieStrip::Instance(), 0},
       {&TDiePuanson::Instance(), 0},  {&TDieSocket::Instance(), -1},
   };
@@ -225,7 +226,7 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
   std::vector<std::string> Values;
   for (const zrapi::JournalEntry& E : J().Find("IfUserObjectOperation3D", "SetResultOption"))
     Values.push_back(E.Values.at(0));
-  EXPECT_EQ(Values, (std::vector<std::string>{"true", "true", "true", "true", "false", "false", "false"}));
+  EXPECT_EQ(Values, (std::vector<std::string>{"true", "true", "true", "false", "false", "false"}));
 
   // A strip that is not to be a solid sets the option.
   TDieStrip& Strip = TDieStrip::Instance();
