@@ -137,8 +137,14 @@ TEST_F(DieUnBendTest, APhantomComputesWithTheValuesHeld)
   U.KNeutralLayer = 0.4;
   zrapi::IUserObject3DPtr f = Feature({IModelObjectPtr(b), IModelObjectPtr(Cylinders(b, 2).at(0))});
   U.KNeutralLayer = 0.45;  // edited, not stored
+  SheetDetailAnalyzer.DetailThickness = 5;
+  SheetDetailAnalyzer.Version = 0;
+  U.Version = 80;  // as an older block left it
   U.MakeSolid(Core(f), true);
   EXPECT_EQ(U.KNeutralLayer, 0.45);
+  // The analyser was given the feature's thickness and version.
+  EXPECT_EQ(SheetDetailAnalyzer.DetailThickness, 2);
+  EXPECT_EQ(SheetDetailAnalyzer.Version, 80);
   zrapi::TAResult& r = ResultOf(f);
   ASSERT_EQ(r.size(), 1u);
   ASSERT_TRUE(r.at(0).m_solid);

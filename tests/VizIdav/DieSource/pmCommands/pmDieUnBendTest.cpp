@@ -91,8 +91,20 @@ TEST_F(UnBendPageTest, OnlyFacesOfTheFirstBendCanBePicked)
   EXPECT_EQ(Rows(page), 1);
   ASSERT_EQ(U.RC.Count(), 2);
   EXPECT_TRUE(zrapi::IsSameObject(U.RC.GetApi7(1), inner[1]));
+  // So does the list's delete button for the rows marked.
+  page.ESelect(IModelObjectPtr(inner[0]));
+  ASSERT_EQ(U.RC.Count(), 3);
+  zrapi::IPropertyEditListPtr list(page.APropertyVariable.GetControl(&page.AEntity, false));
+  list->SetRowSelected(0, true);
+  EXPECT_FALSE(page.ControlCommand(zrapi::IPropertyControlPtr(list), 2));
+  ASSERT_EQ(page.AEntity.Count, 1);
+  ASSERT_EQ(U.RC.Count(), 2);
+  EXPECT_TRUE(zrapi::IsSameObject(U.RC.GetApi7(1), inner[0]));
+  // A button of no bound control changes nothing.
+  EXPECT_FALSE(page.ControlCommand(zrapi::IPropertyControlPtr(page.chFixedPart), 2));
+  EXPECT_EQ(U.RC.Count(), 2);
   // The last face out: the body stays; a non-face pick is answered, not taken.
-  page.ESelect(IModelObjectPtr(inner[1]));
+  page.ESelect(IModelObjectPtr(inner[0]));
   EXPECT_EQ(page.AEntity.Count, 0);
   EXPECT_EQ(U.RC.Count(), 1);
   EXPECT_TRUE(zrapi::IsSameObject(U.RC.GetApi7(0), holed));
