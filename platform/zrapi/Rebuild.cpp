@@ -379,7 +379,15 @@ void FeatureTree::Apply(UserObjectObject& f) {
       }
       continue;
     }
-    if (t->Body->Solid() != r.m_solid) t->Body->SetSolid(r.m_solid);
+    if (t->Body->Solid() != r.m_solid) {
+      // A body of the part's own is the feature's input at every rebuild:
+      // its solid is given back before the next one, as after the part's
+      // own features. A feature's body is pushed anew by its feature.
+      if (t->Owner == 0)
+        ChangeSolid(*t, r.m_solid);
+      else
+        t->Body->SetSolid(r.m_solid);
+    }
     Activate(*t, true);
     kept.insert(t->Id);
     if (!firstPushed) firstPushed = t->Id;
@@ -467,11 +475,11 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
     clean = clean && f.Errors().empty();
   }
   ownUpTo(static_cast<std::size_t>(limit));
-  // The part's own features change solids without killing the faces of
-  // the steps between; the faces past the end of the final solids die now.
-  if (model_)
-    for (const auto& t : threads_)
-      if (t->Body) t->Body->TrimFaces();
+  // The part's own features and the plug-in features that change the
+  // part's own bodies change solids without killing the faces of the steps
+  // between; the faces past the end of the final solids die now.
+  for (const auto& t : threads_)
+    if (t->Body && (model_ || t->HostBase)) t->Body->TrimFaces();
   current_ = -1;
   part_->MoveBodies(placed, false);
   if (DocumentObject* d = part_->OwnerDocument()) d->Touch();

@@ -125,6 +125,13 @@ TEST_F(DieUnBendTest, TheRebuildDevelopsTheBendUnderTheBodysId)
     EXPECT_NEAR(CalculateArea(*r.at(0).m_solid), (C.FixedPart ? C.Box.Max.x - C.Box.Min.x : C.Box.Max.z) * 20, 0.05);
     EXPECT_EQ(zrapi::IFeaturePtr(part)->GetBodies().size(), bodies);  // replaced, not added
     EXPECT_EQ(U.KNeutralLayer, C.K);
+    // A second rebuild starts again from the bent body.
+    ASSERT_TRUE(f->Update());
+    ASSERT_EQ(ResultOf(f).size(), 1u);
+    EXPECT_EQ(ResultOf(f).at(0).m_idThread, thread);
+    ASSERT_TRUE(ResultOf(f).at(0).m_solid);
+    const TCube3D again = Box(ResultOf(f).at(0).m_solid);
+    ExpectBox(again, C.Box.Min.x, C.Box.Min.y, C.Box.Min.z, C.Box.Max.x, C.Box.Max.y, C.Box.Max.z, 1e-3);
   }
 }
 
