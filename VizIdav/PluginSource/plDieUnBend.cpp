@@ -1,6 +1,44 @@
 // The die's unbend operation.
 #include "VizIdav/PluginSource/plDieUnBend.h"
 
+#include "VizIdav/PluginSource/plDieAnalysis.h"
+
+#include "Service/Z3D/maZelmar.h"
+
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
+
+namespace {
+
+/// The kernel faces of the bend references, in order; a reference that no
+/// longer resolves gives an empty entry. A face handed over as a copy
+/// (placed from another component) is owned here and released with the list.
+class TBendFaces
+{
+public:
+  TBendFaces() : Faces(10) {}
+  TBendFaces(const TBendFaces&) = delete;
+  TBendFaces& operator=(const TBendFaces&) = delete;
+  ~TBendFaces()
+  {
+    for (PkFace* F : Owned)
+      F->Release();
+  }
+  void Add(const zrapi::WrapSomething& WS)
+  {
+    PkFace* F = Z3D::GetPkFace(WS);
+    if (F && WS.editComponent && WS.editComponent != WS.component)
+      Owned.push_back(F);
+    Faces.Add(F);
+  }
+  RPArray<const PkFace> Faces;
+
+private:
+  std::vector<PkFace*> Owned;
+};
+
+}  // namespace
+
 TDieUnBend::TDieUnBend() : TDieOperation("{BC61EAA6-5824-42C1-A2ED-10219123A53E}", "Разгиб", 57375, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
 
 void TDieUnBend::ResetFields()
@@ -12,11 +50,50 @@ void TDieUnBend::ResetFields()
   IsReduction = true;
 }
 
+Boolean TDieUnBend::Init(WrapSomething obj)
+{
+  const Boolean Result = Z3D::TPlugin3D::Init(obj);
+  drApi::TAOfComEntity AEntity(64);
+  if (Result)
+    AEntity.InitSelected(zrapi::o3d_face);
+  // The analysis instance holds the shared analyser with the thickness the
+  // part analysis measured or loaded last.
+  Thickness = TDieAnalysis::Instance().SDA.DetailThickness;
+  KNeutralLayer = 0.4;
+  FixedAngle = 0;
+  if (AEntity.Count > 0) {
+    RC.Set(0, zrapi::IModelObjectPtr(AEntity.GetBody7(0)));
+    RC.SetFrom(1, AEntity);
+  }
+  return Result;
+}
+
 void TDieUnBend::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
   if (!DieBlock::BeginBuild(*this, "TDieUnBend::MakeSolid", obj))
     return;
+  UInteger Thread = Z3D::TOperationResult::ThreadAddResult;
+  PkSolid* Solid = Z3D::GetSolidFrom(RC.GetWS(0), &Thread);
+  TBendFaces Bend;
+  for (Integer i = 1; i < RC.Count(); ++i)
+    Bend.Add(RC.GetWS(i));
+  const RPArray<const PkFace>& Faces = Bend.Faces;
+  if (Faces.empty() || (Faces.Count() == 1 && !Faces[0])) {
+    AddError(TString("Потеряна поверхность разгибания"));
+    return;
+  }
+  if (!Solid) {
+    AddError(TString("Потеряно тело разгибания"));
+    return;
+  }
   if (!Phantom)
     Load(obj);
+  SDA.DetailThickness = Thickness;
+  SDA.Version = Version;
+  SDA.M.Assign(static_cast<P7K::TModelerP7K&>(*this));
+  PkSolid* Result = SDA.CreateUnBend(Solid, Faces, KNeutralLayer, FixedAngle, FixedPart);
+  if (!Result)
+    return;
+  Results.Modify(Result, Thread);
   DieBlock::SetResultOption(*this, true);
 }

@@ -13,6 +13,15 @@ public:
   TDieUnBend();
   ~TDieUnBend() override = default;
 
+  /// A new feature: the faces selected in the host become its bend faces
+  /// (reference 0 the body of the first, references 1.. the faces in
+  /// order); the thickness is the one the part analysis holds, the factor
+  /// 0.4 and the angle 0. The base's result.
+  Boolean Init(WrapSomething obj) override;
+  /// The body (reference 0) with the bend of the faces (references 1..)
+  /// developed flat, pushed under the body's own id. A rebuild reads the
+  /// feature's block first; a phantom computes with the values held. Lost
+  /// faces or a lost body give an error text and no result.
   void MakeSolid(WrapSomething obj, Boolean Phantom) override;
 
   /// The stored fields in block order.

@@ -380,13 +380,13 @@ void FeatureTree::Apply(UserObjectObject& f) {
       continue;
     }
     if (t->Body->Solid() != r.m_solid) {
-      // A body the feature did not make is its input: the next rebuild
-      // starts again from the solid it had before.
-      if (t->Owner != f.Local() && !t->HostBase && t->Body->Solid()) {
-        t->HostBase = t->Body->Solid();
-        t->HostBase->AddRef();
-      }
-      t->Body->SetSolid(r.m_solid);
+      // A body the feature did not make is its input at every rebuild: its
+      // solid is given back before the next one, as after the part's own
+      // features. A feature's own body is pushed anew by its feature.
+      if (t->Owner != f.Local())
+        ChangeSolid(*t, r.m_solid);
+      else
+        t->Body->SetSolid(r.m_solid);
     }
     Activate(*t, true);
     kept.insert(t->Id);
@@ -475,11 +475,11 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
     clean = clean && f.Errors().empty();
   }
   ownUpTo(static_cast<std::size_t>(limit));
-  // The part's own features change solids without killing the faces of
-  // the steps between; the faces past the end of the final solids die now.
-  if (model_)
-    for (const auto& t : threads_)
-      if (t->Body) t->Body->TrimFaces();
+  // The part's own features and the plug-in features that change the
+  // part's own bodies change solids without killing the faces of the steps
+  // between; the faces past the end of the final solids die now.
+  for (const auto& t : threads_)
+    if (t->Body && (model_ || t->HostBase)) t->Body->TrimFaces();
   current_ = -1;
   part_->MoveBodies(placed, false);
   if (DocumentObject* d = part_->OwnerDocument()) d->Touch();

@@ -205,10 +205,10 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
     Z3D::TPlugin3D* Op;
     int Option;
   };
-  // The strip needs a body and an analysis to build: its option is tested
-  // with its build.
+  // The strip needs a body and an analysis to build, and the unbend without
+  // faces reports them lost: both are tested with their builds.
   const Case Cases[] = {
-      {&TDieAnalysis::Instance(), 1}, {&TDieMakeStep::Instance(), 1}, {&TDieUnBend::Instance(), 1},
+      {&TDieAnalysis::Instance(), 1}, {&TDieMakeStep::Instance(), 1},
       {&TDieMakeFlat::Instance(), 1}, {&TDieCopyGeom::Instance(), 0}, {&TDiePuanson::Instance(), 0},
       {&TDieSocket::Instance(), -1},
   };
@@ -226,7 +226,7 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
   std::vector<std::string> Values;
   for (const zrapi::JournalEntry& E : J().Find("IfUserObjectOperation3D", "SetResultOption"))
     Values.push_back(E.Values.at(0));
-  EXPECT_EQ(Values, (std::vector<std::string>{"true", "true", "true", "true", "false", "false"}));
+  EXPECT_EQ(Values, (std::vector<std::string>{"true", "true", "true", "false", "false"}));
 
   // A rebuild reads the feature's own block, whatever the instance held.
   TDieMakeStep& S = TDieMakeStep::Instance();

@@ -218,6 +218,33 @@ TEST_F(OperationsTest, ResultListMakesReplacesAndTakesBodies) {
   EXPECT_TRUE(IsSameObject(Bodies()[0], body));
 }
 
+TEST_F(OperationsTest, AFeatureChangingABodyOfThePartStartsFromItAtEveryRebuild) {
+  IBodyPtr body = host.AddBody(part.Get(), Box(10, 10, 1));
+  const unsigned id = ThreadOf(body);
+  // The feature doubles the height of the body it is given.
+  std::vector<double> given;
+  op.Build = [&](TAResult& r, const WrapSomething&) {
+    PartItem* item = PartComponent()->GetPartItem(id);
+    const double v = item ? Volume(item->GetSolid()) : -1;
+    given.push_back(v);
+    r.clear();
+    r.emplace_back(Box(10, 10, v / 50), std::vector<unsigned>{}, id);
+  };
+  IUserObject3DPtr a = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  EXPECT_NEAR(Volume(body), 200, 1e-6);
+  ASSERT_TRUE(Rebuild());
+  ASSERT_TRUE(a->Update());
+  ASSERT_EQ(given.size(), 3u);
+  for (double v : given) EXPECT_NEAR(v, 100, 1e-6);
+  EXPECT_NEAR(Volume(body), 200, 1e-6);
+  ASSERT_EQ(body->GetFaces().size(), 6u);
+  // Without the feature the body is the part's own again.
+  a->GetFeature()->SetExcluded(true);
+  ASSERT_TRUE(Rebuild());
+  EXPECT_NEAR(Volume(body), 100, 1e-6);
+}
+
 TEST_F(OperationsTest, PlaceholderEntryIsFilledAndWireFramesStayData) {
   double h = 1;
   op.Build = [&](TAResult& r, const WrapSomething&) {

@@ -1,0 +1,168 @@
+// The unbend feature on the L-bracket: a new feature from the faces
+// selected in the host, the texts of lost references, the developed body
+// under the input body's id, and the phantom's values.
+#include "VizIdav/PluginSource/plDieUnBend.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/VizIdav/PluginSource/DieUnBendFixture.h"
+
+#include "Service/Z3D/TUserObject.h"
+
+namespace {
+
+using SheetPartTest::Box;
+using SheetPartTest::ExpectBox;
+using zrapi::IModelObjectPtr;
+
+const std::string LostFace = "Потеряна поверхность разгибания";
+const std::string LostBody = "Потеряно тело разгибания";
+
+TEST_F(DieUnBendTest, ANewFeatureTakesTheSelectedBendAndTheAnalysedThickness)
+{
+  zrapi::IBodyPtr b = AddBracket();
+  ASSERT_TRUE(b);
+  ASSERT_NEAR(SheetDetailAnalyzer.DetailThickness, 2, 1e-9);
+  const std::vector<zrapi::IFacePtr> inner = Cylinders(b, 2);
+  ASSERT_EQ(inner.size(), 1u);
+  drApi::Selector.Selection7->Select({zrapi::IZelmarAPIObjectPtr(inner[0])});
+
+  TDieUnBend& U = TDieUnBend::Instance();
+  U.Thickness = 7;
+  U.KNeutralLayer = 0.45;
+  U.FixedAngle = 10;
+  U.FixedPart = false;
+  U.IsReduction = false;
+  Z3D::TUserObject u(U);
+  ASSERT_TRUE(u.Create(303));
+  EXPECT_NEAR(U.Thickness, 2, 1e-9);
+  EXPECT_EQ(U.KNeutralLayer, 0.4);
+  EXPECT_EQ(U.FixedAngle, 0);
+  EXPECT_FALSE(U.FixedPart);  // kept from before
+  EXPECT_FALSE(U.IsReduction);
+  ASSERT_EQ(U.RC.Count(), 2);
+  EXPECT_TRUE(zrapi::IsSameObject(U.RC.GetApi7(0), b));
+  EXPECT_TRUE(zrapi::IsSameObject(U.RC.GetApi7(1), inner[0]));
+
+  // Nothing selected: no reference is made.
+  Z3D::TUserObject e(U);
+  ASSERT_TRUE(e.Create(303));
+  EXPECT_EQ(U.RC.Count(), 0);
+}
+
+TEST_F(DieUnBendTest, LostReferencesGiveTheirTextsAndNoResult)
+{
+  zrapi::IBodyPtr b = AddBracket();
+  ASSERT_TRUE(b);
+  const IModelObjectPtr body(b), face(Cylinders(b, 2).at(0));
+  // An edge stands for a reference that no longer resolves to a face or a
+  // body.
+  const IModelObjectPtr lost(b->GetEdges().at(0));
+  struct Case {
+    const char* What;
+    std::initializer_list<IModelObjectPtr> Refs;
+    std::vector<std::string> Errors;
+  };
+  const Case Cases[] = {
+      {"body only", {body}, {LostFace}},
+      {"nothing", {}, {LostFace}},
+      {"one lost face", {body, lost}, {LostFace}},
+      {"two lost faces: the analyser skips them", {body, lost, lost}, {}},
+      {"lost body", {lost, face}, {LostBody}},
+      {"both lost: the faces are told", {lost, lost}, {LostFace}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    zrapi::IUserObject3DPtr f = Feature(C.Refs);
+    f->Update();
+    EXPECT_EQ(Errors(f), C.Errors);
+    EXPECT_TRUE(ResultOf(f).empty());
+    EXPECT_NE(ResultOption(f), 1);
+  }
+}
+
+TEST_F(DieUnBendTest, TheRebuildDevelopsTheBendUnderTheBodysId)
+{
+  struct Case {
+    Real K;
+    Boolean FixedPart;
+    TCube3D Box;  // of the developed body
+  };
+  const Real L4 = BracketLength(0.4), L5 = BracketLength(0.5);
+  EXPECT_NEAR(L4 - 62, 4.398, 1e-3);
+  EXPECT_NEAR(L5 - 62, 4.712, 1e-3);
+  const Case Cases[] = {
+      // The flange on z = 28 (the larger) stays, ending at x = 40.
+      {0.4, true, TCube3D(TPoint3D(40 - L4, 0, 28), TPoint3D(40, 20, 28))},
+      {0.5, true, TCube3D(TPoint3D(40 - L5, 0, 28), TPoint3D(40, 20, 28))},
+      // The flange on x = 2 (z from 0) stays; the rest goes up from it.
+      {0.4, false, TCube3D(TPoint3D(2, 0, 0), TPoint3D(2, 20, L4))},
+  };
+  TDieUnBend& U = TDieUnBend::Instance();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.K << " " << C.FixedPart);
+    zrapi::IBodyPtr b = AddInnerSide();
+    ASSERT_TRUE(b);
+    const std::vector<zrapi::IFacePtr> bend = Cylinders(b, 2);
+    ASSERT_EQ(bend.size(), 1u);
+    const UInteger thread = ThreadOf(b);
+    const std::size_t bodies = zrapi::IFeaturePtr(part)->GetBodies().size();
+    U.Thickness = 2;
+    U.KNeutralLayer = C.K;
+    U.FixedPart = C.FixedPart;
+    zrapi::IUserObject3DPtr f = Feature({IModelObjectPtr(b), IModelObjectPtr(bend[0])});
+    U.KNeutralLayer = 0.3;  // the rebuild reads the block
+    U.FixedPart = !C.FixedPart;
+    ASSERT_TRUE(f->Update());
+    EXPECT_TRUE(Errors(f).empty());
+    EXPECT_EQ(ResultOption(f), 1);
+    zrapi::TAResult& r = ResultOf(f);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.at(0).m_idThread, thread);
+    ASSERT_TRUE(r.at(0).m_solid);
+    const TCube3D box = Box(r.at(0).m_solid);
+    ExpectBox(box, C.Box.Min.x, C.Box.Min.y, C.Box.Min.z, C.Box.Max.x, C.Box.Max.y, C.Box.Max.z, 1e-3);
+    EXPECT_NEAR(CalculateArea(*r.at(0).m_solid), (C.FixedPart ? C.Box.Max.x - C.Box.Min.x : C.Box.Max.z) * 20, 0.05);
+    EXPECT_EQ(zrapi::IFeaturePtr(part)->GetBodies().size(), bodies);  // replaced, not added
+    EXPECT_EQ(U.KNeutralLayer, C.K);
+    // A second rebuild starts again from the bent body.
+    ASSERT_TRUE(f->Update());
+    ASSERT_EQ(ResultOf(f).size(), 1u);
+    EXPECT_EQ(ResultOf(f).at(0).m_idThread, thread);
+    ASSERT_TRUE(ResultOf(f).at(0).m_solid);
+    const TCube3D again = Box(ResultOf(f).at(0).m_solid);
+    ExpectBox(again, C.Box.Min.x, C.Box.Min.y, C.Box.Min.z, C.Box.Max.x, C.Box.Max.y, C.Box.Max.z, 1e-3);
+  }
+}
+
+TEST_F(DieUnBendTest, APhantomComputesWithTheValuesHeld)
+{
+  zrapi::IBodyPtr b = AddInnerSide();
+  ASSERT_TRUE(b);
+  TDieUnBend& U = TDieUnBend::Instance();
+  U.Thickness = 2;
+  U.KNeutralLayer = 0.4;
+  zrapi::IUserObject3DPtr f = Feature({IModelObjectPtr(b), IModelObjectPtr(Cylinders(b, 2).at(0))});
+  U.KNeutralLayer = 0.45;  // edited, not stored
+  SheetDetailAnalyzer.DetailThickness = 5;
+  SheetDetailAnalyzer.Version = 0;
+  U.Version = 80;  // as an older block left it
+  U.MakeSolid(Core(f), true);
+  EXPECT_EQ(U.KNeutralLayer, 0.45);
+  // The analyser was given the feature's thickness and version.
+  EXPECT_EQ(SheetDetailAnalyzer.DetailThickness, 2);
+  EXPECT_EQ(SheetDetailAnalyzer.Version, 80);
+  zrapi::TAResult& r = ResultOf(f);
+  ASSERT_EQ(r.size(), 1u);
+  ASSERT_TRUE(r.at(0).m_solid);
+  const TCube3D box = Box(r.at(0).m_solid);
+  EXPECT_NEAR(box.Max.x - box.Min.x, BracketLength(0.45), 1e-3);
+  // The rebuild takes the stored 0.4 again.
+  U.MakeSolid(Core(f), false);
+  EXPECT_EQ(U.KNeutralLayer, 0.4);
+  ASSERT_EQ(ResultOf(f).size(), 1u);
+  const TCube3D stored = Box(ResultOf(f).at(0).m_solid);
+  EXPECT_NEAR(stored.Max.x - stored.Min.x, BracketLength(0.4), 1e-3);
+}
+
+}  // namespace
