@@ -49,6 +49,9 @@ struct PkFormNote {
       : exact(ex), wire(wi), grid(gr), seam(se), quad(qu), fair(fa), mere(me) {}
 };
 
+static_assert(sizeof(PkFloatPoint3D) == 3 * sizeof(float) && sizeof(PkFloatVector3D) == 3 * sizeof(float));
+static_assert(sizeof(std::array<std::uint32_t, 3>) == 3 * sizeof(std::uint32_t));
+
 /// The triangles of one face: single-precision points with their normals
 /// and surface parameters, and index triples.
 class PkGrid : public PkRefItem {
@@ -72,6 +75,11 @@ class PkGrid : public PkRefItem {
     b = triangles_[i][1];
     c = triangles_[i][2];
   }
+  /// The points, normals (x, y, z floats each) and index triples as stored,
+  /// for drawing from arrays.
+  const float* PointsData() const { return points_.empty() ? nullptr : &points_[0].x; }
+  const float* NormalsData() const { return normals_.empty() ? nullptr : &normals_[0].x; }
+  const std::uint32_t* TrianglesData() const { return triangles_.empty() ? nullptr : triangles_[0].data(); }
   /// Makes every element a triangle (they always are); kept for the callers.
   void ConvertAllToTriangles() {}
   void Flush();

@@ -19,6 +19,7 @@
 #include <HLRBRep_HLRToShape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
@@ -90,12 +91,20 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
       if (!body.solid) continue;
       TopoDS_Shape shape = PkTopoAccess::Shape(*body.solid);
       if (shape.IsNull()) continue;
-      gp_Trsf place;
-      if (!ToGpTrsf(body.place, place)) {
-        PkFail("a body's placement is not a rigid motion");
-        return op.Done(rt_ParameterError);
+      // The body as it stands under the identity; under a motion, the same
+      // body located there (no copy of its geometry); a mirror or a scaling,
+      // which a location cannot hold, moves a copy.
+      if (!body.place.IsIdentity(0.0)) {
+        gp_Trsf place;
+        if (!ToGpTrsf(body.place, place)) {
+          PkFail("a body's placement is not a rigid motion");
+          return op.Done(rt_ParameterError);
+        }
+        if (std::fabs(place.ScaleFactor() - 1.0) <= TopLoc_Location::ScalePrec() && !place.IsNegative())
+          shape = shape.Moved(TopLoc_Location(place));
+        else
+          shape = BRepBuilderAPI_Transform(shape, place, true).Shape();
       }
-      shape = BRepBuilderAPI_Transform(shape, place, true).Shape();
       if (section) {
         const gp_Pnt o(section->origin.x, section->origin.y, section->origin.z);
         const gp_Dir n(section->normal.x, section->normal.y, section->normal.z);

@@ -518,7 +518,9 @@ bool HostFeatureObject::Update() {
   std::size_t e = Rec(IModelObject::Name, "Update");
   if (!Live(e) || Injected(e, IModelObject::Name, "Update") != FailMode::Pass) return false;
   updated_ = true;
-  model_->Part()->Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild);
+  // The features before this one stand as they were built, unless their
+  // inputs changed since.
+  model_->Part()->Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild, true, this);
   bool ok = valid_ != 0;
   Result(e, ok ? "true" : "false: " + failure_);
   return ok;
@@ -575,7 +577,7 @@ void HostFeatureObject::SetExcluded(bool excluded) {
   std::size_t e = Rec(IFeature::Name, "SetExcluded", {JournalBool(excluded)});
   if (!Live(e) || excluded == excluded_) return;
   excluded_ = excluded;
-  if (updated_) model_->Part()->Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild);
+  if (updated_) model_->Part()->Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild, true, this);
 }
 
 int HostFeatureObject::GetValid() {
@@ -610,7 +612,7 @@ bool HostFeatureObject::Delete() {
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
       m->Part()->Tree().DropHost(*this);
       Detach();
-      m->Part()->Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild);
+      m->Part()->Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild, true);
       return true;
     }
   return false;

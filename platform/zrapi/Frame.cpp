@@ -133,26 +133,27 @@ void DrawMesh(const PkMesh* mesh) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
     glColor3ub(0xB4, 0xBC, 0xC8);
-    glBegin(GL_TRIANGLES);
+    // Each face's triangles from its arrays in one call.
+    glEnableClientState(GL_VERTEX_ARRAY);
     for (std::size_t g = 0; g < mesh->GetGridsCount(); ++g) {
       const PkGrid& grid = *mesh->GetGrid(g);
+      if (grid.TrianglesCount() == 0) continue;
       const bool normals = grid.NormalsCount() == grid.PointsCount();
-      for (std::size_t t = 0; t < grid.TrianglesCount(); ++t) {
-        std::uint32_t v[3];
-        grid.GetTriangle(t, v[0], v[1], v[2]);
-        for (std::uint32_t i : v) {
-          PkCartPoint3D p;
-          grid.GetPoint(i, p);
-          if (normals) {
-            PkVector3D n;
-            grid.GetNormal(i, n);
-            glNormal3d(n.x, n.y, n.z);
-          }
-          glVertex3d(p.x, p.y, p.z);
-        }
+      if (normals) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, grid.NormalsData());
+      }
+      glVertexPointer(3, GL_FLOAT, 0, grid.PointsData());
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * grid.TrianglesCount()), GL_UNSIGNED_INT,
+                     grid.TrianglesData());
+      if (normals) {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        // The current normal is the last vertex's, as when drawn vertex by
+        // vertex: a face without normals after it is lit the same.
+        glNormal3fv(grid.NormalsData() + 3 * std::size_t{grid.TrianglesData()[3 * grid.TrianglesCount() - 1]});
       }
     }
-    glEnd();
+    glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_POLYGON_OFFSET_FILL);
     Lighting(false);
     glColor3ub(0x20, 0x20, 0x20);
@@ -175,27 +176,56 @@ void Draw(const TessellationRecord& r) {
   if (!r.Triangles.empty()) {
     bool normals = r.Normals.size() == r.Points.size();
     Lighting(normals);
-    glBegin(GL_TRIANGLES);
     GlColor(static_cast<unsigned>(r.Color));
     bool colors = r.PointColors.size() * 3 == r.Points.size();
-    for (int i : r.Triangles) {
-      if (colors) GlColor(r.PointColors[i]);
-      if (normals) glNormal3fv(&r.Normals[3 * i]);
-      glVertex3fv(&r.Points[3 * i]);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, r.Points.data());
+    if (normals) {
+      glEnableClientState(GL_NORMAL_ARRAY);
+      glNormalPointer(GL_FLOAT, 0, r.Normals.data());
     }
-    glEnd();
+    if (colors) {
+      // 0x00BBGGRR: its first three bytes in memory are red, green, blue.
+      static_assert(sizeof(r.PointColors[0]) == 4);
+      glEnableClientState(GL_COLOR_ARRAY);
+      glColorPointer(3, GL_UNSIGNED_BYTE, 4, r.PointColors.data());
+    }
+    static_assert(sizeof(r.Triangles[0]) == sizeof(GLuint));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.Triangles.size()), GL_UNSIGNED_INT, r.Triangles.data());
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // The current normal and colour are the last vertex's, as when drawn
+    // vertex by vertex.
+    const std::size_t last = static_cast<std::size_t>(r.Triangles.back());
+    if (normals) glNormal3fv(&r.Normals[3 * last]);
+    if (colors) GlColor(r.PointColors[last]);
     Lighting(false);
   }
-  for (std::size_t k = 0; k + 1 < r.Segments.size(); k += 2) {
-    std::size_t seg = k / 2;
-    unsigned color = seg < r.Colors.size() ? r.Colors[seg] : !r.Colors.empty() ? r.Colors[0] : static_cast<unsigned>(r.Color);
-    int width = seg < r.Widths.size() ? r.Widths[seg] : !r.Widths.empty() ? r.Widths[0] : 1;
-    glLineWidth(static_cast<float>(std::max(width, 1)));
-    glBegin(GL_LINES);
-    GlColor(color);
-    glVertex3fv(&r.LinePoints[3 * r.Segments[k]]);
-    glVertex3fv(&r.LinePoints[3 * r.Segments[k + 1]]);
-    glEnd();
+  // The segments from the points' array, each run of one colour and width
+  // in one call.
+  const std::size_t segments = r.Segments.size() / 2;
+  auto colorOf = [&r](std::size_t seg) {
+    return seg < r.Colors.size() ? r.Colors[seg] : !r.Colors.empty() ? r.Colors[0] : static_cast<unsigned>(r.Color);
+  };
+  auto widthOf = [&r](std::size_t seg) {
+    return seg < r.Widths.size() ? r.Widths[seg] : !r.Widths.empty() ? r.Widths[0] : 1;
+  };
+  if (segments) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, r.LinePoints.data());
+    for (std::size_t first = 0; first < segments;) {
+      const unsigned color = colorOf(first);
+      const int width = widthOf(first);
+      std::size_t end = first + 1;
+      while (end < segments && colorOf(end) == color && widthOf(end) == width) ++end;
+      glLineWidth(static_cast<float>(std::max(width, 1)));
+      GlColor(color);
+      static_assert(sizeof(r.Segments[0]) == sizeof(GLuint));
+      glDrawElements(GL_LINES, static_cast<GLsizei>(2 * (end - first)), GL_UNSIGNED_INT, r.Segments.data() + 2 * first);
+      first = end;
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
   }
   glPopMatrix();
 }

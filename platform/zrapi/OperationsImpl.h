@@ -361,6 +361,8 @@ class PartInstances final : public InstanceContainer {
 /// The features and body threads of a part, and its rebuild engine.
 class HostModel;
 class HostFeatureObject;
+struct KeptBodies;
+struct KeptReplay;
 
 class FeatureTree final : public DetailSolid, public PartRebuildResult {
  public:
@@ -399,8 +401,12 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   /// What a rebuild tells the feature that caused it.
   enum class Post { Rebuild, Add, Update };
   /// Replays the features in tree order up to the rollback point. False
-  /// when a rebuilt feature has error texts.
-  bool Rebuild(UserObjectObject* cause, Post post);
+  /// when a rebuilt feature has error texts. With `reuse`, the leading
+  /// features of the part's own that are replayed from the inputs of the
+  /// last rebuild onto the same bodies (up to `from`, which is replayed
+  /// whatever its inputs) are not replayed again: their bodies are the ones
+  /// kept after them.
+  bool Rebuild(UserObjectObject* cause, Post post, bool reuse = false, const HostFeatureObject* from = nullptr);
   /// Takes a feature out of the tree with its bodies.
   void Remove(UserObjectObject* f);
   /// Calls `AdditionalReadingEnd` of every feature with an operation.
@@ -436,7 +442,23 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   /// Replays one feature of the part's own; false (with the reason) when
   /// it fails.
   bool ReplayHost(HostFeatureObject& f, std::string& why);
-  void ReplayHostIf(HostFeatureObject& f, bool& clean);
+  /// Replays it when it is updated and not excluded; false when it failed.
+  bool ReplayHostIf(HostFeatureObject& f, bool& clean);
+  /// The kept bodies of the replay (see `Rebuild`).
+  KeptReplay& Kept();
+  void ForgetKept();
+  KeptBodies CaptureBodies() const;
+  bool SameBodies(const KeptBodies& k) const;
+  /// Puts the bodies back as kept; false (nothing changed) when a body in
+  /// play then is gone.
+  bool RestoreBodies(const KeptBodies& k);
+  void BeginKept(bool reuse, const HostFeatureObject* from);
+  /// A step of the part's own features: taken as kept, or replayed and kept.
+  void ReplayStep(HostFeatureObject& f, bool& clean);
+  /// A plug-in feature replays: nothing after it is kept.
+  void StopKept();
+  void EndKept();
+  std::unique_ptr<KeptReplay> kept_;
   /// Gives a body a new solid, keeping its solid before this rebuild.
   void ChangeSolid(ThreadRecord& t, PkSolid* solid);
   void RestoreHostBases();

@@ -402,7 +402,7 @@ void FeatureTree::Apply(UserObjectObject& f) {
   }
 }
 
-bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
+bool FeatureTree::Rebuild(UserObjectObject* cause, Post post, bool reuse, const HostFeatureObject* from) {
   HostState& h = part_->Host();
   if (!part_->OwnerDocument()) return false;
   if (rebuilding_) {
@@ -431,6 +431,7 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
     t->Take = NewThreadId;
     Activate(*t, t->Owner == 0);
   }
+  BeginKept(reuse, from);
   std::vector<Ref<UserObjectObject>> list = features_;
   int n = static_cast<int>(list.size());
   int limit = rollback_ >= 0 ? std::min(rollback_, n) : n;
@@ -440,10 +441,11 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
   if (model_) own = model_->Features();
   std::size_t next = 0;
   auto ownUpTo = [&](std::size_t position) {
-    for (; next < own.size() && own[next]->Position() <= position; ++next) ReplayHostIf(*own[next], clean);
+    for (; next < own.size() && own[next]->Position() <= position; ++next) ReplayStep(*own[next], clean);
   };
   for (int i = 0; i < limit; ++i) {
     ownUpTo(static_cast<std::size_t>(i));
+    StopKept();
     UserObjectObject& f = *list[static_cast<std::size_t>(i)];
     if (f.Part() != part_ || IndexOf(&f) < 0) continue;
     current_ = i;
@@ -475,6 +477,7 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post) {
     clean = clean && f.Errors().empty();
   }
   ownUpTo(static_cast<std::size_t>(limit));
+  EndKept();
   // The part's own features and the plug-in features that change the
   // part's own bodies change solids without killing the faces of the steps
   // between; the faces past the end of the final solids die now.
@@ -492,6 +495,7 @@ UserObjectsObject* FeatureTree::Collection() {
 }
 
 void FeatureTree::Detach() {
+  ForgetKept();
   if (collection_) collection_->Detach();
   if (model_) model_->Detach();
   for (const auto& t : threads_)

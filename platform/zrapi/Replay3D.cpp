@@ -1,8 +1,12 @@
 // The replay of a part's own features through the kernel: the profile of a
 // sketch, the sweeps (extrusion, rotation, evolution), and what each kind
 // does to the part's bodies (boss, cut, surface, boolean, split line).
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <numbers>
 #include <set>
 
@@ -55,15 +59,24 @@ struct Profile {
   }
 };
 
-bool ReadProfile(IZrUnknown* o, Profile& p, std::string& why) {
+/// The curves of a sketch as the profile reads them: a kind (0 line, 1
+/// axis, 2 circle, 3 arc, 4 clockwise arc) and its numbers in the sketch's
+/// coordinates.
+struct SketchCurve {
+  int Kind = 0;
+  std::array<double, 7> V{};
+};
+
+/// The frame and curves of a sketch; false (with the reason) when it lies
+/// on no plane or is closed.
+bool ReadSketch(IZrUnknown* o, Frame3& frame, std::vector<SketchCurve>& curves, std::string& why) {
   auto* s = NativeAs<SketchObject>(o);
   if (!s) return why = "the profile is not a sketch", false;
   auto f = PlaneFrame(static_cast<ISketch*>(s));
   if (!f) return why = "the sketch lies on no plane", false;
-  p.Frame = *f;
+  frame = *f;
   DocumentObject* doc = s->Contents();
   if (!doc) return why = "the sketch is closed", false;
-  RPArray<PkCurve> curves;
   for (Object2D* d : doc->Contents2D().AllObjects()) {
     if (d->Deleted()) continue;
     double x1 = d->Num("X1"), y1 = d->Num("Y1"), x2 = d->Num("X2"), y2 = d->Num("Y2");
@@ -72,22 +85,46 @@ bool ReadProfile(IZrUnknown* o, Profile& p, std::string& why) {
       case zrDrLineSeg:
         d->Sheet(x1, y1);
         d->Sheet(x2, y2);
-        if (d->Num("Style") == 3) p.Axes.push_back({PkCartPoint(x1, y1), PkCartPoint(x2, y2)});
-        else if (std::hypot(x2 - x1, y2 - y1) > 1e-9) curves.Add(new PkLineSegment(PkCartPoint(x1, y1), PkCartPoint(x2, y2)));
+        if (d->Num("Style") == 3) curves.push_back({1, {x1, y1, x2, y2}});
+        else if (std::hypot(x2 - x1, y2 - y1) > 1e-9) curves.push_back({0, {x1, y1, x2, y2}});
         break;
       case zrDrCircle:
         d->Sheet(xc, yc);
-        if (r > 1e-9) curves.Add(new PkArc(PkCartPoint(xc, yc), r));
+        if (r > 1e-9) curves.push_back({2, {xc, yc, r}});
         break;
       case zrDrArc:
         d->Sheet(xc, yc);
         d->Sheet(x1, y1);
         d->Sheet(x2, y2);
-        if (r > 1e-9)  // the host's flag: true for clockwise
-          curves.Add(new PkArc(PkCartPoint(xc, yc), r, PkCartPoint(x1, y1), PkCartPoint(x2, y2),
-                               d->Num("Direction") != 0 ? -1 : 1));
+        if (r > 1e-9)  // the host's flag: true for clockwise (kind 4)
+          curves.push_back({d->Num("Direction") != 0 ? 4 : 3, {xc, yc, r, x1, y1, x2, y2}});
         break;
       default:
+        break;
+    }
+  }
+  return true;
+}
+
+bool ReadProfile(IZrUnknown* o, Profile& p, std::string& why) {
+  std::vector<SketchCurve> raw;
+  if (!ReadSketch(o, p.Frame, raw, why)) return false;
+  RPArray<PkCurve> curves;
+  for (const SketchCurve& c : raw) {
+    const auto& v = c.V;
+    switch (c.Kind) {
+      case 0:
+        curves.Add(new PkLineSegment(PkCartPoint(v[0], v[1]), PkCartPoint(v[2], v[3])));
+        break;
+      case 1:
+        p.Axes.push_back({PkCartPoint(v[0], v[1]), PkCartPoint(v[2], v[3])});
+        break;
+      case 2:
+        curves.Add(new PkArc(PkCartPoint(v[0], v[1]), v[2]));
+        break;
+      default:
+        curves.Add(new PkArc(PkCartPoint(v[0], v[1]), v[2], PkCartPoint(v[3], v[4]), PkCartPoint(v[5], v[6]),
+                             c.Kind == 4 ? -1 : 1));
         break;
     }
   }
@@ -244,10 +281,255 @@ PkResultType Combine(PkSolid& a, PkSolid& b, OperationType op, PkSolid*& result,
 
 }  // namespace
 
+/// The bodies of a part at one point of the replay of its own features.
+struct KeptBodies {
+  struct Thread {
+    unsigned Id = 0;
+    const BodyObject* Body = nullptr;
+    Hold<PkSolid> Solid;
+    bool Active = false;
+  };
+  std::vector<Thread> Threads;
+  /// The part's bodies in their order.
+  std::vector<const BodyObject*> Order;
+};
+
+/// What the last rebuild of a part left for the next one: the bodies
+/// before its own features, and for each of the leading features it
+/// replayed, the inputs it was replayed from and the bodies after it. A
+/// rebuild takes the bodies after a feature as they were kept while the
+/// features up to it are replayed from the same inputs, and replays from
+/// the first one that is not.
+struct KeptReplay {
+  struct Step {
+    std::uint32_t Local = 0;
+    std::string Inputs;
+    bool Ok = true;
+    std::string Why;
+    KeptBodies After;
+  };
+  bool HasStart = false;
+  KeptBodies Start;
+  std::vector<Step> Steps;
+  // The rebuild under way.
+  std::size_t Next = 0;                   ///< the step replayed next
+  bool Reusing = false;                   ///< every step so far was taken as kept
+  bool Recording = false;                 ///< every step so far is kept
+  const HostFeatureObject* From = nullptr;  ///< replayed whatever its inputs
+
+  void Clear() {
+    HasStart = false;
+    Start.Threads.clear();
+    Steps.clear();
+    Next = 0;
+    Reusing = Recording = false;
+    From = nullptr;
+  }
+};
+
+namespace {
+
+/// Appends the bytes of plain values to a key.
+template <class T>
+void Put(std::string& key, const T& v) {
+  char b[sizeof(T)];
+  std::memcpy(b, &v, sizeof(T));
+  key.append(b, sizeof(T));
+}
+
+/// What the replay of a feature of the part's own reads, besides the
+/// bodies before it: its kind and values, and the frame and curves of its
+/// profile. None for the features whose inputs reach further (booleans of
+/// chosen bodies, split lines, evolutions along paths): they are always
+/// replayed, and so are the features after them.
+std::optional<std::string> InputsOf(HostFeatureObject& f) {
+  std::string key;
+  Put(key, f.Local());
+  Put(key, static_cast<int>(f.Type()));
+  if (!f.Updated() || f.Excluded() || f.Model() == nullptr) return key + "skipped";
+  switch (f.Type()) {
+    case o3d_bossExtrusion:
+    case o3d_cutExtrusion:
+    case o3d_ExtrusionSurface:
+      Put(key, f.GetDirectionType());
+      for (bool forward : {true, false}) {
+        const HostFeatureObject::Side& side = f.SideOf(forward);
+        Put(key, side.EndType);
+        Put(key, f.EffectiveDepth(forward));
+        Put(key, side.Taper);
+        Put(key, side.TaperOut);
+      }
+      break;
+    case o3d_bossRotated:
+    case o3d_cutRotated:
+    case o3d_RotatedSurface:
+      Put(key, f.GetDirection());
+      Put(key, f.GetSideAngle(true));
+      Put(key, f.GetSideAngle(false));
+      break;
+    default:
+      return std::nullopt;
+  }
+  TVOfMO profiles = f.GetProfiles();
+  if (profiles.empty() || !profiles[0]) return key + "no profile";
+  Frame3 frame;
+  std::vector<SketchCurve> curves;
+  std::string why;
+  if (!ReadSketch(profiles[0].Get(), frame, curves, why)) return key + why;
+  for (const Vec3* v : {&frame.O, &frame.X, &frame.Y, &frame.Z}) Put(key, *v);
+  for (const SketchCurve& c : curves) {
+    Put(key, c.Kind);
+    Put(key, c.V);
+  }
+  return key;
+}
+
+}  // namespace
+
 FeatureTree::FeatureTree(PartObject* part) : part_(part), instances_(part) {}
 
 FeatureTree::~FeatureTree() {
   if (model_) model_->Detach();
+}
+
+KeptReplay& FeatureTree::Kept() {
+  if (!kept_) kept_ = std::make_unique<KeptReplay>();
+  return *kept_;
+}
+
+void FeatureTree::ForgetKept() {
+  if (kept_) kept_->Clear();
+}
+
+KeptBodies FeatureTree::CaptureBodies() const {
+  KeptBodies k;
+  for (const auto& t : threads_) {
+    KeptBodies::Thread c;
+    c.Id = t->Id;
+    c.Body = t->Body.Get();
+    c.Solid.Reset(t->Body ? t->Body->Solid() : nullptr);
+    c.Active = t->Active;
+    k.Threads.push_back(std::move(c));
+  }
+  for (const auto& b : part_->BodyList()) k.Order.push_back(b.Get());
+  return k;
+}
+
+bool FeatureTree::SameBodies(const KeptBodies& k) const {
+  // The bodies in play, in order: the same bodies with the same solids. A
+  // body out of play gets its solid anew when it comes back into play.
+  std::size_t i = 0;
+  for (const auto& t : threads_) {
+    if (!t->Active) continue;
+    while (i < k.Threads.size() && !k.Threads[i].Active) ++i;
+    if (i == k.Threads.size()) return false;
+    const KeptBodies::Thread& c = k.Threads[i++];
+    if (c.Id != t->Id || c.Body != t->Body.Get() || c.Solid.Get() != (t->Body ? t->Body->Solid() : nullptr))
+      return false;
+  }
+  for (; i < k.Threads.size(); ++i)
+    if (k.Threads[i].Active) return false;
+  return true;
+}
+
+bool FeatureTree::RestoreBodies(const KeptBodies& k) {
+  // Every body that was in play must still be there, as the same body.
+  for (const KeptBodies::Thread& c : k.Threads) {
+    ThreadRecord* t = Find(c.Id);
+    if (t ? t->Body.Get() != c.Body : c.Active) return false;
+  }
+  for (const auto& t : threads_) {
+    const KeptBodies::Thread* c = nullptr;
+    for (const KeptBodies::Thread& e : k.Threads)
+      if (e.Id == t->Id) c = &e;
+    if (!c) {
+      // A body made after that point (by a later feature).
+      Activate(*t, false);
+      continue;
+    }
+    if (t->Body && t->Body->Solid() != c->Solid.Get()) ChangeSolid(*t, c->Solid.Get());
+    Activate(*t, c->Active);
+  }
+  // The bodies in the order the replay left them.
+  auto rank = [&k](const Ref<BodyObject>& b) {
+    return static_cast<std::size_t>(std::find(k.Order.begin(), k.Order.end(), b.Get()) - k.Order.begin());
+  };
+  auto& bodies = part_->BodyList();
+  std::stable_sort(bodies.begin(), bodies.end(),
+                   [&](const Ref<BodyObject>& a, const Ref<BodyObject>& b) { return rank(a) < rank(b); });
+  return true;
+}
+
+void FeatureTree::BeginKept(bool reuse, const HostFeatureObject* from) {
+  KeptReplay& k = Kept();
+  k.Next = 0;
+  k.From = from;
+  k.Reusing = reuse && k.HasStart && SameBodies(k.Start);
+  if (!k.Reusing) {
+    k.Steps.clear();
+    k.Start = CaptureBodies();
+    k.HasStart = true;
+  }
+  k.Recording = true;
+}
+
+void FeatureTree::EndKept() {
+  KeptReplay& k = Kept();
+  if (k.Recording) k.Steps.resize(k.Next);
+  k.Reusing = k.Recording = false;
+  k.From = nullptr;
+}
+
+void FeatureTree::ReplayStep(HostFeatureObject& f, bool& clean) {
+  KeptReplay& k = Kept();
+  if (!k.Recording) {
+    ReplayHostIf(f, clean);
+    return;
+  }
+  std::optional<std::string> inputs = InputsOf(f);
+  if (k.Reusing) {
+    if (&f != k.From && inputs && k.Next < k.Steps.size()) {
+      KeptReplay::Step& step = k.Steps[k.Next];
+      if (step.Local == f.Local() && step.Inputs == *inputs && RestoreBodies(step.After)) {
+        // Replayed from the same inputs onto the same bodies: the bodies
+        // after it are the ones kept.
+        if (f.Updated() && !f.Excluded() && f.Model()) {
+          f.Valid() = step.Ok ? 1 : 0;
+          f.Failure() = step.Why;
+          std::size_t e = part_->Host().Log.Record(f.Reference(), "Host", "ReplayFeature",
+                                                   {JournalNumber(static_cast<int>(f.Type()))});
+          part_->Host().Log.SetResult(e, step.Ok ? "kept" : "kept failed: " + step.Why);
+        }
+        clean = clean && step.Ok;
+        ++k.Next;
+        return;
+      }
+    }
+    k.Reusing = false;
+    k.Steps.resize(k.Next);
+  }
+  bool ok = ReplayHostIf(f, clean);
+  if (!inputs) {
+    // Its inputs reach further than the key holds: nothing from here on is kept.
+    k.Recording = false;
+    k.Steps.resize(k.Next);
+    return;
+  }
+  KeptReplay::Step step;
+  step.Local = f.Local();
+  step.Inputs = std::move(*inputs);
+  step.Ok = ok;
+  step.Why = ok ? std::string() : f.Failure();
+  step.After = CaptureBodies();
+  k.Steps.push_back(std::move(step));
+  ++k.Next;
+}
+
+void FeatureTree::StopKept() {
+  KeptReplay& k = Kept();
+  if (!k.Recording) return;
+  k.Recording = k.Reusing = false;
+  k.Steps.resize(k.Next);
 }
 
 HostModel& FeatureTree::Model() {
@@ -255,8 +537,8 @@ HostModel& FeatureTree::Model() {
   return *model_;
 }
 
-void FeatureTree::ReplayHostIf(HostFeatureObject& f, bool& clean) {
-  if (!f.Updated() || f.Excluded() || f.Model() == nullptr) return;
+bool FeatureTree::ReplayHostIf(HostFeatureObject& f, bool& clean) {
+  if (!f.Updated() || f.Excluded() || f.Model() == nullptr) return true;
   HostState& h = part_->Host();
   std::size_t e = h.Log.Record(f.Reference(), "Host", "ReplayFeature", {JournalNumber(static_cast<int>(f.Type()))});
   std::string why;
@@ -270,6 +552,7 @@ void FeatureTree::ReplayHostIf(HostFeatureObject& f, bool& clean) {
   f.Failure() = ok ? std::string() : why;
   h.Log.SetResult(e, ok ? "built" : "failed: " + why);
   clean = clean && ok;
+  return ok;
 }
 
 void FeatureTree::ChangeSolid(ThreadRecord& t, PkSolid* solid) {
@@ -310,6 +593,13 @@ ThreadRecord& FeatureTree::OwnThread(HostFeatureObject& f, PkSolid* solid) {
 }
 
 void FeatureTree::DropHost(HostFeatureObject& f) {
+  // The bodies kept after the steps from this feature on go with it.
+  if (kept_)
+    for (std::size_t i = 0; i < kept_->Steps.size(); ++i)
+      if (kept_->Steps[i].Local == f.Local()) {
+        kept_->Steps.resize(i);
+        break;
+      }
   for (std::size_t k = threads_.size(); k-- > 0;)
     if (threads_[k]->Owner == f.Local()) Drop(k);
 }
@@ -797,7 +1087,8 @@ void SuspendHostFeatures(DocumentObject& doc) {
 
 void ResumeHostFeatures(DocumentObject& doc) {
   ForParts(doc.Top(), [](PartObject& p) {
-    if (p.TreeIfAny() && p.TreeIfAny()->HasHostFeatures()) p.TreeIfAny()->Rebuild(nullptr, FeatureTree::Post::Rebuild);
+    if (p.TreeIfAny() && p.TreeIfAny()->HasHostFeatures())
+      p.TreeIfAny()->Rebuild(nullptr, FeatureTree::Post::Rebuild, true);
   });
 }
 

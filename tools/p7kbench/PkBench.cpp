@@ -20,7 +20,8 @@
 //   extrusion of 6400 separate circles         wall_ratio <= 1.50
 //   extrusion of 6400 circles as plate holes   wall_ratio <= 2.00 (the layer also finds the nesting)
 //   refinement of a face of over 50k triangles speedup >= 2 with 4 threads against 1
-//   (RefineLargeFace)
+//   (RefineLargeFace), with at least 4 idle cores (the row reports them:
+//   idle_cores, the cores less the load of the last minute)
 #include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkSweep.h"
@@ -52,7 +53,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -380,6 +383,11 @@ void RefineLargeFace(benchmark::State& state) {
   state.counters["speedup"] = Median(refine[0]) / Median(refine[1]);
   state.counters["target"] = 2.0;
   state.counters["triangles"] = static_cast<double>(triangles);
+  // The cores the run had to itself: the speedup target holds with 4 idle
+  // cores, not on a machine busy with other work.
+  double load = 0;
+  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  state.counters["idle_cores"] = getloadavg(&load, 1) == 1 ? std::max(0.0, cores - std::ceil(load)) : cores;
 }
 
 BENCHMARK(CutHoles)

@@ -852,3 +852,145 @@ TEST_F(SavedAuxTest, EveryKindComesBackWithWhatItRefersTo) {
   EXPECT_TRUE(Aux()->GetConjunctivePoints()->GetItem(0)->GetEdge());
   EXPECT_EQ(Aux()->GetLocalCoordinateSystems()->GetItem(0)->GetPlacement()[13], 20);
 }
+
+namespace {
+
+/// What the part's bodies come to: their volume, their faces and the
+/// faces' kernel names, body by body.
+struct PartFigures {
+  double Volume = 0;
+  std::size_t Faces = 0;
+  std::vector<std::string> Names;
+};
+
+class FeatureReplayTest : public Features3DTest {
+ protected:
+  PartFigures Figures() {
+    PartFigures r;
+    for (const IBodyPtr& b : IFeaturePtr(part)->GetBodies()) {
+      PkSolid* s = GetTransferService()->GetSolid(b.Get());
+      r.Volume += CalculateVolume(*s);
+      r.Faces += s->GetFacesCount();
+      for (std::size_t i = 0; i < s->GetFacesCount(); ++i) r.Names.push_back(s->GetFace(i)->GetName().ToAsciiString());
+    }
+    return r;
+  }
+  void ExpectSame(const PartFigures& a, const PartFigures& b) {
+    EXPECT_NEAR(a.Volume, b.Volume, 1e-9 * b.Volume);
+    EXPECT_EQ(a.Faces, b.Faces);
+    EXPECT_EQ(a.Names, b.Names);
+  }
+  /// The features the host built anew (not taken as kept) since the
+  /// journal had `from` entries of replays.
+  std::size_t Built(std::size_t from = 0) {
+    std::size_t n = 0;
+    const auto all = host.GetJournal().Find("Host", "ReplayFeature");
+    for (std::size_t i = from; i < all.size(); ++i) n += all[i].Result == "built";
+    return n;
+  }
+  std::size_t Replays() { return host.GetJournal().Find("Host", "ReplayFeature").size(); }
+  void SetRadius(const IModelObjectPtr& sketch, double r) {
+    ISketchPtr s(sketch);
+    IDrawingDocumentPtr drawing(s->BeginEdit(false));
+    IDrawingContainerPtr box(drawing->GetViewsAndLayersManager()->GetViews()->GetActiveView());
+    ICirclePtr c = box->GetCircles()->GetItem(0);
+    c->SetRadius(r);
+    c->Update();
+    s->EndEdit();
+  }
+  /// A 200 x 100 x 10 plate with `n` holes through it; hole i has the
+  /// radius 3 + i % 3 and lies in a grid of 20 x 25.
+  void Plate(int n, std::vector<IModelObjectPtr>* sketches = nullptr, std::vector<IModelObjectPtr>* cuts = nullptr) {
+    Boss(Rectangle(0, 0, 200, 100), 10);
+    for (int i = 0; i < n; ++i) {
+      IModelObjectPtr s = Circle(10 + (i % 10) * 20, 12 + (i / 10) * 25, Radius(i));
+      IModelObjectPtr c = Cut(s);
+      if (sketches) sketches->push_back(s);
+      if (cuts) cuts->push_back(c);
+    }
+  }
+  static double Radius(int i) { return 3 + i % 3; }
+  static double Hole(double r) { return std::numbers::pi * r * r * 10; }
+};
+
+}  // namespace
+
+TEST_F(FeatureReplayTest, AFeatureAddedReplaysAloneAndComesOutAsAFullRebuild) {
+  // Forty holes, each cut replayed alone on the plate the cuts before it
+  // left; every eighth step the part is rebuilt whole and comes out the same,
+  // face names included.
+  Boss(Rectangle(0, 0, 200, 100), 10);
+  double volume = 200 * 100 * 10;
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    const std::size_t replays = Replays();
+    Cut(Circle(10 + (i % 10) * 20, 12 + (i / 10) * 25, Radius(i)));
+    EXPECT_EQ(Built(replays), 1u);
+    EXPECT_EQ(Replays() - replays, static_cast<std::size_t>(i) + 2);  // the others were kept
+    volume -= Hole(Radius(i));
+    const PartFigures step = Figures();
+    EXPECT_NEAR(step.Volume, volume, 1e-6 * volume);
+    EXPECT_EQ(step.Faces, 6u + i + 1);
+    if (i % 8 == 7) {
+      ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+      EXPECT_EQ(Built(replays), 1u + i + 2);  // the full rebuild builds every feature
+      ExpectSame(Figures(), step);
+    }
+  }
+}
+
+TEST_F(FeatureReplayTest, ChangesOfEarlierFeaturesReplayFromThere) {
+  std::vector<IModelObjectPtr> sketches, cuts;
+  Plate(12, &sketches, &cuts);
+  double volume = 200 * 100 * 10;
+  for (int i = 0; i < 12; ++i) volume -= Hole(Radius(i));
+  EXPECT_NEAR(Figures().Volume, volume, 1e-6 * volume);
+
+  // The update of an earlier feature replays it and every feature after it.
+  std::size_t replays = Replays();
+  ASSERT_TRUE(cuts[4]->Update());
+  EXPECT_EQ(Built(replays), 12u - 4u);
+  EXPECT_NEAR(Figures().Volume, volume, 1e-6 * volume);
+
+  // A sketch of an earlier cut changed, then a later cut updated: the
+  // changed cut and those after it replay, the ones before are kept.
+  SetRadius(sketches[2], 8);
+  volume += Hole(Radius(2)) - Hole(8);
+  replays = Replays();
+  ASSERT_TRUE(cuts[11]->Update());
+  EXPECT_EQ(Built(replays), 12u - 2u);
+  const PartFigures changed = Figures();
+  EXPECT_NEAR(changed.Volume, volume, 1e-6 * volume);
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+  ExpectSame(Figures(), changed);
+
+  // A depth changed without an update counts as a change too: cut 7 then
+  // reaches 4 deep from the sketch's plane, the plate's bottom face, and
+  // takes 4 / 10 of its hole.
+  IExtrusionPtr e(cuts[7]);
+  e->SetDirectionType(0);
+  e->SetSideParam(true, 0, 4, 0, false, nullptr);
+  e->SetDepth(true, 4);
+  ASSERT_TRUE(cuts[11]->Update());
+  EXPECT_EQ(IFeaturePtr(cuts[7])->GetValid(), 1);
+  volume += Hole(Radius(7)) * 0.6;
+  EXPECT_NEAR(Figures().Volume, volume, 1e-6 * volume);
+
+  // Excluded, a cut is taken off; included again, it is back.
+  IFeaturePtr(cuts[5])->SetExcluded(true);
+  EXPECT_NEAR(Figures().Volume, volume + Hole(Radius(5)), 1e-6 * volume);
+  const PartFigures excluded = Figures();
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+  ExpectSame(Figures(), excluded);
+  IFeaturePtr(cuts[5])->SetExcluded(false);
+  EXPECT_NEAR(Figures().Volume, volume, 1e-6 * volume);
+
+  // Deleted, a cut and what was kept after it go; the rest replays.
+  ASSERT_TRUE(IFeaturePtr(cuts[3])->Delete());
+  volume += Hole(Radius(3));
+  const PartFigures deleted = Figures();
+  EXPECT_NEAR(deleted.Volume, volume, 1e-6 * volume);
+  EXPECT_EQ(deleted.Faces, 6u + 11u + 1u);  // the blind hole has a floor
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+  ExpectSame(Figures(), deleted);
+}

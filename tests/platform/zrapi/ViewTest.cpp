@@ -343,3 +343,33 @@ TEST(ScriptTextTest, StepsReadBackAsTheyWereWritten) {
 }
 
 }  // namespace
+
+TEST_F(ViewTest, BodiesAndDrawnObjectsPaintAtTheirPlaces) {
+  // A 60 x 40 box at the origin, seen from above: 120 x 80 pixels of
+  // (320, 240) up; a tilted cube, shaded face by face; a drawn fan with a
+  // normal and a colour at each point; lines of two colours and widths.
+  host.AddBody(Top(doc).Get(), Box(60, 40, 10));
+  PkSolid* cube = Box(40, 40, 40);
+  cube->Rotate(PkAxis3D(PkCartPoint3D(20, 20, 20), PkVector3D(1, 1, 0)), 0.6);
+  cube->Move(PkVector3D(-150, 20, -20));
+  host.AddBody(Top(doc).Get(), cube);
+  IExternalTessellationObjectPtr fan = manager->NewTessellationObject();
+  fan->SetTriangles({-100, -100, 0, -40, -100, 0, -40, -40, 0, -100, -40, 0}, {0, 1, 2, 0, 2, 3},
+                    {0, 0, 1, 0.6f, 0, 0.8f, 0, 0.6f, 0.8f, -0.6f, 0, 0.8f}, {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF});
+  IExternalTessellationObjectPtr lines = manager->NewTessellationObject();
+  lines->SetPolyline({100, -100, 0, 150, -100, 0, 150, -50, 0}, {0, 1, 1, 2}, {0xFF0000, 0x00FF00});
+  lines->SetLineWidths({3, 1});
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  FrameImage picture = FramePicture(frame.Get());
+  int x0 = 640, x1 = -1, y0 = 480, y1 = -1;
+  for (int y = 200; y < 360; ++y)
+    for (int x = 300; x < 470; ++x)
+      if (picture.At(x, y) != 0xFFFFFFu) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  EXPECT_NEAR(x0, 320, 1);
+  EXPECT_NEAR(x1, 439, 1);
+  EXPECT_NEAR(y0, 240, 1);
+  EXPECT_NEAR(y1, 319, 1);
+  EXPECT_NE(picture.At(380, 280), 0xFFFFFFu);  // the box's top face
+  EXPECT_NE(picture.At(140, 60), 0xFFFFFFu);  // the fan, coloured point by point
+  EXPECT_NE(picture.At(140, 60), picture.At(185, 110));
+}

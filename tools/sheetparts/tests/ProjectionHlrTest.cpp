@@ -79,3 +79,63 @@ TEST(ProjectionHlrTest, IsometricOfTheDrawnTrayHoldsItsSmoothEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<PkProjectedLine> Project(const RPArray<PkSolid>& bodies, const PkMatrix3D& place, const gp_Dir& dx,
+                                     const gp_Dir& dz, const PkSectionPlane* section = nullptr) {
+  const gp_Dir dy = dz.Crossed(dx);
+  std::vector<PkProjectionBody> in;
+  for (std::size_t i = 0; i < bodies.Count(); ++i) in.push_back({bodies[i], place});
+  std::vector<PkProjectedLine> lines;
+  EXPECT_EQ(ProjectBodies(in, PkVector3D(dx.X(), dx.Y(), dx.Z()), PkVector3D(dy.X(), dy.Y(), dy.Z()), section, 0.05,
+                          lines),
+            rt_Success);
+  return lines;
+}
+
+void ExpectSameLines(const std::vector<PkProjectedLine>& a, const std::vector<PkProjectedLine>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].hidden, b[i].hidden);
+    EXPECT_EQ(a[i].section, b[i].section);
+    EXPECT_EQ(a[i].smooth, b[i].smooth);
+    ASSERT_EQ(a[i].points.size(), b[i].points.size()) << "line " << i;
+    for (std::size_t k = 0; k < a[i].points.size(); ++k) {
+      EXPECT_NEAR(a[i].points[k].x, b[i].points[k].x, 1e-6);
+      EXPECT_NEAR(a[i].points[k].y, b[i].points[k].y, 1e-6);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(ProjectionHlrTest, APlacedBodyGivesTheCurvesOfItsMovedCopy) {
+  // A body under a placement is projected where the placement puts it: the
+  // same curves as a copy moved there and projected as it stands, for three
+  // parts in four directions, a section included.
+  PkMatrix3D place;
+  place.InitRotate(PkAxis3D(PkCartPoint3D(10, -5, 3), PkVector3D(1, 2, 2)), 0.7);
+  place.Move(PkVector3D(40, -25, 12));
+  const std::pair<gp_Dir, gp_Dir> views[] = {{gp_Dir(1, 0, 0), gp_Dir(0, 0, 1)},
+                                             {gp_Dir(1, 0, 0), gp_Dir(0, -1, 0)},
+                                             {gp_Dir(0, 1, 0), gp_Dir(1, 0, 0)},
+                                             {gp_Dir(1, 1, 0), gp_Dir(1, -1, 1)}};
+  for (const char* part : {"M1", "M5", "M12"}) {
+    SCOPED_TRACE(part);
+    const std::string file = std::string(ZV_SAMPLE_PARTS) + "/" + part + ".step";
+    RPArray<PkSolid> bodies, moved;
+    ASSERT_EQ(PkReadStepFile(file.c_str(), bodies), rt_Success);
+    ASSERT_EQ(PkReadStepFile(file.c_str(), moved), rt_Success);
+    for (PkSolid* b : moved) b->Transform(place);
+    for (const auto& [dx, dz] : views) {
+      ExpectSameLines(Project(bodies, place, dx, dz), Project(moved, PkMatrix3D(), dx, dz));
+      const PkSectionPlane cut{place.TransformPoint(PkCartPoint3D(0, 0, 0.5)), PkVector3D(dz.X(), dz.Y(), dz.Z())};
+      ExpectSameLines(Project(bodies, place, dx, dz, &cut), Project(moved, PkMatrix3D(), dx, dz, &cut));
+    }
+    for (PkSolid* b : bodies)
+      if (b) b->Release();
+    for (PkSolid* b : moved)
+      if (b) b->Release();
+  }
+}

@@ -3,15 +3,20 @@
 // enclosing circle runs in expected linear time, the convex hull in
 // O(n log n).
 //
-// Target: the hull of 1M random points in at most 150 ms, and the hull's
-// time growing as n log n from 10k to 1M points (the fitted complexity row
+// Targets: the hull of 1M random points within 5 % of a plain monotone
+// chain over the same points in the same program (BM_ConvexHullAgainstChain:
+// its counter ratio, hull / chain, at most 1.05), and the hull's time
+// growing as n log n from 10k to 1M points (the fitted complexity row
 // BM_ConvexHullRandom_BigO reads NlgN).
 #include "Service/Geom2D/Elements.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <vector>
 
 namespace {
 // An outline of n points: a wavy ring of radius about 100 mm.
@@ -76,3 +81,60 @@ static void BM_ConvexHullRandom(benchmark::State& state)
 }
 BENCHMARK(BM_ConvexHullRandom)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
+
+namespace {
+/// A plain monotone chain over copied points: sort by (x, y), then the
+/// lower and the upper chain.
+size_t MonotoneChain(const TPolyLine& L)
+{
+  struct P {
+    Real x, y;
+  };
+  std::vector<P> p;
+  p.reserve(static_cast<size_t>(L.Points.Count));
+  for (Integer i = 0; i < L.Points.Count; ++i)
+    p.push_back({L.Points[i].x, L.Points[i].y});
+  std::sort(p.begin(), p.end(), [](const P& a, const P& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  const auto cross = [](const P& o, const P& a, const P& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<P> h(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0)
+      --k;
+    h[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0)
+      --k;
+    h[k++] = p[i];
+  }
+  return k;
+}
+
+double Seconds()
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+static void BM_ConvexHullAgainstChain(benchmark::State& state)
+{
+  const TPolyLine L = Cloud(static_cast<Integer>(state.range(0)));
+  std::vector<double> ratio;
+  for (auto _ : state) {
+    double t = Seconds();
+    benchmark::DoNotOptimize(MonotoneChain(L));
+    const double chain = Seconds() - t;
+    t = Seconds();
+    TPolyLine H;
+    L.ConvexHull(H);
+    benchmark::DoNotOptimize(H.Points.Count);
+    const double hull = Seconds() - t;
+    state.SetIterationTime(hull);
+    ratio.push_back(hull / std::max(chain, 1e-12));
+  }
+  std::sort(ratio.begin(), ratio.end());
+  state.counters["ratio"] = ratio[ratio.size() / 2];
+  state.counters["target"] = 1.05;
+}
+BENCHMARK(BM_ConvexHullAgainstChain)->Arg(1000000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);

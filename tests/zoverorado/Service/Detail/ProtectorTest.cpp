@@ -417,3 +417,40 @@ TEST(PlaceByRectAngle, SameRectangleAsOneThreadAndOnEveryRun)
   }
   EXPECT_EQ(ThreadCount(), threads);
 }
+
+TEST(PlaceByRectAngle, ThreadsGiveTheSameRectangleOverRandomZones)
+{
+  // Random rectangles and triangles around the inner region; each set is
+  // searched on the calling thread, on 2 and on 5 threads, with and without
+  // enlarging, against the corner-by-corner search.
+  unsigned seed = 12345;
+  const auto next = [&seed](Real lo, Real hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * static_cast<Real>((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  for (Integer set = 0; set < 12; ++set) {
+    TProtector P;
+    const Integer zones = 3 + set * 4;
+    for (Integer z = 0; z < zones; ++z) {
+      const Real x = next(-110, 110), y = next(-90, 90), w = next(3, 25), h = next(3, 25);
+      if (std::fabs(x) < 40 && std::fabs(y) < 30)
+        continue;  // the inner region stays clear
+      if (z % 3 == 0)
+        P.AddProtectContour(Polygon({TPoint2D(x, y), TPoint2D(x + w, y), TPoint2D(x, y + h)}));
+      else
+        P.AddProtectContour(Rect(x, y, x + w, y + h));
+    }
+    for (const Boolean opt : {true, false}) {
+      Real xl = -1, yd = -1, xr = -1, yu = -1;
+      const TRectSearch ref;
+      const Boolean serial = PlaceByRectAngleSerial(P, ref.O, 10, ref.PA, xl, yd, xr, yu, 5, opt);
+      for (const Integer threads : {1, 2, 5}) {
+        SCOPED_TRACE(testing::Message() << "set " << set << " opt " << opt << " threads " << threads);
+        P.SetSearchThreads(threads);
+        TRectSearch s;
+        ASSERT_EQ(s.Place(P, opt), serial);
+        s.Expect(xl, yd, xr, yu);
+      }
+    }
+  }
+}

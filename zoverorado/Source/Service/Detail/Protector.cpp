@@ -9,8 +9,12 @@
 #include "Service/Geom2D/Mathemat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 /// Zero tests of the searches.
@@ -264,6 +268,16 @@ Boolean TProtector::PlaceBySymmetryY(Real oXl, Real oYd, Real oXr, Real oYu, Rea
 
 // The rectangle search ------------------------------------------------------------------------------
 
+Integer TProtector::IdleCores()
+{
+  // The cores less the threads the machine already runs (the load of the
+  // last minute): on a busy machine the workers would only wait their turn.
+  const Integer cores = static_cast<Integer>(std::max(1u, std::thread::hardware_concurrency()));
+  double load = 0;
+  const Integer busy = getloadavg(&load, 1) == 1 ? static_cast<Integer>(std::ceil(load)) : 0;
+  return std::clamp<Integer>(cores - busy, 1, 8);
+}
+
 TFThreadAdmissibleParam& TFThreadAdmissibleParam::operator=(const TFThreadAdmissibleParam& P)
 {
   if (this != &P) {
@@ -305,67 +319,184 @@ void F2ThreadParam<TFThreadAdmissibleParam>(TFThreadAdmissibleParam& Param)
 }
 
 namespace {
-/// The four corner workers of one rectangle search: 0 upper right, 1 lower
-/// right, 2 upper left, 3 lower left. Every way out, a failed start
-/// included, stops and joins them.
-class TCornerWorkers : public TThreadTask2<TFThreadAdmissibleParam>
+/// Grid values walked from a start by repeated steps, exactly as the search
+/// walks them (each value is the one before plus the step).
+class TWalk
 {
 public:
-  explicit TCornerWorkers(const TProtector& P) : TThreadTask2<TFThreadAdmissibleParam>(4)
+  TWalk(Real Start, Real Step) : FStep(Step) { FV.push_back(Start); }
+  Real At(size_t k)
   {
-    for (Integer i = 0; i < AUserParam.Count; ++i)
-      AUserParam[i].Protector = &P;
-    Run();
-  }
-  ~TCornerWorkers() override
-  {
-    StopAll();
-    Join();
-  }
-
-  /// Hands corner k the circle of radius R at (x, y) once its last job is done.
-  void Post(Integer k, Real x, Real y, Real R)
-  {
-    TFThreadAdmissibleParam& p = AUserParam[k];
-    std::unique_lock<std::mutex> lock(p.mtx);
-    p.cv.wait(lock, [&p] { return !p.dataReady; });
-    p.C.x = x;
-    p.C.y = y;
-    p.C.Radius = R;
-    p.C.Refresh();
-    p.dataReady = true;
-    p.cv.notify_all();
-  }
-  /// Waits for corner k's current job; its outcome.
-  Boolean Result(Integer k)
-  {
-    TFThreadAdmissibleParam& p = AUserParam[k];
-    std::unique_lock<std::mutex> lock(p.mtx);
-    p.cv.wait(lock, [&p] { return !p.dataReady; });
-    return p.Result;
-  }
-
-protected:
-  std::thread* StartThread(TFThreadAdmissibleParam& Record) override
-  {
-    try {
-      return TThreadTask2<TFThreadAdmissibleParam>::StartThread(Record);
-    } catch (...) {
-      StopAll();  // the workers already started must end before Run joins them
-      throw;
-    }
+    while (FV.size() <= k)
+      FV.push_back(FV.back() + FStep);
+    return FV[k];
   }
 
 private:
-  void StopAll()
+  Real FStep;
+  std::vector<Real> FV;
+};
+
+/// Outcomes of the circle tests at the points (x of a column walk, y of a row
+/// walk): -1 not tested yet, 0 blocked, 1 free.
+class TCornerTable
+{
+public:
+  /// Makes room for the points (ix, iy) below (nx, ny); the places of the
+  /// outcomes stay where they are until the next Fit.
+  void Fit(size_t nx, size_t ny)
   {
-    for (Integer i = 0; i < AUserParam.Count; ++i) {
-      TFThreadAdmissibleParam& p = AUserParam[i];
-      std::lock_guard<std::mutex> lock(p.mtx);
-      p.Stop = true;
-      p.cv.notify_all();
+    if (FCols.size() < nx)
+      FCols.resize(nx);
+    for (size_t ix = 0; ix < nx; ++ix)
+      if (FCols[ix].size() < ny)
+        FCols[ix].resize(ny, -1);
+  }
+  signed char& At(size_t ix, size_t iy) { return FCols[ix][iy]; }
+
+private:
+  std::vector<std::vector<signed char>> FCols;
+};
+
+/// One circle test of a batch and where its outcome goes.
+struct TCornerJob {
+  Real x = 0, y = 0;
+  signed char* Out = nullptr;
+};
+
+/// The circle tests of a batch done below this much work (tests times
+/// zones) are done on the calling thread: handing them over costs more.
+constexpr size_t kBatchWork = 100000;
+/// Tests a worker takes from a batch at a time.
+constexpr size_t kChunk = 16;
+
+/// Workers of one rectangle search. The calling thread hands them whole
+/// batches of circle tests (one hand-over a batch, not a test) and works on
+/// the batch with them; the outcomes land in the batch's own slots, so the
+/// search reads the same outcomes whichever thread made them.
+class TBatchWorkers
+{
+public:
+  /// Threads counts the calling thread; with Always the batches go to the
+  /// workers whatever their size. The workers start with the first batch
+  /// that goes to them.
+  TBatchWorkers(const TProtector& P, Real R, Integer Threads, Boolean Always)
+      : FP(P), FR(R), FAlways(Always), FWorkers(std::max<Integer>(Threads - 1, 0))
+  {
+  }
+  ~TBatchWorkers() { Stop(); }
+  TBatchWorkers(const TBatchWorkers&) = delete;
+  TBatchWorkers& operator=(const TBatchWorkers&) = delete;
+
+  /// True when there are workers to hand batches to.
+  Boolean Parallel() const { return FWorkers > 0; }
+  /// True when a batch of n tests goes to the workers.
+  Boolean Worth(size_t n) const
+  {
+    return Parallel() && (FAlways || n * static_cast<size_t>(std::max<Integer>(FP.Count, 1)) >= kBatchWork);
+  }
+
+  /// Does every test of the batch; back once all are done.
+  void Run(std::vector<TCornerJob>& Jobs)
+  {
+    if (Jobs.empty())
+      return;
+    if (!Worth(Jobs.size())) {
+      for (TCornerJob& j : Jobs)
+        *j.Out = Test(j);
+      return;
+    }
+    if (FThreads.empty()) {
+      try {
+        for (Integer i = 0; i < FWorkers; ++i)
+          FThreads.emplace_back([this] { Work(); });
+      } catch (...) {
+        Stop();  // the workers already started end before the error goes on
+        throw;
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(FMtx);
+      FJobs = &Jobs;
+      FNext = 0;
+      ++FRound;
+    }
+    FCv.notify_all();
+    // The calling thread works too; once every test is taken it waits only
+    // for the workers still on theirs, not for those that never woke: they
+    // find the batch closed.
+    Take(Jobs);
+    std::unique_lock<std::mutex> lock(FMtx);
+    FDone.wait(lock, [this] { return FBusy == 0; });
+    FJobs = nullptr;
+  }
+
+private:
+  signed char Test(const TCornerJob& j) const
+  {
+    try {
+      return FP.Admissible(j.x, j.y, FR) ? 1 : 0;
+    } catch (...) {
+      return 0;  // a test that fails admits nothing
     }
   }
+  void Take(std::vector<TCornerJob>& Jobs)
+  {
+    for (;;) {
+      const size_t k = FNext.fetch_add(kChunk);
+      if (k >= Jobs.size())
+        return;
+      const size_t last = std::min(Jobs.size(), k + kChunk);
+      for (size_t i = k; i < last; ++i)
+        *Jobs[i].Out = Test(Jobs[i]);
+    }
+  }
+  void Work()
+  {
+    size_t seen = 0;
+    for (;;) {
+      std::vector<TCornerJob>* jobs = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(FMtx);
+        FCv.wait(lock, [&] { return FStop || FRound != seen; });
+        if (FStop)
+          return;
+        seen = FRound;
+        jobs = FJobs;
+        if (!jobs)
+          continue;  // that batch is done already
+        ++FBusy;
+      }
+      Take(*jobs);
+      std::lock_guard<std::mutex> lock(FMtx);
+      if (--FBusy == 0)
+        FDone.notify_all();
+    }
+  }
+  void Stop()
+  {
+    {
+      std::lock_guard<std::mutex> lock(FMtx);
+      FStop = true;
+    }
+    FCv.notify_all();
+    for (std::thread& t : FThreads)
+      t.join();
+    FThreads.clear();
+  }
+
+  const TProtector& FP;
+  const Real FR;
+  const Boolean FAlways;
+  const Integer FWorkers;
+  std::vector<std::thread> FThreads;
+  std::mutex FMtx;
+  std::condition_variable FCv, FDone;
+  std::vector<TCornerJob>* FJobs = nullptr;
+  std::atomic<size_t> FNext{0};
+  size_t FBusy = 0;   ///< workers on the current batch
+  size_t FRound = 0;  ///< batches handed over so far
+  bool FStop = false;
 };
 }  // namespace
 
@@ -384,14 +515,31 @@ Boolean TProtector::PlaceByRectAngle(const TRect2D& iO, Real R, const TRect2D& P
   // The workers only read the zones: their cached measures are made here.
   for (Integer i = 0; i < Count; ++i)
     FArray[i].Calculate();
-  TCornerWorkers workers(*this);
+  // Threads chosen by the caller take every batch; chosen here, only the
+  // batches large enough to pay for the hand-over.
+  const Boolean chosen = FSearchThreads > 0;
+  const Integer threads = chosen ? FSearchThreads : TProtector::IdleCores();
+  TBatchWorkers workers(*this, R, threads, chosen);
+
+  // The walks of the corners: right columns, left columns, upper and lower
+  // rows, and the outcomes of the circle tests at their crossings.
+  TWalk right(S.Right(), step), left(S.Left(), -step), up(S.Top(), step), down(S.Bottom(), -step);
+  TCornerTable rightUp, rightDown, leftUp, leftDown;
+  std::vector<TCornerJob> jobs;
+  const auto post = [&jobs](TCornerTable& T, size_t ix, size_t iy, Real x, Real y) {
+    signed char& out = T.At(ix, iy);
+    if (out < 0)
+      jobs.push_back({x, y, &out});
+  };
 
   Real E = Op.Area(), A = 0;
   Integer I = 0;
   Boolean taken = false;
   Real bXl = 0, bYd = 0, bXr = 0, bYu = 0;
-  Real cXr = S.Right();
+  size_t ix = 0;
+  Boolean filled = false;  // the corners of the region's pass were handed over
   while (true) {
+    const Real cXr = right.At(ix);
     if (cXr > O.Right() + kGrid) {
       if (taken || I > 99 || Opt)
         break;
@@ -400,39 +548,110 @@ Boolean TProtector::PlaceByRectAngle(const TRect2D& iO, Real R, const TRect2D& P
       O.RU.x += 2 * step;
       O.RU.y += 2 * step;
       I += 2;
+      filled = false;
       continue;
     }
-    for (Real cYu = S.Top(); cYu <= O.Top() + kGrid; cYu += step) {
-      workers.Post(0, cXr, cYu, R);
-      for (Real cYd = S.Bottom(); cYd >= O.Bottom() - kGrid; cYd -= step) {
-        workers.Post(1, cXr, cYd, R);
-        // A right corner that is not free rules out every candidate through it.
-        if (!workers.Result(0))
-          break;
-        if (!workers.Result(1))
-          continue;
-        for (Real cXl = S.Left(); cXl >= O.Left() - kGrid; cXl -= step) {
-          workers.Post(2, cXl, cYu, R);
-          workers.Post(3, cXl, cYd, R);
-          const Boolean r2 = workers.Result(2), r3 = workers.Result(3);
-          if (!(r2 && r3))
-            continue;
-          const Real U = (std::max(cXr, Op.Right()) - std::min(cXl, Op.Left())) *
-                         (std::max(cYu, Op.Top()) - std::min(cYd, Op.Bottom()));
-          const Real a = (cXr - cXl) * (cYu - cYd);
-          if (std::fabs(A) <= kZero || U < E - kZero || (std::fabs(E - U) <= kZero && a > A)) {
-            E = U;
-            A = a;
-            taken = true;
-            bXl = cXl;
-            bYd = cYd;
-            bXr = cXr;
-            bYu = cYu;
+    size_t nU = 0, nD = 0, nL = 0;
+    while (up.At(nU) <= O.Top() + kGrid)
+      ++nU;
+    while (down.At(nD) >= O.Bottom() - kGrid)
+      ++nD;
+    while (left.At(nL) >= O.Left() - kGrid)
+      ++nL;
+    rightUp.Fit(ix + 1, nU);
+    rightDown.Fit(ix + 1, nD);
+    leftUp.Fit(nL, nU);
+    leftDown.Fit(nL, nD);
+    if (!filled && workers.Parallel()) {
+      // On worker threads, the corners of every column of the region go
+      // over in one batch: one hand-over per pass rather than two per column.
+      size_t nR = ix;
+      while (right.At(nR) <= O.Right() + kGrid)
+        ++nR;
+      rightUp.Fit(nR, nU);
+      rightDown.Fit(nR, nD);
+      jobs.clear();
+      for (size_t jx = ix; jx < nR; ++jx) {
+        for (size_t iu = 0; iu < nU; ++iu)
+          post(rightUp, jx, iu, right.At(jx), up.At(iu));
+        for (size_t id = 0; id < nD; ++id)
+          post(rightDown, jx, id, right.At(jx), down.At(id));
+      }
+      for (size_t il = 0; il < nL; ++il) {
+        for (size_t iu = 0; iu < nU; ++iu)
+          post(leftUp, il, iu, left.At(il), up.At(iu));
+        for (size_t id = 0; id < nD; ++id)
+          post(leftDown, il, id, left.At(il), down.At(id));
+      }
+      if (workers.Worth(jobs.size()))
+        workers.Run(jobs);
+      else
+        for (TCornerJob& j : jobs)
+          *j.Out = -1;  // left to the columns, on the calling thread
+      filled = true;
+    }
+    // The right corners of the column in one batch, then the left corners
+    // of the rows where they are free in another.
+    jobs.clear();
+    for (size_t iu = 0; iu < nU; ++iu)
+      post(rightUp, ix, iu, cXr, up.At(iu));
+    for (size_t id = 0; id < nD; ++id)
+      post(rightDown, ix, id, cXr, down.At(id));
+    workers.Run(jobs);
+    std::vector<size_t> freeU, freeD;
+    for (size_t iu = 0; iu < nU; ++iu)
+      if (rightUp.At(ix, iu) > 0)
+        freeU.push_back(iu);
+    for (size_t id = 0; id < nD; ++id)
+      if (rightDown.At(ix, id) > 0)
+        freeD.push_back(id);
+    if (!freeU.empty() && !freeD.empty()) {
+      jobs.clear();
+      for (size_t il = 0; il < nL; ++il) {
+        for (size_t iu : freeU)
+          post(leftUp, il, iu, left.At(il), up.At(iu));
+        for (size_t id : freeD)
+          post(leftDown, il, id, left.At(il), down.At(id));
+      }
+      workers.Run(jobs);
+    }
+    // Candidates in the order of the walks, so that ties go as they always
+    // did. The left columns that do not reach past the outer rectangle all
+    // need one extent, and the further left, the larger the rectangle: once
+    // one of them is taken every later one is, and none is unless the last
+    // is. The last free one of them stands for them all.
+    size_t nSame = 0;
+    while (nSame < nL && left.At(nSame) >= Op.Left())
+      ++nSame;
+    const auto consider = [&](Real cXl, Real cYu, Real cYd) {
+      const Real U =
+          (std::max(cXr, Op.Right()) - std::min(cXl, Op.Left())) * (std::max(cYu, Op.Top()) - std::min(cYd, Op.Bottom()));
+      const Real a = (cXr - cXl) * (cYu - cYd);
+      if (std::fabs(A) <= kZero || U < E - kZero || (std::fabs(E - U) <= kZero && a > A)) {
+        E = U;
+        A = a;
+        taken = true;
+        bXl = cXl;
+        bYd = cYd;
+        bXr = cXr;
+        bYu = cYu;
+      }
+    };
+    for (size_t iu : freeU) {
+      const Real cYu = up.At(iu);
+      for (size_t id : freeD) {
+        const Real cYd = down.At(id);
+        for (size_t il = nSame; il-- > 0;)
+          if (leftUp.At(il, iu) > 0 && leftDown.At(il, id) > 0) {
+            consider(left.At(il), cYu, cYd);
+            break;
           }
-        }
+        for (size_t il = nSame; il < nL; ++il)
+          if (leftUp.At(il, iu) > 0 && leftDown.At(il, id) > 0)
+            consider(left.At(il), cYu, cYd);
       }
     }
-    cXr += step;
+    ++ix;
   }
   if (!taken)
     return false;

@@ -1,6 +1,7 @@
 // Keep-out zones of a die plan and the search for free places of four
 // circular parts (screws, pins) around an inner region: a symmetric
-// trapezoid, or a rectangle whose corner tests run on four worker threads.
+// trapezoid, or a rectangle whose corner tests run in batches on worker
+// threads where that pays.
 //
 // Key: lengths in millimetres; Step is the grid spacing of the search; a
 // "circle" is the footprint of one circular part (centre and radius R).
@@ -106,8 +107,24 @@ public:
   /// inside the outer rectangle iO, preferring the rectangle that needs the
   /// smallest extent together with iO and, between equal extents (2e-6), the
   /// larger rectangle. Without Opt the search region grows by 2 Step at a
-  /// time, at most 50 times, while nothing fits. The corner tests run on four
-  /// worker threads. False, with the outputs unchanged, when nothing fits.
+  /// time, at most 50 times, while nothing fits. Each corner circle is tested
+  /// once; the tests of a column's corners go to the search threads as one
+  /// batch, or stay on the calling thread where the batch is too small to
+  /// pay. The rectangle found does not depend on the threads. False, with the
+  /// outputs unchanged, when nothing fits.
   Boolean PlaceByRectAngle(const TRect2D& iO, Real R, const TRect2D& PA, Real& Xl, Real& Yd, Real& Xr, Real& Yu,
                            Integer Step, Boolean Opt) const;
+
+  /// Threads of the rectangle search, the calling one included: 1 keeps it
+  /// on the calling thread, n > 1 hands every batch to n - 1 workers; 0 (the
+  /// default) takes the idle cores, at most 8, for the batches large enough
+  /// to pay.
+  void SetSearchThreads(Integer Threads) { FSearchThreads = Threads; }
+  Integer SearchThreads() const { return FSearchThreads; }
+  /// The machine's cores not busy with the threads it already runs (at
+  /// least 1, at most 8).
+  static Integer IdleCores();
+
+private:
+  Integer FSearchThreads = 0;
 };

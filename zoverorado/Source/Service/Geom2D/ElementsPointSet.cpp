@@ -38,6 +38,25 @@ bool Outside(const TCircle& C, const TPoint2D& P)
   return C.PointRelative(P, TMathDef::metricPrecision) == tl_OutSide;
 }
 
+// Relative (O, A, B) without its square roots where the answer is clear: the
+// turn is taken as a turn when the squared cross product exceeds the
+// squared bound by a margin far beyond rounding, and as degenerate when a
+// squared length lies far below its bound; the cases in between go to
+// Relative itself. The answers are Relative's.
+Integer Turn(const TPoint2D& O, const TPoint2D& A, const TPoint2D& B)
+{
+  constexpr Real mp = TMathDef::metricPrecision, mp2 = mp * mp;
+  constexpr Real wide = 1 + 1e-9;
+  const Real ax = A.x - O.x, ay = A.y - O.y, bx = B.x - O.x, by = B.y - O.y;
+  const Real la = ax * ax + ay * ay, lb = bx * bx + by * by;
+  const Real c = ax * by - ay * bx;
+  if (la > mp2 * wide && lb > mp2 * wide && c * c > mp2 * la * lb * wide)
+    return c > 0 ? tl_Left : tl_Right;
+  if (la * wide < mp2 || lb * wide < mp2)
+    return tl_On;
+  return Relative(O, A, B);
+}
+
 // The circle through three points, or of the farthest two when they are collinear.
 TCircle Circum(const TPoint2D& A, const TPoint2D& B, const TPoint2D& Q)
 {
@@ -76,13 +95,13 @@ void TPolyLine::ConvexHull(TPolyLine& Result) const
   Integer k = 0;
   auto push = [&H, &k](const TPoint2D& p) { H.Item(k++) = p; };
   for (Integer i = 0; i < n; ++i) {
-    while (k >= 2 && Relative(H[k - 2], H[k - 1], sorted[i]) <= 0)
+    while (k >= 2 && Turn(H[k - 2], H[k - 1], sorted[i]) <= 0)
       --k;
     push(sorted[i]);
   }
   const Integer L = k;
   for (Integer i = n - 2; i >= 0; --i) {
-    while (k > L && Relative(H[k - 2], H[k - 1], sorted[i]) <= 0)
+    while (k > L && Turn(H[k - 2], H[k - 1], sorted[i]) <= 0)
       --k;
     push(sorted[i]);
   }

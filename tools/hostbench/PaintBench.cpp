@@ -1,0 +1,118 @@
+// Frames per second of the host's offscreen paint cycle for a drawn mesh of
+// 10k, 100k and 1M lit triangles (a wavy sheet with a normal at each point),
+// against the same triangles drawn vertex by vertex (one glNormal and one
+// glVertex call per vertex, as the paint cycle drew them before it drew
+// from arrays) in the same paint cycle of the same program.
+//
+// Every row runs paired rounds: a frame with the triangles drawn vertex by
+// vertex first, then one from arrays. Counters (medians over the rounds):
+//   fps, fps_vertex_by_vertex  frames per second of each;
+//   speedup                    fps / fps_vertex_by_vertex;
+//   target                     the speedup the row must reach.
+//
+// Target: speedup >= 2 at 100k and 1M triangles.
+#include <GL/gl.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "platform/zrapi/Host.h"
+#include "platform/zrapi/zrapi.h"
+
+namespace {
+
+using namespace zrapi;
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+/// A k x k grid of squares (2 k^2 triangles) over 200 x 200 mm, its height
+/// a wave, with unit normals.
+struct Sheet {
+  std::vector<float> points, normals;
+  std::vector<int> triangles;
+  explicit Sheet(int k) {
+    const double step = 200.0 / k;
+    for (int j = 0; j <= k; ++j)
+      for (int i = 0; i <= k; ++i) {
+        const double x = -100 + i * step, y = -100 + j * step;
+        const double z = 5 * std::sin(x / 15) * std::cos(y / 20);
+        const double dx = 5 / 15.0 * std::cos(x / 15) * std::cos(y / 20);
+        const double dy = -5 / 20.0 * std::sin(x / 15) * std::sin(y / 20);
+        const double len = std::sqrt(dx * dx + dy * dy + 1);
+        points.insert(points.end(), {float(x), float(y), float(z)});
+        normals.insert(normals.end(), {float(-dx / len), float(-dy / len), float(1 / len)});
+      }
+    for (int j = 0; j < k; ++j)
+      for (int i = 0; i < k; ++i) {
+        const int a = j * (k + 1) + i, b = a + 1, c = a + k + 1, d = c + 1;
+        triangles.insert(triangles.end(), {a, b, d, a, d, c});
+      }
+  }
+};
+
+}  // namespace
+
+static void BM_PaintMesh(benchmark::State& state) {
+  const int k = static_cast<int>(std::lround(std::sqrt(state.range(0) / 2.0)));
+  const Sheet sheet(k);
+  Host host;
+  IZelmarDocumentPtr doc = host.App().GetDocuments()->Add(zrDocumentPart, true);
+  IDocumentFramePtr frame = doc->GetDocumentFrame();
+  IExternalTessellationManagerPtr manager(doc);
+  IExternalTessellationObjectPtr drawn = manager->NewTessellationObject();
+  drawn->SetTriangles(sheet.points, sheet.triangles, sheet.normals, {});
+  drawn->SetColor(0xC8BCB4, 0.5, 0.6, 0.8, 0.8, 0, 0.5);
+  // The frame drawn vertex by vertex: the object hidden, the same triangles
+  // drawn by hand, lit as the paint cycle lights them.
+  bool byVertex = false;
+  frame->GetDocumentFrameEvents()->AdviseClosePaintGl(L"Bench", [&](unsigned, const IOpenGLObjectPtr&) {
+    if (!byVertex) return;
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3ub(0xB4, 0xBC, 0xC8);
+    glBegin(GL_TRIANGLES);
+    for (int i : sheet.triangles) {
+      glNormal3fv(&sheet.normals[3 * static_cast<std::size_t>(i)]);
+      glVertex3fv(&sheet.points[3 * static_cast<std::size_t>(i)]);
+    }
+    glEnd();
+    glDisable(GL_LIGHTING);
+  });
+  std::vector<double> fps, fpsVertex, speedup;
+  for (auto _ : state) {
+    byVertex = true;
+    drawn->SetVisible(false);
+    double t = Now();
+    PaintFrame(frame.Get());
+    const double vertex = Now() - t;
+    byVertex = false;
+    drawn->SetVisible(true);
+    t = Now();
+    PaintFrame(frame.Get());
+    const double arrays = Now() - t;
+    state.SetIterationTime(arrays);
+    fps.push_back(1 / arrays);
+    fpsVertex.push_back(1 / vertex);
+    speedup.push_back(vertex / arrays);
+  }
+  state.counters["triangles"] = static_cast<double>(sheet.triangles.size() / 3);
+  state.counters["fps"] = Median(fps);
+  state.counters["fps_vertex_by_vertex"] = Median(fpsVertex);
+  state.counters["speedup"] = Median(speedup);
+  state.counters["target"] = state.range(0) >= 100000 ? 2 : 0;
+  doc->Close(false);
+}
+BENCHMARK(BM_PaintMesh)->ArgName("triangles")->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(7)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
