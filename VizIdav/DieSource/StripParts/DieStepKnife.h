@@ -8,12 +8,37 @@
 #include "Service/Geom2D/Mathemat.h"
 #include "Service/Modeler/drDetail.h"
 
+class TPlaceDetails;
+class TProtector;
+
 /// The step knife (`StepKnife`: side cutter of the strip), mm.
 class TDieStepKnife : public TDetail, public TRect2D
 {
 public:
   /// A zero rectangle, both choice lists at their first values, every size 0.
   TDieStepKnife(TDcDetail iId, TModeler3D* iM);
+
+  /// Takes the knife over from a strip layout (strip coordinates: X along
+  /// the feed, Y across): when the layout is a strip with the right knife it
+  /// becomes the die configuration's layout, the knife flags and details 15
+  /// and 16 (number 200) follow its knife bits, the knife's cut, standard,
+  /// step and width 8 are set, the rectangle is placed in the die plan and
+  /// the sizes are evaluated. Otherwise only detail 15 is marked absent.
+  virtual void PreEvaluate(TPlaceDetails& PlaceDetails);
+  /// The knife's sizes by its standard and the die stack, and the numbered
+  /// sizes X26, X27, Y26, Y27, Y34, Y35, X76, Y21, Y23, Y43 (Y11 and Y12 are
+  /// read from the numbered sizes). Nothing while the die has no step knife.
+  void Evaluate() override;
+  /// True when each present knife, grown by the clearance Dt (mm) on every
+  /// side, is clear of every keep-out zone of Protector; true when neither
+  /// knife is present. The rectangles are drawn on a modeler of its own, so
+  /// the knife needs none.
+  virtual Boolean Admissible(const TProtector& Protector, const Real& Dt) const;
+  /// Design, Code, the rectangle, Cut, Width, Type, dStep: 61 bytes.
+  void toStream(TKmfData& S) const override;
+  /// The record of toStream; before version 63 it has no Type and dStep,
+  /// which keep their values. A record cut short changes nothing.
+  void fromStream(TKmfData& S) override;
 
   TEnum Type;           ///< standard of the knife
   TEnum dStep;          ///< step offset of the knife
