@@ -28,6 +28,12 @@ public:
   /// sheet thickness, the clearance, the backing-plate, punch-holder and gap
   /// thicknesses, the stroke and both buffer-plate thicknesses.
   static void WriteStartValues();
+  /// Turns the designed die into the numbered sizes (every size it does not
+  /// reach reads 9999 afterwards), evaluating on the way the shank, the
+  /// rails, the step knife (whose width follows the sheet: 6 up to 2 mm, 8
+  /// above) and the step fixing, then the punches, and recomputes the
+  /// project flags. Host thread only.
+  void EvaluateResultStamp();
 
   Real& LenMove;           ///< the working stroke (DieLenMove)
   Real& K_LenMove;         ///< the opening coefficient (K_DieLenMove)

@@ -11,6 +11,17 @@ class TDiePlaneDirect : public TDetail
 public:
   TDiePlaneDirect(TDcDetail iId, TModeler3D* iM) : TDetail(iId, iM, nullptr, 0, nullptr) {}
 
+  /// Derives the ten working sizes from the plates, the part zone, the step
+  /// knife's outline and the lower die-set screws and pins, and writes the
+  /// rails' numbered sizes X5, X6, R17, Z6, X11, Y17, X17, Y9, Y10. X76 is
+  /// read from the numbered sizes, which must hold it.
+  void Evaluate() override;
+  /// Design, Code and the nine designed sizes: 77 bytes.
+  void toStream(TKmfData& S) const override;
+  /// The record of toStream; one cut short changes nothing. The derived
+  /// sizes keep their values.
+  void fromStream(TKmfData& S) override;
+
   Real Thickness = 0;     ///< thickness of both rails
   Real Xl = 0;            ///< x of the left fastener line
   Real Xr = 0;            ///< x of the right fastener line

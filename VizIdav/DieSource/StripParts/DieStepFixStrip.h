@@ -18,6 +18,21 @@ public:
 
   TDieStepFixStrip(TDcDetail iId, TModeler3D* iM);
 
+  /// Sizes the fixator of the current kind from the sheet thickness, the
+  /// rails, the rigid stripper and the lower die plate: the mushroom pin's
+  /// collar and length (3); the bar, the square base and the pin's length,
+  /// with the numbered sizes Z47 and Z38 (4, Z7 must hold the stripper's
+  /// thickness); the square base and the pin's length (5). Kinds 0 to 2
+  /// change nothing; the position and the radii are never touched.
+  void Evaluate() override;
+  /// The stop pin's record, Type, then the fifteen sizes from PlateWidth to
+  /// BoltY: 193 bytes.
+  void toStream(TKmfData& S) const override;
+  /// The record of toStream; the outline only from version 45 on, Type only
+  /// from version 65 on (else both keep their values). A record cut short
+  /// changes nothing.
+  void fromStream(TKmfData& S) override;
+
   TEnum Type;                 ///< kind of step fixing
   Real PlateWidth = 0;        ///< bar width (x)
   Real PlateHeight = 0;       ///< bar height (y)

@@ -1,12 +1,13 @@
-// The step knife: construction, the hand-over from the strip layout and
-// the sizes that follow.
+// The step knife: construction, hand-over from the strip layout, sizes by
+// standard, keep-out test and its record.
 #include "VizIdav/DieSource/StripParts/DieStepKnife.h"
 
-#include "Service/Modeler/drControlModel.h"
-#include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieModel/DieModel.h"
+#include "Service/Detail/Protector.h"
+#include "Service/Geom2D/Contour.h"
+#include "Service/P7K/drModelerP7K.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "VizIdav/Source/StripLayout/TPlaceDetails.h"
+#include "VizIdav/DieSource/StripParts/StripRecordImpl.h"
 
 TDieStepKnife::TDieStepKnife(TDcDetail iId, TModeler3D* iM)
   : TDetail(iId, iM, nullptr, 0, nullptr),
@@ -17,27 +18,32 @@ TDieStepKnife::TDieStepKnife(TDcDetail iId, TModeler3D* iM)
 {
 }
 
-void TDieStepKnife::PreEvaluate(TPlaceDetails& PD)
+void TDieStepKnife::PreEvaluate(TPlaceDetails& PlaceDetails)
 {
-  if (!PD.IsStepKnife()) {
-    ControlModel.SetExistDet(dsNizPravyj, 0);
+  if (!PlaceDetails.IsRightKnife() || PlaceDetails.IsBlank()) {
+    DieControlModel.SetExistDet(dsNizPravyj, 0);
     return;
   }
-  DieCfg.PlaceDetails = PD;
+  if (&PlaceDetails != &DieCfg.PlaceDetails) {
+    DieCfg.PlaceDetails = PlaceDetails;
+    // The layout's copy keeps the target's kind; the die takes the strip whole.
+    DieCfg.PlaceDetails.Type = PlaceDetails.Type.Value();
+  }
   vStepKnife = true;
-  vTwoStepKnife = PD.IsTwoStepKnife();
-  ControlModel.SetExistDet(dsNizPravyj, 200);
-  ControlModel.SetExistDet(dsNizLivyj, vTwoStepKnife ? 200 : 0);
-  Cut = PD.StepKnifeCut;
-  Type = PD.StepKnifeType.Value();
+  vTwoStepKnife = PlaceDetails.IsLeftKnife();
+  DieControlModel.SetExistDet(dsNizPravyj, 200);
+  DieControlModel.SetExistDet(dsNizLivyj, vTwoStepKnife ? 200 : 0);
+
+  Cut = PlaceDetails.StepKnifeCut;
+  Type = PlaceDetails.StepKnifeType.Value();
   Width = 8;
-  Step = PD.DieStep;
-  dStep = PD.StepKnifedStep.Value();
-  // The layout's X runs along the feed, its Y across the strip.
-  LD.x = PD.MinY + PD.DeltaY + Cut;
-  RU.x = PD.MaxY + PD.DeltaY - Cut;
-  RU.y = PD.MinX + PD.dXl;
-  LD.y = RU.y - PD.DieStep;
+  Step = PlaceDetails.DieStep;
+  dStep = PlaceDetails.StepKnifedStep.Value();
+
+  LD.x = PlaceDetails.MinY + PlaceDetails.DeltaY + Cut;
+  RU.x = PlaceDetails.MaxY + PlaceDetails.DeltaY - Cut;
+  RU.y = PlaceDetails.MinX + TPlaceDetails::dXl;
+  LD.y = RU.y - PlaceDetails.DieStep;
   Evaluate();
 }
 
@@ -54,17 +60,57 @@ void TDieStepKnife::Evaluate()
   Y[35] = Y[11] - Cut;
   Step = RU.y - LD.y;
   X[76] = RU.y;
-  const Integer t = Type.Value();
+
+  // The head, the lower part and the widened end by the knife's standard.
+  const int t = Type.Value();
   const Boolean head = t >= 3;
   Z28 = head ? 5 : 0;
   X28 = head ? Step + 6 : Step;
   X83 = head ? 2 : 0;
   Y30 = t == 0 || t == 3 ? 0 : Width / 2;
-  const Boolean wide = t == 2 || t == 5;
-  Y29 = wide ? Width + 0.5 : Width;
-  X29 = wide ? 5 : 0;
-  Y[23] = Y[43] = Y[21] = 0;
+  const Boolean widened = t == 2 || t == 5;
+  Y29 = widened ? Width + 0.5 : Width;
+  X29 = widened ? 5 : 0;
+
+  Y[23] = 0;
+  Y[43] = 0;
+  Y[21] = 0;
   HeightCut = StampPuansonUpThickness + Bufer.UpThickness + Slab.UpThickness + SlabPress.Thickness +
               StampAirStratumThickness + 2 - DetailThickness;
+  // A rigid stripper stands on the rails: the knife reaches through them too.
   Height = HeightCut + 4 + Zn(SlabPress.Thickness) * PlaneDirect.Thickness;
+}
+
+Boolean TDieStepKnife::Admissible(const TProtector& Protector, const Real& Dt) const
+{
+  const auto clear = [&Protector](Real x1, Real y1, Real x2, Real y2) {
+    P7K::TModelerP7K m;
+    TContour rect;
+    m.SetOutput(&rect);
+    m.drRectAngle(x1, y1, x2, y2, 10);
+    m.SetOutput(nullptr);
+    return Protector.Admissible(rect);
+  };
+  if (DieControlModel.ExistDetail(dsNizLivyj) && !clear(LD.x - Width - Dt, RU.y + Dt, LD.x + Dt, LD.y - Dt))
+    return false;
+  if (DieControlModel.ExistDetail(dsNizPravyj))
+    return clear(RU.x - Dt, RU.y + Dt, RU.x + Width + Dt, LD.y - Dt);
+  return true;
+}
+
+void TDieStepKnife::toStream(TKmfData& S) const
+{
+  S << Design << Code << LD.x << LD.y << RU.x << RU.y << Cut << Width;
+  Type.toStream(S);
+  dStep.toStream(S);
+}
+
+void TDieStepKnife::fromStream(TKmfData& S)
+{
+  // The knife's standard and step are stored from version 63 on.
+  const Boolean kinds = S.Version() >= 63;
+  TWholeRecord r(S);
+  r.Read(Design).Read(Code).Read(LD.x).Read(LD.y).Read(RU.x).Read(RU.y).Read(Cut).Read(Width);
+  r.Read(Type, kinds).Read(dStep, kinds);
+  r.Commit();
 }

@@ -9,6 +9,7 @@
 #include "Service/Modeler/drDetail.h"
 
 class TPlaceDetails;
+class TProtector;
 
 /// The step knife (`StepKnife`: side cutter of the strip), mm.
 class TDieStepKnife : public TDetail, public TRect2D
@@ -16,6 +17,28 @@ class TDieStepKnife : public TDetail, public TRect2D
 public:
   /// A zero rectangle, both choice lists at their first values, every size 0.
   TDieStepKnife(TDcDetail iId, TModeler3D* iM);
+
+  /// Takes the knife over from a strip layout (strip coordinates: X along
+  /// the feed, Y across): when the layout is a strip with the right knife it
+  /// becomes the die configuration's layout, the knife flags and details 15
+  /// and 16 (number 200) follow its knife bits, the knife's cut, standard,
+  /// step and width 8 are set, the rectangle is placed in the die plan and
+  /// the sizes are evaluated. Otherwise only detail 15 is marked absent.
+  virtual void PreEvaluate(TPlaceDetails& PlaceDetails);
+  /// The knife's sizes by its standard and the die stack, and the numbered
+  /// sizes X26, X27, Y26, Y27, Y34, Y35, X76, Y21, Y23, Y43 (Y11 and Y12 are
+  /// read from the numbered sizes). Nothing while the die has no step knife.
+  void Evaluate() override;
+  /// True when each present knife, grown by the clearance Dt (mm) on every
+  /// side, is clear of every keep-out zone of Protector; true when neither
+  /// knife is present. The rectangles are drawn on a modeler of its own, so
+  /// the knife needs none.
+  virtual Boolean Admissible(const TProtector& Protector, const Real& Dt) const;
+  /// Design, Code, the rectangle, Cut, Width, Type, dStep: 61 bytes.
+  void toStream(TKmfData& S) const override;
+  /// The record of toStream; before version 63 it has no Type and dStep,
+  /// which keep their values. A record cut short changes nothing.
+  void fromStream(TKmfData& S) override;
 
   TEnum Type;           ///< standard of the knife
   TEnum dStep;          ///< step offset of the knife
@@ -49,17 +72,6 @@ public:
   void drNizLivyjV2(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
   /// Plan of the left knife, always at scale 1.
   void drNizLivyjV3(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
-
-  /// Takes the knife over from a strip layout with the right knife: the
-  /// layout is copied into the die configuration, the project's knife flags
-  /// and the presence of details 15 and 16 (number 200) are set, the cut,
-  /// type, placement and step taken, the width set to 8 and the rectangle
-  /// laid across the strip one step before the knife's start; then
-  /// Evaluate. Any other layout only marks detail 15 absent.
-  void PreEvaluate(TPlaceDetails& PD);
-  /// The sizes that follow from the type, the step and the die stack, and
-  /// the numbered sizes of the knife; nothing while the die has no knife.
-  void Evaluate() override;
 
   /// The detail drawings of the right knife and, when present, the left one.
   void dr2D() const override;

@@ -8,7 +8,29 @@
 class TDieTail : public TDetail
 {
 public:
+  /// Kind of shank (the value of Type).
+  enum TTailType : int { ttThread = 0, ttCollar = 1, ttFlange = 2 };
+
   TDieTail(TDcDetail iId, TModeler3D* iM);
+
+  /// Sizes the shank for its kind: Radius from the chosen press's shank
+  /// hole, the kind's sizes from the upper base's thickness (threaded, with
+  /// collar) or fixed (with flange). The sizes of the other kinds keep their
+  /// values. A kind outside 0 to 2 clears Design and sets only Radius.
+  void Evaluate() override;
+  /// Design, Code, Type, the eighteen sizes from X to HoleRadius, CountBolt:
+  /// 157 bytes.
+  void toStream(TKmfData& S) const override;
+  /// The record of toStream; before version 60 it has no X, Y and
+  /// LenContoursCut: X and Y become 0, LenContoursCut stays. A record cut
+  /// short changes nothing.
+  void fromStream(TKmfData& S) override;
+
+  /// The flange's bolt sizes around a body of radius Radius, mm: the bolt
+  /// hole 3.5, its counterbore 1.4 times that, the bolt circle and the
+  /// flange each a further 1.4 counterbores out. The die's numbered sizes
+  /// take them from here too, so both agree bit for bit.
+  static void FlangeSizes(Real Radius, Real& BoltHole, Real& BoltHeadHole, Real& BoltPlace, Real& Collar);
 
   TEnum Type;                    ///< threaded, with collar, with flange
   Real X = 0, Y = 0;             ///< shank axis (the pressure centre)

@@ -10,6 +10,11 @@ class TLimitFirstStepCut : public TDetail
 public:
   TLimitFirstStepCut(TDcDetail iId, TModeler3D* iM) : TDetail(iId, iM, nullptr, 0, nullptr) {}
 
+  /// The zone and the slide's thickness: Xl, Yd, Xr, Yu, Thickness, 40 bytes.
+  void toStream(TKmfData& S) const override;
+  /// The record of toStream in every version; one cut short changes nothing.
+  void fromStream(TKmfData& S) override;
+
   Real Xl = 0;            ///< left bound of the stop's zone
   Real Yd = 0;            ///< lower bound
   Real Xr = 0;            ///< right bound

@@ -95,6 +95,24 @@ TEST(Protector, CirclesAndContoursAgainstATriangle)
   EXPECT_FALSE(P.Admissible(*inside));
   EXPECT_TRUE(P.Admissible(*corner));  // boxes meet, the triangle is not reached
   EXPECT_FALSE(P.Admissible(*across));
+
+  // A contour round a zone covers it, though none of its sides meets it.
+  std::unique_ptr<TContour> around(Rect(-2, -2, 12, 12));
+  EXPECT_FALSE(P.Admissible(*around));
+  TProtector disc;
+  TContour* c = disc.BeginProtectContour();
+  c->AddItem(new TCircle(5, 5, 1));
+  disc.EndProtectContour();
+  std::unique_ptr<TContour> square(Rect(3, 3, 8, 8));
+  EXPECT_FALSE(disc.Admissible(*square));
+  std::unique_ptr<TContour> beside(Rect(7, 0, 12, 10));
+  EXPECT_TRUE(disc.Admissible(*beside));
+  // An open contour has no inside.
+  auto hook = std::make_unique<TContour>();
+  hook->AddItem(new TLineSeg(TPoint2D(3, 3), TPoint2D(8, 3)));
+  hook->AddItem(new TLineSeg(TPoint2D(8, 3), TPoint2D(8, 8)));
+  hook->AddItem(new TLineSeg(TPoint2D(8, 8), TPoint2D(3, 8)));
+  EXPECT_TRUE(disc.Admissible(*hook));
 }
 
 TEST(Protector, EmptyOrNullContoursAreNotAdded)

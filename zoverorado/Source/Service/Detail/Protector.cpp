@@ -101,10 +101,21 @@ Boolean TProtector::Admissible(const TContour& C) const
 {
   TRect2D box;
   C.Rect(box);
+  const Boolean closed = C.IsClosed();
   for (Integer i = 0; i < Count; ++i) {
     const TContour* zone = FArray[i].Cont;
-    if (zone && ZoneBox(*zone).InterSect(box) && zone->Found(C))
+    if (!zone || !ZoneBox(*zone).InterSect(box))
+      continue;
+    if (zone->Found(C))
       return false;
+    // A zone that C crosses nowhere may still lie wholly inside a closed C:
+    // then any point of it is inside.
+    Real x = 0, y = 0;
+    if (closed && zone->Count > 0 && (*zone)[0]) {
+      (*zone)[0]->Left(x, y);
+      if (C.FoundPoint(x, y))
+        return false;
+    }
   }
   return true;
 }

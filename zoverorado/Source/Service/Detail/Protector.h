@@ -71,7 +71,8 @@ public:
 
   /// True when the contour is clear of every zone: a zone counts only when
   /// its extent box meets the contour's (touching included) and it finds one
-  /// of the contour's items. An empty protector admits everything.
+  /// of the contour's items or, for a closed contour, lies inside it. An
+  /// empty protector admits everything.
   Boolean Admissible(const TContour& C) const;
   /// The same for the circle of radius r at (x, y).
   Boolean Admissible(const Real& x, const Real& y, const Real& r) const;
