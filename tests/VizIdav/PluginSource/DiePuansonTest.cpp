@@ -219,6 +219,23 @@ TEST_F(DiePuansonTest, UpdateMathFacesReportsLostAndWrongReferences)
   P.End();
 }
 
+TEST_F(DiePuansonTest, AFaceOfABodyThatLeftThePartIsLost)
+{
+  // The end face of a first punch's body is picked for a second punch; then
+  // the first punch is deleted.
+  IUserObject3DPtr First = NewPunch({FaceAt(Plate, 2, 2)});
+  ASSERT_TRUE(First->Update());
+  const std::vector<zrapi::IBodyPtr> Made = zrapi::IFeaturePtr(First)->GetBodies();
+  ASSERT_FALSE(Made.empty());
+  IUserObject3DPtr Second = NewPunch({FaceAt(Plate, 2, 2), Made[0]->GetFaces().at(0)});
+  ASSERT_EQ(P.RC.Count(), 3);
+  ASSERT_TRUE(zrapi::IFeaturePtr(First)->Delete());
+  ASSERT_TRUE(Second->Update());
+  const std::vector<std::string> E = Errors(Second);
+  EXPECT_NE(std::find(E.begin(), E.end(), "Потеряна поверхность"), E.end());
+  EXPECT_EQ(P.Puanson.AEntity.Count, 1);
+}
+
 TEST_F(DiePuansonTest, AMushroomStopKeepsItsOneEdge)
 {
   zrapi::IEdgePtr Edge = EdgeBetween(Plate, TPoint3D(0, 0, 2), TPoint3D(80, 0, 2));
