@@ -233,9 +233,12 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   if (SDA.PlaceDetails.DieStep >= 0) {
     DieCfg.PlaceDetails.DieStep = SDA.PlaceDetails.DieStep;
     if (!NeedPhantom) {
-      Load(Object);
+      // A block that cannot be read is not overwritten by the punch the
+      // instance holds from another feature.
+      const Boolean Loaded = Load(Object);
       UpdateMathFaces(Object, false);
-      Store(Object);
+      if (Loaded)
+        Store(Object);
     }
     Puanson.EvaluatePrimitivs(false);
     if (FeatureObject) {

@@ -322,6 +322,9 @@ TEST_F(DiePuansonTest, ACutShortRecordLeavesThePunch)
   EXPECT_FALSE(P.Load(Core(f)));
   EXPECT_EQ(P.Puanson.dH, 7);
   EXPECT_EQ(P.GetVersion(), 55);
+  // A rebuild does not write the punch in memory over the block.
+  ASSERT_TRUE(f->Update());
+  EXPECT_EQ(BlockData(f), Data);
 }
 
 // ---- The rebuild -----------------------------------------------------------------------------
