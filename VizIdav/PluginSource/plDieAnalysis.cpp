@@ -1,6 +1,46 @@
 // The die's part-analysis operation.
 #include "VizIdav/PluginSource/plDieAnalysis.h"
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Service/Core/Dictionary.h"
+#include "Service/P7K/drP7K.h"
+
+#include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkName.h"
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
+#include "platform/zrapi/Core.h"
+
+namespace {
+
+/// The shift of a positioned part is made only when longer than this, mm.
+constexpr Real ShiftEps = 2e-6;
+constexpr Real DegToRad = M_PI / 180.0;
+
+/// The kernel name of a host face (a reference of the feature); false for
+/// anything that is no face with a kernel face.
+Boolean FaceName(const zrapi::WrapSomething& W, PkName& Name)
+{
+  zrapi::IfPtr<zrapi::IfPartFace, zrapi::IfPartFaceId> pf(W.object);
+  const PkFace* f = pf ? pf->GetPkFace() : nullptr;
+  if (!f)
+    return false;
+  Name = f->GetName();
+  return true;
+}
+
+/// A kernel solid deleted on leaving unless handed on.
+using TOwnedSolid = std::unique_ptr<PkSolid, void (*)(PkSolid*)>;
+void FreeSolid(PkSolid* S) { delete S; }
+TOwnedSolid Own(PkSolid* S) { return TOwnedSolid(S, &FreeSolid); }
+
+}  // namespace
+
+const char* const TDieAnalysis::SourceBodyName = "Исходное тело";
+
 TDieAnalysis::TDieAnalysis() : TDieOperation("{10B6F409-46BE-40EE-AD8D-D38C62A9F4C3}", "Анализ", 57348, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
 
 void TDieAnalysis::ResetFields()
@@ -15,11 +55,121 @@ void TDieAnalysis::ResetFields()
   ThreadId = 0;
 }
 
+Z3D::TSolidZ3D* TDieAnalysis::SourceBody()
+{
+  if (Z3D::TSolidZ3D* s = Solids.Exist(TString(SourceBodyName)))
+    return s;
+  return Solids.Count > 0 ? &Solids[0] : nullptr;
+}
+
+Boolean TDieAnalysis::Init(WrapSomething obj)
+{
+  const Boolean Result = TPlugin3D::Init(obj);
+  if (!Result)
+    return false;
+  if (Solids.Count > 0)
+    RC.Set(0, Solids[0].Obj);
+  Move = TVector3D(0, 0, 0);
+  AZ = TVector3D(0, 0, 1);
+  ARZ = 0;
+  Direct = true;
+  Evaluate(obj);
+  return Result;
+}
+
+Boolean TDieAnalysis::Evaluate(WrapSomething obj)
+{
+  if (!Begin(obj))
+    return false;
+  Z3D::TSolidZ3D* Source = SourceBody();
+  if (!Source || !Source->Solid)
+    return false;
+  TOwnedSolid Solid = Own(Source->Solid->Duplicate());
+  if (!Solid)
+    return false;
+  SDA.Transform(Solid.get(), AZ, ARZ, Direct);
+  if (SDA.Analysis(Solid.get())) {
+    SDA.SetStepTransformation();
+    TArrayOf<bool> Flags;
+    SDA.GetTStep(SDA.LastStep(), Flags);
+    if (zrapi::IfComponent* Component = Object.component) {
+      const WrapSomething First = RC.GetWS(0);
+      RC.Clear();
+      RC.Add(First);
+      for (Integer i = 0; i < Flags.Count && i < SDA.aDSurface.Count; ++i) {
+        const PkFace* Face = SDA.aDSurface[i].Face;
+        if (!Flags[i] || !Face)
+          continue;
+        WrapSomething W = Z3D::Transfer(zrapi::ot_Face, Face->GetName(), Component);
+        if (W.object)
+          RC.Add(W);
+      }
+    }
+  }
+  // The table described the duplicate, which goes now.
+  SDA.LoadGeometry(nullptr, false);
+  return false;
+}
+
 void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
   if (!DieBlock::BeginBuild(*this, "TDieAnalysis::MakeSolid", obj))
     return;
+  Z3D::TSolidZ3D* Source = SourceBody();
+  if (!Source || !Source->Solid) {
+    AddError(TString("Нет тела для анализа"));
+    DieBlock::SetResultOption(*this, true);
+    return;
+  }
+  TOwnedSolid Part = Own(Source->Solid->Duplicate());
+  const UInteger Thread = Solids[0].Tread;
+  SDA.M.Assign(static_cast<P7K::TModelerP7K&>(*this));
   if (!Phantom)
     Load(obj);
+
+  SDA.Transform(Part.get(), AZ, ARZ, Direct);
+  if (std::sqrt(Move * Move) > ShiftEps)
+    Part->Move(PkVector3D(Move.x, Move.y, Move.z));
+  Part->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, 1, 0)), ARotateAroudAxleY * DegToRad);
+  Part->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), ARotateAroudAxleX * DegToRad);
+
+  TOwnedSolid Marked = Own(nullptr);
+  if (SDA.Analysis(Part.get())) {
+    std::vector<PkName> Names;
+    for (Integer i = 1; i < RC.Count(); ++i) {
+      PkName N;
+      if (FaceName(RC.GetWS(i), N))
+        Names.push_back(N);
+    }
+    TArrayOf<bool> Flags;
+    Flags.SetSize(SDA.aDSurface.Count, false);
+    for (Integer i = 0; i < SDA.aDSurface.Count; ++i) {
+      const PkFace* Face = SDA.aDSurface[i].Face;
+      Boolean On = false;
+      for (const PkName& N : Names)
+        if (Face && Face->GetName() == N) {
+          On = true;
+          break;
+        }
+      Flags.Add(On);
+    }
+    SDA.Version = Version;
+    Marked.reset(SDA.drCopy(Flags, true));
+    if (Marked) {
+      const Real S = SDA.StepTransformation;
+      Part->Move(PkVector3D(-S, 0, 0));
+      Marked->Move(PkVector3D(S, 0, 0));
+      SDA.SetAttrStep(Part.get(), 0);
+      SDA.SetAttrStep(Marked.get(), 1);
+    }
+  }
+  P7K::SetAttrName(Part.get(), TString(SourceBodyName));
+  Results.Modify(Part.release(), Thread);
+  if (Marked) {
+    P7K::SetAttrName(Marked.get(), TString("Анализ"));
+    const UInteger Second =
+        Results.CountLast() >= 2 ? Results.GetResult(1).Thread : Z3D::TOperationResult::ThreadAddResult;
+    Results.Modify(Marked.release(), Second);
+  }
   DieBlock::SetResultOption(*this, true);
 }

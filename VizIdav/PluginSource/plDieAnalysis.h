@@ -1,10 +1,16 @@
-// The die's part-analysis operation: its identity, single instance and fields,
-// with the common shape of its block and build.
+// The die's part-analysis operation: it turns the sheet part into the die's
+// working position, lets the shared sheet-part analyser classify its faces,
+// measure the thickness and fix the transformation step, and returns the
+// positioned part with the body of the marked faces one step along X. Its
+// block also carries the analyser's results, which every later die feature
+// reads back through Load.
 #pragma once
 
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 #include "Service/Mathemat3d/Mathemat3d.h"
 #include "VizIdav/PluginSource/plDieBlock.h"
+
+class PkSolid;
 
 /// The part-analysis operation.
 class TDieAnalysis : public DieBlock::TDieOperation<TDieAnalysis>
@@ -14,11 +20,43 @@ public:
   TDieAnalysis();
   ~TDieAnalysis() override = default;
 
+  /// Reference 0 the part's first body, the axis (0, 0, 1) unreversed and
+  /// unturned, no shift (the tilts keep their values), then Evaluate.
+  Boolean Init(WrapSomething obj) override;
+  /// Re-analyses the source body positioned by AZ, ARZ and Direct only and
+  /// makes references 1 and up the faces of the last transformation step.
+  /// Always false.
+  Boolean Evaluate(WrapSomething obj);
   void MakeSolid(WrapSomething obj, Boolean Phantom) override;
 
   /// The fields back to their construction values (the one instance serves
   /// every feature of the type, in every document).
   void ResetFields();
+
+  /// The stored block: shift, axis, turn, reversal, the two tilts (from
+  /// version 32), then the analyser's step, strip offset, thickness and
+  /// material (from version 26).
+  template <class IO>
+  void Fields(IO& io)
+  {
+    io(Move.x);
+    io(Move.y);
+    io(Move.z);
+    io(AZ.x);
+    io(AZ.y);
+    io(AZ.z);
+    io(ARZ);
+    io(Direct);
+    io.Since(32, ARotateAroudAxleY, Real(0));
+    io.Since(32, ARotateAroudAxleX, Real(0));
+    io(SDA.StepTransformation);
+    io(SDA.PlaceDetails.DeltaY);
+    io(SDA.DetailThickness);
+    io.Since(26, SDA.IMaterial, Integer(0));
+  }
+
+  /// Name of the positioned part among the results.
+  static const char* const SourceBodyName;
 
   TPkSheetDetailAnalyzer& SDA;
   TVector3D Move;              ///< shift of the part
@@ -29,4 +67,8 @@ public:
   Real ARotateAroudAxleY = 0;  ///< degrees
   WrapSomething Body;          ///< the analysed body
   UInteger ThreadId = 0;
+
+private:
+  /// The body named as the positioned part, else the first body; null for none.
+  Z3D::TSolidZ3D* SourceBody();
 };

@@ -21,33 +21,6 @@
 
 namespace {
 
-/// The step value that marks the strip body and its faces.
-constexpr Integer StripStep = -2;
-
-Boolean HasStripStep(const PkAttributeContainer* Item, const TString& Key)
-{
-  Integer step = 0;
-  return Item && P7K::GetAttrInteger(Item, Key, step) && step == StripStep;
-}
-
-/// The strip body among the bodies of a part: the first whose solid carries
-/// the strip's step, else the first with a face that does; null for none.
-Z3D::TSolidZ3D* FindStripBody(Z3D::TASolidZ3D& Bodies, const TString& Key)
-{
-  for (Integer i = 0; i < Bodies.Count; ++i)
-    if (HasStripStep(Bodies[i].Solid, Key))
-      return &Bodies[i];
-  for (Integer i = 0; i < Bodies.Count; ++i) {
-    const PkSolid* s = Bodies[i].Solid;
-    if (!s || !s->GetShell())
-      continue;
-    for (std::size_t f = 0; f < s->GetFacesCount(); ++f)
-      if (HasStripStep(s->GetFace(f), Key))
-        return &Bodies[i];
-  }
-  return nullptr;
-}
-
 /// The type of the punch the feature stores, read without touching the
 /// operation; the punch in memory's when the block cannot be read.
 TTypePuanson StoredType(TDiePuanson& Op, const zrapi::WrapSomething& obj)
@@ -220,7 +193,7 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
     const WrapSomething AnalysisFeature = Z3D::FindPluginObj(Component, Analysis.Type(), true);
     if (AnalysisFeature.object && Analysis.Load(AnalysisFeature))
       DetailThickness = SDA.DetailThickness;
-    const Z3D::TSolidZ3D* Body = FindStripBody(Solids, SDA.NameAttr_Step);
+    const Z3D::TSolidZ3D* Body = Strip.GetStripSolid(Solids);
     if (Body && Body->Solid) {
       StripCopy = Body->Solid->Duplicate();
       Held.Keep(StripCopy);

@@ -1,6 +1,69 @@
 // The die's strip operation.
 #include "VizIdav/PluginSource/plDieStrip.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Service/Core/KmfData.h"
+#include "Service/Core/TDebug.h"
+#include "Service/Geom2D/Mathemat.h"
+#include "Service/P7K/drP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/DcDetail.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/PluginSource/plDieAnalysis.h"
+#include "VizIdav/PluginSource/plDieSocket.h"
+
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
+
+namespace {
+
+/// The bridge default: the value rounded to a whole number, halves away
+/// from zero, with the dead band of the sign test.
+Real RoundBridge(Real x) { return static_cast<Real>(static_cast<Integer>(x + 0.5 * Zn(x))); }
+
+/// The reference body lies flat: its box is no thicker than the precision.
+Boolean IsFlat(const PkSolid& S)
+{
+  PkCube b;
+  S.GetGabarit(b);
+  return std::fabs(b.pmin.z - b.pmax.z) <= TMathDef::metricPrecision;
+}
+
+/// The fourth of the six values of a body's extents as the host gives them;
+/// false when the body has no host interface.
+Boolean FourthExtent(const Z3D::TSolidZ3D& S, Real& V)
+{
+  if (!S.Api7)
+    return false;
+  double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+  S.Api7->GetGabarit(x1, y1, z1, x2, y2, z2);
+  V = x2;
+  return true;
+}
+
+/// The layout's stored form, to put it back after a failed read.
+std::vector<Byte> LayoutSnapshot(const TPlaceDetails& PD)
+{
+  TKmfData S;
+  PD.Store(S);
+  std::vector<Byte> Bytes;
+  S.to(Bytes);
+  return Bytes;
+}
+
+void RestoreLayout(TPlaceDetails& PD, const std::vector<Byte>& Bytes)
+{
+  TKmfData S;
+  S.from(Bytes);
+  PD.Load(S);
+}
+
+}  // namespace
+
 TDieStrip::TDieStrip() : TDieOperation("{2BD3A225-2947-4222-8331-BF6E8F2B0A66}", "Полоса", 57376, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
 
 void TDieStrip::ResetFields()
@@ -9,11 +72,187 @@ void TDieStrip::ResetFields()
   PlanarDetail = false;
 }
 
+Boolean TDieStrip::Store(WrapSomething obj)
+{
+  TKmfData S;
+  SDA.PlaceDetails.Store(S);
+  S << NeedMakeSolid;
+  return TPlugin3D::Store(obj, S);
+}
+
+Boolean TDieStrip::Load(WrapSomething obj)
+{
+  const Integer Was = Version;
+  TKmfData S;
+  if (!TPlugin3D::Load(obj, S)) {
+    Version = Was;
+    return false;
+  }
+  TPlaceDetails& PD = SDA.PlaceDetails;
+  const std::vector<Byte> Before = LayoutSnapshot(PD);
+  PD.Load(S);
+  const Boolean Solid = S.ReadBoolean();
+  if (S.Error()) {
+    RestoreLayout(PD, Before);
+    Version = Was;
+    return false;
+  }
+  NeedMakeSolid = Solid;
+
+  // The outline edges are the feature's references, which follow the
+  // model, rather than the copies in the block.
+  Z3D::TReferences R;
+  R.Init(obj);
+  const Integer c = R.Count();
+  if (c >= 1) {
+    PD.AEdge.Clear();
+    for (Integer i = 1; i < c; ++i) {
+      P7K::TEdge E;
+      if (PkCurveEdge* Edge = Z3D::GetPkCurveEdge(R.GetWS(i)))
+        E.SetOnly(Edge);
+      else
+        TDebug::Instance().AOutput(TString("Полоса. В котейнере нет ребра") + TString(" ") +
+                                   TString(std::to_string(i).c_str()) + TString(" ") +
+                                   TString(std::to_string(c - 1).c_str()));
+      PD.AEdge.Add(E);
+    }
+  }
+  R.Unbind();
+  return true;
+}
+
+Boolean TDieStrip::Init(WrapSomething obj)
+{
+  if (!TPlugin3D::Init(obj))
+    return false;
+  if (Solids.Count > 0) {
+    Integer Best = 0;
+    Real BestValue = 0;
+    FourthExtent(Solids[0], BestValue);
+    for (Integer i = 1; i < Solids.Count; ++i) {
+      Real V = 0;
+      if (FourthExtent(Solids[i], V) && V > BestValue) {
+        Best = i;
+        BestValue = V;
+      }
+    }
+    RC.Set(0, Solids[Best].Obj);
+  }
+  const WrapSomething Body = RC.GetWS(0);
+  UInteger Thread = 0xFFFFFFFF;
+  PkSolid* Solid = Z3D::GetSolidFrom(Body, &Thread);
+  PlanarDetail = false;
+  if (!Solid)
+    return true;
+  PlanarDetail = IsFlat(*Solid);
+
+  TPlaceDetails& PD = SDA.PlaceDetails;
+  // The one-part search starts one bridge beyond the part: the bridge a
+  // strip edited earlier in the process must not move a new strip's step.
+  PD.GapByStep = 0;
+  if (!SDA.InitStrip(Solid))
+    return false;
+
+  if (Body.component) {
+    RC.Clear();
+    RC.Add(Body);
+    for (Integer i = 0; i < PD.AEdge.Count; ++i) {
+      const PkCurveEdge* Edge = PD.AEdge[i].Edge;
+      if (!Edge)
+        continue;
+      const WrapSomething W = Z3D::Transfer(zrapi::ot_Edge, Edge->GetName(), Body.component);
+      if (W.object && W.component)
+        RC.Add(W);
+    }
+  }
+
+  const Real T = SDA.DetailThickness;
+  PD.GapByStep = RoundBridge(0.95 * T);
+  PD.GapByWidthLeft = RoundBridge(0.7916666666666666 * T);
+  PD.GapByWidthRight = RoundBridge(0.7916666666666666 * T);
+  if (PD.IsStepKnife()) {
+    PD.StepKnifeCut = 2.0;
+    PD.StepKnifedStep = 1;
+  } else {
+    PD.StepKnifeCut = 0;
+    PD.StepKnifedStep = 0;
+  }
+  return true;
+}
+
 void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
-  if (!DieBlock::BeginBuild(*this, "TDieStrip::MakeSolid", obj))
+  TDebug::Instance().AOutput(TString("TDieStrip::MakeSolid"));
+  if (!Begin(obj))
     return;
+  SDA.M.Assign(*this);
+  Results.Clear();
+
+  // The die stack: the package's configuration, or the working defaults.
+  TDieSocket& Socket = TDieSocket::Instance();
+  const WrapSomething Package = Z3D::FindPluginObj(Object.component, Socket.UserObjectType, false);
+  if (Package.object && Package.component)
+    Socket.Load(Package);
+  else
+    DieControlModel.PreEvaluate();
+
+  TDieAnalysis& Analysis = TDieAnalysis::Instance();
+  const WrapSomething Analysed = Z3D::FindPluginObj(Object.component, Analysis.UserObjectType, true);
+  if (!Analysed.object) {
+    AddError(TString("потерян обєкт Анализ"));
+    return;
+  }
+  Analysis.Load(Analysed);
+
+  PkSolid* Flat = Z3D::GetSolidFrom(RC.GetWS(0));
+  if (!Flat) {
+    AddError(TString("потеряно тело последнего шага трансформации"));
+    return;
+  }
+  // A rebuild computes with the stored layout; the phantom with the one the
+  // running command edits.
   if (!Phantom)
     Load(obj);
+  PlanarDetail = IsFlat(*Flat);
+
+  if (PkSolid* Strip = SDA.CreateStrip(Flat, NeedMakeSolid))
+    Results.Add(Strip);
+
+  TPlaceDetails& PD = SDA.PlaceDetails;
+  if (PD.IsStepKnife()) {
+    StepKnife.SetModeler(*this);
+    StepKnife.PreEvaluate(PD);
+    StepKnife.dr3D(0);
+    const Real x = PD.MinX + PD.dXl + PD.DieStep;
+    const Real z = StepKnife.HeightCut - 2.0;
+    const Real d = StepKnife.Cut - StepKnife.Width;
+    AddDetail(x, PD.DeltaY + PD.MaxY - d, z, dsNizLivyj, 0, false, -90.0);
+    AddDetail(x, PD.DeltaY + PD.MinY + d, z, dsNizPravyj, 0, false, -90.0);
+    Results.Add(P7K::ADP);
+    // The knives' last cutting tool is left to the caller: nothing keeps it.
+    PkSolid* Tool = R3->ICutSolid;
+    if (Tool && Tool->GetUseCount() == 0)
+      DeleteItem(Tool);
+  }
   DieBlock::SetResultOption(*this, !NeedMakeSolid);
+}
+
+Z3D::TSolidZ3D* TDieStrip::GetStripSolid(TArrayOf<Z3D::TSolidZ3D>& ASolids) const
+{
+  for (Integer i = 0; i < ASolids.Count; ++i) {
+    Integer Step = 0;
+    if (ASolids[i].Solid && P7K::GetAttrInteger(ASolids[i].Solid, SDA.NameAttr_Step, Step) && Step == -2)
+      return &ASolids[i];
+  }
+  for (Integer i = 0; i < ASolids.Count; ++i) {
+    const PkSolid* S = ASolids[i].Solid;
+    if (!S || !S->GetShell())
+      continue;
+    for (std::size_t f = 0; f < S->GetFacesCount(); ++f) {
+      Integer Step = 0;
+      if (P7K::GetAttrInteger(S->GetFace(f), SDA.NameAttr_Step, Step) && Step == -2)
+        return &ASolids[i];
+    }
+  }
+  return nullptr;
 }

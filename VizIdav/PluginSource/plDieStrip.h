@@ -1,11 +1,15 @@
-// The die's strip operation: its identity, single instance and fields,
-// with the common shape of its block and build.
+// The die's strip operation: the layout of the blanks along the strip, kept
+// in the shared analyser and stored in the feature's block, and the strip
+// body with the step knives at its start built from it.
 #pragma once
 
+#include "Service/Core/TArray.h"
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 #include "VizIdav/PluginSource/plDieBlock.h"
 
-/// The strip operation.
+/// The strip operation. References of its feature: 0 the flat body of the
+/// part, 1 .. n the boundary edges of the part's outline in the order of
+/// the layout's AEdge.
 class TDieStrip : public DieBlock::TDieOperation<TDieStrip>
 {
 public:
@@ -13,7 +17,28 @@ public:
   TDieStrip();
   ~TDieStrip() override = default;
 
+  /// The layout's stream form, then NeedMakeSolid.
+  Boolean Store(WrapSomething obj) override;
+  /// Reads the block (the layout under the block's stream version), then
+  /// takes the outline edges again from references 1 ..; false, with the
+  /// layout and NeedMakeSolid as they were, when there is no block or it is
+  /// damaged or cut short.
+  Boolean Load(WrapSomething obj) override;
+  /// A new strip: the widest body of the part becomes reference 0, its flat
+  /// part is laid out (the first layout does not depend on the bridge an
+  /// earlier strip left in the shared layout), its outline edges become the
+  /// other references, and the bridges and knife settings take their
+  /// defaults from the sheet thickness. False when the binding or the layout
+  /// fails.
+  Boolean Init(WrapSomething obj) override;
+  /// The strip body "Модель полосы" and, with a right knife on a strip, the
+  /// knife bodies placed at the strip's start.
   void MakeSolid(WrapSomething obj, Boolean Phantom) override;
+
+  /// The strip body among the bodies of a part: the first whose solid
+  /// carries the step attribute -2, else the first having a face that does;
+  /// null when none.
+  Z3D::TSolidZ3D* GetStripSolid(TArrayOf<Z3D::TSolidZ3D>& ASolids) const;
 
   /// The fields back to their construction values (the one instance serves
   /// every feature of the type, in every document).
@@ -21,5 +46,5 @@ public:
 
   TPkSheetDetailAnalyzer& SDA;
   Boolean NeedMakeSolid = true;  ///< build the strip as a solid
-  Boolean PlanarDetail = false;
+  Boolean PlanarDetail = false;  ///< the reference body lies flat in a plane parallel to XOY
 };

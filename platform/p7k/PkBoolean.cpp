@@ -5,6 +5,11 @@
 
 #include <BOPAlgo_PaveFiller.hxx>
 #include <BOPDS_DS.hxx>
+#include <BRep_GCurve.hxx>
+#include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -12,16 +17,21 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepTools_History.hxx>
-#include <BRep_Tool.hxx>
+#include <Geom_Surface.hxx>
 #include <Precision.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 
 #include <map>
 #include <memory>
 #include <sstream>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -47,11 +57,92 @@ bool Inside(const TopoDS_Shape& inner, const TopoDS_Shape& outer) {
   return false;
 }
 
-// Unites faces and edges that lie on one surface or curve; the origins follow.
+// The curve representations of the edges of a shape, put back by Restore.
+// The union of same-domain faces lays temporary pcurves on the edges it is
+// given (edges the result shares with the operands) and takes them off
+// when it ends; when it gives up halfway it leaves them there, and the
+// wrong ones make the faces of those edges invalid.
+class EdgeCurves {
+public:
+  explicit EdgeCurves(const TopoDS_Shape& shape) {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    saved_.reserve(static_cast<std::size_t>(edges.Extent()));
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      Handle(BRep_TEdge) te = Handle(BRep_TEdge)::DownCast(edges(i).TShape());
+      if (te.IsNull()) continue;
+      Saved s{te, te->Curves(), {}, te->Tolerance(), te->SameParameter(), te->SameRange()};
+      for (BRep_ListIteratorOfListOfCurveRepresentation it(s.curves); it.More(); it.Next()) {
+        Handle(BRep_GCurve) gc = Handle(BRep_GCurve)::DownCast(it.Value());
+        if (!gc.IsNull()) s.ranges.push_back({gc, gc->First(), gc->Last()});
+      }
+      saved_.push_back(std::move(s));
+    }
+  }
+
+  void Restore() const {
+    for (const Saved& s : saved_) {
+      s.edge->ChangeCurves() = s.curves;
+      for (const Range& r : s.ranges) r.curve->SetRange(r.first, r.last);
+      s.edge->Tolerance(s.tolerance);
+      s.edge->SameParameter(s.sameParameter);
+      s.edge->SameRange(s.sameRange);
+    }
+  }
+
+private:
+  struct Range {
+    Handle(BRep_GCurve) curve;
+    double first, last;
+  };
+  struct Saved {
+    Handle(BRep_TEdge) edge;
+    BRep_ListOfCurveRepresentation curves;
+    std::vector<Range> ranges;
+    double tolerance;
+    bool sameParameter, sameRange;
+  };
+  std::vector<Saved> saved_;
+};
+
+// Two faces on one cone whose surfaces are placed apart (the faces of two
+// collinear segments of a revolved profile): the union of same-domain faces
+// moves the pcurves of one onto the other's surface by the distance along
+// the axis, while a cone's parameter runs along its generatrix, and fails.
+// The edges between such faces are kept, so the faces stay apart.
+void KeepConeJoints(const TopoDS_Shape& shape, ShapeUpgrade_UnifySameDomain& usd) {
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+    const TopTools_ListOfShape& faces = edgeFaces(i);
+    if (faces.Extent() != 2) continue;
+    const TopoDS_Face& f1 = TopoDS::Face(faces.First());
+    const TopoDS_Face& f2 = TopoDS::Face(faces.Last());
+    if (f1.IsSame(f2)) continue;  // a seam
+    TopLoc_Location l1, l2;
+    const Handle(Geom_Surface)& s1 = BRep_Tool::Surface(f1, l1);
+    const Handle(Geom_Surface)& s2 = BRep_Tool::Surface(f2, l2);
+    if (s1 == s2 && l1 == l2) continue;  // one surface: the union moves nothing
+    if (BRepAdaptor_Surface(f1, Standard_False).GetType() == GeomAbs_Cone &&
+        BRepAdaptor_Surface(f2, Standard_False).GetType() == GeomAbs_Cone)
+      usd.KeepShape(edgeFaces.FindKey(i));
+  }
+}
+
+// Unites faces and edges that lie on one surface or curve; the origins
+// follow. A union that fails leaves the shape as it was: the faces are then
+// only not united.
 TopoDS_Shape Merge(const TopoDS_Shape& shape, bool faces, bool edges, PkResultBuilder& rb) {
   if (!faces && !edges) return shape;
   ShapeUpgrade_UnifySameDomain usd(shape, edges, faces, Standard_False);
-  usd.Build();
+  KeepConeJoints(shape, usd);
+  const EdgeCurves before(shape);
+  try {
+    usd.Build();
+  } catch (const Standard_Failure&) {
+    before.Restore();
+    return shape;
+  }
   const Handle(BRepTools_History)& h = usd.History();
   if (!h.IsNull())
     rb.Update([&h](const TopoDS_Shape& s) { return h->IsRemoved(s) == Standard_True; },

@@ -246,22 +246,68 @@ struct Profiles {
   std::unordered_map<const void*, std::pair<std::size_t, SimpleName>> edgeOf;  // edge → wire, segment
 };
 
+// The closed loops of a contour that comes back to its start and goes on
+// (an outline whose halves were drawn one after the other, each closed
+// along the axis): each loop, and what follows the last, is a contour of
+// its own, starting at the segment `first` of the contour. None when the
+// contour is one loop or open.
+struct Loop {
+  PkContour* contour = nullptr;  // holds a reference
+  std::size_t first = 0;
+};
+
+std::vector<Loop> SplitLoops(const PkContour& contour, double gapTolerance) {
+  std::vector<const PkCurve*> segs;
+  Flatten(contour, segs);
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 0; i + 1 < segs.size(); ++i)
+    if (segs[i]->GetEndPoint().IsSame(segs[starts.back()]->GetStartPoint(), gapTolerance)) starts.push_back(i + 1);
+  std::vector<Loop> loops;
+  if (starts.size() < 2) return loops;
+  starts.push_back(segs.size());
+  for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+    Loop l;
+    l.contour = new PkContour;
+    l.contour->AddRef();
+    l.first = starts[k];
+    for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) l.contour->AddSegment(segs[i]->Duplicate());
+    loops.push_back(l);
+  }
+  return loops;
+}
+
 // The wires of the contours, laid on `place` (null: the data's placement).
 PkResultType PrepareProfiles(const PkSweptData& data, bool needClosed, Profiles& p,
                              const PkPlacement3D* place = nullptr) {
+  constexpr double gap = 1e-3;
   std::vector<const PkContour*> closedContours;
   std::vector<std::size_t> closedWire;
+  std::vector<Loop> held;
+  struct Release {
+    std::vector<Loop>& loops;
+    ~Release() {
+      for (Loop& l : loops) PkRefItem::DropRef(l.contour);
+    }
+  } release{held};
   for (std::size_t c = 0; c < data.GetContoursCount(); ++c) {
-    PkProfileWire w;
-    if (!PkMakeProfileWire(*data.GetContour(c), place ? *place : data.GetPlacement(), 1e-3, w)) return rt_ContourError;
-    if (!w.closed && needClosed) return rt_ContourError;
-    p.wires.push_back(w);
-    p.contourOf.push_back(c);
-    if (w.closed) {
-      closedContours.push_back(data.GetContour(c));
-      closedWire.push_back(p.wires.size() - 1);
-    } else {
-      p.open.push_back(p.wires.size() - 1);
+    std::vector<Loop> loops = SplitLoops(*data.GetContour(c), gap);
+    held.insert(held.end(), loops.begin(), loops.end());
+    if (loops.empty()) loops.push_back({data.GetContour(c), 0});
+    for (const Loop& l : loops) {
+      PkProfileWire w;
+      if (!PkMakeProfileWire(*l.contour, place ? *place : data.GetPlacement(), gap, w)) return rt_ContourError;
+      if (!w.closed && needClosed) return rt_ContourError;
+      // a loop's segments keep their numbers in the contour
+      if (l.first != 0)
+        for (auto& entry : w.segmentOf) entry.second += static_cast<SimpleName>(l.first);
+      p.wires.push_back(w);
+      p.contourOf.push_back(c);
+      if (w.closed) {
+        closedContours.push_back(l.contour);
+        closedWire.push_back(p.wires.size() - 1);
+      } else {
+        p.open.push_back(p.wires.size() - 1);
+      }
     }
   }
   if (p.wires.empty()) return rt_ContourError;

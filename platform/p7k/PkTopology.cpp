@@ -950,7 +950,10 @@ bool PkFacesClosed(const std::vector<TopoDS_Face>& faces) {
   for (const TopoDS_Face& f : faces)
     for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
       const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
-      if (BRep_Tool::Degenerated(e)) continue;
+      // an edge inside a face (where a cut touched it along a line) bounds
+      // nothing
+      if (BRep_Tool::Degenerated(e) || e.Orientation() == TopAbs_INTERNAL || e.Orientation() == TopAbs_EXTERNAL)
+        continue;
       ++uses[e];
     }
   for (const auto& [k, n] : uses)

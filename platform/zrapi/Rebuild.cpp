@@ -379,7 +379,15 @@ void FeatureTree::Apply(UserObjectObject& f) {
       }
       continue;
     }
-    if (t->Body->Solid() != r.m_solid) t->Body->SetSolid(r.m_solid);
+    if (t->Body->Solid() != r.m_solid) {
+      // A body the feature did not make is its input: the next rebuild
+      // starts again from the solid it had before.
+      if (t->Owner != f.Local() && !t->HostBase && t->Body->Solid()) {
+        t->HostBase = t->Body->Solid();
+        t->HostBase->AddRef();
+      }
+      t->Body->SetSolid(r.m_solid);
+    }
     Activate(*t, true);
     kept.insert(t->Id);
     if (!firstPushed) firstPushed = t->Id;

@@ -264,6 +264,8 @@ Boolean TControlModelDie::VisitsEntry(Integer Detail) const
     return false;
   if (Detail == dsFiksatorGrybkovyj)  // the step fixing builds its present details itself
     return ExistDetail(dsFiksatorGrybkovyj) || ExistDetail(dsPlankaFiksatora) || ExistDetail(dsFiksatorPruzynnyj);
+  if (Detail == dsBuferDn)  // the buffer plates' one object builds the upper plate too
+    return ExistDetail(dsBuferDn) || ExistDetail(dsBuferUp);
   return DataDetail[Detail].Number > 0;
 }
 

@@ -71,7 +71,8 @@ public:
 
   /// Whether the build and drawing passes visit entry Detail: it has a part
   /// object and is present; the step fixing's entry (25) also while its
-  /// spring-loaded details (27, 28) are, since its part object builds them.
+  /// spring-loaded details (27, 28) are, since its part object builds them;
+  /// the lower buffer plate's entry (4) also while the upper plate (8) is.
   Boolean VisitsEntry(Integer Detail) const;
   /// Draws the visited entries from 62 down to 1, after clearing the
   /// modeler's sizes-only flag; a part that throws is skipped.

@@ -7,6 +7,7 @@
 #include "Service/Geom2D/drNodeCont.h"
 #include "Service/Modeler/drControlModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieSetSketches.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 
 namespace {
@@ -73,46 +74,12 @@ Boolean StartPlate(const TSlab& S, Integer Detail, const TRect2D& R, Real T)
 
 void ClosePlate(const TSlab& S) { S.drClose3D(true, P7K::tNotExist); }
 
-void KnifeRelief(const TSlab& S);
-
 /// The relief under the step knives cut through a plate of thickness T.
 void KnifeReliefThrough(const TSlab& S, Real T)
 {
   S.drPlaneEskis(o3d_planeXOY, 0, 0, "");
-  KnifeRelief(S);
+  drKnifeReliefWindows(S);
   S.drCutExtrusion(dtReverse, etBlind, T, 0);
-}
-
-/// The relief rectangles under the step knives, drawn into the current sketch.
-void KnifeRelief(const TSlab& S)
-{
-  const TDieStepKnife& K = StepKnife;
-  if (Exists(15)) {
-    S.drMtr(K.RU.x + K.Width, K.RU.y, 0, 1);
-    S.drRectAngle(-1 - K.Width, K.LD.y - K.RU.y - 1, 1, 1, 1);
-    S.drDeleteMtr();
-  }
-  if (Exists(16)) {
-    S.drMtr(K.LD.x - K.Width, K.RU.y, 0, 1);
-    S.drRectAngle(K.Y29 + 1, K.LD.y - K.RU.y - 1, -1, 1, 1);
-    S.drDeleteMtr();
-  }
-}
-
-/// The ejector holes of the punch set's standard cross-arm, drawn into the
-/// current sketch; false when the set has no such cross-arm. The second
-/// ejector stands mirrored about the cross-arm centre.
-Boolean CrossArmHoles(const TSlab& S)
-{
-  if (!DieCfg.Puansons.IsTypicalCrossArm())
-    return false;
-  const TCrossArm& CA = *DieCfg.Puansons.GetCrossArm();
-  S.drMtr(CA.x, CA.y, 0, 1);
-  S.drCircle(CA.OustDX, CA.OustDY, CA.OustRadius, 1);
-  if (std::fabs(CA.OustDX) > 2e-6 || std::fabs(CA.OustDY) > 2e-6)
-    S.drCircle(-CA.OustDX, -CA.OustDY, CA.OustRadius, 1);
-  S.drDeleteMtr();
-  return true;
 }
 
 }  // namespace
@@ -184,7 +151,7 @@ void TSlab::SlabDn_dr3D() const
   const Real h = T - depth;
   if (h > 0 && (Exists(15) || Exists(16))) {
     drPlaneEskis(o3d_planeXOY, -depth, 0, "");
-    KnifeRelief(*this);
+    drKnifeReliefWindows(*this);
     drCutExtrusion(dtReverse, etBlind, h, Y(57));
   }
   const TRect2D& F = StepFix;
@@ -259,7 +226,7 @@ void TSlab::dr3D_PuansonotrymachUp() const
     drCutExtrusion(dtReverse, etBlind, 5, 0);
   }
   drCreateEskis(0);
-  if (CrossArmHoles(*this))
+  if (drCrossArmEjectorHoles(*this))
     drCutExtrusion(dtReverse, etBlind, T, 0);
   TwoPins(H, 0, SocketPinUp, T);
   if (Exists(30))
@@ -324,7 +291,7 @@ void TSlab::dr3D_PlytkaUp() const
   if (!StartPlate(*this, 10, Slab, T))
     return;
   drCreateEskis(0);
-  if (CrossArmHoles(*this))
+  if (drCrossArmEjectorHoles(*this))
     drCutExtrusion(dtReverse, etBlind, T, 0);
   TwoPins(H, 0, SocketPinUp, T);
   if (Exists(30))

@@ -61,6 +61,23 @@ class TSlabPress : public TDetail, public TRect2D
 {
 public:
   TSlabPress(TDcDetail iId, TModeler3D* iM) : TDetail(iId, iM, nullptr, 0, nullptr) {}
+  TSlabPress& operator=(const TRect2D& R)
+  {
+    TRect2D::operator=(R);
+    return *this;
+  }
+
+  /// The body of detail 6 with this object's outline (the argument is not
+  /// used); nothing when the detail is absent.
+  void dr3D(Integer NumberOfTread) const override;
+  /// The sheet of detail 6: the plan (a projection of the part file when
+  /// the modeler draws sizes only and the file exists, else drawn by hand),
+  /// the stepped section line A and the section view with the profile.
+  void dr2D() const override;
+  /// The section across the plate (x across, y through the thickness) at
+  /// the placement (mx, my, ma degrees, ms); with isSize the thickness is
+  /// dimensioned. tl is not used. Nothing when detail 6 is absent.
+  void dr2DRozr(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
 
   /// Record: Code (i32), Design (b8), LD.x, LD.y, RU.x, RU.y, Thickness (f64).
   void toStream(TKmfData& S) const override;
@@ -74,6 +91,20 @@ class TBufer : public TDetail
 {
 public:
   TBufer(TDcDetail iId, TModeler3D* iM, const TDetail* iComplement) : TDetail(iId, iM, iComplement, 0, nullptr) {}
+
+  /// The lower plate (4), then the upper one (8), on this object's modeler;
+  /// an absent plate is skipped. The argument is not used.
+  void dr3D(Integer NumberOfTread) const override;
+  /// The lower plate's sheet, then the upper one's; an absent plate has none.
+  void dr2D() const override;
+  void dr3D_Dn() const;
+  void dr3D_Up() const;
+  void dr2D_Dn() const;
+  void dr2D_Up() const;
+  /// The section across the lower plate at the placement (mx, my, ma
+  /// degrees, ms); with isSize its title "A-A" and the thickness dimension.
+  /// tl is not used. Nothing when detail 4 is absent.
+  void dr2D_DnRozr(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
 
   /// Record: Code (i32) and Design (b8) only; the thicknesses are not stored.
   void toStream(TKmfData& S) const override;

@@ -8,6 +8,8 @@
 #include "Service/Geom2D/Mathemat.h"
 #include "Service/Modeler/drDetail.h"
 
+class TPlaceDetails;
+
 /// The step knife (`StepKnife`: side cutter of the strip), mm.
 class TDieStepKnife : public TDetail, public TRect2D
 {
@@ -47,6 +49,17 @@ public:
   void drNizLivyjV2(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
   /// Plan of the left knife, always at scale 1.
   void drNizLivyjV3(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
+
+  /// Takes the knife over from a strip layout with the right knife: the
+  /// layout is copied into the die configuration, the project's knife flags
+  /// and the presence of details 15 and 16 (number 200) are set, the cut,
+  /// type, placement and step taken, the width set to 8 and the rectangle
+  /// laid across the strip one step before the knife's start; then
+  /// Evaluate. Any other layout only marks detail 15 absent.
+  void PreEvaluate(TPlaceDetails& PD);
+  /// The sizes that follow from the type, the step and the die stack, and
+  /// the numbered sizes of the knife; nothing while the die has no knife.
+  void Evaluate() override;
 
   /// The detail drawings of the right knife and, when present, the left one.
   void dr2D() const override;

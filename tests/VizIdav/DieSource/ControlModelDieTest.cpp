@@ -512,7 +512,10 @@ TEST_F(DieControl, PassesVisitTheSpringLoadedFixingAndTheLowerPadBushes)
     Die.Make2D(M);
     EXPECT_FALSE(M.IsOnlySizes2D());
     Die.Make3D(M, 1000, false);
-    const std::vector<Integer> expected = {52, 51, 50, 49, 34, 30, 25, 23, 19, 17, 14, 5, 1};
+    // The upper buffer plate (8) is present without the lower one: the
+    // buffer plates' entry (4) is visited for it.
+    ASSERT_TRUE(Die.ExistDetail(8) && !Die.ExistDetail(4));
+    const std::vector<Integer> expected = {52, 51, 50, 49, 34, 30, 25, 23, 19, 17, 14, 5, 4, 1};
     EXPECT_EQ(log.Drawn, expected);
     EXPECT_EQ(log.Built, expected);
   }

@@ -379,17 +379,8 @@ TEST_F(DieSlab, LowerDiePlateReliefAndFixator)
 
 TEST_F(DieSlab, CrossArmEjectorHolesInTheUpperBackingPlate)
 {
-  TPuansons& set = DieCfg.Puansons;
-  TPuanson& p = set.Add();
-  p.pP = ppDn;
-  p.tP = tpCut;
-  p.AllocateMemory();
-  ASSERT_NE(p.CrossArm(), nullptr);
-  TCrossArm& ca = *p.CrossArm();
-  ca.Type = caTypicalCircle;
-  ca.x = 30;
-  ca.y = 0;
-  ca.OustRadius = 3;
+  const testdie::TRoundCrossArm arm(30, 0, 3);
+  TCrossArm& ca = arm.CA();
   const double plate = 200.0 * 160 * 10 - 2 * Cyl(10, 3) - 4 * Cyl(10, 4);
   const struct {
     double dx;
@@ -410,10 +401,6 @@ TEST_F(DieSlab, CrossArmEjectorHolesInTheUpperBackingPlate)
   ca.Type = caRubber;  // a rubber cross-arm has no ejector holes here
   Build(6);
   EXPECT_NEAR(Bodies().at(10).at(0), plate, 0.05);
-
-  p.tP = tpUndefined;
-  p.AllocateMemory();
-  set.Clear();
 }
 
 namespace {

@@ -138,6 +138,50 @@ inline Integer Dispatch(const std::vector<TBuildJob>& Jobs, Integer Threads)
   return failed;
 }
 
+/// The jobs of the control model's build pass: the part object of every
+/// entry the pass visits, from 62 down to 1, as one job each.
+inline std::vector<TBuildJob> PassJobs()
+{
+  std::vector<TBuildJob> r;
+  for (Integer d = DieControlModel.CountDetail - 1; d >= 1; --d)
+    if (DieControlModel.VisitsEntry(d))
+      r.push_back({DieControlModel.DataDetail[d].PD, 0});
+  return r;
+}
+
+/// A lower cutting punch in the die's punch set with a standard round
+/// cross-arm at (x, y) whose ejector holes have radius r (offsets 0); the
+/// punch set is emptied again when the object goes.
+class TRoundCrossArm
+{
+public:
+  TRoundCrossArm(Real x, Real y, Real r) : Punch(DieCfg.Puansons.Add())
+  {
+    Punch.pP = ppDn;
+    Punch.tP = tpCut;
+    Punch.AllocateMemory();
+    TCrossArm& ca = *Punch.CrossArm();
+    ca.Type = caTypicalCircle;
+    ca.x = x;
+    ca.y = y;
+    ca.OustRadius = r;
+    ca.OustDX = ca.OustDY = 0;
+  }
+  ~TRoundCrossArm()
+  {
+    Punch.tP = tpUndefined;
+    Punch.AllocateMemory();
+    DieCfg.Puansons.Clear();
+  }
+  TRoundCrossArm(const TRoundCrossArm&) = delete;
+  TRoundCrossArm& operator=(const TRoundCrossArm&) = delete;
+
+  TCrossArm& CA() const { return *Punch.CrossArm(); }
+
+private:
+  TPuanson& Punch;
+};
+
 /// Sub-jobs 1 to n of Part.
 inline std::vector<TBuildJob> SubJobs(const TDetail& Part)
 {

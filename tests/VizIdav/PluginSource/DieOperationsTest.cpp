@@ -205,11 +205,12 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
     Z3D::TPlugin3D* Op;
     int Option;
   };
-  TDieStrip::Instance().NeedMakeSolid = true;
+  // The strip needs a body and an analysis to build: its option is tested
+  // with its build.
   const Case Cases[] = {
       {&TDieAnalysis::Instance(), 1}, {&TDieMakeStep::Instance(), 1}, {&TDieUnBend::Instance(), 1},
-      {&TDieMakeFlat::Instance(), 1}, {&TDieCopyGeom::Instance(), 0}, {&TDieStrip::Instance(), 0},
-      {&TDiePuanson::Instance(), 0},  {&TDieSocket::Instance(), -1},
+      {&TDieMakeFlat::Instance(), 1}, {&TDieCopyGeom::Instance(), 0}, {&TDiePuanson::Instance(), 0},
+      {&TDieSocket::Instance(), -1},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Op->UserObjectType.toUtf8());
@@ -227,15 +228,7 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
   std::vector<std::string> Values;
   for (const zrapi::JournalEntry& E : J().Find("IfUserObjectOperation3D", "SetResultOption"))
     Values.push_back(E.Values.at(0));
-  EXPECT_EQ(Values, (std::vector<std::string>{"true", "true", "true", "true", "false", "false", "false"}));
-
-  // A strip that is not to be a solid sets the option.
-  TDieStrip& Strip = TDieStrip::Instance();
-  Strip.NeedMakeSolid = false;
-  zrapi::IUserObject3DPtr s = AddFeature(Strip);
-  ASSERT_TRUE(Strip.Store(Core(s)));
-  ASSERT_TRUE(s->Update());
-  EXPECT_EQ(ResultOption(s), 1);
+  EXPECT_EQ(Values, (std::vector<std::string>{"true", "true", "true", "true", "false", "false"}));
 
   // A rebuild reads the feature's own block, whatever the instance held.
   TDieMakeStep& S = TDieMakeStep::Instance();

@@ -81,13 +81,19 @@ protected:
   }
   /// The strip of five shown steps 90 apart, with its feature and the
   /// feature of the analysis before it.
-  void StripFeature()
+  IUserObject3DPtr StripFeature()
   {
     SDA.PlaceDetails.CountViewStep = 5;
     SDA.PlaceDetails.DieStep = 90;
     IUserObject3DPtr a = AddFeature(TDieAnalysis::Instance());
     TDieAnalysis::Instance().Store(Core(a));
     IUserObject3DPtr s = AddFeature(TDieStrip::Instance());
+    WriteLayout(s);
+    return s;
+  }
+  /// The analyser's layout as the strip feature's block.
+  void WriteLayout(const IUserObject3DPtr& s)
+  {
     TKmfData S;
     SDA.PlaceDetails.Store(S);
     S << Boolean(true);
@@ -429,7 +435,7 @@ TEST_F(DiePuansonTest, RebuildErrorsOfAPunchWithoutStripOrFaces)
 
 TEST_F(DiePuansonTest, ANegativeStepSkipsTheReloadAndThePhantomStoresNothing)
 {
-  StripFeature();
+  IUserObject3DPtr Strip = StripFeature();
   StripBody();
   IUserObject3DPtr f = NewPunch({FaceAt(Plate, 2, 2)});
   const std::vector<Byte> Block = BlockData(f);
@@ -448,6 +454,7 @@ TEST_F(DiePuansonTest, ANegativeStepSkipsTheReloadAndThePhantomStoresNothing)
   const std::wstring Own = L"Свой пуансон";
   zrapi::IfPtr<zrapi::IfFeature, zrapi::IfFeatureId>(Core(g).object)->SetName(Own.c_str(), static_cast<int>(Own.size()));
   SDA.PlaceDetails.DieStep = -1;
+  WriteLayout(Strip);
   P.Puanson.dH = 5;
   P.MakeSolid(Core(g), false);
   P.End();

@@ -37,6 +37,44 @@ const PkFace* FaceAtX(const PkSolid& s, double h) {
   return nullptr;
 }
 
+// A shaft turned from one profile about x: radius 5 over 10, then two
+// collinear 45 degree segments down to radius 3 at 12, which lay two faces
+// on one cone, each surface placed at its own segment.
+PkSolid* ShaftWithSplitCone() {
+  RPArray<PkContour> cs{pktest::Polygon({{0, 0}, {12, 0}, {12, 3}, {11, 4}, {10, 5}, {0, 5}})};
+  PkSweptData data(PkPlacement3D(), cs, true);
+  RevolutionValues v;
+  v.side1.scalarValue = 2 * Math::PI;
+  PArray<PkSNameMaker> names;
+  PkSolid* raw = nullptr;
+  EXPECT_EQ(RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(1, 0, 0)), v, PkSNameMaker(3), names, raw),
+            rt_Success);
+  return raw;
+}
+
+// Uniting the faces after the cut must not stop at the two faces on one
+// cone (they stay apart), nor leave the body invalid.
+TEST(BooleanMerge, CutOfABodyWithTwoFacesOnOneCone) {
+  Held<PkSolid> shaft(ShaftWithSplitCone());
+  ASSERT_TRUE(shaft);
+  const double pi = Math::PI;
+  EXPECT_NEAR(CalculateVolume(*shaft), 250 * pi + pi / 3 * (61 + 37), 1e-6);
+  // a flat 1 deep along the cylinder between x 2 and 8
+  Held<PkSolid> tool(pktest::Box(2, 4, -6, 6, 2, 12, 2));
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(BooleanResult(*shaft, cm_Copy, *tool, cm_Copy, Params(bo_Difference), raw), rt_Success);
+  Held<PkSolid> cut(raw);
+  EXPECT_TRUE(IsSolidValid(*cut));
+  EXPECT_TRUE(cut->IsClosed());
+  const double segment = 25 * std::acos(0.8) - 4 * 3;  // of the circle of 5 beyond 4
+  EXPECT_NEAR(CalculateVolume(*cut), 250 * pi + pi / 3 * (61 + 37) - 6 * segment, 1e-6);
+  std::size_t cones = 0;
+  for (std::size_t i = 0; i < cut->GetFacesCount(); ++i)
+    cones += cut->GetFace(i)->GetSurface().IsA() == st_ConeSurface ? 1 : 0;
+  EXPECT_EQ(cones, 2u);
+  EXPECT_TRUE(IsSolidValid(*shaft)) << "the operand is left as it was";
+}
+
 class TwoCubes : public ::testing::Test {
  protected:
   TwoCubes() : a(pktest::Box(0, 0, 0, 10, 10, 10, 1)), b(pktest::Box(5, 0, 0, 10, 10, 10, 2)) {}

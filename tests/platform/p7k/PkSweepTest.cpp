@@ -267,4 +267,51 @@ TEST(RevolutionSolid, OpenProfilesAreClosedBackToTheirStart) {
   }
 }
 
+// A profile drawn with both halves, each closed along the axis (a drawing's
+// outline used as a sketch), as two contours or as one that comes back to
+// its start and goes on round the other half: a full turn sweeps the body
+// once, a half turn each half over its own side. A lower half alone is
+// swept as it is.
+TEST(RevolutionSolid, BothHalvesOfAProfile) {
+  // a stepped shaft: radius 5 over 10, radius 3 over the next 4; the upper
+  // half clockwise, the lower counter-clockwise, both from (0, 0)
+  const std::vector<PkCartPoint> upper{{0, 0}, {0, 5}, {10, 5}, {10, 3}, {14, 3}, {14, 0}};
+  const std::vector<PkCartPoint> lower{{0, 0}, {0, -5}, {10, -5}, {10, -3}, {14, -3}, {14, 0}};
+  auto loop = [](const std::vector<PkCartPoint>& pts, PkContour* into) {
+    for (std::size_t i = 0; i < pts.size(); ++i) into->AddSegment(new PkLineSegment(pts[i], pts[(i + 1) % pts.size()]));
+    return into;
+  };
+  const double shaft = kPi * (25 * 10 + 9 * 4);
+  struct Case {
+    const char* name;
+    std::vector<PkContour*> contours;
+    double angle;
+  };
+  const Case cases[] = {
+      {"two contours", {loop(upper, new PkContour), loop(lower, new PkContour)}, 2 * kPi},
+      {"lower first", {loop(lower, new PkContour), loop(upper, new PkContour)}, 2 * kPi},
+      {"one contour", {loop(lower, loop(upper, new PkContour))}, 2 * kPi},
+      {"one contour, half a turn", {loop(lower, loop(upper, new PkContour))}, kPi},
+      {"lower half alone", {loop(lower, new PkContour)}, 2 * kPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RPArray<PkContour> cs;
+    for (PkContour* contour : c.contours) cs.Add(contour);
+    PkSweptData data(PkPlacement3D(), cs, true);
+    RevolutionValues v;
+    v.side1.scalarValue = c.angle;
+    PkSNameMaker oper(3);
+    PArray<PkSNameMaker> names;
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(1, 0, 0)), v, oper, names, raw), rt_Success);
+    Held<PkSolid> s(raw);
+    EXPECT_TRUE(IsSolidValid(*s));
+    EXPECT_TRUE(s->IsClosed());
+    EXPECT_NEAR(CalculateVolume(*s), shaft, 1e-4);
+    EXPECT_NEAR(Box(*s).pmax.y - Box(*s).pmin.y, 10, 1e-6);
+    EXPECT_NEAR(Box(*s).pmax.x - Box(*s).pmin.x, 14, 1e-6);
+  }
+}
+
 }  // namespace

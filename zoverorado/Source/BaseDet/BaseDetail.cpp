@@ -251,11 +251,13 @@ void Build(TModeler3D& M, Integer MakeId, const TArrayOf<Real>& Sizes, Boolean I
       break;
     }
     case 22:
+      // The head face lies on the plane z = 0 and the screw below it: the
+      // socket is cut from there downwards.
       Pr.Call(R::SetScrew_V1, {P(1) / 2, P(3) / 2, P(2), P(4), P(5)});
       revolve();
       M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, Str());
       Pr.Call(R::HexAngle, {P(5)}, 1);
-      M.drCutExtrusion(dtNormal, etBlind, P(4) - 1, 0);
+      M.drCutExtrusion(dtReverse, etBlind, P(4) - 1, 0);
       break;
     case 35:
       Pr.Call(R::SetScrew_V1, {P(1) / 2, P(5) / 2, P(2), P(6), 0});

@@ -12,7 +12,11 @@
 
 #include "BaseDet/StdParts1/SetScrew.h"
 #include "Service/Modeler/drModelerRecord.h"
+#include "Service/P7K/drModelerP7K.h"
 #include "tests/zoverorado/BaseDet/StdParts1/RecordedLines.h"
+#include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
+
+#include "platform/p7k/PkSolid.h"
 
 namespace {
 
@@ -274,6 +278,53 @@ TEST_F(CommonGeometry, HexagonHeadScrewSitsOnItsUnderside)
   ExpectBalancedPlacement(M);
   EXPECT_EQ(M.Count(TDrawCall::kArcPoints), 3) << "the two head arcs and the fillet under the head";
   EXPECT_EQ(CountLine(M, -2, 0, 39, 0, 3), 1);
+}
+
+// The hexagon-head bolt M10 x 30 on the kernel: key 17 (corners at
+// 8.5 / cos 30 = 9.815), head 7 with the 30 degree chamfer from the circle
+// of 0.95 * 8.5 = 8.075 on its top face, the shank of radius 5 with a fillet
+// of 0.5 under the head, and 1 x 45 degree twice at the end (radius 5 to 3).
+TEST(CommonGeometryKernel, HexagonHeadBoltPartFile)
+{
+  p7ktest::TReleasingModeler K;
+  const TCommonGeometry CG(&K);
+  CG.dr3D_Screw(10, 30, 20, 17, 7, "f");
+  const PkSolid* body = K.getLastSolid();
+  ASSERT_TRUE(body);
+  EXPECT_TRUE(IsSolidValid(*body));
+  EXPECT_TRUE(body->IsClosed());
+  PkCube box;
+  body->GetGabarit(box);
+  const double s = 8.5, rH = s / TCommonGeometry::Cos30, rf = 0.95 * s, f = (rH - rf) * TCommonGeometry::Tan30;
+  EXPECT_NEAR(box.pmin.x, -7, 1e-6);
+  EXPECT_NEAR(box.pmax.x, 30, 1e-6);
+  EXPECT_NEAR(box.pmax.y - box.pmin.y, 17, 1e-6) << "across the flats";
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 2 * rH, 1e-6) << "across the corners";
+
+  // The head: the hexagon prism where the chamfer has run out, and in the
+  // chamfer f long the circle of radius rho (rf to rH) less what lies beyond
+  // the six flats (Simpson's rule over the section's area).
+  constexpr double Pi = 3.14159265358979323846;
+  const auto section = [&](double x) {
+    const double rho = rf + x * (rH - rf) / f;
+    double a = Pi * rho * rho;
+    if (rho > s)
+      a -= 6 * (rho * rho * std::acos(s / rho) - s * std::sqrt(rho * rho - s * s));
+    return a;
+  };
+  const int n = 2000;
+  double chamfer = section(0) + section(f);
+  for (int i = 1; i < n; ++i)
+    chamfer += (i % 2 ? 4 : 2) * section(i * f / n);
+  chamfer *= f / n / 3;
+  const double head = 2 * std::sqrt(3.0) * s * s * (7 - f) + chamfer;
+  // The shank: the cylinder, the two cones and the ring the fillet adds
+  // (its section 0.25 (1 - pi / 4) at 5 + 0.5 (10 - 3 pi) / (3 (4 - pi))).
+  const double ring = 2 * Pi * (5 + 0.5 * (10 - 3 * Pi) / (3 * (4 - Pi))) * 0.25 * (1 - Pi / 4);
+  const double shank = Pi * 25 * 28 + Pi / 3 * (25 + 20 + 16) + Pi / 3 * (16 + 12 + 9) + ring;
+  EXPECT_NEAR(CalculateVolume(*body), head + shank, 1e-3);  // 4041.644
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(-3, 9, 0)), pl_Outside) << "beyond a flat";
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(-3, 0, 9)), pl_Inside) << "towards a corner";
 }
 
 TEST_F(CommonGeometry, PartFileTexts)

@@ -333,6 +333,70 @@ TEST_F(LeaderPins, PartFileOnTheKernel)
   EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(12, 0, 3)), pl_Inside);
 }
 
+// With a tapped hole the taper is 8 long, two cones rounded by 4 where it
+// leaves the working part and by 1.6 at the end face: the end's corner at
+// radius 10 - 8 tan 30 = 5.381, the round meets the face at 5.381 - 1.6
+// tan 30 = 4.457 and, 0.05 from the face, reaches 4.457 + 0.397 = 4.854.
+TEST_F(LeaderPins, TappedPartFileOnTheKernel)
+{
+  p7ktest::TReleasingModeler K;
+  TSocketLeaderPin pin(17, &K, nullptr, nullptr);
+  Size(pin);
+  pin.ThreadRadius = 4;
+  pin.ThreadLen = 12;
+  pin.Key = 21;
+  pin.dr3D(0);
+  const PkSolid* body = K.getLastSolid();
+  ASSERT_TRUE(body);
+  EXPECT_TRUE(IsSolidValid(*body));
+  EXPECT_TRUE(body->IsClosed());
+  const TBox b = Box(body);
+  EXPECT_NEAR(b.z1, 145, 1e-6);
+  EXPECT_NEAR(b.dz, 161, 1e-6);
+  EXPECT_NEAR(b.dx, 21, 1e-6) << "the keyed collar";
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(0, 5.1, 144.95)), pl_Outside) << "the end face's round";
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(0, 4.7, 144.95)), pl_Inside);
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(0, 7.5, 141)), pl_Inside) << "on the taper: radius 7.69";
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(0, 7.9, 141)), pl_Outside);
+  EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(0, 0, -15)), pl_Outside) << "the tapped hole";
+}
+
+// Key 21: two cuts leave 21 across the collar of radius 14 over its height
+// of 6; each takes a circular segment at 10.5 from the axis.
+TEST_F(LeaderPins, KeyedCollarOnTheKernel)
+{
+  auto build = [this](Real Key, double& Volume, TBox& B) {
+    p7ktest::TReleasingModeler K;
+    TSocketLeaderPin pin(17, &K, nullptr, nullptr);
+    Size(pin);
+    pin.Key = Key;
+    pin.dr3D(0);
+    const PkSolid* body = K.getLastSolid();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(IsSolidValid(*body));
+    EXPECT_TRUE(body->IsClosed());
+    Volume = CalculateVolume(*body);
+    B = Box(body);
+    if (Key != 0) {
+      EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(12, 0, 3)), pl_Outside);
+      EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(-12, 0, 3)), pl_Outside);
+      EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(10, 0, 3)), pl_Inside);
+      EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(0, 13, 3)), pl_Inside);
+    }
+  };
+  double round = 0, keyed = 0;
+  TBox r{}, k{};
+  build(0, round, r);
+  build(21, keyed, k);
+  const double R = 14, d = 10.5;
+  const double segment = R * R * std::acos(d / R) - d * std::sqrt(R * R - d * d);
+  EXPECT_NEAR(round - keyed, 2 * 6 * segment, 1e-3);  // 533.095
+  EXPECT_NEAR(r.dx, 28, 1e-6);
+  EXPECT_NEAR(k.dx, 21, 1e-6);
+  EXPECT_NEAR(k.dy, 28, 1e-6);
+  EXPECT_NEAR(k.dz, 161, 1e-6);
+}
+
 TEST_F(LeaderPins, StreamAndPreview)
 {
   TSocketLeaderPin pin(17, nullptr, nullptr, nullptr);

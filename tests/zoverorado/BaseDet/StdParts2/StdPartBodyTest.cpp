@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "BaseDet/BaseDetail.h"
 #include "BaseDet/StdParts1/StdPartRoutines11.h"
@@ -166,6 +168,46 @@ TEST_F(StdPartBodies, CatalogueSupportWasher)
               Pi * (225 * 12 - 64 * 5 - 4.5 * 4.5 * 7) - chamfer, 1e-3);
 }
 
+/// The volume a closed polygon of the half-plane y >= 0 sweeps about the x
+/// axis (Pappus: 2 pi times its first moment about the axis).
+double Turned(std::initializer_list<std::pair<double, double>> Polygon)
+{
+  const std::vector<std::pair<double, double>> p(Polygon);
+  double m = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const auto& [x0, y0] = p[i];
+    const auto& [x1, y1] = p[(i + 1) % p.size()];
+    m += (x0 * y1 - x1 * y0) * (y0 + y1);
+  }
+  return 2 * Pi * std::fabs(m) / 6;
+}
+
+// The set screws draw both halves of their profile into the sketch; each
+// is turned once. Make id 22 (0, 6, 20, 10, 6, 5): thread radius 3, head
+// radius 5 and 6 long, 20 long, a socket of key 5 cut 5 deep into the round
+// bore of radius 2.5 that reaches 6 - 2.5 tan 30 = 4.557 and ends in the
+// 120 degree drill point at 6. Make id 35 (0, 4, 12, 0, 0, 7, 2.8, 0, 0, 0,
+// 0, 4.4, 2): thread radius 2, head radius 3.5 and 2.8 long, 12 long, no
+// socket, the cross slot 2 wide and 4.4 across cut 2 deep.
+TEST_F(StdPartBodies, CatalogueSetScrews)
+{
+  // the fillet of 0.1 where the head's 45 degree cone meets the thread
+  const auto fillet = [](double sR) { return 2 * Pi * sR * 0.01 * (std::tan(Pi / 8) - Pi / 8); };
+  const double S = 2.5, wall = 6 - S * Tan30, hex = 2 * std::sqrt(3.0) * S * S;
+  const double socket = (hex - Pi * S * S) * wall + hex * (5 - wall) - Pi * (std::pow(6 - wall, 3) - 1);
+  PkCube box;
+  const double screw =
+      Turned({{6, 0}, {wall, S}, {0, S}, {0, 5}, {4, 5}, {6, 3}, {19, 3}, {20, 2}, {20, 0}}) + fillet(3);
+  EXPECT_NEAR(Catalogue(22, {0, 6, 20, 10, 6, 5}, &box), screw - socket, 1e-3);  // 692.857
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 20, 1e-6);
+  EXPECT_NEAR(box.pmax.x - box.pmin.x, 10, 1e-6);
+
+  const double slotted = Turned({{0, 0}, {0, 3.5}, {1.3, 3.5}, {2.8, 2}, {11, 2}, {12, 1}, {12, 0}}) + fillet(2);
+  EXPECT_NEAR(Catalogue(35, {0, 4, 12, 0, 0, 7, 2.8, 0, 0, 0, 0, 4.4, 2}, &box), slotted - (2 * 4.4 * 2 - 4) * 2,
+              1e-3);  // 169.728
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, 12, 1e-6);
+}
+
 // The ejector pin d 6 with a head 10 x 4, 40 long, from its catalogue
 // sizes: more than its shank alone, less than the head's cylinder over the
 // whole length.
@@ -185,9 +227,7 @@ TEST_F(StdPartBodies, CatalogueRowsBuildValidSolids)
   ZV_NEED_CATALOGUE();
   ABaseDetail.Init();
   ASSERT_TRUE(ABaseDetail.Active);
-  // (the set screw's make ids 22 and 35 draw both halves into the sketch,
-  // which the kernel's revolution does not yet take as one region)
-  for (Integer id : {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24, 27}) {
+  for (Integer id : {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 27, 35}) {
     const TDTable* family = ABaseDetail.GetTable(id);
     ASSERT_TRUE(family) << id;
     for (Integer row : {1, family->Count - 1}) {
@@ -522,3 +562,4 @@ TEST_F(RingBodies, PinsWithoutBaseStep)
     EXPECT_EQ(ClassifyPoint(*b, PkCartPoint3D(0, -35, -10)), pl_Outside) << "pin at 270";
   }
 }
+

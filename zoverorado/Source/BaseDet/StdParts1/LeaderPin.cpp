@@ -97,12 +97,8 @@ void TSocketLeaderPin::dr2D_LeaderPin_V1(const Real& mx, const Real& my, const R
   // the working end up the taper, the ring groove, the working part, the
   // fitted part before the collar, the collar and the fitted end, drawn
   // from the fitted end back
-  // A sketch draws the taper as one segment: the kernel cannot cut a body
-  // whose taper is split into two cones, so the end face's corner stays
-  // sharp in the part file.
-  TContNode* taper = tl == 0 ? dCLL(x40 - x41, r42, -x41, r42 - x40 * t30, 4, dP(-x41, 0, nullptr))
-                             : dCLL(x40 - x41, r42, (x40 - 2 * x41) / 2, (2 * r42 - x40 * t30) / 2, 4,
-                               dCLL(-x41, r42 - x40 * t30, -x41, 0, 1.6, nullptr));
+  TContNode* taper = dCLL(x40 - x41, r42, (x40 - 2 * x41) / 2, (2 * r42 - x40 * t30) / 2, 4,
+                          dCLL(-x41, r42 - x40 * t30, -x41, 0, 1.6, nullptr));
   TContNode* tail = dP(Xk + dxK, r42, dA(Xk, r42 + 1.7, -2, Xk - dxK, r42, taper));
   tail = dCVR(-x46, r42 - 0.3, -2.7 - x46, r42 - 0.3, -3 - x46, r42, 0.1, dPx(-3 - x46, r42, tail));
   if (x46 != 0)

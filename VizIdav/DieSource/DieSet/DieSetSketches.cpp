@@ -1,0 +1,39 @@
+// Profiles that several plates of the die set draw into their own sketches.
+#include "VizIdav/DieSource/DieSet/DieSetSketches.h"
+
+#include <cmath>
+
+#include "Service/Modeler/drControlModel.h"
+#include "VizIdav/DieSource/DieModel/DcDetail.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+
+Boolean drKnifeReliefWindows(const TDetail& D)
+{
+  const TDieStepKnife& K = StepKnife;
+  const TControlModel& CM = GetControlModel();
+  const Boolean right = CM.ExistDetail(dsNizPravyj), left = CM.ExistDetail(dsNizLivyj);
+  if (right) {
+    D.drMtr(K.RU.x + K.Width, K.RU.y, 0, 1);
+    D.drRectAngle(-1 - K.Width, K.LD.y - K.RU.y - 1, 1, 1, 1);
+    D.drDeleteMtr();
+  }
+  if (left) {
+    D.drMtr(K.LD.x - K.Width, K.RU.y, 0, 1);
+    D.drRectAngle(K.Y29 + 1, K.LD.y - K.RU.y - 1, -1, 1, 1);
+    D.drDeleteMtr();
+  }
+  return right || left;
+}
+
+Boolean drCrossArmEjectorHoles(const TDetail& D)
+{
+  if (!DieCfg.Puansons.IsTypicalCrossArm())
+    return false;
+  const TCrossArm& CA = *DieCfg.Puansons.GetCrossArm();
+  D.drMtr(CA.x, CA.y, 0, 1);
+  D.drCircle(CA.OustDX, CA.OustDY, CA.OustRadius, 1);
+  if (std::fabs(CA.OustDX) > 2e-6 || std::fabs(CA.OustDY) > 2e-6)
+    D.drCircle(-CA.OustDX, -CA.OustDY, CA.OustRadius, 1);
+  D.drDeleteMtr();
+  return true;
+}

@@ -1,0 +1,245 @@
+// The part-analysis operation on a plate [0, 80] x [0, 60] x [0, 2]: the two
+// bodies one transformation step apart and their step
+// marks, the order of the positioning, the failures, and the stored block
+// with the analyser's results and its version gates.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/VizIdav/PluginSource/DieAnalysisFixture.h"
+
+namespace {
+
+template <class T>
+void Put(std::vector<Byte>& B, T V)
+{
+  Byte b[sizeof(T)];
+  std::memcpy(b, &V, sizeof(T));
+  B.insert(B.end(), b, b + sizeof(T));
+}
+
+TEST_F(DieAnalysisTest, NewFeatureGivesThePartAndTheMarkedFacesOneStepApart)
+{
+  Z3D::TUserObject u = Created();
+  ASSERT_TRUE(u.Valid());
+  // Init: the body, then the faces of the last step (the sheet's top face).
+  EXPECT_TRUE(A.AZ.x == 0 && A.AZ.y == 0 && A.AZ.z == 1);
+  EXPECT_TRUE(A.Direct);
+  ASSERT_GE(A.RC.Count(), 2);
+  EXPECT_TRUE(zrapi::IsSameObject(A.RC.GetApi7(0), Sheet));
+  for (Integer i = 1; i < A.RC.Count(); ++i)
+    EXPECT_EQ(A.RC.GetApi7(i)->GetModelObjectType(), zrapi::o3d_face);
+
+  Rebuild(u);
+  ASSERT_EQ(ResultOf(u.Api7).size(), 2u);
+  PkSolid* Part = Named(u.Api7, "Исходное тело");
+  PkSolid* Marked = Named(u.Api7, "Анализ");
+  ASSERT_TRUE(Part && Marked);
+  const Real S = SheetDetailAnalyzer.StepTransformation;
+  EXPECT_GE(S, 100);
+  EXPECT_NEAR(SheetDetailAnalyzer.DetailThickness, 2, 1e-6);
+  const PkCube P = Box(Part), M = Box(Marked);
+  EXPECT_NEAR(M.pmin.x - P.pmin.x, 2 * S, 1e-6);
+  EXPECT_NEAR(P.pmin.x, -S, 1e-6);
+  EXPECT_NEAR(P.pmax.x, 80 - S, 1e-6);
+  // The marked body is the top face, at z = 2 over the whole plate.
+  EXPECT_NEAR(M.pmax.x - M.pmin.x, 80, 1e-6);
+  EXPECT_NEAR(M.pmin.z, 2, 1e-6);
+  EXPECT_NEAR(M.pmax.z, 2, 1e-6);
+  EXPECT_EQ(Step(Part), 0);
+  EXPECT_EQ(Step(Marked), 1);
+  EXPECT_EQ(ResultOption(u.Api7), 1);
+  EXPECT_TRUE(Errors(u.Api7).empty());
+
+  // A second rebuild keeps both bodies' ids, and their places.
+  std::vector<unsigned> Ids;
+  for (const zrapi::SolidResult& r : ResultOf(u.Api7))
+    Ids.push_back(r.m_idThread);
+  ASSERT_TRUE(u.Api7->Update());
+  std::vector<unsigned> Again;
+  for (const zrapi::SolidResult& r : ResultOf(u.Api7))
+    Again.push_back(r.m_idThread);
+  EXPECT_EQ(Again, Ids);
+  EXPECT_NE(Ids[0], Ids[1]);
+  ASSERT_TRUE(Named(u.Api7, "Исходное тело"));
+  EXPECT_NEAR(Box(Named(u.Api7, "Исходное тело")).pmin.x, -S, 1e-6);
+}
+
+TEST_F(DieAnalysisTest, PositioningShiftThenTiltAboutYThenAboutX)
+{
+  struct Case {
+    const char* What;
+    TVector3D Move;
+    Boolean Direct;
+    Real RY, RX;
+    Real y0, y1, z0, z1;
+  };
+  const Case Cases[] = {
+      {"no shift", TVector3D(0, 0, 0), true, 0, 0, 0, 60, 0, 2},
+      {"a shift of 1.5e-6 is not made", TVector3D(1.5e-6, 0, 0), true, 0, 0, 0, 60, 0, 2},
+      {"a shift down by 2", TVector3D(0, 0, -2), true, 0, 0, 0, 60, -2, 0},
+      // About Y: x -> [0, 2], z -> [-80, 0]; then about X: y = -z, z = y.
+      // (About X first would give y in [-2, 0].)
+      {"tilts 90 about Y, then 90 about X", TVector3D(0, 0, 0), true, 90, 90, 0, 80, 0, 60},
+      {"reversed", TVector3D(0, 0, 0), false, 0, 0, 0, 60, -2, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Z3D::TUserObject u = Created();
+    A.Move = C.Move;
+    A.Direct = C.Direct;
+    A.ARotateAroudAxleY = C.RY;
+    A.ARotateAroudAxleX = C.RX;
+    Rebuild(u);
+    PkSolid* Part = Named(u.Api7, "Исходное тело");
+    ASSERT_TRUE(Part);
+    const PkCube B = Box(Part);
+    // A reversal about X or Y may turn y over: only its extent is fixed then.
+    if (C.Direct) {
+      EXPECT_NEAR(B.pmin.y, C.y0, 1e-6);
+      EXPECT_NEAR(B.pmax.y, C.y1, 1e-6);
+    } else {
+      EXPECT_NEAR(B.pmax.y - B.pmin.y, C.y1 - C.y0, 1e-6);
+    }
+    EXPECT_NEAR(B.pmin.z, C.z0, 1e-6);
+    EXPECT_NEAR(B.pmax.z, C.z1, 1e-6);
+    u.Delete();
+  }
+}
+
+TEST_F(DieAnalysisTest, ReversedPartHasItsFormerTopFaceDownward)
+{
+  zrapi::IFacePtr Top = FaceAt(Sheet, 2, 2);
+  ASSERT_TRUE(Top);
+  zrapi::IfPtr<zrapi::IfPartFace, zrapi::IfPartFaceId> pf(Core(Top.Get()).object);
+  ASSERT_TRUE(pf && pf->GetPkFace());
+  const PkName TopName = pf->GetPkFace()->GetName();
+
+  Z3D::TUserObject u = Created();
+  A.Direct = false;
+  Rebuild(u);
+  PkSolid* Part = Named(u.Api7, "Исходное тело");
+  ASSERT_TRUE(Part);
+  const PkFace* Former = nullptr;
+  for (std::size_t i = 0; i < Part->GetFacesCount(); ++i)
+    if (Part->GetFace(i)->GetName() == TopName)
+      Former = Part->GetFace(i);
+  ASSERT_TRUE(Former);
+  PkCartPoint3D p;
+  PkVector3D n;
+  Former->PointOn(0, 0, p);
+  Former->Normal(0, 0, n);
+  EXPECT_NEAR(p.z, -2, 1e-6);
+  EXPECT_NEAR(n.z, -1, 1e-9);
+}
+
+TEST_F(DieAnalysisTest, Failures)
+{
+  // A part without bodies.
+  zrapi::IZelmarDocumentPtr empty = NewPart();
+  zrapi::IUserObject3DPtr e(zrapi::IModelContainerPtr(Top(empty))->GetUserObjects3D()->Add(zrapi::o3d_UserObjectOperation));
+  const std::string t = A.UserObjectType.toUtf8();
+  e->GetUserParameters()->SetIdentifier(std::wstring(t.begin(), t.end()));
+  A.Direct = true;
+  A.AZ = TVector3D(0, 0, 1);
+  ASSERT_TRUE(A.Store(Core(e)));
+  e->Update();
+  EXPECT_EQ(Errors(e), std::vector<std::string>{"Нет тела для анализа"});
+  EXPECT_TRUE(ResultOf(e).empty());
+  EXPECT_EQ(ResultOption(e), 1);
+  empty->Close(false);
+  doc->Activate();
+
+  // No marked faces: the positioned part alone, in place, without marks.
+  Z3D::TUserObject u = Created();
+  ASSERT_TRUE(A.Begin(u.Obj));
+  A.RC.SetFrom(1, drApi::TAOfComEntity());
+  ASSERT_EQ(A.RC.Count(), 1);
+  Rebuild(u);
+  ASSERT_EQ(ResultOf(u.Api7).size(), 1u);
+  PkSolid* Part = Named(u.Api7, "Исходное тело");
+  ASSERT_TRUE(Part);
+  EXPECT_EQ(Named(u.Api7, "Анализ"), nullptr);
+  EXPECT_NEAR(Box(Part).pmin.x, 0, 1e-6);
+  EXPECT_NEAR(Box(Part).pmax.x, 80, 1e-6);
+  EXPECT_EQ(Step(Part), -99);
+  EXPECT_TRUE(Errors(u.Api7).empty());
+
+  // A binding that fails: nothing built, nothing cleared, no error.
+  A.End();
+  A.MakeSolid(Core(part.Get()), false);
+  EXPECT_EQ(ResultOf(u.Api7).size(), 1u);
+  EXPECT_TRUE(Errors(u.Api7).empty());
+}
+
+TEST_F(DieAnalysisTest, BlockCarriesTheAnalyserResultsAndItsVersionGates)
+{
+  zrapi::IUserObject3DPtr f = AddFeature(A);
+  A.Move = TVector3D(1, 2, 3);
+  A.AZ = TVector3D(0, 1, 0);
+  A.ARZ = 45.5;
+  A.Direct = true;
+  A.ARotateAroudAxleY = 15;
+  A.ARotateAroudAxleX = 20;
+  SheetDetailAnalyzer.StepTransformation = 150;
+  SheetDetailAnalyzer.PlaceDetails.DeltaY = -200;
+  SheetDetailAnalyzer.DetailThickness = 1.5;
+  SheetDetailAnalyzer.IMaterial = 4;
+  ASSERT_TRUE(A.Store(Core(f)));
+  std::vector<Byte> Expected;
+  for (Real V : {1.0, 2.0, 3.0, 0.0, 1.0, 0.0, 45.5})
+    Put(Expected, V);
+  Put(Expected, Byte(1));
+  for (Real V : {15.0, 20.0, 150.0, -200.0, 1.5})
+    Put(Expected, V);
+  Put(Expected, Integer(4));
+  EXPECT_EQ(BlockData(f), Expected);
+  EXPECT_EQ(Expected.size(), 101u);
+
+  A.ResetFields();
+  SheetDetailAnalyzer.Reset();
+  ASSERT_TRUE(A.Load(Core(f)));
+  EXPECT_TRUE(A.Move.x == 1 && A.Move.y == 2 && A.Move.z == 3);
+  EXPECT_TRUE(A.AZ.x == 0 && A.AZ.y == 1 && A.AZ.z == 0);
+  EXPECT_EQ(A.ARZ, 45.5);
+  EXPECT_TRUE(A.Direct);
+  EXPECT_EQ(A.ARotateAroudAxleY, 15);
+  EXPECT_EQ(A.ARotateAroudAxleX, 20);
+  EXPECT_EQ(SheetDetailAnalyzer.StepTransformation, 150);
+  EXPECT_EQ(SheetDetailAnalyzer.PlaceDetails.DeltaY, -200);
+  EXPECT_EQ(SheetDetailAnalyzer.DetailThickness, 1.5);
+  EXPECT_EQ(SheetDetailAnalyzer.IMaterial, 4);
+  EXPECT_EQ(A.GetVersion(), 97);
+
+  // Version 31 (85 bytes): the material, but no tilts.
+  std::vector<Byte> V31;
+  for (Real V : {0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0})
+    Put(V31, V);
+  Put(V31, Byte(1));
+  for (Real V : {100.0, -150.0, 2.0})
+    Put(V31, V);
+  Put(V31, Integer(7));
+  ASSERT_EQ(V31.size(), 85u);
+  WriteBlock(f, 31, V31);
+  ASSERT_TRUE(A.Load(Core(f)));
+  EXPECT_EQ(SheetDetailAnalyzer.IMaterial, 7);
+  EXPECT_EQ(A.ARotateAroudAxleY, 0);
+  EXPECT_EQ(A.ARotateAroudAxleX, 0);
+  EXPECT_EQ(SheetDetailAnalyzer.DetailThickness, 2);
+
+  // Version 25 (81 bytes): no material either.
+  V31.resize(81);
+  WriteBlock(f, 25, V31);
+  ASSERT_TRUE(A.Load(Core(f)));
+  EXPECT_EQ(SheetDetailAnalyzer.IMaterial, 0);
+  EXPECT_EQ(SheetDetailAnalyzer.StepTransformation, 100);
+
+  // Cut short: nothing changes.
+  SheetDetailAnalyzer.StepTransformation = 250;
+  V31.resize(60);
+  WriteBlock(f, 97, V31);
+  EXPECT_FALSE(A.Load(Core(f)));
+  EXPECT_EQ(SheetDetailAnalyzer.StepTransformation, 250);
+}
+
+}  // namespace
