@@ -1,6 +1,45 @@
 // The die's punch operation.
 #include "VizIdav/PluginSource/plDiePuanson.h"
 
+#include <exception>
+#include <string>
+
+#include "Service/Core/Dictionary.h"
+#include "Service/ModelerApi/drModelerAPI.h"
+#include "Service/P7K/drP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
+#include "Service/P7K/drP7Kmath.h"
+#include "Service/Z3D/maZelmar.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/DieModel.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/PluginSource/plDieAnalysis.h"
+#include "VizIdav/PluginSource/plDieSocket.h"
+#include "VizIdav/PluginSource/plDieStrip.h"
+
+#include "platform/p7k/PkSolid.h"
+
+namespace {
+
+/// The type of the punch the feature stores, read without touching the
+/// operation; the punch in memory's when the block cannot be read.
+TTypePuanson StoredType(TDiePuanson& Op, const zrapi::WrapSomething& obj)
+{
+  const Integer Was = Op.Version;
+  TKmfData S;
+  TTypePuanson Type = Op.Puanson.tP;
+  if (Op.Z3D::TPlugin3D::Load(obj, S)) {
+    TPuanson Stored;
+    Stored.fromStream(S);
+    if (!S.Error())
+      Type = Stored.tP;
+  }
+  Op.Version = Was;
+  return Type;
+}
+
+}  // namespace
+
 TDiePuanson::TDiePuanson() : TDieOperation("{DFC633B1-A6AC-4A65-8774-F4E7A56825EE}", "Пуансон", 57378, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
 
 void TDiePuanson::ResetFields()
@@ -8,11 +47,213 @@ void TDiePuanson::ResetFields()
   Puanson = TPuanson();
 }
 
-void TDiePuanson::MakeSolid(WrapSomething obj, Boolean Phantom)
+Boolean TDiePuanson::Store(WrapSomething obj)
+{
+  TKmfData S;
+  Puanson.toStream(S);
+  return TPlugin3D::Store(obj, S);
+}
+
+Boolean TDiePuanson::Load(WrapSomething obj)
+{
+  const Integer Was = Version;
+  TKmfData S;
+  if (!TPlugin3D::Load(obj, S)) {
+    Version = Was;
+    return false;
+  }
+  // The record is read into a copy: a damaged or cut-short block leaves the
+  // punch as it was.
+  TPuanson Read(Puanson);
+  Read.fromStream(S);
+  if (S.Error()) {
+    Version = Was;
+    return false;
+  }
+  Z3D::TUserObjectIf user(obj.object);
+  if (!user) {
+    Version = Was;
+    return false;
+  }
+  Puanson = Read;
+  userObject = user;
+  Puanson.MainName = userObject->GetMainName();
+  return true;
+}
+
+Boolean TDiePuanson::Init(WrapSomething obj)
+{
+  if (!TPlugin3D::Init(obj))
+    return false;
+  DetailThickness = SDA.DetailThickness;
+  Materials.Current = SDA.IMaterial;
+
+  drApi::TAOfComEntity Picked;
+  Picked.InitSelected(zrapi::o3d_face);
+  if (Solids.Count > 0)
+    RC.Set(0, static_cast<WrapSomething>(Solids[0]));
+  RC.SetFrom(1, Picked);
+
+  Puanson.tP = Picked.Count == 1 && Picked.IsPlanar() ? tpCut : tpBend;
+  Puanson.pP = ppUp;
+  Puanson.Force = 0;
+  // The companion the instance held may not fit the new type and place: it
+  // would be stored and then not read back.
+  Puanson.AllocateMemory();
+  UpdateMathFaces(Object, true);
+
+  const TSheetMaterial& Material = Materials;
+  ZPuansonMatrytsya = 0.5 * Material.GetZPuansonMatrytsya(DetailThickness);
+  Puanson.ZSlab = ZPuansonMatrytsya;
+  Puanson.ZSlab2 = ZPuansonMatrytsya;
+  return true;
+}
+
+bool TDiePuanson::UpdateMathFaces(WrapSomething& obj, bool Evaluate)
+{
+  Z3D::TUserObjectIf user(obj.object);
+  if (!user)
+    return false;
+  Puanson.AEntity.Count = 0;
+  const Integer n = RC.Count();
+  if (n < 2)
+    return false;
+
+  // The faces and edges held for the previous set live until the new
+  // outline no longer reaches them.
+  P7K::TKeptItems Previous;
+  Previous.Take(Puanson.AEntity.Kept);
+
+  if (Puanson.tP == tpFixPin) {
+    Puanson.AEdge = P7K::TAOfBoundedEdge();
+    const WrapSomething ws = RC.GetWS(1);
+    PkCurveEdge* edge = ws.object ? Z3D::GetPkCurveEdge(ws) : nullptr;
+    if (!ws.object) {
+      AddError(TString("Потеряна поверхность"));
+    } else if (!edge) {
+      AddError(TString("Ошибочная поверхность "));
+    } else {
+      Puanson.AEdge.Kept.Keep(edge);
+      Puanson.AEdge.Add(edge);
+    }
+    Puanson.EvaluatePrimitivs(Evaluate);
+    return true;
+  }
+
+  for (Integer i = 1; i < n; ++i) {
+    const WrapSomething ws = RC.GetWS(i);
+    if (!ws.object) {
+      AddError(TString("Потеряна поверхность"));
+      continue;
+    }
+    PkFace* face = Z3D::GetPkFace(ws);
+    if (!face) {
+      AddError(TString("Ошибочная поверхность "));
+      continue;
+    }
+    // A face moved into the component's space is a copy the set must keep.
+    Puanson.AEntity.Kept.Keep(face);
+    Puanson.AEntity.Add(face);
+  }
+  if (Puanson.AEntity.Count == 0)
+    Puanson.AEdge = P7K::TAOfBoundedEdge();  // no outline of faces now gone
+  Puanson.EvaluatePrimitivs(Evaluate);
+  return true;
+}
+
+void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
 {
   if (!DieBlock::BeginBuild(*this, "TDiePuanson::MakeSolid", obj))
     return;
-  if (!Phantom)
-    Load(obj);
+  zrapi::IfComponent* Component = Object.component;
+
+  // The die stack: the package's configuration, or the default one.
+  TDieSocket& Socket = TDieSocket::Instance();
+  const WrapSomething Package = Z3D::FindPluginObj(Component, Socket.Type(), false);
+  if (Package.object && Package.component)
+    Socket.Load(Package);
+  else
+    DieControlModel.PreEvaluate();
+
+  // The strip layout and a copy of the strip body to cut.
+  TDieStrip& Strip = TDieStrip::Instance();
+  P7K::TKeptItems Held;
+  PkSolid* StripCopy = nullptr;
+  UInteger StripThread = Z3D::TSolidZ3D::NoThread;
+  const WrapSomething StripFeature = Z3D::FindPluginObj(Component, Strip.Type(), true);
+  if (!StripFeature.object) {
+    // A rebuild judges the feature's own punch, not the one the instance
+    // holds from the feature rebuilt before it.
+    const TTypePuanson Type = NeedPhantom ? Puanson.tP : StoredType(*this, Object);
+    if (Type == tpCut)
+      AddError(DC(TString("Потерян обєкт")) + TString(" ") + Strip.Name);
+  } else {
+    Strip.Load(StripFeature);
+    TDieAnalysis& Analysis = TDieAnalysis::Instance();
+    const WrapSomething AnalysisFeature = Z3D::FindPluginObj(Component, Analysis.Type(), true);
+    if (AnalysisFeature.object && Analysis.Load(AnalysisFeature))
+      DetailThickness = SDA.DetailThickness;
+    const Z3D::TSolidZ3D* Body = Strip.GetStripSolid(Solids);
+    if (Body && Body->Solid) {
+      StripCopy = Body->Solid->Duplicate();
+      Held.Keep(StripCopy);
+      StripThread = Body->Tread;
+    }
+  }
+
+  SDA.M.Assign(static_cast<P7K::TModelerP7K&>(*this));
+
+  if (SDA.PlaceDetails.DieStep >= 0) {
+    DieCfg.PlaceDetails.DieStep = SDA.PlaceDetails.DieStep;
+    if (!NeedPhantom) {
+      // A block that cannot be read is not overwritten by the punch the
+      // instance holds from another feature.
+      const Boolean Loaded = Load(Object);
+      UpdateMathFaces(Object, false);
+      if (Loaded)
+        Store(Object);
+    }
+    Puanson.EvaluatePrimitivs(false);
+    if (FeatureObject) {
+      const std::wstring Named = drApi::ToWide(Puanson.Name());
+      FeatureObject->SetName(Named.c_str(), static_cast<int>(Named.size()));
+    }
+    if (!StripCopy && Puanson.tP == tpCut) {
+      AddError(DC(TString("Потеряно тело")) + TString(" ") + Strip.Name);
+    } else if (Puanson.AEntity.Count > 0 || Puanson.tP == tpFixPin) {
+      if (Puanson.tP == tpCut) {
+        PkSolid* Cut = SDA.PlaceDetails.ViewCutPuanson(*this, StripCopy, Puanson.AEdge, Puanson.dStep);
+        if (Cut)
+          Results.Modify(Cut, StripThread);
+        else
+          AddError(TString("Ошибка построения действия пуансона"));
+      }
+    } else {
+      AddError(TString("Отсутвствуют поверхности "));
+    }
+  }
+
+  setSolid(nullptr);
+
+  // A failure here keeps the bodies already handed over and says why.
+  try {
+    Puanson.PreEvaluate();
+    if (NeedPhantom)
+      Puanson.ForceEvaluate();
+    DieCfg.mdx = 0;
+    DieCfg.mdy = 0;
+    if (BeforeBody)
+      BeforeBody();
+    Puanson.dr3D(*this, 0);
+    if (PkSolid* Body = getSolid()) {
+      Results.Add(Body);
+      Results.Add(P7K::ADP);
+    }
+  } catch (const std::exception& e) {
+    AddError(DC(TString("Ошибка построения пуансона")) + TString(": ") + TString(e.what()));
+  } catch (...) {
+    AddError(TString("Ошибка построения пуансона"));
+  }
+
   DieBlock::SetResultOption(*this, false);
 }

@@ -400,9 +400,9 @@ WrapSomething RefContainer::GetObjectTrans(int index) {
   if (auto* b = dynamic_cast<BodyObject*>(l))
     w.object = b->Core().Self();
   else if (auto* f = dynamic_cast<FaceObject*>(l))
-    w.object = f->Core().Self();
+    w.object = f->Body() ? f->Core().Self() : nullptr;  // none once its body has left the part
   else if (auto* g = dynamic_cast<EdgeObject*>(l))
-    w.object = g->Core().Self();
+    w.object = g->Body() ? g->Core().Self() : nullptr;
   else if (auto* p = dynamic_cast<PartObject*>(l))
     w.object = p->Core().Self();
   else if (auto* u = dynamic_cast<UserObjectObject*>(l))

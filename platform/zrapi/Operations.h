@@ -172,7 +172,9 @@ class AbsReferenceContainer {
  public:
   virtual int Count() = 0;
   virtual void Clear() = 0;
-  /// The entry `index` with its component; empty out of range.
+  /// The entry `index` with its component; empty out of range. A face or
+  /// edge whose body has left the part (its feature deleted) is gone: the
+  /// object is null, the components are kept.
   virtual WrapSomething GetObjectTrans(int index) = 0;
 
  protected:
