@@ -55,6 +55,8 @@ public:
     : TpmUserObject3D(Object, Object.Plugin->Name, Object.Plugin->Name, zrapi::pnEnterEscHelp, 0,
                       DC(TString("Параметры")))
   {
+    // The phantom drawn and the panel's events taken, as every page does.
+    RedrawPhantom();
   }
 };
 

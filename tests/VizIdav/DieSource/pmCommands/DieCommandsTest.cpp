@@ -217,6 +217,7 @@ TEST_F(DieCommandsTest, PunchTakesThicknessAndMaterialFromTheAnalysis)
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Thickness, 1.5);
   EXPECT_EQ(Material, 3);
+  EXPECT_EQ(Count(TDiePuanson::Instance()), 0);  // cancelled: the new feature is gone
 }
 
 TEST_F(DieCommandsTest, EditedPunchPreparesTheDieConfigurationOfThePackage)
