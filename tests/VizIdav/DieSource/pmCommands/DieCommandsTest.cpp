@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "Service/Z3DPm/pmUserObject3D.h"
+#include "VizIdav/DieSource/pmCommands/pmDieAnalysis.h"
 #include <string>
 #include <vector>
 
@@ -35,10 +37,11 @@ protected:
     DieStripTest::TearDown();
   }
 
-  /// The features of the operation's type in the part.
+  /// The features of the operation's type in the active part.
   int Count(const Z3D::TPlugin3D& Op)
   {
-    zrapi::IUserObjects3DPtr objects = zrapi::IModelContainerPtr(part)->GetUserObjects3D();
+    zrapi::IUserObjects3DPtr objects =
+        zrapi::IModelContainerPtr(Top(app.GetActiveDocument()))->GetUserObjects3D();
     int n = 0;
     for (int i = 0; i < objects->GetCount(); ++i) {
       zrapi::IUserObject3DPtr u(objects->GetItem(i));
@@ -48,14 +51,16 @@ protected:
     return n;
   }
   /// Runs the command; Inside is called while its page runs (the page is
-  /// then cancelled). True when a page ran.
-  bool Command(void (*Entry)(), const std::function<void()>& Inside = [] {})
+  /// then cancelled, or with Ok closed with OK). True when a page ran.
+  bool Command(void (*Entry)(), const std::function<void()>& Inside = [] {}, bool Ok = false)
   {
     bool Ran = false;
     host.User().Call([&] {
       Ran = true;
       Inside();
     });
+    if (Ok)
+      host.User().Press(zrapi::pbEnter);
     Entry();
     host.User().ClearSteps();
     return Ran;
@@ -275,6 +280,45 @@ TEST_F(DieCommandsTest, AnalysisFeatureOfThePartIsEdited)
   EXPECT_TRUE(Command(cmDieAnalysis));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Count(TDieAnalysis::Instance()), 1);
+}
+
+TEST_F(DieCommandsTest, AnalysisInsideTheTechnologyCopyIsMadeThereThenEdited)
+{
+  zrapi::IZelmarDocumentPtr scratch = NewPart();
+  const std::wstring Source = SavedPart("Bracket.m3d", {BoxAt(0, 0, 80, 60, 2)}, scratch);
+  scratch->Close(false);
+  zrapi::IZelmarDocumentPtr d = app.GetDocuments()->Open(Source, true, false);
+  ASSERT_TRUE(d);
+  d->Activate();
+  ASSERT_TRUE(CreateTechnologyDetail(false));
+  const std::wstring Copy = app.GetActiveDocument()->GetPathName();
+  const int Documents = app.GetDocuments()->GetCount();
+
+  // No analysis in the copy yet: one is made there, nothing else is opened.
+  int During = 0;
+  bool Edits = true;
+  EXPECT_TRUE(Command(
+      cmDieAnalysis,
+      [&] {
+        During = Count(TDieAnalysis::Instance());
+        Edits = Z3D::TpmUserObject3D::Current->Object.EditMode;
+      },
+      true));
+  EXPECT_EQ(During, 1);
+  EXPECT_FALSE(Edits);
+  EXPECT_EQ(app.GetDocuments()->GetCount(), Documents);
+  EXPECT_EQ(app.GetActiveDocument()->GetPathName(), Copy);
+  ASSERT_EQ(Count(TDieAnalysis::Instance()), 1);
+
+  // Again: the feature is found and edited.
+  EXPECT_TRUE(Command(cmDieAnalysis, [&] {
+    During = Count(TDieAnalysis::Instance());
+    Edits = Z3D::TpmUserObject3D::Current->Object.EditMode;
+  }));
+  EXPECT_EQ(During, 1);
+  EXPECT_TRUE(Edits);
+  EXPECT_EQ(Count(TDieAnalysis::Instance()), 1);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 /// A flat sheet lifted to a height: the strip's plane check.
