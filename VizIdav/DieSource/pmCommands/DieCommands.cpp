@@ -4,6 +4,7 @@
 #include "VizIdav/DieSource/pmCommands/DieCommands.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -67,6 +68,14 @@ class TpmPlainSocket : public TpmPlainFeature
 public:
   explicit TpmPlainSocket(Z3D::TUserObject& Object) : TpmPlainFeature(Object), VisibleBodys(*this, Object.Plugin->Solids)
   {
+    VisibleBodys.StoreVisible();
+  }
+  /// Cancel shows the bodies again as they were.
+  Boolean ButtonClick(std::int32_t buttonId) override
+  {
+    if (buttonId == zrapi::pbEsc)
+      VisibleBodys.ExitEsc();
+    return TpmPlainFeature::ButtonClick(buttonId);
   }
   TVisibleBodys VisibleBodys;
 };

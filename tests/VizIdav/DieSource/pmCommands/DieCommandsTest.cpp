@@ -263,6 +263,9 @@ TEST_F(DieCommandsTest, PackageFindsItsFeatureAndHidesTheBodiesBeforeTheRun)
   }));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Hidden, (std::vector<bool>{true, true}));
+  // Cancelled: the bodies show again.
+  for (const zrapi::IBodyPtr& b : zrapi::IFeaturePtr(part)->GetBodies())
+    EXPECT_FALSE(b->GetHidden());
   EXPECT_EQ(Count(TDieSocket::Instance()), 1);
 }
 
