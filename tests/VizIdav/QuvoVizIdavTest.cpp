@@ -74,7 +74,19 @@ TEST_F(QuvoVizIdavTest, EveryDieCommandIdReachesItsCommand)
                                                          "cmDiePuanson", "cmDieCopyGeom", "cmDieSocket",
                                                          "cmDieMakeFlat"}));
   EXPECT_TRUE(CommonCommandCalls().empty());
-  EXPECT_TRUE(host.User().Boxes().empty());
+  // No document is open: the analysis finds no part, the chain refuses
+  // every later stage, and the flat blank has nowhere to go.
+  std::vector<std::string> texts;
+  for (const zrapi::MessageBoxRecord& b : host.User().Boxes())
+    texts.push_back(b.Text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Документ не активизирован или не является деталью",
+                                             " Ошибка! Возможно не зарегистрирован Анализатор!",
+                                             "Команда Шаг трансформации невозможна до команды Анализ !",
+                                             "Команда Разгиб невозможна до команды Анализ !",
+                                             "Команда Полоса невозможна до команды Анализ !",
+                                             "Команда Пуансон невозможна до команды Полоса !",
+                                             "Команда Копирование геометрии невозможна до команды Полоса !",
+                                             "Команда Пакет невозможна до команды Полоса !"}));
 }
 
 TEST_F(QuvoVizIdavTest, TheCommonCommandsGetTheOperationInstancesTheHostRebuildsWith)

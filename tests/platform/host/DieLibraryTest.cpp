@@ -221,6 +221,36 @@ TEST_F(DieLibraryTest, TheMainJobGetsPastTheEntryAndItsCommandsRun) {
   EXPECT_EQ(RunHost(*o, host, out, err), exitOk) << err.str();
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(host.GetJournal().Count("IZelmarDocument", "SetToolbarSet"), 4u);
+  // A part read from STEP has no file name yet: the analysis refuses it and
+  // the chain refuses the later stages.
+  EXPECT_NE(out.str().find("Документ (деталь) не имеет имени"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Команда Полоса невозможна до команды Анализ !"), std::string::npos);
+}
+
+TEST_F(DieLibraryTest, TheMainJobOnASavedPartWalksTheChain) {
+  zrapi::Host host;
+  const std::filesystem::path dir = std::filesystem::path(host.Options().TemporaryDir) / "mainjob";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path script = dir / "ok.txt";
+  std::ofstream(script) << "press ok\npress ok\n";
+  std::ostringstream out, err;
+  std::string error;
+  std::optional<Options> o = ParseArguments(
+      {VIZIDAV_PATH, "--open", std::string(ZV_SAMPLE_PARTS) + "/M3.step", "--save-as", (dir / "M3.m3d").string(),
+       "--script", script.string(), "--run", "201", "--run", "304", "--run", "305", "--run", "307"},
+      error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(RunHost(*o, host, out, err), exitOk) << err.str();
+  // The analysis goes into the technology copy beside the part; the strip of
+  // the bent part is a blank; the punch page is cancelled, so the package
+  // still has no punch.
+  EXPECT_TRUE(std::filesystem::exists(dir / "M3-99.a3d"));
+  const std::string text = out.str();
+  EXPECT_EQ(text.find("не имеет имени"), std::string::npos) << text;
+  EXPECT_NE(text.find("Деталь не плоская !Проектирование Полосы невозможно! Используем как заготовку!"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("Команда Пакет невозможна до команды Пуансон !"), std::string::npos) << text;
+  EXPECT_EQ(host.GetJournal().Count("IProcess", "Run"), 3u);
 }
 
 }  // namespace
