@@ -136,7 +136,8 @@ void CountFails(const Interface_CheckIterator& checks, const Handle(Interface_In
 // refers to.
 using StepReferences = std::vector<std::pair<std::string, std::vector<std::string>>>;
 // `orientedEdges`, when given, receives the ids of the ORIENTED_EDGE entities.
-StepReferences ReadStepReferences(const char* path, std::unordered_set<std::string>* orientedEdges = nullptr) {
+StepReferences ReadStepReferences(const char* path, std::unordered_set<std::string>* orientedEdges = nullptr,
+                                  std::string* runOn = nullptr) {
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::size_t at = text.find("DATA;");
@@ -167,6 +168,18 @@ StepReferences ReadStepReferences(const char* path, std::unordered_set<std::stri
       bool quoted = false;
       for (; at < n && (quoted || text[at] != ';'); ++at) {
         if (text[at] == '\'') quoted = !quoted;  // '' inside a string toggles twice
+        if (quoted && runOn && runOn->empty() && text[at] == '\n') {
+          // A string that runs on into the next line's entity instance: the
+          // file's strings and entities no longer line up, and what the
+          // reader makes of them is not what this scan sees.
+          std::size_t k = text.find_first_not_of(" \t\r", at + 1);
+          if (k != std::string::npos && text[k] == '#') {
+            std::size_t d = k + 1;
+            while (d < n && std::isdigit(static_cast<unsigned char>(text[d]))) ++d;
+            const std::size_t eq = text.find_first_not_of(" \t\r", d);
+            if (d > k + 1 && eq != std::string::npos && text[eq] == '=') *runOn = text.substr(k + 1, d - k - 1);
+          }
+        }
         if (!quoted && text[at] == '#' && at + 1 < n && std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
           ++at;
           refs.push_back(digits(at));
@@ -663,7 +676,10 @@ PkResultType ReadFileOf(const char* path, Format format, RPArray<PkSolid>& bodie
       return Fail(report, rt_FileFormatError, Quoted(path) + ": " + fault);
   if (format == Format::Step) {
     std::unordered_set<std::string> orientedEdges;
-    const StepReferences entities = ReadStepReferences(path, &orientedEdges);
+    std::string runOn;
+    const StepReferences entities = ReadStepReferences(path, &orientedEdges, &runOn);
+    if (!runOn.empty())
+      return Fail(report, rt_FileFormatError, Quoted(path) + ": a string runs on into entity #" + runOn);
     if (const std::string cyclic = StepCycle(entities); !cyclic.empty())
       return Fail(report, rt_FileFormatError, Quoted(path) + ": entity #" + cyclic + " refers to itself through others");
     if (const std::string fault = StepEdgeFault(entities, orientedEdges); !fault.empty())

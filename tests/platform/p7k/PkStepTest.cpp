@@ -287,8 +287,10 @@ TEST(PkStep, DamagedReferencesAndIgesCutShortAreReadOrRefused) {
   const Case cyclic{"an edge of itself", "ORIENTED_EDGE('',*,*," + ref + ",", "ORIENTED_EDGE('',*,*," + self + ","};
   // An oriented edge of an edge the file lacks: the reader would make it its own.
   const Case missing{"an edge the file lacks", "ORIENTED_EDGE('',*,*," + ref + ",", "ORIENTED_EDGE('',*,*,#999999,"};
+  // A string left open runs on into the entities of the next lines.
+  const Case runOn{"a string that runs on", "PRODUCT_DEFINITION_SHAPE('','',", "PRODUCT_DEFINITION_SHAPE('','('',"};
   const std::string step = Temp("M3_bad_reference.step");
-  for (const Case& c : {cases[0], cases[1], cases[2], cyclic, missing}) {
+  for (const Case& c : {cases[0], cases[1], cases[2], cyclic, missing, runOn}) {
     std::string text = original;
     const std::size_t at = text.find(c.from, text.find("DATA;"));
     ASSERT_NE(at, std::string::npos) << c.name;
