@@ -13,6 +13,7 @@
 #include "BaseDet/StdParts1/SetScrew.h"
 #include "Service/Modeler/drModelerRecord.h"
 #include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
 #include "tests/zoverorado/BaseDet/StdParts1/RecordedLines.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
@@ -284,7 +285,14 @@ TEST_F(CommonGeometry, HexagonHeadScrewSitsOnItsUnderside)
 // 8.5 / cos 30 = 9.815), head 7 with the 30 degree chamfer from the circle
 // of 0.95 * 8.5 = 8.075 on its top face, the shank of radius 5 with a fillet
 // of 0.5 under the head, and 1 x 45 degree twice at the end (radius 5 to 3).
-TEST(CommonGeometryKernel, HexagonHeadBoltPartFile)
+class CommonGeometryKernel : public ::testing::Test
+{
+protected:
+  // The part file's body is kept in the body list: it goes with the test.
+  ~CommonGeometryKernel() override { P7K::ADP.Clear(true); }
+};
+
+TEST_F(CommonGeometryKernel, HexagonHeadBoltPartFile)
 {
   p7ktest::TReleasingModeler K;
   const TCommonGeometry CG(&K);
