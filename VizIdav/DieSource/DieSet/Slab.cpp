@@ -1,53 +1,21 @@
 // The records of the die-set plates in the die document.
 #include "VizIdav/DieSource/DieSet/Slab.h"
 
-#include <tuple>
-
 #include "Service/Core/KmfData.h"
 #include "Service/P7K/drModelerP7K.h"
-
-namespace {
-
-/// One raw little-endian value; false when the stream ran short.
-template <typename T>
-Boolean ReadBlock(TKmfData& S, T& v)
-{
-  return S.BlockRead(reinterpret_cast<Byte*>(&v), sizeof v) == sizeof v;
-}
-
-/// A flag stored as one byte (any non-zero byte is true).
-Boolean ReadBlock(TKmfData& S, Boolean& v)
-{
-  Byte b = 0;
-  const Boolean ok = S.BlockRead(&b, 1) == 1;
-  v = b != 0;
-  return ok;
-}
-
-/// Reads a record whole or not at all: the fields take the values only when
-/// every block arrived in full; otherwise they keep theirs and the stream's
-/// read-error flag is raised.
-template <typename... F>
-void ReadWhole(TKmfData& S, F&... Fields)
-{
-  std::tuple<F...> read{};
-  Boolean whole = true;
-  std::apply([&](auto&... v) { ((whole = whole && ReadBlock(S, v)), ...); }, read);
-  if (!whole) {
-    S.SetError();
-    return;
-  }
-  std::tie(Fields...) = read;
-}
-
-}  // namespace
+#include "VizIdav/DieSource/DieModel/WholeRecordImpl.h"
 
 void TSlab::toStream(TKmfData& S) const
 {
   S << Code << Design << LD.x << LD.y << RU.x << RU.y << UpThickness << DnThickness;
 }
 
-void TSlab::fromStream(TKmfData& S) { ReadWhole(S, Code, Design, LD.x, LD.y, RU.x, RU.y, UpThickness, DnThickness); }
+void TSlab::fromStream(TKmfData& S)
+{
+  TWholeRecord r(S);
+  r.Read(Code).Read(Design).Read(LD.x).Read(LD.y).Read(RU.x).Read(RU.y).Read(UpThickness).Read(DnThickness);
+  r.Commit();
+}
 
 void TSlab::BuildOne(Integer N) const
 {
@@ -91,8 +59,18 @@ void TSlab::dr3D(Integer NumberOfTread) const
 
 void TSlabPress::toStream(TKmfData& S) const { S << Code << Design << LD.x << LD.y << RU.x << RU.y << Thickness; }
 
-void TSlabPress::fromStream(TKmfData& S) { ReadWhole(S, Code, Design, LD.x, LD.y, RU.x, RU.y, Thickness); }
+void TSlabPress::fromStream(TKmfData& S)
+{
+  TWholeRecord r(S);
+  r.Read(Code).Read(Design).Read(LD.x).Read(LD.y).Read(RU.x).Read(RU.y).Read(Thickness);
+  r.Commit();
+}
 
 void TBufer::toStream(TKmfData& S) const { S << Code << Design; }
 
-void TBufer::fromStream(TKmfData& S) { ReadWhole(S, Code, Design); }
+void TBufer::fromStream(TKmfData& S)
+{
+  TWholeRecord r(S);
+  r.Read(Code).Read(Design);
+  r.Commit();
+}

@@ -27,7 +27,7 @@
 // A project folder under the temporary directory (only named, never made).
 static std::string InProj(const char* rest)
 {
-  return (std::filesystem::temp_directory_path() / "proj").string() + rest;
+  return ((std::filesystem::temp_directory_path() / "proj") / "").string() + rest;
 }
 
 namespace {
@@ -225,23 +225,23 @@ TEST_F(DieControl, MarkingsCarryTheNumberInTwoDigits)
 
 TEST_F(DieControl, TheProjectNameMakesThePrefixOfEveryFile)
 {
-  Die.SetProjectsName(Str("hub"), Str(InProj("/dies/").c_str()));
-  EXPECT_EQ(U(Die.Path), InProj("/dies/"));
+  Die.SetProjectsName(Str("hub"), Str(InProj("dies/").c_str()));
+  EXPECT_EQ(U(Die.Path), InProj("dies/"));
   EXPECT_EQ(U(Die.NameMarking), "hub");
-  EXPECT_EQ(U(Die.prFileName), InProj("/dies/hub-"));
-  EXPECT_EQ(U(Die.D99), InProj("/dies/hub-99.m3d"));
+  EXPECT_EQ(U(Die.prFileName), InProj("dies/hub-"));
+  EXPECT_EQ(U(Die.D99), InProj("dies/hub-99.m3d"));
   EXPECT_EQ(Die.NumberDet(dcTehnologichnaDetail), 99);
-  EXPECT_EQ(U(Die.sfDetail3D(dsMatrytsyaDn, 0)), InProj("/dies/hub-2.m3d"));  // specified on the way
+  EXPECT_EQ(U(Die.sfDetail3D(dsMatrytsyaDn, 0)), InProj("dies/hub-2.m3d"));  // specified on the way
 
   // A marking that would lead out of the directory is refused.
   for (const char* bad : {"../x", "a/b", "a\\b", ".."}) {
     TMessageLog log;
-    Die.SetProjectsName(Str(bad), Str(InProj("/dies/").c_str()));
+    Die.SetProjectsName(Str(bad), Str(InProj("dies/").c_str()));
     EXPECT_EQ(log.Texts, std::vector<std::string>{std::string("Недопустимое обозначение проекта: ") + bad});
   }
-  EXPECT_EQ(U(Die.prFileName), InProj("/dies/hub-"));
+  EXPECT_EQ(U(Die.prFileName), InProj("dies/hub-"));
   EXPECT_EQ(U(Die.NameMarking), "hub");
-  EXPECT_EQ(U(Die.D99), InProj("/dies/hub-99.m3d"));
+  EXPECT_EQ(U(Die.D99), InProj("dies/hub-99.m3d"));
 }
 
 /// A host session with one part document as the current document.
@@ -274,17 +274,17 @@ TEST_F(DieProjectFiles, ThePrefixComesFromTheDocumentsFileName)
     Die.GetProjectsName(Str("-99.a3d"));  // a document never saved has no name
     EXPECT_EQ(log.Texts, std::vector<std::string>{"Документ (деталь) не имеет имени"});
   }
-  File(InProj("/dies/hub-99.a3d").c_str());
+  File(InProj("dies/hub-99.a3d").c_str());
   Die.GetProjectsName(Str("-99.a3d"));
-  EXPECT_EQ(U(Die.prFileName), InProj("/dies/hub-"));
+  EXPECT_EQ(U(Die.prFileName), InProj("dies/hub-"));
   EXPECT_EQ(U(Die.Path), "");  // nothing else changes
   EXPECT_EQ(U(Die.D99), "");
 
   // An ending the name lacks keeps the prefix.
-  File(InProj("/dies/other.m3d").c_str());
+  File(InProj("dies/other.m3d").c_str());
   TMessageLog log;
   Die.GetProjectsName(Str("-99.a3d"));
-  EXPECT_EQ(U(Die.prFileName), InProj("/dies/hub-"));
+  EXPECT_EQ(U(Die.prFileName), InProj("dies/hub-"));
   EXPECT_EQ(log.Texts, std::vector<std::string>{"Документ (деталь) не имеет имени"});
 
   // Without a document nothing happens.
@@ -295,11 +295,11 @@ TEST_F(DieProjectFiles, ThePrefixComesFromTheDocumentsFileName)
 
 TEST_F(DieProjectFiles, WithoutADirectoryTheDocumentsOneIsTaken)
 {
-  File(InProj("/w2/part.m3d").c_str());
+  File(InProj("w2/part.m3d").c_str());
   Die.SetProjectsName(Str("hub"), Str());
-  EXPECT_EQ(U(Die.Path), InProj("/w2/"));
-  EXPECT_EQ(U(Die.prFileName), InProj("/w2/hub-"));
-  EXPECT_EQ(U(Die.D99), InProj("/w2/hub-99.m3d"));
+  EXPECT_EQ(U(Die.Path), InProj("w2/"));
+  EXPECT_EQ(U(Die.prFileName), InProj("w2/hub-"));
+  EXPECT_EQ(U(Die.D99), InProj("w2/hub-99.m3d"));
 
   // No document (or one without a file): the message, and nothing changes.
   for (bool withDocument : {true, false}) {
@@ -310,7 +310,7 @@ TEST_F(DieProjectFiles, WithoutADirectoryTheDocumentsOneIsTaken)
     TMessageLog log;
     Die.SetProjectsName(Str("gear"), Str());
     EXPECT_EQ(log.Texts, std::vector<std::string>{"Документ (деталь) не имеет имени"});
-    EXPECT_EQ(U(Die.prFileName), InProj("/w2/hub-"));
+    EXPECT_EQ(U(Die.prFileName), InProj("w2/hub-"));
     EXPECT_EQ(U(Die.NameMarking), "hub");
   }
 }
