@@ -34,6 +34,16 @@ public:
   /// above) and the step fixing, then the punches, and recomputes the
   /// project flags. Host thread only.
   void EvaluateResultStamp();
+  /// Sizes the die-set screws and pins by the lower die plate's area (their
+  /// rows in y from the plate's edges), lays the rails' fastener lines inside
+  /// the plate and the knives' cut, and sets the strip guide pins up for
+  /// their kind (kept as they are for rails without a lower pad). Host thread.
+  void DesignPlaneDirect();
+  /// Sizes the upper and then the lower distance bolts with their springs,
+  /// each set only when present, places its four bolts clear of the die
+  /// plan's keep-out zones (rebuilt in Protector for each set) and widens the
+  /// plate outline to hold them. Recalculate is not read. Host thread.
+  void DesignDistScrew(Boolean Recalculate);
 
   Real& LenMove;           ///< the working stroke (DieLenMove)
   Real& K_LenMove;         ///< the opening coefficient (K_DieLenMove)
