@@ -24,23 +24,24 @@ TDieProtector::~TDieProtector()
 
 void TDieProtector::MakeProtect(Integer PC)
 {
+  using TRoutine = void (TDieProtector::*)();
+  static constexpr struct {
+    Integer Bit;
+    TRoutine Routine;
+  } Order[] = {
+    {pcSocketBolt, &TDieProtector::UpdateProtectSocketBolt},
+    {pcSocketBoltHead, &TDieProtector::UpdateProtectSocketBoltHead},
+    {pcPin, &TDieProtector::UpdateProtectPin},
+    {pcDirectPin, &TDieProtector::UpdateProtectDirectPin},
+    {pcWorkZone, &TDieProtector::UpdateProtectWorkZone},
+    {pcPuansons, &TDieProtector::UpdateProtectPuansons},
+    {pcStepKnife, &TDieProtector::UpdateProtectStepKnife},
+    {pcTail, &TDieProtector::UpdateProtectTail},
+  };
   Clear();
-  if (PC & pcSocketBolt)
-    UpdateProtectSocketBolt();
-  if (PC & pcSocketBoltHead)
-    UpdateProtectSocketBoltHead();
-  if (PC & pcPin)
-    UpdateProtectPin();
-  if (PC & pcDirectPin)
-    UpdateProtectDirectPin();
-  if (PC & pcWorkZone)
-    UpdateProtectWorkZone();
-  if (PC & pcPuansons)
-    UpdateProtectPuansons();
-  if (PC & pcStepKnife)
-    UpdateProtectStepKnife();
-  if (PC & pcTail)
-    UpdateProtectTail();
+  for (const auto& step : Order)
+    if (PC & step.Bit)
+      (this->*step.Routine)();
 }
 
 void TDieProtector::AddCircles(Real x1, Real x2, Real y1, Real y2, Real R)
