@@ -76,11 +76,9 @@ void ExpectRect(const TProtector& P, Integer i, Real x1, Real y1, Real x2, Real 
   EXPECT_DOUBLE_EQ(r.RU.y, y2);
 }
 
-/// The test die with the lower die-set screws at the rail lines x = -50 and
-/// 50 in rows y = -40 and 60, the pins in rows -30 and 50, the strip guide
-/// pins at the corners of (-35, -45)-(35, 55), no knife, no shank and two
-/// punches, the second one without an outline.
-class DieZones : public ::testing::Test
+/// The test die without punches and with an empty keep-out set, both
+/// emptied again afterwards.
+class DiePlan : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -88,6 +86,24 @@ protected:
     testdie::SetTestDie();
     DieCfg.Puansons.Clear();
     Protector.Clear();
+  }
+  void TearDown() override
+  {
+    Protector.Clear();
+    DieCfg.Puansons.Clear();
+  }
+};
+
+/// The test die with the lower die-set screws at the rail lines x = -50 and
+/// 50 in rows y = -40 and 60, the pins in rows -30 and 50, the strip guide
+/// pins at the corners of (-35, -45)-(35, 55), no knife, no shank and two
+/// punches, the second one without an outline.
+class DieZones : public DiePlan
+{
+protected:
+  void SetUp() override
+  {
+    DiePlan::SetUp();
     SocketScrewDn.Radius = 4;
     SocketScrewDn.HeadRadius = 8;
     SocketScrewDn.LD = {-50, -40};
@@ -105,11 +121,6 @@ protected:
       testdie::SetPresent(d, false);
     AddPunch(-10, -5, 20, 15);
     AddEmptyPunch();
-  }
-  void TearDown() override
-  {
-    Protector.Clear();
-    DieCfg.Puansons.Clear();
   }
 };
 
@@ -254,14 +265,12 @@ TEST(DieZonesGabarit, WidensEverySide)
 
 /// The test die on the plate (-60, -70)-(60, 70), 28 thick, with the part
 /// zone from x -30 to 30, nothing but the right knife (cutting 2) present.
-class DiePlanDesign : public ::testing::Test
+class DiePlanDesign : public DiePlan
 {
 protected:
   void SetUp() override
   {
-    testdie::SetTestDie();
-    DieCfg.Puansons.Clear();
-    Protector.Clear();
+    DiePlan::SetUp();
     Slab.LD = {-60, -70};
     Slab.RU = {60, 70};
     Slab.DnThickness = 28;
@@ -269,11 +278,6 @@ protected:
     ZoneDetail.LD = {-30, -20};
     ZoneDetail.RU = {30, 20};
     testdie::SetPresent({dsNizPravyj});
-  }
-  void TearDown() override
-  {
-    Protector.Clear();
-    DieCfg.Puansons.Clear();
   }
 };
 
