@@ -57,14 +57,21 @@ void SetRect(TRect2D& R, Real x1, Real y1, Real x2, Real y2)
 /// The plate outline of a die set B wide and L high, about the origin.
 void PlateFromSet(Real B, Real L) { SetRect(Slab, -B / 2, -L / 2, B / 2, L / 2); }
 
-/// The die-set screws and pins of a standard die set: diameters and lengths
-/// of the upper and lower screws (BU, BD) and pins (PU, PD).
-void SetSocketFasteners(Real BUd, Real BUl, Real BDd, Real BDl, Real PUd, Real PUl, Real PDd, Real PDl)
+/// The die-set screws and pins of a standard die set S (families 41 and 42):
+/// both screws at (±A1/2, ±ScrewY), both pins at (±A1/2, ±PinY), taken from
+/// the catalogue by the set's diameters and lengths of the upper and lower
+/// screws (BU, BD) and pins (PU, PD).
+template <typename Set>
+void SetSocketFasteners(const Set& S, Real ScrewY, Real PinY)
 {
-  SocketScrewUp.Set(fmScrew, BUd / 2, BUl);
-  SocketScrewDn.Set(fmScrew, BDd / 2, BDl);
-  SocketPinUp.Set(fmPin, PUd / 2, PUl);
-  SocketPinDn.Set(fmPin, PDd / 2, PDl);
+  for (TScrew* sc : {&SocketScrewUp, &SocketScrewDn})
+    SetRect(*sc, -S.A1 / 2, -ScrewY, S.A1 / 2, ScrewY);
+  for (TPin* p : {&SocketPinUp, &SocketPinDn})
+    SetRect(*p, -S.A1 / 2, -PinY, S.A1 / 2, PinY);
+  SocketScrewUp.Set(fmScrew, S.BUd / 2, S.BUl);
+  SocketScrewDn.Set(fmScrew, S.BDd / 2, S.BDl);
+  SocketPinUp.Set(fmPin, S.PUd / 2, S.PUl);
+  SocketPinDn.Set(fmPin, S.PDd / 2, S.PDl);
 }
 
 /// The rule table of the pillars and bushes: up to a half plate area (mm²),
@@ -124,11 +131,7 @@ Boolean TDieCfg::SelectSocket(Boolean)
       SlabPress.Thickness = s.T2;
       StampPuansonUpThickness = s.T3;
       PlateUpThickness = s.T4;
-      for (TScrew* sc : {&SocketScrewUp, &SocketScrewDn})
-        SetRect(*sc, -s.A1 / 2, -s.A / 2, s.A1 / 2, s.A / 2);
-      for (TPin* p : {&SocketPinUp, &SocketPinDn})
-        SetRect(*p, -s.A1 / 2, -s.A / 2 + s.l, s.A1 / 2, s.A / 2 - s.l);
-      SetSocketFasteners(s.BUd, s.BUl, s.BDd, s.BDl, s.PUd, s.PUl, s.PDd, s.PDl);
+      SetSocketFasteners(s, s.A / 2, s.A / 2 - s.l);
       return true;
     }
     case tpdUp: {
@@ -146,11 +149,7 @@ Boolean TDieCfg::SelectSocket(Boolean)
       StampAirStratumThickness = 0;
       if (DieControlModel.ExistDetail(dsUpDystVynt))
         UpDistBolt.Set(fmDistBolt, ABaseDetail.Select(fmDistBolt, 1, s.DSc1, 2, s.DSc2, 7, s.DSl));
-      for (TScrew* sc : {&SocketScrewUp, &SocketScrewDn})
-        SetRect(*sc, -s.A1 / 2, -s.A2 / 2, s.A1 / 2, s.A2 / 2);
-      for (TPin* p : {&SocketPinUp, &SocketPinDn})
-        SetRect(*p, -s.A1 / 2, -s.A2 / 2 - s.l, s.A1 / 2, s.A2 / 2 + s.l);
-      SetSocketFasteners(s.BUd, s.BUl, s.BDd, s.BDl, s.PUd, s.PUl, s.PDd, s.PDl);
+      SetSocketFasteners(s, s.A2 / 2, s.A2 / 2 + s.l);
       return true;
     }
     case tpdUpDn: {

@@ -28,6 +28,15 @@ struct TFamily {
   Integer Key1 = 0, Key2 = 0;
 };
 
+/// The rectangle's corners.
+void ExpectRect(const TRect2D& R, Real x1, Real y1, Real x2, Real y2)
+{
+  EXPECT_DOUBLE_EQ(R.LD.x, x1);
+  EXPECT_DOUBLE_EQ(R.LD.y, y1);
+  EXPECT_DOUBLE_EQ(R.RU.x, x2);
+  EXPECT_DOUBLE_EQ(R.RU.y, y2);
+}
+
 /// A catalogue row from a row structure.
 template <typename Row>
 std::vector<Real> Values(const Row& R)
@@ -193,31 +202,21 @@ TEST_F(DieSocketSelect, RigidStripperTakesTheFirstSetWideEnough)
 {
   Catalogue.Use({StrongSets(), Screws(), Pins()});
   ASSERT_TRUE(DieCfg.SelectSocket(false));
-  for (const TRect2D* r : {static_cast<const TRect2D*>(&Slab), static_cast<const TRect2D*>(&SlabPress)}) {
-    EXPECT_EQ(r->LD.x, -100);
-    EXPECT_EQ(r->LD.y, -80);
-    EXPECT_EQ(r->RU.x, 100);
-    EXPECT_EQ(r->RU.y, 80);
-  }
+  ExpectRect(Slab, -100, -80, 100, 80);
+  ExpectRect(SlabPress, -100, -80, 100, 80);
   EXPECT_EQ(Slab.DnThickness, 28);
   EXPECT_EQ(SlabPress.Thickness, 18);
   EXPECT_EQ(StampPuansonUpThickness, 18);
   EXPECT_EQ(PlateUpThickness, 5);
   for (const TScrew* s : {&SocketScrewUp, &SocketScrewDn}) {
-    EXPECT_DOUBLE_EQ(s->LD.x, -85.5);
-    EXPECT_DOUBLE_EQ(s->RU.x, 85.5);
-    EXPECT_EQ(s->LD.y, -65);
-    EXPECT_EQ(s->RU.y, 65);
+    ExpectRect(*s, -85.5, -65, 85.5, 65);
     EXPECT_TRUE(s->Design);
     EXPECT_EQ(s->Radius, 4);
     EXPECT_EQ(s->Len, 58);  // 50 under the head, head 8
     EXPECT_EQ(s->Code, 33001);
   }
   for (const TPin* p : {&SocketPinUp, &SocketPinDn}) {
-    EXPECT_DOUBLE_EQ(p->LD.x, -85.5);
-    EXPECT_DOUBLE_EQ(p->RU.x, 85.5);
-    EXPECT_EQ(p->LD.y, -49);
-    EXPECT_EQ(p->RU.y, 49);
+    ExpectRect(*p, -85.5, -49, 85.5, 49);
     EXPECT_TRUE(p->Design);
     EXPECT_EQ(p->Radius, 4);
     EXPECT_EQ(p->Len, 50);
@@ -260,10 +259,7 @@ TEST_F(DieSocketSelect, BothPadsTakeTheOutlineOnlyAndDesignByRule)
                   {Values(TSocketUpDn_15861_81{.L = 180, .B = 210, .T1 = 24, .T2 = 30, .T3 = 18})}}});
   TypePressDetail = tpdUpDn;
   EXPECT_FALSE(DieCfg.SelectSocket(false));
-  EXPECT_EQ(Slab.LD.x, -105);
-  EXPECT_EQ(Slab.RU.x, 105);
-  EXPECT_EQ(Slab.LD.y, -90);
-  EXPECT_EQ(Slab.RU.y, 90);
+  ExpectRect(Slab, -105, -90, 105, 90);
   EXPECT_EQ(Slab.DnThickness, 28);  // the thicknesses are the rule design's
   EXPECT_EQ(Slab.UpThickness, 30);
 }
@@ -356,10 +352,7 @@ TEST_F(DieBaseSelect, DiagonalBlockWithItsPillarsBushesAndBase)
   EXPECT_EQ(Base.BP.B13110.B, 200);
   EXPECT_EQ(Base.BP.B13110.A, 150);
   EXPECT_EQ(Base.BP.B13110.m, 9.5);
-  EXPECT_EQ(ColumnDirect.LD.x, -120);
-  EXPECT_EQ(ColumnDirect.LD.y, -100);
-  EXPECT_EQ(ColumnDirect.RU.x, 120);
-  EXPECT_EQ(ColumnDirect.RU.y, 100);
+  ExpectRect(ColumnDirect, -120, -100, 120, 100);
   EXPECT_EQ(PlugSlabUp.Radius, 0);  // the pad bushes are not the block's
 }
 
@@ -378,10 +371,7 @@ TEST_F(DieBaseSelect, BlockWithPillarsAtOneSide)
   EXPECT_EQ(Base.UpThickness, 38);
   EXPECT_EQ(Base.BP.B13112_1.L, 160);
   EXPECT_EQ(Base.BP.B13112_1.m, 7);
-  EXPECT_EQ(ColumnDirect.LD.x, -70);  // A1 from the block's left edge
-  EXPECT_EQ(ColumnDirect.RU.x, -70);
-  EXPECT_EQ(ColumnDirect.LD.y, -75);
-  EXPECT_EQ(ColumnDirect.RU.y, 75);
+  ExpectRect(ColumnDirect, -70, -75, -70, 75);  // A1 from the block's left edge
   EXPECT_DOUBLE_EQ(ColumnDirect.Radius, 12.5);  // the block's d over the pillar row's
   EXPECT_EQ(ColumnDirect.OFRadius, 8);
   EXPECT_EQ(ColumnDirect.Len, 180 - 44);
@@ -460,14 +450,8 @@ TEST_F(DieSetDesign, PillarsBushesAndBaseByRule)
     EXPECT_EQ(ColumnPlug.Radius, c.PlugRadius);
     EXPECT_EQ(ColumnPlug.CollarRadius, c.PlugCollar);
     EXPECT_EQ(ColumnPlug.LPRadius, c.Radius);
-    EXPECT_EQ(Base.LD.x, c.BaseLeft);
-    EXPECT_EQ(Base.RU.x, c.BaseRight);
-    EXPECT_EQ(Base.LD.y, c.Bottom);
-    EXPECT_EQ(Base.RU.y, c.Top);
-    EXPECT_EQ(ColumnDirect.LD.x, c.PillarLeft);
-    EXPECT_EQ(ColumnDirect.RU.x, c.PillarRight);
-    EXPECT_EQ(ColumnDirect.LD.y, c.PillarBottom);
-    EXPECT_EQ(ColumnDirect.RU.y, c.PillarTop);
+    ExpectRect(Base, c.BaseLeft, c.Bottom, c.BaseRight, c.Top);
+    ExpectRect(ColumnDirect, c.PillarLeft, c.PillarBottom, c.PillarRight, c.PillarTop);
   }
 }
 
