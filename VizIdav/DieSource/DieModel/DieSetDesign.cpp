@@ -176,8 +176,12 @@ Boolean TDieCfg::SelectBase(Boolean, Real L, Real B)
   const Real Hs = Hu + (DieControlModel.ExistDetail(dsPryzymZorstkyj) ? PlaneDirect.Thickness : 0) +
                   Slab.DnThickness + Bufer.DnThickness + StampPuansonDnThickness + PlateDnThickness;
 
-  // The block's values the design reads, whichever family it comes from.
-  Real h = 0, h1 = 0, d = 0, A = 0, A1 = 0, A2 = 0, rowB = 0, pin1 = 0, pin2 = 0, bush1 = 0, bush2 = 0;
+  // The block's values the design reads, whichever family it comes from:
+  // base thicknesses, pillar diameter, pillar places, the block's width and
+  // the codes of its pillar and bush rows.
+  struct {
+    Real h, h1, d, A, A1, A2, B, pin1, pin2, bush1, bush2;
+  } k{};
   Integer baseFamily = 0;
   const Boolean diagonal = TypePlaceColumn.Is(tpcTwoDiagonal);
   if (diagonal) {
@@ -185,15 +189,13 @@ Boolean TDieCfg::SelectBase(Boolean, Real L, Real B)
     if (!ReadCatalogueRow(ABaseDetail, fmBlockDiagonal, ABaseDetail.Select(fmBlockDiagonal, -6, B, -5, L, -10, Hs),
                           b))
       return false;
-    h = b.h, h1 = b.h1, d = b.d1, A = 0, A1 = b.A1, A2 = b.A2, rowB = b.B;
-    pin1 = b.LP1c1, pin2 = b.LP1c2, bush1 = b.LP1Bc1, bush2 = b.LP1Bc2;
+    k = {b.h, b.h1, b.d1, 0, b.A1, b.A2, b.B, b.LP1c1, b.LP1c2, b.LP1Bc1, b.LP1Bc2};
     baseFamily = fmBase13110;
   } else if (TypePlaceColumn.Is(tpcTwoRight)) {
     TBlock_13125_83 b;
     if (!ReadCatalogueRow(ABaseDetail, fmBlockOneSide, ABaseDetail.Select(fmBlockOneSide, -6, B, -5, L, -9, Hs), b))
       return false;
-    h = b.h, h1 = b.h1, d = b.d, A = b.A, A1 = b.A1, A2 = 0, rowB = b.B;
-    pin1 = b.LPc1, pin2 = b.LPc2, bush1 = b.LPBc1, bush2 = b.LPBc2;
+    k = {b.h, b.h1, b.d, b.A, b.A1, 0, b.B, b.LPc1, b.LPc2, b.LPBc1, b.LPBc2};
     baseFamily = fmBase13112;
   } else {
     return false;
@@ -207,19 +209,19 @@ Boolean TDieCfg::SelectBase(Boolean, Real L, Real B)
   if (!baseTable || baseRow < 1 || baseRow >= baseTable->Count || baseTable->Params < baseColumns)
     return false;
 
-  Base.DnThickness = h;
-  Base.UpThickness = h1;
-  UpDistBolt.DepthHole = h1 - UpDistBolt.Len + UpDistBolt.CollarHeight + PlateUpThickness + StampPuansonUpThickness +
+  Base.DnThickness = k.h;
+  Base.UpThickness = k.h1;
+  UpDistBolt.DepthHole = k.h1 - UpDistBolt.Len + UpDistBolt.CollarHeight + PlateUpThickness + StampPuansonUpThickness +
                          Bufer.UpThickness + UpDistBolt.ThreadLen;
 
   TLeaderPin_13118_83 pin;
-  if (ReadCatalogueRow(ABaseDetail, fmLeaderPin, ABaseDetail.Select(fmLeaderPin, 2, pin2, 1, pin1), pin)) {
+  if (ReadCatalogueRow(ABaseDetail, fmLeaderPin, ABaseDetail.Select(fmLeaderPin, 2, k.pin2, 1, k.pin1), pin)) {
     ColumnDirect.Radius = ColumnDirect.OFRadius = ColumnDirect.FRadius = ColumnDirect.CollarRadius = pin.D / 2;
     ColumnDirect.FLen = Base.DnThickness - 1;
     ColumnDirect.Len = pin.L - ColumnDirect.FLen;
   }
   TLeaderPinBushing_13120_83 bush;
-  if (ReadCatalogueRow(ABaseDetail, fmLeaderPinBushing, ABaseDetail.Select(fmLeaderPinBushing, 2, bush2, 1, bush1),
+  if (ReadCatalogueRow(ABaseDetail, fmLeaderPinBushing, ABaseDetail.Select(fmLeaderPinBushing, 2, k.bush2, 1, k.bush1),
                        bush)) {
     ColumnPlug.Radius = bush.D / 2;
     ColumnPlug.LPRadius = bush.d / 2;
@@ -234,10 +236,10 @@ Boolean TDieCfg::SelectBase(Boolean, Real L, Real B)
   const Integer n = std::min(baseTable->Params, static_cast<Integer>(std::size(Base.BP.P)));
   std::copy_n(baseTable->Row(baseRow), n, Base.BP.P);
   if (diagonal)
-    SetRect(ColumnDirect, -A1 / 2, -A2 / 2, A1 / 2, A2 / 2);  // two diagonal corners of it
+    SetRect(ColumnDirect, -k.A1 / 2, -k.A2 / 2, k.A1 / 2, k.A2 / 2);  // two diagonal corners of it
   else
-    SetRect(ColumnDirect, A1 - rowB / 2, -A / 2, A1 - rowB / 2, A / 2);
-  ColumnDirect.Radius = d / 2;
+    SetRect(ColumnDirect, k.A1 - k.B / 2, -k.A / 2, k.A1 - k.B / 2, k.A / 2);
+  ColumnDirect.Radius = k.d / 2;
   return true;
 }
 
