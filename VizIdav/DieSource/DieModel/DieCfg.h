@@ -54,4 +54,17 @@ public:
   Integer State = 0;       ///< carried with the document
   Boolean Phantom = false; ///< the package is built for its phantom
   Real mdx = 0, mdy = 0;   ///< pressure centre in the strip frame, mm
+
+  // Die set, base and stack (DieSetDesign.cpp); host thread only.
+  /// Plate outline and thicknesses from a standard die set; true when taken.
+  Boolean SelectSocket(Boolean Recalculate);
+  /// Block, pillars, bushes and base for a plate of height L and width B;
+  /// true when a block and its base were taken.
+  Boolean SelectBase(Boolean Recalculate, Real L, Real B);
+  /// Pillars and bushes by the plate's area, the base's x edges and the
+  /// pillar places, by rule.
+  void DesignBaseStamp(Boolean Recalculate);
+  /// The stack's thicknesses (not with Recalculate), then the lengths and
+  /// the die's height; the shank's sizing result.
+  Boolean DesignStampThickness(Boolean Recalculate);
 };
