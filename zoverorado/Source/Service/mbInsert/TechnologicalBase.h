@@ -90,9 +90,12 @@ public:
   /// The collar and the technological part as bodies on M, standing on Plane
   /// and growing in Direction.
   void drTB_3D(P7K::TModelerP7K& M, const PkPlacement3D& Plane, zrDirectionTypeEnum Direction) const;
+  /// Which face of the split end patch closes the body: the one of the
+  /// largest box, or the one whose box reaches furthest to -X.
+  enum TEndFace : Integer { efLargestBox = 0, efLeastMinX = 1 };
   /// A body of the faces joined by ruled faces to their projections on the
   /// open sketch's plane (closed here); it becomes M's last solid.
-  void dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D& Unused) const;
+  void dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D& Unused, TEndFace EndFace = efLargestBox) const;
   /// Recognises the outline from the faces and measures it; nothing without faces.
   void EvaluatePrimitivs();
   /// Adds the edits of the sizes to the page.

@@ -16,6 +16,7 @@
 #include "platform/p7k/PkTopology.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -57,6 +58,14 @@ Real BoxMeasure(const PkFace& face)
   for (Real e : {box.pmax.x - box.pmin.x, box.pmax.y - box.pmin.y, box.pmax.z - box.pmin.z})
     m *= std::fabs(e) <= 2e-6 ? 1 : e;
   return m;
+}
+
+/// The least x of the face's box.
+Real MinX(const PkFace& face)
+{
+  PkCube box;
+  face.GetGabarit(box);
+  return box.pmin.x;
 }
 
 }  // namespace
@@ -168,7 +177,7 @@ void TTechnologicalBase::drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D
   M.drCutExtrusion(dtBoth, etBlind, HeightIncline, 0);
 }
 
-void TTechnologicalBase::dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D&) const
+void TTechnologicalBase::dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D&, TEndFace EndFace) const
 {
   THeldItems held;
   RPArray<PkSolid> bodies;
@@ -231,9 +240,9 @@ void TTechnologicalBase::dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D&) 
       faces.OwnsElem(false);
       if (split && split->GetFacesCount() > 0) {
         std::size_t best = 0;
-        Real bestMeasure = -1;
+        Real bestMeasure = -std::numeric_limits<Real>::infinity();
         for (std::size_t f = 0; f < split->GetFacesCount(); ++f) {
-          const Real m = BoxMeasure(*split->GetFace(f));
+          const Real m = EndFace == efLargestBox ? BoxMeasure(*split->GetFace(f)) : -MinX(*split->GetFace(f));
           if (m > bestMeasure) {
             bestMeasure = m;
             best = f;
