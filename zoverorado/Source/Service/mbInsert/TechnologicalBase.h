@@ -137,8 +137,9 @@ protected:
 
 private:
   void CopyFrom(const TTechnologicalBase& Other);
-  /// The swept incline of every type but the two rectangle side types.
-  void drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h) const;
+  /// The swept incline of every type but the two rectangle side types, from
+  /// the level h on in the direction s (1 along Plane's Z, -1 against it).
+  void drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h, Real s) const;
 };
 
 /// The texts of the kinds of base in the order of Type (tiCount entries).

@@ -120,23 +120,26 @@ void TTechnologicalBase::drTB_3D(P7K::TModelerP7K& M, const PkPlacement3D& Plane
     M.drBaseExtrusion(dtBoth, etBlind, (longSide ? Pax : Pay) / 2, 0);
     return;
   }
-  drSweptIncline(M, Plane, h);
+  drSweptIncline(M, Plane, h, s);
 }
 
-void TTechnologicalBase::drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h) const
+void TTechnologicalBase::drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h, Real s) const
 {
   const TContour* outer = OuterContour();
   if (!outer)
     return;
   THeldItems held;
-  // a. The path: the outer contour placed on Plane.
+  // a. The path: the outer contour placed on Plane at the level h.
   M.drPlaneEskis(Plane, h);
+  const PkPlacement3D level = M.GetPlacement3D();
   outer->drItems(M, 1);
   const PkContour& sketch = M.drEndEskis();
-  PkCurve3D* path = held.Hold(P7K::toPkCurve3D(sketch, Plane));
+  PkCurve3D* path = held.Hold(P7K::toPkCurve3D(sketch, level));
   if (!path)
     return;
-  // b. The profile plane at the path's start, across the path.
+  // b. The profile plane at the path's start, across the path, its y axis
+  // pointing the way the base grows, so that the incline stands on the
+  // technological part as the rectangle types' trapezoid does.
   const Real t0 = path->GetTMin();
   PkCartPoint3D P0;
   PkVector3D D0;
@@ -144,7 +147,7 @@ void TTechnologicalBase::drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D
   path->FirstDer(t0, D0);
   const PkVector3D Z = Plane.GetAxisZ();
   PkPlacement3D profile;
-  profile.InitYZ(P0, Z * -1.0, D0);
+  profile.InitYZ(P0, Z * s, D0);
   M.drPlane(profile);
   M.drCreateEskis(0);
   // c. Two fillets of radius 2 joined by the inclined line.
