@@ -253,3 +253,34 @@ TEST_F(PunchWindows, GeometryInsertsAreUnitedMovedDownByTheDiePlate)
   EXPECT_NEAR(box.pmin.z, 18, 1e-6);
   P7K::ADP.Clear(true);
 }
+
+namespace {
+/// Records the macro groups opened and closed.
+class TMacroModeler : public p7ktest::TReleasingModeler
+{
+public:
+  void drMacro3D(const Str& Name, Boolean) override { Macros.push_back(TString(Name).toUtf8()); }
+  void drEndMacro3D() override { ++Ends; }
+  std::vector<std::string> Macros;
+  int Ends = 0;
+};
+}  // namespace
+
+TEST_F(PunchWindows, MacroGroupsOpenOnlyForAMatchingPunch)
+{
+  Round(2, 8);
+  TMacroModeler m;
+  m.drPlaneEskis(zrapi::o3d_planeXOY, -30, 0, TString());
+  m.drRectAngle(-50, -50, 50, 50, 1);
+  m.drBaseExtrusion(dtNormal, etBlind, 30, 0);
+  // No punch matches: no macro.
+  Set.dr3DWCut(m, ppUp, tpCut, 0, 30, dtReverse);
+  EXPECT_FALSE(Set.dr3DBurt(m, ppDn, tpCut, 0, dtReverse));  // no collar depth
+  EXPECT_TRUE(m.Macros.empty());
+  // One group round all the windows of a call, closed once.
+  Round(2, 8);
+  Set.dr3DWCut(m, ppDn, tpCut, 0, 30, dtReverse);
+  Set.dr3DWOut(m, ppDn, tpCut, 30, dtReverse);
+  EXPECT_EQ(m.Macros, (std::vector<std::string>{"Вырубные окна пуансонов", "Провальные окна пуансонов"}));
+  EXPECT_EQ(m.Ends, 2);
+}
