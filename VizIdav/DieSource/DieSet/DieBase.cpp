@@ -9,10 +9,12 @@
 #include "Service/Core/TRegistrator.h"
 #include "Service/Cuthole/Cuthole.h"
 #include "Service/Geom2D/drNodeCont.h"
+#include "Service/P7K/drModelerP7K.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieSetSketches.h"
 
 TDieBase::TDieBase(TDcDetail iId, TModeler3D* iM)
   : TDetail(iId, iM, nullptr, 0, nullptr),
@@ -241,23 +243,18 @@ void TDieBase::dr3D_BaseDn() const
   const Str none;
   BaseBody(M, B, dn, true);
 
-  // Drop-through windows under the step knives.
+  // Drop-through windows under the step knives, the ejector openings of the
+  // buffer holders and the fall-through windows of the upper cutting punches.
+  P7K::TModelerP7K* k = KernelOf(*this);
   M.drMacro3D(::DC("Провальные окна"), false);
   M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, none);
-  if (vStepKnife || vTwoStepKnife) {
-    const auto& K = StepKnife;
-    if (Exists(dsNizPravyj)) {
-      M.drMtr(K.RU.x + K.Width, K.RU.y, 0, 1);
-      M.drRectAngle(-1 - K.Width, K.LD.y - K.RU.y - 1, 1, 1, 1);
-      M.drDeleteMtr();
-    }
-    if (Exists(dsNizLivyj)) {
-      M.drMtr(K.LD.x - K.Width, K.RU.y, 0, 1);
-      M.drRectAngle(K.Y29 + 1, K.LD.y - K.RU.y - 1, -1, 1, 1);
-      M.drDeleteMtr();
-    }
-  }
+  if (vStepKnife || vTwoStepKnife)
+    drKnifeReliefWindows(*this);
+  if (k)
+    DieCfg.Puansons.drOust(*k);
   M.drCutExtrusion(dtReverse, etBlind, dn, 0);
+  if (k)
+    DieCfg.Puansons.dr3DWOut(*k, ppUp, tpCut, dn, dtReverse);
   M.drEndMacro3D();
 
   THole3DParam H(M);
@@ -285,6 +282,8 @@ void TDieBase::dr3D_BaseDn() const
     for (const TPoint2D& c : {TPoint2D{Xl, S.LD.y}, TPoint2D{Xl, S.RU.y}, TPoint2D{Xr, S.LD.y}, TPoint2D{Xr, S.RU.y}})
       Hole(H, 48, c.x, c.y, screw);
   }
+  if (k)
+    DieCfg.Puansons.dr3DHoleRod(*k, dn);
 
   if (Exists(dsDnDystVynt)) {
     const auto& D = DnDistBolt;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Service/Modeler/drControlModel.h"
+#include "Service/P7K/drModelerP7K.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 
@@ -37,3 +38,12 @@ Boolean drCrossArmEjectorHoles(const TDetail& D)
   D.drDeleteMtr();
   return true;
 }
+
+void drKnifeOpenings(const TDetail& D, Boolean isSize)
+{
+  const TDieStepKnife& K = StepKnife;
+  K.drOtvirNizPravyjV3(D.Modeler(), K.RU.x, K.RU.y, 0, 1, 1, isSize);
+  K.drOtvirNizLivyjV3(D.Modeler(), K.LD.x, K.RU.y, 0, 1, 1, isSize);
+}
+
+P7K::TModelerP7K* KernelOf(const TDetail& D) { return dynamic_cast<P7K::TModelerP7K*>(&D.Modeler()); }

@@ -6,6 +6,7 @@
 #include "Service/Cuthole/Cuthole.h"
 #include "Service/Geom2D/drNodeCont.h"
 #include "Service/Modeler/drControlModel.h"
+#include "Service/P7K/drModelerP7K.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieSetSketches.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
@@ -74,6 +75,15 @@ Boolean StartPlate(const TSlab& S, Integer Detail, const TRect2D& R, Real T)
 
 void ClosePlate(const TSlab& S) { S.drClose3D(true, P7K::tNotExist); }
 
+/// The openings of the step knives cut through a plate of thickness T from
+/// its top.
+void KnifeOpeningsThrough(const TSlab& S, Real T)
+{
+  S.drCreateEskis(0);
+  drKnifeOpenings(S, false);
+  S.drCutExtrusion(dtReverse, etBlind, T, 0);
+}
+
 /// The relief under the step knives cut through a plate of thickness T.
 void KnifeReliefThrough(const TSlab& S, Real T)
 {
@@ -103,6 +113,8 @@ void TSlab::SlabUp_dr3D() const
     if (place == 5)
       Hole(H, 48, P.LD.x, P.LD.y, T, r, 0, 1.5);
   }
+  if (vStepKnife)
+    KnifeOpeningsThrough(*this, T);
   if (PlaneDirect.Thickness != 0) {  // exact: any set thickness has pockets
     drPlaneEskis(o3d_planeXOY, -T, 0, "");
     drRectAngle(Slab.LD.x, Slab.LD.y, Y(18), Slab.RU.y, 1);
@@ -129,6 +141,17 @@ void TSlab::SlabUp_dr3D() const
     FourAtRows(H, 0, SocketScrewUp, T, SocketScrewUp.Radius, 1.0);
     FourAtRows(H, 0, SocketPinUp, T, SocketPinUp.Radius);
   }
+  TPuansons& Punches = DieCfg.Puansons;
+  P7K::TModelerP7K* k = KernelOf(*this);
+  if (vVyrubka && k) {
+    // Room for the collars of the lower cutting punches that a cross-arm
+    // lifts, and their outlines cut through.
+    if (Punches.IsTypicalCrossArm() || Punches.IsCrossArm(0))
+      Punches.dr3DBurt(*k, ppDn, tpCut, 0, dtNormal);
+    drPlaneEskis(o3d_planeXOY, -T, 0, "");
+    if (Punches.drEPrim(Modeler(), ppDn, tpCut, 0.1, 1))
+      drCutExtrusion(dtNormal, etBlind, T, 0);
+  }
   if (Exists(14) && TypeDirect.Value() == 1) {
     // The collar recesses lie on the bottom face and go into the plate.
     drPlaneEskis(o3d_planeXOY, -T, 0, "");
@@ -137,6 +160,11 @@ void TSlab::SlabUp_dr3D() const
     drCircle(DP.RU.x, DP.RU.y, DirectPin.CollarRadius, 1);
     drCircle(DP.RU.x, DP.LD.y, DirectPin.CollarRadius, 1);
     drCutExtrusion(dtNormal, etBlind, DirectPin.CollarHeight, 0);
+  }
+  if (k) {
+    Punches.dr3DWFix(*k, ppUp, tpUndefined, 0, T, dtReverse);
+    Punches.dr3DWCut(*k, ppDn, tpCut, 0, T, dtReverse);
+    Punches.dr3DBurt(*k, ppUp, tpOust, 0, dtReverse);
   }
   ClosePlate(*this);
 }
@@ -147,6 +175,8 @@ void TSlab::SlabDn_dr3D() const
   const Real T = Slab.DnThickness;
   if (!StartPlate(*this, 5, Slab, T))
     return;
+  if (Exists(16) || Exists(15))
+    KnifeOpeningsThrough(*this, T);
   const Real depth = Z(56) + Z(57);
   const Real h = T - depth;
   if (h > 0 && (Exists(15) || Exists(16))) {
@@ -195,6 +225,22 @@ void TSlab::SlabDn_dr3D() const
     Hole(H, 48, DP.RU.x, DP.LD.y, T - fit, cr, 0, 0, fit, hr);
     Hole(H, 48, DP.RU.x, DP.RU.y, T - fit, cr, 0, 0, fit, hr);
   }
+  if (P7K::TModelerP7K* k = KernelOf(*this)) {
+    TPuansons& Punches = DieCfg.Puansons;
+    Punches.dr3DWFix(*k, ppDn, tpGeometry, 0, T, dtReverse);
+    Punches.drAddGeometry(*k, ppDn);
+    for (TTypePuanson t : {tpCut, tpBend, tpOust, tpBOust, tpSpringOust, tpInsert})
+      Punches.dr3DWFix(*k, ppDn, t, 0, T, dtReverse);
+    Punches.dr3DWFix(*k, ppUp, tpFixPin, 0, T, dtReverse);
+    Punches.dr3DWCut(*k, ppUp, tpCut, 0, T, dtReverse);
+    // The collar recesses from the bottom face.
+    if (vDnPress) {
+      for (TTypePuanson t : {tpOust, tpBOust, tpInsert, tpSpringOust})
+        Punches.dr3DBurt(*k, ppDn, t, -T, dtNormal);
+    } else {
+      Punches.dr3DBurt(*k, ppDn, tpUndefined, -T, dtNormal);
+    }
+  }
   ClosePlate(*this);
 }
 
@@ -225,8 +271,17 @@ void TSlab::dr3D_PuansonotrymachUp() const
     }
     drCutExtrusion(dtReverse, etBlind, 5, 0);
   }
+  if (P7K::TModelerP7K* k = KernelOf(*this)) {
+    TPuansons& Punches = DieCfg.Puansons;
+    Punches.dr3DBurt(*k, ppUp, tpCut, 0, dtReverse);
+    Punches.dr3DBurt(*k, ppUp, tpBend, 0, dtReverse);
+    Punches.dr3DWTech(*k, ppUp, tpCut, T, dtReverse, false);
+    Punches.dr3DWTech(*k, ppUp, tpBend, T, dtReverse, false);
+  }
   drCreateEskis(0);
-  if (drCrossArmEjectorHoles(*this))
+  if (vStepKnife)
+    drKnifeOpenings(*this, false);
+  if (drCrossArmEjectorHoles(*this) || vStepKnife)
     drCutExtrusion(dtReverse, etBlind, T, 0);
   TwoPins(H, 0, SocketPinUp, T);
   if (Exists(30))
@@ -244,6 +299,14 @@ void TSlab::dr3D_PuansonotrymachDn() const
     return;
   if (vStepKnife || vTwoStepKnife) {
     KnifeReliefThrough(*this, T);
+  }
+  if (P7K::TModelerP7K* k = KernelOf(*this)) {
+    TPuansons& Punches = DieCfg.Puansons;
+    Punches.dr3DWOut(*k, ppUp, tpCut, T, dtReverse);
+    for (TTypePuanson t : {tpCut, tpBend})
+      Punches.dr3DWFix(*k, ppDn, t, 0, T, dtReverse);
+    for (TTypePuanson t : {tpCut, tpBend})
+      Punches.dr3DBurt(*k, ppDn, t, -T, dtNormal);
   }
   if (Exists(52)) {
     TwoPins(H, 0, SocketPinDn, T);
@@ -266,6 +329,8 @@ void TSlab::dr3D_PlytkaDn() const
   if (vStepKnife) {
     KnifeReliefThrough(*this, T);
   }
+  if (P7K::TModelerP7K* k = KernelOf(*this))
+    DieCfg.Puansons.dr3DWOut(*k, ppUp, tpCut, T, dtReverse);
   if (Exists(52)) {
     const Real r = SocketPinDn.Radius;
     TwoPins(H, 0, SocketPinDn, T);

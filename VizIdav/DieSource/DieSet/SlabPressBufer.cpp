@@ -52,18 +52,6 @@ void HoleView(THole3DParam& H, Integer Typ, Real x, Real y, Real L, Real R, Real
   H.dr2DHole(Typ, x, y, 0, 0, 0, 0, F2, L, R, F1, 0, 0, 0, Q);
 }
 
-/// The kernel modeler the punch windows are cut with; null on any other.
-P7K::TModelerP7K* Kernel(const TDetail& D) { return dynamic_cast<P7K::TModelerP7K*>(&D.Modeler()); }
-
-/// The openings of both step knives (each drawn only when its knife is
-/// there), placed by the knife rectangle.
-void KnifeOpenings(const TDetail& D, Boolean isSize)
-{
-  const TDieStepKnife& K = StepKnife;
-  K.drOtvirNizPravyjV3(D.Modeler(), K.RU.x, K.RU.y, 0, 1, 1, isSize);
-  K.drOtvirNizLivyjV3(D.Modeler(), K.LD.x, K.RU.y, 0, 1, 1, isSize);
-}
-
 /// The square pocket of the spring-loaded fixator.
 void FixatorSquare(const TDetail& D)
 {
@@ -183,10 +171,10 @@ void TSlabPress::dr3D(Integer) const
     drCreateEskis(0);
     if (SpringFixator())
       FixatorSquare(*this);
-    KnifeOpenings(*this, false);
+    drKnifeOpenings(*this, false);
     drCutExtrusion(dtReverse, etBlind, T, 0);
   }
-  if (P7K::TModelerP7K* k = Kernel(*this))
+  if (P7K::TModelerP7K* k = KernelOf(*this))
     DieCfg.Puansons.dr3DWFix(*k, ppUp, tpUndefined, 0, T, dtReverse);
   const Real xl = PlaneDirect.Xl, xr = PlaneDirect.Xr;
   const TPin& P = SocketPinDn;
@@ -216,7 +204,7 @@ void TSlabPress::dr2D() const
     HoleView(H, 48, PlaneDirect.Xl, P.RU.y, T, P.Radius, 1.5, 1.5, Qual[5]);
     HoleView(H, 48, PlaneDirect.Xr, P.LD.y, T, P.Radius, 1.5, 1.5, Qual[5]);
     DieCfg.Puansons.drEPrim2(Modeler(), ppUp, tpCut, tpBend, 0, 1);
-    KnifeOpenings(*this, false);
+    drKnifeOpenings(*this, false);
     const TScrew& S = SocketScrewDn;
     const Real xl = PlaneDirect.Xl, xr = PlaneDirect.Xr;
     for (const TPoint2D& p : {TPoint2D(xl, S.LD.y), TPoint2D(xl, S.RU.y), TPoint2D(xr, S.LD.y), TPoint2D(xr, S.RU.y)})
@@ -307,7 +295,7 @@ void TBufer::dr3D_Dn() const
   // An empty sketch cuts nothing.
   if (drKnifeReliefWindows(*this))
     drCutExtrusion(dtReverse, etBlind, T, 0);
-  if (P7K::TModelerP7K* k = Kernel(*this)) {
+  if (P7K::TModelerP7K* k = KernelOf(*this)) {
     DieCfg.Puansons.dr3DWOut(*k, ppUp, tpCut, T, dtReverse);
     DieCfg.Puansons.dr3DWFix(*k, ppDn, tpUndefined, 0, T, dtReverse);
   }
@@ -323,12 +311,12 @@ void TBufer::dr3D_Up() const
   if (!StartBufer(*this, dsBuferUp, T))
     return;
   drPlaneEskis(o3d_planeXOY, 0, 0, "");
-  KnifeOpenings(*this, false);
+  drKnifeOpenings(*this, false);
   const Boolean ejectors = drCrossArmEjectorHoles(*this);
   // An empty sketch cuts nothing.
   if (ejectors || Exists(dsNizPravyj) || Exists(dsNizLivyj))
     drCutExtrusion(dtReverse, etBlind, T, 0);
-  if (P7K::TModelerP7K* k = Kernel(*this)) {
+  if (P7K::TModelerP7K* k = KernelOf(*this)) {
     DieCfg.Puansons.dr3DWTech(*k, ppUp, tpCut, T, dtReverse, false);
     DieCfg.Puansons.dr3DWTech(*k, ppUp, tpBend, T, dtReverse, false);
   }
@@ -342,7 +330,7 @@ void TBufer::dr2D_Dn() const
   auto plan = [this] {
     drRectAngleAxleDim(Slab.LD.x, Base.LD.y, Slab.RU.x, Base.RU.y, 1, "h14", 0, 0);
     DieCfg.Puansons.drEPrim2(Modeler(), ppUp, tpCut, tpBend, 0, 1);
-    KnifeOpenings(*this, true);
+    drKnifeOpenings(*this, true);
     if (Exists(dsDnDystVynt)) {
       THole3DParam H(&Modeler(), false);
       const TDistanceScrew& B = DnDistBolt;

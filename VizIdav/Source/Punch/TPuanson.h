@@ -127,6 +127,11 @@ public:
   /// and name; null for a height 0 or no faces, or after a kernel exception
   /// (shown with the punch's index).
   PkSolid* dr3D_Common(P7K::TModelerP7K& M, Integer Index, Boolean Phantom) const;
+  /// The lead-in of a pilot (a clamp punch with its clamp): the clamp's
+  /// filleted rhombus, across each edge of the faces' first chain at its
+  /// start, swept along the edge and cut from M's current solid. Nothing for
+  /// another punch or without a current solid.
+  void drPilotTip(P7K::TModelerP7K& M) const;
 
   Integer Step = -1;
   TPlacePuanson pP = ppUndefined;

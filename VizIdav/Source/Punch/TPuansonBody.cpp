@@ -7,20 +7,72 @@
 
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/Messager.h"
+#include "Service/Geom2D/SolverInterSect.h"
+#include "Service/Geom2D/drNodeCont.h"
 #include "Service/Modeler/drControlModel.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7K.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
 
+#include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
 
 namespace {
 constexpr Integer PunchDetail = 32;
 constexpr Integer PhantomNumber = 200;
 constexpr Integer PunchColor = 9474192;  // grey 144, 144, 144
 constexpr Real Band = 2e-6;
+
+/// The lead-in of a pilot: a rhombus of half height Height across the edge,
+/// its flanks at Angle degrees to the edge's normal, the side corners
+/// filleted by Radius into the horizontal through the edge; the small
+/// rhombus when the fillet cannot be made.
+void drPilotProfile(TModeler3D& M, const TClamp& K)
+{
+  const Real H = K.Height, R = K.Radius;
+  const Real c = H * std::tan(K.Angle * std::numbers::pi / 180);
+  TPoint2D A[2];
+  TPoint2D Pc;
+  Integer dir = 0;
+  TContDrawing cd(M);
+  if (ConnestLL(0, H, -c, 0, -c, 0, -100, 0, R, A, Pc, dir)) {
+    const Real x1 = A[0].x, y1 = A[0].y, x2 = A[1].x, y2 = A[1].y, xc = Pc.x, yc = Pc.y;
+    cd.drCont(0, H,
+              dP(x1, y1,
+                 dA(xc, yc, -R, x2, y2,
+                    dA(xc, -yc, -R, x1, -y1,
+                       dP(0, -H,
+                          dP(-x1, -y1, dA(-xc, -yc, -R, -x2, -y2, dA(-xc, yc, -R, -x1, y1, dP(0, H, nullptr)))))))),
+              1);
+  } else {
+    cd.drCont(0, 1, dP(-0.5, 0, dP(0, -1, dP(0.5, 0, dP(0, 1, nullptr)))), 1);
+  }
+}
 }  // namespace
+
+void TPuanson::drPilotTip(P7K::TModelerP7K& M) const
+{
+  const TClamp* K = tP == tpClamp ? Clamp() : nullptr;
+  if (!K || !M.getSolid())
+    return;
+  RPArray<PkCurveEdge> chain;
+  AEdge.to(0, chain);
+  for (const PkCurveEdge* edge : chain) {
+    const PkCurve3D* path = edge ? edge->GetCurve() : nullptr;
+    if (!path)
+      continue;
+    PkCartPoint3D q;
+    PkVector3D t;
+    edge->Point(edge->GetTMin(), q);
+    edge->Tangent(edge->GetTMin(), t);
+    // Across the edge: Z along it, X level and across it.
+    M.drPlaneEskis(PkPlacement3D(q, t, PkVector3D(t.y, t.x, 0)), 0);
+    drPilotProfile(M, *K);
+    M.drCutEvolution(path);
+  }
+}
 
 PkSolid* TPuanson::dr3D_Common(P7K::TModelerP7K& M, Integer Index, Boolean Phantom) const
 {
@@ -34,9 +86,10 @@ PkSolid* TPuanson::dr3D_Common(P7K::TModelerP7K& M, Integer Index, Boolean Phant
   try {
     M.drCreate3DNewPart(PunchDetail, Index, false);
     M.drPlaneEskis(zrapi::o3d_planeXOY, h, 0, TString());
-    TTechnologicalBase::dr3D_Common(M, M.GetPlacement3D());
+    TTechnologicalBase::dr3D_Common(M, M.GetPlacement3D(), efLeastMinX);
     M.setSolid(M.getLastSolid());
     drTB_3D(M, h, pP == ppUp ? dtReverse : dtNormal);
+    drPilotTip(M);
     if (PkSolid* s = M.getSolid()) {
       const Real along = dStep * die.DieStep;
       if (Phantom) {

@@ -113,6 +113,19 @@ public:
   /// The ejector circles (radius OustRadius + 1) of the lower buffer
   /// ejectors' holders into the open sketch; the holders are bound to M.
   void drOust(P7K::TModelerP7K& M) const;
+  /// The rod holes of the lower buffer ejectors' holders (type 50: the rod
+  /// radius over the thickness with a 1.5 chamfer, the exit step 1.5 wider)
+  /// at the rod and, for an offset rod, its mirror; the holders are bound to
+  /// M.
+  void dr3DHoleRod(P7K::TModelerP7K& M, Real iStampBaseDnThickness) const;
+  /// The same holes seen along their axes in a 2D view, with the tolerance
+  /// "&03~0,1".
+  void dr2DHoleRod(TModeler3D& M, Real iStampBaseDnThickness) const;
+  /// Unites every geometry insert's stored body (detail 32, the insert's
+  /// index as suffix, copy 0), moved down by the die plate's thickness, with
+  /// M's current body; a failed union leaves the body as it was. The place
+  /// is not used.
+  void drAddGeometry(P7K::TModelerP7K& M, TPlacePuanson Place) const;
 
   TTypePuanson defaultTypePuanson;  ///< the type of a new punch
 };

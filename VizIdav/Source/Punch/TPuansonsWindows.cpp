@@ -1,17 +1,24 @@
 // The openings of the punch set in the die plates: outlines for sketches,
 // cutting windows with their land, clearance zone and relief, fall-through,
-// fixing, collar and technological windows and the ejector circles of the
-// buffer holders.
+// fixing, collar and technological windows, the ejector circles and rod
+// holes of the buffer holders and the union of the geometry inserts.
 #include <cmath>
 
+#include "BaseDet/TDemStr.h"
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/Messager.h"
+#include "Service/Cuthole/Cuthole.h"
 #include "Service/Geom2D/Contour.h"
 #include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
+#include "VizIdav/Source/Punch/PunchDieModel.h"
 #include "VizIdav/Source/Punch/TPuansons.h"
+#include "platform/p7k/PkSolid.h"
 
 namespace {
 constexpr Real Band = 2e-6;
+/// The detail code of the punches' bodies.
+constexpr Integer PunchDetail = 32;
 
 /// Place 0 matches every place and type 0 every type.
 Boolean Matches(const TPuanson& P, TPlacePuanson Place, TTypePuanson Type)
@@ -44,6 +51,22 @@ private:
   const char* Name;
   Boolean Open = false;
 };
+
+/// The holder of a lower buffer ejector, or null.
+THolder* BuferHolder(const TPuanson& P)
+{
+  return P.pP == ppDn && P.tP == tpBOust ? P.Holder() : nullptr;
+}
+
+/// The rod positions of a holder: the rod at its offset and, when the
+/// offset is not nil, the mirrored one.
+template <class F>
+void ForEachRod(const THolder& H, F&& Rod)
+{
+  Rod(H.X + H.RodDX, H.Y + H.RodDY);
+  if (std::fabs(H.RodDX) > Band || std::fabs(H.RodDY) > Band)
+    Rod(H.X - H.RodDX, H.Y - H.RodDY);
+}
 
 /// P's seating outline offset by r, in P's frame.
 void SeatingInFrame(TModeler3D& M, const TPuanson& P, Real r)
@@ -225,12 +248,81 @@ void TPuansons::drOust(P7K::TModelerP7K& M) const
 {
   for (Integer i = 0; i < Count; ++i) {
     const TPuanson& p = (*this)[i];
-    THolder* h = p.pP == ppDn && p.tP == tpBOust ? p.Holder() : nullptr;
+    THolder* h = BuferHolder(p);
     if (!h)
       continue;
     h->M.Assign(M);
     M.drCircle(h->X + h->OustDX, h->Y + h->OustDY, h->OustRadius + 1, 1);
     if (std::fabs(h->OustDX) > Band || std::fabs(h->OustDY) > Band)
       M.drCircle(h->X - h->OustDX, h->Y - h->OustDY, h->OustRadius + 1, 1);
+  }
+}
+
+// ---- Rod holes of the buffer holders ------------------------------------------------------------
+
+namespace {
+/// A rod hole: the rod's bore over the base's thickness with a 1.5 chamfer,
+/// the threaded bore of type 50 (both halves, threaded main bore).
+constexpr Integer RodHoleType = THole3DParam::DnCut + THole3DParam::UpCut + THole3DParam::CThreaded;
+}  // namespace
+
+void TPuansons::dr3DHoleRod(P7K::TModelerP7K& M, Real iStampBaseDnThickness) const
+{
+  for (Integer i = 0; i < Count; ++i) {
+    THolder* h = BuferHolder((*this)[i]);
+    if (!h)
+      continue;
+    h->M.Assign(M);
+    THole3DParam hole(M);
+    const Real L = iStampBaseDnThickness, R = h->RodRadius;
+    ForEachRod(*h, [&](Real x, Real y) {
+      hole.dr3DHole(RodHoleType, x, y, 0, 0, 0, 0, 0, L, R, 1.5, 0, R + 1.5, 0);
+    });
+  }
+}
+
+void TPuansons::dr2DHoleRod(TModeler3D& M, Real iStampBaseDnThickness) const
+{
+  for (Integer i = 0; i < Count; ++i) {
+    const THolder* h = BuferHolder((*this)[i]);
+    if (!h)
+      continue;
+    THole3DParam hole(M);
+    const Real L = iStampBaseDnThickness, R = h->RodRadius;
+    ForEachRod(*h, [&](Real x, Real y) {
+      hole.dr2DHole(RodHoleType, x, y, 0, 0, 0, R + 1.5, 1.5, L, R, 0, 0, 0, 0, Qual[2]);
+    });
+  }
+}
+
+// ---- Geometry inserts ------------------------------------------------------------------------------
+
+void TPuansons::drAddGeometry(P7K::TModelerP7K& M, TPlacePuanson) const
+{
+  if (P7K::ADP.StorageCount() == 0)
+    return;
+  const Real down = PunchDie().Sizes().SlabUpThickness;
+  for (Integer i = 0; i < Count; ++i) {
+    if ((*this)[i].tP != tpGeometry)
+      continue;
+    PkSolid* stored = P7K::ADP.PfA(PunchDetail, i, 0);
+    PkSolid* body = M.getSolid();
+    if (!stored || !body)
+      continue;
+    PkSolid* insert = stored->Duplicate(nullptr);
+    PkMatrix3D move;
+    move.InitMove(PkVector3D(0, 0, -down));
+    insert->Transform(move);
+    PkBooleanFlags flags;
+    flags.mergeFaces = flags.mergeEdges = flags.closed = flags.enclosureCheck = true;
+    flags.allowNonIntersecting = flags.cutting = flags.repairShellEdges = false;
+    PkSolid* united = M.drBoolean(bo_Union, body, insert, cm_Copy, cm_Copy, flags);
+    M.DeleteItem(insert);
+    if (M.getResult() == rt_Success && united && united != body) {
+      M.setSolid(united);
+      M.DeleteItem(body);
+    } else {
+      M.setSolid(body);
+    }
   }
 }

@@ -12,6 +12,7 @@
 
 #include "Service/Core/KmfData.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
+#include "tests/zoverorado/Service/P7K/P7KMathTestUtil.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
 #include "platform/p7k/PkSolid.h"
@@ -429,4 +430,100 @@ TEST(DieBuildDispatch, AJobThatThrowsStaysWithItsWorker)
   jobs.insert(jobs.end(), jobs.begin(), jobs.end());  // six jobs on two workers
   EXPECT_EQ(testdie::Dispatch(jobs, 2), 2);
   EXPECT_EQ(part.Ran.load(), 4);
+}
+
+namespace {
+/// A round punch of radius 5 on a disc face at (x, 0), its round seating of
+/// radius Seat, land 2, clearance zone 8 with the gap 0.1, no collar recess.
+TPuanson RoundPunch(PkSolid* Disc, TPlacePuanson Place, TTypePuanson Type, Real Seat)
+{
+  TPuanson p;
+  p.pP = Place, p.tP = Type;
+  p.AEntity.Add(p7kmath::FaceAtZ(*Disc, 1));
+  p.EvaluatePrimitivs(true);
+  p.tTB = TTechnologicalBase::tiCircle;
+  p.W[21] = Seat;
+  p.W[24] = 2, p.W[23] = 8, p.W[25] = p.W[26] = 0, p.W[43] = 0;
+  p.ZSlab = 0.1;
+  return p;
+}
+}  // namespace
+
+TEST_F(DieSlab, PunchWindowsInThePlates)
+{
+  // A lower cutting punch at (20, 0) and an upper one at (-20, 0) of the
+  // strip: in the die's plan, turned by 90 degrees, at (0, 20) and (0, -20).
+  BindDieToPunches();
+  PlaneDirect.Thickness = 0;
+  DieCfg.Puansons.Clear();
+  std::map<Integer, double> plain;
+  for (Integer job = 1; job <= 6; ++job) {
+    Build(job);
+    for (const auto& [code, v] : Bodies())
+      plain[code] = v.at(0);
+  }
+  p7kmath::Held<PkSolid> lower(p7kmath::Cylinder(20, 0, 5, 0, 1)), upper(p7kmath::Cylinder(-20, 0, 5, 0, 1));
+  DieCfg.Puansons.Add(RoundPunch(lower.get(), ppDn, tpCut, 6));
+  DieCfg.Puansons.Add(RoundPunch(upper.get(), ppUp, tpCut, 7));
+  const double cut = Pi * (25 * 2 + 5.1 * 5.1 * 8 + 36 * 20);  // land, clearance, relief through 30
+  const struct {
+    Integer Job, Detail;
+    double Lost;
+  } cases[] = {
+      // lower die plate: the lower punch's seat, the upper one's cutting window
+      {2, 5, Cyl(30, 6) + cut},
+      // upper die plate: the upper punch's seat, the lower one's cutting window
+      {1, 7, Cyl(30, 7) + cut},
+      // lower punch holder: the lower punch's seat, the upper one's fall-through
+      // window of radius Pr + 3
+      {4, 3, Cyl(25, 6) + Cyl(25, 8)},
+      // lower backing plate: the fall-through window
+      {5, 2, Cyl(10, 8)},
+      // upper punch holder: the upper punch's outline through it as its
+      // technological window (the punch has no technological part)
+      {3, 9, Cyl(25, 5)},
+      // upper backing plate: nothing of these punches
+      {6, 10, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Detail);
+    Build(c.Job);
+    EXPECT_NEAR(plain.at(c.Detail) - Bodies().at(c.Detail).at(0), c.Lost, 1e-3 * (c.Lost + 1));
+  }
+  Build(2);
+  const PkSolid* b = BodyOf(5);
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(Inside(*b, 0, 20, -15));
+  EXPECT_FALSE(Inside(*b, 0, -20, -15));
+  EXPECT_TRUE(Inside(*b, 20, 0, -15));
+  DieCfg.Puansons.Clear();
+}
+
+TEST_F(DieSlab, StepKnifeOpeningsThroughTheDiePlates)
+{
+  // The right knife's opening in the frame at (RU.x + Width, RU.y) = (70, 40):
+  // the strip step 20 down its right edge, 6 wide over the last 5 of it and
+  // 10 wide above: 10 x 15 + 6 x 5 = 180 mm2.
+  testdie::SetPresent(50, false);
+  testdie::SetPresent(49, false);
+  PlaneDirect.Thickness = 0;
+  StepKnife.LD = {-60, 20};
+  StepKnife.RU = {60, 40};
+  StepKnife.Width = 10;
+  StepKnife.Y29 = 6;
+  StepKnife.X29 = 5;
+  DieCfg.PlaceDetails.DieStep = 20;
+  const double opening = 10 * 15 + 6 * 5;
+  Build(1);
+  const double upper = Bodies().at(7).at(0);
+  Build(2);
+  const double lower = Bodies().at(5).at(0);
+  testdie::SetPresent(15, true);
+  vStepKnife = true;
+  Build(1);
+  EXPECT_NEAR(upper - Bodies().at(7).at(0), opening * 30, 1e-3);
+  // In the lower die plate the opening runs down to the relief pocket
+  // (x 59 to 71, y 19 to 41) that starts 15 below the top.
+  Build(2);
+  EXPECT_NEAR(lower - Bodies().at(5).at(0), opening * 15 + 12.0 * 22 * 15, 1e-3);
 }

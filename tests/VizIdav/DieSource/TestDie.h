@@ -57,6 +57,8 @@ inline void SetTestDie()
   TypeDirect = 0;
   StepFix.Type = 0;
   StepKnife.Type = 0;
+  StepKnife.X29 = StepKnife.Y29 = 0;  // no opening under a knife unless a test sizes it
+  DieCfg.PlaceDetails.DieStep = 0;
   vUpPress = vDnPress = vStepKnife = vTwoStepKnife = vVyrubka = false;
   ColumnDirect.LD = {-105, -80};
   ColumnDirect.RU = {105, 80};

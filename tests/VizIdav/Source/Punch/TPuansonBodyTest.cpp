@@ -123,3 +123,31 @@ TEST_F(PunchBody, NoHeightNoBodyAndNoMessage)
   EXPECT_EQ(p.dr3D_Common(m, 0, true), nullptr);
   EXPECT_TRUE(log.Texts.empty());
 }
+
+TEST_F(PunchBody, PilotTipIsTaperedAndRoundedAtItsEdge)
+{
+  // A pilot on a disc of radius 5, 40 high, with the clamp's lead-in of
+  // height 5, taper 5 degrees and fillet 1. Across the edge the cut keeps, of
+  // the profile, the quarter inside the body: the taper's triangle (c by 5)
+  // and the fillet's lip at the top, beyond c by up to d.
+  TPuanson p = Lower(p7kmath::Cylinder(0, 0, 5, -1, 1), 40);
+  p.tP = tpClamp;
+  p.AllocateMemory();
+  ASSERT_NE(p.Clamp(), nullptr);
+  p7ktest::TReleasingModeler m;
+  PkSolid* s = p.dr3D_Common(m, 0, true);
+  ASSERT_NE(s, nullptr);
+  const double H = 5, R = 1, A = 5 * Pi / 180, c = H * std::tan(A);
+  const double corner = Pi / 2 + A;  // between the flank and the top
+  const double d = R / std::tan(corner / 2);
+  const double triangle = c * H / 2, lip = d * R - R * R * (Pi - corner) / 2;
+  // Pappus about the punch's axis; the lip's centroid taken at c + d / 3,
+  // which the 1 % allows for.
+  const double removed = 2 * Pi * ((5 - c / 3) * triangle + (5 - c - d / 3) * lip);
+  EXPECT_NEAR(Pi * 25 * 40 - CalculateVolume(*s), removed, removed * 0.01);
+  // The end face stays whole; the top is narrowed by c + d.
+  const PkCube b = p7ktest::Box(s);
+  EXPECT_NEAR(b.pmin.z, -40, 1e-6);
+  EXPECT_NEAR(b.pmax.z, 0, 1e-6);
+  EXPECT_NEAR(b.pmax.x, 5, 1e-3);
+}

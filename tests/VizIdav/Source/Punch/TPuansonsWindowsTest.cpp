@@ -4,6 +4,7 @@
 #include "PunchTestUtil.h"
 
 #include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
 
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
@@ -179,4 +180,107 @@ TEST_F(PunchWindows, ContourErrorIsAnsweredByThePlainOutline)
   EXPECT_EQ(again.Calls, 2);
   EXPECT_EQ(Count(quiet.Texts, "Ошибка построения еквидистанты зазора пуансона 1"), 0);
   EXPECT_NEAR(Lost(), Pi * 25 * 10, Pi * 250 * 5e-3);
+}
+
+namespace {
+/// One hole of the rods: radius 4 through 30 with the 45-degree chamfer of
+/// 1.5 at the exit, a frustum from radius 4 to 5.5.
+const double RodHole = Pi * 16 * 30 + Pi * 1.5 / 3 * (16 + 4 * 5.5 + 5.5 * 5.5) - Pi * 16 * 1.5;
+}  // namespace
+
+TEST_F(PunchWindows, RodHolesOfTheBuferHolders)
+{
+  TPuanson p;
+  p.pP = ppDn, p.tP = tpBOust;
+  p.AllocateMemory();
+  Set.Add(p);
+  // An upper buffer ejector takes no holes.
+  p.pP = ppUp;
+  Set.Add(p);
+  THolder& h = *Set[0].Holder();
+  h.X = 0, h.Y = 0, h.RodRadius = 4;
+  struct {
+    Real dx, dy;
+    double Lost;
+  } cases[] = {{12, 5, 2 * RodHole}, {0, 0, RodHole}, {19, 0, 2 * RodHole}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dx);
+    Plate();
+    h.RodDX = c.dx, h.RodDY = c.dy;
+    Set.dr3DHoleRod(M, 30);
+    ASSERT_NE(M.getSolid(), nullptr);
+    EXPECT_NEAR(Lost(), c.Lost, c.Lost * 5e-3);
+    EXPECT_EQ(h.M.Ptr, &M);
+    EXPECT_FALSE(h.M.Owner);
+  }
+  // Two threaded holes 38 apart: in the plan view the thread arcs of radius
+  // 4 reach from -19 - 4 to 19 + 4.
+  P7K::TModelerP7K m;
+  TContour drawn;
+  m.SetOutput(&drawn);
+  Set.dr2DHoleRod(m, 30);
+  m.SetOutput(nullptr);
+  TRect2D r;
+  drawn.Rect(r);
+  EXPECT_NEAR(r.LD.x, -23, 1e-6);
+  EXPECT_NEAR(r.RU.x, 23, 1e-6);
+}
+
+TEST_F(PunchWindows, GeometryInsertsAreUnitedMovedDownByTheDiePlate)
+{
+  Die.Values.SlabUpThickness = 28;
+  TPuanson p;
+  p.pP = ppDn, p.tP = tpCut;
+  Set.Add(p);
+  p.tP = tpGeometry;
+  Set.Add(p);
+  // Nothing stored: nothing united.
+  Set.drAddGeometry(M, ppDn);
+  EXPECT_NEAR(Lost(), 0, 1e-6);
+
+  // The insert of punch 1, a 10 x 10 x 20 block from z 18 to 38, comes down
+  // to -10 .. 10: half of it stands on the plate.
+  PkSolid* block = p7kmath::Prism(pktest::Rectangle(-5, -5, 5, 5), 18, 20);
+  P7K::ADP.Add(block, 32, 1);
+  const PkSolid* plate = M.getSolid();
+  Set.drAddGeometry(M, ppDn);
+  ASSERT_NE(M.getSolid(), nullptr);
+  EXPECT_NE(M.getSolid(), plate);
+  EXPECT_NEAR(Lost(), -1000, 1);
+  // The stored insert is not changed.
+  PkCube box;
+  P7K::ADP.PfA(32, 1, 0)->GetGabarit(box);
+  EXPECT_NEAR(box.pmin.z, 18, 1e-6);
+  P7K::ADP.Clear(true);
+}
+
+namespace {
+/// Records the macro groups opened and closed.
+class TMacroModeler : public p7ktest::TReleasingModeler
+{
+public:
+  void drMacro3D(const Str& Name, Boolean) override { Macros.push_back(TString(Name).toUtf8()); }
+  void drEndMacro3D() override { ++Ends; }
+  std::vector<std::string> Macros;
+  int Ends = 0;
+};
+}  // namespace
+
+TEST_F(PunchWindows, MacroGroupsOpenOnlyForAMatchingPunch)
+{
+  Round(2, 8);
+  TMacroModeler m;
+  m.drPlaneEskis(zrapi::o3d_planeXOY, -30, 0, TString());
+  m.drRectAngle(-50, -50, 50, 50, 1);
+  m.drBaseExtrusion(dtNormal, etBlind, 30, 0);
+  // No punch matches: no macro.
+  Set.dr3DWCut(m, ppUp, tpCut, 0, 30, dtReverse);
+  EXPECT_FALSE(Set.dr3DBurt(m, ppDn, tpCut, 0, dtReverse));  // no collar depth
+  EXPECT_TRUE(m.Macros.empty());
+  // One group round all the windows of a call, closed once.
+  Round(2, 8);
+  Set.dr3DWCut(m, ppDn, tpCut, 0, 30, dtReverse);
+  Set.dr3DWOut(m, ppDn, tpCut, 30, dtReverse);
+  EXPECT_EQ(m.Macros, (std::vector<std::string>{"Вырубные окна пуансонов", "Провальные окна пуансонов"}));
+  EXPECT_EQ(m.Ends, 2);
 }

@@ -415,3 +415,30 @@ TEST(TechnologicalBase, RectangleInclinesOnTheirSides)
     EXPECT_NEAR(p7ktest::Box(M.getSolid()).pmax.z, 20, 1e-6) << t;
   }
 }
+
+TEST(TechnologicalBase, SweptInclineStandsOnTheTechnologicalPart)
+{
+  // A disc of radius 10 on its enclosing square: the technological part is
+  // the square 14 high; the incline rises 6 higher from the square's level
+  // to the disc's edge, the way the base grows, and is trimmed to the square.
+  auto face = inserttest::Disc(0, 0, 10, 0);
+  for (zrDirectionTypeEnum d : {dtNormal, dtReverse}) {
+    TB B;
+    inserttest::Recognise(B, face.Top);
+    ASSERT_EQ(B.CountLoops(), 1);
+    B.tTB = TB::tiRectAngle;
+    B.HeightTechnology = 20;
+    B.HeightCollar = 0;
+    p7ktest::TReleasingModeler M;
+    B.drTB_3D(M, 0, d);
+    ASSERT_TRUE(M.getSolid()) << d;
+    const PkCube box = p7ktest::Box(M.getSolid());
+    const Real s = d == dtReverse ? -1 : 1;
+    EXPECT_NEAR(s > 0 ? box.pmax.z : -box.pmin.z, 20, 1e-3) << d;
+    EXPECT_NEAR(s > 0 ? box.pmin.z : -box.pmax.z, 0, 1e-3) << d;
+    // The incline fills part of the corners between the disc and the square.
+    const Real incline = CalculateVolume(*M.getSolid()) - 20 * 20 * 14;
+    EXPECT_GT(incline, 100) << d;
+    EXPECT_LT(incline, (400 - std::numbers::pi * 100) * 6) << d;
+  }
+}

@@ -90,9 +90,12 @@ public:
   /// The collar and the technological part as bodies on M, standing on Plane
   /// and growing in Direction.
   void drTB_3D(P7K::TModelerP7K& M, const PkPlacement3D& Plane, zrDirectionTypeEnum Direction) const;
+  /// Which face of the split end patch closes the body: the one of the
+  /// largest box, or the one whose box reaches furthest to -X.
+  enum TEndFace : Integer { efLargestBox = 0, efLeastMinX = 1 };
   /// A body of the faces joined by ruled faces to their projections on the
   /// open sketch's plane (closed here); it becomes M's last solid.
-  void dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D& Unused) const;
+  void dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D& Unused, TEndFace EndFace = efLargestBox) const;
   /// Recognises the outline from the faces and measures it; nothing without faces.
   void EvaluatePrimitivs();
   /// Adds the edits of the sizes to the page.
@@ -134,8 +137,9 @@ protected:
 
 private:
   void CopyFrom(const TTechnologicalBase& Other);
-  /// The swept incline of every type but the two rectangle side types.
-  void drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h) const;
+  /// The swept incline of every type but the two rectangle side types, from
+  /// the level h on in the direction s (1 along Plane's Z, -1 against it).
+  void drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h, Real s) const;
 };
 
 /// The texts of the kinds of base in the order of Type (tiCount entries).

@@ -16,6 +16,7 @@
 #include "platform/p7k/PkTopology.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -57,6 +58,14 @@ Real BoxMeasure(const PkFace& face)
   for (Real e : {box.pmax.x - box.pmin.x, box.pmax.y - box.pmin.y, box.pmax.z - box.pmin.z})
     m *= std::fabs(e) <= 2e-6 ? 1 : e;
   return m;
+}
+
+/// The least x of the face's box.
+Real MinX(const PkFace& face)
+{
+  PkCube box;
+  face.GetGabarit(box);
+  return box.pmin.x;
 }
 
 }  // namespace
@@ -111,23 +120,26 @@ void TTechnologicalBase::drTB_3D(P7K::TModelerP7K& M, const PkPlacement3D& Plane
     M.drBaseExtrusion(dtBoth, etBlind, (longSide ? Pax : Pay) / 2, 0);
     return;
   }
-  drSweptIncline(M, Plane, h);
+  drSweptIncline(M, Plane, h, s);
 }
 
-void TTechnologicalBase::drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h) const
+void TTechnologicalBase::drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D& Plane, Real h, Real s) const
 {
   const TContour* outer = OuterContour();
   if (!outer)
     return;
   THeldItems held;
-  // a. The path: the outer contour placed on Plane.
+  // a. The path: the outer contour placed on Plane at the level h.
   M.drPlaneEskis(Plane, h);
+  const PkPlacement3D level = M.GetPlacement3D();
   outer->drItems(M, 1);
   const PkContour& sketch = M.drEndEskis();
-  PkCurve3D* path = held.Hold(P7K::toPkCurve3D(sketch, Plane));
+  PkCurve3D* path = held.Hold(P7K::toPkCurve3D(sketch, level));
   if (!path)
     return;
-  // b. The profile plane at the path's start, across the path.
+  // b. The profile plane at the path's start, across the path, its y axis
+  // pointing the way the base grows, so that the incline stands on the
+  // technological part as the rectangle types' trapezoid does.
   const Real t0 = path->GetTMin();
   PkCartPoint3D P0;
   PkVector3D D0;
@@ -135,7 +147,7 @@ void TTechnologicalBase::drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D
   path->FirstDer(t0, D0);
   const PkVector3D Z = Plane.GetAxisZ();
   PkPlacement3D profile;
-  profile.InitYZ(P0, Z * -1.0, D0);
+  profile.InitYZ(P0, Z * s, D0);
   M.drPlane(profile);
   M.drCreateEskis(0);
   // c. Two fillets of radius 2 joined by the inclined line.
@@ -168,7 +180,7 @@ void TTechnologicalBase::drSweptIncline(P7K::TModelerP7K& M, const PkPlacement3D
   M.drCutExtrusion(dtBoth, etBlind, HeightIncline, 0);
 }
 
-void TTechnologicalBase::dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D&) const
+void TTechnologicalBase::dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D&, TEndFace EndFace) const
 {
   THeldItems held;
   RPArray<PkSolid> bodies;
@@ -231,9 +243,9 @@ void TTechnologicalBase::dr3D_Common(P7K::TModelerP7K& M, const PkPlacement3D&) 
       faces.OwnsElem(false);
       if (split && split->GetFacesCount() > 0) {
         std::size_t best = 0;
-        Real bestMeasure = -1;
+        Real bestMeasure = -std::numeric_limits<Real>::infinity();
         for (std::size_t f = 0; f < split->GetFacesCount(); ++f) {
-          const Real m = BoxMeasure(*split->GetFace(f));
+          const Real m = EndFace == efLargestBox ? BoxMeasure(*split->GetFace(f)) : -MinX(*split->GetFace(f));
           if (m > bestMeasure) {
             bestMeasure = m;
             best = f;
