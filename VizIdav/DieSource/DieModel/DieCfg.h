@@ -9,6 +9,9 @@
 #include "Service/Core/Types.h"
 #include "VizIdav/DieSource/DieModel/DieStrip.h"
 
+class TKmfData;
+class TTreeNode;
+
 /// The die configuration. Constructing it writes the start values of the
 /// die model's stored scalars (ChaosValue 999, the others 0); it is built
 /// after the part objects, whose buffer plates it zeroes.
@@ -34,6 +37,17 @@ public:
   /// above) and the step fixing, then the punches, and recomputes the
   /// project flags. Host thread only.
   void EvaluateResultStamp();
+  /// Appends the whole die model to the die document stream in the
+  /// current layout (DieCfgStream.cpp).
+  void toStream(TKmfData& S) const;
+  /// Reads a die block of any version from 4 on into a freshly reset die
+  /// model. A block that is cut short, damaged or holds an index or choice
+  /// out of range is refused whole: the model is put back as it was,
+  /// StreamError says why and the answer is false.
+  Boolean fromStream(TKmfData& S);
+  /// The die's parameter tree bound to the live values; a new tree on every
+  /// call, owned by the caller (DieCfgTree.cpp).
+  TTreeNode* DieTree();
 
   Real& LenMove;           ///< the working stroke (DieLenMove)
   Real& K_LenMove;         ///< the opening coefficient (K_DieLenMove)
@@ -44,4 +58,5 @@ public:
   Integer State = 0;       ///< carried with the document
   Boolean Phantom = false; ///< the package is built for its phantom
   Real mdx = 0, mdy = 0;   ///< pressure centre in the strip frame, mm
+  Str StreamError;         ///< why fromStream refused its last block (empty: taken)
 };
