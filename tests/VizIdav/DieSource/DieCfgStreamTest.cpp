@@ -128,14 +128,14 @@ public:
       Zeros([](TKmfData& S) { SlabPress.fromStream(S); });
     if (le(54))
       for (int i = 0; i < 8; ++i)
-        R("PlaneDirect");
+        R("PlaneDirect" + std::to_string(i));
     else
       Zeros([](TKmfData& S) { PlaneDirect.fromStream(S); });
     if (le(60))
       R("Base.LD.x"), R("Base.RU.x"), R("Base.LD.y"), R("Base.RU.y");
     if (le(44))
       for (int i = 0; i < 22; ++i)
-        R("DistBolt");
+        R("DistBolt" + std::to_string(i));
     else
       Zeros([](TKmfData& S) { UpDistBolt.fromStream(S), DnDistBolt.fromStream(S); }, "DistBolts");
     if (le(44))
@@ -144,7 +144,7 @@ public:
       Zeros([](TKmfData& S) { SocketPinUp.fromStream(S), SocketPinDn.fromStream(S); });
     if (le(45))
       for (int i = 0; i < 7; ++i)
-        R("Screw");
+        R("Screw" + std::to_string(i));
     else
       Zeros([](TKmfData& S) { SocketScrewUp.fromStream(S), SocketScrewDn.fromStream(S); });
     if (le(47))
@@ -180,7 +180,7 @@ public:
     R("DieLenMove"), R("K_DieLenMove");
     if (le(55))
       for (int i = 0; i < 6; ++i)
-        R("Knife");
+        R("Knife" + std::to_string(i));
     else
       Zeros([](TKmfData& S) { StepKnife.fromStream(S); });
     if (le(57))
@@ -189,7 +189,7 @@ public:
       Zeros([](TKmfData& S) { StepFix.fromStream(S); });
     if (le(51))
       for (int i = 0; i < 12; ++i)
-        R("DirectPin");
+        R("DirectPin" + std::to_string(i));
     else
       Zeros([](TKmfData& S) { DirectPin.fromStream(S); });
     Zeros([](TKmfData& S) { LimitFirstStepCut.fromStream(S); });
@@ -223,7 +223,7 @@ private:
     if (Stored)
       W.Write(Integer(Get(Tag)));
   }
-  void R(const char* Tag) { W.Write(Real(Get(Tag))); }
+  void R(const std::string& Tag) { W.Write(Real(Get(Tag))); }
   /// The records' bytes given under Tag, else zeros of their length.
   void Zeros(void (*Read)(TKmfData&), const char* Tag = "")
   {
@@ -476,6 +476,37 @@ TEST_F(DieCfgStream, Version47DerivesThePillarCollar)
   }
 }
 
+TEST_F(DieCfgStream, Version44PartSizesInsteadOfRecords)
+{
+  // The sizes that stood in place of the part records, each checked at the
+  // field its departure names.
+  const struct {
+    const char* Tag;
+    Real* Field;
+  } cases[] = {
+      {"PlaneDirect0", &PlaneDirect.ScrewRadius},   {"PlaneDirect7", &PlaneDirect.ScrewYd},
+      {"Base.RU.x", &Base.RU.x},                    {"DistBolt1", &UpDistBolt.RU.x},
+      {"DistBolt10", &UpDistBolt.DepthHole},        {"DistBolt15", &DnDistBolt.Radius},
+      {"PinDn.RU.y", &SocketPinDn.RU.y},            {"PinDn.Radius", &SocketPinUp.Radius},
+      {"PinUp.Len", &SocketPinUp.Len},              {"PinDn.Len", &SocketPinDn.Len},
+      {"Screw0", &SocketScrewDn.RU.y},              {"Screw1", &SocketScrewUp.LD.y},
+      {"Screw2", &SocketScrewUp.Len},               {"Screw6", &SocketScrewUp.HeadRadius},
+      {"Pillar.RU.x", &ColumnDirect.RU.x},          {"Pillar.LD.y", &ColumnDirect.LD.y},
+      {"SlabPress.RU.x", &SlabPress.RU.x},          {"SlabPress.Thickness", &SlabPress.Thickness},
+      {"Base.DnThickness", &Base.DnThickness},      {"Base.UpThickness", &Base.UpThickness},
+      {"PlaneDirect.Thickness", &PlaneDirect.Thickness},
+      {"Knife0", &StepKnife.RU.y},                  {"Knife5", &StepKnife.Width},
+      {"StepFix.Radius", &StepFix.Radius},          {"DirectPin0", &DirectPin.Radius},
+      {"DirectPin8", &DirectPin.LD.x},              {"DirectPin11", &DirectPin.RU.y},
+  };
+  std::map<std::string, double> values;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    values[cases[i].Tag] = 100 + static_cast<double>(i);
+  ASSERT_TRUE(ReadBlock(OldBlock(44, values).Build(), 44)) << DieCfg.StreamError.toUtf8();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(*cases[i].Field, 100 + static_cast<double>(i)) << cases[i].Tag;
+}
+
 TEST_F(DieCfgStream, OldNumberedSizeBlocks)
 {
   // Version 41: nine blocks, R from the fifth; 52: five, R from the fifth;
@@ -660,9 +691,10 @@ TEST_F(DieCfgStream, SizesTheBlockDoesNotCarry)
 TEST_F(DieCfgStream, OlderVersionsAndAnUnknownOne)
 {
   // Every version reads its own hand-built block; a newer one is refused.
-  for (Integer v = 4; v <= TKmfData::StreamVersion; ++v)
+  for (Integer v = 4; v <= TKmfData::StreamVersion; ++v) {
     EXPECT_TRUE(ReadBlock(OldBlock(v, {{"ChaosValue", v}}).Build(), v)) << v << DieCfg.StreamError.toUtf8();
-  EXPECT_EQ(ChaosValue, TKmfData::StreamVersion);
+    EXPECT_EQ(ChaosValue, v);  // every value before it stood in its place
+  }
   EXPECT_FALSE(ReadBlock(ModelBytes(), TKmfData::StreamVersion + 1));
 }
 
