@@ -450,8 +450,22 @@ Str ReadChecked(TDieCfg& C, TKmfData& S)
 
 }  // namespace
 
+namespace {
+/// Items 1 to 26 of the current layout.
+void WriteItems(const TDieCfg& C, TKmfData& S);
+}  // namespace
+
 void TDieCfg::toStream(TKmfData& S) const
 {
+  WriteItems(*this, S);
+  Registrator.toStream(S);
+}
+
+namespace {
+void WriteItems(const TDieCfg& C, TKmfData& S)
+{
+  const Integer State = C.State;
+  const Real mdx = C.mdx, mdy = C.mdy, LenMove = C.LenMove, K_LenMove = C.K_LenMove;
   S.Write(State);
   S.Write(PressMachins.Current);
   TypePressDetail.toStream(S);
@@ -496,16 +510,20 @@ void TDieCfg::toStream(TKmfData& S) const
   S << vVyrubka << vGybka << vCompaund;
   S.Write(ChaosValue);
   DieControlModel.Write(S);
-  HotPointsData.toStream(S);
-  Registrator.toStream(S);
+  C.HotPointsData.toStream(S);
 }
+}  // namespace
 
 Boolean TDieCfg::fromStream(TKmfData& S)
 {
   // The model as it stands: its stream form, what the stream does not
   // carry, and the hot points with their bindings.
   TKmfData saved;
-  toStream(saved);
+  WriteItems(*this, saved);
+  // The registry's edits as they are stored, not stored anew from the
+  // present values.
+  Registrator.EditedId.toStream2(saved);
+  Registrator.EditedStream.toStream(saved);
   const TNotStored kept(*this);
   TArrayOf<THotPointData>& hot = HotPointsData;
   TArrayOf<THotPointData> keptHot(std::move(hot));

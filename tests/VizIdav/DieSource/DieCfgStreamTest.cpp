@@ -658,6 +658,26 @@ TEST_F(DieCfgStream, DamagedBlocksLeaveTheModel)
   EXPECT_EQ(StampThickness, 333);
 }
 
+TEST_F(DieCfgStream, ARefusedBlockKeepsTheStoredEdits)
+{
+  if (Registrator.Empty())
+    DieControlModel.Announcement(Registrator);
+  Slab.DnThickness = 32;
+  Registrator.MarkEdit(&Slab.DnThickness);
+  std::vector<Byte> bad = ModelBytes();
+  const Integer press = 40;
+  std::memcpy(bad.data() + 4, &press, 4);
+  // The plate changes after the edit was stored; the stored edit stays 32.
+  Slab.DnThickness = 36;
+  const TMemory stored = Registrator.EditedStream;
+  EXPECT_FALSE(ReadBlock(bad));
+  EXPECT_TRUE(Registrator.EditedStream == stored);
+  EXPECT_EQ(Registrator.EditedId.Count, 1);
+  EXPECT_EQ(Slab.DnThickness, 36);
+  Registrator.MakeEdit();
+  EXPECT_EQ(Slab.DnThickness, 32);
+}
+
 TEST_F(DieCfgStream, SizesTheBlockDoesNotCarry)
 {
   // A rigid-stripper die with its buffer plates 0, then the working
