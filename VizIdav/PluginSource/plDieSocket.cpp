@@ -1,8 +1,6 @@
 // The die's die-package operation and its stored block.
 #include "VizIdav/PluginSource/plDieSocket.h"
 
-#include <array>
-
 #include "Service/Core/KmfData.h"
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drControlModel.h"
@@ -12,35 +10,6 @@
 
 namespace {
 
-/// The configuration's reals in their stored order.
-std::array<Real*, 13> StoredReals()
-{
-  return {&DieCfg.LenMove,          &DieCfg.K_LenMove,        &DieCfg.mdx,
-          &DieCfg.mdy,              &PlateDnThickness,        &PlateUpThickness,
-          &StampPuansonDnThickness, &StampPuansonUpThickness, &StampAirStratumThickness,
-          &StampThickness,          &DetailThickness,         &Slab.UpThickness,
-          &Slab.DnThickness};
-}
-
-/// Reads the stored form without the snapshot that guards it.
-Boolean ReadStored(TKmfData& S)
-{
-  std::array<Real, 13> Values{};
-  for (Real& V : Values)
-    V = S.ReadReal();
-  const Integer State = S.ReadInteger();
-  if (S.Error())
-    return false;
-  Registrator.fromStream(S);
-  if (S.Error())
-    return false;
-  const auto Fields = StoredReals();
-  for (std::size_t i = 0; i < Fields.size(); ++i)
-    *Fields[i] = Values[i];
-  DieCfg.State = State;
-  return true;
-}
-
 void AnnounceWhenEmpty()
 {
   if (Registrator.Empty())
@@ -49,29 +18,9 @@ void AnnounceWhenEmpty()
 
 }  // namespace
 
-void DieCfgToStream(TKmfData& S)
-{
-  for (Real* V : StoredReals())
-    S.Write(*V);
-  S.Write(DieCfg.State);
-  Registrator.toStream(S);
-}
+void DieCfgToStream(TKmfData& S) { DieCfg.toStream(S); }
 
-Boolean DieCfgFromStream(TKmfData& S)
-{
-  // The registrator's reader changes it as it goes: a block that fails
-  // half-way is undone from a snapshot taken first.
-  TKmfData Snapshot;
-  DieCfgToStream(Snapshot);
-  if (ReadStored(S))
-    return true;
-  TKmfData Back;
-  std::vector<Byte> Bytes;
-  Snapshot.to(Bytes);
-  Back.from(Bytes);
-  ReadStored(Back);
-  return false;
-}
+Boolean DieCfgFromStream(TKmfData& S) { return DieCfg.fromStream(S); }
 
 TDieSocket::TDieSocket()
   : Z3D::TPlugin3D("{5B0A2883-CB55-4867-8A7E-07E075B907ED}", "Пакет", 57358, "#Stamp", zrapi::Indifferent),
@@ -98,6 +47,7 @@ Boolean TDieSocket::Load(WrapSomething obj)
   }
   AnnounceWhenEmpty();
   if (!DieCfgFromStream(S)) {
+    AddError(DieCfg.StreamError);
     Version = Was;
     return false;
   }

@@ -37,9 +37,8 @@ public:
 };
 
 /// The die configuration's stored form as the package block carries it:
-/// the stroke, the opening coefficient, the pressure centre, the state, the
-/// plate thicknesses and the user's edited parameters.
+/// the whole die model in the die document stream.
 void DieCfgToStream(TKmfData& S);
-/// Reads that form; false, with the configuration as it was, when the
-/// stream runs out or holds a bad count.
+/// Reads that form; false, with the die model as it was and the reason in
+/// the configuration's StreamError, when the block is refused.
 Boolean DieCfgFromStream(TKmfData& S);

@@ -9,6 +9,9 @@
 #include "Service/Core/Types.h"
 #include "VizIdav/DieSource/DieModel/DieStrip.h"
 
+class TKmfData;
+class TTreeNode;
+
 /// The die configuration. Constructing it writes the start values of the
 /// die model's stored scalars (ChaosValue 999, the others 0); it is built
 /// after the part objects, whose buffer plates it zeroes.
@@ -44,6 +47,17 @@ public:
   /// plan's keep-out zones (rebuilt in Protector for each set) and widens the
   /// plate outline to hold them. Recalculate is not read. Host thread.
   void DesignDistScrew(Boolean Recalculate);
+  /// Appends the whole die model to the die document stream in the
+  /// current layout (DieCfgStream.cpp).
+  void toStream(TKmfData& S) const;
+  /// Reads a die block of any version from 4 on into a freshly reset die
+  /// model. A block that is cut short, damaged or holds an index or choice
+  /// out of range is refused whole: the model is put back as it was,
+  /// StreamError says why and the answer is false.
+  Boolean fromStream(TKmfData& S);
+  /// The die's parameter tree bound to the live values; a new tree on every
+  /// call, owned by the caller (DieCfgTree.cpp).
+  TTreeNode* DieTree();
 
   Real& LenMove;           ///< the working stroke (DieLenMove)
   Real& K_LenMove;         ///< the opening coefficient (K_DieLenMove)
@@ -67,4 +81,5 @@ public:
   /// The stack's thicknesses (not with Recalculate), then the lengths and
   /// the die's height; the shank's sizing result.
   Boolean DesignStampThickness(Boolean Recalculate);
+  Str StreamError;         ///< why fromStream refused its last block (empty: taken)
 };

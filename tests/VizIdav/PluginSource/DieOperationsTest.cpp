@@ -318,9 +318,11 @@ TEST_F(DiePackageTest, TheUsersEditWinsOverTheStoredValue)
   Registrator.MarkEdit(&Slab.DnThickness);
   ASSERT_TRUE(P.Store(Core(f)));
   // The configuration in the block holds the design rules' 40; the edit 32.
+  // The lower die plate's thickness is the eighth value of the plate's
+  // record (its code and flag first), which starts at byte 120.
   std::vector<Byte> Block = BlockData(f);
   const Real Designed = 40;
-  std::memcpy(Block.data() + 12 * 8, &Designed, 8);
+  std::memcpy(Block.data() + 120 + 4 + 1 + 6 * 8, &Designed, 8);
   WriteBlock(f, 97, Block);
   Slab.DnThickness = 0;
   ASSERT_TRUE(P.Load(Core(f)));
@@ -344,7 +346,9 @@ TEST_F(DiePackageTest, AnUnreadableBlockLeavesTheConfiguration)
   // hostile count at the start of the registrator's part.
   std::vector<std::vector<Byte>> Bad = {std::vector<Byte>(Block.begin(), Block.begin() + 20),
                                         std::vector<Byte>(Block.begin(), Block.end() - 3), Block};
-  const std::size_t Reg = 13 * 8 + 4;
+  TKmfData RegistratorPart;
+  Registrator.toStream(RegistratorPart);
+  const std::size_t Reg = Block.size() - RegistratorPart.CountDataBufer;
   Bad[2][Reg + 8] = 0xFF;
   Bad[2][Reg + 9] = 0xFF;
   Bad[2][Reg + 10] = 0xFF;
