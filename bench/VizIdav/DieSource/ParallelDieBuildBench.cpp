@@ -2,7 +2,11 @@
 // machine's hardware threads) against the serial build of the same die on
 // one slot. Target: a speed-up of at least 0.7 x n. Each run reports n, both
 // times, the speed-up and the longest single job, so that a miss through an
-// unbalanced deal can be told from one through a lock the workers share.
+// unbalanced deal can be told from one through a lock the workers share;
+// the process CPU time of the parallel build over its wall time shows how many
+// workers really ran at once (near n on an idle machine when nothing
+// serialises them), and the same figure of the serial build (below 1 when
+// other processes share the machine) gives the scale to read it against.
 //
 // Two dies: a synthetic one of drilled-plate parts with at least four jobs
 // of similar weight per slot, and the test die of the die-set builders with
@@ -11,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -23,6 +28,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+/// The CPU time of the whole process so far, in seconds.
+double ProcessCpu()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 Integer SystemThreads()
 {
@@ -67,10 +80,14 @@ double LongestJob()
 void Measure(benchmark::State& state)
 {
   const Integer n = SystemThreads();
-  double serial = 0, parallel = 0;
+  double serial = 0, parallel = 0, cpu = 0, serialCpu = 0;
   for (auto _ : state) {
+    const double cpuS = ProcessCpu();
     serial += Build(1);
+    serialCpu += ProcessCpu() - cpuS;
+    const double cpu0 = ProcessCpu();
     const double p = Build(n);
+    cpu += ProcessCpu() - cpu0;
     parallel += p;
     state.SetIterationTime(p);
   }
@@ -83,6 +100,8 @@ void Measure(benchmark::State& state)
   state.counters["speedup"] = parallel > 0 ? serial / parallel : 0;
   state.counters["target"] = 0.7 * n;
   state.counters["longest_job_ms"] = 1e3 * longest;
+  state.counters["busy_workers"] = parallel > 0 ? cpu / parallel : 0;
+  state.counters["serial_busy"] = serial > 0 ? serialCpu / serial : 0;
   if (!DieControlModel.BuildFailures().empty())
     state.SkipWithError("a job of the build failed");
 }
