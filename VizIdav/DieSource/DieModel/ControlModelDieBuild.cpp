@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +13,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/LibraryEntry.h"
 
 namespace ControlModelDie {
 
@@ -22,17 +22,6 @@ namespace {
 std::atomic<Integer> LiveModelers{0};
 
 }  // namespace
-
-Str CurrentExceptionText()
-{
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return Str(e.what());
-  } catch (...) {
-    return Str("unknown exception");
-  }
-}
 
 TPrivateModeler::TPrivateModeler() { ++LiveModelers; }
 
@@ -65,7 +54,7 @@ void F2ThreadParam<ControlModelDie::TThreadData>(ControlModelDie::TThreadData& S
       job.PD->dr3D(job.SubTread);
       continue;
     } catch (...) {
-      Slot.AFailure.Add({job.PD->Id, job.SubTread, ControlModelDie::CurrentExceptionText()});
+      Slot.AFailure.Add({job.PD->Id, job.SubTread, CaughtText()});
     }
     // The parts the failed job opened stay open on this thread and would
     // become the parents of the next job's bodies: close them. A modeler of
@@ -121,30 +110,35 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   // once, before any worker runs; the workers only build.
   std::map<const TDetail*, TPrivateModeler*> given;
   Integer t = 0;
-  for (Integer i = last; i >= 1; --i) {
-    if (!VisitsEntry(i))
-      continue;
-    TDetail* pd = DataDetail[i].PD;
-    Integer d = 0;
-    try {
-      d = pd->CountTread3D();
-    } catch (...) {
-      Failures.push_back({i, 0, CurrentExceptionText()});
+  try {
+    for (Integer i = last; i >= 1; --i) {
+      if (!VisitsEntry(i))
+        continue;
+      TDetail* pd = DataDetail[i].PD;
+      Integer d = 0;
+      try {
+        d = pd->CountTread3D();
+      } catch (...) {
+        Failures.push_back({i, 0, CaughtText()});
+      }
+      if (d <= 0)
+        continue;
+      TPrivateModeler*& m = given[pd];
+      if (!m) {  // a part object in two entries keeps its first modeler
+        BuildModelers.push_back(std::make_unique<TPrivateModeler>());
+        m = BuildModelers.back().get();
+        m->R2->Let(M.R2());
+        pd->SetModeler(*m);
+      }
+      pd->NeedPhantom = NeedPhantom;
+      for (Integer j = 1; j <= d; ++j) {
+        task.AUserParam[t].AObj.Add({pd, d == 1 ? 0 : j, m});
+        t = t + 1 == n ? 0 : t + 1;
+      }
     }
-    if (d <= 0)
-      continue;
-    TPrivateModeler*& m = given[pd];
-    if (!m) {  // a part object in two entries keeps its first modeler
-      BuildModelers.push_back(std::make_unique<TPrivateModeler>());
-      m = BuildModelers.back().get();
-      m->R2->Let(M.R2());
-      pd->SetModeler(*m);
-    }
-    pd->NeedPhantom = NeedPhantom;
-    for (Integer j = 1; j <= d; ++j) {
-      task.AUserParam[t].AObj.Add({pd, d == 1 ? 0 : j, m});
-      t = t + 1 == n ? 0 : t + 1;
-    }
+  } catch (...) {  // out of memory: the previous modelers go, no part left referring to one
+    ReleaseModelers(previous);
+    throw;
   }
   // Every part now refers to a modeler of this build or to one of its own.
   ReleaseModelers(previous);
@@ -153,7 +147,7 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   try {
     task.Run();
   } catch (...) {  // the threads already started were joined
-    Failures.push_back({0, 0, CurrentExceptionText()});
+    Failures.push_back({0, 0, CaughtText()});
   }
   task.Join();
   P7K::ADP.OrderStorage(first);

@@ -35,10 +35,6 @@ struct TThreadData {
   TArrayOf<TBuildFailure> AFailure{0, 4};
 };
 
-/// The text of the exception being handled ("unknown exception" for one
-/// that is not a standard exception). Only inside a handler.
-Str CurrentExceptionText();
-
 /// The kernel modeler a build makes for one part. It counts the live ones,
 /// and releases at its end a body it still holds unsaved (one left by a
 /// build that threw half-way); the saved bodies belong to the body list.
