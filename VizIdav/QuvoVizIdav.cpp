@@ -5,6 +5,7 @@
 #include "BaseDet/StdParts2/StdPartRoutines12.h"
 #include "Service/CommonCommands/CommonCommands.h"
 #include "Service/ModelerApi/drModelerAPI.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/LibraryEntry.h"
 #include "VizIdav/DieSource/pmCommands/DieCommands.h"
 #include "VizIdav/PluginSource/plCommon.h"
@@ -79,7 +80,8 @@ ZRAPI_LIBRARY_EXPORT bool LoadZelmarLibrary(zrapi::IApplication& App, zrapi::IZe
   return Filled && EnterLibrary(App, Actions);
 }
 
-/// Nothing: the library's objects go when it is unloaded.
-ZRAPI_LIBRARY_EXPORT void UnloadZelmarLibrary() {}
+/// Releases the kernel modelers of the last build of the die's parts; the
+/// library's objects go when it is unloaded.
+ZRAPI_LIBRARY_EXPORT void UnloadZelmarLibrary() { DieControlModel.ReleaseBuildModelers(); }
 
 ZRAPI_LIBRARY_EXPORT zrapi::IRegistrator* getRegistrator() { return &simpleReg; }

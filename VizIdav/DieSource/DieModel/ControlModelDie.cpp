@@ -283,19 +283,6 @@ void TControlModelDie::Make2D(TModeler3D& M)
   }
 }
 
-void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPhantom)
-{
-  for (Integer i = std::min(fromDetail, CountDetail - 1); i >= 1; --i) {
-    if (!VisitsEntry(i))
-      continue;
-    try {
-      DataDetail[i].PD->dr3D(10);
-    } catch (...) {
-      // One part's failure does not stop the others.
-    }
-  }
-}
-
 void InstallDieControlModel()
 {
   if (&GetControlModel() != &DieControlModel)

@@ -9,7 +9,11 @@
 // and writes its part of the die document.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "Service/Modeler/drControlModel.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDieBuild.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 
 /// The die's control model.
@@ -19,7 +23,9 @@ public:
   /// State file "QuvoDie.dss", help file "ZuzuvarEzad.ido"; attaches the
   /// details table (built on the first construction, kept for the process).
   TControlModelDie();
-  ~TControlModelDie() override = default;
+  /// Releases the private modelers of the last build (the parts, made after
+  /// the control model, are gone by then and are not looked at).
+  ~TControlModelDie() override;
 
   /// The entry's name (translated): for the upper die plate (7) "Прижим
   /// верхний" while the upper buffer plate (8) is present, for the lower die
@@ -77,9 +83,33 @@ public:
   /// Draws the visited entries from 62 down to 1, after clearing the
   /// modeler's sizes-only flag; a part that throws is skipped.
   void Make2D(TModeler3D& M) override;
-  /// Builds the visited entries from min(fromDetail, 62) down to 1, one after
-  /// another; a part that throws is skipped.
+  /// Builds the visited entries from min(fromDetail, 62) down to 1 in
+  /// parallel: every visited part with at least one sub-job gets a private
+  /// kernel modeler that continues from M's registry (set as the part's
+  /// modeler here, on the calling thread) and the phantom flag; its jobs are
+  /// dealt round-robin to as many worker slots as the machine has hardware
+  /// threads, the slot index running on across parts; one thread per slot
+  /// runs them, and the call returns after the last join. The kernel's
+  /// multithreaded mode is held meanwhile. Then the previous build's
+  /// modelers are released (a part still referring to one is left without a
+  /// modeler), the bodies this build added to the body list are put in the
+  /// order of their codes, and the jobs that threw are in BuildFailures.
   void Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPhantom) override;
+
+  /// The jobs of the last build that threw, in the order they were dealt.
+  const std::vector<ControlModelDie::TBuildFailure>& BuildFailures() const { return Failures; }
+  /// The private modelers the last build made (owned by the control model).
+  Integer BuildModelerCount() const { return static_cast<Integer>(BuildModelers.size()); }
+  /// Leaves every part of the table that refers to a private modeler of the
+  /// last build without a modeler, then releases those modelers (at unload).
+  void ReleaseBuildModelers();
+
+private:
+  /// Clears the table's part references to the modelers in Old and releases them.
+  void ReleaseModelers(std::vector<std::unique_ptr<ControlModelDie::TPrivateModeler>>& Old);
+
+  std::vector<std::unique_ptr<ControlModelDie::TPrivateModeler>> BuildModelers;
+  std::vector<ControlModelDie::TBuildFailure> Failures;
 };
 
 /// The process's die control model (made at load, before the die model).

@@ -14,10 +14,6 @@
 
 #include "platform/zrapi/Documents.h"
 
-namespace {
-
-/// The text of the exception being handled (call only inside a handler):
-/// its what() for a standard exception.
 TString CaughtText()
 {
   try {
@@ -28,6 +24,8 @@ TString CaughtText()
     return DC("неизвестная ошибка");
   }
 }
+
+namespace {
 
 /// Writes "<Where>: <the exception being handled>" to the debug trace (call
 /// only inside a handler).

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Service/Core/DString.h"
 #include "Service/Z3D/drZ3D.h"
 
 #include "platform/zrapi/Application.h"
@@ -101,3 +102,8 @@ public:
 
 /// The one registrator of the library.
 extern TPluginsReg simpleReg;
+
+/// The text of the exception being handled (call only inside a handler):
+/// its what() for a standard exception, else "неизвестная ошибка"
+/// (translated).
+TString CaughtText();

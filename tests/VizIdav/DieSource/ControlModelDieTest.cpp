@@ -17,6 +17,7 @@
 #include "Service/Core/TextBase.h"
 #include "Service/Modeler/drModelerRecord.h"
 #include "Service/ModelerApi/drModelerAPI.h"
+#include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "platform/zrapi/DocumentsImpl.h"
 #include "platform/zrapi/Host.h"
@@ -502,6 +503,8 @@ TEST_F(DieControl, PassesVisitTheSpringLoadedFixingAndTheLowerPadBushes)
   TDiePunchSet punches;
   punches.Add(P::pUp, P::tCut);
   TRecordModeler M;
+  // One worker: the build runs the parts in the order it visits them.
+  P7K::SetHardwareThreadsSource([]() -> Integer { return 1; });
   {
     TChoices spring;
     spring.StepFixType = 4;
@@ -529,6 +532,8 @@ TEST_F(DieControl, PassesVisitTheSpringLoadedFixingAndTheLowerPadBushes)
     EXPECT_EQ(log.Drawn, (std::vector<Integer>{57, 52, 51, 50, 49, 34, 31, 23, 22, 19, 17, 14, 5, 1}));
     EXPECT_EQ(log.Built, (std::vector<Integer>{23, 22, 19, 17, 14, 5, 1}));
   }
+  P7K::SetHardwareThreadsSource(nullptr);
+  Die.ReleaseBuildModelers();
 }
 
 // Working defaults, the die's block ------------------------------------------------------------------

@@ -76,6 +76,8 @@ public:
 
   /// Binds another modeler (borrowed).
   void SetModeler(TModeler3D& M) { Rebind(M); }
+  /// Leaves the detail without a modeler (an owned one is deleted).
+  void DropModeler() { M2.Free(); }
   /// Sets the strategy (not owned).
   void SetConstruktor(TConstruktor* iCon) { PCon = iCon; }
 

@@ -11,7 +11,9 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <set>
 
 namespace P7K {
@@ -373,6 +375,20 @@ void TADetailPart::ClearAssembly(Boolean)
 {
   TLock lock(Lock);
   Assembly.Clear();
+}
+
+void TADetailPart::OrderStorage(Integer From)
+{
+  TLock lock(Lock);
+  if (From < 0)
+    From = 0;
+  if (From >= Storage.Count)
+    return;
+  const auto key = [](const TPart& p) {
+    return std::make_tuple(p.Id.DC(), p.Id.Suffics(), p.Id.Copy());
+  };
+  std::stable_sort(Storage.Array() + From, Storage.Array() + Storage.Count,
+                   [&](const TPart& a, const TPart& b) { return key(a) < key(b); });
 }
 
 }  // namespace P7K

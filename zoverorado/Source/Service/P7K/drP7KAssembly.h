@@ -162,6 +162,11 @@ public:
   void Clear(Boolean DeleteBodies);
   /// Empties the placed parts.
   void ClearAssembly(Boolean Flag);
+  /// Puts the stored records from the index From on in the order of detail,
+  /// suffix and copy index (records equal in all three keep their order):
+  /// bodies saved by several threads stand in an order that does not depend
+  /// on the threads.
+  void OrderStorage(Integer From);
   void drAllMates() {}
 
   TArrayOf<TPart> Assembly;  ///< the placed parts, in insertion order

@@ -1,0 +1,241 @@
+// The control model's parallel build of the die's details: the deal of the
+// jobs to the worker slots, the private modelers and the references to them,
+// their release from build to build, failures of single jobs, and bodies
+// that do not depend on the number of workers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/VizIdav/DieSource/ParallelBuildParts.h"
+#include "tests/VizIdav/DieSource/TestDie.h"
+
+namespace {
+
+using ControlModelDie::TPrivateModeler;
+using parbuild::TJobLog;
+using parbuild::TLogPart;
+using parbuild::TPlatePart;
+using parbuild::TTableGuard;
+using Lists = std::vector<std::vector<std::string>>;
+
+TControlModelDie& Die = DieControlModel;
+
+Lists Sorted(Lists L)
+{
+  std::sort(L.begin(), L.end());
+  return L;
+}
+
+/// Bodies of two builds: the same codes in the same order, volumes equal
+/// within 1e-9 relative.
+void ExpectSameBodies(const std::vector<parbuild::TBodySeen>& A, const std::vector<parbuild::TBodySeen>& B,
+                      const char* What)
+{
+  ASSERT_EQ(A.size(), B.size()) << What;
+  for (size_t i = 0; i < A.size(); ++i) {
+    EXPECT_EQ(A[i].Code, B[i].Code) << What << " at " << i;
+    EXPECT_NEAR(A[i].Volume, B[i].Volume, 1e-9 * std::abs(A[i].Volume)) << What << " at " << i;
+  }
+}
+
+}  // namespace
+
+TEST(ParallelDieBuild, DealsTheJobsRoundRobinWithTheSlotRunningOnAcrossDetails)
+{
+  const struct {
+    Integer Slots, From;
+    Lists Workers;
+  } cases[] = {
+    {3, 63, {{"23/0", "5/2", "5/5"}, {"12/0", "5/3", "5/6"}, {"5/1", "5/4"}}},
+    {1, 63, {{"23/0", "12/0", "5/1", "5/2", "5/3", "5/4", "5/5", "5/6"}}},
+    {3, 20, {{"12/0", "5/3", "5/6"}, {"5/1", "5/4"}, {"5/2", "5/5"}}},
+    {16, 5, {{"5/1"}, {"5/2"}, {"5/3"}, {"5/4"}, {"5/5"}, {"5/6"}}},
+  };
+  for (const auto& c : cases) {
+    TJobLog log;
+    TLogPart p23(23, 1, log), p12(12, 1, log), p5(5, 6, log), none(30, 0, log), absent(35, 1, log);
+    TTableGuard table(c.Slots);
+    for (TDetail* p : {&p23, &p12, &p5, &none})
+      table.Put(*p);
+    table.Put(absent, false);
+    Die.SetExistDet(40, 1);  // present without a part object
+    P7K::TModelerP7K caller;
+    Die.Make3D(caller, c.From, true);
+    EXPECT_EQ(log.PerWorker(), Sorted(c.Workers)) << c.Slots << " slots from " << c.From;
+    EXPECT_EQ(Math::GetMultithreadedMode(), mtm_Off);
+    for (const parbuild::TJobSeen& j : log.Seen)
+      EXPECT_EQ(j.Mode, mtm_Max);
+    // Built parts carry the phantom flag; the others have neither it nor a modeler.
+    EXPECT_EQ(p5.NeedPhantom, true);
+    EXPECT_EQ(p12.NeedPhantom, c.From >= 12);
+    EXPECT_EQ(p23.NeedPhantom, c.From >= 23);
+    EXPECT_EQ(p23.HasModeler(), c.From >= 23);
+    EXPECT_FALSE(none.HasModeler() || none.NeedPhantom || absent.HasModeler() || absent.NeedPhantom);
+    EXPECT_EQ(Die.BuildModelerCount(), c.From >= 23 ? 3 : c.From >= 12 ? 2 : 1);
+    EXPECT_TRUE(Die.BuildFailures().empty());
+  }
+}
+
+TEST(ParallelDieBuild, FromDetailZeroBuildsNothing)
+{
+  TJobLog log;
+  TLogPart p5(5, 6, log);
+  TTableGuard table(4);
+  table.Put(p5);
+  P7K::TModelerP7K caller;
+  Die.Make3D(caller, 0, false);
+  EXPECT_TRUE(log.Seen.empty());
+  EXPECT_FALSE(p5.HasModeler());
+  EXPECT_EQ(Die.BuildModelerCount(), 0);
+  EXPECT_EQ(Math::GetMultithreadedMode(), mtm_Off);
+}
+
+TEST(ParallelDieBuild, EveryPartBuildsOnAPrivateModelerContinuingTheCallers)
+{
+  ASSERT_EQ(TPrivateModeler::Live(), 0);
+  TJobLog log;
+  TLogPart p23(23, 1, log), p12(12, 1, log), p5(5, 6, log);
+  p12.Own(new TPrivateModeler);  // a modeler the part owned: released once, on the deal
+  TTableGuard table(16);
+  for (TDetail* p : {&p23, &p12, &p5})
+    table.Put(*p);
+  P7K::TModelerP7K caller;
+  TRegistryModeler2D& r = caller.R2();
+  r.IDetCode = 77, r.MainName = 5, r.AdditionalName = 9, r.Version = 96, r.PrevIndex = 3;
+  Die.Make3D(caller, 63, false);
+
+  EXPECT_EQ(TPrivateModeler::Live(), 3);
+  std::vector<const TModeler3D*> own;
+  for (const TLogPart* p : {&p23, &p12, &p5}) {
+    ASSERT_TRUE(p->HasModeler());
+    const TModeler3D& m = p->Modeler();
+    EXPECT_NE(&m, &caller);
+    EXPECT_EQ(std::count(own.begin(), own.end(), &m), 0) << "shared with another part";
+    own.push_back(&m);
+    const TRegistryModeler2D& pr = m.R2();
+    EXPECT_EQ(pr.IDetCode, 77);
+    EXPECT_EQ(pr.MainName, 5u);
+    EXPECT_EQ(pr.AdditionalName, 9u);
+    EXPECT_EQ(pr.Version, 96);
+    EXPECT_EQ(pr.PrevIndex, 3);
+  }
+  // The six sub-jobs ran on six workers and all saw the one reference, unchanged.
+  ASSERT_EQ(log.Seen.size(), 8u);
+  for (const parbuild::TJobSeen& j : log.Seen) {
+    const TLogPart& p = j.Detail == 5 ? p5 : j.Detail == 12 ? p12 : p23;
+    EXPECT_EQ(j.AtStart, &p.Modeler()) << j.Detail << "/" << j.Sub;
+    EXPECT_EQ(j.AtEnd, &p.Modeler()) << j.Detail << "/" << j.Sub;
+  }
+  EXPECT_EQ(log.PerWorker().size(), 8u);
+}
+
+TEST(ParallelDieBuild, ABuildReleasesThePreviousBuildsModelers)
+{
+  ASSERT_EQ(TPrivateModeler::Live(), 0);
+  TJobLog log;
+  TLogPart p23(23, 1, log), p12(12, 1, log), p5(5, 6, log);
+  TTableGuard table(16);
+  for (TDetail* p : {&p23, &p12, &p5})
+    table.Put(*p);
+  P7K::TModelerP7K caller;
+  for (Integer build = 0; build < 50; ++build) {
+    const bool with12 = build % 2 == 0;
+    Die.SetExistDet(12, with12 ? 13 : 0);
+    Die.Make3D(caller, 63, false);
+    const Integer parts = with12 ? 3 : 2;
+    ASSERT_EQ(TPrivateModeler::Live(), parts) << "build " << build;
+    ASSERT_EQ(Die.BuildModelerCount(), parts);
+    // Absent from this build: no reference left to a released modeler.
+    EXPECT_EQ(p12.HasModeler(), with12) << "build " << build;
+  }
+  Integer most = 0;
+  for (const parbuild::TJobSeen& j : log.Seen)
+    most = std::max(most, j.LiveModelers);
+  EXPECT_LE(most, 3);
+  Die.ReleaseBuildModelers();
+  EXPECT_EQ(TPrivateModeler::Live(), 0);
+  EXPECT_FALSE(p23.HasModeler() || p12.HasModeler() || p5.HasModeler());
+}
+
+TEST(ParallelDieBuild, AJobThatThrowsIsRecordedAndTheOtherJobsBuild)
+{
+  TPlatePart p5(5, 6, 2, 2), p23(23, 1, 3), p12(12, 1, 1);
+  TTableGuard table(3);  // sub-job 2 shares its worker with 23 and sub-job 5
+  for (TDetail* p : {&p23, &p12, &p5})
+    table.Put(*p);
+  P7K::TModelerP7K caller;
+  Die.Make3D(caller, 63, false);
+
+  ASSERT_EQ(Die.BuildFailures().size(), 1u);
+  const ControlModelDie::TBuildFailure& f = Die.BuildFailures()[0];
+  EXPECT_EQ(f.Detail, 5);
+  EXPECT_EQ(f.SubTread, 2);
+  EXPECT_EQ(f.Text.toUtf8(), "sub-job 2 broke");
+  EXPECT_EQ(Math::GetMultithreadedMode(), mtm_Off);
+  // The other seven bodies, in the order of their codes.
+  const struct {
+    Integer Detail, Sub, Weight;
+  } expected[] = {{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}, {23, 0, 3}};
+  const auto bodies = parbuild::Bodies();
+  ASSERT_EQ(bodies.size(), std::size(expected));
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const auto& e = expected[i];
+    EXPECT_EQ(bodies[i].Code, TDetailCode(e.Detail, e.Sub).Int()) << i;
+    EXPECT_NEAR(bodies[i].Volume, parbuild::PlateOf(e.Sub, e.Weight).Volume(), 1e-6) << i;
+  }
+}
+
+TEST(ParallelDieBuild, BodiesDoNotDependOnTheNumberOfWorkers)
+{
+  // Eight parts of drilled plates, one of them in six sub-jobs.
+  TPlatePart p5(5, 6, 3), p6(6, 1, 2), p12(12, 1, 4), p14(14, 1, 1), p17(17, 1, 3), p19(19, 1, 2), p23(23, 1, 5),
+    p30(30, 1, 1);
+  std::vector<parbuild::TBodySeen> one;
+  for (Integer slots : {1, 8, 16}) {
+    TTableGuard table(slots);
+    for (TDetail* p : {&p5, &p6, &p12, &p14, &p17, &p19, &p23, &p30})
+      table.Put(*p);
+    P7K::TModelerP7K caller;
+    Die.Make3D(caller, 63, false);
+    EXPECT_TRUE(Die.BuildFailures().empty());
+    const auto bodies = parbuild::Bodies();
+    ASSERT_EQ(bodies.size(), 13u);
+    if (slots == 1) {
+      one = bodies;
+      // 23: 5 holes, 95 x 40 x 5 less five holes of radius 4.
+      const auto b23 = std::find_if(bodies.begin(), bodies.end(),
+                                    [](const auto& b) { return b.Code == TDetailCode(23, 0).Int(); });
+      ASSERT_NE(b23, bodies.end());
+      EXPECT_NEAR(b23->Volume, 95.0 * 40 * 5 - 5 * M_PI * 16 * 5, 1e-6);
+    } else {
+      ExpectSameBodies(one, bodies, slots == 8 ? "8 slots" : "16 slots");
+    }
+  }
+}
+
+TEST(ParallelDieBuild, TheTestDieBuildsTheSameOnOneAndOnEightWorkers)
+{
+  std::vector<parbuild::TBodySeen> one;
+  for (Integer slots : {1, 8}) {
+    testdie::SetTestDie();
+    TTableGuard::SetSlots(slots);
+    P7K::ADP.Clear(true);
+    P7K::TModelerP7K caller;
+    Die.Make3D(caller, 63, false);
+    EXPECT_TRUE(Die.BuildFailures().empty());
+    const auto bodies = parbuild::Bodies();
+    if (slots == 1) {
+      one = bodies;
+      // The six plates between the bases, the base pair, the stripper ...
+      EXPECT_GE(bodies.size(), 9u);
+    } else {
+      ExpectSameBodies(one, bodies, "8 slots");
+    }
+  }
+  Die.ReleaseBuildModelers();
+  P7K::SetHardwareThreadsSource(nullptr);
+  P7K::ADP.Clear(true);
+  ResetDieModel();
+}
