@@ -1,0 +1,31 @@
+// Drawing the collected size points of a view as their coordinate chains.
+#pragma once
+
+#include <mutex>
+
+#include "Service/Modeler/drModeler.h"
+#include "Service/Modeler/drModelerDim.h"
+
+/// Holds the size-point list locked and, when no modeler is bound to it,
+/// binds M to it until the end of its life, so that the chains of
+/// ADimension3D drawn meanwhile go through M.
+class TSizeChainsOn
+{
+public:
+  explicit TSizeChainsOn(TModeler3D& M) : Lock(TADimension3D::Mutex()), Bound(!ADimension3D.M.Ptr)
+  {
+    if (Bound)
+      ADimension3D.M.Assign(M);
+  }
+  ~TSizeChainsOn()
+  {
+    if (Bound)
+      ADimension3D.M.Free();
+  }
+  TSizeChainsOn(const TSizeChainsOn&) = delete;
+  TSizeChainsOn& operator=(const TSizeChainsOn&) = delete;
+
+private:
+  std::lock_guard<std::recursive_mutex> Lock;
+  bool Bound;
+};
