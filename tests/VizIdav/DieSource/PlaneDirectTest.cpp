@@ -247,6 +247,28 @@ TEST_F(Rails, RightPlanWithOneKnife)
     EXPECT_NE(d.Tol, "h10");
 }
 
+TEST_F(Rails, LeftPlanBehindTheLeftKnife)
+{
+  RightKnife();
+  vTwoStepKnife = true;
+  Rail.Evaluate();
+  ASSERT_DOUBLE_EQ(Rail.Y12, 57);  // 2 further in behind the window
+  Rail.dr2D_Liva_V1(R, -90, 0, 0, 1, 1, true);
+  // cut back to 57 - 8 within the knife window (y -10 to 20)
+  ExpectStartsWith(Lines(R, 1), Path({{57, 90}, {0, 90}, {0, -120}, {55 - c, -120}, {55, -110}, {55, -10},
+                                      {49, -10}, {49, 20}, {57, 20}, {57, 90}}));
+  EXPECT_EQ(Lines(R, 4).size(), 0u);  // no first-step channel with a knife
+  const auto d = Dims(R);
+  ASSERT_GE(d.size(), 2u);
+  // the knife's width at the window's far end, the rail's width in front of it
+  EXPECT_EQ(std::vector<double>({d[0].Value, d[0].Dy, double(d[0].Pt), d[0].x1, d[0].y1, d[0].x2, d[0].y2}),
+            std::vector<double>({8, -10, 51, 49, 20, 57, 20}));
+  EXPECT_EQ(d[0].Tol, "h8");
+  EXPECT_EQ(std::vector<double>({d[1].Value, d[1].Dy, d[1].x1, d[1].y1, d[1].x2, d[1].y2}),
+            std::vector<double>({55, -30, 0, -120, 55, -110}));
+  EXPECT_EQ(d[1].Tol, "h10");
+}
+
 TEST_F(Rails, PlanDimensionsAndSizePoints)
 {
   DieControlModel.SetExistDet(dsFiksatorKrok1, 26);
