@@ -10,7 +10,7 @@
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "VizIdav/DieSource/DieParts/SizeChains.h"
+#include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 
 namespace {
 

@@ -20,20 +20,13 @@
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "VizIdav/DieSource/DieParts/SizeChains.h"
+#include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 
 namespace {
 
-const Str& NoText()
-{
-  static const Str none;
-  return none;
-}
-
-Boolean Present(Integer Detail) { return DieControlModel.ExistDetail(Detail); }
-
-/// The strip step.
-Real DieStepOf() { return DieCfg.PlaceDetails.DieStep; }
+using dieparts::DieStepOf;
+using dieparts::NoText;
+using dieparts::Present;
 
 /// Set-back of the lead-in chamfer across the rail: 10 along the feed at 15 degrees.
 Real LeadIn() { return 10 * std::tan(15 * M_PI / 180); }

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "platform/p7k/PkSolid.h"
+#include "tests/VizIdav/DieSource/RecordedLines.h"
 
 namespace {
 
@@ -26,49 +26,10 @@ using K = TDrawCall;
 /// Set-back of the 15 degree lead-in, 10 along the feed.
 const double c = 2.679491924311227;
 
-struct TSeg {
-  double x1, y1, x2, y2;
-  int Attr;
-};
-
-std::string Show(const TSeg& s)
-{
-  std::ostringstream o;
-  o.precision(17);
-  o << "(" << s.x1 << ", " << s.y1 << ")-(" << s.x2 << ", " << s.y2 << ") style " << s.Attr;
-  return o.str();
-}
-
-/// The recorded lines of a style (0: all), in order, less those of zero length.
-std::vector<TSeg> Lines(const TRecordModeler& R, int Attr = 0)
-{
-  std::vector<TSeg> r;
-  for (const TDrawCall& d : R.Of(K::kLine))
-    if (std::hypot(d.Args[2] - d.Args[0], d.Args[3] - d.Args[1]) > 2e-6 && (Attr == 0 || d.Attr == Attr))
-      r.push_back({d.Args[0], d.Args[1], d.Args[2], d.Args[3], d.Attr});
-  return r;
-}
-
-/// The closed polyline through the points in one style.
-std::vector<TSeg> Path(const std::vector<std::pair<double, double>>& P, int Attr = 1)
-{
-  std::vector<TSeg> r;
-  for (size_t i = 0; i + 1 < P.size(); ++i)
-    r.push_back({P[i].first, P[i].second, P[i + 1].first, P[i + 1].second, Attr});
-  return r;
-}
-
-/// The first lines drawn are exactly the expected ones, in order.
-void ExpectStartsWith(const std::vector<TSeg>& got, const std::vector<TSeg>& want)
-{
-  ASSERT_GE(got.size(), want.size()) << (got.empty() ? std::string("nothing drawn") : Show(got.back()));
-  for (size_t i = 0; i < want.size(); ++i) {
-    const TSeg &g = got[i], &w = want[i];
-    EXPECT_TRUE(std::fabs(g.x1 - w.x1) < 1e-9 && std::fabs(g.y1 - w.y1) < 1e-9 && std::fabs(g.x2 - w.x2) < 1e-9 &&
-                std::fabs(g.y2 - w.y2) < 1e-9 && g.Attr == w.Attr)
-        << "line " << i << ": " << Show(g) << " expected " << Show(w);
-  }
-}
+using recorded::Closed;
+using recorded::ExpectStartsWith;
+using recorded::Lines;
+using recorded::TSeg;
 
 /// A linear dimension as recorded: value, offsets, text position, the two
 /// points and the tolerance text.
@@ -164,7 +125,7 @@ TEST_F(Rails, LeftPlanWithoutKnifeAndStopIsAChamferedRectangle)
   EXPECT_EQ(R.Count(K::kDeleteMtr), 1);
   // in die coordinates (-35, 90), (-90, 90), (-90, -120), (-37.68, -120), (-35, -110)
   const auto got = Lines(R);
-  ExpectStartsWith(got, Path({{55, 90}, {0, 90}, {0, -120}, {55 - c, -120}, {55, -110}, {55, 90}}));
+  ExpectStartsWith(got, Closed({{55, 90}, {0, 90}, {0, -120}, {55 - c, -120}, {55, -110}, {55, 90}}));
   EXPECT_EQ(got.size(), 5u);  // line type 0: the outline only
   EXPECT_EQ(R.Count(K::kCircle) + R.Count(K::kDimL) + R.Count(K::kDimA), 0);
 }
@@ -194,7 +155,7 @@ TEST_F(Rails, LeftPlanFirstStepNotches)
     Rail.dr2D_Liva_V1(R, 0, 0, 0, 1, 1, false);
     const auto outline = Lines(R, 1);
     ASSERT_GE(outline.size(), 4u);
-    ExpectStartsWith({outline.begin() + 4, outline.end()}, Path(t.Inner));
+    ExpectStartsWith({outline.begin() + 4, outline.end()}, Closed(t.Inner));
     EXPECT_EQ(outline.size(), 4 + t.Inner.size() - 1);
     ExpectStartsWith(Lines(R, 4), t.Hidden);
     EXPECT_EQ(Lines(R, 4).size(), t.Hidden.size());
@@ -221,7 +182,7 @@ TEST_F(Rails, RightPlanWithOneKnife)
   R.Clear();
   Rail.dr2D_Prava_V1(R, 40, 0, 0, 1, 0, false);
   EXPECT_EQ(R.Of(K::kMtr)[0].Args, std::vector<double>({40, 0, 0, 1}));
-  ExpectStartsWith(Lines(R), Path({{0, 90}, {50, 90}, {50, -120}, {2 + c, -120}, {2, -110}, {2, -10}, {8, -10},
+  ExpectStartsWith(Lines(R), Closed({{0, 90}, {50, 90}, {50, -120}, {2 + c, -120}, {2, -110}, {2, -10}, {8, -10},
                                    {8, 20}, {0, 20}, {0, 90}}));
   EXPECT_EQ(Lines(R).size(), 9u);
 
@@ -255,7 +216,7 @@ TEST_F(Rails, LeftPlanBehindTheLeftKnife)
   ASSERT_DOUBLE_EQ(Rail.Y12, 57);  // 2 further in behind the window
   Rail.dr2D_Liva_V1(R, -90, 0, 0, 1, 1, true);
   // cut back to 57 - 8 within the knife window (y -10 to 20)
-  ExpectStartsWith(Lines(R, 1), Path({{57, 90}, {0, 90}, {0, -120}, {55 - c, -120}, {55, -110}, {55, -10},
+  ExpectStartsWith(Lines(R, 1), Closed({{57, 90}, {0, 90}, {0, -120}, {55 - c, -120}, {55, -110}, {55, -10},
                                       {49, -10}, {49, 20}, {57, 20}, {57, 90}}));
   EXPECT_EQ(Lines(R, 4).size(), 0u);  // no first-step channel with a knife
   const auto d = Dims(R);
@@ -482,7 +443,7 @@ TEST_F(Rails, SideViewNotchesOfTheFirstStepStop)
     ASSERT_GT(from, 0u);
     TRecordModeler side;
     side.Calls.assign(R.Calls.begin() + from, R.Calls.end());
-    ExpectStartsWith(Lines(side), Path(t.Outline));
+    ExpectStartsWith(Lines(side), Closed(t.Outline));
     const auto dims = Dims(side);
     ASSERT_EQ(dims.size(), 2u);
     EXPECT_EQ(dims[0].Value, 25);
