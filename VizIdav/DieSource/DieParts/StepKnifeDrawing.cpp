@@ -15,19 +15,13 @@
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 
 namespace {
 
-const Str& NoText()
-{
-  static const Str none;
-  return none;
-}
-
-Boolean Present(Integer Detail) { return DieControlModel.ExistDetail(Detail); }
-
-/// The strip step the knife cuts.
-Real DieStepOf() { return DieCfg.PlaceDetails.DieStep; }
+using dieparts::DieStepOf;
+using dieparts::NoText;
+using dieparts::Present;
 
 /// A roughness angle seen in the mirror x -> -x, in (-180, 180].
 Real MirrorAngle(Real k, Real a)

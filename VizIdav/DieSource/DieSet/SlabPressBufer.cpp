@@ -15,6 +15,7 @@
 #include "Service/Z3DPm/AssociationView.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieSet/DieSetSketches.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 
@@ -59,29 +60,6 @@ void FixatorSquare(const TDetail& D)
   const Real a = StepFix.X23;
   D.drRectAngle(F.LD.x - a, F.LD.y - a, F.LD.x + a, F.LD.y + a, 1);
 }
-
-/// Draws the die's collected size chains through D's modeler; the chains
-/// draw through the list's own modeler when one is bound.
-class TChainsOn
-{
-public:
-  explicit TChainsOn(const TDetail& D) : Lock(TADimension3D::Mutex()), Bound(!ADimension3D.M.Ptr)
-  {
-    if (Bound)
-      ADimension3D.M.Assign(D.Modeler());
-  }
-  ~TChainsOn()
-  {
-    if (Bound)
-      ADimension3D.M.Free();
-  }
-  TChainsOn(const TChainsOn&) = delete;
-  TChainsOn& operator=(const TChainsOn&) = delete;
-
-private:
-  std::lock_guard<std::recursive_mutex> Lock;
-  Boolean Bound;
-};
 
 /// The stepped section line A through the lower (or upper) fastener rows of
 /// the plate, then the main view is closed. The line's host object, when
@@ -216,7 +194,7 @@ void TSlabPress::dr2D() const
       for (const TPoint2D& d : {TPoint2D(1, 1), TPoint2D(1, -1), TPoint2D(-1, 1), TPoint2D(-1, -1)})
         HoleView(H, 0, F.LD.x + d.x * bx, F.LD.y + d.y * by, T, Rn(30), 0, 1.5, Qual[2]);
     }
-    TChainsOn chains(*this);
+    TSizeChainsOn chains(Modeler());
     ADimension3D.drDimX(1, SlabPress.RU.y, 5);
     ADimension3D.drDimY(1, SlabPress.RU.x, 5);
   };
@@ -337,7 +315,7 @@ void TBufer::dr2D_Dn() const
       for (const TPoint2D& p : {TPoint2D(B.LD.x, B.RU.y), B.LD, B.RU, TPoint2D(B.RU.x, B.LD.y)})
         HoleView(H, 48, p.x, p.y, Bufer.DnThickness, B.Radius, 0, 0, Qual[2]);
     }
-    TChainsOn chains(*this);
+    TSizeChainsOn chains(Modeler());
     ADimension3D.drDimX(1, Base.RU.y, 5);
     ADimension3D.drDimY(1, Slab.RU.x, 5);
   };
@@ -375,7 +353,7 @@ void TBufer::dr2D_Up() const
   const TDetailInfo& DI = Modeler().R2->DI;
   Z3D::drAssociationView(GetControlModel().D99, DI.cDetail, DI.cSuffics, DI.Left, DI.Top);
   {
-    TChainsOn chains(*this);
+    TSizeChainsOn chains(Modeler());
     ADimension3D.drDim(5.0);
   }
   const IDrawingObjectPtr line = SectionLineA(*this, SocketScrewUp, SocketPinUp);

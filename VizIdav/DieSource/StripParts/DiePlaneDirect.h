@@ -32,4 +32,46 @@ public:
   Real ScrewYu = 0;       ///< y of the far-end rail screw
   Real ScrewYd = 0;       ///< y of the entry-end rail screw
   Real Y34 = 0, Y35 = 0, Y12 = 0, X26 = 0, X76 = 0, R35 = 0, Y40 = 0, Y41 = 0, Y11 = 0, X11 = 0;
+
+  // The plan of each rail, drawn into the caller's modeler M placed at (mx,
+  // my) and turned by ma degrees (the left one always at scale 1). The left
+  // rail's frame has its origin on the die plate's left edge, x growing
+  // towards the strip; the right one's on the right edge of the knife window,
+  // x growing away from the strip; y is the die's y in both. Line type tl 0
+  // draws only the closed outline (a 3D sketch); otherwise also the hidden
+  // edges and the holes. isSize adds the size points, their chain and the
+  // dimensions. Nothing for an absent rail; the transform stack is left as
+  // it was found.
+  /// Plan of the left rail.
+  void dr2D_Liva_V1(TModeler3D& M, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl,
+                    Boolean isSize) const;
+  /// Plan of the right rail.
+  void dr2D_Prava_V1(TModeler3D& M, const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl,
+                     Boolean isSize) const;
+  /// Cross-section of the left rail (thickness on y); tl has no effect.
+  void drLivaRozr(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
+  /// Cross-section of the right rail.
+  void drPravaRozr(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
+  /// Detail drawing of the left rail: plan, section and, without a step
+  /// knife, the side view with the first-step notches.
+  void dr2D_Liva() const;
+  /// Detail drawing of the right rail: plan and section.
+  void dr2D_Prava() const;
+  /// Both detail drawings, left then right.
+  void dr2D() const override;
+  /// Both rail bodies, the left first: the plan extruded down by Thickness,
+  /// the fastener holes and, without a step knife, the left rail's channel
+  /// for the first-step stop.
+  void dr3D(Integer NumberOfTread) const override;
+  /// Hatched section of both rails across the die plate.
+  void dr2D_Rozr(const Real& mx, const Real& my, const Real& ma, const Real& ms) const;
+
+private:
+  // The fastener holes of one rail seen from above on the line x.
+  void PlanHoles(TModeler3D& M, Real x, Boolean Left) const;
+  // The circles of one rail's fastener holes on the line x, in a sketch.
+  void BodyHoles(Real x) const;
 };
+
+/// Both detail drawings of the global rail object.
+void dr2D_PlankaNapravlyaucha();

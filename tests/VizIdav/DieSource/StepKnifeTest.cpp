@@ -18,56 +18,17 @@
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "tests/VizIdav/DieSource/RecordedLines.h"
 #include "platform/p7k/PkSolid.h"
 
 namespace {
 
 using K = TDrawCall;
 
-/// A segment drawn: from (x1, y1) to (x2, y2) in a line style.
-struct TSeg {
-  double x1, y1, x2, y2;
-  int Attr;
-};
-
-std::string Show(const TSeg& s)
-{
-  std::ostringstream o;
-  o << "(" << s.x1 << ", " << s.y1 << ")-(" << s.x2 << ", " << s.y2 << ") style " << s.Attr;
-  return o.str();
-}
-
-/// The lines recorded, in order, but those of zero length, which every
-/// modeler drops.
-std::vector<TSeg> Lines(const TRecordModeler& R)
-{
-  std::vector<TSeg> r;
-  for (const TDrawCall& c : R.Of(K::kLine))
-    if (std::hypot(c.Args[2] - c.Args[0], c.Args[3] - c.Args[1]) > 2e-6)
-      r.push_back({c.Args[0], c.Args[1], c.Args[2], c.Args[3], c.Attr});
-  return r;
-}
-
-/// Expects the recorded lines to be exactly the expected ones, in order.
-void ExpectLines(const std::vector<TSeg>& got, const std::vector<TSeg>& want)
-{
-  ASSERT_EQ(got.size(), want.size()) << (got.empty() ? std::string("nothing drawn") : Show(got.back()));
-  for (size_t i = 0; i < want.size(); ++i) {
-    const TSeg &g = got[i], &w = want[i];
-    EXPECT_TRUE(std::fabs(g.x1 - w.x1) < 1e-9 && std::fabs(g.y1 - w.y1) < 1e-9 && std::fabs(g.x2 - w.x2) < 1e-9 &&
-                std::fabs(g.y2 - w.y2) < 1e-9 && g.Attr == w.Attr)
-        << "line " << i << ": " << Show(g) << " expected " << Show(w);
-  }
-}
-
-/// The closed polyline through the points, in one style.
-std::vector<TSeg> Closed(const std::vector<std::pair<double, double>>& P, int Attr = 1)
-{
-  std::vector<TSeg> r;
-  for (size_t i = 0; i + 1 < P.size(); ++i)
-    r.push_back({P[i].first, P[i].second, P[i + 1].first, P[i + 1].second, Attr});
-  return r;
-}
+using recorded::Closed;
+using recorded::ExpectLines;
+using recorded::Lines;
+using recorded::TSeg;
 
 /// The knife types' sizes on a given width, step and heights.
 struct TKnifeSizes {

@@ -1,0 +1,360 @@
+// The strip guide rails' geometry: the plan and the cross-section of each
+// rail, the two detail drawings, the two bodies and the hatched section of
+// both across the die plate.
+//
+// The left rail covers x from 0 (the die plate's left edge) to Y34 in front
+// of the knife window and to Y12 behind it; the right one from k (0 behind
+// the knife window) to Y11, where k = Y11 - Y35 is the knife's cut. Both run
+// from their entry end X11 to the far end of the die-set base. The lead-in
+// at the entry end is a 15 degree chamfer 10 long along the feed.
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+
+#include <cmath>
+
+#include "BaseDet/TDemStr.h"
+#include "Service/Cuthole/Cuthole.h"
+#include "Service/Geom2D/Mathemat.h"
+#include "Service/Geom2D/drNodeCont.h"
+#include "Service/Modeler/drModelerDim.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/DcDetail.h"
+#include "VizIdav/DieSource/DieModel/DieModel.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
+
+namespace {
+
+using dieparts::DieStepOf;
+using dieparts::NoText;
+using dieparts::Present;
+
+/// Set-back of the lead-in chamfer across the rail: 10 along the feed at 15 degrees.
+Real LeadIn() { return 10 * std::tan(15 * M_PI / 180); }
+
+/// Nearest whole number, halves away from zero.
+Real Rnd(Real x) { return TMathDef::Round(x); }
+
+/// The far end of both rails.
+Real FarEnd() { return Base.RU.y; }
+
+/// The second first-step notch (at X76) is a defined place only when the die
+/// covers three steps.
+Boolean SecondNotch() { return CountStep == 3; }
+
+/// Records (x, y) of the current view as a size point of the detail M draws.
+void SizePoint(TModeler3D& M, Real x, Real y, const char* Tolerance)
+{
+  ADimension3D.Add2D(x, y, TDetailCode(M.GetDetailCode()), Str(Tolerance));
+}
+
+/// A roughness mark "0,8" without a processing sign.
+void Rough(TModeler3D& M, Real x, Real y, Real Angle)
+{
+  M.drRough(x, y, Angle, zrNoProcessingType, Str("0,8"), NoText(), NoText());
+}
+
+/// The 15 degree lead-in angle between the two chamfer ends.
+void LeadInAngle(TModeler3D& M, Integer Napr, Integer Pn, Real Fn, Real x1, Real y1, Real x2, Real y2, Real xc,
+                 Real yc)
+{
+  M.drDimA(15, Napr, -90, 15, 8, Pn, Fn, 10, x1, y1, 1, 0, x2, y2, 1, 0, NoText(), xc, yc);
+}
+
+/// A first-step notch of the left rail's inner edge at y from y0 to y0 + S,
+/// WC deep, followed by PN.
+TContNode* Notch(Real Y12, Real WC, Real S, Real y0, TContNode* PN)
+{
+  return dP(Y12, y0, dP(Y12 - WC, y0, dP(Y12 - WC, y0 + S, dP(Y12, y0 + S, PN))));
+}
+
+}  // namespace
+
+// Plans ------------------------------------------------------------------------------------------
+
+void TDiePlaneDirect::PlanHoles(TModeler3D& M, Real x, Boolean Left) const
+{
+  THole3DParam H(M);
+  const Real T = Thickness;
+  const TPin& P = SocketPinDn;
+  const TScrew& S = SocketScrewDn;
+  const Real rp = P.Radius, rs = S.Radius;
+  for (Real y : {P.LD.y, P.RU.y})
+    H.dr2DHole(48, x, y, 0, 0, 0, Left ? rp + 1 : 0, 1, T, rp, 0, 0, Left ? rp + 1.5 : 0, 0, Qual[5]);
+  for (Real y : {S.LD.y, S.RU.y})
+    H.dr2DHole(50, x, y, 0, 0, 0, 0, 0, T, rs, 1, 0, 0, 0, Qual[2]);
+  if (AdditionalBoltSocket == 1)
+    H.dr2DHole(50, x, 0, 0, 0, 0, 0, 0, T, rs, 1, 0, Left ? rs + 1 : 0, 0, Qual[2]);
+  for (Real y : {ScrewYu, ScrewYd})
+    H.dr2DHole(50, x, y, 0, 0, 0, 0, 0, T, ScrewRadius + 0.5, 0, 0, 0, 0, Qual[2]);
+}
+
+void TDiePlaneDirect::dr2D_Liva_V1(TModeler3D& M, const Real& mx, const Real& my, const Real& ma, const Real&,
+                                   Integer tl, Boolean isSize) const
+{
+  if (!Present(dsPlankaNapravlyauchaLiva))
+    return;
+  const Real W = StepKnife.Width, WC = LimitFirstStepCut.WidthCollar, S = DieStepOf();
+  const Real c = LeadIn(), top = FarEnd();
+  const TDieStepKnife& K = StepKnife;
+  M.drMtr(mx, my, ma, 1);
+
+  // inner edge, from the entry end to the far end
+  TContNode* inner = dP(Y12, top, nullptr);
+  if (vTwoStepKnife) {
+    inner = dP(Y34, K.LD.y, dP(Y12 - W, K.LD.y, dP(Y12 - W, K.RU.y, dP(Y12, K.RU.y, inner))));
+  } else if (Present(dsFiksatorKrok1)) {
+    if (CountStep >= 2)
+      inner = Notch(Y12, WC, S, X26, inner);
+    if (SecondNotch())
+      inner = Notch(Y12, WC, S, X76, inner);
+  }
+  TContDrawing C(M);
+  C.Make(Y12, top, dP(0, top, dP(0, X11, dP(Y34 - c, X11, dP(Y34, X11 + 10, inner)))));
+  C.dr2D(tl);
+
+  if (!vStepKnife) {
+    if (tl != 0) {
+      M.drLine(0, X26 + S, Y12 - WC, X26 + S, 4);
+      M.drLine(0, X26, Y12 - WC, X26, 4);
+      if (SecondNotch()) {
+        M.drLine(0, X76 + S, Y12 - WC, X76 + S, 4);
+        M.drLine(0, X76, Y12 - WC, X76, 4);
+      }
+    }
+    if (isSize) {
+      SizePoint(M, Y12, X26, "H7");
+      M.drDimHL(WC, -10, Rnd(Y12 - WC) + 2, Y12 - WC, X26, Y12, X26, NoText(), Str("H12"), NoText());
+    }
+  }
+  if (vTwoStepKnife && isSize) {
+    SizePoint(M, Y12, K.RU.y, "h6");
+    SizePoint(M, Y34, K.LD.y, "H8");
+    M.drDimHL(W, -10, Rnd(Y12 - W) + 2, Y12 - W, K.RU.y, Y12, K.RU.y, NoText(), Str("h8"), NoText());
+    M.drDimHL(Y34, -30, 1, 0, X11, Y34, X11 + 10, NoText(), Str("h10"), NoText());
+  }
+  if (tl != 0)
+    PlanHoles(M, Y12 - Y40, true);
+  if (isSize) {
+    SizePoint(M, Y12, top, "h12");
+    SizePoint(M, Y34 - c, X11, "h12");
+    {
+      TSizeChainsOn chains(M);
+      ADimension3D.drDimY(1, Y12, 5);
+    }
+    M.drDimVL(10, -5 - Y12, 0, Y34 - c, X11, Y34, X11 + 10, NoText(), NoText(), NoText());
+    M.drDimHL(Y12, 15, 1, 0, top, Y12, top, NoText(), Str("h11"), NoText());
+    M.drDimHL(Y40, 7, -5, Y12 - Y40, SocketScrewDn.RU.y, Y12, top, NoText(), Str("h8"), NoText());
+    M.drDimVL(top - X11, -35, 0, 0, top, 0, X11, NoText(), Str("H12"), NoText());
+    LeadInAngle(M, -1, 1, -60, Y34, X11 + 10, Y34 - c, X11, Y34, X11 + 10);
+  }
+  M.drDeleteMtr();
+}
+
+void TDiePlaneDirect::dr2D_Prava_V1(TModeler3D& M, const Real& mx, const Real& my, const Real& ma, const Real& ms,
+                                    Integer tl, Boolean isSize) const
+{
+  if (!Present(dsPlankaNapravlyauchaPrava))
+    return;
+  const Real W = StepKnife.Width, c = LeadIn(), top = FarEnd(), k = Y11 - Y35;
+  const TDieStepKnife& K = StepKnife;
+  M.drMtr(mx, my, ma, ms);
+
+  TContNode* inner = dP(0, top, nullptr);
+  if (vStepKnife)
+    inner = dP(k, K.LD.y, dP(W, K.LD.y, dP(W, K.RU.y, dP(0, K.RU.y, inner))));
+  TContDrawing C(M);
+  C.Make(0, top, dP(Y11, top, dP(Y11, X11, dP(k + c, X11, dP(k, X11 + 10, inner)))));
+  C.dr2D(tl);
+
+  if (vStepKnife && isSize) {
+    SizePoint(M, k, K.LD.y, "H8");
+    SizePoint(M, 0, K.RU.y, "h6");
+    M.drDimHL(W, -10, -Rnd(Y11 - W + 2), 0, K.RU.y, W, K.RU.y, NoText(), Str("h8"), NoText());
+    if (AbsZn(k) != 0)
+      M.drDimHL(Y35, -20, -1, k, X11 + 10, Y11, X11, NoText(), Str("h10"), NoText());
+  }
+  if (tl != 0)
+    PlanHoles(M, Y41, false);
+  if (isSize) {
+    SizePoint(M, k + c, X11, "h12");
+    SizePoint(M, 0, top, "h12");
+    {
+      TSizeChainsOn chains(M);
+      ADimension3D.drDimY(-1, 0, 5);
+    }
+    M.drDimVL(10, Y11 + 10, 0, Y11, X11, k, X11 + 10, NoText(), NoText(), NoText());
+    M.drDimHL(Y11, 15, 1, 0, top, Y11, top, NoText(), Str("h11"), NoText());
+    M.drDimHL(Y41, 5, 1, 0, top, Y41, top, NoText(), Str("h8"), NoText());
+    M.drDimVL(top - X11, 40, 0, Y11, top, Y11, X11, NoText(), Str("h14"), NoText());
+    LeadInAngle(M, 1, -1, -130, k + c, X11, k, X11 + 10, k, X11 + 10);
+  }
+  M.drDeleteMtr();
+}
+
+// Sections ---------------------------------------------------------------------------------------
+
+void TDiePlaneDirect::drLivaRozr(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer,
+                                 Boolean isSize) const
+{
+  const Real T = Thickness, c = LeadIn(), xf = Y12 - Y40;
+  drMtr(mx, my, ma, ms);
+  drLine(xf, -2, xf, T + 2, 3);
+  drRectAngle(0, 0, Y12, T, 1);
+  drLine(Y34 - c, 0, Y34 - c, T, 1);
+  drLine(Y34, 0, Y34, T, 1);
+  if (isSize) {
+    drDimVL(T, -10, -1, 0, 0, 0, T, NoText(), Str("h8"), NoText());
+    Rough(Modeler(), 5, T, 90);
+    Rough(Modeler(), Y12 - 5, 0, -90);
+    Rough(Modeler(), Y12, T / 2, 0);
+  }
+  drDeleteMtr();
+}
+
+void TDiePlaneDirect::drPravaRozr(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer,
+                                  Boolean isSize) const
+{
+  const Real T = Thickness, c = LeadIn(), k = Y11 - Y35;
+  drMtr(mx, my, ma, ms);
+  drLine(Y41, -2, Y41, T + 2, 3);
+  drRectAngle(0, 0, Y11, T, 1);
+  drLine(k + c, 0, k + c, T, 1);
+  drLine(k, 0, k, T, 1);
+  if (isSize) {
+    drDimVL(T, 10, 1, Y11, 0, Y11, T, NoText(), Str("h8"), NoText());
+    Rough(Modeler(), 5, T, 90);
+    Rough(Modeler(), Y11 - 5, 0, -90);
+    Rough(Modeler(), 0, T / 2, 180);
+  }
+  drDeleteMtr();
+}
+
+// Drawings ---------------------------------------------------------------------------------------
+
+void TDiePlaneDirect::dr2D_Liva() const
+{
+  const Real top = FarEnd();
+  if (!Present(dsPlankaNapravlyauchaLiva) ||
+      !Modeler().drLeafStampView1(dsPlankaNapravlyauchaLiva, 0, 60, -20 - top, true))
+    return;
+  dr2D_Liva_V1(Modeler(), 0, 0, 0, 1, 1, true);
+  drLivaRozr(0, top + 30, 0, 1, 1, true);
+  if (!vStepKnife) {
+    // the side view: thickness across, the rail along; the first-step
+    // notches tL deep from the face at x = T
+    const Real T = Thickness, tL = LimitFirstStepCut.Thickness, S = DieStepOf();
+    TContNode* last = dP(T, X11, dP(0, X11, nullptr));
+    if (SecondNotch())
+      last = dP(T, X76 + S, dP(T - tL, X76 + S, dP(T - tL, X76, dP(T, X76, last))));
+    drMtr(-60, 0, 0, 1);
+    TContDrawing C(Modeler());
+    C.Make(0, X11,
+           dP(0, top, dP(T, top, dP(T, X26 + S, dP(T - tL, X26 + S, dP(T - tL, X26, dP(T, X26, last)))))));
+    C.dr2D(1);
+    drLine(0, X26 + S, T - tL, X26 + S, 1);
+    drLine(0, X26, T - tL, X26, 1);
+    if (SecondNotch()) {
+      drLine(0, X76 + S, T - tL, X76 + S, 1);
+      drLine(0, X76, T - tL, X76, 1);
+    }
+    drLine(0, X11 + 10, T, X11 + 10, 1);
+    drDimVL(S, 15, 1, T, X26 + S, T, X26, NoText(), Str("H7"), NoText());
+    drDimHL(tL, -10, Rnd(T) + 2, T - tL, X26, T, X26, NoText(), Str("h8"), NoText());
+    drDeleteMtr();
+  }
+  const Str& none = TDemStr[0];
+  Modeler().drCloseViewTDemCloseLeaf(TDemStr[4], none, none, none);
+}
+
+void TDiePlaneDirect::dr2D_Prava() const
+{
+  if (!Present(dsPlankaNapravlyauchaPrava) ||
+      !Modeler().drLeafStampView1(dsPlankaNapravlyauchaPrava, 0, 50, -20, true))
+    return;
+  dr2D_Prava_V1(Modeler(), 0, -FarEnd(), 0, 1, 1, true);
+  drPravaRozr(0, 40, 0, 1, 1, true);
+  const Str& none = TDemStr[0];
+  Modeler().drCloseViewTDemCloseLeaf(TDemStr[4], none, none, none);
+}
+
+void TDiePlaneDirect::dr2D() const
+{
+  dr2D_Liva();
+  dr2D_Prava();
+}
+
+void dr2D_PlankaNapravlyaucha() { PlaneDirect.dr2D(); }
+
+void TDiePlaneDirect::dr2D_Rozr(const Real& mx, const Real& my, const Real& ma, const Real& ms) const
+{
+  if (!Present(dsPlankaNapravlyauchaLiva))
+    return;
+  const Real T = Thickness, rl = R35, rr = SocketPinDn.Radius;
+  // each rail as two pieces either side of its fastener
+  const Real pieces[2][4] = {{Slab.LD.x, Xl - rl, Xl + rl, ZoneDetail.LD.x},
+                             {Slab.RU.x - Y11, Xr - rr, Xr + rr, Slab.RU.x}};
+  drMtr(mx, my, ma, ms);
+  for (const auto& p : pieces) {
+    drRectAngle(p[0], 0, p[1], T, 1);
+    drRectAngle(p[2], 0, p[3], T, 1);
+    drHatch(0, 45, 3);
+    drRectAngle(p[0], 0, p[1], T, 1);
+    drRectAngle(p[2], 0, p[3], T, 1);
+    drEndObj();
+  }
+  drDeleteMtr();
+}
+
+// Bodies -----------------------------------------------------------------------------------------
+
+void TDiePlaneDirect::BodyHoles(Real x) const
+{
+  const TPin& P = SocketPinDn;
+  drCircle(x, P.LD.y, P.Radius, 1);
+  drCircle(x, P.RU.y, P.Radius, 1);
+  if (Present(dtVyntPlanky)) {
+    drCircle(x, ScrewYd, ScrewRadius, 1);
+    drCircle(x, ScrewYu, ScrewRadius, 1);
+  } else {
+    const TScrew& S = SocketScrewDn;
+    drCircle(x, S.LD.y, S.Radius, 1);
+    drCircle(x, S.RU.y, S.Radius, 1);
+  }
+  // the chute's fastening holes
+  drCircle(x, X11 + 15, 6, 1);
+  drCircle(x, X11 + 35, 6, 1);
+}
+
+void TDiePlaneDirect::dr3D(Integer) const
+{
+  TModeler3D& M = Modeler();
+  const Real T = Thickness;
+  if (!M.drCreate3DNewPartPlane(dsPlankaNapravlyauchaLiva, 0, true, zrapi::o3d_planeXOY, 0))
+    return;
+  dr2D_Liva_V1(M, Slab.LD.x, 0, 0, 1, 0, false);
+  M.drBaseExtrusion(dtReverse, etBlind, T, 0, true);
+  M.drCreateEskis(0);
+  BodyHoles(Xl);
+  M.drCutExtrusion(dtReverse, etBlind, T, 0);
+  if (!vStepKnife) {
+    // the channel of the first-step stop, across the rail in its lower face,
+    // as deep as the stop's slide is thick; the sketch plane is the rail's
+    // outer face (x across the thickness, downwards; y along the feed)
+    const Real tL = LimitFirstStepCut.Thickness, S = DieStepOf();
+    M.drPlaneEskis(zrapi::o3d_planeYOZ, Slab.LD.x, 0, Str());
+    M.drRectAngle(T - tL, X26, T, X26 + S, 1);
+    if (SecondNotch())
+      M.drRectAngle(T - tL, X76, T, X76 + S, 1);
+    M.drCutExtrusion(dtNormal, etBlind, Y12, 0);
+  }
+  M.drClose3D(true, P7K::TSectionSpc{});
+
+  if (!M.drCreate3DNewPartPlane(dsPlankaNapravlyauchaPrava, 0, true, zrapi::o3d_planeXOY, 0))
+    return;
+  dr2D_Prava_V1(M, Slab.RU.x - Y11, 0, 0, 1, 0, false);
+  M.drBaseExtrusion(dtReverse, etBlind, T, 0, true);
+  M.drCreateEskis(0);
+  BodyHoles(Xr);
+  M.drCutExtrusion(dtReverse, etBlind, T, 0);
+  M.drClose3D(true, P7K::TSectionSpc{});
+}
