@@ -398,12 +398,23 @@ protected:
   }
   void TearDown() override
   {
+    FreeLastTool();
     P7K::ADP.Clear(true);
     DieTail::TearDown();
+  }
+  /// The last bolt hole's cutting tool stays with the modeler; the saved
+  /// bodies go with the list.
+  void FreeLastTool()
+  {
+    PkSolid* tool = M.getCutSolid();
+    M.R3->ICutSolid = nullptr;
+    if (tool && tool != M.getSolid() && tool != M.getLastSolid() && tool->GetUseCount() == 0)
+      delete tool;
   }
   /// Builds the body; the one solid saved, or null.
   const PkSolid* Build()
   {
+    FreeLastTool();
     P7K::ADP.Clear(true);
     Shank.dr3D(0);
     EXPECT_EQ(P7K::ADP.StorageCount(), 1);
