@@ -78,12 +78,15 @@ void TStampLeaderPinBushing::dr2D_Vtulka_V1(const Real& mx, const Real& my, cons
       if (resin)
         drCanavka(r4, S, Z21, Z19);
     };
+    // The hatch's boundary is the whole half section: the chain and, for
+    // the resin execution, the grooved line that closes it.
     auto hatched = [&](Boolean mirrored) {
       drHatch(0, -45, 3);
       if (mirrored)
         NC.dr2DMY(0);
       else
         NC.dr2D(0);
+      grooves(mirrored ? -1 : 1);
       drEndObj();
     };
     switch (tl / 10) {

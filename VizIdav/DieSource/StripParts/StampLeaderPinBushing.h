@@ -39,8 +39,9 @@ public:
                       Boolean isSize) const;
   /// The grooved outer line of the resin bushing on the side S (+1 upper,
   /// -1 lower) at radius r4, from the collar shoulder (Z21 - Z19) to the far
-  /// end: half-circle grooves of radius 1.5, 3 wide at a pitch of 5, while a
-  /// whole groove and 2 more fit before Z21 - 5, then a straight line to Z21.
+  /// end, in style 1: from x = Z21 - Z19, while x < Z21 - 5, a line of 2 and
+  /// a half-round groove of radius 1.5 (3 wide), x advancing by 5; then a
+  /// straight line to Z21. No groove when Z19 is 5 or less.
   void drCanavka(const Real& r4, Integer S, const Real& Z21, const Real& Z19) const;
   /// Draws the bushing into an assembly view over a cleared region: a group
   /// of the profile 0.001 off the place (code 10, 20 or both by tl / 10) whose

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Service/Geom2D/Contour.h"
 #include "Service/Modeler/drModelerRecord.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
@@ -173,6 +174,18 @@ TEST_F(GuideBushing, ResinGrooves)
   EXPECT_TRUE(Has(lines, {20, 14, 22, 14, 1}));
   EXPECT_TRUE(Has(lines, {45, 14, 50, 14, 1}));
   EXPECT_EQ(R.Count(K::kArcPoints), 6);  // five grooves and the bore fillet
+
+  // the hatched section: the hatch's boundary is the whole half section,
+  // grooved line included (the lower half's, hatched last, is kept)
+  R.Clear();
+  Bush.dr2D_Vtulka_V1(0, 0, 0, 1, 9, 14, 18, 50, 30, 31, 1, false);
+  EXPECT_EQ(R.Count(K::kHatch), 2);
+  const TContour& boundary = R.R2->HatchContour;
+  EXPECT_TRUE(boundary.IsClosed2(1e-6));
+  // 9 to 18 over the collar less its chamfer, 9 or 9.5 to 14 over the body,
+  // less the bore's fillet of 2 and five half-round grooves of radius 1.5
+  const double section = 17 * 2 + 18 * 18 + 14 * 30 - 9 * 19 - 9.5 * 31;
+  EXPECT_NEAR(std::fabs(boundary.Area2()), section - (1 - Pi / 4) * 4 - 5 * Pi * 1.5 * 1.5 / 2, 1e-3);
 }
 
 TEST_F(GuideBushing, ClampFlange)
