@@ -35,20 +35,25 @@ void TStopPin::dr2D_GrybkovaOpora_V1(Integer Det, const Real& mx, const Real& my
   NC.dr2D(tl);
   if (tl != 0)
     NC.dr2DMY(tl);
-  if (isSize) {
-    if (tl != 0)
-      Modeler().drCircleShelf(CH + 1.5, R, 3, L, 2 * CR, Str("A"));
-    const Str none;
-    drDimHL(L, -32, -1, 0, f - CR, L, f - R, none, Str("h14"), none);
-    drDimHL(f, -20, -1, L - f, -R, L, f - R, none, none, Str("&04~45&01 2 фаски"));
-    drDimHL(CH, 30, 1, 0, CR - f, CH, CR, none, Str("h6"), none);
-    drDimVL(2 * CR, -15, 1, f, -CR, f, CR, Str("&02"), Str("h14"), none);
-    drDimVL(2 * R, 30, -1, L - f, -R, L - f, R, Str("&02"), Str("k6"), none);
-    drRough(0, CR + 2, 180, zrNoProcessingType, Str("0,8"), none, none);
-    drRough(L, R, 90, zrNoProcessingType, Str("0,8"), none, none);
-    drRough(CH, CR + 25, 0, zrNoProcessingType, Str("0,8"), none, none);
-  }
+  if (isSize)
+    drGrybkovaSizes(CR, R, CH, L, f, tl);
   drDeleteMtr();
+}
+
+void TStopPin::drGrybkovaSizes(const Real& CR, const Real& R, const Real& CH, const Real& L, const Real& f,
+                               Integer tl) const
+{
+  if (tl != 0)
+    Modeler().drCircleShelf(CH + 1.5, R, 3, L, 2 * CR, Str("A"));
+  const Str none;
+  drDimHL(L, -32, -1, 0, f - CR, L, f - R, none, Str("h14"), none);
+  drDimHL(f, -20, -1, L - f, -R, L, f - R, none, none, Str("&04~45&01 2 фаски"));
+  drDimHL(CH, 30, 1, 0, CR - f, CH, CR, none, Str("h6"), none);
+  drDimVL(2 * CR, -15, 1, f, -CR, f, CR, Str("&02"), Str("h14"), none);
+  drDimVL(2 * R, 30, -1, L - f, -R, L - f, R, Str("&02"), Str("k6"), none);
+  drRough(0, CR + 2, 180, zrNoProcessingType, Str("0,8"), none, none);
+  drRough(L, R, 90, zrNoProcessingType, Str("0,8"), none, none);
+  drRough(CH, CR + 25, 0, zrNoProcessingType, Str("0,8"), none, none);
 }
 
 void TStopPin::dr2D() const

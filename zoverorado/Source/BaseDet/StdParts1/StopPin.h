@@ -51,4 +51,12 @@ public:
   Real CollarRadius = 0;  ///< collar (head) radius
   Real CollarHeight = 0;  ///< collar height
   Real Len = 0;           ///< overall length, collar top to shank end
+
+protected:
+  /// The mushroom-head profile's annotations in its frame (a along the axis
+  /// from the collar face, r from it): in a view (tl not 0) the callout "A"
+  /// of the undercut, then the length, the chamfer, the collar height, the
+  /// collar and shank diameters and the three roughness signs "0,8".
+  void drGrybkovaSizes(const Real& CR, const Real& R, const Real& CH, const Real& L, const Real& f,
+                       Integer tl) const;
 };
