@@ -42,14 +42,18 @@ std::string Dump(const TRecordModeler& R)
   return s.str();
 }
 
-/// The lengths of a body's box, smallest first.
-std::vector<double> Extents(const PkSolid& S)
+/// Expects S to be a valid solid whose box measures the lengths given,
+/// smallest first (1e-6).
+void ExpectSolidOfExtents(const PkSolid* S, const std::vector<double>& Want)
 {
+  ASSERT_NE(S, nullptr);
+  EXPECT_TRUE(IsSolidValid(*S));
   PkCube b;
-  S.GetGabarit(b);
-  std::vector<double> r = {b.GetLengthX(), b.GetLengthY(), b.pmax.z - b.pmin.z};
-  std::sort(r.begin(), r.end());
-  return r;
+  S->GetGabarit(b);
+  std::vector<double> got = {b.GetLengthX(), b.GetLengthY(), b.pmax.z - b.pmin.z};
+  std::sort(got.begin(), got.end());
+  for (size_t i = 0; i < Want.size(); ++i)
+    EXPECT_NEAR(got[i], Want[i], 1e-6) << i;
 }
 
 /// The test die with the step fixing of the checks: pin 10 across with a
@@ -116,23 +120,16 @@ TEST_F(StepFixing, BuildPassMakesTheSpringFixatorAndItsBar)
   // the bar: (35.4^2 - 25 pi) x 8 less four counterbores of radius 4.1 and
   // depth 2 over bores of radius 2.75 through the remaining 6
   const PkSolid* bar = BodyOf(dsPlankaFiksatora);
+  ExpectSolidOfExtents(bar, {8, 35.4, 35.4});
   ASSERT_NE(bar, nullptr);
-  EXPECT_TRUE(IsSolidValid(*bar));
   EXPECT_NEAR(CalculateVolume(*bar), 8404.28, 0.5);
-  const std::vector<double> barBox = Extents(*bar);
-  EXPECT_NEAR(barBox[0], 8, 1e-6);
-  EXPECT_NEAR(barBox[2], 35.4, 1e-6);
 
   // the spring fixator: the base square 8 x 8 over 11 less the bevel (a
   // triangle 7 x 3.5 / 2 across the 8), the collar 16 across and 2 high, the
   // shank 10 across over 16 with its 0.5 chamfer
   const PkSolid* pin = BodyOf(dsFiksatorPruzynnyj);
+  ExpectSolidOfExtents(pin, {16, 16, 29});
   ASSERT_NE(pin, nullptr);
-  EXPECT_TRUE(IsSolidValid(*pin));
-  const std::vector<double> box = Extents(*pin);
-  EXPECT_NEAR(box[0], 16, 1e-6);
-  EXPECT_NEAR(box[1], 16, 1e-6);
-  EXPECT_NEAR(box[2], 29, 1e-6);
   const double base = 64 * 11 - 7 * 3.5 / 2 * 8;
   const double shank = M_PI * 25 * 16 - 2 * M_PI * 0.125 * (5 + 5 + 4.5) / 3;
   EXPECT_NEAR(CalculateVolume(*pin), base + M_PI * 64 * 2 + shank, 0.5);
@@ -260,11 +257,5 @@ TEST_F(StepFixing, MushroomFixator)
   StepFix.SetModeler(M);
   StepFix.dr3D(0);
   ASSERT_EQ(P7K::ADP.StorageCount(), 1);
-  const PkSolid* s = BodyOf(dsFiksatorGrybkovyj);
-  ASSERT_NE(s, nullptr);
-  EXPECT_TRUE(IsSolidValid(*s));
-  const std::vector<double> box = Extents(*s);
-  EXPECT_NEAR(box[0], 12, 1e-6);
-  EXPECT_NEAR(box[1], 12, 1e-6);
-  EXPECT_NEAR(box[2], 13.5, 1e-6);
+  ExpectSolidOfExtents(BodyOf(dsFiksatorGrybkovyj), {12, 12, 13.5});
 }

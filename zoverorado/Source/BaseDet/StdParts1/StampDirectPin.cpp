@@ -6,10 +6,10 @@
 #include "BaseDet/TDemStr.h"
 #include "Service/Geom2D/drNodeCont.h"
 
+#include <vector>
+
 namespace {
 
-/// The first stream version whose record carries the outline.
-constexpr Integer VersionRect = 45;
 /// The chamfers of the fixed pins.
 constexpr Real PinChamfer = 0.5;
 
@@ -86,25 +86,14 @@ void TStampDirectPin::dr2D() const
 
 void TStampDirectPin::toStream(TKmfData& S) const
 {
-  StdPart::WriteRecord(S, *this,
-                       {RU.x, LD.x, RU.y, LD.y, Radius, CollarRadius, CollarHeight, Len, Height, HCRadius, HCHeight,
-                        HCFitHeight});
+  std::vector<Real> values = StopPinValues();
+  values.insert(values.end(), {Height, HCRadius, HCHeight, HCFitHeight});
+  StdPart::WriteRecord(S, *this, values);
 }
 
 void TStampDirectPin::fromStream(TKmfData& S)
 {
-  // An older stream has no outline: the one there is stays.
-  StdPart::ReadRecord(S, *this,
-                      {{&RU.x, VersionRect, RU.x},
-                       {&LD.x, VersionRect, LD.x},
-                       {&RU.y, VersionRect, RU.y},
-                       {&LD.y, VersionRect, LD.y},
-                       {&Radius},
-                       {&CollarRadius},
-                       {&CollarHeight},
-                       {&Len},
-                       {&Height},
-                       {&HCRadius},
-                       {&HCHeight},
-                       {&HCFitHeight}});
+  std::vector<StdPart::TField> fields = StopPinFields();
+  fields.insert(fields.end(), {{&Height}, {&HCRadius}, {&HCHeight}, {&HCFitHeight}});
+  StdPart::ReadRecord(S, *this, fields);
 }

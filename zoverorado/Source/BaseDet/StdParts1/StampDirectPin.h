@@ -15,12 +15,12 @@ public:
   /// Kinds of strip guidance (the items of the die's guide-kind list).
   enum TGuideKind : int { gkRails = 0, gkPins = 1, gkSpringPins = 2 };
 
-  /// A pin of detail iId on the modeler iM (not owned). GuideKind is the
+  /// A pin of detail iId on the modeler iM (not owned). iGuideKind is the
   /// choice list whose value says how the strip is guided (not owned); the
   /// body and the drawing read it when they are made. Without one the pins
   /// are fixed pins.
-  TStampDirectPin(TDcDetail iId, TModeler3D* iM, const TEnum* GuideKind = nullptr)
-    : TStopPin(iId, iM, nullptr), GuideKind(GuideKind)
+  TStampDirectPin(TDcDetail iId, TModeler3D* iM, const TEnum* iGuideKind = nullptr)
+    : TStopPin(iId, iM, nullptr), GuideKind(iGuideKind)
   {
   }
 

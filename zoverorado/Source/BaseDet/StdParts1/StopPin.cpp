@@ -81,21 +81,18 @@ void TStopPin::Show(TGImage& GI, UInteger Color) const
     StdPart::ShowCorners(GI, Color, *this, CollarRadius);
 }
 
-void TStopPin::toStream(TKmfData& S) const
+std::vector<Real> TStopPin::StopPinValues() const
 {
-  StdPart::WriteRecord(S, *this, {RU.x, LD.x, RU.y, LD.y, Radius, CollarRadius, CollarHeight, Len});
+  return {RU.x, LD.x, RU.y, LD.y, Radius, CollarRadius, CollarHeight, Len};
 }
 
-void TStopPin::fromStream(TKmfData& S)
+std::vector<StdPart::TField> TStopPin::StopPinFields()
 {
   // An older stream has no rectangle: the one there is stays.
-  StdPart::ReadRecord(S, *this,
-                      {{&RU.x, VersionRect, RU.x},
-                       {&LD.x, VersionRect, LD.x},
-                       {&RU.y, VersionRect, RU.y},
-                       {&LD.y, VersionRect, LD.y},
-                       {&Radius},
-                       {&CollarRadius},
-                       {&CollarHeight},
-                       {&Len}});
+  return {{&RU.x, VersionRect, RU.x}, {&LD.x, VersionRect, LD.x}, {&RU.y, VersionRect, RU.y},
+          {&LD.y, VersionRect, LD.y}, {&Radius},  {&CollarRadius}, {&CollarHeight}, {&Len}};
 }
+
+void TStopPin::toStream(TKmfData& S) const { StdPart::WriteRecord(S, *this, StopPinValues()); }
+
+void TStopPin::fromStream(TKmfData& S) { StdPart::ReadRecord(S, *this, StopPinFields()); }

@@ -4,6 +4,9 @@
 // profile.
 #pragma once
 
+#include <vector>
+
+#include "BaseDet/StdParts1/StdPart.h"
 #include "Service/Core/Types.h"
 #include "Service/Detail/TextBase.h"
 #include "Service/Geom2D/Mathemat.h"
@@ -53,6 +56,12 @@ public:
   Real Len = 0;           ///< overall length, collar top to shank end
 
 protected:
+  /// The stop pin's values of a record after its head, in stream order:
+  /// RU.x, LD.x, RU.y, LD.y, Radius, CollarRadius, CollarHeight, Len.
+  std::vector<Real> StopPinValues() const;
+  /// Where those values go; the rectangle only from stream version 45 on
+  /// (an older stream leaves it as it is).
+  std::vector<StdPart::TField> StopPinFields();
   /// The mushroom-head profile's annotations in its frame (a along the axis
   /// from the collar face, r from it): in a view (tl not 0) the callout "A"
   /// of the undercut, then the length, the chamfer, the collar height, the
