@@ -17,6 +17,7 @@
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "platform/p7k/PkSolid.h"
+#include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST_F(StepFixing, TheSizesOfTheChecks)
 TEST_F(StepFixing, BuildPassMakesTheSpringFixatorAndItsBar)
 {
   EXPECT_TRUE(DieControlModel.VisitsEntry(dsFiksatorGrybkovyj));
-  P7K::TModelerP7K M;
+  p7ktest::TReleasingModeler M;
   StepFix.SetModeler(M);
   DieControlModel.Make3D(M, 62, false);
   ASSERT_EQ(P7K::ADP.StorageCount(), 2);
@@ -253,7 +254,7 @@ TEST_F(StepFixing, MushroomFixator)
   EXPECT_EQ(R.Of(K::kLeafStampView1)[0].Args, std::vector<double>({0, -6}));
   EXPECT_EQ(R.Calls.back().Texts[0].toUtf8(), " 44...48 HRCэ");
 
-  P7K::TModelerP7K M;
+  p7ktest::TReleasingModeler M;
   StepFix.SetModeler(M);
   StepFix.dr3D(0);
   ASSERT_EQ(P7K::ADP.StorageCount(), 1);

@@ -17,6 +17,7 @@
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "platform/p7k/PkSolid.h"
+#include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ protected:
 
   TRecordModeler R;
   TLimitFirstStepCut Stop{dsFiksatorKrok1, &R};
-  P7K::TModelerP7K M;
+  p7ktest::TReleasingModeler M;
   TLimitFirstStepCut Body{dsFiksatorKrok1, &M};
 };
 
