@@ -34,11 +34,7 @@ void TStampDirectPin::dr2D_GrybkovaOpora_V1(Integer Det, const Real& mx, const R
           dP(-hc, rc, dP(0, rc, dP(0, CR - f, dPx(f, CR, dPx(CH, CR,
           dCVR(CH, R - 0.3, CH + 2.7, R - 0.3, CH + 3, R, 0.5,
           dPx(CH + 3, R, dPx(L - f, R, dP(L, R - f, dP(L, 0, dPt0(-hc, 0, nullptr))))))))))));
-  NC.dr2D(tl);
-  if (tl != 0)
-    NC.dr2DMY(tl);
-  if (isSize)
-    drGrybkovaSizes(CR, R, CH, L, f, tl);
+  drGrybkovaChain(NC, CR, R, CH, L, f, tl, isSize);
   drDeleteMtr();
 }
 

@@ -32,12 +32,18 @@ void TStopPin::dr2D_GrybkovaOpora_V1(Integer Det, const Real& mx, const Real& my
   NC.Make(0, 0,
           dP(0, CR - f, dPx(f, CR, dPx(CH, CR, dCVR(CH, R - 0.3, CH + 2.7, R - 0.3, CH + 3, R, 0.5,
           dPx(CH + 3, R, dPx(L - f, R, dP(L, R - f, dP(L, 0, dP(L * z, 0, nullptr))))))))));
+  drGrybkovaChain(NC, CR, R, CH, L, f, tl, isSize);
+  drDeleteMtr();
+}
+
+void TStopPin::drGrybkovaChain(const TContDrawing& NC, const Real& CR, const Real& R, const Real& CH, const Real& L,
+                               const Real& f, Integer tl, Boolean isSize) const
+{
   NC.dr2D(tl);
   if (tl != 0)
     NC.dr2DMY(tl);
   if (isSize)
     drGrybkovaSizes(CR, R, CH, L, f, tl);
-  drDeleteMtr();
 }
 
 void TStopPin::drGrybkovaSizes(const Real& CR, const Real& R, const Real& CH, const Real& L, const Real& f,

@@ -11,6 +11,8 @@
 #include "Service/Detail/TextBase.h"
 #include "Service/Geom2D/Mathemat.h"
 
+class TContDrawing;
+
 /// The stop pin: no catalogue family, its sizes (millimetres) are set by the
 /// parts derived from it and their design rules. The rectangle (die plan
 /// coordinates) holds the four pins at its corners.
@@ -62,6 +64,11 @@ protected:
   /// Where those values go; the rectangle only from stream version 45 on
   /// (an older stream leaves it as it is).
   std::vector<StdPart::TField> StopPinFields();
+  /// Draws the profile chain NC in style tl, in a view (tl not 0) also
+  /// mirrored about the axis, then with isSize its annotations
+  /// (drGrybkovaSizes).
+  void drGrybkovaChain(const TContDrawing& NC, const Real& CR, const Real& R, const Real& CH, const Real& L,
+                       const Real& f, Integer tl, Boolean isSize) const;
   /// The mushroom-head profile's annotations in its frame (a along the axis
   /// from the collar face, r from it): in a view (tl not 0) the callout "A"
   /// of the undercut, then the length, the chamfer, the collar height, the
