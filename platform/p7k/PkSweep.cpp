@@ -277,6 +277,8 @@ std::vector<Loop> SplitLoops(const PkContour& contour, double gapTolerance) {
 }
 
 // The wires of the contours, laid on `place` (null: the data's placement).
+// A closed sweep (needClosed) leaves open chains out; none closed is a
+// contour error.
 PkResultType PrepareProfiles(const PkSweptData& data, bool needClosed, Profiles& p,
                              const PkPlacement3D* place = nullptr) {
   constexpr double gap = 1e-3;
@@ -296,7 +298,9 @@ PkResultType PrepareProfiles(const PkSweptData& data, bool needClosed, Profiles&
     for (const Loop& l : loops) {
       PkProfileWire w;
       if (!PkMakeProfileWire(*l.contour, place ? *place : data.GetPlacement(), gap, w)) return rt_ContourError;
-      if (!w.closed && needClosed) return rt_ContourError;
+      // An open chain bounds no region: a closed sweep leaves it out and
+      // fails only when nothing closed is left.
+      if (!w.closed && needClosed) continue;
       // a loop's segments keep their numbers in the contour
       if (l.first != 0)
         for (auto& entry : w.segmentOf) entry.second += static_cast<SimpleName>(l.first);

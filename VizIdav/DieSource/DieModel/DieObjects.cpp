@@ -70,7 +70,7 @@ TStampLeaderPinBushing ColumnPlug(19, M, nullptr);       // dsVtulka1
 TStampLeaderPinBushing PlugSlabUp(21, M, nullptr);       // dsVtulkaUpSlab
 TStampLeaderPinBushing PlugSlabDn(22, M, nullptr);       // dsVtulkaDnSlab
 TClamper ClampColumn(34, M);                             // dsPryzymKolonky
-TStampDirectPin DirectPin(14, M);                        // dsFiksatorPolosy
+TStampDirectPin DirectPin(14, M, &TypeDirect);           // dsFiksatorPolosy
 TLimitFirstStepCut LimitFirstStepCut(26, M);             // dsFiksatorKrok1
 TLotok Lotok(24, M);                                     // dsLotok
 TDieTail Tail(23, M);                                    // dsHvostovyk
@@ -241,7 +241,7 @@ void ResetDieModel()
   Renew(PlugSlabUp, 21, M, nullptr);
   Renew(PlugSlabDn, 22, M, nullptr);
   Renew(ClampColumn, 34, M);
-  Renew(DirectPin, 14, M);
+  Renew(DirectPin, 14, M, &TypeDirect);
   Renew(LimitFirstStepCut, 26, M);
   Renew(Lotok, 24, M);
   Renew(Tail, 23, M);

@@ -25,6 +25,23 @@ public:
   /// thickness); the square base and the pin's length (5). Kinds 0 to 2
   /// change nothing; the position and the radii are never touched.
   void Evaluate() override;
+  /// Builds the parts of the present fixator details, in this order: the
+  /// mushroom fixator (25, revolved from the guide pins' profile, grey), the
+  /// spring fixator (28: a revolved pin whose base is cut to a square of
+  /// side 2 X23 with a bevel of slope 1 in 2) and its bar (27, with the
+  /// centre hole and four counterbored screw holes). An absent detail is
+  /// skipped.
+  void dr3D(Integer NumberOfTread) const override;
+  /// The detail drawings of the present fixator details: 25, 28 and 27, each
+  /// on its own sheet; a sheet that does not open is skipped.
+  void dr2D() const override;
+  /// The bar's plan at (mx, my), turned by ma degrees, scaled by ms: the
+  /// PlateWidth x PlateHeight outline in style tl (1 when 0), the centre
+  /// hole and the four counterbored holes at (+-BoltX, +-BoltY) seen from the
+  /// counterbores' side; isSize adds the width, the height and the holes'
+  /// spacings.
+  void dr2D_PlankaFiksatora_V1(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl,
+                               Boolean isSize) const;
   /// The stop pin's record, Type, then the fifteen sizes from PlateWidth to
   /// BoltY: 193 bytes.
   void toStream(TKmfData& S) const override;
@@ -49,4 +66,12 @@ public:
   Real FLen = 0;              ///< height of that base
   Real BoltX = 0;             ///< x offset of the bar's screws
   Real BoltY = 0;             ///< y offset of the bar's screws
+
+private:
+  void BuildMushroom() const;
+  void BuildSpringFixator() const;
+  void BuildBar() const;
+  void drMushroomSheet() const;
+  void drSpringFixatorSheet() const;
+  void drBarSheet() const;
 };

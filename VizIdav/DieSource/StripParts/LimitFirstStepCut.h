@@ -10,6 +10,29 @@ class TLimitFirstStepCut : public TDetail
 public:
   TLimitFirstStepCut(TDcDetail iId, TModeler3D* iM) : TDetail(iId, iM, nullptr, 0, nullptr) {}
 
+  /// The stop's part: the side view extruded across by Width from the XOZ
+  /// plane moved Width/2, then the head's end cut 5 deep round the end
+  /// view's rounded outline. Nothing when the detail is absent.
+  void dr3D(Integer NumberOfTread) const override;
+  /// The detail drawing: the side view, the end view at (Width/2 + Len +
+  /// 20, 0) and the plan below them, with their sizes and the requirement
+  /// " 44...48 HRCэ". Nothing when the detail is absent or the sheet does not
+  /// open.
+  void dr2D() const override;
+
+  /// The side view (x along the slide from the head's outer face, y across
+  /// the slide's thickness, 0 at its mid-plane) at (mx, my), turned by ma
+  /// degrees, scaled by ms: the head with its four corners rounded 1.5, the
+  /// slide and the tooth at its far end, in style 1, mirrored about the x
+  /// axis when tl is 0 (the tooth below the slide). isSize adds the axis, four
+  /// dimensions and two roughness signs. Nothing when the detail is absent.
+  void dr2D_V1(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
+  /// The end view: the Width x Height head with its corners rounded 3, in
+  /// style tl (1 when 0). isSize adds the two axes, the height dimension and
+  /// the hidden edges of the tooth's top and the slide's two faces. Nothing
+  /// when the detail is absent.
+  void dr2D_V2(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize) const;
+
   /// The zone and the slide's thickness: Xl, Yd, Xr, Yu, Thickness, 40 bytes.
   void toStream(TKmfData& S) const override;
   /// The record of toStream in every version; one cut short changes nothing.
@@ -26,3 +49,8 @@ public:
   Real Len = 0;           ///< overall length, head included
   Real Thickness = 3;     ///< slide thickness
 };
+
+/// The detail drawing of the die's first-step stop (LimitFirstStepCut).
+void dr2D_FiksatorKrok1();
+/// The part of the die's first-step stop (LimitFirstStepCut).
+void dr3D_FixatorKrok1();

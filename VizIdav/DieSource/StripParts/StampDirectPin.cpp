@@ -1,17 +1,8 @@
-// The strip guide pins: their record in the die document.
+// The strip guide pins of the die: their drawing and part by name.
 #include "VizIdav/DieSource/StripParts/StampDirectPin.h"
 
-#include "VizIdav/DieSource/StripParts/StripRecordImpl.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
 
-void TStampDirectPin::toStream(TKmfData& S) const
-{
-  TStopPin::toStream(S);
-  S << Height << HCRadius << HCHeight << HCFitHeight;
-}
+void dr2D_FiksatorPolosy() { DirectPin.dr2D(); }
 
-void TStampDirectPin::fromStream(TKmfData& S)
-{
-  TWholeRecord r(S);
-  ReadStopPin(r, *this, S.Version()).Read(Height).Read(HCRadius).Read(HCHeight).Read(HCFitHeight);
-  r.Commit();
-}
+void dr3D_FiksatorPolosy() { DirectPin.dr3D(0); }

@@ -140,6 +140,14 @@ TEST(ExtrusionSolid, OpenSweepsAndBadContours) {
   PkResultType code = rt_Success;
   EXPECT_EQ(pktest::Extrude(PkPlacement3D(), {open2}, 3, 0, 0, 0, 1, &code), nullptr);
   EXPECT_EQ(code, rt_ContourError);
+  // Beside a closed outline an open line bounds nothing: the solid is the
+  // outline's alone, even where the line crosses it.
+  auto* across = new PkContour;
+  across->AddSegment(new PkLineSegment(PkCartPoint(-5, 10), PkCartPoint(15, 10)));
+  Held<PkSolid> kept(pktest::Extrude(PkPlacement3D(), {pktest::Rectangle(0, 0, 10, 20), across}, 3, 0));
+  ASSERT_TRUE(kept);
+  EXPECT_NEAR(CalculateVolume(*kept), 600, 1e-6);
+  EXPECT_EQ(kept->GetFacesCount(), 6u);
 }
 
 TEST(ExtrusionSolid, SameBuildGivesTheSameFaceNames) {

@@ -85,7 +85,7 @@ void ShowCorners(TGImage& GI, UInteger Color, const TRect2D& R, Real Radius)
   GI.drCircle(R.LD.x, R.LD.y, Radius);
 }
 
-void WriteRecord(TKmfData& S, const TDetail& D, std::initializer_list<Real> Values)
+void WriteRecord(TKmfData& S, const TDetail& D, const std::vector<Real>& Values)
 {
   S.Write(static_cast<Byte>(D.Design ? 1 : 0));
   S.Write(D.Code);
@@ -93,7 +93,7 @@ void WriteRecord(TKmfData& S, const TDetail& D, std::initializer_list<Real> Valu
     S.Write(v);
 }
 
-Boolean ReadRecord(TKmfData& S, TDetail& D, std::initializer_list<TField> Values)
+Boolean ReadRecord(TKmfData& S, TDetail& D, const std::vector<TField>& Values)
 {
   const Boolean design = S.ReadBoolean();
   const Integer code = S.ReadInteger();

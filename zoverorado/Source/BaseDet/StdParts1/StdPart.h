@@ -5,7 +5,7 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
+#include <vector>
 
 #include "Service/Core/DString.h"
 #include "Service/Core/Types.h"
@@ -82,10 +82,10 @@ struct TField {
 /// A record: Design (one byte), Code (32 bits), then the values as 64-bit
 /// reals in the order given (the placement rectangle's coordinates in the
 /// order of the class's format among them).
-void WriteRecord(TKmfData& S, const TDetail& D, std::initializer_list<Real> Values);
+void WriteRecord(TKmfData& S, const TDetail& D, const std::vector<Real>& Values);
 /// Reads what WriteRecord wrote, skipping the values the stream's version
 /// does not carry. A record cut short or a damaged stream changes nothing
 /// (the stream keeps its error flag); false then.
-Boolean ReadRecord(TKmfData& S, TDetail& D, std::initializer_list<TField> Values);
+Boolean ReadRecord(TKmfData& S, TDetail& D, const std::vector<TField>& Values);
 
 }  // namespace StdPart

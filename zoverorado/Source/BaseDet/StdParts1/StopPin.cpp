@@ -32,23 +32,34 @@ void TStopPin::dr2D_GrybkovaOpora_V1(Integer Det, const Real& mx, const Real& my
   NC.Make(0, 0,
           dP(0, CR - f, dPx(f, CR, dPx(CH, CR, dCVR(CH, R - 0.3, CH + 2.7, R - 0.3, CH + 3, R, 0.5,
           dPx(CH + 3, R, dPx(L - f, R, dP(L, R - f, dP(L, 0, dP(L * z, 0, nullptr))))))))));
+  drGrybkovaChain(NC, CR, R, CH, L, f, tl, isSize);
+  drDeleteMtr();
+}
+
+void TStopPin::drGrybkovaChain(const TContDrawing& NC, const Real& CR, const Real& R, const Real& CH, const Real& L,
+                               const Real& f, Integer tl, Boolean isSize) const
+{
   NC.dr2D(tl);
   if (tl != 0)
     NC.dr2DMY(tl);
-  if (isSize) {
-    if (tl != 0)
-      Modeler().drCircleShelf(CH + 1.5, R, 3, L, 2 * CR, Str("A"));
-    const Str none;
-    drDimHL(L, -32, -1, 0, f - CR, L, f - R, none, Str("h14"), none);
-    drDimHL(f, -20, -1, L - f, -R, L, f - R, none, none, Str("&04~45&01 2 фаски"));
-    drDimHL(CH, 30, 1, 0, CR - f, CH, CR, none, Str("h6"), none);
-    drDimVL(2 * CR, -15, 1, f, -CR, f, CR, Str("&02"), Str("h14"), none);
-    drDimVL(2 * R, 30, -1, L - f, -R, L - f, R, Str("&02"), Str("k6"), none);
-    drRough(0, CR + 2, 180, zrNoProcessingType, Str("0,8"), none, none);
-    drRough(L, R, 90, zrNoProcessingType, Str("0,8"), none, none);
-    drRough(CH, CR + 25, 0, zrNoProcessingType, Str("0,8"), none, none);
-  }
-  drDeleteMtr();
+  if (isSize)
+    drGrybkovaSizes(CR, R, CH, L, f, tl);
+}
+
+void TStopPin::drGrybkovaSizes(const Real& CR, const Real& R, const Real& CH, const Real& L, const Real& f,
+                               Integer tl) const
+{
+  if (tl != 0)
+    Modeler().drCircleShelf(CH + 1.5, R, 3, L, 2 * CR, Str("A"));
+  const Str none;
+  drDimHL(L, -32, -1, 0, f - CR, L, f - R, none, Str("h14"), none);
+  drDimHL(f, -20, -1, L - f, -R, L, f - R, none, none, Str("&04~45&01 2 фаски"));
+  drDimHL(CH, 30, 1, 0, CR - f, CH, CR, none, Str("h6"), none);
+  drDimVL(2 * CR, -15, 1, f, -CR, f, CR, Str("&02"), Str("h14"), none);
+  drDimVL(2 * R, 30, -1, L - f, -R, L - f, R, Str("&02"), Str("k6"), none);
+  drRough(0, CR + 2, 180, zrNoProcessingType, Str("0,8"), none, none);
+  drRough(L, R, 90, zrNoProcessingType, Str("0,8"), none, none);
+  drRough(CH, CR + 25, 0, zrNoProcessingType, Str("0,8"), none, none);
 }
 
 void TStopPin::dr2D() const
@@ -76,21 +87,18 @@ void TStopPin::Show(TGImage& GI, UInteger Color) const
     StdPart::ShowCorners(GI, Color, *this, CollarRadius);
 }
 
-void TStopPin::toStream(TKmfData& S) const
+std::vector<Real> TStopPin::StopPinValues() const
 {
-  StdPart::WriteRecord(S, *this, {RU.x, LD.x, RU.y, LD.y, Radius, CollarRadius, CollarHeight, Len});
+  return {RU.x, LD.x, RU.y, LD.y, Radius, CollarRadius, CollarHeight, Len};
 }
 
-void TStopPin::fromStream(TKmfData& S)
+std::vector<StdPart::TField> TStopPin::StopPinFields()
 {
   // An older stream has no rectangle: the one there is stays.
-  StdPart::ReadRecord(S, *this,
-                      {{&RU.x, VersionRect, RU.x},
-                       {&LD.x, VersionRect, LD.x},
-                       {&RU.y, VersionRect, RU.y},
-                       {&LD.y, VersionRect, LD.y},
-                       {&Radius},
-                       {&CollarRadius},
-                       {&CollarHeight},
-                       {&Len}});
+  return {{&RU.x, VersionRect, RU.x}, {&LD.x, VersionRect, LD.x}, {&RU.y, VersionRect, RU.y},
+          {&LD.y, VersionRect, LD.y}, {&Radius},  {&CollarRadius}, {&CollarHeight}, {&Len}};
 }
+
+void TStopPin::toStream(TKmfData& S) const { StdPart::WriteRecord(S, *this, StopPinValues()); }
+
+void TStopPin::fromStream(TKmfData& S) { StdPart::ReadRecord(S, *this, StopPinFields()); }

@@ -4,9 +4,14 @@
 // profile.
 #pragma once
 
+#include <vector>
+
+#include "BaseDet/StdParts1/StdPart.h"
 #include "Service/Core/Types.h"
 #include "Service/Detail/TextBase.h"
 #include "Service/Geom2D/Mathemat.h"
+
+class TContDrawing;
 
 /// The stop pin: no catalogue family, its sizes (millimetres) are set by the
 /// parts derived from it and their design rules. The rectangle (die plan
@@ -51,4 +56,23 @@ public:
   Real CollarRadius = 0;  ///< collar (head) radius
   Real CollarHeight = 0;  ///< collar height
   Real Len = 0;           ///< overall length, collar top to shank end
+
+protected:
+  /// The stop pin's values of a record after its head, in stream order:
+  /// RU.x, LD.x, RU.y, LD.y, Radius, CollarRadius, CollarHeight, Len.
+  std::vector<Real> StopPinValues() const;
+  /// Where those values go; the rectangle only from stream version 45 on
+  /// (an older stream leaves it as it is).
+  std::vector<StdPart::TField> StopPinFields();
+  /// Draws the profile chain NC in style tl, in a view (tl not 0) also
+  /// mirrored about the axis, then with isSize its annotations
+  /// (drGrybkovaSizes).
+  void drGrybkovaChain(const TContDrawing& NC, const Real& CR, const Real& R, const Real& CH, const Real& L,
+                       const Real& f, Integer tl, Boolean isSize) const;
+  /// The mushroom-head profile's annotations in its frame (a along the axis
+  /// from the collar face, r from it): in a view (tl not 0) the callout "A"
+  /// of the undercut, then the length, the chamfer, the collar height, the
+  /// collar and shank diameters and the three roughness signs "0,8".
+  void drGrybkovaSizes(const Real& CR, const Real& R, const Real& CH, const Real& L, const Real& f,
+                       Integer tl) const;
 };
