@@ -22,6 +22,7 @@
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "tests/VizIdav/DieSource/TestDie.h"
 
 namespace {
 
@@ -682,4 +683,51 @@ TEST_F(DieBaseKernel, StandardBaseUnitesFlangeAndPlan)
   TExtruded plan(1, 40);
   EXPECT_LT(CalculateVolume(*lower), flange.Volume + plan.Volume);
   EXPECT_GT(CalculateVolume(*lower), std::max(flange.Volume, plan.Volume));
+}
+
+TEST_F(DieBaseKernel, CrossArmPocketInTheUpperTopFace)
+{
+  // The plane 40 above the top face, cut down by thickness + travel: the
+  // pocket is 30 + 15 - 40 = 5 deep; 30 + 5 does not reach the base.
+  Tail.Type = 1;
+  ArraysParameter::R[10] = 10;
+  ArraysParameter::R[11] = 14;
+  ArraysParameter::Z[16] = 5;
+  Base.dr3D_BaseUp();
+  PkCube box;
+  const PkSolid* plain = Saved(box);
+  ASSERT_NE(plain, nullptr);
+  const Real without = CalculateVolume(*plain);
+
+  const testdie::TRoundCrossArm arm(40, 0, 3);
+  TCrossArm& ca = arm.CA();
+  ca.Radius = 15;
+  ca.CrossArmThickness = 30;
+  const struct {
+    TypeCrossArm Type;
+    Real LenMove, Pocket;
+    TPoint2D In, Out;  // a point 2 below the top face inside and outside the pocket
+  } cases[] = {
+    {caTypicalCircle, 15, M_PI * 15 * 15 * 5, {40, 14}, {40, 16}},
+    // 40 x 10 turned by 90 degrees about (40, 0): 10 wide along x, 40 along y.
+    {caTypicalRect, 15, 40 * 10 * 5, {40, 19}, {46, 0}},
+    {caTypicalCircle, 5, 0, {0, 0}, {40, 0}},
+  };
+  ca.RX = 40;
+  ca.RY = 10;
+  ca.RA = 90;
+  for (const auto& c : cases) {
+    ca.Type = c.Type;
+    ca.LenMove = c.LenMove;
+    Base.dr3D_BaseUp();
+    const PkSolid* s = Saved(box);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(without - CalculateVolume(*s), c.Pocket, 0.01) << c.Type << " " << c.LenMove;
+    if (c.Pocket > 0) {
+      EXPECT_NE(ClassifyPoint(*s, PkCartPoint3D(c.In.x, c.In.y, -2)), pl_Inside) << c.Type;
+      EXPECT_EQ(ClassifyPoint(*s, PkCartPoint3D(c.In.x, c.In.y, -6)), pl_Inside) << c.Type;
+    }
+    EXPECT_EQ(ClassifyPoint(*s, PkCartPoint3D(c.Out.x, c.Out.y, -2)), pl_Inside) << c.Type;
+  }
+  EXPECT_NEAR(M_PI * 15 * 15 * 5, 3534.29, 0.01);
 }
