@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,11 +19,13 @@
 #include "Service/Modeler/drModelerDim.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
+#include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkSolid.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 
 namespace {
@@ -730,4 +734,80 @@ TEST_F(DieBaseKernel, CrossArmPocketInTheUpperTopFace)
     EXPECT_EQ(ClassifyPoint(*s, PkCartPoint3D(c.Out.x, c.Out.y, -2)), pl_Inside) << c.Type;
   }
   EXPECT_NEAR(M_PI * 15 * 15 * 5, 3534.29, 0.01);
+}
+
+TEST_F(DieBaseKernel, FlangeShankSitsInItsSeat)
+{
+  // The flange shank for press 0 (shank hole 40) and its sizes from the
+  // result evaluation: flange radius 33.72, 15 high, bolts on radius 26.86.
+  using ArraysParameter::R;
+  using ArraysParameter::Z;
+  PressMachins.Current = 0;
+  Tail.Type = TDieTail::ttFlange;
+  DieControlModel.SetExistDet(dsHvostovyk, 23);
+  DieCfg.EvaluateResultStamp();
+  Base.UpThickness = 40;
+  Tail.X = 10;
+  Tail.Y = -5;
+  EXPECT_NEAR(Tail.BoltPlaceRadius, 26.86, 1e-9);
+  EXPECT_EQ(R[12], Tail.BoltPlaceRadius);
+  EXPECT_EQ(R[13], Tail.BoltHoleRadius);
+  EXPECT_NEAR(R[11] + 1, 34.72, 1e-9);
+  EXPECT_EQ(Z[16], Tail.CollarHeight);
+
+  static TRecordModeler parking;
+  for (Integer bolts : {6, 11}) {
+    SCOPED_TRACE(bolts);
+    Tail.CountBolt = bolts;
+    // The base's bolt circles and the shank's bolt holes, in assembly
+    // coordinates: the shank's part stands at (X, Y) on the top face.
+    Rec.Clear();
+    Base.SetModeler(Rec);
+    Base.dr3D_BaseUp();
+    const auto seat = Circles(Rec);
+    TRecordModeler shankRec;
+    Tail.SetModeler(shankRec);
+    Tail.dr3D(0);
+    Tail.SetModeler(parking);
+    const auto bores = Holes(shankRec);
+    ASSERT_EQ(seat.size(), size_t(bolts));
+    ASSERT_EQ(bores.size(), size_t(bolts));
+    for (size_t i = 0; i < seat.size(); ++i) {
+      EXPECT_NEAR(seat[i].Args[0], bores[i].x + Tail.X, 1e-9) << i;
+      EXPECT_NEAR(seat[i].Args[1], bores[i].y + Tail.Y, 1e-9) << i;
+      EXPECT_EQ(seat[i].Args[2], Tail.BoltHoleRadius);
+    }
+
+    // The bodies meet in no volume: the flange fills its recess short of
+    // the clearance, and every bolt hole lies under a hole of the flange.
+    P7K::ADP.Clear(true);
+    Base.SetModeler(M);
+    Base.dr3D_BaseUp();
+    Tail.SetModeler(M);
+    Tail.dr3D(0);
+    Tail.SetModeler(parking);
+    ASSERT_EQ(P7K::ADP.StorageCount(), 2);
+    const PkSolid* base = P7K::ADP.StorageItem(0).Body;
+    std::unique_ptr<PkSolid> shank(P7K::ADP.StorageItem(1).Body->Duplicate());
+    ASSERT_TRUE(base && shank);
+    shank->Move(PkVector3D(Tail.X, Tail.Y, 0));
+    PkBooleanFlags flags;
+    flags.InitBoolean(true, true);
+    PkSolid* common = nullptr;
+    const PkResultType r = BooleanResult(const_cast<PkSolid&>(*base), cm_Copy, *shank, cm_Copy,
+                                         PkBooleanOperationParams(bo_Intersect, flags, PkSNameMaker(9)), common);
+    std::unique_ptr<PkSolid> held(common);
+    if (r == rt_Success && common)
+      EXPECT_LT(CalculateVolume(*common), 1e-6);
+    else
+      EXPECT_TRUE(r == rt_NoIntersect || r == rt_Empty) << r;
+    // Lowered by a tenth the flange would meet the base.
+    shank->Move(PkVector3D(0, 0, -0.1));
+    PkSolid* lowered = nullptr;
+    ASSERT_EQ(BooleanResult(const_cast<PkSolid&>(*base), cm_Copy, *shank, cm_Copy,
+                            PkBooleanOperationParams(bo_Intersect, flags, PkSNameMaker(9)), lowered),
+              rt_Success);
+    std::unique_ptr<PkSolid> heldLowered(lowered);
+    EXPECT_GT(CalculateVolume(*lowered), 1);
+  }
 }
