@@ -811,3 +811,60 @@ TEST_F(DieBaseKernel, FlangeShankSitsInItsSeat)
     EXPECT_GT(CalculateVolume(*lowered), 1);
   }
 }
+
+namespace {
+
+/// The first four linear dimensions of a detail (its outline's sides come
+/// before any hole's), by value.
+std::vector<Real> OutlineSizes(Integer Detail)
+{
+  std::vector<Real> out;
+  for (Integer i = 0; i < ADimension3D.Count && out.size() < 4; ++i) {
+    const TDimension3D& d = ADimension3D[i];
+    if (d.Type == TDimension3D::tdLinear && d.Detail2.Int() == TDetailCode(Detail, 0).Int())
+      out.push_back(d.V);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(DieBaseKernel, TestDieBasesWithAllTheirHoles)
+{
+  // 250 x 200 x 40 each. Lower: pillar holes at two corners (radius 8,
+  // chamfers to 9), two dowel pins (radius 3, chamfers to 4.5) and four
+  // screws (bore 4.5 over 31, a 0.5 cone to the head's counterbore of
+  // radius 6.5, 8.5 deep, in the bottom face).
+  testdie::SetTestDie();
+  DieCfg.Puansons.Clear();
+  ADimension3D.Clear();
+  Base.SetModeler(M);
+  Base.dr3D_BaseDn();
+  PkCube box;
+  const PkSolid* lower = Saved(box);
+  ASSERT_NE(lower, nullptr);
+  EXPECT_NEAR(box.pmin.x, -125, 1e-6);
+  EXPECT_NEAR(box.pmax.y, 100, 1e-6);
+  const Real pillar = HoleVolume(8, 40, 1, 1), pin = HoleVolume(3, 40, 1.5, 1.5);
+  const Real screw = M_PI * (4.5 * 4.5 * 31 + 6.5 * 6.5 * 8.5) + M_PI / 3 * 0.5 * (4.5 * 4.5 + 4.5 * 6.5 + 6.5 * 6.5);
+  EXPECT_NEAR(2e6 - 2 * pillar - 2 * pin - 4 * screw, 1968855.82, 0.01);
+  EXPECT_NEAR(CalculateVolume(*lower), 1968855.82, 0.1);
+  EXPECT_EQ(OutlineSizes(dsOsnovaDn), std::vector<Real>({-125, -100, 100, 125}));
+
+  // Upper: bushes (radius 12, exit chamfer 1.5), pins (radius 3, chamfers
+  // 1), screws (counterbore 7 x 8.5 at the top, bore 4.5) and the flange
+  // shank's recess, radius 21 + 1, 5 deep, entry chamfer 1.
+  Base.dr3D_BaseUp();
+  const PkSolid* upper = Saved(box);
+  ASSERT_NE(upper, nullptr);
+  ASSERT_NE(upper, lower);
+  const Real bush = HoleVolume(12, 40, 0, 1.5), upPin = HoleVolume(3, 40, 1, 1);
+  const Real upScrew = M_PI * (7 * 7 * 8.5 + 4.5 * 4.5 * 31) + M_PI / 3 * 0.5 * (7 * 7 + 7 * 4.5 + 4.5 * 4.5);
+  const Real recess = HoleVolume(22, 5, 1, 0);
+  EXPECT_NEAR(2e6 - 2 * bush - 2 * upPin - 4 * upScrew - recess, 1940322.05, 0.01);
+  EXPECT_NEAR(CalculateVolume(*upper), 1940322.05, 0.1);
+  // A recess of radius 20 would have left 422 pi more.
+  EXPECT_NEAR(HoleVolume(22, 5, 1, 0) - HoleVolume(20, 5, 1, 0), 422 * M_PI, 1e-6);
+  EXPECT_EQ(OutlineSizes(dsOsnovaUp), std::vector<Real>({-125, -100, 100, 125}));
+}
