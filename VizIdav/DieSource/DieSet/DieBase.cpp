@@ -362,5 +362,21 @@ void TDieBase::dr3D_BaseUp() const
     const Real lead = up - Z[16], depth = Z[16], radius = R[11] + 1, bore = R[10];
     Hole(H, 0, Tail.X, Tail.Y, {&lead, &bore, 0, &depth, &radius});
   }
+
+  // Pocket of a standard ejector cross-arm: its plan cut down from the
+  // plane up above the top face by its thickness and travel, so only what
+  // reaches below the top face is removed.
+  if (DieCfg.Puansons.IsTypicalCrossArm()) {
+    const TCrossArm& CA = *DieCfg.Puansons.GetCrossArm();
+    M.drPlaneEskis(zrapi::o3d_planeXOY, up, 0, none);
+    if (CA.Type == caTypicalCircle)
+      drCircle(CA.x, CA.y, CA.Radius, 1);
+    else {
+      drMtr(CA.x, CA.y, CA.RA, 1);
+      drRectAngle(-CA.RX / 2, -CA.RY / 2, CA.RX / 2, CA.RY / 2, 1);
+      drDeleteMtr();
+    }
+    M.drCutExtrusion(dtReverse, etBlind, CA.CrossArmThickness + CA.LenMove, 0);
+  }
   M.drClose3D(true, P7K::tNotExist);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,11 +19,14 @@
 #include "Service/Modeler/drModelerDim.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
+#include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkSolid.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
+#include "tests/VizIdav/DieSource/TestDie.h"
 
 namespace {
 
@@ -682,4 +687,184 @@ TEST_F(DieBaseKernel, StandardBaseUnitesFlangeAndPlan)
   TExtruded plan(1, 40);
   EXPECT_LT(CalculateVolume(*lower), flange.Volume + plan.Volume);
   EXPECT_GT(CalculateVolume(*lower), std::max(flange.Volume, plan.Volume));
+}
+
+TEST_F(DieBaseKernel, CrossArmPocketInTheUpperTopFace)
+{
+  // The plane 40 above the top face, cut down by thickness + travel: the
+  // pocket is 30 + 15 - 40 = 5 deep; 30 + 5 does not reach the base.
+  Tail.Type = 1;
+  ArraysParameter::R[10] = 10;
+  ArraysParameter::R[11] = 14;
+  ArraysParameter::Z[16] = 5;
+  Base.dr3D_BaseUp();
+  PkCube box;
+  const PkSolid* plain = Saved(box);
+  ASSERT_NE(plain, nullptr);
+  const Real without = CalculateVolume(*plain);
+
+  const testdie::TRoundCrossArm arm(40, 0, 3);
+  TCrossArm& ca = arm.CA();
+  ca.Radius = 15;
+  ca.CrossArmThickness = 30;
+  const struct {
+    TypeCrossArm Type;
+    Real LenMove, Pocket;
+    TPoint2D In, Out;  // a point 2 below the top face inside and outside the pocket
+  } cases[] = {
+    {caTypicalCircle, 15, M_PI * 15 * 15 * 5, {40, 14}, {40, 16}},
+    // 40 x 10 turned by 90 degrees about (40, 0): 10 wide along x, 40 along y.
+    {caTypicalRect, 15, 40 * 10 * 5, {40, 19}, {46, 0}},
+    {caTypicalCircle, 5, 0, {0, 0}, {40, 0}},
+  };
+  ca.RX = 40;
+  ca.RY = 10;
+  ca.RA = 90;
+  for (const auto& c : cases) {
+    ca.Type = c.Type;
+    ca.LenMove = c.LenMove;
+    Base.dr3D_BaseUp();
+    const PkSolid* s = Saved(box);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(without - CalculateVolume(*s), c.Pocket, 0.01) << c.Type << " " << c.LenMove;
+    if (c.Pocket > 0) {
+      EXPECT_NE(ClassifyPoint(*s, PkCartPoint3D(c.In.x, c.In.y, -2)), pl_Inside) << c.Type;
+      EXPECT_EQ(ClassifyPoint(*s, PkCartPoint3D(c.In.x, c.In.y, -6)), pl_Inside) << c.Type;
+    }
+    EXPECT_EQ(ClassifyPoint(*s, PkCartPoint3D(c.Out.x, c.Out.y, -2)), pl_Inside) << c.Type;
+  }
+  EXPECT_NEAR(M_PI * 15 * 15 * 5, 3534.29, 0.01);
+}
+
+TEST_F(DieBaseKernel, FlangeShankSitsInItsSeat)
+{
+  // The flange shank for press 0 (shank hole 40) and its sizes from the
+  // result evaluation: flange radius 33.72, 15 high, bolts on radius 26.86.
+  using ArraysParameter::R;
+  using ArraysParameter::Z;
+  PressMachins.Current = 0;
+  Tail.Type = TDieTail::ttFlange;
+  DieControlModel.SetExistDet(dsHvostovyk, 23);
+  DieCfg.EvaluateResultStamp();
+  Base.UpThickness = 40;
+  Tail.X = 10;
+  Tail.Y = -5;
+  EXPECT_NEAR(Tail.BoltPlaceRadius, 26.86, 1e-9);
+  EXPECT_EQ(R[12], Tail.BoltPlaceRadius);
+  EXPECT_EQ(R[13], Tail.BoltHoleRadius);
+  EXPECT_NEAR(R[11] + 1, 34.72, 1e-9);
+  EXPECT_EQ(Z[16], Tail.CollarHeight);
+
+  static TRecordModeler parking;
+  for (Integer bolts : {6, 11}) {
+    SCOPED_TRACE(bolts);
+    Tail.CountBolt = bolts;
+    // The base's bolt circles and the shank's bolt holes, in assembly
+    // coordinates: the shank's part stands at (X, Y) on the top face.
+    Rec.Clear();
+    Base.SetModeler(Rec);
+    Base.dr3D_BaseUp();
+    const auto seat = Circles(Rec);
+    TRecordModeler shankRec;
+    Tail.SetModeler(shankRec);
+    Tail.dr3D(0);
+    Tail.SetModeler(parking);
+    const auto bores = Holes(shankRec);
+    ASSERT_EQ(seat.size(), size_t(bolts));
+    ASSERT_EQ(bores.size(), size_t(bolts));
+    for (size_t i = 0; i < seat.size(); ++i) {
+      EXPECT_NEAR(seat[i].Args[0], bores[i].x + Tail.X, 1e-9) << i;
+      EXPECT_NEAR(seat[i].Args[1], bores[i].y + Tail.Y, 1e-9) << i;
+      EXPECT_EQ(seat[i].Args[2], Tail.BoltHoleRadius);
+    }
+
+    // The bodies meet in no volume: the flange fills its recess short of
+    // the clearance, and every bolt hole lies under a hole of the flange.
+    P7K::ADP.Clear(true);
+    Base.SetModeler(M);
+    Base.dr3D_BaseUp();
+    Tail.SetModeler(M);
+    Tail.dr3D(0);
+    Tail.SetModeler(parking);
+    ASSERT_EQ(P7K::ADP.StorageCount(), 2);
+    const PkSolid* base = P7K::ADP.StorageItem(0).Body;
+    std::unique_ptr<PkSolid> shank(P7K::ADP.StorageItem(1).Body->Duplicate());
+    ASSERT_TRUE(base && shank);
+    shank->Move(PkVector3D(Tail.X, Tail.Y, 0));
+    PkBooleanFlags flags;
+    flags.InitBoolean(true, true);
+    PkSolid* common = nullptr;
+    const PkResultType r = BooleanResult(const_cast<PkSolid&>(*base), cm_Copy, *shank, cm_Copy,
+                                         PkBooleanOperationParams(bo_Intersect, flags, PkSNameMaker(9)), common);
+    std::unique_ptr<PkSolid> held(common);
+    if (r == rt_Success && common)
+      EXPECT_LT(CalculateVolume(*common), 1e-6);
+    else
+      EXPECT_TRUE(r == rt_NoIntersect || r == rt_Empty) << r;
+    // Lowered by a tenth the flange would meet the base.
+    shank->Move(PkVector3D(0, 0, -0.1));
+    PkSolid* lowered = nullptr;
+    ASSERT_EQ(BooleanResult(const_cast<PkSolid&>(*base), cm_Copy, *shank, cm_Copy,
+                            PkBooleanOperationParams(bo_Intersect, flags, PkSNameMaker(9)), lowered),
+              rt_Success);
+    std::unique_ptr<PkSolid> heldLowered(lowered);
+    EXPECT_GT(CalculateVolume(*lowered), 1);
+  }
+}
+
+namespace {
+
+/// The first four linear dimensions of a detail (its outline's sides come
+/// before any hole's), by value.
+std::vector<Real> OutlineSizes(Integer Detail)
+{
+  std::vector<Real> out;
+  for (Integer i = 0; i < ADimension3D.Count && out.size() < 4; ++i) {
+    const TDimension3D& d = ADimension3D[i];
+    if (d.Type == TDimension3D::tdLinear && d.Detail2.Int() == TDetailCode(Detail, 0).Int())
+      out.push_back(d.V);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(DieBaseKernel, TestDieBasesWithAllTheirHoles)
+{
+  // 250 x 200 x 40 each. Lower: pillar holes at two corners (radius 8,
+  // chamfers to 9), two dowel pins (radius 3, chamfers to 4.5) and four
+  // screws (bore 4.5 over 31, a 0.5 cone to the head's counterbore of
+  // radius 6.5, 8.5 deep, in the bottom face).
+  testdie::SetTestDie();
+  DieCfg.Puansons.Clear();
+  ADimension3D.Clear();
+  Base.SetModeler(M);
+  Base.dr3D_BaseDn();
+  PkCube box;
+  const PkSolid* lower = Saved(box);
+  ASSERT_NE(lower, nullptr);
+  EXPECT_NEAR(box.pmin.x, -125, 1e-6);
+  EXPECT_NEAR(box.pmax.y, 100, 1e-6);
+  const Real pillar = HoleVolume(8, 40, 1, 1), pin = HoleVolume(3, 40, 1.5, 1.5);
+  const Real screw = M_PI * (4.5 * 4.5 * 31 + 6.5 * 6.5 * 8.5) + M_PI / 3 * 0.5 * (4.5 * 4.5 + 4.5 * 6.5 + 6.5 * 6.5);
+  EXPECT_NEAR(2e6 - 2 * pillar - 2 * pin - 4 * screw, 1968855.82, 0.01);
+  EXPECT_NEAR(CalculateVolume(*lower), 1968855.82, 0.1);
+  EXPECT_EQ(OutlineSizes(dsOsnovaDn), std::vector<Real>({-125, -100, 100, 125}));
+
+  // Upper: bushes (radius 12, exit chamfer 1.5), pins (radius 3, chamfers
+  // 1), screws (counterbore 7 x 8.5 at the top, bore 4.5) and the flange
+  // shank's recess, radius 21 + 1, 5 deep, entry chamfer 1.
+  Base.dr3D_BaseUp();
+  const PkSolid* upper = Saved(box);
+  ASSERT_NE(upper, nullptr);
+  ASSERT_NE(upper, lower);
+  const Real bush = HoleVolume(12, 40, 0, 1.5), upPin = HoleVolume(3, 40, 1, 1);
+  const Real upScrew = M_PI * (7 * 7 * 8.5 + 4.5 * 4.5 * 31) + M_PI / 3 * 0.5 * (7 * 7 + 7 * 4.5 + 4.5 * 4.5);
+  const Real recess = HoleVolume(22, 5, 1, 0);
+  EXPECT_NEAR(2e6 - 2 * bush - 2 * upPin - 4 * upScrew - recess, 1940322.05, 0.01);
+  EXPECT_NEAR(CalculateVolume(*upper), 1940322.05, 0.1);
+  // A recess of radius 20 would have left 422 pi more.
+  EXPECT_NEAR(HoleVolume(22, 5, 1, 0) - HoleVolume(20, 5, 1, 0), 422 * M_PI, 1e-6);
+  EXPECT_EQ(OutlineSizes(dsOsnovaUp), std::vector<Real>({-125, -100, 100, 125}));
 }
