@@ -248,6 +248,12 @@ public:
   /// Copies the eight stored fields; Recalculate stays.
   TFixPin& operator=(const TFixPin& Other);
   void Evaluate() {}
+  /// The pin's body (detail 25, copy 0) into M: the mushroom profile
+  /// revolved about its axis, grey, moved to (X, Y) at the sheet's thickness
+  /// less 1, or, when the die's punches are shifted, to (X, Y) through the
+  /// die frame (turned 90 degrees and shifted) at height 0. Nothing without
+  /// a modeler or for a radius 0. IPuanson is not used.
+  void dr3D(Integer IPuanson) const;
 
   TPuanson& Puanson;
   Boolean Direction = true;  ///< the pin sits left of its edge's direction

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "BaseDet/StdParts1/StampDirectPin.h"
 #include "BaseDet/StdParts1/StdPart.h"
 #include "BaseDet/TDemStr.h"
 #include "BaseDet/StdParts1/WiredSpring.h"
@@ -16,6 +17,7 @@
 #include "Service/Modeler/drControlModel.h"
 #include "Service/Modeler/drModeler.h"
 #include "Service/P7K/drModelerP7K.h"
+#include "platform/p7k/PkSolid.h"
 
 namespace {
 
@@ -531,4 +533,40 @@ void TCrossArm::dr2D_OustCrossArm(TModeler3D& Md) const
   Sheet(Md, dsOustCrossArm, -Rounded(OustCrossArmRadius),
         [&] { dr2D_Oust_V1(Md, 0, 0, 0, 1, OustCrossArmRadius, OustCrossArmLen, 1, true); }, TDemStr[27],
         TDemStr[14]);
+}
+
+// ---------------------------------------------------------------------------
+// The mushroom-head fixing pin
+
+void TFixPin::dr3D(Integer) const
+{
+  constexpr Integer dsFiksatorGrybkovyj = 25;
+  constexpr Integer PunchDetail = 32;
+  if (!M || Radius == 0)
+    return;
+  P7K::TModelerP7K& Md = *M;
+  if (!Md.dr3DPart(dsFiksatorGrybkovyj, 0, true))
+    return;
+  Md.drPlaneEskis(zrapi::o3d_planeYOZ, 0, 0, Str());
+  {
+    const TStampDirectPin pin(0, &Md);
+    pin.dr2D_GrybkovaOpora_V1(PunchDetail, -CollarHeight, 0, 0, 1, CollarRadius, Radius, CollarHeight, Len, 0.5, 0,
+                              false, 0, 0, 0);
+  }
+  Md.drBaseRotate(0, 360);
+  Colour(Md, 9474192);
+  if (PkSolid* body = Md.getSolid()) {
+    const TPunchDieSizes die = PunchDie().Sizes();
+    Real x = X, y = Y, z = die.DetailThickness - 1;
+    if (std::fabs(die.mdx) > 2e-6 || std::fabs(die.mdy) > 2e-6) {
+      Md.drMtr(0, 0, 90, 1);
+      Md.drMtr(die.mdx, die.mdy, 0, 1);
+      Md.R2->Transf2D.xyMtr(X, Y, x, y);
+      Md.drDeleteMtr();
+      Md.drDeleteMtr();
+      z = 0;
+    }
+    body->Move(PkVector3D(x, y, z));
+  }
+  Md.drClose3D(true, P7K::tNotExist);
 }

@@ -130,6 +130,15 @@ void TPuanson::dr3D(P7K::TModelerP7K& M, Integer Index) const
 {
   const Boolean phantom = ControlModel.NumberDet(PunchDetail) == PhantomNumber;
   PkSolid* body = tP == tpFixPin ? nullptr : dr3D_Common(M, Index, phantom);
+  // A fixing pin has no punch body: its pin is its body.
+  if (TFixPin* pin = tP == tpFixPin ? FixPin() : nullptr) {
+    pin->M.Assign(M);
+    pin->Evaluate();
+    const PkSolid* before = M.getLastSolid();
+    pin->dr3D(Index);
+    if (M.getLastSolid() != before)
+      body = M.getLastSolid();
+  }
   if (PInfo) {
     switch (PInfo->Id()) {
       case tHolder:
@@ -141,7 +150,6 @@ void TPuanson::dr3D(P7K::TModelerP7K& M, Integer Index) const
         static_cast<TCrossArm*>(PInfo)->Evaluate();
         break;
       case tSpringOust:
-      case tFixPin:
         PInfo->M.Assign(M);
         break;
       default: break;

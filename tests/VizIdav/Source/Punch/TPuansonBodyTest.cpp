@@ -151,3 +151,48 @@ TEST_F(PunchBody, PilotTipIsTaperedAndRoundedAtItsEdge)
   EXPECT_NEAR(b.pmax.z, 0, 1e-6);
   EXPECT_NEAR(b.pmax.x, 5, 1e-3);
 }
+
+TEST_F(PunchBody, FixingPinIsItsPunchsBody)
+{
+  Model.SetExistDet(25, 1);
+  s() = 2;
+  TPuanson p;
+  p.pP = ppUp, p.tP = tpFixPin;
+  p.AllocateMemory();
+  TFixPin& pin = *p.FixPin();
+  pin.X = 10, pin.Y = 20;
+  p7ktest::TReleasingModeler m;
+  // Radius 0: no pin and no body.
+  pin.Radius = 0;
+  p.dr3D(m, 0);
+  EXPECT_EQ(m.getSolid(), nullptr);
+  // The default pin: a body of revolution 10 long along its axis, its plan
+  // place (10, 20), its level the sheet's thickness less 1; twice the same.
+  pin.Radius = 2.5;
+  for (int build = 0; build < 2; ++build) {
+    SCOPED_TRACE(build);
+    p.dr3D(m, 0);
+    ASSERT_NE(m.getSolid(), nullptr);
+    // The head of radius 5 on top, 2 high, the shank below: the pin runs
+    // from -8 to 2 about its origin, lifted by 2 - 1.
+    const PkCube b = p7ktest::Box(m.getSolid());
+    EXPECT_NEAR(b.pmin.x, 5, 1e-6);
+    EXPECT_NEAR(b.pmax.x, 15, 1e-6);
+    EXPECT_NEAR(b.pmin.y, 15, 1e-6);
+    EXPECT_NEAR(b.pmax.y, 25, 1e-6);
+    EXPECT_NEAR(b.pmin.z, -7, 1e-6);
+    EXPECT_NEAR(b.pmax.z, 3, 1e-6);
+    EXPECT_EQ(s(), 2);
+  }
+  // With the punches shifted by mdx 5 the plan place goes through the die
+  // frame as the punches' outlines do, shifted in the strip's frame and
+  // turned 90 degrees: (10, 20) -> (15, 20) -> (-20, 15), at height 0.
+  Die.Values.mdx = 5;
+  p.dr3D(m, 0);
+  ASSERT_NE(m.getSolid(), nullptr);
+  const PkCube b = p7ktest::Box(m.getSolid());
+  EXPECT_NEAR((b.pmin.x + b.pmax.x) / 2, -20, 1e-6);
+  EXPECT_NEAR((b.pmin.y + b.pmax.y) / 2, 15, 1e-6);
+  EXPECT_NEAR(b.pmin.z, -8, 1e-6);
+  EXPECT_NEAR(b.pmax.z, 2, 1e-6);
+}
