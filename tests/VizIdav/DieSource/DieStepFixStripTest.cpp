@@ -113,9 +113,11 @@ TEST_F(StepFixing, BuildPassMakesTheSpringFixatorAndItsBar)
   p7ktest::TReleasingModeler M;
   StepFix.SetModeler(M);
   DieControlModel.Make3D(M, 62, false);
+  // The build lists its bodies by detail code: the bar (27), then the
+  // spring fixator (28).
   ASSERT_EQ(P7K::ADP.StorageCount(), 2);
-  EXPECT_EQ(P7K::ADP.StorageItem(0).Id.Int(), TDetailCode(dsFiksatorPruzynnyj, 0).Int());
-  EXPECT_EQ(P7K::ADP.StorageItem(1).Id.Int(), TDetailCode(dsPlankaFiksatora, 0).Int());
+  EXPECT_EQ(P7K::ADP.StorageItem(0).Id.Int(), TDetailCode(dsPlankaFiksatora, 0).Int());
+  EXPECT_EQ(P7K::ADP.StorageItem(1).Id.Int(), TDetailCode(dsFiksatorPruzynnyj, 0).Int());
   EXPECT_EQ(BodyOf(dsFiksatorGrybkovyj), nullptr);
 
   // the bar: (35.4^2 - 25 pi) x 8 less four counterbores of radius 4.1 and
