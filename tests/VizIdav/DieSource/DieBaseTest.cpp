@@ -27,6 +27,7 @@
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/StripParts/DieTail.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
+#include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
 namespace {
 
@@ -867,4 +868,98 @@ TEST_F(DieBaseKernel, TestDieBasesWithAllTheirHoles)
   // A recess of radius 20 would have left 422 pi more.
   EXPECT_NEAR(HoleVolume(22, 5, 1, 0) - HoleVolume(20, 5, 1, 0), 422 * M_PI, 1e-6);
   EXPECT_EQ(OutlineSizes(dsOsnovaUp), std::vector<Real>({-125, -100, 100, 125}));
+}
+
+namespace {
+/// A job that appends 1000 expressions to the shared list and keeps the
+/// references it was handed.
+class TAppendJob : public TDetail
+{
+public:
+  explicit TAppendJob(int iJob) : TDetail(1, nullptr, nullptr), Job(iJob) {}
+  Integer CountTread3D() const override { return 1; }
+  void dr3D(Integer) const override
+  {
+    TAVariable& V = GetAVariable();
+    for (int i = 0; i < 1000; ++i)
+      Refs.push_back(&V.AddExp(Job * 1000 + i, JobText(Job, i)));
+  }
+  int Job;
+  mutable std::vector<const Real*> Refs;
+};
+
+/// The entries of the shared list whose text is Text, by value.
+std::vector<Real> ValuesOf(const char* Text)
+{
+  std::vector<Real> r;
+  const TAVariable& V = GetAVariable();
+  for (Integer i = 0; i < V.Count(); ++i)
+    if (V.Item(i).Comment == Str(Text))
+      r.push_back(V.Item(i).Value);
+  return r;
+}
+}  // namespace
+
+TEST_F(DieBaseKernel, BasesPlatesAndAppendsOnEightThreads)
+{
+  // Twenty rounds of the bases' job, the six plate sub-jobs and four jobs
+  // that each append 1000 expressions, dealt to eight threads: the bases come
+  // out whole with their screw holes' own expressions, and every reference
+  // handed out still reads its value and text after the last append.
+  testdie::SetTestDie();
+  DieCfg.Puansons.Clear();
+  static P7K::TModelerP7K plates;  // the global plates keep referring to it
+  Slab.SetModeler(plates);
+  Base.SetModeler(M);
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  constexpr int Rounds = 4;  // the checked builds run each round many times slower
+#else
+  constexpr int Rounds = 20;
+#endif
+  for (int round = 0; round < Rounds; ++round) {
+    SCOPED_TRACE(round);
+    P7K::ADP.Clear(true);
+    GetAVariable().ClearVariable();
+    std::vector<std::unique_ptr<TAppendJob>> appends;
+    std::vector<testdie::TBuildJob> jobs{{&Base, 0}};
+    for (const testdie::TBuildJob& j : testdie::SubJobs(Slab))
+      jobs.push_back(j);
+    for (int a = 0; a < 4; ++a) {
+      appends.push_back(std::make_unique<TAppendJob>(a));
+      jobs.push_back({appends.back().get(), 0});
+    }
+    ASSERT_EQ(testdie::Dispatch(jobs, 8), 0);
+
+    std::vector<Real> lower, upper;
+    Integer plateBodies = 0;
+    for (Integer i = 0; i < P7K::ADP.StorageCount(); ++i) {
+      const P7K::TPart p = P7K::ADP.StorageItem(i);
+      if (p.Id.DC() == dsOsnovaDn)
+        lower.push_back(CalculateVolume(*p.Body));
+      else if (p.Id.DC() == dsOsnovaUp)
+        upper.push_back(CalculateVolume(*p.Body));
+      else
+        ++plateBodies;
+    }
+    ASSERT_EQ(lower.size(), 1u);
+    ASSERT_EQ(upper.size(), 1u);
+    EXPECT_NEAR(lower[0], 1968855.82, 0.1);
+    EXPECT_NEAR(upper[0], 1940322.05, 0.1);
+    EXPECT_EQ(plateBodies, 6);
+
+    EXPECT_EQ(ValuesOf("Base.DnThickness-SocketScrewHeadLen"), std::vector<Real>{31.5});
+    EXPECT_EQ(ValuesOf("Base.UpThickness-SocketScrewHeadLen"), std::vector<Real>{31.5});
+    EXPECT_EQ(ValuesOf("SocketScrewRadius+0.5"), (std::vector<Real>{4.5, 4.5}));
+    EXPECT_EQ(ValuesOf("SocketScrewHeadRadius+0.5"), std::vector<Real>{7});
+    Integer wrong = 0;
+    for (const auto& a : appends) {
+      ASSERT_EQ(a->Refs.size(), 1000u);
+      for (int i = 0; i < 1000; ++i)
+        if (*a->Refs[size_t(i)] != a->Job * 1000 + i || GetAVariable().GetExp(*a->Refs[size_t(i)]) != JobText(a->Job, i))
+          ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  GetAVariable().ClearVariable();
+  p7ktest::ReleaseProducts(plates);
 }
