@@ -527,6 +527,9 @@ Boolean TDieCfg::fromStream(TKmfData& S)
   const TNotStored kept(*this);
   TArrayOf<THotPointData>& hot = HotPointsData;
   TArrayOf<THotPointData> keptHot(std::move(hot));
+  // The registry's edit list itself, its allocation included, for a refusal;
+  // a block that is taken reads its own.
+  TArrayOf<int> keptIds(std::move(Registrator.EditedId));
 
   ResetDieModel();
   Phantom = kept.Phantom;
@@ -554,6 +557,7 @@ Boolean TDieCfg::fromStream(TKmfData& S)
   ItemHook = hook;
   SyncPositions();
   hot = std::move(keptHot);
+  Registrator.EditedId = std::move(keptIds);
   kept.PutBack(*this);
   StreamError = why;
   return false;
