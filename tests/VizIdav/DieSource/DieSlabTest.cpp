@@ -358,13 +358,17 @@ TEST_F(DieSlab, LowerDiePlateReliefAndFixator)
   StepKnife.LD = {-60, 20};
   StepKnife.RU = {60, 40};
   StepKnife.Width = 10;
+  StepKnife.Y29 = 6;
+  StepKnife.X29 = 5;
+  DieCfg.PlaceDetails.DieStep = 20;
   // The relief under the right knife: x from 59 to 71, y from 19 to 41,
-  // from z -15 down 15 to the bottom face.
+  // from z -15 down 15 to the bottom face; above it the knife's opening of
+  // 10 x 15 + 6 x 5 = 180 mm2 from the top.
   Build(2);
-  EXPECT_NEAR(Bodies().at(5).at(0), 960000.0 - 12.0 * 22 * 15, 0.05);
+  EXPECT_NEAR(Bodies().at(5).at(0), 960000.0 - 12.0 * 22 * 15 - 180.0 * 15, 0.05);
   ArraysParameter::Z[56] = 25;
   Build(2);
-  EXPECT_NEAR(Bodies().at(5).at(0), 960000.0, 0.05) << "no pocket when Z56 + Z57 reaches the plate";
+  EXPECT_NEAR(Bodies().at(5).at(0), 960000.0 - 180.0 * 30, 0.05) << "no pocket when Z56 + Z57 reaches the plate";
 
   testdie::SetPresent(15, false);
   testdie::SetPresent(25, true);
