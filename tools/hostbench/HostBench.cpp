@@ -28,19 +28,14 @@
 
 #include "platform/zrapi/Host.h"
 #include "platform/zrapi/zrapi.h"
+#include "tools/benchstats/BenchStats.h"
 
 namespace {
 
 using namespace zrapi;
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using benchstats::Median;
+using benchstats::Now;
 
 struct Rounds {
   std::vector<double> host, plain, ratio;

@@ -25,6 +25,7 @@
 #include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkSweep.h"
+#include "tools/benchstats/BenchStats.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
@@ -80,12 +81,7 @@ Clock Timed(F&& f) {
   return {b.wall - a.wall, b.cpu - a.cpu};
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using benchstats::Median;
 
 // Paired rounds of a row: plain first, then the layer.
 struct Rounds {

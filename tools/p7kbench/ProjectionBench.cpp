@@ -37,17 +37,12 @@
 #include "platform/p7k/PkProjection.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStep.h"
+#include "tools/benchstats/BenchStats.h"
 
 namespace {
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using benchstats::Median;
+using benchstats::Now;
 
 /// The plate with k x k holes of diameter 4 at a pitch of 10, as
 /// OpenCASCADE makes it and as the layer reads it back from STEP.

@@ -14,16 +14,13 @@
 #include "Service/Cuthole/Cuthole.h"
 #include "Service/Geom2D/drNodeCont.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 
 namespace {
 
-const Str& NoText()
-{
-  static const Str none;
-  return none;
-}
+using dieparts::NoText;
 
 /// Diameter prefix, chamfer and thread-pitch suffixes in the host's markup.
 const Str& Diameter()

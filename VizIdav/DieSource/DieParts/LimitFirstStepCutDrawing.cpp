@@ -9,6 +9,7 @@
 #include "BaseDet/TDemStr.h"
 #include "Service/Geom2D/drNodeCont.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr Real EndRound = 3;
 /// Depth of the cut that rounds the head's end.
 constexpr Real HeadCut = 5;
 
-const Str& NoText() { return TDemStr[0]; }
+using dieparts::NoText;
 
 }  // namespace
 

@@ -10,12 +10,13 @@
 #include "BaseDet/TDemStr.h"
 #include "Service/Geom2D/drNodeCont.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 
 namespace {
 
-const Str& NoText() { return TDemStr[0]; }
+using dieparts::NoText;
 
 /// The chain of the execution FixColumn selects; null for any other value.
 TContNode* Chain(Real r1, Real r4, Real r6, Real Z21, Real Z19, Real Z20, Real& sx, Real& sy)

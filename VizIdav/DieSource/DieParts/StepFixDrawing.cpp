@@ -18,6 +18,7 @@
 #include "Service/Geom2D/SolverInterSect.h"
 #include "Service/Geom2D/drNodeCont.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 
 namespace {
@@ -31,9 +32,8 @@ constexpr Real SpringTip = 1;
 /// Extra radius of the bar's holes over the screws and their heads.
 constexpr Real HoleClearance = 0.5;
 
-const Str& NoText() { return TDemStr[0]; }
-
-Boolean Present(Integer Detail) { return DieControlModel.ExistDetail(Detail); }
+using dieparts::NoText;
+using dieparts::Present;
 
 }  // namespace
 

@@ -9,11 +9,12 @@
 #include "Service/Geom2D/Mathemat.h"
 #include "Service/Geom2D/drNodeCont.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
+#include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 
 namespace {
 
-const Str& NoText() { return TDemStr[0]; }
+using dieparts::NoText;
 
 constexpr Real Pi = 3.14159265358979323846;
 

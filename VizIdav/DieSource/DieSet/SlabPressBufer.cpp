@@ -30,11 +30,7 @@ Real Rn(Integer n) { return ArraysParameter::R[n]; }
 
 Boolean Exists(Integer Detail) { return GetControlModel().ExistDetail(Detail); }
 
-const Str& NoText()
-{
-  static const Str none;
-  return none;
-}
+using dieparts::NoText;
 
 /// The spring-loaded step fixator sits in the stripper.
 Boolean SpringFixator() { return StepFix.Type.Value() == TDieStepFixStrip::tsfFiksatorPruzynnyj; }

@@ -541,7 +541,6 @@ void TCrossArm::dr2D_OustCrossArm(TModeler3D& Md) const
 void TFixPin::dr3D(Integer) const
 {
   constexpr Integer dsFiksatorGrybkovyj = 25;
-  constexpr Integer PunchDetail = 32;
   if (!M || Radius == 0)
     return;
   P7K::TModelerP7K& Md = *M;

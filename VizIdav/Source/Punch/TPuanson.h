@@ -20,6 +20,9 @@ namespace P7K {
 class TModelerP7K;
 }
 
+/// The die's detail code of the punches.
+inline constexpr Integer PunchDetail = 32;
+
 /// Half of the die a punch sits in.
 enum TPlacePuanson : Integer { ppUndefined = 0, ppUp = 1, ppDn = 2 };
 /// What a punch is.

@@ -20,7 +20,6 @@
 #include "platform/p7k/PkTopology.h"
 
 namespace {
-constexpr Integer PunchDetail = 32;
 constexpr Integer PhantomNumber = 200;
 constexpr Integer PunchColor = 9474192;  // grey 144, 144, 144
 constexpr Real Band = 2e-6;

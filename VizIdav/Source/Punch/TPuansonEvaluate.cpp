@@ -24,7 +24,6 @@ constexpr Real ZeroBand = 2e-6;
 constexpr Real DegPerRad = 180 / std::numbers::pi;
 
 // Detail codes of the die's control model the punch marks present.
-constexpr Integer dsPuanson = 32;
 constexpr Integer dsRodHolder = 35;
 constexpr Integer dtSpringOust = 47;
 constexpr Integer PresentNumber = 200;
@@ -194,8 +193,8 @@ void TPuanson::ForceEvaluate()
 void TPuanson::PreEvaluate()
 {
   TControlModel& control = ControlModel;
-  if (control.NumberDet(dsPuanson) != KeptPuansonNumber)
-    control.SetExistDet(dsPuanson, PresentNumber);
+  if (control.NumberDet(PunchDetail) != KeptPuansonNumber)
+    control.SetExistDet(PunchDetail, PresentNumber);
   for (Integer d = dsRodHolder; d <= dtSpringOust; ++d)
     control.SetExistDet(d, PresentNumber);
   ForceEvaluate();

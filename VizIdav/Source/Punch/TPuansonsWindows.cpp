@@ -17,8 +17,6 @@
 
 namespace {
 constexpr Real Band = 2e-6;
-/// The detail code of the punches' bodies.
-constexpr Integer PunchDetail = 32;
 
 /// Place 0 matches every place and type 0 every type.
 Boolean Matches(const TPuanson& P, TPlacePuanson Place, TTypePuanson Type)

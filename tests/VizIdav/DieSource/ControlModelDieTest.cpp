@@ -269,7 +269,7 @@ protected:
 
 TEST_F(DieProjectFiles, ThePrefixComesFromTheDocumentsFileName)
 {
-  Die.prFileName = Str("/old/prefix-");
+  Die.prFileName = Str(InProj("old/prefix-").c_str());
   {
     TMessageLog log;
     Die.GetProjectsName(Str("-99.a3d"));  // a document never saved has no name
