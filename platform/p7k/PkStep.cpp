@@ -6,6 +6,7 @@
 #include "platform/p7k/PkTopoImpl.h"
 
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BinTools.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -50,6 +51,12 @@
 #ifdef ZV_LEAK_CHECKED
 #include <sanitizer/lsan_interface.h>
 #endif
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -569,7 +576,6 @@ void SplitIntoBodies(const TopoDS_Shape& all, bool sewLoose, std::vector<TopoDS_
 template <class Reader>
 Loaded ReadExchange(const char* path, Format format, bool acceptPartial) {
   Loaded l;
-  std::lock_guard<std::mutex> lock(ExchangeMutex());
   try {
     Reader reader;
     if (reader.ReadFile(path) != IFSelect_RetDone) return l;
@@ -641,6 +647,147 @@ Loaded ReadBrep(const char* path) {
   return l;
 }
 
+// The form in which a reading process hands its result back: the counts
+// and texts, then the parts as one compound in the kernel's binary form.
+namespace apart {
+
+void Put(std::string& out, std::uint64_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+void Put(std::string& out, const std::string& text) {
+  Put(out, static_cast<std::uint64_t>(text.size()));
+  out += text;
+}
+bool Take(const std::string& in, std::size_t& at, std::uint64_t& v) {
+  if (in.size() - at < sizeof v) return false;
+  std::memcpy(&v, in.data() + at, sizeof v);
+  at += sizeof v;
+  return true;
+}
+bool Take(const std::string& in, std::size_t& at, std::string& text) {
+  std::uint64_t n = 0;
+  if (!Take(in, at, n) || in.size() - at < n) return false;
+  text.assign(in, at, static_cast<std::size_t>(n));
+  at += static_cast<std::size_t>(n);
+  return true;
+}
+
+std::string Pack(const Loaded& l) {
+  std::string out = "PKRD";
+  Put(out, l.read ? 1 : 0);
+  Put(out, l.failed);
+  Put(out, static_cast<std::uint64_t>(l.firstId));
+  Put(out, l.firstText);
+  Put(out, l.described);
+  Put(out, l.exception);
+  Put(out, l.parts.size());
+  if (!l.parts.empty()) {
+    TopoDS_Compound all;
+    BRep_Builder b;
+    b.MakeCompound(all);
+    for (const TopoDS_Shape& s : l.parts) b.Add(all, s);
+    std::ostringstream os(std::ios::binary);
+    BinTools::Write(all, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
+    Put(out, os.str());
+  }
+  return out;
+}
+
+bool Unpack(const std::string& in, Loaded& l) {
+  if (in.compare(0, 4, "PKRD") != 0) return false;
+  std::size_t at = 4;
+  std::uint64_t read = 0, failed = 0, firstId = 0, described = 0, count = 0;
+  if (!Take(in, at, read) || !Take(in, at, failed) || !Take(in, at, firstId) || !Take(in, at, l.firstText) ||
+      !Take(in, at, described) || !Take(in, at, l.exception) || !Take(in, at, count))
+    return false;
+  l.read = read != 0;
+  l.failed = static_cast<std::size_t>(failed);
+  l.firstId = static_cast<long>(firstId);
+  l.described = static_cast<std::size_t>(described);
+  if (count == 0) return at == in.size();
+  std::string bytes;
+  if (!Take(in, at, bytes) || at != in.size()) return false;
+  TopoDS_Shape all;
+  try {
+    std::istringstream is(bytes, std::ios::binary);
+    BinTools::Read(all, is);
+  } catch (...) {
+    return false;
+  }
+  if (all.IsNull()) return false;
+  for (TopoDS_Iterator it(all); it.More(); it.Next()) l.parts.push_back(it.Value());
+  return l.parts.size() == count;
+}
+
+}  // namespace apart
+
+// Runs a reader of a file in a process of its own and takes its result
+// back. The exchange readers of OpenCASCADE trust the files they parse: a
+// damaged entity can make them follow a null handle or write past a
+// buffer, which in the host's own process would take the user's open
+// documents down with it. A reading process that dies, or hands back no
+// whole result, leaves the reason in `exception`. Reading is serialised, as
+// the readers share process-wide tables; the lock is taken before the
+// process is split, so the reading process holds it from the start.
+Loaded ReadApart(const std::function<Loaded()>& read) {
+  std::lock_guard<std::mutex> lock(ExchangeMutex());
+  int fds[2];
+  if (pipe(fds) != 0) return read();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return read();  // no second process to be had: read here, as before
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    // A fault ends the reading process at once, with the signal for the
+    // host to report, rather than through the handlers set for the host.
+    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+      struct sigaction action {};
+      action.sa_handler = SIG_DFL;
+      sigemptyset(&action.sa_mask);
+      sigaction(sig, &action, nullptr);
+    }
+    int status = 2;
+    try {
+      const std::string out = apart::Pack(read());
+      status = 0;
+      for (std::size_t at = 0; at < out.size();) {
+        const ssize_t n = write(fds[1], out.data() + at, out.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          status = 3;
+          break;
+        }
+        at += static_cast<std::size_t>(n);
+      }
+    } catch (...) {
+    }
+    _exit(status);  // no exit handlers: they belong to the host
+  }
+  close(fds[1]);
+  std::string in;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    in.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  Loaded l;
+  if (WIFSIGNALED(status)) {
+    const char* name = strsignal(WTERMSIG(status));
+    l.exception = std::string("it stopped on the file's content (") + (name ? name : "signal") + ")";
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !apart::Unpack(in, l)) {
+    l = Loaded();
+    l.exception = "it handed back no whole result";
+  }
+  return l;
+}
+
 std::string Quoted(const char* path) { return std::string("\"") + path + "\""; }
 
 PkResultType Fail(PkReadReport* report, PkResultType rc, const std::string& text) {
@@ -685,9 +832,11 @@ PkResultType ReadFileOf(const char* path, Format format, RPArray<PkSolid>& bodie
     if (const std::string fault = StepEdgeFault(entities, orientedEdges); !fault.empty())
       return Fail(report, rt_FileFormatError, Quoted(path) + ": " + fault);
   }
-  Loaded l = format == Format::Step   ? ReadExchange<STEPControl_Reader>(path, format, acceptPartial)
-             : format == Format::Iges ? ReadExchange<IGESControl_Reader>(path, format, acceptPartial)
-                                      : ReadBrep(path);
+  Loaded l = ReadApart([&] {
+    return format == Format::Step   ? ReadExchange<STEPControl_Reader>(path, format, acceptPartial)
+           : format == Format::Iges ? ReadExchange<IGESControl_Reader>(path, format, acceptPartial)
+                                    : ReadBrep(path);
+  });
   if (!l.exception.empty())
     return Fail(report, rt_FileFormatError, Quoted(path) + ": the " + kind + " reader failed: " + l.exception);
   if (!l.read) return Fail(report, rt_FileFormatError, Quoted(path) + ": not a " + kind + " file");

@@ -320,6 +320,33 @@ TEST(PkStep, DamagedReferencesAndIgesCutShortAreReadOrRefused) {
   std::remove(damaged.c_str());
 }
 
+// A direction with no ratios makes the STEP reader follow a null handle
+// while it checks the file: the read is refused with the reason, and the
+// program goes on reading.
+TEST(PkStep, ReaderThatStopsOnTheFileIsAFailureNotACrash) {
+  std::ifstream in(Sample("M3.step"), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string direction = "DIRECTION('',(0.,0.,1.));";
+  const std::size_t at = text.find(direction, text.find("DATA;"));
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, direction.size(), "DIRECTION('',());");
+  const std::string step = Temp("M3_empty_direction.step");
+  std::ofstream(step, std::ios::binary) << text;
+  for (const bool partial : {false, true}) {
+    Bodies kept;
+    ASSERT_EQ(PkReadStepFile(Sample("M1.step").c_str(), kept.list), rt_Success);
+    const std::size_t before = kept.list.Count();
+    PkReadReport report;
+    EXPECT_EQ(PkReadStepFile(step.c_str(), kept.list, &report, partial), rt_FileFormatError);
+    EXPECT_NE(report.Text.find("the STEP reader failed"), std::string::npos) << report.Text;
+    EXPECT_EQ(kept.list.Count(), before);
+  }
+  std::remove(step.c_str());
+  Bodies again;
+  ASSERT_EQ(PkReadStepFile(Sample("M3.step").c_str(), again.list), rt_Success);
+  EXPECT_NEAR(Volume(again.list), kBracketVolume, 1e-3 * kBracketVolume);
+}
+
 TEST(PkStep, IgesOutOfItsFixedFormIsRefusedWithTheReason) {
   Bodies part;
   ASSERT_EQ(PkReadStepFile(Sample("M1.step").c_str(), part.list), rt_Success);
