@@ -8,6 +8,7 @@
 // was.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -38,6 +39,13 @@ public:
   }
   template <class T>
   void Since(Integer /*Gate*/, T& V)
+  {
+    (*this)(V);
+  }
+  /// A field appended after the block's last one without a version of its
+  /// own: written like any other.
+  template <class T>
+  void IfHeld(T& V)
   {
     (*this)(V);
   }
@@ -76,6 +84,14 @@ public:
   void Since(Integer Gate, T& V)
   {
     if (S.Version() >= Gate)
+      (*this)(V);
+  }
+  /// A field appended after the block's last one without a version of its
+  /// own: read when the block still holds its bytes, else left as it is.
+  template <class T>
+  void IfHeld(T& V)
+  {
+    if (S.BytesLeft() >= static_cast<std::int64_t>(sizeof(T)))
       (*this)(V);
   }
   /// Applies the values read; false, applying nothing, when the stream ran

@@ -1,5 +1,6 @@
-// The die's flat-blank operation: its identity, single instance and fields,
-// with the common shape of its block and build.
+// The die's flat-blank operation: a drawn part's body developed onto the
+// plane of its base face by the flat-blank solver, or shown triangulated in
+// place.
 #pragma once
 
 #include "VizIdav/Source/SheetPart/TMakeFlat.h"
@@ -13,11 +14,33 @@ public:
   TDieMakeFlat();
   ~TDieMakeFlat() override = default;
 
+  /// A new feature: reference 0 the body of the first face selected in the
+  /// host, references 1.. the selected faces; no value changes. The base's
+  /// result.
+  Boolean Init(WrapSomething obj) override;
+  /// The body (reference 0) replaced, under its own id, by the solver's
+  /// result: the blank, or with `Original` the body triangulated in place.
+  /// A rebuild reads the feature's block first; a phantom computes with the
+  /// values held. A lost base face is reported and the body still
+  /// flattened; a lost body gives no result.
   void MakeSolid(WrapSomething obj, Boolean Phantom) override;
 
+  /// The stored fields in block order; the triangulation kind comes last,
+  /// in blocks written since it is stored.
+  template <class IO>
+  void Fields(IO& io)
+  {
+    io(MF.DStep);
+    io(MF.Iteration.Limit);
+    io(MF.Iteration.ShiftLimit);
+    io(MF.Iteration.LevelLimit);
+    io(MF.Original);
+    io(MF.Z);
+    io.IfHeld(MF.ITypeTriangle);
+  }
   /// The fields back to their construction values (the one instance serves
   /// every feature of the type, in every document).
   void ResetFields();
 
-  TMakeFlat MF;  ///< the flat-blank solver
+  TMakeFlat MF;  ///< the flat-blank solver with its parameters
 };

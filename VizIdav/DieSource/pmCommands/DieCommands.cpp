@@ -19,6 +19,7 @@
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/pmCommands/pmDieAnalysis.h"
+#include "VizIdav/DieSource/pmCommands/pmDieMakeFlat.h"
 #include "VizIdav/DieSource/pmCommands/pmDieUnBend.h"
 #include "VizIdav/DieSource/pmCommands/pmPlacing2.h"
 #include "VizIdav/PluginSource/plDieAnalysis.h"
@@ -161,7 +162,7 @@ void cmDieMakeFlat()
   if (!u.GetEditObject())
     u.Create(309);
   if (u.Valid())
-    RunPage<TpmPlainFeature>("cmDieMakeFlat", u);
+    RunPage<TpmMakeFlat>("cmDieMakeFlat", u);
 }
 
 void cmDieStrip()

@@ -1,0 +1,143 @@
+// One rebuild of a flat-blank feature on the drawn tray of the sample parts
+// (M12) in the headless host: step 3 by length, the blank (not the
+// triangulated body), the base face the tray's lowest plane. Target: under
+// 2 s and under 200 MB peak resident memory on one core (run it under
+// `taskset -c 0`); the second rebuild must not raise the peak, the solver's
+// arrays being reused. Counters: the faces of the result, the mesh's points
+// and unknowns, the seconds of the solver's phases (mesh, first
+// approximation, relaxation, result body), and the seconds and the peak
+// resident memory after each of the two rebuilds.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <string>
+
+#include "VizIdav/PluginSource/plDieMakeFlat.h"
+
+#include "Service/ModelerApi/drModelerAPI.h"
+#include "Service/Z3D/drZ3D.h"
+#include "Service/Z3D/maZelmar.h"
+
+#include "platform/p7k/PkGeometry.h"
+#include "platform/p7k/PkStep.h"
+#include "platform/p7k/PkTopology.h"
+#include "platform/zrapi/Host.h"
+#include "platform/zrapi/Transfer.h"
+#include "platform/zrapi/zrapi.h"
+
+namespace {
+
+double PeakMB()
+{
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+/// The sample tray, read from its file; null when it cannot be read.
+PkSolid* Tray()
+{
+  RPArray<PkSolid> bodies;
+  const std::string path = std::string(ZV_SAMPLE_PARTS) + "/M12.step";
+  if (PkReadStepFile(path.c_str(), bodies) == rt_Success && bodies.Count() == 1)
+    return bodies[0];
+  for (PkSolid* b : bodies)
+    b->Release();
+  return nullptr;
+}
+
+/// The body's planar face lying lowest.
+zrapi::IModelObjectPtr LowestPlane(const zrapi::IBodyPtr& Body)
+{
+  zrapi::IModelObjectPtr Best;
+  Real BestZ = 0;
+  for (const zrapi::IFacePtr& F : Body->GetFaces()) {
+    if (!F->IsPlanar())
+      continue;
+    TCube3D Box;
+    drApi::GetGabaryt(F->GetSurface(), Box);
+    if (!Best || Box.Max.z < BestZ) {
+      Best = zrapi::IModelObjectPtr(F);
+      BestZ = Box.Max.z;
+    }
+  }
+  return Best;
+}
+
+void BM_FlatBlankFeatureRebuild(benchmark::State& state)
+{
+  PkSolid* Solid = Tray();
+  if (!Solid) {
+    state.SkipWithError("the sample tray M12 could not be read");
+    return;
+  }
+  zrapi::Host host;
+  zrapi::IApplication& app = host.App();
+  host.AddLibrary(app.GetApplicationServices()->GetModulePath(&drApi::MA), L"ZvFont", L"Die");
+  drApi::MA.Init(app, "QuvoVizIdav.rtw", "#Stamp");
+  zrapi::IZelmarDocumentPtr doc = app.GetDocuments()->Add(zrapi::zrDocumentPart, true);
+  zrapi::IPartPtr part = zrapi::IZelmarDocument3DPtr(doc)->GetTopPart();
+  drApi::Selector.Begin();
+  drApi::MA.R3->IDoc3D = zrapi::IZelmarDocument3DPtr(doc);
+  drApi::MA.R3->Part = part;
+
+  TDieMakeFlat& F = TDieMakeFlat::Instance();
+  F.ResetFields();
+  host.OperationRegistry()->RegisterPlugin(&F.Uuid(), &TDieMakeFlat::PInstance);
+  zrapi::IBodyPtr Body = host.AddBody(part.Get(), Solid);
+  zrapi::IUserObject3DPtr Feature(zrapi::IModelContainerPtr(part)->GetUserObjects3D()->Add(zrapi::o3d_UserObjectOperation));
+  const std::string Type = F.UserObjectType.toUtf8();
+  Feature->GetUserParameters()->SetIdentifier(std::wstring(Type.begin(), Type.end()));
+  const zrapi::WrapSomething W = zrapi::GetTransferService()->GetCoreObject(Feature.Get());
+  {
+    Z3D::TReferences Refs;
+    Refs.Init(W);
+    Refs.Set(0, zrapi::IModelObjectPtr(Body));
+    Refs.Set(1, LowestPlane(Body));
+  }
+  F.MF.Original = false;
+  F.MF.DStep = 3.0;
+  F.MF.ITypeTriangle = 2;
+  F.Store(W);
+
+  int Round = 0;
+  double Faces = 0;
+  for (auto _ : state) {
+    const auto t = std::chrono::steady_clock::now();
+    const bool Built = Feature->Update();
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    ++Round;
+    state.counters["rebuild" + std::to_string(Round) + "_s"] = Seconds;
+    state.counters["peak_after_rebuild" + std::to_string(Round) + "_MB"] = PeakMB();
+    if (!Built || F.Results.pAResult == nullptr || F.Results.pAResult->empty() || !F.Results.pAResult->at(0).m_solid) {
+      state.SkipWithError("the rebuild gave no blank");
+      break;
+    }
+    Faces = static_cast<double>(F.Results.pAResult->at(0).m_solid->GetFacesCount());
+  }
+  state.counters["faces"] = Faces;
+  state.counters["points"] = static_cast<double>(F.MF.Points.size());
+  state.counters["unknowns"] = static_cast<double>(F.MF.Count());
+  state.counters["t_mesh"] = F.MF.PhaseTime[0];
+  state.counters["t_first"] = F.MF.PhaseTime[1];
+  state.counters["t_relax"] = F.MF.PhaseTime[2];
+  state.counters["t_result"] = F.MF.PhaseTime[3];
+
+  // The instance outlives the host: every host interface it holds goes first.
+  F.End();
+  static_cast<Z3D::TPluginHolders&>(F) = Z3D::TPluginHolders();
+  F.RC.Unbind();
+  F.Results.Unbind();
+  for (Integer i = 0; i < F.Solids.FSize; ++i)
+    F.Solids[i] = Z3D::TSolidZ3D();
+  F.Solids.Clear();
+  F.ResetFields();
+  drApi::Selector.Selection7 = nullptr;
+  drApi::Selector.Choose7 = nullptr;
+  drApi::MA.Unbind();
+}
+BENCHMARK(BM_FlatBlankFeatureRebuild)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
