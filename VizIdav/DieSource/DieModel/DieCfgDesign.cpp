@@ -22,6 +22,7 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DieCfg.h"
+#include "VizIdav/DieSource/DieModel/DieNotStoredImpl.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 
 namespace {
@@ -104,9 +105,8 @@ class TDesignSnapshot
 public:
   explicit TDesignSnapshot(TDieCfg& iC)
     : C(iC), EditedId(Registrator.EditedId), EditedStream(Registrator.EditedStream), Punches(iC.Puansons),
-      Name(iC.NameDieCfgData), Flags{vDnPuanson, vUpPuanson, vUpPress, vDnPress, vStepKnife, vTwoStepKnife},
-      BuferUp(Bufer.UpThickness), BuferDn(Bufer.DnThickness), Up(Of(UpSpring)), Dn(Of(DnSpring)),
-      StopHeightCollar(LimitFirstStepCut.HeightCollar), StopLen(LimitFirstStepCut.Len), KnifeStep(StepKnife.Step)
+      NotStored(iC), StopHeightCollar(LimitFirstStepCut.HeightCollar), StopLen(LimitFirstStepCut.Len),
+      KnifeStep(StepKnife.Step)
   {
     TKmfData w;
     C.toStream(w);
@@ -133,17 +133,7 @@ public:
     Registrator.EditedId = EditedId;
     Registrator.EditedStream = EditedStream;
     static_cast<TArrayOf<TPuanson>&>(C.Puansons) = Punches;
-    C.NameDieCfgData = Name;
-    vDnPuanson = Flags[0];
-    vUpPuanson = Flags[1];
-    vUpPress = Flags[2];
-    vDnPress = Flags[3];
-    vStepKnife = Flags[4];
-    vTwoStepKnife = Flags[5];
-    Bufer.UpThickness = BuferUp;
-    Bufer.DnThickness = BuferDn;
-    Put(Up, UpSpring);
-    Put(Dn, DnSpring);
+    NotStored.PutBack(C);
     LimitFirstStepCut.HeightCollar = StopHeightCollar;
     LimitFirstStepCut.Len = StopLen;
     StepKnife.Step = KnifeStep;
@@ -152,30 +142,12 @@ public:
   }
 
 private:
-  struct TSpring {
-    Real Radius, WireRadius, Height;
-    Boolean Design;
-    Integer Code;
-  };
-  static TSpring Of(const TWiredSpring& W) { return {W.Radius, W.WireRadius, W.Height, W.Design, W.Code}; }
-  static void Put(const TSpring& S, TWiredSpring& W)
-  {
-    W.Radius = S.Radius;
-    W.WireRadius = S.WireRadius;
-    W.Height = S.Height;
-    W.Design = S.Design;
-    W.Code = S.Code;
-  }
-
   TDieCfg& C;
   std::vector<Byte> Stream;
   TArrayOf<int> EditedId;
   TMemory EditedStream;
   TArrayOf<TPuanson> Punches;
-  Str Name;
-  Boolean Flags[6];
-  Real BuferUp, BuferDn;
-  TSpring Up, Dn;
+  DieStream::TNotStored NotStored;  ///< flags, buffer plates, springs, name
   Real StopHeightCollar, StopLen, KnifeStep;
   std::vector<Integer> Numbers;
 };
@@ -312,7 +284,8 @@ Boolean TDieCfg::EvaluatePressureCenter(Boolean)
     m.drMtr(mdx, mdy, 0, 1);
     TRect2D zone;
     zone.SetEmpty();
-    for (const TPoint2D& p : {TPoint2D(start, bottom), TPoint2D(start, top), TPoint2D(end, bottom), TPoint2D(end, top)}) {
+    const TPoint2D corners[] = {{start, bottom}, {start, top}, {end, bottom}, {end, top}};
+    for (const TPoint2D& p : corners) {
       TPoint2D q;
       m.R2->Transf2D.xyMtr(p.x, p.y, q.x, q.y);
       zone.Add(q);
