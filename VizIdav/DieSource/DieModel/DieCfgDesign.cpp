@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "Service/Core/KmfData.h"
@@ -235,8 +236,9 @@ Boolean TDieCfg::Design(Boolean Recalculate)
   DesignError.Clear();
   if (!Recalculate && !LoadDataPunsonsAndStrip())
     return false;
-  TDesignSnapshot kept(*this);
+  std::optional<TDesignSnapshot> kept;
   try {
+    kept.emplace(*this);
     if (Recalculate) {
       DesignStampThickness(true);
       return true;
@@ -245,11 +247,17 @@ Boolean TDieCfg::Design(Boolean Recalculate)
   } catch (const std::exception& e) {
     DesignError = Str(e.what());
   } catch (...) {
-    DesignError = Str("the die design failed");
   }
   if (DesignError.Empty())
     DesignError = Str("the die design failed");
-  kept.PutBack();
+  // Nothing was changed before the snapshot stood.
+  if (kept) {
+    try {
+      kept->PutBack();
+    } catch (...) {
+      DesignError = DesignError + Str("; the die model could not be put back");
+    }
+  }
   return false;
 }
 
