@@ -82,4 +82,25 @@ public:
   /// the die's height; the shank's sizing result.
   Boolean DesignStampThickness(Boolean Recalculate);
   Str StreamError;         ///< why fromStream refused its last block (empty: taken)
+
+  // Design driver (DieCfgDesign.cpp); host thread only.
+  /// The design sequence. Recalculate false: the whole die from the strip
+  /// layout and the punch set; false at once, nothing changed, for an empty
+  /// punch set. Recalculate true: only the stack lengths. Any exception is
+  /// caught: the die model is put back as it stood (its stream form, the
+  /// project flags, the details' presence and the punch set), its text is
+  /// kept in DesignError and the answer is false.
+  Boolean Design(Boolean Recalculate);
+  /// Pressure centre, punch move into the die plan, working zone and the
+  /// step-knife window (mm); false, nothing changed, for an empty punch set.
+  Boolean EvaluatePressureCenter(Boolean Recalculate);
+  /// Rebuilds Dependences: the links of the pillar, bush and socket-screw
+  /// sizes (the pillar's collar offset taken from FixColumn now).
+  void MakeDependences();
+  /// True when the punch set holds at least one punch.
+  Boolean LoadDataPunsonsAndStrip();
+  /// Places the step fixator of kinds 3 to 5 in the die plan; false, nothing
+  /// changed, for any other kind.
+  Boolean EvaluateStepFix(Boolean Recalculate);
+  Str DesignError;         ///< why the last Design failed (empty: it did not)
 };

@@ -11,6 +11,7 @@
 #include "Service/Core/TRegistrator.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DieCfg.h"
+#include "VizIdav/DieSource/DieModel/DieNotStoredImpl.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 
 namespace DieStream {
@@ -356,52 +357,6 @@ void SyncPositions()
                    &StepKnife.dStep, &Base.Type, &UpDistBolt.Execution, &DnDistBolt.Execution})
     e->GetCurrent();
 }
-
-/// The values the block does not carry and a reset would lose; kept aside
-/// while a block is read and put back when it is refused.
-struct TNotStored {
-  Boolean Phantom;
-  Str Name;
-  Real BuferUp, BuferDn;
-  struct TSpring {
-    Real Radius, WireRadius, Height;
-    Boolean Design;
-    Integer Code;
-  } Up, Dn;
-  Boolean Flags[6];
-
-  static TSpring Of(const TWiredSpring& W) { return {W.Radius, W.WireRadius, W.Height, W.Design, W.Code}; }
-  static void Put(const TSpring& S, TWiredSpring& W)
-  {
-    W.Radius = S.Radius;
-    W.WireRadius = S.WireRadius;
-    W.Height = S.Height;
-    W.Design = S.Design;
-    W.Code = S.Code;
-  }
-
-  explicit TNotStored(const TDieCfg& C)
-    : Phantom(C.Phantom), Name(C.NameDieCfgData), BuferUp(Bufer.UpThickness), BuferDn(Bufer.DnThickness),
-      Up(Of(UpSpring)), Dn(Of(DnSpring)),
-      Flags{vDnPuanson, vUpPuanson, vUpPress, vDnPress, vStepKnife, vTwoStepKnife}
-  {
-  }
-  void PutBack(TDieCfg& C) const
-  {
-    C.Phantom = Phantom;
-    C.NameDieCfgData = Name;
-    Bufer.UpThickness = BuferUp;
-    Bufer.DnThickness = BuferDn;
-    Put(Up, UpSpring);
-    Put(Dn, DnSpring);
-    vDnPuanson = Flags[0];
-    vUpPuanson = Flags[1];
-    vUpPress = Flags[2];
-    vDnPress = Flags[3];
-    vStepKnife = Flags[4];
-    vTwoStepKnife = Flags[5];
-  }
-};
 
 /// The sizes a block of the current layout does not carry, derived from
 /// what it holds the way the full design sets them: the buffer plates and

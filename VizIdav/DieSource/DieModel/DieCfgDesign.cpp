@@ -1,0 +1,420 @@
+// The design driver of the die: the punch-to-die clearance, the pressure
+// centre of the punches and their move into the die plan, the working zone,
+// the lower die plate and the plate outline, the step-knife window or the
+// first-step stop, the step fixator, then the rails, the distance bolts, the
+// die set and the stack; and the dependences of the linked standard sizes.
+//
+// Die-plan coordinates, mm: a strip point (x, y) (x along the feed) is
+// shifted by the pressure-centre shift (mdx, mdy) and turned by +90 degrees,
+// giving (-(y + mdy), x + mdx): die-plan x runs across the strip, y along the
+// feed.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "Service/Core/KmfData.h"
+#include "Service/Core/TDependence.h"
+#include "Service/Core/TMemory.h"
+#include "Service/Core/TRegistrator.h"
+#include "Service/Geom2D/Contour.h"
+#include "Service/Geom2D/Elements.h"
+#include "Service/P7K/drModelerP7K.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/DieCfg.h"
+#include "VizIdav/DieSource/DieModel/DieNotStoredImpl.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+
+namespace {
+
+/// Width of the step knife the driver designs with, mm.
+constexpr Real KnifeWidth = 8;
+/// The step fixators' pin and collar radii, mm.
+constexpr Real FixatorRadius = 4;
+constexpr Real FixatorCollarRadius = 6;
+/// The least plate outline, about the pressure centre, mm.
+constexpr Real LeastPlateHalfWidth = 40;
+constexpr Real LeastPlateHalfHeight = 50;
+/// Plate outlines are moved outward to multiples of this, mm.
+constexpr Real OutlineStep = 5;
+
+/// The 0-based knife step chosen in the strip layout (0 when the list has no value).
+Integer KnifeStepIndex(const TPlaceDetails& PD)
+{
+  return PD.StepKnifedStep.GetPtr() ? PD.StepKnifedStep.Value() : 0;
+}
+
+/// The rectangle of the contour when it has segments; an empty rectangle otherwise.
+TRect2D ContourRect(const TContour* C)
+{
+  TRect2D r;
+  r.SetEmpty();
+  if (C && C->Count > 0)
+    C->Rect(r);
+  return r;
+}
+
+/// The contour the punch was laid out with: the oriented copy of its first
+/// chain, else its first contour; null when it has none with segments.
+const TContour* LaidOutContour(TPuanson& P)
+{
+  for (const TContour* c : {P.AEdge.SPrimitivs(), P.AEdge.OPrimitivs()})
+    if (c && c->Count > 0)
+      return c;
+  return nullptr;
+}
+
+/// The working zone along the feed in strip coordinates: Start from the
+/// strip layout (the full strip before the knife and the knife's step), End
+/// the far end of the punches as laid out (their first contours and their
+/// outline extents). False for an empty punch set.
+Boolean FeedRange(TPuansons& Punches, const TPlaceDetails& PD, Real& Start, Real& End)
+{
+  TRect2D all;
+  all.SetEmpty();
+  for (Integer i = 0; i < Punches.Count; ++i) {
+    TPuanson& p = Punches[i];
+    all.Add(ContourRect(p.AEdge.OPrimitivs()));
+    all.Add(ContourRect(p.AEdge.SPrimitivs()));
+    TRect2D range;
+    range.SetEmpty();
+    p.RangeIn(range);  // left as it is when the punch has no outline
+    if (!range.IsEmpty())
+      all.Add(range);
+  }
+  if (Punches.Count == 0)
+    return false;
+  Start = PD.MinX + PD.dXl + KnifeStepIndex(PD) * PD.DieStep;
+  End = all.IsEmpty() ? Start : all.RU.x;
+  return true;
+}
+
+/// A rectangle from its corners.
+void SetRect(TRect2D& R, Real x1, Real y1, Real x2, Real y2)
+{
+  R.LD.x = x1;
+  R.LD.y = y1;
+  R.RU.x = x2;
+  R.RU.y = y2;
+}
+
+/// What the die model holds besides its stream form and the design may
+/// change: kept before a design and put back when it fails.
+class TDesignSnapshot
+{
+public:
+  explicit TDesignSnapshot(TDieCfg& iC)
+    : C(iC), EditedId(Registrator.EditedId), EditedStream(Registrator.EditedStream), Punches(iC.Puansons),
+      NotStored(iC), StopHeightCollar(LimitFirstStepCut.HeightCollar), StopLen(LimitFirstStepCut.Len),
+      KnifeStep(StepKnife.Step)
+  {
+    TKmfData w;
+    C.toStream(w);
+    w.to(Stream);
+    // Writing the stream stores the edited values anew from the present
+    // ones; the stored edits stay the user's.
+    Registrator.EditedStream = EditedStream;
+    for (Integer d = 0; d < DieControlModel.CountDetail; ++d)
+      Numbers.push_back(DieControlModel.NumberDet(d));
+  }
+  TDesignSnapshot(const TDesignSnapshot&) = delete;
+  TDesignSnapshot& operator=(const TDesignSnapshot&) = delete;
+
+  /// Puts the die model back as it was when the snapshot was taken.
+  void PutBack()
+  {
+    TArrayOf<THotPointData> hot(std::move(static_cast<TArrayOf<THotPointData>&>(C.HotPointsData)));
+    const Str why = C.StreamError;
+    TKmfData r;
+    r.from(Stream);
+    C.fromStream(r);
+    C.StreamError = why;
+    static_cast<TArrayOf<THotPointData>&>(C.HotPointsData) = std::move(hot);
+    Registrator.EditedId = EditedId;
+    Registrator.EditedStream = EditedStream;
+    static_cast<TArrayOf<TPuanson>&>(C.Puansons) = Punches;
+    NotStored.PutBack(C);
+    LimitFirstStepCut.HeightCollar = StopHeightCollar;
+    LimitFirstStepCut.Len = StopLen;
+    StepKnife.Step = KnifeStep;
+    for (Integer d = 0; d < static_cast<Integer>(Numbers.size()) && d < DieControlModel.CountDetail; ++d)
+      DieControlModel.SetExistDet(d, Numbers[static_cast<size_t>(d)]);
+  }
+
+private:
+  TDieCfg& C;
+  std::vector<Byte> Stream;
+  TArrayOf<int> EditedId;
+  TMemory EditedStream;
+  TArrayOf<TPuanson> Punches;
+  DieStream::TNotStored NotStored;  ///< flags, buffer plates, springs, name
+  Real StopHeightCollar, StopLen, KnifeStep;
+  std::vector<Integer> Numbers;
+};
+
+/// The full design, steps 2 to 13; true but for a design interrupted by an
+/// exception, which the caller catches.
+Boolean DesignWhole(TDieCfg& C)
+{
+  TPlaceDetails& PD = C.PlaceDetails;
+
+  // Project flags and the clearance, half of the double-sided one.
+  DieControlModel.SetProjectsVariable();
+  ZPuansonMatrytsya = 0.5 * static_cast<const TSheetMaterial&>(Materials).GetZPuansonMatrytsya(DetailThickness);
+
+  C.EvaluatePressureCenter(false);
+
+  // The strip steps the working zone spans along the feed, 1 to 3.
+  Real start = 0, end = 0;
+  if (PD.DieStep > TMathDef::metricNear && FeedRange(C.Puansons, PD, start, end))
+    CountStep = std::clamp(static_cast<Integer>(std::ceil((end - start) / PD.DieStep - 1e-6)), 1, 3);
+  else
+    CountStep = 1;
+
+  // The lower die plate: a multiple of 10 less 2, at least what the lower
+  // punches' ejectors and inserts need.
+  Real T = DetailThickness + 7 + 1.2 * std::sqrt(ZoneDetail.Width() + ZoneDetail.Height());
+  T = std::max(T, C.Puansons.MinSlabThickness(ppDn));
+  T = MaxDivisible(T, 10.0) - 2;
+  Slab.DnThickness = T;
+
+  // The plate outline round the zone, on multiples of 5, at least the least plate.
+  TRect2D& plate = Slab;
+  SetRect(plate, ZoneDetail.LD.x - T, ZoneDetail.LD.y - T / 2, ZoneDetail.RU.x + T, ZoneDetail.RU.y + T / 2);
+  plate.EnlargeDivisible(OutlineStep);
+  plate.Add(TRect2D(TPoint2D(-LeastPlateHalfWidth, -LeastPlateHalfHeight),
+                    TPoint2D(LeastPlateHalfWidth, LeastPlateHalfHeight)));
+
+  TLimitFirstStepCut& stop = LimitFirstStepCut;
+  if (vStepKnife) {
+    // Room for the knives beside the zone.
+    plate.RU.x = ZoneDetail.RU.x + T + StepKnife.Width;
+    if (vTwoStepKnife)
+      plate.LD.x = ZoneDetail.LD.x - T - StepKnife.Width;
+    static_cast<TRect2D&>(SlabPress) = plate;
+  } else {
+    // The first-step stop beside the zone, its notch beyond the knife window.
+    static_cast<TRect2D&>(SlabPress) = plate;
+    stop.Xl = plate.LD.x - 30;
+    stop.Xr = ZoneDetail.LD.x;
+    stop.Yd = StepKnife.RU.y + 8 + (CountStep == 3 ? PD.DieStep : 0);
+    stop.Yu = stop.Yd + stop.Width;
+    stop.Len = ZoneDetail.LD.x - plate.LD.x + 30;
+    stop.HeightCollar = PlaneDirect.Thickness - 0.5;
+  }
+
+  // The step fixator, before the rails read the plate outline it may raise.
+  const int fix = StepFix.Type.GetPtr() ? StepFix.Type.Value() : 0;
+  if (fix == TDieStepFixStrip::tsfFiksatorPruzynnyj || fix == TDieStepFixStrip::tsfFiksatorPruzynnyjDn)
+    StepFix.PlateWidth = StepFix.PlateHeight = 2 * FixatorCollarRadius + 19.4;
+  C.EvaluateStepFix(false);
+
+  C.DesignPlaneDirect();
+  stop.HeightCollar = PlaneDirect.Thickness - 0.5;
+  C.DesignDistScrew(false);
+  plate.EnlargeDivisible(OutlineStep);
+  static_cast<TRect2D&>(SlabPress) = plate;
+
+  // A standard die set and block when the user asks for them and they fit;
+  // otherwise the pillars, the base and the stack by rule.
+  if (!(C.SelectSocket(false) && C.SelectBase(false, plate.Height(), plate.Width()))) {
+    C.DesignBaseStamp(false);
+    C.DesignStampThickness(false);
+  }
+  // The stop's tooth from the rails as they are sized now.
+  stop.HeightCollar = PlaneDirect.Thickness - 0.5;
+  return true;
+}
+
+}  // namespace
+
+Boolean TDieCfg::LoadDataPunsonsAndStrip() { return Puansons.Count > 0; }
+
+Boolean TDieCfg::Design(Boolean Recalculate)
+{
+  DesignError.Clear();
+  if (!Recalculate && !LoadDataPunsonsAndStrip())
+    return false;
+  std::optional<TDesignSnapshot> kept;
+  try {
+    kept.emplace(*this);
+    if (Recalculate) {
+      DesignStampThickness(true);
+      return true;
+    }
+    return DesignWhole(*this);
+  } catch (const std::exception& e) {
+    DesignError = Str(e.what());
+  } catch (...) {
+  }
+  if (DesignError.Empty())
+    DesignError = Str("the die design failed");
+  // Nothing was changed before the snapshot stood.
+  if (kept) {
+    try {
+      kept->PutBack();
+    } catch (...) {
+      DesignError = DesignError + Str("; the die model could not be put back");
+    }
+  }
+  return false;
+}
+
+Boolean TDieCfg::EvaluatePressureCenter(Boolean)
+{
+  if (Puansons.Count == 0)
+    return false;
+  const TPlaceDetails& PD = PlaceDetails;
+
+  // 1. The force-weighted centre of the punches; the shift brings it to the origin.
+  Tail.LenContoursCut = 0;
+  TRect2D extents;
+  Real cx = 0, cy = 0;
+  Puansons.CenterPressAndGabaryt(extents, Tail.LenContoursCut, cx, cy);
+  mdx = -cx;
+  mdy = -cy;
+
+  // 2. The punches' companions into the die plan; the shank on the centre.
+  {
+    P7K::TModelerP7K m;
+    Puansons.Move(m, mdx, mdy, 90, nullptr);
+  }
+  Tail.X = Tail.Y = 0;
+
+  // 3-4. The working zone in strip coordinates, mapped into the die plan.
+  Real start = 0, end = 0;
+  FeedRange(Puansons, PD, start, end);
+  const Real bottom = PD.MinY + PD.DeltaY, top = PD.MaxY + PD.DeltaY;
+  {
+    P7K::TModelerP7K m;
+    m.drMtr(0, 0, 90, 1);
+    m.drMtr(mdx, mdy, 0, 1);
+    TRect2D zone;
+    zone.SetEmpty();
+    const TPoint2D corners[] = {{start, bottom}, {start, top}, {end, bottom}, {end, top}};
+    for (const TPoint2D& p : corners) {
+      TPoint2D q;
+      m.R2->Transf2D.xyMtr(p.x, p.y, q.x, q.y);
+      zone.Add(q);
+    }
+    m.drDeleteMtr();
+    m.drDeleteMtr();
+    ZoneDetail = zone;
+  }
+
+  // 5. The step-knife window: one strip step from the knife's step on.
+  const Real S = PD.DieStep;
+  const Integer k = KnifeStepIndex(PD);
+  const Real xL = ZoneDetail.LD.x, xR = ZoneDetail.RU.x;
+  const Real y0 = ZoneDetail.LD.y - k * S, y1 = y0 + S;
+  SetRect(StepKnife, xL, y0, xR, y1);
+
+  // 6. The knife's sizes; its cuts join the pressure centre.
+  if (vStepKnife) {
+    TDieStepKnife& K = StepKnife;
+    K.Cut = PD.StepKnifeCut;
+    if (K.Type.GetPtr() && PD.StepKnifeType.GetPtr())
+      K.Type = PD.StepKnifeType.Value();
+    K.Width = KnifeWidth;
+    K.Step = S;
+    if (K.dStep.GetPtr() && PD.StepKnifedStep.GetPtr())
+      K.dStep = PD.StepKnifedStep.Value();
+    K.LD.x += K.Cut;
+    K.RU.x -= K.Cut;
+    ZoneDetail.LD.y = std::min(ZoneDetail.LD.y, y0);
+    Real L = Tail.LenContoursCut;
+    if (AbsZn(L)) {
+      const Real c = K.Cut, ym = (y0 + y1) / 2;
+      TPoint2D P(Tail.X, Tail.Y);
+      // Each knife adds its step along the window's edge and its cut at the
+      // window's top, beside the edge.
+      const auto join = [&](Real xEdge, Real xCut) {
+        P = TPoint2D((L * P.x + S * xEdge) / (L + S), (L * P.y + S * ym) / (L + S));
+        P = TPoint2D(((L + S) * P.x + c * xCut) / (L + S + c), ((L + S) * P.y + c * y1) / (L + S + c));
+        L += S + c;
+      };
+      join(xR, xR + c / 2);
+      if (vTwoStepKnife)
+        join(xL, xL - c / 2);
+      Tail.X = P.x;
+      Tail.Y = P.y;
+      Tail.LenContoursCut = L;
+    }
+  }
+
+  // 8. The zone's edges outward to multiples of 5.
+  ZoneDetail.EnlargeDivisible(OutlineStep);
+  return true;
+}
+
+Boolean TDieCfg::EvaluateStepFix(Boolean)
+{
+  TDieStepFixStrip& F = StepFix;
+  const int kind = F.Type.GetPtr() ? F.Type.Value() : 0;
+  const Real x = (ZoneDetail.LD.x + ZoneDetail.RU.x) / 2;
+  if (kind == TDieStepFixStrip::tsfFiksatorGrybkovyj) {
+    F.Radius = FixatorRadius;
+    F.CollarRadius = FixatorCollarRadius;
+    F.CollarHeight = std::min(Real(5), Real(TMathDef::Round(DetailThickness)));
+    // Down from above the zone until the collar meets a punch, then one
+    // strip step further along the feed.
+    Real y = 2 * F.CollarRadius + ZoneDetail.RU.y + 2;
+    for (;;) {
+      const Real before = y;
+      y -= 1;
+      // The collar taken back into strip coordinates, where the punches' contours are.
+      const TCircle collar(y - mdx, -x - mdy, F.CollarRadius);
+      Boolean meets = false;
+      for (Integer i = 0; i < Puansons.Count && !meets; ++i) {
+        const TContour* c = LaidOutContour(Puansons[i]);
+        meets = c && c->InterSect(&collar) > 0;
+      }
+      if (meets || before <= ZoneDetail.LD.y)
+        break;
+    }
+    y += PlaceDetails.DieStep + 1;
+    F.LD.x = x;
+    F.LD.y = y;
+    return true;
+  }
+  if (kind == TDieStepFixStrip::tsfFiksatorPruzynnyj || kind == TDieStepFixStrip::tsfFiksatorPruzynnyjDn) {
+    F.Radius = FixatorRadius;
+    F.CollarRadius = FixatorCollarRadius;
+    F.CollarHeight = 2;
+    const Real S = PlaceDetails.DieStep;
+    // The fixator stands the first whole number of steps beyond 24 mm past the zone.
+    const Real steps = S > TMathDef::metricNear ? std::ceil(24 / S) * S : 0;
+    const Real y = ZoneDetail.RU.y - 6 + steps + 1;
+    F.LD.x = x;
+    F.LD.y = y;
+    SlabPress.RU.y = std::max(SlabPress.RU.y, F.CollarRadius + y + 10);
+    Slab.RU.y = std::max(Slab.RU.y, y + F.PlateHeight / 2);
+    return true;
+  }
+  return false;
+}
+
+void TDieCfg::MakeDependences()
+{
+  TDependences& D = Dependences;
+  D.Clear();
+  if (D.FSize < 1)  // the storage is kept, and holds at least one entry
+    D.SetSize(1, false);
+  D.Equ(ColumnDirect.OFRadius, ColumnDirect.Radius);
+  D.Equ(ColumnDirect.CollarRadius, ColumnDirect.Radius, FixColumn.Is(2) ? 4 : 0);  // 2: held by clamps
+  D.Equ(ColumnDirect.FRadius, ColumnDirect.Radius);
+  D.Equ(ColumnPlug.LPRadius, ColumnDirect.Radius);
+  D.MoreEqu(ColumnPlug.Radius, ColumnDirect.Radius, 5);
+  D.MoreEqu(ColumnPlug.CollarRadius, ColumnPlug.Radius, 5);
+  for (TStampLeaderPinBushing* b : {&PlugSlabUp, &PlugSlabDn}) {
+    D.Equ(b->LPRadius, ColumnPlug.LPRadius);
+    D.Equ(b->Radius, ColumnDirect.Radius);
+    D.Equ(b->CollarRadius, ColumnPlug.CollarRadius);
+    D.Equ(b->LPRadius, ColumnDirect.Radius);
+  }
+  for (TScrew* s : {&SocketScrewUp, &SocketScrewDn}) {
+    D.Equ(s->HeadRadius, 2, s->Radius, 0);
+    D.Equ(s->HeadLen, 0.9, s->HeadRadius, 1);
+  }
+}
