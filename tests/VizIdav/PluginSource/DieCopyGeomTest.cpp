@@ -6,6 +6,7 @@
 // from the host's selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -322,6 +323,48 @@ TEST_F(DieCopyGeomTest, ANewFeatureTakesTheSelectedFaces)
   EXPECT_EQ(Copy().GetStepTransformation(W), 0);
   W = zrapi::WrapSomething();
   EXPECT_EQ(Copy().GetStepTransformation(W), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DieCopyGeomTest, FacePlacementCarriesTheCopiesAndTurnsThem)
+{
+  AddBuiltStrip();
+  const zrapi::IFacePtr T = Top();
+  Copy().wsBody = Core(Plate.Get());
+  Copy().Mate = TDieCopyGeom::mtFace;
+  Copy().CountStep = 2;
+  // The top face carried onto itself: the copies stand on it, the second
+  // one die step further along X; a turn of 90 degrees about its normal
+  // through its middle (40, 30) stands the 80 x 60 face across.
+  Copy().wsFaceSource = Core(T.Get());
+  Copy().wsFaceTarget = Core(T.Get());
+  struct Case {
+    Real Angle;
+    Real X0, X1, Y0, Y1;
+  };
+  for (const Case& C : {Case{0, 0, 80, 0, 60}, Case{90, 10, 70, -10, 70}}) {
+    SCOPED_TRACE(C.Angle);
+    Copy().Angle = C.Angle;
+    zrapi::IUserObject3DPtr c = AddCopy({IModelObjectPtr(T)});
+    std::vector<PkSolid*> P = PhantomOf(c);
+    ASSERT_EQ(P.size(), 2u);
+    // The copies come last first.
+    std::sort(P.begin(), P.end(), [](const PkSolid* a, const PkSolid* b) { return MidX(a) < MidX(b); });
+    for (std::size_t k = 0; k < 2; ++k) {
+      PkCube b;
+      P[k]->GetGabarit(b);
+      const Real Shift = k * PD().DieStep;
+      EXPECT_NEAR(b.pmin.x, C.X0 + Shift, 1e-6) << k;
+      EXPECT_NEAR(b.pmax.x, C.X1 + Shift, 1e-6) << k;
+      EXPECT_NEAR(b.pmin.y, C.Y0, 1e-6) << k;
+      EXPECT_NEAR(b.pmax.y, C.Y1, 1e-6) << k;
+      EXPECT_NEAR(b.pmin.z, 2, 1e-6) << k;
+      EXPECT_NEAR(b.pmax.z, 2, 1e-6) << k;
+    }
+  }
 }
 
 }  // namespace
