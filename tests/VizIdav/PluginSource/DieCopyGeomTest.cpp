@@ -368,3 +368,36 @@ TEST_F(DieCopyGeomTest, FacePlacementCarriesTheCopiesAndTurnsThem)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DieCopyGeomTest, CuttingTakesTheStripsOwnPartsOutUnderTheCopies)
+{
+  AddBuiltStrip();
+  const auto [StripSolid, StripThread] = StripBody();
+  ASSERT_NE(StripSolid, nullptr);
+  const Real StripArea = CalculateArea(*StripSolid);
+  const std::size_t StripFaces = StripSolid->GetFacesCount();
+  Copy().wsBody = Core(Plate.Get());
+  Copy().Mate = TDieCopyGeom::mtStep;
+  Copy().toStepOnStrip = 2;
+  Copy().CountStep = 2;
+  Copy().NeedCutOfftheStrip = true;
+  zrapi::IUserObject3DPtr c = AddCopy({IModelObjectPtr(Top())});
+  ASSERT_TRUE(c->Update());
+  ASSERT_EQ(ResultOf(c).size(), 1u);
+  const PkSolid* R = ResultOf(c).front().m_solid;
+  ASSERT_TRUE(R);
+  EXPECT_EQ(ResultOf(c).front().m_idThread, StripThread);
+  // The strip's top is split by the part's outline at every step: the two
+  // 80 x 60 parts under the copies go, the copies take their place.
+  EXPECT_EQ(R->GetFacesCount(), StripFaces);
+  EXPECT_NEAR(CalculateArea(*R), StripArea, 1e-3);
+  PkCube b, s;
+  R->GetGabarit(b);
+  StripSolid->GetGabarit(s);
+  EXPECT_NEAR(b.GetLengthX(), s.GetLengthX(), 1e-6);
+  EXPECT_NEAR(b.GetLengthY(), s.GetLengthY(), 1e-6);
+}
+
+}  // namespace
