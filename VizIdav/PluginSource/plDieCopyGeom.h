@@ -1,5 +1,6 @@
-// The die's geometry-copy operation: its identity, single instance and fields,
-// with the common shape of its block and build.
+// The die's geometry-copy operation: chosen faces of the formed part copied
+// onto the strip body, at strip steps or carried from one face onto another,
+// and stitched into the strip.
 #pragma once
 
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
@@ -14,7 +15,25 @@ public:
   TDieCopyGeom();
   ~TDieCopyGeom() override = default;
 
+  /// The block: step, count, cutting, placement kind and angle; then the
+  /// references 0 .. 4 from the five wrappers. The base's result.
+  Boolean Store(WrapSomething obj) override;
+  /// Reads the block under its stream version, then takes references 0 .. 4
+  /// into the wrappers; an older feature, whose faces to copy follow the
+  /// body and the first pair, gets the two empty entries of the second pair.
+  /// False, with every field as it was, when there is no block or it is
+  /// damaged or cut short.
+  Boolean Load(WrapSomething obj) override;
+  /// A new feature from the faces selected in the host: the body of the
+  /// first one, no placement faces, step 4, one copy, cutting, no turn.
+  /// Mate keeps its value. False when the base cannot bind.
+  Boolean Init(WrapSomething obj) override;
+  /// The strip with the copies of the faces (references 5 ..) stitched onto
+  /// it, pushed under the strip body's id; a phantom, or a stitch that
+  /// fails, gives the copies alone as new bodies.
   void MakeSolid(WrapSomething obj, Boolean Phantom) override;
+  /// The forming step the face carries; -1 without a face or the attribute.
+  Integer GetStepTransformation(WrapSomething& face);
 
   /// The fields back to their construction values (the one instance serves
   /// every feature of the type, in every document).
@@ -22,6 +41,8 @@ public:
 
   /// How the copy is placed.
   enum TMate : Integer { mtStep = 0, mtFace = 1, mtCount = 2 };
+  /// The entries of the feature's references.
+  enum TReference : Integer { rfBody = 0, rfFaceSource, rfFaceTarget, rfFaceSource2, rfFaceTarget2, rfFaces };
   /// The item texts of the Mate choice: "по Шагу", "Поверхностью".
   static TAStr eTMate;
 

@@ -417,8 +417,10 @@ bool RefContainer::AddObjectAt(const WrapSomething& o, int index) {
   IZelmarAPIObjectPtr api = ApiOf(o.object);
   owner_->Host().Log.Record(owner_->Reference(), "ReferenceContainer", "AddObjectAt",
                             {JournalObject(api.Get()), JournalNumber(index)});
-  if (!api) return false;
-  RefEntry e{api, PartOf(o.component), PartOf(o.editComponent)};
+  // An empty wrapper is kept as an empty entry (an object not given); any
+  // other object must be one the host can refer to.
+  if (!api && o.object) return false;
+  RefEntry e{api, api ? PartOf(o.component) : nullptr, api ? PartOf(o.editComponent) : nullptr};
   std::size_t at = index < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(index), entries_.size());
   entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
   return true;

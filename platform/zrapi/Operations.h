@@ -183,8 +183,8 @@ class AbsReferenceContainer {
 
 class ReferenceContainer : public AbsReferenceContainer {
  public:
-  /// Appends `o`; false for an empty wrapper or an object the host cannot
-  /// refer to.
+  /// Appends `o` (an empty wrapper as an empty entry); false for an object
+  /// the host cannot refer to.
   virtual bool AddObject(const WrapSomething& o) = 0;
   /// Inserts `o` before `index` (clamped to the count).
   virtual bool AddObjectAt(const WrapSomething& o, int index) = 0;

@@ -72,7 +72,8 @@ class UserParamsObject final : public Object<IUserParameters> {
 };
 
 /// One reference of a feature: the object (kept alive), its component and
-/// edit component (parts).
+/// edit component (parts); an entry without an object stands for an object
+/// not given.
 struct RefEntry {
   IZelmarAPIObjectPtr Object;
   IPartPtr Component, EditComponent;

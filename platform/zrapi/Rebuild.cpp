@@ -595,7 +595,7 @@ double Finite(Reader& r) {
 /// Where a reference points: an object of the document by its local
 /// number, or a face or edge of a body.
 struct RefTarget {
-  std::uint8_t Kind = 0;  // 0 object, 1 face, 2 edge
+  std::uint8_t Kind = 0;  // 0 object, 1 face, 2 edge, 3 gone, 4 empty entry
   std::uint32_t Local = 0, Index = 0;
 };
 
@@ -658,6 +658,7 @@ void FeatureTree::Write(Writer& w) const {
     for (const RefEntry& r : refs) {
       RefTarget t = TargetOf(doc, r.Object.Get());
       if (!t.Local) t.Kind = 3;  // an object of another document, or deleted
+      if (!r.Object) t = RefTarget{4, 0, 0};  // an empty entry keeps its place
       w.U8(t.Kind);
       w.U32(t.Local);
       w.U32(t.Index);
@@ -792,7 +793,7 @@ void FeatureTree::Read(Reader& r, std::vector<PendingRef>& pending) {
     for (std::uint32_t k = 0; k < nr; ++k) {
       RefTarget t;
       t.Kind = r.U8();
-      if (t.Kind > 3) r.Fail("a reference of kind " + std::to_string(t.Kind));
+      if (t.Kind > 4) r.Fail("a reference of kind " + std::to_string(t.Kind));
       t.Local = r.U32();
       t.Index = r.U32();
       std::uint32_t c = r.U32(), e = r.U32();
@@ -920,6 +921,10 @@ LivingObject* ObjectOf(DocumentObject& doc, std::uint32_t local) {
 void Resolve(DocumentObject& doc, const std::vector<PendingRef>& pending, Reader& r) {
   for (const PendingRef& p : pending) {
     if (p.Object.Kind == 3) continue;  // its object had left the document when it was saved
+    if (p.Object.Kind == 4) {
+      p.F->Refs().Entries().push_back({});
+      continue;
+    }
     LivingObject* target = ObjectOf(doc, p.Object.Local);
     auto* body = dynamic_cast<BodyObject*>(target);
     if (p.Object.Kind == 1) target = body ? static_cast<LivingObject*>(body->Face(p.Object.Index)) : nullptr;

@@ -21,6 +21,7 @@
 #include "VizIdav/DieSource/pmCommands/pmDieAnalysis.h"
 #include "VizIdav/DieSource/pmCommands/pmDieMakeFlat.h"
 #include "VizIdav/DieSource/pmCommands/pmDieUnBend.h"
+#include "VizIdav/DieSource/pmCommands/pmCopySurface2.h"
 #include "VizIdav/DieSource/pmCommands/pmPlacing2.h"
 #include "VizIdav/PluginSource/plDieAnalysis.h"
 #include "VizIdav/PluginSource/plDieCopyGeom.h"
@@ -238,9 +239,9 @@ void cmDieCopyGeom()
   Z3D::TUserObject u(TDieCopyGeom::Instance());
   if (!u.GetEditObject() && u.CanIf(true, TDieStrip::Instance(), false) &&
       u.CanIf(false, TDieSocket::Instance(), false))
-    u.Create(306);
+    u.Create(TpmCopySurface2::Command);
   if (u.Valid())
-    RunPage<TpmPlainFeature>("cmDieCopyGeom", u);
+    RunPage<TpmCopySurface2>("cmDieCopyGeom", u);
 }
 
 void cmDieSocket()

@@ -206,10 +206,12 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
     int Option;
   };
   // The strip needs a body and an analysis to build, and the unbend without
-  // faces reports them lost: both are tested with their builds.
+  // faces reports them lost: both are tested with their builds. The copy
+  // without a strip reports it lost and sets nothing (its option is set
+  // only with the stitched strip).
   const Case Cases[] = {
       {&TDieAnalysis::Instance(), 1}, {&TDieMakeStep::Instance(), 1},
-      {&TDieMakeFlat::Instance(), 1}, {&TDieCopyGeom::Instance(), 0}, {&TDiePuanson::Instance(), 0},
+      {&TDieMakeFlat::Instance(), 1}, {&TDieCopyGeom::Instance(), -1}, {&TDiePuanson::Instance(), 0},
       {&TDieSocket::Instance(), -1},
   };
   for (const Case& C : Cases) {
@@ -218,7 +220,7 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
     ASSERT_TRUE(C.Op->Store(Core(f)));
     ASSERT_TRUE(f->Update());
     EXPECT_EQ(ResultOption(f), C.Option);
-    if (C.Op != &TDiePuanson::Instance()) {  // a punch without faces says so
+    if (C.Op != &TDiePuanson::Instance() && C.Op != &TDieCopyGeom::Instance()) {  // a punch without faces says so
       EXPECT_TRUE(Errors(f).empty());
     }
   }
@@ -228,7 +230,7 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
   std::vector<std::string> Values;
   for (const zrapi::JournalEntry& E : J().Find("IfUserObjectOperation3D", "SetResultOption"))
     Values.push_back(E.Values.at(0));
-  EXPECT_EQ(Values, (std::vector<std::string>{"true", "true", "true", "false", "false"}));
+  EXPECT_EQ(Values, (std::vector<std::string>{"true", "true", "true", "false"}));
 
   // A rebuild reads the feature's own block, whatever the instance held.
   TDieMakeStep& S = TDieMakeStep::Instance();

@@ -841,8 +841,9 @@ TEST_F(OperationsTest, ReferenceToAnotherDocumentIsDroppedOnSave) {
   ASSERT_TRUE(u->GetReferences().AddObject(Core(foreign.Get())));
   ASSERT_TRUE(u->GetReferences().AddObject(Core(a.Get())));  // the feature itself
   ASSERT_TRUE(u->GetReferences().AddObject(Core(own.Get())));
-  EXPECT_FALSE(u->GetReferences().AddObject(WrapSomething()));
-  EXPECT_FALSE(u->GetReferences().DeleteInd(3));
+  // An empty wrapper is an empty entry, which keeps its place.
+  EXPECT_TRUE(u->GetReferences().AddObject(WrapSomething()));
+  EXPECT_FALSE(u->GetReferences().DeleteInd(4));
   ASSERT_TRUE(doc->SaveAs(L"refs.m3d"));
   ASSERT_TRUE(doc->Close(false));
   doc = app.GetDocuments()->Open(InProjects("refs.m3d"), true, false);
@@ -851,10 +852,11 @@ TEST_F(OperationsTest, ReferenceToAnotherDocumentIsDroppedOnSave) {
   IModelObjectPtr a2 = Objects(part)->GetItem(0);
   IfPtr<IfUserObject3D, IfUserObject3DId> u2(Core(a2.Get()).object);
   ReferenceContainer& refs = u2->GetReferences();
-  ASSERT_EQ(refs.Count(), 2);
+  ASSERT_EQ(refs.Count(), 3);
   EXPECT_TRUE(IsSameObject(GetTransferService()->GetApiObject(refs.GetObjectTrans(0)), a2));
   EXPECT_TRUE(IsSameObject(GetTransferService()->GetApiObject(refs.GetObjectTrans(1)), Bodies().at(0)));
   EXPECT_FALSE(refs.GetObjectTrans(2).Valid());
+  EXPECT_FALSE(refs.GetObjectTrans(3).Valid());
 }
 
 TEST_F(OperationsTest, ChangesMadeDuringARebuildStartNoSecondRebuild) {
