@@ -401,7 +401,6 @@ TEST_F(CommonSETest, BindingCylinderPlacesThePointAndMovesItsHoles)
 
 /// Two plates under the plane z = 20 and two points: A [0, 40]^2 x [10, 20]
 /// holds the points on its top face, B [0, 40]^2 x [-20, 10] lies 10 below.
-/// B comes in as a billet of a part file, so that its feature can go.
 class CommonSEHolesTest : public CommonSETest
 {
 protected:
@@ -409,15 +408,7 @@ protected:
   void SetUp() override
   {
     CommonSETest::SetUp();
-    const std::wstring Lower = SavedPart("Lower.m3d", {Plate(0, 0, -20, 40, 40, 30)}, doc);
-    doc->Activate();
-    R().IDoc = doc;
-    R().IDoc3D = zrapi::IZelmarDocument3DPtr(doc);
-    R().Part = part;
-    drApi::MA.drPutStorage(drApi::ToStr(Lower), true, false);
-    const std::vector<zrapi::IBodyPtr> Bodies = zrapi::IFeaturePtr(part)->GetBodies();
-    ASSERT_EQ(Bodies.size(), 1u);
-    B = Bodies[0];
+    B = Add(Plate(0, 0, -20, 40, 40, 30));
     PkSolid* a = Plate(0, 0, 10, 40, 40, 10);
     P7K::SetAttrName(a, TString("Плита А"));
     A = Add(a);
@@ -425,10 +416,6 @@ protected:
   void TearDown() override
   {
     A = B = nullptr;
-    R().AMacroObject3D.Release();
-    R().IDoc = nullptr;
-    R().IDoc3D = nullptr;
-    R().Part = nullptr;
     CommonSETest::TearDown();
   }
   Z3D::TUserObject Element()
@@ -492,19 +479,40 @@ TEST_F(CommonSEHolesTest, RebuildCutsEveryHoleIntoItsBodyOnce)
   EXPECT_EQ(Tools, 4);
 }
 
-TEST_F(CommonSEHolesTest, LostBodyChangesNoBody)
+TEST_F(CommonSETest, LostBodyChangesNoBody)
 {
-  Z3D::TUserObject u = Element();
+  // The plate [-20, 20]^2 x [0, 10] and, as a body that can go, the screw of
+  // another element standing on the plane z = 20 at (0, 0): the second
+  // element's point lies on that screw's head, 10 above the plate.
+  const zrapi::IBodyPtr A = Add(Plate(-20, -20, 0, 40, 40, 10));
+  Z3D::TUserObject First = Created();
+  Screw(16, 20, {{0, 0}});
+  E.IsHoleMaker = false;
+  ASSERT_TRUE(E.Store(First.Obj));
+  ASSERT_TRUE(First.Api7->Update());
+  ASSERT_EQ(ResultOf(First.Api7).size(), 1u);
+
+  Z3D::TUserObject u = Created();
+  Screw(16, 20, {{0, 0}});
+  E.wsSketchPlace = Z3D::Transfer(zrapi::IZelmarAPIObjectPtr(FaceAt(A, 2, 10)));
+  E.Evaluate(u.Obj);
+  ASSERT_EQ(E.SHSolids.Count, 2);
+  std::vector<std::string> Lost;
+  const zrapi::WrapSomething Plate = Z3D::Transfer(zrapi::IZelmarAPIObjectPtr(A));
+  for (Integer i = 0; i < E.SH.Count; ++i)
+    if (!(E.Solids[E.SH[i].IndexSolid] == Plate))
+      Lost.push_back("Ошибка востановления индекса " + std::to_string(i));
+  ASSERT_FALSE(Lost.empty());
+  ASSERT_LT(Lost.size(), static_cast<std::size_t>(E.SH.Count));
   ASSERT_TRUE(E.Store(u.Obj));
-  ASSERT_TRUE(zrapi::IModelObjectPtr(B)->GetParentFeature());
-  ASSERT_TRUE(zrapi::IModelObjectPtr(B)->GetParentFeature()->Delete());
+
+  First.Delete();
+  E.End();  // the command that evaluated has ended
   TRecordedMessages Shown;
   ASSERT_TRUE(u.Api7->Update());
-  EXPECT_EQ(Shown.Out.Boxes,
-            (std::vector<std::string>{"Ошибка востановления индекса 1", "Ошибка востановления индекса 3"}));
+  EXPECT_EQ(Shown.Out.Boxes, Lost);
   EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{TCommonSE::LostBodies});
-  EXPECT_EQ(ResultOf(u.Api7).size(), 2u);  // the screws only
-  EXPECT_FALSE(Continuing(u.Api7, A));
+  ASSERT_EQ(ResultOf(u.Api7).size(), 1u);  // the screw only: the plate is not changed
 }
 
 }  // namespace
