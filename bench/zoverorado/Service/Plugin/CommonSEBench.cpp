@@ -1,7 +1,7 @@
-// A heavy standard element: an M8 socket-head cap screw of family 33, 40
-// under the head, at 40 insertion points on the top face of a stack of three
+// A heavy standard element: an M8 socket-head cap screw of family 33, 30
+// long, at 40 insertion points on the top face of a stack of three
 // plates 200 x 200 x 20, each point cutting its holes into the plates its
-// screw reaches (48 long: the top two). Evaluate (the hole search) and one
+// screw reaches (the top two). Evaluate (the hole search) and one
 // rebuild are timed apart. Targets: the rebuild under 5 s on one core, to be
 // tightened once measured; Evaluate under 0.5 s, since the command runs it
 // on every change.
@@ -81,9 +81,9 @@ struct TScene {
     E.IdDetail = 33;
     E.IndexDetail = 1;
     E.IdMake = 33;
-    E.NameDet = TString("Винт М8х40");
+    E.NameDet = TString("Винт М8х30");
     E.MarkingDet = TString("ГОСТ 11738-84");
-    for (Real v : {0.0, 8.0, 40.0, 28.0, 1.25, 13.0, 8.0, 6.0, 6.86, 11.7, 4.0, 3.2, 0.4})
+    for (Real v : {0.0, 8.0, 30.0, 20.0, 1.25, 13.0, 8.0, 6.0, 6.86, 11.7, 4.0, 3.2, 0.4})
       E.Param.Add(v);
     E.SketchPlace = TPlacement3D(TPoint3D(0, 0, 60));
     for (int i = 0; i < 8; ++i)
