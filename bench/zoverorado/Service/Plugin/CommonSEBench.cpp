@@ -13,6 +13,7 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/Plugin/plCommonSE.h"
+#include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
 
 #include "platform/zrapi/zrapi.h"
 #include "platform/p7k/PkGeometry.h"
@@ -92,13 +93,7 @@ struct TScene {
   }
   ~TScene()
   {
-    E.End();
-    static_cast<Z3D::TPluginHolders&>(E) = Z3D::TPluginHolders();
-    E.RC.Unbind();
-    E.Results.Unbind();
-    for (Integer i = 0; i < E.Solids.FSize; ++i)
-      E.Solids[i] = Z3D::TSolidZ3D();
-    E.Solids.Clear();
+    ReleaseOperation(E);
     E.ResetFields();
     P7K::ADP.Clear(true);
     drApi::MA.Unbind();

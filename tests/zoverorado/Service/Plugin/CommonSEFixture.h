@@ -12,6 +12,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/Plugin/plCommonSE.h"
 #include "Service/Z3D/TUserObject.h"
+#include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
 #include "tests/zoverorado/Service/Z3D/Z3DFixture.h"
 
 #include "platform/p7k/PkMath.h"
@@ -64,23 +65,10 @@ protected:
   }
   void TearDown() override
   {
-    Release(E);
+    ReleaseOperation(E);
     E.ResetFields();
     P7K::ADP.Clear(true);
     Z3DTest::TearDown();
-  }
-
-  /// The instance outlives the host: every host interface it holds is let
-  /// go before the host goes.
-  static void Release(Z3D::TPlugin3D& Op)
-  {
-    Op.End();
-    static_cast<Z3D::TPluginHolders&>(Op) = Z3D::TPluginHolders();
-    Op.RC.Unbind();
-    Op.Results.Unbind();
-    for (Integer i = 0; i < Op.Solids.FSize; ++i)
-      Op.Solids[i] = Z3D::TSolidZ3D();
-    Op.Solids.Clear();
   }
 
   static zrapi::WrapSomething Core(zrapi::IZrUnknown* o) { return zrapi::GetTransferService()->GetCoreObject(o); }

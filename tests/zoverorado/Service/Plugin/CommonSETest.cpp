@@ -208,6 +208,57 @@ TEST_F(CommonSETest, DamagedBlockChangesNothing)
   }
 }
 
+/// The feature's block replaced by a header of version 97 and Data.
+void WriteBlock(const zrapi::IUserObject3DPtr& u, const std::vector<Byte>& Data)
+{
+  TKmfData S;
+  S.Write(Data.data(), static_cast<UInteger>(Data.size()));
+  std::vector<Byte> Bytes;
+  S.to(Bytes);
+  zrapi::IfPtr<zrapi::IfLibraryObject, zrapi::IfLibraryObjectId> library(
+      zrapi::GetTransferService()->GetCoreObject(u.Get()).object);
+  auto* copy = new std::uint8_t[Bytes.size()];
+  std::copy(Bytes.begin(), Bytes.end(), copy);
+  library->SetData(copy, static_cast<std::int64_t>(Bytes.size()), 1);
+}
+
+TEST_F(CommonSETest, LoadOfADamagedBlockIsFalseAndChangesNothing)
+{
+  Z3D::TUserObject u = Created();
+  Screw(16, 4, {{1, 2}});
+  ASSERT_TRUE(E.Store(u.Obj));
+  TKmfData S;
+  E.toStream(S);
+  const std::vector<Byte> Good(S.Data(), S.Data() + S.CountDataBufer);
+  ASSERT_TRUE(E.Load(u.Obj));
+
+  auto Patched = [&](std::size_t At, Integer V) {
+    std::vector<Byte> B = Good;
+    std::memcpy(B.data() + At, &V, 4);
+    return B;
+  };
+  struct Case {
+    const char* What;
+    std::vector<Byte> Bytes;
+  };
+  const Case Cases[] = {
+      {"the designation's length runs past the block", Patched(12, 1 << 20)},
+      // Two references (the placement's place and the point's), yet 5 bodies.
+      {"more bodies than references", Patched(Good.size() - 8, 5)},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    WriteBlock(u.Api7, C.Bytes);
+    E.Delta = 3;
+    E.IA[0].x = 9;
+    EXPECT_FALSE(E.Load(u.Obj));
+    EXPECT_EQ(E.Delta, 3);
+    EXPECT_EQ(E.IA[0].x, 9);
+    EXPECT_EQ(E.SHSolids.Count, 0);
+    EXPECT_EQ(E.NameDet.toUtf8(), "Винт М4");
+  }
+}
+
 // The hole search -----------------------------------------------------------------------------
 
 TEST_F(CommonSETest, EntryFacesWithinTheElementsReachGetHoles)
