@@ -308,6 +308,30 @@ TEST_F(CommonSETest, EntryFacesWithinTheElementsReachGetHoles)
   (void)B;
 }
 
+TEST_F(CommonSETest, AFamilyWhoseRuleKeepsTheRecordGetsATwoStepHole)
+{
+  // The set screw M10 x 16 (make id 25: d, s, c, L), h = 16: its hole rule
+  // leaves the record as the search made it.
+  Add(Strip(PkCartPoint3D(0, 0, 20), PkCartPoint3D(40, 0, 20), 20));
+  Z3D::TUserObject u = Created();
+  Screw(16, 26, {{10, 10}});
+  E.IdMake = 25;
+  E.Param.Clear();
+  for (Real v : {0.0, 10.0, 5.0, 1.5, 16.0})
+    E.Param.Add(v);
+  E.Delta = -1;
+  E.Evaluate(u.Obj);
+  ASSERT_EQ(E.SH.Count, 1);
+  const THoleData& R = E.SH[0];
+  EXPECT_EQ(R.Cfg.Value(), 2);
+  EXPECT_NEAR(R.Origin.x, 10, 1e-9);
+  EXPECT_NEAR(R.Origin.z, 20, 1e-9);
+  EXPECT_NEAR(R.Axle.z, 1, 1e-12);
+  EXPECT_NEAR(R.DepthSE, 10, 1e-6);
+  EXPECT_NEAR(R.Depth, 20, 1e-6);
+  EXPECT_EQ(R.DH, -1);
+}
+
 TEST_F(CommonSETest, ExitFaceLimitsTheDepthWithin100mm)
 {
   // Need = DepthSE + R with R = 2.5 (M4) and DepthSE = h - (distance of
