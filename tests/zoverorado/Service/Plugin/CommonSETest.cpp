@@ -582,7 +582,6 @@ TEST_F(CommonSETest, LostBodyChangesNoBody)
   ASSERT_TRUE(E.Store(u.Obj));
 
   First.Delete();
-  E.End();  // the command that evaluated has ended
   TRecordedMessages Shown;
   ASSERT_TRUE(u.Api7->Update());
   EXPECT_EQ(Shown.Out.Boxes, Lost);

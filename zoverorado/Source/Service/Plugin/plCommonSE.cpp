@@ -526,6 +526,8 @@ void TCommonSE::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
   if (!Begin(obj))
     return;
+  // A binding kept from the command holds the bodies as they were then.
+  Solids.Init(Object.component, false);
   {
     const TFaceOf Place(RC.GetWS(0));
     if (!Place.Face)
