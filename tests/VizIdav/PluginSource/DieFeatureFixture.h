@@ -19,6 +19,7 @@
 #include "VizIdav/PluginSource/plDieStrip.h"
 #include "VizIdav/PluginSource/plDieStripWF.h"
 #include "VizIdav/PluginSource/plDieUnBend.h"
+#include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
 #include "tests/zoverorado/Service/Z3D/Z3DFixture.h"
 
 #include "platform/zrapi/Transfer.h"
@@ -66,16 +67,7 @@ protected:
 
   /// The instances outlive the host: every host interface they hold is let
   /// go before it goes.
-  static void Release(Z3D::TPlugin3D& Op)
-  {
-    Op.End();
-    static_cast<Z3D::TPluginHolders&>(Op) = Z3D::TPluginHolders();
-    Op.RC.Unbind();
-    Op.Results.Unbind();
-    for (Integer i = 0; i < Op.Solids.FSize; ++i)
-      Op.Solids[i] = Z3D::TSolidZ3D();
-    Op.Solids.Clear();
-  }
+  static void Release(Z3D::TPlugin3D& Op) { ReleaseOperation(Op); }
 
   static zrapi::PluginFactory Factory(Z3D::TPlugin3D& Op)
   {
