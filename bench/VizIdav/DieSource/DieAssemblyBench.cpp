@@ -6,7 +6,7 @@
 // size, and its time per body at 400 within 1.2 x the time per body at 50
 // (the stroke marks and the hot points add no term that grows with the
 // square of the count). Each run reports both times, their ratio and the
-// assembly's time per body.
+// time per body of each.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -102,6 +102,11 @@ void Assembly(benchmark::State& state)
     stored[p.Id.Int()] = p.Body;
   }
 
+  // One untimed assembly first: the lists and the kernel's caches grow once.
+  DieStamp.SetModeler(M);
+  DieStamp.dr3D(0);
+  DropAssembly();
+
   double assembly = 0, direct = 0;
   Integer placedCount = 0;
   for (auto _ : state) {
@@ -139,12 +144,14 @@ void Assembly(benchmark::State& state)
   state.counters["ratio"] = direct > 0 ? assembly / direct : 0;
   state.counters["target_ratio"] = 1.2;
   state.counters["us_per_body"] = placedCount > 0 ? 1e6 * assembly / runs / placedCount : 0;
+  // The kernel's own time per body, to tell a growth of the assembly's from one of the machine's.
+  state.counters["direct_us_per_body"] = placedCount > 0 ? 1e6 * direct / runs / placedCount : 0;
   state.counters["hot_points"] = DieCfg.HotPointsData.Count;
   if (placedCount != bodies)
     state.SkipWithError("the die did not place the bodies it was made for");
   ClearDie();
   ResetDieModel();
 }
-BENCHMARK(Assembly)->Arg(50)->Arg(200)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Assembly)->Arg(50)->Arg(200)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
