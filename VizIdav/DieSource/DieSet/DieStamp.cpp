@@ -114,6 +114,24 @@ void AddCorners(TModeler3D& M, const TRect2D& r, Real z, Integer detail, Boolean
   M.AddDetail(r.RU.x, r.LD.y, z, detail, 0, reversed);
 }
 
+/// Two dowel pins of the die set, one on each fastener line, diagonally:
+/// (Xl, RU.y) and (Xr, LD.y) of the pins' outline.
+void AddPins(TModeler3D& M, const TRect2D& r, Real z, Integer detail, Boolean reversed)
+{
+  M.AddDetail(PlaneDirect.Xl, r.RU.y, z, detail, 0, reversed);
+  M.AddDetail(PlaneDirect.Xr, r.LD.y, z, detail, 0, reversed);
+}
+
+/// Four screws of the die set, two on each fastener line: (Xl, RU.y),
+/// (Xl, LD.y), (Xr, RU.y), (Xr, LD.y) of the screws' outline.
+void AddScrews(TModeler3D& M, const TRect2D& r, Real z, Integer detail, Boolean reversed)
+{
+  M.AddDetail(PlaneDirect.Xl, r.RU.y, z, detail, 0, reversed);
+  M.AddDetail(PlaneDirect.Xl, r.LD.y, z, detail, 0, reversed);
+  M.AddDetail(PlaneDirect.Xr, r.RU.y, z, detail, 0, reversed);
+  M.AddDetail(PlaneDirect.Xr, r.LD.y, z, detail, 0, reversed);
+}
+
 /// While it lives the build's borrowed modeler references stand; at its end
 /// (normal or by an exception) they are all cleared: the part's own and
 /// every one pointed at a punch companion.
@@ -269,17 +287,12 @@ void TDieStamp::dr3D(Integer) const
 
     // The fixed lower half.
     const Real zDn = -Base.DnThickness;
-    M.AddDetail(Xl, SocketPinDn.RU.y, zDn, dtShtyftDn, 0, true);
-    M.AddDetail(Xr, SocketPinDn.LD.y, zDn, dtShtyftDn, 0, true);
+    AddPins(M, SocketPinDn, zDn, dtShtyftDn, true);
     if (exists(dsPlankaNapravlyauchaLiva)) {
       M.AddDetail(Xl, SocketPinDn.LD.y, zDn, dtShtyftDn, 0, true);
       M.AddDetail(Xr, SocketPinDn.RU.y, zDn, dtShtyftDn, 0, true);
     }
-    const Real zScrewDn = zDn + SocketScrewDn.HeadLen;
-    M.AddDetail(Xl, SocketScrewDn.RU.y, zScrewDn, dtVyntDn, 0, true);
-    M.AddDetail(Xl, SocketScrewDn.LD.y, zScrewDn, dtVyntDn, 0, true);
-    M.AddDetail(Xr, SocketScrewDn.RU.y, zScrewDn, dtVyntDn, 0, true);
-    M.AddDetail(Xr, SocketScrewDn.LD.y, zScrewDn, dtVyntDn, 0, true);
+    AddScrews(M, SocketScrewDn, zDn + SocketScrewDn.HeadLen, dtVyntDn, true);
     for (Integer c = 0; c < 4; ++c)
       if (cols.U[c])
         M.AddDetail(cols.C[c].x, cols.C[c].y, 0, dsKolonka1, 0, false);
@@ -377,13 +390,8 @@ void TDieStamp::dr3D(Integer) const
     for (Integer c = 0; c < 4; ++c)
       ClampColumn.Add(cols.C[c].x, cols.C[c].y, Hl[11], ColumnPlug.Radius, false, cols.U[c]);
     M.AddDetail(0, 0, Hl[12], dsOsnovaUp, 0, false);
-    M.AddDetail(Xl, SocketPinUp.RU.y, Hl[12], dtShtyftUp, 0, false);
-    M.AddDetail(Xr, SocketPinUp.LD.y, Hl[12], dtShtyftUp, 0, false);
-    const Real zScrewUp = Hl[12] - SocketScrewUp.HeadLen;
-    M.AddDetail(Xl, SocketScrewUp.RU.y, zScrewUp, dtVyntUp, 0, false);
-    M.AddDetail(Xl, SocketScrewUp.LD.y, zScrewUp, dtVyntUp, 0, false);
-    M.AddDetail(Xr, SocketScrewUp.RU.y, zScrewUp, dtVyntUp, 0, false);
-    M.AddDetail(Xr, SocketScrewUp.LD.y, zScrewUp, dtVyntUp, 0, false);
+    AddPins(M, SocketPinUp, Hl[12], dtShtyftUp, false);
+    AddScrews(M, SocketScrewUp, Hl[12] - SocketScrewUp.HeadLen, dtVyntUp, false);
     M.AddDetail(Tail.X, Tail.Y, Hl[12], dsHvostovyk, 0, false);
 
     // The hot points of the upper half.

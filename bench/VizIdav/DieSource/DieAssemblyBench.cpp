@@ -19,6 +19,7 @@
 #include "VizIdav/Source/Punch/PunchCompanions.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
 #include "platform/p7k/PkSolid.h"
+#include "tests/VizIdav/DieSource/AssemblyBoxes.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 
 namespace {
@@ -30,15 +31,6 @@ double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 /// The bodies the fixed rows of the test die place.
 constexpr Integer FixedBodies = 25;
 
-PkSolid* NewBox()
-{
-  P7K::TModelerP7K m;
-  m.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
-  m.drRectAngle(0, 0, 10, 10, 1);
-  m.drBaseExtrusion(dtNormal, etBlind, 5, 0);
-  return m.getSolid();
-}
-
 /// The test die with punches enough for Bodies placed bodies in all, and a
 /// box saved for every body it places.
 void SetDie(Integer Bodies)
@@ -47,7 +39,7 @@ void SetDie(Integer Bodies)
   P7K::ADP.Clear(true);
   DieCfg.HotPointsData.Clear();
   for (Integer d : testdie::PresentDetails)
-    P7K::ADP.Add(NewBox(), d, 0);
+    assemblyboxes::SaveBox(d);
   const Integer rest = Bodies - FixedBodies;
   const Integer ejectors = rest / 2;
   for (Integer i = 0; i < ejectors + rest % 2; ++i) {
@@ -56,20 +48,15 @@ void SetDie(Integer Bodies)
     p.pP = ejector ? ppDn : ppUp;
     p.tP = ejector ? tpSpringOust : tpCut;
     p.AllocateMemory();
-    P7K::ADP.Add(NewBox(), dsPuanson, i);
+    assemblyboxes::SaveBox(dsPuanson, i);
     if (ejector)
-      P7K::ADP.Add(NewBox(), dtSpringOust, i);
+      assemblyboxes::SaveBox(dtSpringOust, i);
   }
 }
 
 void ClearDie()
 {
-  for (Integer i = 0; i < DieCfg.Puansons.Count; ++i) {
-    DieCfg.Puansons[i].tP = tpUndefined;
-    DieCfg.Puansons[i].AllocateMemory();
-  }
-  DieCfg.Puansons.Clear();
-  DieCfg.HotPointsData.Clear();
+  assemblyboxes::ClearPunchesAndHotPoints();
   P7K::ADP.Clear(true);
 }
 

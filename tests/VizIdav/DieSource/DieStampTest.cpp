@@ -23,6 +23,7 @@
 #include "VizIdav/Source/Punch/PunchCompanions.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
 #include "platform/p7k/PkSolid.h"
+#include "tests/VizIdav/DieSource/AssemblyBoxes.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/zoverorado/Service/Core/MessageLog.h"
 
@@ -74,12 +75,7 @@ std::set<std::pair<Real, Real>> Places(const std::vector<TIns>& all, Integer det
 /// modeler and the body list empty.
 void CleanUp()
 {
-  for (Integer i = 0; i < DieCfg.Puansons.Count; ++i) {
-    DieCfg.Puansons[i].tP = tpUndefined;
-    DieCfg.Puansons[i].AllocateMemory();
-  }
-  DieCfg.Puansons.Clear();
-  DieCfg.HotPointsData.Clear();
+  assemblyboxes::ClearPunchesAndHotPoints();
   DieStamp.DropModeler();
   ClampColumn.DropModeler();
   P7K::ADP.Clear(true);
@@ -360,16 +356,6 @@ TEST_F(DieStampRecorded, HotPointsOfOneBuildAndOfMany)
 
 // On the kernel modeler -------------------------------------------------------------------------
 
-/// A box 10 x 10 x 5 with its corner at the origin.
-PkSolid* NewBox()
-{
-  P7K::TModelerP7K m;
-  m.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
-  m.drRectAngle(0, 0, 10, 10, 1);
-  m.drBaseExtrusion(dtNormal, etBlind, 5, 0);
-  return m.getSolid();
-}
-
 /// The lowest z of a body.
 Real ZMin(const PkSolid* body)
 {
@@ -409,7 +395,7 @@ protected:
     testdie::SetTestDie();
     P7K::ADP.Clear(true);
     for (Integer d : testdie::PresentDetails)
-      P7K::ADP.Add(NewBox(), d, 0);
+      assemblyboxes::SaveBox(d);
   }
   ~DieStampKernel() override { CleanUp(); }
 
@@ -492,9 +478,9 @@ TEST_F(DieStampKernel, LowerSpringEjectorFollowsItsOwnTravel)
   ejector.SpringOust()->LenMove = 10;
   ejector.SpringOust()->X = ejector.SpringOust()->Y = 0;
   AddPunch(ppUp, tpCut, false);
-  P7K::ADP.Add(NewBox(), 32, 0);
-  P7K::ADP.Add(NewBox(), 32, 1);
-  P7K::ADP.Add(NewBox(), 47, 0);
+  assemblyboxes::SaveBox(32, 0);
+  assemblyboxes::SaveBox(32, 1);
+  assemblyboxes::SaveBox(47, 0);
   P7K::TModelerP7K M;
   Build(M);
 
@@ -524,7 +510,7 @@ TEST_F(DieStampKernel, ReferencesAreClearedAndTheAssemblyClosedOnEveryWayOut)
 {
   TPuanson& ejector = AddPunch(ppDn, tpSpringOust);
   TSpringOust& companion = *ejector.SpringOust();
-  P7K::ADP.Add(NewBox(), 47, 0);
+  assemblyboxes::SaveBox(47, 0);
   {
     TFailingModeler M;
     Build(M);
