@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drDetail.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
@@ -144,6 +145,7 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   ReleaseModelers(previous);
 
   const Integer first = P7K::ADP.StorageCount();
+  const TAVariableHold variables(AVariable);  // the builders append their expressions to it
   try {
     task.Run();
   } catch (...) {  // the threads already started were joined

@@ -7,6 +7,7 @@
 #include <exception>
 #include <vector>
 
+#include "Service/Core/TRegistrator.h"
 #include "Service/Core/TThreadTask.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
@@ -129,6 +130,7 @@ namespace testdie {
 /// this thread; no worker writes them. Returns the number of jobs that threw.
 inline Integer Dispatch(const std::vector<TBuildJob>& Jobs, Integer Threads)
 {
+  const TAVariableHold variables(AVariable);  // the builders append their expressions
   TThreadTask2<TWorker> Task(Threads);
   for (size_t i = 0; i < Jobs.size(); ++i)
     Task.AUserParam[static_cast<Integer>(i % static_cast<size_t>(Threads))].Jobs.push_back(Jobs[i]);

@@ -4,6 +4,7 @@
 // variables and dimension links.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -61,11 +62,31 @@ public:
   /// The document whose variables the host variables are linked to (empty for none).
   Str LinkDocName;
 
+  /// A build that appends to the list holds it for its duration (holds are
+  /// counted and nest); the list is not rebuilt while any hold lasts.
+  void Hold() { Holds.fetch_add(1); }
+  void Unhold() { Holds.fetch_sub(1); }
+  Boolean Held() const { return Holds.load() > 0; }
+
 private:
   TIdVariable* FindVariable(const Real& r);
 
   std::mutex Lock;
   std::deque<TIdVariable> AVariables;
+  std::atomic<Integer> Holds{0};
+};
+
+/// Holds a variable list for the life of the object.
+class TAVariableHold
+{
+public:
+  explicit TAVariableHold(TAVariable& iList) : List(iList) { List.Hold(); }
+  ~TAVariableHold() { List.Unhold(); }
+  TAVariableHold(const TAVariableHold&) = delete;
+  TAVariableHold& operator=(const TAVariableHold&) = delete;
+
+private:
+  TAVariable& List;
 };
 
 /// The registry of announced parameters, in announcement order.
