@@ -51,6 +51,7 @@
 #ifdef ZV_LEAK_CHECKED
 #include <sanitizer/lsan_interface.h>
 #endif
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -719,72 +720,153 @@ bool Unpack(const std::string& in, Loaded& l) {
 
 }  // namespace apart
 
-// Runs a reader of a file in a process of its own and takes its result
-// back. The exchange readers of OpenCASCADE trust the files they parse: a
-// damaged entity can make them follow a null handle or write past a
-// buffer, which in the host's own process would take the user's open
-// documents down with it. A reading process that dies, or hands back no
-// whole result, leaves the reason in `exception`. Reading is serialised, as
-// the readers share process-wide tables; the lock is taken before the
-// process is split, so the reading process holds it from the start.
-Loaded ReadApart(const std::function<Loaded()>& read) {
-  std::lock_guard<std::mutex> lock(ExchangeMutex());
-  int fds[2];
-  if (pipe(fds) != 0) return read();
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return read();  // no second process to be had: read here, as before
+// Reads a file here, in this process.
+Loaded ReadHere(const std::string& path, Format format, bool acceptPartial) {
+  return format == Format::Step   ? ReadExchange<STEPControl_Reader>(path.c_str(), format, acceptPartial)
+         : format == Format::Iges ? ReadExchange<IGESControl_Reader>(path.c_str(), format, acceptPartial)
+                                  : ReadBrep(path.c_str());
+}
+
+// Whole writes and reads of a pipe; false when the other end is gone.
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
   }
-  if (pid == 0) {
-    close(fds[0]);
-    // A fault ends the reading process at once, with the signal for the
-    // host to report, rather than through the handlers set for the host.
+  return true;
+}
+bool ReadAll(int fd, void* data, std::size_t size) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = read(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+bool WriteBlob(int fd, const std::string& bytes) {
+  const std::uint64_t n = bytes.size();
+  return WriteAll(fd, &n, sizeof n) && WriteAll(fd, bytes.data(), bytes.size());
+}
+bool ReadBlob(int fd, std::string& bytes) {
+  std::uint64_t n = 0;
+  if (!ReadAll(fd, &n, sizeof n) || n > (std::uint64_t(1) << 40)) return false;
+  bytes.resize(static_cast<std::size_t>(n));
+  return ReadAll(fd, bytes.data(), bytes.size());
+}
+
+// The reading process. The exchange readers of OpenCASCADE trust the files
+// they parse: a damaged entity can make them follow a null handle or write
+// past a buffer, which in the host's own process would take the user's open
+// documents down with it. So files are parsed in a process split from the
+// host's at the first read, which serves one read after another and hands
+// each result back through a pipe. A reading process that dies, or hands
+// back no whole result, gives the reason of its read, and the next read
+// starts a new one. Reading is serialised (the readers share process-wide
+// tables), and the lock is held while the process is split, so the reading
+// process holds it from the start.
+class TReadingProcess {
+ public:
+  ~TReadingProcess() { Stop(); }
+
+  // The file read apart; false when no reading process can be had (the
+  // caller then reads the file itself).
+  bool Read(const std::string& path, Format format, bool acceptPartial, Loaded& l) {
+    if (pid_ <= 0 && !Start()) return false;
+    std::string request(1, static_cast<char>(format));
+    request += acceptPartial ? '1' : '0';
+    request += path;
+    std::string reply;
+    if (WriteBlob(toReader_, request) && ReadBlob(fromReader_, reply) && apart::Unpack(reply, l)) return true;
+    l = Loaded();
+    const int status = Stop();
+    if (WIFSIGNALED(status)) {
+      const char* name = strsignal(WTERMSIG(status));
+      l.exception = std::string("it stopped on the file's content (") + (name ? name : "signal") + ")";
+    } else {
+      l.exception = "it handed back no whole result";
+    }
+    return true;
+  }
+
+ private:
+  bool Start() {
+    int up[2], down[2];
+    if (pipe2(up, O_CLOEXEC) != 0) return false;
+    if (pipe2(down, O_CLOEXEC) != 0) {
+      close(up[0]);
+      close(up[1]);
+      return false;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+      for (const int fd : {up[0], up[1], down[0], down[1]}) close(fd);
+      return false;
+    }
+    if (pid == 0) Serve(down[0], up[1], up[0], down[1]);
+    close(down[0]);
+    close(up[1]);
+    pid_ = pid;
+    toReader_ = down[1];
+    fromReader_ = up[0];
+    return true;
+  }
+
+  // The reading process's loop: a request is the format, the partial flag
+  // and the path; the reply the packed result. It ends when the host's end
+  // of the pipe closes.
+  [[noreturn]] static void Serve(int in, int out, int unusedIn, int unusedOut) {
+    close(unusedIn);
+    close(unusedOut);
+    // A fault ends the process at once, with the signal for the host to
+    // report, rather than through the handlers set for the host.
     for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
       struct sigaction action {};
       action.sa_handler = SIG_DFL;
       sigemptyset(&action.sa_mask);
       sigaction(sig, &action, nullptr);
     }
-    int status = 2;
-    try {
-      const std::string out = apart::Pack(read());
-      status = 0;
-      for (std::size_t at = 0; at < out.size();) {
-        const ssize_t n = write(fds[1], out.data() + at, out.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          status = 3;
-          break;
-        }
-        at += static_cast<std::size_t>(n);
+    std::string request;
+    while (ReadBlob(in, request) && request.size() >= 2) {
+      std::string reply;
+      try {
+        reply = apart::Pack(ReadHere(request.substr(2), static_cast<Format>(request[0]), request[1] == '1'));
+      } catch (...) {
+        _exit(2);
       }
-    } catch (...) {
+      if (!WriteBlob(out, reply)) break;
     }
-    _exit(status);  // no exit handlers: they belong to the host
+    _exit(0);  // no exit handlers: they belong to the host
   }
-  close(fds[1]);
-  std::string in;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    in.append(buffer, static_cast<std::size_t>(n));
+
+  // Ends the reading process; its wait status.
+  int Stop() {
+    if (pid_ <= 0) return 0;
+    close(toReader_);
+    close(fromReader_);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    toReader_ = fromReader_ = -1;
+    return status;
   }
-  close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+
+  pid_t pid_ = -1;
+  int toReader_ = -1, fromReader_ = -1;
+};
+
+Loaded ReadApart(const std::string& path, Format format, bool acceptPartial) {
+  std::lock_guard<std::mutex> lock(ExchangeMutex());
+  static TReadingProcess* reader = new TReadingProcess;  // lives as long as the host
   Loaded l;
-  if (WIFSIGNALED(status)) {
-    const char* name = strsignal(WTERMSIG(status));
-    l.exception = std::string("it stopped on the file's content (") + (name ? name : "signal") + ")";
-  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !apart::Unpack(in, l)) {
-    l = Loaded();
-    l.exception = "it handed back no whole result";
-  }
+  if (!reader->Read(path, format, acceptPartial, l)) return ReadHere(path, format, acceptPartial);
   return l;
 }
 
@@ -832,11 +914,7 @@ PkResultType ReadFileOf(const char* path, Format format, RPArray<PkSolid>& bodie
     if (const std::string fault = StepEdgeFault(entities, orientedEdges); !fault.empty())
       return Fail(report, rt_FileFormatError, Quoted(path) + ": " + fault);
   }
-  Loaded l = ReadApart([&] {
-    return format == Format::Step   ? ReadExchange<STEPControl_Reader>(path, format, acceptPartial)
-           : format == Format::Iges ? ReadExchange<IGESControl_Reader>(path, format, acceptPartial)
-                                    : ReadBrep(path);
-  });
+  Loaded l = ReadApart(path, format, acceptPartial);
   if (!l.exception.empty())
     return Fail(report, rt_FileFormatError, Quoted(path) + ": the " + kind + " reader failed: " + l.exception);
   if (!l.read) return Fail(report, rt_FileFormatError, Quoted(path) + ": not a " + kind + " file");
