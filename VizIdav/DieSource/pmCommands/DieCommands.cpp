@@ -20,6 +20,7 @@
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/pmCommands/pmDieAnalysis.h"
 #include "VizIdav/DieSource/pmCommands/pmDieUnBend.h"
+#include "VizIdav/DieSource/pmCommands/pmMakeStep.h"
 #include "VizIdav/DieSource/pmCommands/pmPlacing2.h"
 #include "VizIdav/PluginSource/plDieAnalysis.h"
 #include "VizIdav/PluginSource/plDieCopyGeom.h"
@@ -139,7 +140,7 @@ void cmDieMakeStep()
       u.CanIf(false, TDieStrip::Instance(), false))
     u.Create(302);
   if (u.Valid())
-    RunPage<TpmPlainFeature>("cmDieMakeStep", u);
+    RunPage<TpmMakeStep>("cmDieMakeStep", u);
 }
 
 void cmDieUnBend()

@@ -206,9 +206,10 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
     int Option;
   };
   // The strip needs a body and an analysis to build, and the unbend without
-  // faces reports them lost: both are tested with their builds.
+  // faces reports them lost: both are tested with their builds. The step
+  // finds the analysis before it but no source body, and stops there.
   const Case Cases[] = {
-      {&TDieAnalysis::Instance(), 1}, {&TDieMakeStep::Instance(), 1},
+      {&TDieAnalysis::Instance(), 1}, {&TDieMakeStep::Instance(), -1},
       {&TDieMakeFlat::Instance(), 1}, {&TDieCopyGeom::Instance(), 0}, {&TDiePuanson::Instance(), 0},
       {&TDieSocket::Instance(), -1},
   };
@@ -228,11 +229,16 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
   std::vector<std::string> Values;
   for (const zrapi::JournalEntry& E : J().Find("IfUserObjectOperation3D", "SetResultOption"))
     Values.push_back(E.Values.at(0));
-  EXPECT_EQ(Values, (std::vector<std::string>{"true", "true", "true", "false", "false"}));
+  EXPECT_EQ(Values, (std::vector<std::string>{"true", "true", "false", "false"}));
 
   // A rebuild reads the feature's own block, whatever the instance held.
   TDieMakeStep& S = TDieMakeStep::Instance();
   zrapi::IUserObject3DPtr f = AddFeature(S);
+  const zrapi::WrapSomething w = Core(f);
+  Z3D::TReferences R;
+  R.Init(w);
+  R.Set(0, zrapi::IModelObjectPtr(Sheet));
+  R.Unbind();
   S.ARotateAroudAxleY = 4;
   ASSERT_TRUE(S.Store(Core(f)));
   S.ARotateAroudAxleY = 11;
