@@ -51,11 +51,15 @@ protected:
 
 TEST_F(MakeStepPageTest, TheFacesPickedFormOnePatchJoinedByEdges)
 {
-  // Two boxes whose top faces touch at the corner (170, 20, 1) only.
+  // Two boxes whose top faces touch at the corner (170, 20, 1) only: the
+  // second turned by 45 degrees, so that no edges of the two lie on one line.
   zrapi::IBodyPtr b1 = AddAtStep(BoxAt(160, 0, 10, 20, 1), 1);
-  zrapi::IBodyPtr b2 = AddAtStep(BoxAt(170, 20, 10, 10, 1), 1);
+  PkSolid* turned = BoxAt(0, 0, 10, 10, 1);
+  turned->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, 0, 1)), std::numbers::pi / 4);
+  turned->Move(PkVector3D(170, 20, 0));
+  zrapi::IBodyPtr b2 = AddAtStep(turned, 1);
   const IModelObjectPtr top1(FaceAt(b1, 2, 1)), side1(FaceAt(b1, 0, 170)), bottom1(FaceAt(b1, 2, 0));
-  const IModelObjectPtr top2(FaceAt(b2, 2, 1));
+  const IModelObjectPtr top2(FaceAt(b2, 2, 1));  // x, y in [162.9, 177.1] x [20, 34.2]
   ASSERT_TRUE(top1 && side1 && bottom1 && top2);
   const IModelObjectPtr edge(b1->GetEdges().at(0));
 
@@ -98,7 +102,19 @@ TEST_F(MakeStepPageTest, TheFacesPickedFormOnePatchJoinedByEdges)
 TEST_F(MakeStepPageTest, RecalculateTakesTheRightmostBodyAndItsLastStepFaces)
 {
   zrapi::IBodyPtr b1 = AddAtStep(BoxAt(160, 0, 10, 20, 1), 1);
+  // A body further right, all of it at step 3 but for its bottom at step 2.
+  PkSolid* s = BoxAt(300, 0, 10, 20, 1);
+  SheetDetailAnalyzer.SetAttrStep(s, 3);
+  for (std::size_t i = 0; i < s->GetFacesCount(); ++i) {
+    PkCube b;
+    s->GetFace(i)->GetGabarit(b);
+    if (std::fabs(b.pmax.z) < 1e-9)
+      P7K::SetAttrInteger(s->GetFace(i), SheetDetailAnalyzer.NameAttr_Step, 2);
+  }
+  zrapi::IBodyPtr b3 = Add(Unique(s));
+  // The feature edits the left body: a face of it picked by hand.
   Z3D::TUserObject u = EmptyStep();
+  S.RC.Set(0, IModelObjectPtr(b1));
   TpmMakeStep page(u);
   const IModelObjectPtr top1(FaceAt(b1, 2, 1));
   ASSERT_TRUE(page.ECanSelect(top1));
@@ -107,16 +123,6 @@ TEST_F(MakeStepPageTest, RecalculateTakesTheRightmostBodyAndItsLastStepFaces)
   PkSolid* Shown = Named(u.Api7, StepName);
   ASSERT_TRUE(Shown);
 
-  // A body further right, all of it at step 3 but for its bottom at step 2.
-  PkSolid* s = BoxAt(300, 0, 10, 20, 1);
-  SheetDetailAnalyzer.SetAttrStep(s, 3);
-  for (std::size_t i = 0; i < s->GetFacesCount(); ++i) {
-    PkCube b;
-    s->GetFace(i)->GetGabarit(b);
-    if (b.pmax.z == 0)
-      P7K::SetAttrInteger(s->GetFace(i), SheetDetailAnalyzer.NameAttr_Step, 2);
-  }
-  zrapi::IBodyPtr b3 = Add(Unique(s));
   const Real RY = S.ARotateAroudAxleY = 15;
   EXPECT_TRUE(page.ControlCommand(zrapi::IPropertyControlPtr(page.eReset), 0));
   ASSERT_EQ(S.RC.Count(), 6);
