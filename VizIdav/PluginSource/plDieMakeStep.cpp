@@ -7,6 +7,7 @@
 
 #include "Service/P7K/drP7K.h"
 #include "VizIdav/PluginSource/plDieAnalysis.h"
+#include "VizIdav/PluginSource/plDieFaces.h"
 
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkName.h"
@@ -16,31 +17,6 @@
 namespace {
 
 constexpr Real DegToRad = M_PI / 180.0;
-
-/// The largest X of a body's host extents; false when the body has no host
-/// body object.
-Boolean MaxX(const Z3D::TSolidZ3D& S, Real& X)
-{
-  if (!S.Api7)
-    return false;
-  double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
-  S.Api7->GetGabarit(x1, y1, z1, x2, y2, z2);
-  X = x2;
-  return true;
-}
-
-/// The kernel name of a face reference; false when it has no kernel face.
-/// A face handed over as a copy (from another component) is let go at once.
-Boolean FaceName(const zrapi::WrapSomething& WS, PkName& Name)
-{
-  PkFace* Face = Z3D::GetPkFace(WS);
-  if (!Face)
-    return false;
-  Name = Face->GetName();
-  if (WS.editComponent && WS.editComponent != WS.component)
-    Face->Release();
-  return true;
-}
 
 /// A kernel solid released on leaving unless handed on.
 struct TSolidRelease {
@@ -65,37 +41,16 @@ Boolean TDieMakeStep::Init(WrapSomething obj)
   const Boolean Result = TPlugin3D::Init(obj);
   if (!Result)
     return false;
-  if (Solids.Count > 0) {
-    // The first body counts with 0 when it has no host body.
-    Integer Best = 0;
-    Real BestX = 0;
-    MaxX(Solids[0], BestX);
-    for (Integer i = 1; i < Solids.Count; ++i) {
-      Real X = 0;
-      if (MaxX(Solids[i], X) && X > BestX) {
-        Best = i;
-        BestX = X;
-      }
-    }
-    RC.Set(0, Solids[Best].Obj);
-  }
+  const Integer Rightmost = DieFaces::RightmostBody(Solids);
+  if (Rightmost >= 0)
+    RC.Set(0, Solids[Rightmost].Obj);
   const WrapSomething Body = RC.GetWS(0);
   PkSolid* Solid = Z3D::GetSolidFrom(Body);
   if (Solid && SDA.Analysis(Solid)) {
     TArrayOf<bool> Flags;
     SDA.GetTStep(SDA.LastStep(), Flags);
-    if (Body.component) {
-      RC.Clear();
-      RC.Add(Body);
-      for (Integer i = 0; i < Flags.Count && i < SDA.aDSurface.Count; ++i) {
-        const PkFace* Face = SDA.aDSurface[i].Face;
-        if (!Flags[i] || !Face)
-          continue;
-        const WrapSomething W = Z3D::Transfer(zrapi::ot_Face, Face->GetName(), Body.component);
-        if (W.object)
-          RC.Add(W);
-      }
-    }
+    if (Body.component)
+      DieFaces::ReferFlaggedFaces(RC, Body.component, SDA, Flags);
   }
   return Result;
 }
@@ -128,23 +83,13 @@ void TDieMakeStep::MakeSolid(WrapSomething obj, Boolean Phantom)
     std::vector<PkName> Names;
     for (Integer i = 1; i < RC.Count(); ++i) {
       PkName N;
-      if (FaceName(RC.GetWS(i), N))
+      if (DieFaces::FaceName(RC.GetWS(i), N))
         Names.push_back(N);
       else
         AddError(TString("Потеряна грань(и)"));
     }
     TArrayOf<bool> Flags;
-    Flags.SetSize(SDA.aDSurface.Count, false);
-    for (Integer i = 0; i < SDA.aDSurface.Count; ++i) {
-      const PkFace* Face = SDA.aDSurface[i].Face;
-      Boolean On = false;
-      for (const PkName& N : Names)
-        if (Face && Face->GetName() == N) {
-          On = true;
-          break;
-        }
-      Flags.Add(On);
-    }
+    DieFaces::FlagFacesByName(SDA, Names, Flags);
     SDA.Version = Version;
     SDA.M.Assign(static_cast<P7K::TModelerP7K&>(*this));
     Step.reset(SDA.drCopy(Flags, true));
