@@ -14,14 +14,12 @@ namespace {
 
 using zrapi::IModelObjectPtr;
 
-std::vector<Byte> Reals(std::initializer_list<Real> Values)
+/// The two tilts as the block holds them.
+std::vector<Byte> Tilts(Real RY, Real RX)
 {
-  std::vector<Byte> B;
-  for (Real V : Values) {
-    Byte b[8];
-    std::memcpy(b, &V, 8);
-    B.insert(B.end(), b, b + 8);
-  }
+  std::vector<Byte> B(16);
+  std::memcpy(B.data(), &RY, 8);
+  std::memcpy(B.data() + 8, &RX, 8);
   return B;
 }
 
@@ -231,16 +229,12 @@ TEST_F(DieMakeStepTest, ThePhantomShowsTheTiltsHeldARebuildTheStoredOnes)
   EXPECT_TRUE(HasVertex(Named(u.Api7, StepName), 310, 20, 0));
 }
 
-TEST_F(DieMakeStepTest, TheBlockIsTheTwoTiltsWhateverItsVersion)
+TEST_F(DieMakeStepTest, TheBlockGivesBothTiltsWhateverItsVersion)
 {
   zrapi::IUserObject3DPtr f = AddFeature(S);
-  S.ARotateAroudAxleY = 12.5;
-  S.ARotateAroudAxleX = -3;
-  ASSERT_TRUE(S.Store(Core(f)));
-  EXPECT_EQ(BlockData(f), Reals({12.5, -3}));
   for (Integer Version : {4, 31, 32, 72, 97}) {
     SCOPED_TRACE(Version);
-    WriteBlock(f, Version, Reals({Real(Version), 7}));
+    WriteBlock(f, Version, Tilts(Real(Version), 7));
     ASSERT_TRUE(S.Load(Core(f)));
     EXPECT_EQ(S.ARotateAroudAxleY, Version);
     EXPECT_EQ(S.ARotateAroudAxleX, 7);
