@@ -7,6 +7,7 @@
 
 #include "Service/Core/Dictionary.h"
 #include "Service/P7K/drP7K.h"
+#include "VizIdav/PluginSource/plDieFaces.h"
 
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkName.h"
@@ -19,18 +20,6 @@ namespace {
 /// The shift of a positioned part is made only when longer than this, mm.
 constexpr Real ShiftEps = 2e-6;
 constexpr Real DegToRad = M_PI / 180.0;
-
-/// The kernel name of a host face (a reference of the feature); false for
-/// anything that is no face with a kernel face.
-Boolean FaceName(const zrapi::WrapSomething& W, PkName& Name)
-{
-  zrapi::IfPtr<zrapi::IfPartFace, zrapi::IfPartFaceId> pf(W.object);
-  const PkFace* f = pf ? pf->GetPkFace() : nullptr;
-  if (!f)
-    return false;
-  Name = f->GetName();
-  return true;
-}
 
 /// A kernel solid deleted on leaving unless handed on.
 using TOwnedSolid = std::unique_ptr<PkSolid, void (*)(PkSolid*)>;
@@ -92,19 +81,8 @@ Boolean TDieAnalysis::Evaluate(WrapSomething obj)
     SDA.SetStepTransformation();
     TArrayOf<bool> Flags;
     SDA.GetTStep(SDA.LastStep(), Flags);
-    if (zrapi::IfComponent* Component = Object.component) {
-      const WrapSomething First = RC.GetWS(0);
-      RC.Clear();
-      RC.Add(First);
-      for (Integer i = 0; i < Flags.Count && i < SDA.aDSurface.Count; ++i) {
-        const PkFace* Face = SDA.aDSurface[i].Face;
-        if (!Flags[i] || !Face)
-          continue;
-        WrapSomething W = Z3D::Transfer(zrapi::ot_Face, Face->GetName(), Component);
-        if (W.object)
-          RC.Add(W);
-      }
-    }
+    if (zrapi::IfComponent* Component = Object.component)
+      DieFaces::ReferFlaggedFaces(RC, Component, SDA, Flags);
   }
   // The table described the duplicate, which goes now.
   SDA.LoadGeometry(nullptr, false);
@@ -138,21 +116,11 @@ void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
     std::vector<PkName> Names;
     for (Integer i = 1; i < RC.Count(); ++i) {
       PkName N;
-      if (FaceName(RC.GetWS(i), N))
+      if (DieFaces::FaceName(RC.GetWS(i), N))
         Names.push_back(N);
     }
     TArrayOf<bool> Flags;
-    Flags.SetSize(SDA.aDSurface.Count, false);
-    for (Integer i = 0; i < SDA.aDSurface.Count; ++i) {
-      const PkFace* Face = SDA.aDSurface[i].Face;
-      Boolean On = false;
-      for (const PkName& N : Names)
-        if (Face && Face->GetName() == N) {
-          On = true;
-          break;
-        }
-      Flags.Add(On);
-    }
+    DieFaces::FlagFacesByName(SDA, Names, Flags);
     SDA.Version = Version;
     Marked.reset(SDA.drCopy(Flags, true));
     if (Marked) {

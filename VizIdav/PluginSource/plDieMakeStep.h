@@ -1,5 +1,7 @@
-// The die's transformation-step operation: its identity, single instance and fields,
-// with the common shape of its block and build.
+// The die's transformation-step operation: one more forming step of the part.
+// It copies the faces picked on the previous step's body into a new body,
+// lays it one transformation step further along +X, tilts it about two axes
+// through its new place and tags it with the next step number.
 #pragma once
 
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
@@ -13,7 +15,21 @@ public:
   TDieMakeStep();
   ~TDieMakeStep() override = default;
 
+  /// Reference 0 the body reaching furthest in +X (the first of equals; a
+  /// body without a host body does not compete), references 1 and up the
+  /// faces of its last forming step when the analyser can read it. The
+  /// tilts keep their values. The base's result.
+  Boolean Init(WrapSomething obj) override;
+  /// The picked faces of the source body copied, moved by the step S of the
+  /// analysis feature along +X, tilted about Y then X through
+  /// (S (k + 1), 0, 0) and tagged with step k + 1 (k: the source's last
+  /// step); named "Шаг трансформации". No analysis feature before this
+  /// one: an error text, no body. A lost face: an error text each, the
+  /// others used. Nothing to copy: a copy of the source body, unmoved.
   void MakeSolid(WrapSomething obj, Boolean Phantom) override;
+
+  /// Name of the result body.
+  static const char* const ResultName;
 
   /// The stored fields in block order.
   template <class IO>

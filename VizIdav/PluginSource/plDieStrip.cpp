@@ -14,6 +14,7 @@
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/PluginSource/plDieAnalysis.h"
+#include "VizIdav/PluginSource/plDieFaces.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
 
 #include "platform/p7k/PkSolid.h"
@@ -31,18 +32,6 @@ Boolean IsFlat(const PkSolid& S)
   PkCube b;
   S.GetGabarit(b);
   return std::fabs(b.pmin.z - b.pmax.z) <= TMathDef::metricPrecision;
-}
-
-/// The fourth of the six values of a body's extents as the host gives them;
-/// false when the body has no host interface.
-Boolean FourthExtent(const Z3D::TSolidZ3D& S, Real& V)
-{
-  if (!S.Api7)
-    return false;
-  double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
-  S.Api7->GetGabarit(x1, y1, z1, x2, y2, z2);
-  V = x2;
-  return true;
 }
 
 /// The layout's stored form, to put it back after a failed read.
@@ -125,19 +114,9 @@ Boolean TDieStrip::Init(WrapSomething obj)
 {
   if (!TPlugin3D::Init(obj))
     return false;
-  if (Solids.Count > 0) {
-    Integer Best = 0;
-    Real BestValue = 0;
-    FourthExtent(Solids[0], BestValue);
-    for (Integer i = 1; i < Solids.Count; ++i) {
-      Real V = 0;
-      if (FourthExtent(Solids[i], V) && V > BestValue) {
-        Best = i;
-        BestValue = V;
-      }
-    }
-    RC.Set(0, Solids[Best].Obj);
-  }
+  const Integer Widest = DieFaces::RightmostBody(Solids);
+  if (Widest >= 0)
+    RC.Set(0, Solids[Widest].Obj);
   const WrapSomething Body = RC.GetWS(0);
   UInteger Thread = 0xFFFFFFFF;
   PkSolid* Solid = Z3D::GetSolidFrom(Body, &Thread);

@@ -22,6 +22,7 @@
 #include "VizIdav/DieSource/pmCommands/pmDieMakeFlat.h"
 #include "VizIdav/DieSource/pmCommands/pmDieUnBend.h"
 #include "VizIdav/DieSource/pmCommands/pmCopySurface2.h"
+#include "VizIdav/DieSource/pmCommands/pmMakeStep.h"
 #include "VizIdav/DieSource/pmCommands/pmPlacing2.h"
 #include "VizIdav/PluginSource/plDieAnalysis.h"
 #include "VizIdav/PluginSource/plDieCopyGeom.h"
@@ -141,7 +142,7 @@ void cmDieMakeStep()
       u.CanIf(false, TDieStrip::Instance(), false))
     u.Create(302);
   if (u.Valid())
-    RunPage<TpmPlainFeature>("cmDieMakeStep", u);
+    RunPage<TpmMakeStep>("cmDieMakeStep", u);
 }
 
 void cmDieUnBend()

@@ -206,12 +206,13 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
     int Option;
   };
   // The strip needs a body and an analysis to build, and the unbend without
-  // faces reports them lost: both are tested with their builds. The copy
-  // without a strip reports it lost and sets nothing (its option is set
-  // only with the stitched strip).
+  // faces reports them lost: both are tested with their builds. The step
+  // finds the analysis before it but no source body, and stops there; the
+  // flat blank without a body and the copy without a strip report them lost
+  // and set nothing.
   const Case Cases[] = {
-      {&TDieAnalysis::Instance(), 1}, {&TDieMakeStep::Instance(), 1},
-      {&TDieMakeFlat::Instance(), 1}, {&TDieCopyGeom::Instance(), -1}, {&TDiePuanson::Instance(), 0},
+      {&TDieAnalysis::Instance(), 1}, {&TDieMakeStep::Instance(), -1},
+      {&TDieMakeFlat::Instance(), -1}, {&TDieCopyGeom::Instance(), -1}, {&TDiePuanson::Instance(), 0},
       {&TDieSocket::Instance(), -1},
   };
   for (const Case& C : Cases) {
@@ -220,9 +221,10 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
     ASSERT_TRUE(C.Op->Store(Core(f)));
     ASSERT_TRUE(f->Update());
     EXPECT_EQ(ResultOption(f), C.Option);
-    if (C.Op != &TDiePuanson::Instance() && C.Op != &TDieCopyGeom::Instance()) {  // a punch without faces says so
+    // A punch without faces, a flat blank without its face and a copy
+    // without a strip say so.
+    if (C.Op != &TDiePuanson::Instance() && C.Op != &TDieCopyGeom::Instance() && C.Op != &TDieMakeFlat::Instance())
       EXPECT_TRUE(Errors(f).empty());
-    }
   }
   // The host journals each call with its value, in the features' order.
   J().Clear();
@@ -230,11 +232,16 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
   std::vector<std::string> Values;
   for (const zrapi::JournalEntry& E : J().Find("IfUserObjectOperation3D", "SetResultOption"))
     Values.push_back(E.Values.at(0));
-  EXPECT_EQ(Values, (std::vector<std::string>{"true", "true", "true", "false"}));
+  EXPECT_EQ(Values, (std::vector<std::string>{"true", "false"}));
 
   // A rebuild reads the feature's own block, whatever the instance held.
   TDieMakeStep& S = TDieMakeStep::Instance();
   zrapi::IUserObject3DPtr f = AddFeature(S);
+  const zrapi::WrapSomething w = Core(f);
+  Z3D::TReferences R;
+  R.Init(w);
+  R.Set(0, zrapi::IModelObjectPtr(Sheet));
+  R.Unbind();
   S.ARotateAroudAxleY = 4;
   ASSERT_TRUE(S.Store(Core(f)));
   S.ARotateAroudAxleY = 11;
