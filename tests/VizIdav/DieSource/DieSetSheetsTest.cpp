@@ -124,6 +124,9 @@ protected:
   }
   void TearDown() override
   {
+    // The recorder goes with the test: no part object keeps it.
+    for (TDetail* d : std::vector<TDetail*>{&Slab, &Base, &Bufer})
+      d->DropModeler();
     ADimension3D.ASizePoint.Clear();
     ADimension3D.Gabaryt.clear();
     testdie::SetTestDie();
@@ -423,4 +426,24 @@ TEST_F(DieSetSheetSizes, ChainsHoldOnlyTheSheetsOwnPoints)
   for (const TDrawCall& c : R.Of(K::kDimL))
     own = own || c.Args.at(0) == 77;
   EXPECT_TRUE(own);
+}
+
+TEST_F(DieSetSheetSizes, AHandDrawnPlanDoesNotReachAnotherPlatesSheet)
+{
+  // The buffer plates built; the lower one's sheet draws its plan by hand,
+  // registering (-100, -100)-(100, 100) under detail 4; the upper one's
+  // sheet still frames its own body, 200 x 160.
+  testdie::SetPresent(dsBuferDn, true);
+  testdie::SetPresent(dsBuferUp, true);
+  Bufer.DnThickness = 12;
+  Bufer.UpThickness = 10;
+  Bufer.SetModeler(Bases);
+  Bufer.dr3D(0);
+  Bufer.SetModeler(R);
+  R.SetOnlySizes2D(false);
+  Bufer.dr2D();
+  EXPECT_EQ(ADimension3D.GetRect2D(TDetailCode(dsBuferDn, 0)).LD.y, -100);
+  const auto S = Sheets(R);
+  ASSERT_EQ(Details(S), (std::vector<Integer>{dsBuferDn, dsBuferUp}));
+  EXPECT_EQ(S[1].Frame, (std::vector<double>{200, 160}));
 }
