@@ -30,6 +30,17 @@ Real Rn(Integer n) { return ArraysParameter::R[n]; }
 /// The upper die plate carries the pillar bushes and spans the bases.
 Boolean ColumnCase() { return vUpPress && DirectionPress.Value() == 1 && TypePlaceColumn.Value() != 0; }
 
+/// The stepped line from the pillar row down to the screw row (at x1), on
+/// to the pin row (at x2), down past the lower pillar (at x3): from xs to xe
+/// across the die, at the heights of the pillars and of the screw and pin
+/// rows yScrew and yPin.
+std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin)
+{
+  const TSocketLeaderPin& CD = ColumnDirect;
+  return {{xs, CD.RU.y}, {x1, CD.RU.y}, {x1, yScrew}, {x2, yScrew},
+          {x2, yPin},    {x3, yPin},    {x3, CD.LD.y}, {xe, CD.LD.y}};
+}
+
 /// What changes from one part's sheet to another's.
 struct TSheet {
   Integer Detail;
@@ -94,14 +105,8 @@ void TSlab::SlabUp_dr2D() const
   DrawSheet(*this,
             {7, -Slab.LD.x, -Base.RU.y - Slab.UpThickness - 30, Slab.RU.y + Slab.UpThickness + 20, 1, 2, TDemStr[21],
              TDemStr[22]},
-            {{column ? Base.LD.x - 20 : Slab.LD.x, CD.RU.y},
-             {x1, CD.RU.y},
-             {x1, SocketScrewUp.RU.y},
-             {x2, SocketScrewUp.RU.y},
-             {x2, SocketPinUp.LD.y},
-             {x3, SocketPinUp.LD.y},
-             {x3, CD.LD.y},
-             {column ? Base.RU.x + 20 : Slab.RU.x, CD.LD.y}});
+            PillarScrewPinLine(column ? Base.LD.x - 20 : Slab.LD.x, x1, x2, x3, column ? Base.RU.x + 20 : Slab.RU.x,
+                               SocketScrewUp.RU.y, SocketPinUp.LD.y));
 }
 
 void TSlab::SlabDn_dr2D() const
@@ -132,17 +137,9 @@ void TSlab::dr2D_PuansonotrymachUp() const
 /// plate: from the pillar row down through the screw and pin rows.
 std::vector<TPoint2D> LowerStackLine()
 {
-  const TSocketLeaderPin& CD = ColumnDirect;
-  const Real x1 = CD.LD.x + Rn(1);
-  const Real x2 = PlaneDirect.Xr - SocketPinDn.Radius - 4, x3 = PlaneDirect.Xr + SocketPinDn.Radius + 5;
-  return {{Base.LD.x - 20, CD.RU.y},
-          {x1, CD.RU.y},
-          {x1, SocketScrewDn.RU.y},
-          {x2, SocketScrewDn.RU.y},
-          {x2, SocketPinDn.RU.y},
-          {x3, SocketPinDn.RU.y},
-          {x3, CD.LD.y},
-          {Base.RU.x + 25, CD.LD.y}};
+  const Real xp = PlaneDirect.Xr, r = SocketPinDn.Radius;
+  return PillarScrewPinLine(Base.LD.x - 20, ColumnDirect.LD.x + Rn(1), xp - r - 4, xp + r + 5, Base.RU.x + 25,
+                            SocketScrewDn.RU.y, SocketPinDn.RU.y);
 }
 
 void TSlab::dr2D_PuansonotrymachDn() const
@@ -161,38 +158,22 @@ void TSlab::dr2D_PlytkaDn() const
 void TSlab::dr2D_PlytkaUp() const
 {
   const TSocketLeaderPin& CD = ColumnDirect;
-  const Real x1 = CD.LD.x + CD.Radius;
-  const Real x2 = PlaneDirect.Xr - SocketPinUp.Radius - 4, x3 = PlaneDirect.Xr + SocketPinUp.Radius + 5;
+  const Real xp = PlaneDirect.Xr, r = SocketPinUp.Radius;
   DrawSheet(*this, {10, Slab.RU.x + 20, -50 - Base.RU.y, 50, -1, 2, TDemStr[16], NoText()},
-            {{Slab.LD.x - 20, CD.RU.y},
-             {x1, CD.RU.y},
-             {x1, SocketScrewUp.RU.y},
-             {x2, SocketScrewUp.RU.y},
-             {x2, SocketPinUp.RU.y},
-             {x3, SocketPinUp.RU.y},
-             {x3, CD.LD.y},
-             {Slab.RU.x + 20, CD.LD.y}});
+            PillarScrewPinLine(Slab.LD.x - 20, CD.LD.x + CD.Radius, xp - r - 4, xp + r + 5, Slab.RU.x + 20,
+                               SocketScrewUp.RU.y, SocketPinUp.RU.y));
 }
 
 // The bases --------------------------------------------------------------------------------------
 
 void TDieBase::dr2D_BaseDn() const
 {
-  const TSocketLeaderPin& CD = ColumnDirect;
-  const Real x1 = CD.LD.x + Rn(1);
-  const Real P = PlaneDirect.R35;
-  const Real x2 = P - SocketPinDn.Radius - 4, x3 = P + SocketPinDn.Radius + 5;
+  const Real P = PlaneDirect.R35, r = SocketPinDn.Radius;
   DrawSheet(*this,
             {dsOsnovaDn, -Base.LD.x, -ArraysParameter::X[14] - Base.DnThickness - 30, Base.RU.y + 60, -1, 2,
              NoText(), NoText()},
-            {{Base.LD.x - 20, CD.RU.y},
-             {x1, CD.RU.y},
-             {x1, SocketScrewDn.RU.y},
-             {x2, SocketScrewDn.RU.y},
-             {x2, SocketPinDn.RU.y},
-             {x3, SocketPinDn.RU.y},
-             {x3, CD.LD.y},
-             {Base.RU.x + 25, CD.LD.y}});
+            PillarScrewPinLine(Base.LD.x - 20, ColumnDirect.LD.x + Rn(1), P - r - 4, P + r + 5, Base.RU.x + 25,
+                               SocketScrewDn.RU.y, SocketPinDn.RU.y));
 }
 
 void TDieBase::dr2D_BaseUp() const
