@@ -6,12 +6,17 @@
 #include <numbers>
 #include <vector>
 
+#include <BRep_Builder.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
 #include <HLRAlgo_Projector.hxx>
@@ -19,8 +24,11 @@
 #include <HLRBRep_HLRToShape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
@@ -69,10 +77,52 @@ void Collect(const TopoDS_Shape& shape, double deflection, bool hidden, bool sec
   }
 }
 
+/// Half the side of the box that stands for an open region: far beyond any die.
+constexpr double Far = 1e5;
+
+/// The region a plane of a stepped section keeps: ahead of the plane, from
+/// `from` to `to` along `along` (open ends reach Far).
+TopoDS_Shape Region(const PkSectionPlane& s) {
+  const gp_Dir n(s.normal.x, s.normal.y, s.normal.z), t(s.along.x, s.along.y, s.along.z);
+  const gp_Dir d = n.Crossed(t);
+  const gp_Pnt o(s.origin.x, s.origin.y, s.origin.z);
+  const double at = gp_Vec(o.XYZ()).Dot(gp_Vec(t));
+  const double from = std::isfinite(s.from) ? s.from : at - Far;
+  const double to = std::isfinite(s.to) ? s.to : at + Far;
+  // The corner: on the plane, at `from` along t and far back along d.
+  const gp_Pnt corner = o.Translated(gp_Vec(t) * (from - at) - gp_Vec(d) * Far);
+  return BRepPrimAPI_MakeBox(gp_Ax2(corner, n, t), to - from, 2 * Far, Far).Shape();
+}
+
+/// The faces of `piece` that lie in the plane of `s`: its cut face.
+TopoDS_Shape CutFaces(const TopoDS_Shape& piece, const PkSectionPlane& s) {
+  const gp_Pln plane(gp_Pnt(s.origin.x, s.origin.y, s.origin.z), gp_Dir(s.normal.x, s.normal.y, s.normal.z));
+  BRep_Builder builder;
+  TopoDS_Compound faces;
+  builder.MakeCompound(faces);
+  for (TopExp_Explorer ex(piece, TopAbs_FACE); ex.More(); ex.Next()) {
+    BRepAdaptor_Surface surface(TopoDS::Face(ex.Current()));
+    if (surface.GetType() != GeomAbs_Plane) continue;
+    const gp_Pln p = surface.Plane();
+    if (std::fabs(p.Axis().Direction().Dot(plane.Axis().Direction())) < 1 - 1e-9) continue;
+    if (plane.Distance(p.Location()) > 1e-6) continue;
+    builder.Add(faces, ex.Current());
+  }
+  return faces;
+}
+
 }  // namespace
 
 PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
                            const PkSectionPlane* section, double deflection, std::vector<PkProjectedLine>& out) {
+  std::vector<PkSectionPlane> planes;
+  if (section) planes.push_back(*section);
+  return ProjectBodies(bodies, xDir, yDir, planes, deflection, out);
+}
+
+PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
+                           const std::vector<PkSectionPlane>& planes, double deflection,
+                           std::vector<PkProjectedLine>& out) {
   PkOperation op("ProjectBodies");
   out.clear();
   const gp_Vec x(xDir.x, xDir.y, xDir.z), y(yDir.x, yDir.y, yDir.z);
@@ -80,6 +130,19 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
       std::fabs(x.Normalized().Dot(y.Normalized())) > 1e-6 || !(deflection > 0)) {
     PkFail("the view's directions are not two perpendicular vectors, or the deflection is not positive");
     return op.Done(rt_ParameterError);
+  }
+  auto bounded = [](const PkSectionPlane& s) { return std::isfinite(s.from) || std::isfinite(s.to); };
+  for (const PkSectionPlane& s : planes) {
+    const gp_Vec n(s.normal.x, s.normal.y, s.normal.z), t(s.along.x, s.along.y, s.along.z);
+    if (n.Magnitude() < Math::region) {
+      PkFail("a section plane has no normal");
+      return op.Done(rt_ParameterError);
+    }
+    if (bounded(s) && (std::fabs(t.Magnitude() - 1) > 1e-6 || std::fabs(t.Dot(n.Normalized())) > 1e-6 ||
+                       !(s.from < s.to))) {
+      PkFail("a stepped section's plane has no unit direction in it, or an empty extent");
+      return op.Done(rt_ParameterError);
+    }
   }
   const gp_Dir dx(x), dz(x.Crossed(y));
   const gp_Ax2 frame(gp::Origin(), dz, dx);
@@ -105,7 +168,8 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
         else
           shape = BRepBuilderAPI_Transform(shape, place, true).Shape();
       }
-      if (section) {
+      if (planes.size() == 1 && !bounded(planes[0])) {
+        const PkSectionPlane* section = &planes[0];
         const gp_Pnt o(section->origin.x, section->origin.y, section->origin.z);
         const gp_Dir n(section->normal.x, section->normal.y, section->normal.z);
         const gp_Pln plane(o, n);
@@ -120,6 +184,39 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
           return op.Done(rt_SolidError);
         }
         shape = kept.Shape();
+      } else if (!planes.empty()) {
+        // A stepped section: each plane keeps its own region; the pieces,
+        // joined, are projected as one body and each plane's cut face is
+        // outlined.
+        TopTools_ListOfShape pieces;
+        for (const PkSectionPlane& s : planes) {
+          BRepAlgoAPI_Common piece(shape, Region(s));
+          if (!piece.IsDone()) {
+            PkFail("a body could not be cut by a plane of the stepped section");
+            return op.Done(rt_SolidError);
+          }
+          sections.push_back(CutFaces(piece.Shape(), s));
+          pieces.Append(piece.Shape());
+        }
+        if (pieces.Extent() == 1) {
+          shape = pieces.First();
+        } else {
+          TopTools_ListOfShape first;
+          first.Append(pieces.First());
+          pieces.RemoveFirst();
+          BRepAlgoAPI_Fuse joined;
+          joined.SetArguments(first);
+          joined.SetTools(pieces);
+          joined.Build();
+          if (!joined.IsDone()) {
+            PkFail("the pieces of a stepped section could not be joined");
+            return op.Done(rt_SolidError);
+          }
+          // The seams where the pieces meet are no edges of the body.
+          ShapeUpgrade_UnifySameDomain unify(joined.Shape(), true, true, false);
+          unify.Build();
+          shape = unify.Shape();
+        }
       }
       algo->Add(shape);
       ++added;

@@ -2,6 +2,7 @@
 // sections of bodies by a plane: the curves of a drawing view.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "platform/p7k/PkDefs.h"
@@ -24,10 +25,15 @@ struct PkProjectedLine {
 };
 
 /// The plane a section is taken by: the bodies keep what lies on the side
-/// `normal` points to.
+/// `normal` points to. A plane of a stepped section keeps only what lies
+/// between `from` and `to` along `along` (a unit vector in the plane); an
+/// end that is not finite leaves that side open.
 struct PkSectionPlane {
   PkCartPoint3D origin;
   PkVector3D normal;
+  PkVector3D along;
+  double from = -std::numeric_limits<double>::infinity();
+  double to = std::numeric_limits<double>::infinity();
 };
 
 /// Projects the bodies seen along the view whose x and y are the model
@@ -40,3 +46,11 @@ struct PkSectionPlane {
 /// vectors; rt_Empty when no body gives a curve.
 PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
                            const PkSectionPlane* section, double deflection, std::vector<PkProjectedLine>& out);
+/// The same with a stepped section: each plane keeps the part of the bodies
+/// on its side within its extent, and the pieces of all planes are
+/// projected together, with the outline of each plane's cut face. No plane
+/// is a plain projection. rt_ParameterError also for a bounded plane whose
+/// `along` is no unit vector in it, or whose extent is empty.
+PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
+                           const std::vector<PkSectionPlane>& sections, double deflection,
+                           std::vector<PkProjectedLine>& out);

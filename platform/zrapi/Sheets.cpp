@@ -618,6 +618,45 @@ bool ViewObject::GetOutdated() {
   return outdated_;
 }
 
+namespace {
+
+/// The cutting planes of a section line with the points p (x, y pairs in
+/// the cut view), whose first segment runs along (dx, dy) (unit): each
+/// segment parallel to the first is a plane through it, with First's
+/// normal; the segments between them only step from one plane to the next.
+/// A line of one plane cuts everywhere; otherwise each plane keeps the
+/// stretch of its own segment along the line, the first and the last
+/// reaching on beyond the line's ends. Vx, Vy: the cut view's x and y in
+/// the model.
+std::vector<PkSectionPlane> SteppedPlanes(const std::vector<double>& p, double dx, double dy,
+                                          const PkSectionPlane& First, const Vec& Vx, const Vec& Vy) {
+  struct Cut {
+    double x, y, from, to;
+  };
+  std::vector<Cut> cuts;
+  for (std::size_t i = 0; i + 3 < p.size(); i += 2) {
+    const double sx = p[i + 2] - p[i], sy = p[i + 3] - p[i + 1];
+    const double len = std::hypot(sx, sy);
+    if (len < 1e-9 || std::fabs(sx * dy - sy * dx) > 1e-6 * len) continue;  // a step, or no segment
+    const double a = p[i] * dx + p[i + 1] * dy, b = p[i + 2] * dx + p[i + 3] * dy;
+    cuts.push_back({p[i], p[i + 1], std::min(a, b), std::max(a, b)});
+  }
+  if (cuts.size() < 2) return {First};
+  std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.from < b.from; });
+  std::vector<PkSectionPlane> r;
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    PkSectionPlane s = First;
+    for (int j = 0; j < 3; ++j) (&s.origin.x)[j] = cuts[i].x * Vx[j] + cuts[i].y * Vy[j];
+    // Neighbouring planes meet where the step between them stands.
+    if (i > 0) s.from = (cuts[i - 1].to + cuts[i].from) / 2;
+    if (i + 1 < cuts.size()) s.to = (cuts[i].to + cuts[i + 1].from) / 2;
+    r.push_back(s);
+  }
+  return r;
+}
+
+}  // namespace
+
 bool ViewObject::Project(std::size_t e) {
   DocumentObject* doc = OwnerDocument();
   Vec x{}, y{};
@@ -638,7 +677,7 @@ bool ViewObject::Project(std::size_t e) {
   // line lies in; a cut line elsewhere gives a section without geometry.
   ViewObject* source = this;
   PkSectionPlane plane;
-  bool cut = false;
+  std::vector<PkSectionPlane> planes;
   if (type_ == vt_Section) {
     auto* line = NativeAs<Object2D>(cutLine_.Get());
     ViewObject* of = line && line->Box() ? line->Box()->view_ : nullptr;
@@ -673,7 +712,9 @@ bool ViewObject::Project(std::size_t e) {
     for (int j = 0; j < 3; ++j) {
       (&plane.origin.x)[j] = p[0] * x[j] + p[1] * y[j];
       (&plane.normal.x)[j] = nx * x[j] + ny * y[j];
+      (&plane.along.x)[j] = dx * x[j] + dy * y[j];
     }
+    planes = SteppedPlanes(p, dx, dy, plane, x, y);
     // The section is seen as the arrows look, towards the kept side, and
     // keeps the sheet's up: the cut view's up where the cut crosses it (a
     // vertical cut stands as a side view), else the side that faced the cut
@@ -687,7 +728,6 @@ bool ViewObject::Project(std::size_t e) {
       up = Cross(x, y);
     x = Cross(n, up);
     y = up;
-    cut = true;
   }
   std::filesystem::path path = ResolveInside(doc->Folder(), source->source_);
   Ref<DocumentObject> loaded;
@@ -715,7 +755,7 @@ bool ViewObject::Project(std::size_t e) {
     CollectShown(*top, source->path_, source->threads_, bodies);
   std::vector<PkProjectedLine> lines;
   const PkResultType res = ProjectBodies(bodies, PkVector3D(x[0], x[1], x[2]), PkVector3D(y[0], y[1], y[2]),
-                                         cut ? &plane : nullptr, 0.05, lines);
+                                         planes, 0.05, lines);
   if (loaded) loaded->Detach();
   if (res != rt_Success && res != rt_Empty) {
     Result(e, "false (the projection failed)");  // the old curves stay

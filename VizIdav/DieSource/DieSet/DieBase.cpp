@@ -80,11 +80,6 @@ void TDieBase::dr2D() const
   dr2D_BaseUp();
 }
 
-// The sheets of the bases are made with the plate and base sheets; without
-// them there is no drawing to make.
-void TDieBase::dr2D_BaseDn() const {}
-void TDieBase::dr2D_BaseUp() const {}
-
 void TDieBase::dr2D_V1(Integer Variant, Integer tl) const
 {
   TContDrawing C(Modeler());

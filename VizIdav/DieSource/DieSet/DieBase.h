@@ -46,7 +46,9 @@ public:
   /// The lower base (detail 1) and the upper base (detail 11).
   void dr3D_BaseDn() const;
   void dr3D_BaseUp() const;
-  /// The base drawings (the sheets come with the plate and base sheets).
+  /// The sheets of the lower and of the upper base: the associative view
+  /// with the base's sizes, the stepped section A and its view; no
+  /// requirements. Nothing for an absent base.
   void dr2D_BaseDn() const;
   void dr2D_BaseUp() const;
 

@@ -49,6 +49,18 @@ public:
   void dr3D_PlytkaDn() const;           ///< lower backing plate (2)
   void dr3D_PlytkaUp() const;           ///< upper backing plate (10)
 
+  /// The six sheets in the order of the builders; an absent plate has none.
+  void dr2D() const override;
+  /// Each plate's sheet: the associative view of its body with its sizes,
+  /// the stepped section A through its holes, the section view and the
+  /// technical requirements. Nothing when the plate is absent.
+  void SlabUp_dr2D() const;
+  void SlabDn_dr2D() const;
+  void dr2D_PuansonotrymachUp() const;
+  void dr2D_PuansonotrymachDn() const;
+  void dr2D_PlytkaDn() const;
+  void dr2D_PlytkaUp() const;
+
   Real UpThickness = 0, DnThickness = 0;
 
 private:

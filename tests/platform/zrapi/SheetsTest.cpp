@@ -3,12 +3,14 @@
 // symbols, the extent of views, the property manager, and what the
 // document file keeps of them.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/p7k/PkProjection.h"
 #include "tests/platform/zrapi/HostFixture.h"
 
 using namespace zrapi;
@@ -367,3 +369,137 @@ TEST_F(SheetsTest, MaterialAndDensityGoToTheActiveDocument) {
 }
 
 }  // namespace
+
+// Stepped sections -------------------------------------------------------------------------------
+
+namespace {
+
+/// A plate 200 x 160 x 30 about the origin (z 0 to 30) with through holes
+/// of radius 5 at (-85, 50), 3 at (85, 65) and 4 at (85, 50).
+PkSolid* SteppedPlate() {
+  auto* outer = new PkContour;
+  const PkCartPoint p[] = {{-100, -80}, {100, -80}, {100, 80}, {-100, 80}};
+  for (int i = 0; i < 4; ++i) outer->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 4]));
+  RPArray<PkContour> cs;
+  cs.Add(outer);
+  for (const auto& [x, y, r] : std::vector<std::array<double, 3>>{{-85, 50, 5}, {85, 65, 3}, {85, 50, 4}}) {
+    auto* hole = new PkContour;
+    hole->AddSegment(new PkArc(PkCartPoint(x, y), r));
+    cs.Add(hole);
+  }
+  return Extruded(cs, 30);
+}
+
+/// The closed loops the pieces make, end to end within tol; each a flat x, y list.
+std::vector<std::vector<double>> Loops(std::vector<std::vector<double>> pieces, double tol) {
+  std::vector<std::vector<double>> loops;
+  auto near = [&](double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by) < tol; };
+  while (!pieces.empty()) {
+    std::vector<double> loop = pieces.back();
+    pieces.pop_back();
+    for (bool grown = true; grown && !near(loop[0], loop[1], loop[loop.size() - 2], loop.back());) {
+      grown = false;
+      for (std::size_t i = 0; i < pieces.size() && !grown; ++i) {
+        std::vector<double>& q = pieces[i];
+        const double ex = loop[loop.size() - 2], ey = loop.back();
+        if (near(ex, ey, q[q.size() - 2], q.back())) {
+          std::vector<double> r;
+          for (std::size_t k = q.size(); k >= 2; k -= 2) r.insert(r.end(), {q[k - 2], q[k - 1]});
+          q = r;
+        }
+        if (near(ex, ey, q[0], q[1])) {
+          loop.insert(loop.end(), q.begin() + 2, q.end());
+          pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+          grown = true;
+        }
+      }
+    }
+    loops.push_back(loop);
+  }
+  return loops;
+}
+
+double Area(const std::vector<double>& l) {
+  double a = 0;
+  for (std::size_t i = 0; i + 3 < l.size(); i += 2) a += l[i] * l[i + 3] - l[i + 2] * l[i + 1];
+  return std::fabs(a) / 2;
+}
+
+}  // namespace
+
+TEST(SteppedSection, EachPlaneKeepsItsOwnStretchOfTheLine) {
+  // The line (-120, 50), (77, 50), (77, 65), (120, 65) seen from above,
+  // arrows towards -y: the plane y = 50 up to x 77, the plane y = 65 beyond.
+  PkSolid* plate = SteppedPlate();
+  PkSectionPlane first{PkCartPoint3D(-120, 50, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)};
+  first.to = 77;
+  PkSectionPlane second{PkCartPoint3D(77, 65, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)};
+  second.from = 77;
+  std::vector<PkProjectedLine> lines;
+  // Seen towards -y: x along -x, y along z.
+  ASSERT_EQ(ProjectBodies({{plate, PkMatrix3D()}}, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), {first, second}, 0.05,
+                          lines),
+            rt_Success);
+  std::vector<std::vector<double>> cuts;
+  for (const PkProjectedLine& l : lines) {
+    if (!l.section) continue;
+    std::vector<double> p;
+    for (const PkCartPoint& q : l.points) p.insert(p.end(), {q.x, q.y});
+    cuts.push_back(p);
+  }
+  // The cut faces by hand: y = 50 over x -100..77 less the screw hole's 10,
+  // y = 65 over x 77..100 less the pin hole's 6; 30 thick.
+  double area = 0;
+  for (const auto& l : Loops(cuts, 1e-6)) area += Area(l);
+  EXPECT_NEAR(area, (177 - 10) * 30.0 + (23 - 6) * 30.0, 0.01);
+  // The gaps: the screw hole from x -90 to -80 on the first plane, the pin
+  // hole from 82 to 88 on the second; the hole at (85, 50) lies beyond the
+  // first segment and is cut by neither.
+  std::vector<double> edges;  // x of the cut faces' vertical edges (view x is -x)
+  for (const auto& c : cuts)
+    if (c.size() == 4 && std::fabs(c[0] - c[2]) < 1e-9) edges.push_back(-c[0]);
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end(), [](double a, double b) { return std::fabs(a - b) < 1e-6; }),
+              edges.end());
+  const std::vector<double> want = {-100, -90, -80, 77, 82, 88, 100};  // 77: where both faces end
+  ASSERT_EQ(edges.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(edges[i], want[i], 1e-6);
+  plate->Release();
+
+  // Bad planes are refused.
+  PkSectionPlane empty = first;
+  empty.from = 80;
+  PkSolid* again = SteppedPlate();
+  EXPECT_EQ(ProjectBodies({{again, PkMatrix3D()}}, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), {empty, second}, 0.05,
+                          lines),
+            rt_ParameterError);
+  again->Release();
+}
+
+TEST_F(SheetsTest, ASteppedCutLineCutsEachHoleByItsOwnPlane) {
+  std::wstring file = PartFile("plate.m3d", {SteppedPlate()});
+  IViewPtr top = Associative(vt_Standart, 0, 0, 1, file, L"#Сверху");
+  ASSERT_TRUE(top->Update());
+  ICutLinePtr line = ISymbols2DContainerPtr(top)->GetCutLines()->Add();
+  line->SetPoints({-120, 50, 77, 50, 77, 65, 120, 65});
+  line->Update();
+  IViewPtr section = Views()->Add(vt_Section);
+  IAssociationViewPtr a(section);
+  a->GetAssociationViewElements()->SetHiddenLines(false);
+  a->SetCutLine(IDrawingObjectPtr(line).Get());
+  ASSERT_TRUE(section->Update());
+  // The visible vertical lines of the holes: the screw hole at -85 and the
+  // pin hole at 85 cut through their axes; none of the hole at (85, 50).
+  std::vector<double> xs;
+  for (int i = 0; i < a->GetCurveCount(); ++i) {
+    bool hidden = false;
+    const std::vector<double> p = a->GetCurve(i, hidden);
+    if (!hidden && p.size() == 4 && std::fabs(p[0] - p[2]) < 1e-9 && std::fabs(p[1] - p[3]) > 1) xs.push_back(std::fabs(p[0]));
+  }
+  auto has = [&](double x) {
+    return std::any_of(xs.begin(), xs.end(), [&](double v) { return std::fabs(v - x) < 1e-6; });
+  };
+  EXPECT_TRUE(has(90) && has(80)) << "the screw hole's bore";
+  EXPECT_TRUE(has(82) && has(88)) << "the pin hole's bore";
+  EXPECT_FALSE(has(81) || has(89)) << "the hole beyond the first segment";
+}

@@ -160,7 +160,7 @@ TEST(Dimension3D, LinearEntriesKnowTheirAnnouncedParameter)
 
 TEST(Dimension3D, SizePointsStartFromTheZeroPoint)
 {
-  ADimension3D.Add2D(1, 2, 5, "a");
+  ADimension3D.Add2D(1, 2, 0x50000, "a");
   ADimension3D.Clear2D(0x50000);
   ASSERT_EQ(ADimension3D.ASizePoint.Count, 1);
   const TDimension3D& zero = ADimension3D.ASizePoint[0];

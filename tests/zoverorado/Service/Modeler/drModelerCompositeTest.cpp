@@ -296,8 +296,8 @@ TEST_F(Composite, DimensionedRectangleRecordsItsSizes)
   EXPECT_EQ(ADimension3D.ASizePoint[1].O.x, -20);
   EXPECT_EQ(ADimension3D.ASizePoint[1].Q, TString("&03~0,2"));
   EXPECT_EQ(ADimension3D.ASizePoint[1].Detail2, code);
-  EXPECT_EQ(ADimension3D.Gabaryt.RU.x, 30);
-  EXPECT_EQ(ADimension3D.Gabaryt.LD.y, -10);
+  EXPECT_EQ(ADimension3D.GetRect2D(code).RU.x, 30);
+  EXPECT_EQ(ADimension3D.GetRect2D(code).LD.y, -10);
 
   // With OnlySizes2D: axes and size points, no outline and no linear entries.
   SetUp();

@@ -305,9 +305,10 @@ TEST_F(Dimensions, ColumnOfYCoordinates)
 {
   M.R2->DI.cDetail = 12;
   M.R2->DI.cSuffics = 3;
-  A.Add2D(10, 8.25, 0, "h7");
-  A.Add2D(20, 30, 0, "");
-  A.Add2D(15, 27, 0, "");
+  const TDetailCode code(12, 3);
+  A.Add2D(10, 8.25, code, "h7");
+  A.Add2D(20, 30, code, "");
+  A.Add2D(15, 27, code, "");
   A.drDimY(1, 100, 5);
 
   // the zero point stays in the list
@@ -406,7 +407,7 @@ TEST_F(Dimensions, RowOfXCoordinates)
 TEST_F(Dimensions, ViewFrameDrawsSizesAxesAndBothChains)
 {
   A.Clear2D(0);
-  A.SetRect2D(-20, -10, 30, 40);
+  A.SetRect2D(0, -20, -10, 30, 40);
   A.drDim(5);
 
   ASSERT_GE(M.Calls.size(), 5u);
@@ -437,6 +438,58 @@ TEST_F(Dimensions, ViewFrameDrawsSizesAxesAndBothChains)
   EXPECT_EQ(dims[2].Args[0], 40);
   EXPECT_EQ(dims[2].Args[6], 40);
   EXPECT_EQ(A.ASizePoint.Count, 3);
+}
+
+TEST_F(Dimensions, EachDetailKeepsItsOwnOutlineAndSizePoints)
+{
+  const TDetailCode plate(7, 0), other(5, 0), suffixed(7, 1);
+  A.SetRect2D(plate, -125, -100, 125, 100);
+  A.SetRect2D(other, -100, -80, 100, 80);  // registered last: must not reach plate 7
+  A.SetRect2D(suffixed, -1, -1, 1, 1);
+  A.Add2D(60, 70, plate, "");
+  A.Add2D(-30, -40, other, "");
+  A.Add2D(11, 12, suffixed, "");
+  EXPECT_EQ(A.GetRect2D(plate).RU.x, 125);
+  EXPECT_EQ(A.GetRect2D(TDetailCode(9, 0)).RU.x, 0);  // none registered: the zero outline
+  A.SetRect2D(plate, -50, -50, 50, 50);
+  A.SetRect2D(plate, -125, -100, 125, 100);  // the last one registered holds
+  EXPECT_EQ(A.GetRect2D(plate).LD.y, -100);
+
+  M.R2->DI.cDetail = 7;
+  M.R2->DI.cSuffics = 0;
+  A.drDim(5);
+  const auto dims = M.Of(TDrawCall::kDimL);
+  ASSERT_GE(dims.size(), 2u);
+  EXPECT_EQ(dims[0].Args[0], 250);
+  EXPECT_EQ(dims[1].Args[0], 200);
+  // The chains: the point (60, 70) and the zeros, never another code's point.
+  for (std::size_t i = 2; i < dims.size(); ++i)
+    for (Real v : {30.0, 40.0, 11.0, 12.0})
+      EXPECT_NE(dims[i].Args[0], v) << i;
+  EXPECT_EQ(dims.size(), 2u + 1u + 2u);  // row: 60; column: 70 and the row's zero at 100
+
+  // A detail with no outline draws a zero frame, not the last one registered.
+  M.Clear();
+  M.R2->DI.cDetail = 9;
+  A.drDim(5);
+  ASSERT_GE(M.Calls.size(), 2u);
+  EXPECT_EQ(M.Calls[0].Args[0], 0);
+  EXPECT_EQ(M.Calls[1].Args[0], 0);
+
+  // A view that opens restarts only its own detail's points; the start of a
+  // part drops its points and its outline.
+  const Integer before = A.ASizePoint.Count;
+  A.Clear2D(other);
+  Integer ofOther = 0;
+  for (Integer i = 0; i < A.ASizePoint.Count; ++i)
+    ofOther += A.ASizePoint[i].Detail2 == other;
+  EXPECT_EQ(ofOther, 1);  // its zero
+  EXPECT_EQ(A.ASizePoint.Count, before);
+  A.ClearDetail2D(plate);
+  EXPECT_EQ(A.GetRect2D(plate).RU.x, 0);
+  EXPECT_EQ(A.GetRect2D(suffixed).RU.x, 1);
+  for (Integer i = 0; i < A.ASizePoint.Count; ++i)
+    EXPECT_NE(A.ASizePoint[i].Detail2, plate);
 }
 
 TEST(Dimension3D, ProcessWideListStartsUnbound)

@@ -96,8 +96,9 @@ TEST_F(RectAngle3DTest, PlainModeDrawsTheCompositeIntoANewSketch)
   EXPECT_EQ(ADimension3D.ASizePoint[1].O.y, Y2);
   EXPECT_EQ(ADimension3D.ASizePoint[2].O.x, X1);
   EXPECT_EQ(ADimension3D.ASizePoint[2].O.y, Y1);
-  EXPECT_EQ(ADimension3D.Gabaryt.LD.x, X1);
-  EXPECT_EQ(ADimension3D.Gabaryt.RU.y, Y2);
+  const TRect2D outline = ADimension3D.GetRect2D(TDetailCode(MA.GetDetailCode()));
+  EXPECT_EQ(outline.LD.x, X1);
+  EXPECT_EQ(outline.RU.y, Y2);
   EXPECT_EQ(ADimension3D.APoint3D.Count, 0);
   // Nothing is tied to variables: the sketch has none to expose.
   EXPECT_TRUE(SketchVariables().empty());

@@ -137,7 +137,7 @@ void TModeler2D::drRectAngleAxleDim(const Real& X1, const Real& Y1, const Real& 
   std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
   ADimension3D.Add2D(X2, Y2, code, text);
   ADimension3D.Add2D(X1, Y1, code, text);
-  ADimension3D.Gabaryt = TRect2D(TPoint2D(X1, Y1), TPoint2D(X2, Y2));
+  ADimension3D.SetRect2D(code, X1, Y1, X2, Y2);
 }
 
 // Holes and circles -----------------------------------------------------------------------------

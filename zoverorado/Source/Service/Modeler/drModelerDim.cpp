@@ -77,6 +77,20 @@ void TADimensionList::Clear()
   TArrayOf<TDimension3D>::Clear();
 }
 
+void TADimensionList::ClearDetail(const TDetailCode& D)
+{
+  Integer kept = 0;
+  for (Integer i = 0; i < Count; ++i)
+    if (FArray[i].Detail2 != D) {
+      if (kept != i)
+        FArray[kept] = FArray[i];
+      ++kept;
+    }
+  for (Integer i = kept; i < Count; ++i)
+    FArray[i] = TDimension3D();
+  Count = kept;
+}
+
 // TADimension3D: 3D records -------------------------------------------------------------------
 
 TADimension3D::TADimension3D(TRegistrator& iRegistry, TModeler2D* iM, TAVariable& iVariables)
@@ -206,13 +220,28 @@ void TADimension3D::Clear2D(const TDetailCode& Det)
   TDimension3D D;
   D.Set2D0(0, 0, Det, Str());
   std::lock_guard<std::recursive_mutex> lock(Mutex());
-  ASizePoint.Clear();
+  ASizePoint.ClearDetail(Det);
   ASizePoint.Add(D);
 }
 
-void TADimension3D::SetRect2D(Real x0, Real y0, Real x1, Real y1)
+void TADimension3D::SetRect2D(const TDetailCode& Det, Real x0, Real y0, Real x1, Real y1)
 {
-  Gabaryt = TRect2D(TPoint2D(x0, y0), TPoint2D(x1, y1));
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  Gabaryt[Det.Int()] = TRect2D(TPoint2D(x0, y0), TPoint2D(x1, y1));
+}
+
+TRect2D TADimension3D::GetRect2D(const TDetailCode& Det) const
+{
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  const auto found = Gabaryt.find(Det.Int());
+  return found == Gabaryt.end() ? TRect2D() : found->second;
+}
+
+void TADimension3D::ClearDetail2D(const TDetailCode& Det)
+{
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  ASizePoint.ClearDetail(Det);
+  Gabaryt.erase(Det.Int());
 }
 
 // The chains ----------------------------------------------------------------------------------
@@ -236,20 +265,21 @@ struct TChainPoint {
 
 }  // namespace
 
-void TADimension3D::SortChain(Boolean Vertical)
+namespace {
+
+/// Orders the n points of A for the chain of one axis (see SortY) and marks
+/// Exclude every point level with the one before.
+void SortPoints(TDimension3D* A, Integer n, Boolean Vertical)
 {
   const Real s = Vertical ? 1 : -1;
   // a goes before b: further along the sense, or level with b and further
   // along the other coordinate (descending in both chains).
   auto before = [&](const TDimension3D& a, const TDimension3D& b) {
     const Real da = Measured(a, Vertical), db = Measured(b, Vertical);
-    if (std::fabs(da - db) <= MinStepDimension)
+    if (std::fabs(da - db) <= TADimension3D::MinStepDimension)
       return Other(a, Vertical) > Other(b, Vertical);
     return s * (da - db) > 0;
   };
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
-  TADimensionList& A = ASizePoint;
-  const Integer n = A.Count;
   // Each pass carries the first remaining point to the front.
   for (Integer i = 0; i + 1 < n; ++i)
     for (Integer j = n - 1; j > i; --j)
@@ -258,8 +288,16 @@ void TADimension3D::SortChain(Boolean Vertical)
   for (Integer i = 0; i < n; ++i)
     A[i].Exclude = false;
   for (Integer i = 1; i < n; ++i)
-    if (std::fabs(Measured(A[i], Vertical) - Measured(A[i - 1], Vertical)) <= MinStepDimension)
+    if (std::fabs(Measured(A[i], Vertical) - Measured(A[i - 1], Vertical)) <= TADimension3D::MinStepDimension)
       A[i].Exclude = true;
+}
+
+}  // namespace
+
+void TADimension3D::SortChain(Boolean Vertical)
+{
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  SortPoints(ASizePoint.Array(), ASizePoint.Count, Vertical);
 }
 
 void TADimension3D::SortY(Integer) { SortChain(true); }
@@ -270,19 +308,26 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
   TModeler2D* m = M.Ptr;
   if (!m)
     return;
-  // Under the lock: the zero point, the order, and a copy of the points (the
-  // modeler may append to the list while it draws).
+  // Under the lock: the zero point, then the points of the modeler's
+  // current detail code, copied (the modeler may append to the list while it
+  // draws) and ordered; the other details' points are not looked at.
+  const TDetailCode code(m->GetDetailCode());
   std::vector<TChainPoint> P;
   {
     std::lock_guard<std::recursive_mutex> lock(Mutex());
-    if (ASizePoint.Empty())
+    std::vector<TDimension3D> own;
+    for (Integer i = 0; i < ASizePoint.Count; ++i)
+      if (ASizePoint[i].Detail2 == code)
+        own.push_back(ASizePoint[i]);
+    if (own.empty())
       return;
     TDimension3D zero;
-    zero.Set2D0(Vertical ? Border : 0, Vertical ? 0 : Border, m->GetDetailCode(), Str());
+    zero.Set2D0(Vertical ? Border : 0, Vertical ? 0 : Border, code, Str());
     ASizePoint.Add(zero);
-    SortChain(Vertical);
-    for (Integer i = 0; i < ASizePoint.Count; ++i)
-      P.push_back({ASizePoint[i].O.x, ASizePoint[i].O.y, ASizePoint[i].Q});
+    own.push_back(zero);
+    SortPoints(own.data(), static_cast<Integer>(own.size()), Vertical);
+    for (const TDimension3D& d : own)
+      P.push_back({d.O.x, d.O.y, d.Q});
   }
   const Integer n = static_cast<Integer>(P.size());
   const Real s = Vertical ? 1 : -1;
@@ -357,7 +402,8 @@ void TADimension3D::drDim(Real)
   TModeler2D* m = M.Ptr;
   if (!m)
     return;
-  const Real left = Gabaryt.LD.x, bottom = Gabaryt.LD.y, right = Gabaryt.RU.x, top = Gabaryt.RU.y;
+  const TRect2D G = GetRect2D(TDetailCode(m->GetDetailCode()));
+  const Real left = G.LD.x, bottom = G.LD.y, right = G.RU.x, top = G.RU.y;
   m->drDimL(right - left, "", 0, -12, 0, 0, 0, 0, left, bottom, 1, 0, right, bottom, 1, 0, "", "h7", "");
   m->drDimL(top - bottom, "", -12, 0, 0, 0, 0, 0, left, bottom, 1, 0, left, top, 1, 0, "", "h7", "");
   m->drLine(left - 3, 0, right + 3, 0, 3);

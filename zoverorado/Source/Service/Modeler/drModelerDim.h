@@ -7,6 +7,7 @@
 // process-wide mutex Mutex().
 #pragma once
 
+#include <map>
 #include <mutex>
 
 #include "Service/Core/DString.h"
@@ -103,6 +104,9 @@ public:
   ~TADimensionList() override = default;
   /// Resets every record in use, then Count = 0.
   void Clear();
+  /// Removes the records of the detail code D (all 32 bits), keeping the
+  /// order of the others; the vacated slots are reset.
+  void ClearDetail(const TDetailCode& D);
 };
 
 /// The model's list of 3D dimension records (the array itself), its host
@@ -172,12 +176,21 @@ public:
 
   // 2D size points and chains ----------------------------------------------------
 
-  /// Appends a size point (x, y, 0) with its quality text to ASizePoint.
+  /// Appends a size point (x, y, 0) of the detail code Det with its quality
+  /// text to ASizePoint.
   void Add2D(const Real& x, const Real& y, const TDetailCode& Det, const Str& S);
-  /// Empties ASizePoint and appends the view's zero (0, 0) of the detail.
+  /// Drops the size points of the detail code Det (the other details' stay)
+  /// and appends the view's zero (0, 0) of that code.
   void Clear2D(const TDetailCode& Det);
-  /// Gabaryt from the corners (x0, y0) (left, bottom) and (x1, y1) (right, top).
-  void SetRect2D(Real x0, Real y0, Real x1, Real y1);
+  /// The outline of the detail code Det from the corners (x0, y0) (left,
+  /// bottom) and (x1, y1) (right, top); it replaces the code's earlier one.
+  void SetRect2D(const TDetailCode& Det, Real x0, Real y0, Real x1, Real y1);
+  /// The outline of the detail code Det: the last one registered under it,
+  /// the zero outline when none is.
+  TRect2D GetRect2D(const TDetailCode& Det) const;
+  /// Drops every size point and the outline of the detail code Det: the
+  /// start of that detail's part, so that a rebuild does not pile them up.
+  void ClearDetail2D(const TDetailCode& Det);
 
   /// Orders ASizePoint by descending y (y within MinStepDimension: by
   /// descending x), a bubble sort that keeps equal keys in order; then marks
@@ -186,21 +199,25 @@ public:
   void SortY(Integer Direct = 0);
   /// The same along x, ascending (x within MinStepDimension: descending y).
   void SortX(Integer Direct = 0);
-  /// Draws on M the column of Y coordinates of the size points beside the
+  /// Draws on M the column of Y coordinates of the size points of M's
+  /// current detail code (DI.cDetail, DI.cSuffics, copy 0) beside the
   /// vertical border x = XBorder, on the side of the sign of Direct: the
   /// zero point (XBorder, 0) is appended (and stays), then every point gets
   /// its dimension from the zero line, a leader and its value text, the
   /// texts stacked H_Font apart where points are closer. DtText: gap of a
   /// text that ends before its leader. Nothing for an empty list or without M.
   void drDimY(Real Direct, Real XBorder, Real DtText);
-  /// The row of X coordinates above the horizontal border y = YBorder.
+  /// The row of X coordinates above the horizontal border y = YBorder (the
+  /// size points of M's current detail code).
   void drDimX(Real Direct, Real YBorder, Real DtText);
-  /// The frame of a view from Gabaryt: width and height dimensions, the two
+  /// The frame of a view from the outline of M's current detail code:
+  /// width and height dimensions, the two
   /// axis lines through the zero, then the X row above and the Y column
   /// beside it. DtText is not used.
   void drDim(Real DtText);
 
-  TADimensionList ASizePoint;  ///< 2D size points of the current view
+  /// 2D size points, each tagged with the detail code it belongs to.
+  TADimensionList ASizePoint;
   TADimensionList APoint3D;    ///< host points with expressions
   TDetailCode Det2;
   TPoint3D Origin;
@@ -208,7 +225,8 @@ public:
   TReferenceOf<TModeler2D> M;  ///< the 2D modeler the chains are drawn with; not owned
   TAVariable& Variables;       ///< the edited parameter values
   Str defQuality;
-  TRect2D Gabaryt;  ///< the view's outer rectangle
+  /// The outer rectangle of each detail's view, by the whole detail code.
+  std::map<Integer, TRect2D> Gabaryt;
   /// Host dimensions and features are tied to the announced variables.
   Boolean IsParametric = false;
   Str LinkDocName;

@@ -171,6 +171,8 @@ Boolean TModelerApi::drCreate3DNewPart(Integer Detail, Integer subDetail, Boolea
     return false;
   R2->DI.cDetail = Detail;
   R2->DI.cSuffics = subDetail;
+  // A rebuild starts the detail's sizes afresh.
+  ADimension3D.ClearDetail2D(TDetailCode(Detail, subDetail));
 
   Str fileName = ControlModel.sfDetail3D(Detail, subDetail);
   if (!IsDetail && fileName.Length() >= 3)

@@ -80,8 +80,11 @@ Boolean TModelerP7K::drCreate3D(Boolean, Boolean, const Str&, const Str&, const 
 Boolean TModelerP7K::drCreate3DNewPart(Integer Detail, Integer subDetail, Boolean InVisible)
 {
   const Boolean present = ControlModel.ExistDetail(Detail);
-  if (present)
+  if (present) {
+    // A rebuild starts the detail's sizes afresh.
+    ADimension3D.ClearDetail2D(TDetailCode(Detail, subDetail));
     dr3DPart(Detail, subDetail, InVisible);
+  }
   return present;
 }
 

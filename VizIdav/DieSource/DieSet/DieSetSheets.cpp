@@ -1,0 +1,227 @@
+// The detail sheets of the six plates between the bases and of the two
+// bases: each an associative view of the part's body in the die's model
+// document with the sizes registered for that part, a stepped section line
+// through its holes, the section view and the technical requirements. Also
+// the section profile of the upper backing plate.
+#include "VizIdav/DieSource/DieSet/DieSetSheets.h"
+
+#include <cmath>
+#include <vector>
+
+#include "BaseDet/TDemStr.h"
+#include "Service/Cuthole/Cuthole.h"
+#include "Service/Modeler/drControlModel.h"
+#include "Service/Modeler/drModelerDim.h"
+#include "Service/ModelerApi/drModelerAPI.h"
+#include "Service/Z3DPm/AssociationView.h"
+#include "VizIdav/DieSource/DieModel/DcDetail.h"
+#include "VizIdav/DieSource/DieModel/DieModel.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+
+namespace {
+
+using dieparts::NoText;
+
+Real Rn(Integer n) { return ArraysParameter::R[n]; }
+
+/// The upper die plate carries the pillar bushes and spans the bases.
+Boolean ColumnCase() { return vUpPress && DirectionPress.Value() == 1 && TypePlaceColumn.Value() != 0; }
+
+/// The stepped line from the pillar row down to the screw row (at x1), on
+/// to the pin row (at x2), down past the lower pillar (at x3): from xs to xe
+/// across the die, at the heights of the pillars and of the screw and pin
+/// rows yScrew and yPin.
+std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin)
+{
+  const TSocketLeaderPin& CD = ColumnDirect;
+  return {{xs, CD.RU.y}, {x1, CD.RU.y}, {x1, yScrew}, {x2, yScrew},
+          {x2, yPin},    {x3, yPin},    {x3, CD.LD.y}, {xe, CD.LD.y}};
+}
+
+/// What changes from one part's sheet to another's.
+struct TSheet {
+  Integer Detail;
+  Real dx, dy;      ///< shift of the view origin on the sheet
+  Real SectionDy;   ///< the section view's place above the origin
+  Integer Direct;   ///< the side the section is seen from
+  Integer Layer;
+  TString L1, L2;   ///< requirement lines (the other two are empty)
+};
+
+/// One part's sheet through D's modeler: opened with the view origin moved
+/// by (dx, dy), the associative view of the body in the die's model
+/// document with the sizes registered for the part, the section line "А"
+/// through Points, the section view, the layer and the requirements. Nothing
+/// when the part is absent.
+void DrawSheet(const TDetail& D, const TSheet& S, const std::vector<TPoint2D>& Points)
+{
+  if (!GetControlModel().ExistDetail(S.Detail))
+    return;
+  TModeler3D& M = D.Modeler();
+  if (!M.drLeafStamp(S.Detail, 0, S.dx, S.dy, true))
+    return;
+  const TDetailInfo& DI = M.R2->DI;
+  Z3D::drAssociationView(GetControlModel().D99, DI.cDetail, DI.cSuffics, DI.Left, DI.Top);
+  {
+    TSizeChainsOn chains(M);
+    ADimension3D.drDim(5.0);
+  }
+  M.NewCut();
+  for (const TPoint2D& p : Points)
+    M.ACT(p.x, p.y);
+  M.DrawCut(Str("А"), S.Direct);  // Cyrillic capital A
+  auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
+  const IDrawingObjectPtr line = api ? api->LastObjRef() : nullptr;
+  M.drCloseView();
+  M.drACutView7(DI.Left, DI.Top + S.SectionDy, 0, 1.0, NoText(), line);
+  M.drLayer(S.Layer);
+  M.drCloseViewTDemCloseLeaf(S.L1, S.L2, NoText(), NoText());
+}
+
+}  // namespace
+
+// The plates --------------------------------------------------------------------------------------
+
+void TSlab::dr2D() const
+{
+  SlabUp_dr2D();
+  SlabDn_dr2D();
+  dr2D_PuansonotrymachUp();
+  dr2D_PuansonotrymachDn();
+  dr2D_PlytkaDn();
+  dr2D_PlytkaUp();
+}
+
+void TSlab::SlabUp_dr2D() const
+{
+  const TSocketLeaderPin& CD = ColumnDirect;
+  const Boolean column = ColumnCase();
+  const Real x1 = CD.LD.x + ColumnPlug.Radius + 4;
+  const Real x2 = PlaneDirect.Xl + SocketScrewUp.Radius + 4;
+  const Real x3 = PlaneDirect.Xr + SocketPinUp.Radius + 4;
+  DrawSheet(*this,
+            {7, -Slab.LD.x, -Base.RU.y - Slab.UpThickness - 30, Slab.RU.y + Slab.UpThickness + 20, 1, 2, TDemStr[21],
+             TDemStr[22]},
+            PillarScrewPinLine(column ? Base.LD.x - 20 : Slab.LD.x, x1, x2, x3, column ? Base.RU.x + 20 : Slab.RU.x,
+                               SocketScrewUp.RU.y, SocketPinUp.LD.y));
+}
+
+void TSlab::SlabDn_dr2D() const
+{
+  const Real x = PlaneDirect.Xr - SocketScrewDn.Radius - 4;
+  DrawSheet(*this,
+            {5, -Slab.LD.x, -Base.RU.y - Slab.DnThickness - 30, Slab.RU.y + Slab.DnThickness + 50, -1, 1, TDemStr[21],
+             TDemStr[22]},
+            {{Slab.LD.x - 20, SocketScrewDn.RU.y},
+             {x, SocketScrewDn.RU.y},
+             {x, SocketPinDn.RU.y},
+             {Slab.RU.x + 20, SocketPinDn.RU.y}});
+}
+
+void TSlab::dr2D_PuansonotrymachUp() const
+{
+  const Real x1 = PlaneDirect.Xl + SocketScrewUp.Radius + 4;
+  const Real x2 = PlaneDirect.Xr + SocketPinUp.Radius + 5;
+  DrawSheet(*this, {9, 20 - Slab.LD.x, -Slab.RU.y - StampPuansonUpThickness - 30, 35, 1, 2, NoText(), NoText()},
+            {{Slab.LD.x - 20, SocketScrewUp.RU.y},
+             {x1, SocketScrewUp.RU.y},
+             {x1, SocketPinUp.RU.y},
+             {x2, SocketPinUp.RU.y},
+             {Slab.RU.x + 20, SocketPinUp.RU.y}});
+}
+
+/// The section line of the lower punch holder and of the lower backing
+/// plate: from the pillar row down through the screw and pin rows.
+std::vector<TPoint2D> LowerStackLine()
+{
+  const Real xp = PlaneDirect.Xr, r = SocketPinDn.Radius;
+  return PillarScrewPinLine(Base.LD.x - 20, ColumnDirect.LD.x + Rn(1), xp - r - 4, xp + r + 5, Base.RU.x + 25,
+                            SocketScrewDn.RU.y, SocketPinDn.RU.y);
+}
+
+void TSlab::dr2D_PuansonotrymachDn() const
+{
+  // Placed by the rigid stripper's outline, which lies over the holder.
+  DrawSheet(*this, {3, 20 - Slab.LD.x, -Base.RU.y - Base.DnThickness, SlabPress.RU.y + 60, -1, 2, NoText(), NoText()},
+            LowerStackLine());
+}
+
+void TSlab::dr2D_PlytkaDn() const
+{
+  DrawSheet(*this, {2, Slab.RU.x + 10, -50 - Base.RU.y, Base.RU.y + 50, -1, 1, TDemStr[16], NoText()},
+            LowerStackLine());
+}
+
+void TSlab::dr2D_PlytkaUp() const
+{
+  const TSocketLeaderPin& CD = ColumnDirect;
+  const Real xp = PlaneDirect.Xr, r = SocketPinUp.Radius;
+  DrawSheet(*this, {10, Slab.RU.x + 20, -50 - Base.RU.y, 50, -1, 2, TDemStr[16], NoText()},
+            PillarScrewPinLine(Slab.LD.x - 20, CD.LD.x + CD.Radius, xp - r - 4, xp + r + 5, Slab.RU.x + 20,
+                               SocketScrewUp.RU.y, SocketPinUp.RU.y));
+}
+
+// The bases --------------------------------------------------------------------------------------
+
+void TDieBase::dr2D_BaseDn() const
+{
+  const Real P = PlaneDirect.R35, r = SocketPinDn.Radius;
+  DrawSheet(*this,
+            {dsOsnovaDn, -Base.LD.x, -ArraysParameter::X[14] - Base.DnThickness - 30, Base.RU.y + 60, -1, 2,
+             NoText(), NoText()},
+            PillarScrewPinLine(Base.LD.x - 20, ColumnDirect.LD.x + Rn(1), P - r - 4, P + r + 5, Base.RU.x + 25,
+                               SocketScrewDn.RU.y, SocketPinDn.RU.y));
+}
+
+void TDieBase::dr2D_BaseUp() const
+{
+  const TSocketLeaderPin& CD = ColumnDirect;
+  const Real x1 = CD.LD.x + Rn(4) + 3;
+  const Real P = PlaneDirect.R35;
+  const Real x2 = P - Rn(20) - 3, x3 = P + Rn(20) + 3;
+  DrawSheet(*this,
+            {dsOsnovaUp, -Base.LD.x, -Base.RU.y - Base.UpThickness - 30, 30, 1, 2, NoText(), NoText()},
+            {{Base.LD.x - 20, CD.RU.y},
+             {x1, CD.RU.y},
+             {x1, SocketScrewUp.RU.y},
+             {Tail.X, SocketScrewUp.RU.y},
+             {Tail.X, Tail.Y},
+             {x2, Tail.Y},
+             {x2, SocketPinUp.LD.y},
+             {x3, SocketPinUp.LD.y},
+             {x3, CD.LD.y},
+             {Base.RU.x + 30, CD.LD.y}});
+}
+
+// The upper backing plate's section profile --------------------------------------------------------
+
+void drPlytkaVerhnyaRozr(TModeler3D& M, THole3DParam& H, const Real& mx, const Real& my, const Real& ma,
+                         const Real& ms, Integer, Boolean isSize)
+{
+  const Real T = PlateUpThickness;
+  // Drawn exactly when the plate has a body: present and of some thickness.
+  if (!GetControlModel().ExistDetail(dsPlytkaUp) || std::fabs(T) <= 2e-6)
+    return;
+  M.drMtr(mx, my, ma, ms);
+  M.drRectAngle(Slab.RU.x, 0, Slab.LD.x, T, 1);
+  M.drHatch(0, 45.0, 3.0);
+  M.drRectAngle(Slab.RU.x, 0, Slab.LD.x, T, 1);
+  const Real R = SocketScrewUp.Radius;
+  H.cHole(50, PlaneDirect.Xl, 0, 90, 0, 0, 0, 0, 0, 0, T, R, 0, 0, 0, 0);
+  H.cHole(48, PlaneDirect.Xr, 0, 90, 0, 0, 0, 0, 0, 1.0, T, R, 1.0, 0, 0, 0);
+  M.drEndObj();
+  if (isSize) {
+    M.drDimVL(T, -10, 1, Slab.LD.x, 0, Slab.LD.x, T, NoText(), Str("h9"), NoText());
+    M.drRough(-15, T, 90, zrNoProcessingType, Str("0,8"), NoText(), NoText());
+    M.drRough(-5, 0, -90, zrNoProcessingType, Str("0,8"), NoText(), NoText());
+  }
+  M.drDeleteMtr();
+}
+
+void drPlytkaVerhnyaRozr(const Real& mx, const Real& my, const Real& ma, const Real& ms, Integer tl, Boolean isSize)
+{
+  drPlytkaVerhnyaRozr(drApi::MA, drApi::H, mx, my, ma, ms, tl, isSize);
+}
