@@ -155,6 +155,33 @@ TEST_F(MeasurementsTest, CylindersCirclesAndArcs) {
   EXPECT_EQ(lines, 4);
 }
 
+TEST_F(MeasurementsTest, AConeIsTheOtherFaceWithAnAxis) {
+  // The triangle (0, 0), (4, 0), (0, 6) turned a full turn about Y: a cone of
+  // base radius 4 standing on a disc.
+  auto* c = new PkContour;
+  PkCartPoint p[] = {{0, 0}, {4, 0}, {0, 6}};
+  for (int i = 0; i < 3; ++i) c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 3]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  PkSweptData data(PkPlacement3D(), cs, true);
+  RevolutionValues v;
+  v.side1.scalarValue = 2 * kPi;
+  PArray<PkSNameMaker> names;
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(0, 1, 0)), v, PkSNameMaker(3), names, raw),
+            rt_Success);
+  IBodyPtr body = host.AddBody(part.Get(), raw);
+  int cones = 0;
+  for (const IFacePtr& f : body->GetFaces()) {
+    EXPECT_FALSE(f->IsCylinder());
+    if (!f->IsCone()) continue;
+    ++cones;
+    EXPECT_FALSE(f->IsPlanar());
+    EXPECT_NEAR(f->GetSurface()->GetRadius(), 4, 1e-9);
+  }
+  EXPECT_EQ(cones, 1);
+}
+
 TEST_F(MeasurementsTest, AThreadKeepsItsDiameterAndPitch) {
   IThreadPtr t = IThreadsPtr(ISymbols3DContainerPtr(part))->Add();
   ASSERT_TRUE(t);

@@ -14,13 +14,6 @@ using zrapi::IPartPtr;
 
 namespace {
 
-Str U(const char* Utf8)
-{
-  Str s;
-  s.SetUtf8(Utf8);
-  return s;
-}
-
 /// A default object (plane or axis) of the part; none when it has none.
 IModelObjectPtr DefaultObject(const IPartPtr& Part, zrapi::zrObj3dTypeEnum T)
 {
@@ -38,20 +31,20 @@ zrapi::IZelmarDocumentPtr ActiveDocument()
 }  // namespace
 
 TpmInsertModel::TpmInsertModel(const Str& iNamePath, IPartPtr& iEdit)
-  : TBaseManager3D(DC(U("Вставить модель")), DC(U("Вставить модель")), zrapi::pnEnterEscHelp, HelpTopic,
-                   DC(U("Параметры")), nullptr),
+  : TBaseManager3D(DC(Str("Вставить модель")), DC(Str("Вставить модель")), zrapi::pnEnterEscHelp, HelpTopic,
+                   DC(Str("Параметры")), nullptr),
     NamePath(iNamePath),
     Edit(iEdit)
 {
   ActiveDoc = ActiveDocument();
   if (!ActiveDoc) {
-    Messager.LiftBox(DC(U(" Нет активного Документа")), TMessager::toAlways);
+    Messager.LiftBox(DC(Str(" Нет активного Документа")), TMessager::toAlways);
     return;
   }
   tDoc = ActiveDoc->GetDocumentType();
-  bDirect = AddRadioButton(DC(U("Направление ")), DC(U(" ")), 1,
-                           {{1, 8046, DC(U("Прямое"))}, {2, 8047, DC(U("Обратное"))}});
-  eName = AddEditStr(DC(U(" Деталь")), DC(U("Вставляемая деталь")), NamePath, 7 * NamePath.Length());
+  bDirect = AddRadioButton(DC(Str("Направление ")), DC(Str(" ")), 1,
+                           {{1, 8046, DC(Str("Прямое"))}, {2, 8047, DC(Str("Обратное"))}});
+  eName = AddEditStr(DC(Str(" Деталь")), DC(Str("Вставляемая деталь")), NamePath, 7 * NamePath.Length());
   if (zrapi::IPropertyControlPtr control = zrapi::IPropertyControlPtr(eName))
     control->SetReadOnly(true);
   // The panel's and the process's events reach the command from now on.
@@ -62,15 +55,15 @@ void TpmInsertModel::GetMateConstraintBaseEntity(IPartPtr& Part)
 {
   if (!Part)
     return;
-  Axes = drApi::MA.FindEntity(Part, zrapi::o3d_unknown, U("MateAxes"));
+  Axes = drApi::MA.FindEntity(Part, zrapi::o3d_unknown, Str("MateAxes"));
   Boolean SecondName = false;
   if (!Axes) {
-    Axes = drApi::MA.FindEntity(Part, zrapi::o3d_unknown, U("Ось базирования 1"));
+    Axes = drApi::MA.FindEntity(Part, zrapi::o3d_unknown, Str("Ось базирования 1"));
     SecondName = static_cast<bool>(Axes);
   }
   if (!Axes)
     Axes = DefaultObject(Part, zrapi::o3d_axisOZ);
-  Plane = drApi::MA.FindEntity(Part, zrapi::o3d_unknown, U("MatePlane"));
+  Plane = drApi::MA.FindEntity(Part, zrapi::o3d_unknown, Str("MatePlane"));
   if (!Plane)
     Plane = DefaultObject(Part, SecondName ? zrapi::o3d_planeXOZ : zrapi::o3d_planeXOY);
 }
@@ -218,11 +211,11 @@ IPartPtr cmInsertModel(const TString& DetNamePath, IPartPtr& Edit, void (*Prepro
 {
   IPartPtr Result;
   if (!drApi::MA.IsActive(zrapi::zrDocumentAssembly, zrapi::zrDocumentTechnologyAssembly)) {
-    Messager.LiftBox(DC(U("Вставка возможна только в сборку")), TMessager::toAlways);
+    Messager.LiftBox(DC(Str("Вставка возможна только в сборку")), TMessager::toAlways);
     return Result;
   }
   if (!FileExists(DetNamePath)) {
-    Messager.LiftBox(DC(U("Отсутствует файл")) + U(" : ") + DetNamePath, TMessager::toAlways);
+    Messager.LiftBox(DC(Str("Отсутствует файл")) + Str(" : ") + DetNamePath, TMessager::toAlways);
     return Result;
   }
   zrapi::IZelmarDocumentPtr Doc = ActiveDocument();

@@ -14,13 +14,6 @@ using zrapi::IModelObjectPtr;
 
 namespace {
 
-Str U(const char* Utf8)
-{
-  Str s;
-  s.SetUtf8(Utf8);
-  return s;
-}
-
 /// A number as the result field shows it: up to six decimals, without
 /// trailing zeros.
 std::wstring NumberText(Real Value)
@@ -40,18 +33,18 @@ std::wstring NumberText(Real Value)
 }  // namespace
 
 TpmMeasurer::TpmMeasurer(Integer iTypMeasurer)
-  : TBaseManager3D(DC(U("Измерить")), DC(U("Укажите объект")), zrapi::pnEnterEscHelp, TpmInsertModel::HelpTopic,
-                   DC(U("Параметры")), nullptr)
+  : TBaseManager3D(DC(Str("Измерить")), DC(Str("Укажите объект")), zrapi::pnEnterEscHelp, TpmInsertModel::HelpTopic,
+                   DC(Str("Параметры")), nullptr)
 {
   if (zrapi::IPartPtr Part = drApi::MA.GetPart())
     Measurer = zrapi::IMeasurementContainerPtr(Part);
-  RBtyp = AddRadioButton(DC(U("Тип измерения")), DC(U(" ")), 1,
-                         {{mLength, 8041, DC(U("Длина"))},
-                          {mDistance, 8042, DC(U("Растояние"))},
-                          {mDiameter, 8043, DC(U("Диаметер"))},
-                          {mAngle, 8044, DC(U("Угол"))},
-                          {mThread, 8045, DC(U("Резьба"))}});
-  EVal = AddEditStr(Str(), DC(U("Результат измерений")), Str(), 0);
+  RBtyp = AddRadioButton(DC(Str("Тип измерения")), DC(Str(" ")), 1,
+                         {{mLength, 8041, DC(Str("Длина"))},
+                          {mDistance, 8042, DC(Str("Растояние"))},
+                          {mDiameter, 8043, DC(Str("Диаметер"))},
+                          {mAngle, 8044, DC(Str("Угол"))},
+                          {mThread, 8045, DC(Str("Резьба"))}});
+  EVal = AddEditStr(Str(), DC(Str("Результат измерений")), Str(), 0);
   typMeasurer = iTypMeasurer;
   // The panel's and the process's events reach the command from now on.
   Advise();
@@ -157,7 +150,7 @@ Boolean TpmMeasurer::ESelect(IModelObjectPtr O)
     case mThread: {
       zrapi::IThreadPtr Thread(cSelect);
       if (Thread && EVal) {
-        const TString Text = U("M") + TString(Thread->GetNominalDiameter(), 2, true, 7) + U("*") +
+        const TString Text = Str("M") + TString(Thread->GetNominalDiameter(), 2, true, 7) + Str("*") +
                              TString(Thread->GetPitch(), 2, true, 7);
         EVal->SetText(drApi::ToWide(Text));
       }
