@@ -324,6 +324,12 @@ enum : IID {
   // 3D polylines among a part's auxiliary objects
   IPolyLines = 780,
   IPolyLine,
+  // a part's measurements
+  IMeasurementContainer = 800,
+  IDistanceAndAngleMeasurements,
+  IDistanceAndAngleMeasurement,
+  IEdgeLengthMeasurements,
+  IEdgeLengthMeasurement,
 };
 }  // namespace iid
 
@@ -536,6 +542,11 @@ ZRAPI_FORWARD(IScalings3D)
 ZRAPI_FORWARD(IScaling3D)
 ZRAPI_FORWARD(IPolyLines)
 ZRAPI_FORWARD(IPolyLine)
+ZRAPI_FORWARD(IMeasurementContainer)
+ZRAPI_FORWARD(IDistanceAndAngleMeasurements)
+ZRAPI_FORWARD(IDistanceAndAngleMeasurement)
+ZRAPI_FORWARD(IEdgeLengthMeasurements)
+ZRAPI_FORWARD(IEdgeLengthMeasurement)
 #undef ZRAPI_FORWARD
 
 /// The identity of every host object. Every object answers it, and each

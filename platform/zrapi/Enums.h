@@ -367,4 +367,27 @@ enum zrViewProjectionType : int {
   zrVPUser = 10,
 };
 
+/// How a mate turns its two objects against each other.
+enum zrMateConstraintAlignmentEnum : int {
+  zrMCAlignmentOpposite = -1,
+  zrMCAlignmentClosest = 0,
+  zrMCAlignmentCooriented = 1,
+};
+
+/// Which object of a mate stays where it is.
+enum zrMateFixedTypeEnum : int { zrMFixedPart1 = 1, zrMFixedPart2 = 2 };
+
+/// The type of a space curve (`IMathCurve3D::GetCurveType`): a circle and an
+/// arc of one are both of the arc type.
+enum zrMathCurve3DTypeEnum : int {
+  zrCurve3DOther = 0,
+  zrCurve3DLineSeg = 1,
+  zrCurve3DNurbs = 2,
+  zrCurve3DArc = 3,
+  zrCurve3DEllipse = 4,
+};
+
+/// Units of a length.
+enum zrLengthUnitsEnum : int { zrLUnMM = 1, zrLUnSM = 2, zrLUnM = 3 };
+
 }  // namespace zrapi

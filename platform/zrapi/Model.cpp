@@ -11,6 +11,7 @@
 #include "platform/zrapi/DocumentsImpl.h"
 #include "platform/zrapi/ObjectsImpl.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
+#include "platform/zrapi/MeasurementsImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/zrapi/Features3DImpl.h"
@@ -422,6 +423,7 @@ void PartObject::Adopt(DocumentObject* doc) {
 
 void PartObject::Detach() {
   if (aux_) aux_->Cut();
+  if (measurements_) measurements_->Cut();
   doc_ = nullptr;
   parent_ = nullptr;
   if (parts_) parts_->Detach();

@@ -175,6 +175,9 @@ class IFace : public IZrUnknown {
   /// face is reversed on its surface.
   virtual bool GetOrientation() = 0;
   virtual bool IsPlanar() = 0;
+  /// The two kinds of face that carry an axis: a cylinder and a cone.
+  virtual bool IsCylinder() = 0;
+  virtual bool IsCone() = 0;
 };
 
 /// An edge of a body.
@@ -194,6 +197,9 @@ class IEdge : public IZrUnknown {
   /// The start (`start` true) or end vertex; none for a closed edge.
   virtual IVertexPtr GetVertex(bool start) = 0;
   virtual bool IsStraight() = 0;
+  /// The edge is a whole circle / an arc of a circle.
+  virtual bool IsCircle() = 0;
+  virtual bool IsArc() = 0;
 };
 
 /// Colour and optical values of a body or part. Colour is 0xBBGGRR; the

@@ -2,6 +2,7 @@
 // of a 3D document.
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/Features3DImpl.h"
+#include "platform/zrapi/MeasurementsImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
 #include "platform/zrapi/PointFeatureImpl.h"
 
@@ -485,6 +486,15 @@ void* PartObject::QueryInterface(IID id) {
     if (!OwnerDocument()) return nullptr;
     return Tree().Model().QueryInterface(id);
   }
+  if (id == IMeasurementContainer::Iid) {
+    if (!OwnerDocument()) return nullptr;
+    return Measurements().QueryInterface(id);
+  }
+  // A part's mates are those of its document (a component's, the assembly's).
+  if (id == IMateConstraints3D::Iid) {
+    if (!OwnerDocument()) return nullptr;
+    return OwnerDocument()->QueryInterface(id);
+  }
   return Object::QueryInterface(id);
 }
 
@@ -757,7 +767,7 @@ bool MateObject::Update() {
     Result(e, "false (a base object is missing)");
     return false;
   }
-  OwnerDocument()->Touch();
+  mates_->Touch();
   return true;
 }
 
@@ -803,7 +813,7 @@ bool MateObject::Delete() {
   MatesObject* m = mates_;
   std::erase_if(m->items_, [this](const Ref<MateObject>& r) { return r.Get() == this; });
   mates_ = nullptr;
-  m->OwnerDocument()->Touch();
+  m->Touch();
   return true;
 }
 
@@ -819,6 +829,10 @@ void MatesObject::Cut() {
   for (auto& m : items_) m->mates_ = nullptr;
   items_.clear();
   doc_ = nullptr;
+}
+
+void MatesObject::Touch() {
+  if (!preview_ && OwnerDocument()) OwnerDocument()->Touch();
 }
 
 DocumentObject* MatesObject::OwnerDocument() { return doc_ && !doc_->Closed() ? doc_ : nullptr; }
@@ -846,7 +860,7 @@ IMateConstraint3DPtr MatesObject::Add(int type) {
   }
   items_.push_back(Make<MateObject>(HostPtr(), this, type));
   Result(e, JournalObject(static_cast<IMateConstraint3D*>(items_.back().Get())));
-  OwnerDocument()->Touch();
+  Touch();
   return IMateConstraint3DPtr(items_.back().Get());
 }
 

@@ -233,6 +233,8 @@ class IThread : public IZrUnknown {
   ZRAPI_BOOL(AllLength)      ///< along the whole face
   ZRAPI_BOOL(AutoDiameter)   ///< the diameter taken from the face
   ZRAPI_BOOL(FaceDirection)  ///< from the face's far end
+  ZRAPI_REAL(NominalDiameter)  ///< mm
+  ZRAPI_REAL(Pitch)            ///< mm
 };
 
 // -------------------------------------------------------------------- mates

@@ -60,6 +60,8 @@ class Aux3DObject final : public Object<IModelObject, IPoint3D, IColorParam, ILo
   ZRAPI_KEEP_BOOL(AllLength)
   ZRAPI_KEEP_BOOL(AutoDiameter)
   ZRAPI_KEEP_BOOL(FaceDirection)
+  ZRAPI_KEEP_REAL(NominalDiameter)
+  ZRAPI_KEEP_REAL(Pitch)
   ZRAPI_KEEP_BOOL(Direction)
   ZRAPI_KEEP_INT(CurveStyle)
   ZRAPI_KEEP_BOOL(Closed)
@@ -241,16 +243,22 @@ class MateObject final : public Object<IMateConstraint3D, IModelObject, IFeature
 
 class MatesObject final : public Object<IMateConstraints3D> {
  public:
-  MatesObject(std::shared_ptr<HostState> host, DocumentObject* doc) : Object(std::move(host)), doc_(doc) {}
+  /// `preview`: the mates of a placement process, which leave the document
+  /// unmodified.
+  MatesObject(std::shared_ptr<HostState> host, DocumentObject* doc, bool preview = false)
+      : Object(std::move(host)), doc_(doc), preview_(preview) {}
   ~MatesObject() override;
   int GetCount() override;
   IModelObjectPtr GetItem(int index) override;
   IMateConstraint3DPtr Add(int type) override;
   DocumentObject* OwnerDocument() override;
   void Cut();
+  /// Marks the document modified (not for preview mates).
+  void Touch();
 
   DocumentObject* doc_;
   std::vector<Ref<MateObject>> items_;
+  bool preview_ = false;
 };
 
 class ProjectionObject;

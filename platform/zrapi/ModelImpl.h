@@ -41,6 +41,7 @@ class ModelItem {
 };
 
 class FeatureTree;
+class MeasurementContainerObject;
 
 class PartObject final : public Object<IPart, IModelObject, IFeature, IModelContainer>, public ModelItem {
  public:
@@ -177,9 +178,12 @@ class PartObject final : public Object<IPart, IModelObject, IFeature, IModelCont
  public:
   PartAuxObject& Aux();
   PartAuxObject* AuxIfAny() const { return aux_.Get(); }
+  /// The part's measurements (Measurements.cpp), made on first use.
+  MeasurementContainerObject& Measurements();
 
  private:
   Ref<PartAuxObject> aux_;
+  Ref<MeasurementContainerObject> measurements_;
 };
 
 class PartsObject final : public Object<IParts> {
@@ -394,6 +398,8 @@ class FaceObject final : public Object<IFace, IModelObject, IFeature>, public Mo
   IMathSurface3DPtr GetSurface() override;
   bool GetOrientation() override;
   bool IsPlanar() override;
+  bool IsCylinder() override;
+  bool IsCone() override;
   // IFeature: the topology under the object
   TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
   std::vector<IBodyPtr> GetBodies() override;
@@ -433,6 +439,8 @@ class EdgeObject final : public Object<IEdge, IModelObject> {
   IMathCurve3DPtr GetCurve() override;
   IVertexPtr GetVertex(bool start) override;
   bool IsStraight() override;
+  bool IsCircle() override;
+  bool IsArc() override;
   IFeaturePtr GetParentFeature() override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;

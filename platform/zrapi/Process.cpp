@@ -6,6 +6,7 @@
 
 #include "platform/zrapi/ApplicationImpl.h"
 #include "platform/zrapi/DocumentsImpl.h"
+#include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/ModelImpl.h"
 #include "platform/zrapi/ObjectsImpl.h"
 #include "platform/zrapi/ViewImpl.h"
@@ -116,6 +117,7 @@ ProcessObject::ProcessObject(std::shared_ptr<HostState> host, DocumentObject* do
 }
 
 ProcessObject::~ProcessObject() {
+  if (mates_) mates_->Cut();
   if (phantomDoc_) phantomDoc_->Detach();
 }
 
@@ -758,6 +760,61 @@ IDrawingGroupPtr DocumentObject::NewDrawingGroup(bool temporary) {
   IDrawingGroupPtr r(g.Get());
   Result(e, JournalObject(r.Get()));
   return r;
+}
+
+}  // namespace zrapi::detail
+
+namespace zrapi::detail {
+
+// ------------------------------------------------- the placement process
+
+IMateConstraints3DPtr ProcessObject::GetMateConstraints() {
+  std::size_t e = Rec(IProcess3D::Name, "GetMateConstraints");
+  if (!OwnerDocument() || Injected(e, IProcess3D::Name, "GetMateConstraints") != FailMode::Pass) return nullptr;
+  if (!mates_) mates_ = Make<MatesObject>(HostPtr(), doc_, true);
+  return IMateConstraints3DPtr(mates_.Get());
+}
+
+void ProcessObject::SetTakenObjects(const std::vector<IModelObjectPtr>& objects) {
+  std::string list;
+  for (const IModelObjectPtr& o : objects) {
+    if (!list.empty()) list += ' ';
+    list += o ? JournalObject(o.Get()) : "none";
+  }
+  Rec(IProcess3D::Name, "SetTakenObjects", {"[" + list + "]"});
+  taken_ = objects;
+}
+
+std::vector<IModelObjectPtr> ProcessObject::GetTakenObjects() {
+  Rec(IProcess3D::Name, "GetTakenObjects");
+  return taken_;
+}
+
+void ProcessObject::UpdateProcess() {
+  Rec(IProcess3D::Name, "UpdateProcess");
+  ++updates_;
+}
+
+int ProcessObject::GetUpdateCount() { return updates_; }
+
+IPlacement3DPtr ProcessObject::GetPhantomPlacement() {
+  std::size_t e = Rec(IProcess3D::Name, "GetPhantomPlacement");
+  if (Injected(e, IProcess3D::Name, "GetPhantomPlacement") != FailMode::Pass) return nullptr;
+  Placement p;
+  p.SetArray(phantomPlace_);
+  Ref<PlacementObject> o = Make<PlacementObject>(HostPtr(), p);
+  return IPlacement3DPtr(static_cast<IPlacement3D*>(o.Get()));
+}
+
+bool ProcessObject::SetPhantomPlacement(IPlacement3D* placement) {
+  std::size_t e = Rec(IProcess3D::Name, "SetPhantomPlacement", {JournalObject(placement)});
+  Placement p;
+  if (!placement || !p.SetArray(placement->GetArray())) {
+    Result(e, "false");
+    return false;
+  }
+  phantomPlace_ = p.Array();
+  return true;
 }
 
 }  // namespace zrapi::detail

@@ -54,6 +54,22 @@ class IProcess3D : public IZrUnknown {
   /// Opens the part file as the phantom (a part document of its own, not
   /// shown) and answers its top part; none when it cannot be read.
   virtual IPartPtr LoadPhantom(const std::wstring& file) = 0;
+  /// The placement process's own mates: the preview ties between the
+  /// phantom and the model. They are recorded, not solved, leave the
+  /// document untouched and end with the process.
+  virtual IMateConstraints3DPtr GetMateConstraints() = 0;
+  /// The objects the process was handed last as the user's picks, kept as
+  /// given (empty entries included).
+  virtual void SetTakenObjects(const std::vector<IModelObjectPtr>& objects) = 0;
+  virtual std::vector<IModelObjectPtr> GetTakenObjects() = 0;
+  /// Brings the phantom up to date with the process's mates (counted).
+  virtual void UpdateProcess() = 0;
+  virtual int GetUpdateCount() = 0;
+  /// A copy of the placement at which the phantom stands: the identity
+  /// until a script sets one (the host solves no mates).
+  virtual IPlacement3DPtr GetPhantomPlacement() = 0;
+  /// Sets it; false for none.
+  virtual bool SetPhantomPlacement(IPlacement3D* placement) = 0;
 };
 
 /// A process in a 2D document.

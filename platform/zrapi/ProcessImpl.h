@@ -15,6 +15,7 @@ namespace zrapi::detail {
 
 class ManipulatorsObject;
 class ManipulatorObject;
+class MatesObject;
 class Phantom2DObject;
 
 /// A placement held as the 16 numbers of its matrix (rows X, Y, Z, origin).
@@ -56,6 +57,13 @@ class ProcessObject final : public Object<IProcess, IProcess3D, IProcess2D> {
   void SetPhantomObject(IModelObject* object) override;
   IModelObjectPtr GetPhantomObject() override;
   IPartPtr LoadPhantom(const std::wstring& file) override;
+  IMateConstraints3DPtr GetMateConstraints() override;
+  void SetTakenObjects(const std::vector<IModelObjectPtr>& objects) override;
+  std::vector<IModelObjectPtr> GetTakenObjects() override;
+  void UpdateProcess() override;
+  int GetUpdateCount() override;
+  IPlacement3DPtr GetPhantomPlacement() override;
+  bool SetPhantomPlacement(IPlacement3D* placement) override;
   // IProcess2D
   int GetProcess2DType() override;
   IPhantom2DPtr GetPhantom() override;
@@ -92,6 +100,12 @@ class ProcessObject final : public Object<IProcess, IProcess3D, IProcess2D> {
   Ref<DocumentObject> phantomDoc_;
   Ref<Phantom2DObject> phantom2D_;
   Ref<Process2DEventsObject> events2D_;
+  // The placement process: its preview mates, the picks handed to it, its
+  // updates and the phantom's placement (its 9 numbers).
+  Ref<MatesObject> mates_;
+  std::vector<IModelObjectPtr> taken_;
+  int updates_ = 0;
+  std::vector<double> phantomPlace_{0, 0, 0, 1, 0, 0, 0, 1, 0};
 };
 
 class DrawingGroupObject final : public Object<IDrawingGroup> {

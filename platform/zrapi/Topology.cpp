@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/p7k/PkGeometry.h"
+#include "platform/p7k/PkMeasure.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/OperationsImpl.h"
@@ -177,6 +178,26 @@ bool FaceObject::IsPlanar() {
   return r;
 }
 
+namespace {
+
+bool SurfaceIs(PkFace* f, PkeSurfaceType t) { return f && f->GetSurface().IsA() == t; }
+
+}  // namespace
+
+bool FaceObject::IsCylinder() {
+  std::size_t e = Rec(Kind, "IsCylinder");
+  bool r = SurfaceIs(Kernel(), st_CylinderSurface);
+  Result(e, JournalBool(r));
+  return r;
+}
+
+bool FaceObject::IsCone() {
+  std::size_t e = Rec(Kind, "IsCone");
+  bool r = SurfaceIs(Kernel(), st_ConeSurface);
+  Result(e, JournalBool(r));
+  return r;
+}
+
 TVOfMO FaceObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) {
   std::size_t e = Rec(IFeature::Name, "GetSubObjects", {TypeList(types)});
   TVOfMO r;
@@ -243,6 +264,31 @@ IVertexPtr EdgeObject::GetVertex(bool start) {
   const PkCartPoint3D p = v->GetCartPoint();
   Ref<VertexObject> o = Make<VertexObject>(HostPtr(), body_, std::array<double, 3>{p.x, p.y, p.z}, v);
   return IVertexPtr(static_cast<IVertex*>(o.Get()));
+}
+
+namespace {
+
+/// 1: the edge is a whole circle, 2: an arc of one, 0: neither.
+int CircleForm(PkCurveEdge* k) {
+  const PkCurve3D* c = k ? k->GetCurve() : nullptr;
+  if (!c || c->IsA() != ct_Arc || c->GetRadius() <= 0) return 0;
+  return c->IsClosed() ? 1 : 2;
+}
+
+}  // namespace
+
+bool EdgeObject::IsCircle() {
+  std::size_t e = Rec(Kind, "IsCircle");
+  bool r = CircleForm(Kernel()) == 1;
+  Result(e, JournalBool(r));
+  return r;
+}
+
+bool EdgeObject::IsArc() {
+  std::size_t e = Rec(Kind, "IsArc");
+  bool r = CircleForm(Kernel()) == 2;
+  Result(e, JournalBool(r));
+  return r;
 }
 
 bool EdgeObject::IsStraight() {
@@ -376,6 +422,28 @@ bool CurveObject::IsEllipse() { return Form("IsEllipse", 2); }
 bool CurveObject::IsNurbs() { return Form("IsNurbs", 3); }
 bool CurveObject::IsOther() { return Form("IsOther", 4); }
 
+int CurveObject::GetCurveType() {
+  std::size_t e = Rec(Kind, "GetCurveType");
+  int t = zrCurve3DOther;
+  switch (curve_->IsA()) {
+    case ct_Line:
+    case ct_LineSegment: t = zrCurve3DLineSeg; break;
+    case ct_Arc: t = curve_->GetRadius() > 0 ? zrCurve3DArc : zrCurve3DEllipse; break;
+    case ct_Ellipse: t = zrCurve3DEllipse; break;
+    case ct_Nurbs: t = zrCurve3DNurbs; break;
+    default: break;
+  }
+  Result(e, std::to_string(t));
+  return t;
+}
+
+double CurveObject::GetRadius() {
+  std::size_t e = Rec(Kind, "GetRadius");
+  double r = curve_->IsA() == ct_Arc ? curve_->GetRadius() : 0.0;
+  Result(e, JournalNumber(r));
+  return r;
+}
+
 // --------------------------------------------------------------- a surface
 
 SurfaceObject::SurfaceObject(std::shared_ptr<HostState> host, PkSurface* surface)
@@ -427,6 +495,13 @@ IPlacement3DPtr SurfaceObject::GetPlacement() {
   place.Y = {p.GetAxisY().x, p.GetAxisY().y, p.GetAxisY().z};
   Ref<PlacementObject> o = Make<PlacementObject>(HostPtr(), place);
   return IPlacement3DPtr(static_cast<IPlacement3D*>(o.Get()));
+}
+
+double SurfaceObject::GetRadius() {
+  std::size_t e = Rec(Kind, "GetRadius");
+  double r = PkSurfaceRadius(*surface_);
+  Result(e, JournalNumber(r));
+  return r;
 }
 
 // ------------------------------------------------ planes and sketches

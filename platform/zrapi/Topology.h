@@ -47,6 +47,10 @@ class IMathCurve3D : public IZrUnknown {
   /// extension beyond the ends as well); false when the point lies on no
   /// parameter of it (farther than 1e-6 mm).
   virtual bool GetParamByPoint(double x, double y, double z, double& t, bool ext) = 0;
+  /// The curve's type (`zrMathCurve3DTypeEnum`).
+  virtual int GetCurveType() = 0;
+  /// The radius of a circle or an arc of one; 0 for other curves.
+  virtual double GetRadius() = 0;
 };
 
 /// A surface, as the surface of a face.
@@ -67,6 +71,9 @@ class IMathSurface3D : public IZrUnknown {
   /// The surface's own placement (origin and axes; for a plane Z is its
   /// normal); none for a surface without one (splines).
   virtual IPlacement3DPtr GetPlacement() = 0;
+  /// The radius of a cylinder, or of a cone at its placement's origin; 0
+  /// for other surfaces.
+  virtual double GetRadius() = 0;
 };
 
 /// A construction plane.

@@ -58,6 +58,8 @@ class CurveObject final : public Object<IMathCurve3D> {
   bool IsEllipse() override;
   bool IsNurbs() override;
   bool IsOther() override;
+  int GetCurveType() override;
+  double GetRadius() override;
 
  private:
   bool Form(const char* member, int form);
@@ -75,6 +77,7 @@ class SurfaceObject final : public Object<IMathSurface3D> {
   void GetNormal(double u, double v, double& x, double& y, double& z) override;
   bool IsPlanar() override;
   IPlacement3DPtr GetPlacement() override;
+  double GetRadius() override;
 
  private:
   PkSurface* surface_;

@@ -21,3 +21,4 @@
 #include "platform/zrapi/Operations.h"
 #include "platform/zrapi/Specification.h"
 #include "platform/zrapi/Features3D.h"
+#include "platform/zrapi/Measurements.h"
