@@ -16,6 +16,7 @@
 #include "Service/P7K/drP7K.h"
 #include "tests/zoverorado/BaseDet/StdParts1/RecordedLines.h"
 #include "tests/zoverorado/BaseDet/StdParts1/StdPartsFixture.h"
+#include "tests/zoverorado/BaseDet/StdParts2/KernelBody.h"
 #include "tests/zoverorado/BaseDet/StdParts2/ProfileFigures.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
@@ -230,11 +231,9 @@ TEST_F(BackEjector, RodAndSupportBodies)
     TBackEjector R(49, &K, TConstruktor::Empty(), 50);
     Size(R);
     R.dr3D(0);
-    PkSolid* rod = K.getLastSolid();
-    ASSERT_NE(rod, nullptr);
-    EXPECT_TRUE(IsSolidValid(*rod));
     PkCube box;
-    rod->GetGabarit(box);
+    PkSolid* rod = ValidBody(K, box);
+    ASSERT_NE(rod, nullptr);
     EXPECT_NEAR(box.pmax.z - box.pmin.z, 80, 1e-6);
     EXPECT_NEAR(box.pmax.x - box.pmin.x, 24, 1e-6);
     Model.SetExistDet(50, 50);
@@ -245,11 +244,9 @@ TEST_F(BackEjector, RodAndSupportBodies)
   TBackEjector S(49, &K, TConstruktor::Empty(), 50);
   Size(S);
   S.dr3D(0);
-  PkSolid* support = K.getLastSolid();
-  ASSERT_NE(support, nullptr);
-  EXPECT_TRUE(IsSolidValid(*support));
   PkCube box;
-  support->GetGabarit(box);
+  PkSolid* support = ValidBody(K, box);
+  ASSERT_NE(support, nullptr);
   EXPECT_NEAR(box.pmax.z - box.pmin.z, 25, 1e-6) << "LenOpora along the axis";
   EXPECT_NEAR(box.pmax.x - box.pmin.x, 24, 1e-6) << "the collar the largest";
   EXPECT_NEAR(box.pmax.y - box.pmin.y, 24, 1e-6);
@@ -293,6 +290,9 @@ TEST_F(Retraction, ProfileAndEnlargedTip)
   EXPECT_EQ(M.Count(TDrawCall::kDimL) + M.Count(TDrawCall::kText) + M.Count(TDrawCall::kDimR), 0);
   EXPECT_EQ(LinesOn(M, 1, -1), 0) << "the upper half";
   EXPECT_EQ(CountLine(M, 20, 4, 20, 0, -1), 1) << "the boundary of the tolerance zones";
+  // the tip's end face is shorter than its corner's radius: plain lines
+  EXPECT_EQ(CountLine(M, 43.5, 2, 45.5 - 0.414214, 0.414214, 1), 1) << Dump(M);
+  EXPECT_EQ(CountLine(M, 45.5 - 0.414214, 0.414214, 45.5 - 0.414214, 0, 1), 1);
 
   Draw(1, true);
   EXPECT_EQ(M.Count(TDrawCall::kMtr), 2);
@@ -335,11 +335,9 @@ TEST_F(Retraction, SheetAndBody)
   TReTraction B(49, &K, TConstruktor::Empty());
   Size(B);
   B.dr3D(0);
-  PkSolid* body = K.getLastSolid();
-  ASSERT_NE(body, nullptr);
-  EXPECT_TRUE(IsSolidValid(*body));
   PkCube box;
-  body->GetGabarit(box);
+  PkSolid* body = ValidBody(K, box);
+  ASSERT_NE(body, nullptr);
   EXPECT_NEAR(box.pmax.z - box.pmin.z, 45.5 - 0.414214, 1e-6);
   EXPECT_NEAR(box.pmax.x - box.pmin.x, 16, 1e-6) << "the collar the largest";
 }

@@ -19,6 +19,7 @@
 #include "Service/P7K/drP7K.h"
 #include "tests/zoverorado/BaseDet/StdParts1/RecordedLines.h"
 #include "tests/zoverorado/BaseDet/StdParts1/StdPartsFixture.h"
+#include "tests/zoverorado/BaseDet/StdParts2/KernelBody.h"
 #include "tests/zoverorado/BaseDet/StdParts2/ProfileFigures.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
@@ -234,19 +235,18 @@ TEST_F(RoundPlate, BodyWithItsFourHoles)
   TCirclePlane Q(49, &K, TConstruktor::Empty(), &Column, &Shank);
   Size(Q);
   Q.dr3D(0);
-  PkSolid* body = K.getLastSolid();
+  PkCube box;
+  PkSolid* body = ValidBody(K, box);
   ASSERT_NE(body, nullptr);
-  EXPECT_TRUE(IsSolidValid(*body));
   EXPECT_NEAR(CalculateVolume(*body), 204364.79, 0.1);
   EXPECT_NEAR((72000 - 2020 - 2.0 / 3 - 4928) * Pi, 204364.79, 0.01) << "the figure by hand";
-  PkCube box;
-  body->GetGabarit(box);
   EXPECT_NEAR(box.pmin.z, -20, 1e-6);
   EXPECT_NEAR(box.pmax.z, 0, 1e-6);
   EXPECT_NEAR(box.pmax.x - box.pmin.x, 120, 1e-6);
   // each hole through the plate: the middle of its bore is not inside
   for (auto at : {std::pair<double, double>{40, 0}, {0, 40}, {-40, 0}, {0, -40}}) {
-    EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(at.first, at.second, -15)), pl_Outside) << at.first << " " << at.second;
+    EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(at.first, at.second, -15)), pl_Outside)
+        << at.first << " " << at.second;
     EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(at.first, at.second, -4)), pl_Outside);
     EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(at.first * 1.3, at.second * 1.3, -15)), pl_Inside);
   }
@@ -368,21 +368,12 @@ TEST_F(SupportProfile, BodyWithItsFlats)
   B.ThreadRadius = 8;
   B.LenToKey = 15;
   B.dr3D(0);
-  PkSolid* body = K.getLastSolid();
-  ASSERT_NE(body, nullptr);
-  EXPECT_TRUE(IsSolidValid(*body));
   PkCube box;
-  body->GetGabarit(box);
+  PkSolid* body = ValidBody(K, box);
+  ASSERT_NE(body, nullptr);
   EXPECT_NEAR(box.pmin.z, -20, 1e-6);
   EXPECT_NEAR(box.pmax.z, 40, 1e-6);
-  std::vector<PkCube> flats;
-  for (std::size_t i = 0; i < body->GetFacesCount(); ++i) {
-    const PkFace& f = *body->GetFace(i);
-    PkCube b;
-    f.GetGabarit(b);
-    if (f.IsPlanar() && b.pmax.x - b.pmin.x < 1e-6)
-      flats.push_back(b);
-  }
+  const std::vector<PkCube> flats = FlatFaces(*body, 0);
   ASSERT_EQ(flats.size(), 2u);
   EXPECT_NEAR(std::fabs(flats[0].pmin.x - flats[1].pmin.x), 16, 1e-6);
   for (const PkCube& f : flats) {

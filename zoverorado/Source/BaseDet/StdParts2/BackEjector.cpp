@@ -9,7 +9,6 @@
 #include "BaseDet/StdParts2/StdPart2.h"
 #include "BaseDet/TDemStr.h"
 #include "Service/Core/KmfData.h"
-#include "Service/GImage/GImage.h"
 #include "Service/Geom2D/drNodeCont.h"
 #include "Service/Modeler/drControlModel.h"
 
@@ -49,11 +48,7 @@ void TBackEjector::Show(TGImage& GI, UInteger Color) const
 {
   if (!Design)
     return;
-  GI.drColorStyle(TColor(Color), TCanvas2D::psSolid);
-  GI.drCircle(LD.x, RU.y, Radius);
-  GI.drCircle(LD.x, LD.y, Radius);
-  GI.drCircle(RU.x, RU.y, Radius);
-  GI.drCircle(RU.x, LD.y, Radius);
+  StdPart::ShowCornersByColumn(GI, Color, *this, Radius);
 }
 
 void TBackEjector::AddGabIn(TRect2D& G, const Real& cMinDistBackEjectorBorder) const
