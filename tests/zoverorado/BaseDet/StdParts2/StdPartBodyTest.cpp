@@ -23,6 +23,7 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7K.h"
 #include "tests/zoverorado/BaseDet/StdParts1/StdPartsFixture.h"
+#include "tests/zoverorado/BaseDet/StdParts2/KernelBody.h"
 #include "tests/zoverorado/BaseDet/StdParts2/RingSizes.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
@@ -73,22 +74,6 @@ std::vector<double> SphereRadii(const PkSolid& Body)
     const PkCartPoint3D p = s.PointOn((s.GetUMin() + s.GetUMax()) / 2, (s.GetVMin() + s.GetVMax()) / 2);
     const PkCartPoint3D& o = place.GetOrigin();
     r.push_back(std::sqrt((p.x - o.x) * (p.x - o.x) + (p.y - o.y) * (p.y - o.y) + (p.z - o.z) * (p.z - o.z)));
-  }
-  return r;
-}
-
-/// The boxes of the body's planar faces that lie in a plane across the
-/// axis (Axis 0: x = constant, 1: y = constant).
-std::vector<PkCube> FlatFaces(const PkSolid& Body, int Axis)
-{
-  std::vector<PkCube> r;
-  for (std::size_t i = 0; i < Body.GetFacesCount(); ++i) {
-    const PkFace& f = *Body.GetFace(i);
-    PkCube b;
-    f.GetGabarit(b);
-    const double extent = Axis == 0 ? b.pmax.x - b.pmin.x : b.pmax.y - b.pmin.y;
-    if (f.IsPlanar() && extent < 1e-6)
-      r.push_back(b);
   }
   return r;
 }

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "BaseDet/StdParts1/SetScrew.h"
+#include "BaseDet/StdParts2/BackEjector.h"
+#include "BaseDet/StdParts2/CirclePlane.h"
 #include "BaseDet/StdParts2/EjectorChannel.h"
 #include "BaseDet/StdParts2/EjectorPin.h"
 #include "BaseDet/StdParts2/EjectorPlug.h"
 #include "BaseDet/StdParts2/InjectPlug.h"
 #include "BaseDet/StdParts2/MTail.h"
+#include "BaseDet/StdParts2/ProtectSupport.h"
+#include "BaseDet/StdParts2/ReTraction.h"
 #include "BaseDet/StdParts2/RepairBolt.h"
 #include "BaseDet/StdParts2/SupportWasher.h"
 #include "BaseDet/StdParts2/TubeDowel.h"
@@ -93,6 +97,29 @@ std::vector<TCase> Cases()
          using T = TMTail;
          return SizesOf<T>(D, {&T::Radius, &T::Len, &T::ThreadLen, &T::ThreadRadius, &T::ThreadStep,
                                &T::CollarHeight, &T::CollarRadius});
+       }},
+      {"round plate", 45, [&C] { return std::make_unique<TCirclePlane>(3, nullptr, C, nullptr, nullptr); },
+       [](TDetail& D) {
+         using T = TCirclePlane;
+         return SizesOf<T>(D, {&T::Thickness, &T::Radius, &T::BoltRadius, &T::BoltHeadRadius, &T::BoltHeadLen});
+       }},
+      {"protective support", 53, [&C] { return std::make_unique<TProtectSupport>(3, nullptr, C); },
+       [](TDetail& D) {
+         using T = TProtectSupport;
+         return SizesOf<T>(D, {&T::ThreadLen, &T::Len, &T::ThreadRadius, &T::Radius, &T::Key, &T::LenToKey});
+       }},
+      {"retraction pusher", 53, [&C] { return std::make_unique<TReTraction>(3, nullptr, C); },
+       [](TDetail& D) {
+         using T = TReTraction;
+         return SizesOf<T>(D, {&T::Radius, &T::Len, &T::FitLen, &T::Fit2Len, &T::CollarHeight, &T::CollarRadius});
+       }},
+      {"back ejector", 93, [&C] { return std::make_unique<TBackEjector>(3, nullptr, C, 4); },
+       [](TDetail& D) {
+         // in the record's order: the rectangle left, right, upper, lower
+         auto& E = static_cast<TBackEjector&>(D);
+         return std::vector<Real*>{&E.LD.x,         &E.RU.x,         &E.RU.y,      &E.LD.y,
+                                   &E.Radius,       &E.CollarHeight, &E.CollarRadius, &E.FitRadius,
+                                   &E.FitLen,       &E.Len,          &E.LenOpora};
        }},
       {"repair bolt", 49, [&C] { return std::make_unique<TRepairBolt>(3, nullptr, C); },
        [](TDetail& D) {
@@ -307,4 +334,49 @@ TEST(StdPartRecords, ShankFurtherSizesByVersion)
   EXPECT_TRUE(in.Error());
   EXPECT_EQ(U.Radius, 0);
   EXPECT_EQ(U.Y4, 0);
+}
+
+// The back ejector's record carries LenOpora from stream version 92: an
+// older stream holds 85 bytes and gives the support 20 long.
+TEST(StdPartRecords, BackEjectorByVersion)
+{
+  TBackEjector E(3, nullptr, TConstruktor::Empty(), 4);
+  E.LD = TPoint2D(-50, -30);
+  E.RU = TPoint2D(50, 30);
+  E.Len = 120;
+  E.LenOpora = 35;
+  const std::vector<Byte> bytes = Written(E);
+  ASSERT_EQ(bytes.size(), 93u);
+  Real corners[4];
+  std::memcpy(corners, bytes.data() + 5, sizeof corners);
+  EXPECT_EQ(std::vector<Real>(corners, corners + 4), (std::vector<Real>{-50, 50, 30, -30}));
+
+  struct {
+    Integer Version;
+    size_t Bytes;    // of the record handed to the stream
+    bool Read;       // read whole
+    Real LenOpora;   // after the read
+    int Left;        // bytes left after the read
+  } cases[] = {
+      {91, 93, true, 20, 8},    // the older record: 85 bytes consumed
+      {92, 93, true, 35, 0},    // the whole record
+      {92, 85, false, 7, 85},   // the older record under a newer version: too short
+      {91, 84, false, 7, 84},   // the older record cut short
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.Version << ", " << c.Bytes << " bytes");
+    TKmfData in;
+    Load(in, std::vector<Byte>(bytes.begin(), bytes.begin() + c.Bytes));
+    in.SetVersion(c.Version);
+    TBackEjector F(3, nullptr, TConstruktor::Empty(), 4);
+    F.LenOpora = 7;
+    F.fromStream(in);
+    EXPECT_EQ(in.Error(), !c.Read);
+    EXPECT_EQ(F.LenOpora, c.LenOpora);
+    EXPECT_EQ(F.Len, c.Read ? 120 : 0);
+    EXPECT_EQ(F.LD.y, c.Read ? -30 : 0);
+    if (c.Read) {
+      EXPECT_EQ(in.BytesLeft(), c.Left);
+    }
+  }
 }

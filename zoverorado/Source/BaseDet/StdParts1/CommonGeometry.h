@@ -85,6 +85,17 @@ public:
                          const Real& r69, const Real& r72, const Real& r93, const Real& r96, const Real& x73,
                          const Real& y92, const Real& x63, const Real& y71, Real x9, const Real& y78, Integer tl,
                          Boolean isSize) const;
+  /// Protective support, drawn by the further standard parts (defined with
+  /// them, BaseDet/StdParts2/CommonGeometrySupport.cpp, where its sizes are
+  /// told): the profile with the flats seen from the side and, with isSize,
+  /// the section through the flats and the dimensions.
+  void dr2D_LapkaZapobizna_V1(const Real& mx, const Real& my, const Real& ma, const Real& mm, const Real& r90,
+                              const Real& r75, const Real& y81, const Real& y80, const Real& y82, const Real& y79,
+                              const Real& fD, Integer tl, Boolean isSize) const;
+  /// The two rectangles whose cut leaves the protective support's flats.
+  void dr2D_LapkaZapobizna_Vo(const Real& mx, const Real& my, const Real& ma, const Real& mm, const Real& r90,
+                              const Real& r75, const Real& y81, const Real& y80, const Real& y82, const Real& y79,
+                              const Real& fD, Integer tl, Boolean isSize) const;
 
   // Nuts, washers, bush and angle ---------------------------------------------------------------
 

@@ -312,11 +312,7 @@ void TSocketLeaderPin::Show(TGImage& GI, UInteger Color) const
 {
   if (!Design)
     return;
-  GI.drColorStyle(TColor(Color), TCanvas2D::psSolid);
-  GI.drCircle(LD.x, RU.y, Radius);
-  GI.drCircle(LD.x, LD.y, Radius);
-  GI.drCircle(RU.x, RU.y, Radius);
-  GI.drCircle(RU.x, LD.y, Radius);
+  StdPart::ShowCornersByColumn(GI, Color, *this, Radius);
 }
 
 void TSocketLeaderPin::toStream(TKmfData& S) const

@@ -85,6 +85,15 @@ void ShowCorners(TGImage& GI, UInteger Color, const TRect2D& R, Real Radius)
   GI.drCircle(R.LD.x, R.LD.y, Radius);
 }
 
+void ShowCornersByColumn(TGImage& GI, UInteger Color, const TRect2D& R, Real Radius)
+{
+  GI.drColorStyle(TColor(Color), TCanvas2D::psSolid);
+  GI.drCircle(R.LD.x, R.RU.y, Radius);
+  GI.drCircle(R.LD.x, R.LD.y, Radius);
+  GI.drCircle(R.RU.x, R.RU.y, Radius);
+  GI.drCircle(R.RU.x, R.LD.y, Radius);
+}
+
 void WriteRecord(TKmfData& S, const TDetail& D, const std::vector<Real>& Values)
 {
   S.Write(static_cast<Byte>(D.Design ? 1 : 0));

@@ -69,6 +69,9 @@ void SaveBought(const TDetail& D, const Str& Name, const Str& Note);
 /// RU.y), (RU.x, LD.y), (LD.x, RU.y), (LD.x, LD.y), in the colour with a
 /// solid pen.
 void ShowCorners(TGImage& GI, UInteger Color, const TRect2D& R, Real Radius);
+/// The same circles column by column: (LD.x, RU.y), (LD.x, LD.y), (RU.x,
+/// RU.y), (RU.x, LD.y).
+void ShowCornersByColumn(TGImage& GI, UInteger Color, const TRect2D& R, Real Radius);
 
 /// One value of a stream record after its head: where it goes, the first
 /// stream version that carries it (0: every version) and the value it takes
