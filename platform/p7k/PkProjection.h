@@ -31,7 +31,7 @@ struct PkProjectedLine {
 struct PkSectionPlane {
   PkCartPoint3D origin;
   PkVector3D normal;
-  PkVector3D along;
+  PkVector3D along{};
   double from = -std::numeric_limits<double>::infinity();
   double to = std::numeric_limits<double>::infinity();
 };

@@ -26,6 +26,7 @@
 #include "platform/zrapi/Host.h"
 #include "platform/zrapi/Transfer.h"
 #include "platform/zrapi/zrapi.h"
+#include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
 
 namespace {
 
@@ -126,13 +127,7 @@ void BM_FlatBlankFeatureRebuild(benchmark::State& state)
   state.counters["t_result"] = F.MF.PhaseTime[3];
 
   // The instance outlives the host: every host interface it holds goes first.
-  F.End();
-  static_cast<Z3D::TPluginHolders&>(F) = Z3D::TPluginHolders();
-  F.RC.Unbind();
-  F.Results.Unbind();
-  for (Integer i = 0; i < F.Solids.FSize; ++i)
-    F.Solids[i] = Z3D::TSolidZ3D();
-  F.Solids.Clear();
+  ReleaseOperation(F);
   F.ResetFields();
   drApi::Selector.Selection7 = nullptr;
   drApi::Selector.Choose7 = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,19 @@ protected:
     const std::string t = Op.UserObjectType.toUtf8();
     u->GetUserParameters()->SetIdentifier(std::wstring(t.begin(), t.end()));
     return u;
+  }
+  /// A feature of the operation's type with these references, its block
+  /// stored from the instance (not yet updated).
+  zrapi::IUserObject3DPtr FeatureWith(Z3D::TPlugin3D& Op, std::initializer_list<zrapi::IModelObjectPtr> Refs)
+  {
+    zrapi::IUserObject3DPtr f = AddFeature(Op);
+    const zrapi::WrapSomething w = Core(f);
+    Z3D::TReferences rc;
+    rc.Init(w);
+    for (const zrapi::IModelObjectPtr& o : Refs)
+      rc.Set(rc.Count(), o);
+    EXPECT_TRUE(Op.Store(w));
+    return f;
   }
   /// The feature's block: a header of `Version` and the data bytes.
   static void WriteBlock(const zrapi::IUserObject3DPtr& u, Integer Version, const std::vector<Byte>& Data)

@@ -32,14 +32,6 @@ protected:
   /// stored from the instance (not yet updated).
   zrapi::IUserObject3DPtr FlatFeature(std::initializer_list<zrapi::IModelObjectPtr> Refs)
   {
-    TDieMakeFlat& F = TDieMakeFlat::Instance();
-    zrapi::IUserObject3DPtr f = AddFeature(F);
-    const zrapi::WrapSomething w = Core(f);
-    Z3D::TReferences rc;
-    rc.Init(w);
-    for (const zrapi::IModelObjectPtr& o : Refs)
-      rc.Set(rc.Count(), o);
-    EXPECT_TRUE(F.Store(w));
-    return f;
+    return FeatureWith(TDieMakeFlat::Instance(), Refs);
   }
 };

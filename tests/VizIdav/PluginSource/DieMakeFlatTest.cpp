@@ -121,6 +121,7 @@ TEST_F(DieMakeFlatTest, ALostBaseFaceIsToldAndTheCupStillFlattened)
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
     TDieMakeFlat::Instance().ResetFields();
+    TDieMakeFlat::Instance().MF.DStep = 10;  // a coarse mesh will do here
     zrapi::IUserObject3DPtr f = FlatFeature(C.Refs);
     f->Update();
     EXPECT_EQ(Errors(f), C.Errors);
@@ -136,16 +137,18 @@ TEST_F(DieMakeFlatTest, EachRebuildReadsItsOwnBlockAndTheStoredKind)
   ASSERT_TRUE(cup);
   const IModelObjectPtr body(cup), floor(FaceAt(cup, 2, 0));
 
-  // The first feature alone in a fresh state: its triangle count.
+  // The first feature alone in a fresh state (a coarse step of 8 by
+  // length): its triangle count.
   F.ResetFields();
+  F.MF.DStep = 8;
   zrapi::IUserObject3DPtr first = FlatFeature({body, floor});
   EXPECT_EQ(BlockData(first).size(), 8u + 4 + 4 + 4 + 1 + 8 + 4);
   ASSERT_TRUE(first->Update());
   ASSERT_EQ(ResultOf(first).size(), 1u);
   const std::size_t fresh = ResultOf(first).at(0).m_solid->GetFacesCount();
 
-  // A second feature of step 6 by the sag kind, edited last.
-  F.MF.DStep = 6;
+  // A second feature of sag 2, edited last.
+  F.MF.DStep = 2;
   F.MF.ITypeTriangle = 0;
   zrapi::IUserObject3DPtr second = FlatFeature({body, floor});
   EXPECT_TRUE(F.Load(Core(second)));
@@ -154,7 +157,7 @@ TEST_F(DieMakeFlatTest, EachRebuildReadsItsOwnBlockAndTheStoredKind)
   ASSERT_TRUE(first->Update());
   ASSERT_EQ(ResultOf(first).size(), 1u);
   EXPECT_EQ(ResultOf(first).at(0).m_solid->GetFacesCount(), fresh);
-  EXPECT_EQ(F.MF.DStep, 3.0);
+  EXPECT_EQ(F.MF.DStep, 8.0);
   EXPECT_EQ(F.MF.ITypeTriangle, 2);
 
   // A block written before the kind was stored: the kind held stays.
@@ -164,7 +167,7 @@ TEST_F(DieMakeFlatTest, EachRebuildReadsItsOwnBlockAndTheStoredKind)
   F.MF.ITypeTriangle = 4;
   F.MF.DStep = 1;
   EXPECT_TRUE(F.Load(Core(second)));
-  EXPECT_EQ(F.MF.DStep, 6.0);
+  EXPECT_EQ(F.MF.DStep, 2.0);
   EXPECT_EQ(F.MF.ITypeTriangle, 4);
   // A block cut inside its values changes nothing.
   Old.resize(Old.size() - 3);

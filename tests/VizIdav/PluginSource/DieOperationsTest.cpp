@@ -223,8 +223,9 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
     EXPECT_EQ(ResultOption(f), C.Option);
     // A punch without faces, a flat blank without its face and a copy
     // without a strip say so.
-    if (C.Op != &TDiePuanson::Instance() && C.Op != &TDieCopyGeom::Instance() && C.Op != &TDieMakeFlat::Instance())
+    if (C.Op != &TDiePuanson::Instance() && C.Op != &TDieCopyGeom::Instance() && C.Op != &TDieMakeFlat::Instance()) {
       EXPECT_TRUE(Errors(f).empty());
+    }
   }
   // The host journals each call with its value, in the features' order.
   J().Clear();

@@ -90,14 +90,6 @@ protected:
   /// from the instance (not yet updated).
   zrapi::IUserObject3DPtr Feature(std::initializer_list<zrapi::IModelObjectPtr> Refs)
   {
-    TDieUnBend& U = TDieUnBend::Instance();
-    zrapi::IUserObject3DPtr f = AddFeature(U);
-    const zrapi::WrapSomething w = Core(f);
-    Z3D::TReferences rc;
-    rc.Init(w);
-    for (const zrapi::IModelObjectPtr& o : Refs)
-      rc.Set(rc.Count(), o);
-    EXPECT_TRUE(U.Store(w));
-    return f;
+    return FeatureWith(TDieUnBend::Instance(), Refs);
   }
 };

@@ -6,6 +6,8 @@
 #include "tests/platform/StepTestFiles.h"
 #include "tests/SharedParts.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <gtest/gtest.h>
 
@@ -25,7 +27,11 @@ std::string Part(const char* name) { return std::string(ZV_SHARED_PARTS) + "/" +
 
 std::string Sample(const char* name) { return std::string(ZV_SAMPLE_PARTS) + "/" + name; }
 
-std::string Temp(const std::string& leaf) { return (std::filesystem::temp_directory_path() / ("p7kTests_" + leaf)).string(); }
+// A file of this test process (builds of the suite may run side by side).
+std::string Temp(const std::string& leaf)
+{
+  return (std::filesystem::temp_directory_path() / ("p7kTests_" + std::to_string(getpid()) + "_" + leaf)).string();
+}
 
 // M3, the L-bracket t2, inner radius 2, outer legs 40 and 30, width 20: the
 // straight legs 36 and 26 long, the bend a quarter annulus 2..4.

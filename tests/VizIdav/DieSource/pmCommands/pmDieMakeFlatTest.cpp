@@ -44,6 +44,7 @@ TEST_F(MakeFlatPageTest, OnePlanarFaceIsPickedAndGivesTheBasePlaneHeight)
   ASSERT_TRUE(wall);
 
   TDieMakeFlat& F = TDieMakeFlat::Instance();
+  F.MF.DStep = 10;  // the phantoms of a coarse mesh will do here
   Z3D::TUserObject u(F);
   ASSERT_TRUE(u.Create(TpmMakeFlat::Command));
   TpmMakeFlat page(u);

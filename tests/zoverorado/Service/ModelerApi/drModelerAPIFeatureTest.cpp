@@ -394,8 +394,9 @@ TEST_F(ModelerApiFeatureTest, RotationDirectionComesFromTheAngleSign)
     ASSERT_EQ(set.size(), before + 1);
     EXPECT_EQ(set.back().Values.at(0), c.Forward ? "true" : "false");
     EXPECT_EQ(r->GetSideAngle(c.Forward), std::fabs(c.Angle));
-    if (c.Volume > 0)
+    if (c.Volume > 0) {
       EXPECT_EQ(zrapi::IFeaturePtr(R().Obj3D)->GetValid(), 1) << c.Angle;
+    }
   }
   // The quarter turn lies inside the full turn: one body, pi * 25 * 10.
   EXPECT_EQ(BodyCount(), 1u);
@@ -436,7 +437,6 @@ TEST_F(ModelerApiFeatureTest, ExtrusionDistancesFollowTheAnnouncedParameter)
 TEST_F(ModelerApiFeatureTest, EvolutionAlongASegment)
 {
   // A 2 x 2 square on XOZ swept 10 along +Y.
-  Real x0 = 0, y0 = 0, z0 = 0;
   MA.drLine3D(TPoint3D(1, 0, -1), TPoint3D(1, 10, -1), "", false);
   IModelObjectPtr path = R().Obj3D;
   SketchRectangle(zrapi::o3d_planeXOZ, 0, 0, 2, 2);

@@ -248,10 +248,12 @@ TEST_F(TAttrFixture, MarkerListsDimensionsPerFaceAndMarksOnlyMarkedFaces)
     TAttrArrayOf<int> stored(TString("NameAttrDimIndex"), 1, 1);
     const bool marked = i == 0 || i == 2;
     EXPECT_EQ(stored.Read(box->GetFace(i)), marked) << i;
-    if (i == 0)
+    if (i == 0) {
       EXPECT_EQ(Values(stored), std::vector<int>{3});
-    if (i == 2)
+    }
+    if (i == 2) {
       EXPECT_EQ(Values(stored), (std::vector<int>{5, 3}));
+    }
   }
   faces.Mark(nullptr);  // nothing happens
 }

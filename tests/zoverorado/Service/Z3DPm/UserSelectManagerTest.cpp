@@ -197,8 +197,9 @@ TEST_F(SelectTest, UnselectingOneOfTwoFacesKeepsTheSharedEdge)
   }
   EXPECT_TRUE(listed);
   for (std::int32_t e : EdgesOf(A))
-    if (e != S)
+    if (e != S) {
       EXPECT_EQ(EdgeLook(e), Off);
+    }
   sm->UnSelect(B, false);
   EXPECT_EQ(EdgeLook(S), Off);
   EXPECT_TRUE(sm->Selected.Empty());
