@@ -10,13 +10,24 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 /// A product with three details in its table, installed while a test runs.
+/// The die's file-name prefix: under the temporary folder, as a project's
+/// files would lie under its folder (the names are only formed, no file is
+/// made).
+const std::string& DiePrefix()
+{
+  static const std::string Prefix = (std::filesystem::temp_directory_path() / "die-").string();
+  return Prefix;
+}
+
 class ControlModelTest : public ::testing::Test
 {
 protected:
@@ -30,7 +41,7 @@ protected:
     Table[2].Number = 1;
     Table[2].Name = "Pin";
     Model.SetDetails(Table, 3);
-    Model.prFileName = "/p/die-";
+    Model.prFileName = TString(DiePrefix().c_str());
     Model.NameMarking = "DIE.01";
     SetControlModel(&Model);
   }
@@ -74,8 +85,8 @@ TEST_F(ControlModelTest, NamesFilesAndDesignations)
   EXPECT_EQ(Model.NameDet(2, 0), TString("Plate"));
   EXPECT_EQ(Model.NameDet(2, 2), TString("Plate 2"));
   EXPECT_EQ(Model.NameDet(9, 0), TString());
-  EXPECT_EQ(Model.sfDetail3D(2, 2), TString("/p/die-200-2.m3d"));
-  EXPECT_EQ(Model.sfDetail3D(0, 0), TString("/p/die-0.a3d"));
+  EXPECT_EQ(Model.sfDetail3D(2, 2), TString((DiePrefix() + "200-2.m3d").c_str()));
+  EXPECT_EQ(Model.sfDetail3D(0, 0), TString((DiePrefix() + "0.a3d").c_str()));
   EXPECT_EQ(Model.MarkingDet(2, 0), TString("DIE.01-200"));
   EXPECT_EQ(Model.MarkingDet(2, 3), TString("DIE.01-200-3"));
   EXPECT_EQ(Model.NoteDet(2), TString());
@@ -92,7 +103,9 @@ TEST_F(ControlModelTest, SetCurrentFillsTheDetailInfo)
   EXPECT_EQ(M.R2->DI.comment, TString("kept"));
 
   Model.SetExistDet(2, 200);
-  TControlModel::Services.MassOfFile = [](const Str& file) { return file == Str("/p/die-200-2.m3d") ? 1.5 : -1.0; };
+  TControlModel::Services.MassOfFile = [](const Str& file) {
+    return file == Str((DiePrefix() + "200-2.m3d").c_str()) ? 1.5 : -1.0;
+  };
   TControlModel::Services.MaterialName = [](Integer row) { return row == 3 ? Str("Steel 45") : Str(); };
   TControlModel::Services.LeafLeftUp = [](Integer format, Integer orientation, Real& left, Real& top) {
     left = format == 0 && orientation == 1 ? 20 : -1;
@@ -105,7 +118,7 @@ TEST_F(ControlModelTest, SetCurrentFillsTheDetailInfo)
   EXPECT_EQ(DI.Weight, 1.5);
   EXPECT_EQ(DI.comment, TString("Plate2"));
   EXPECT_EQ(DI.designation, TString("DIE.01-200-2"));
-  EXPECT_EQ(DI.fileName, TString("/p/die-200-2"));
+  EXPECT_EQ(DI.fileName, TString((DiePrefix() + "200-2").c_str()));
   EXPECT_EQ(DI.material, TString("Steel 45"));
   EXPECT_EQ(DI.Left, 85);
   EXPECT_EQ(DI.Top, 217);
