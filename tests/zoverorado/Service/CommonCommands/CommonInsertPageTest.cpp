@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Service/ModelerApi/drModelerAPI.h"
+#include "tests/zoverorado/Service/CommonCommands/CommonCommandsFixture.h"
 #include "tests/zoverorado/Service/P7K/P7KMathTestUtil.h"
 #include "tests/zoverorado/Service/Plugin/CommonInsertFixture.h"
 
@@ -14,14 +15,6 @@ namespace {
 
 using zrapi::IModelObjectPtr;
 using zrapi::IZelmarAPIObjectPtr;
-
-bool PickIn(TpmCommonInsert& Page, const IModelObjectPtr& O)
-{
-  if (!Page.ECanSelect(O))
-    return false;
-  Page.ESelect(O);
-  return true;
-}
 
 class InsertPageTest : public CommonInsertTest
 {
@@ -104,6 +97,7 @@ TEST_F(InsertPageTest, InsertFacesStayEdgeConnectedAndThePlaneIsPlanar)
   ASSERT_TRUE(Curved);
 
   Z3D::TUserObject u = Created();
+  E.Insert.HeightTechnology = 5;
   TpmCommonInsert page(u);
   EXPECT_TRUE(page.ActiveFaces);
   EXPECT_FALSE(page.ECanSelect(IModelObjectPtr(P->GetEdges().at(0))));
@@ -130,7 +124,7 @@ TEST_F(InsertPageTest, InsertFacesStayEdgeConnectedAndThePlaneIsPlanar)
   EXPECT_TRUE(zrapi::IsSameObject(page.Body2, P));
   EXPECT_TRUE(RefIs(page, 0, IZelmarAPIObjectPtr(Bottom)));
   EXPECT_TRUE(RefIs(page, 2, IZelmarAPIObjectPtr(P)));
-  EXPECT_EQ(E.Insert.HeightTechnology, 0) << "the plane on the insert's own body presets nothing";
+  EXPECT_EQ(E.Insert.HeightTechnology, 5) << "the plane on the insert's own body presets nothing";
 
   // The plane's delete button: plane and its body gone, entry 0 empty.
   EXPECT_TRUE(page.ControlCommand(PlaneBox(page), 2));

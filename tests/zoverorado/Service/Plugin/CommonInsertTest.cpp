@@ -164,6 +164,22 @@ TEST_F(CommonInsertTest, RebuildCutsTheSeatOnceAndAddsTheInsert)
   EXPECT_EQ(E.Insert.HeightTechnology, 0);
 }
 
+TEST_F(CommonInsertTest, AFaceEntryWithoutAKernelFaceIsSkippedWithAnError)
+{
+  const TSquare Sq{40, 20, 20};
+  zrapi::IBodyPtr P = Add(Plate(100, 60, 0, 10, {Sq}));
+  zrapi::IFacePtr Square = SquareFace(P, Sq, 10), Bottom = FaceAt(P, 2, 0);
+  Z3D::TUserObject u = Created();
+  // An edge where a face should be: no kernel face comes of it.
+  Refer(u, IZelmarAPIObjectPtr(Bottom), {IZelmarAPIObjectPtr(P), IZelmarAPIObjectPtr(P)},
+        {IZelmarAPIObjectPtr(Square), IZelmarAPIObjectPtr(P->GetEdges().at(0))});
+  ASSERT_TRUE(E.Store(u.Obj));
+  ASSERT_TRUE(u.Api7->Update());
+  EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{"Потеряна поверхность"});
+  EXPECT_EQ(E.Insert.AEntity.Count, 1);
+  EXPECT_NEAR(VolumeOf(u.Api7, Thread(P)), 56000, 5.6);
+}
+
 TEST_F(CommonInsertTest, APartWithoutBodiesGetsTheError)
 {
   Z3D::TUserObject u = Created();

@@ -249,7 +249,8 @@ Boolean TpmCommonInsert::ControlCommand(zrapi::IPropertyControlPtr Control, std:
     SendDataInPlugin();
     return true;
   }
-  return VisibleBodys.ControlCommand(zrapi::IZelmarAPIObjectPtr(Control), Id);
+  VisibleBodys.ControlCommand(zrapi::IZelmarAPIObjectPtr(Control), Id);
+  return false;
 }
 
 Boolean TpmCommonInsert::ChangeControlValue(zrapi::IPropertyControlPtr Control)

@@ -7,6 +7,7 @@
 #include "Service/Core/TDebug.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
+#include "Service/Plugin/AssemblyScope.h"
 
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
@@ -16,24 +17,6 @@ namespace {
 /// Bodies a block may announce: two, and the further ones a command can
 /// find; more than this is damage, not a size to allocate.
 constexpr Integer MaxBodies = 4096;
-
-/// The saved-body list keeps what the build saved into it; an operation
-/// working outside a host rebuild empties it again afterwards.
-class TAssemblyScope
-{
-public:
-  TAssemblyScope() : WasEmpty(P7K::ADP.StorageCount() == 0 && P7K::ADP.AssemblyCount() == 0) {}
-  ~TAssemblyScope()
-  {
-    if (WasEmpty)
-      P7K::ADP.Clear(true);
-  }
-  TAssemblyScope(const TAssemblyScope&) = delete;
-  TAssemblyScope& operator=(const TAssemblyScope&) = delete;
-
-private:
-  Boolean WasEmpty;
-};
 
 }  // namespace
 
