@@ -236,6 +236,7 @@ TEST_F(InsertPageTest, OkOnANewInsertStartsTheNextOnTheSamePlaneWithTheDefaults)
   EXPECT_EQ(page.ExitCode, 0);
   EXPECT_EQ(Features(), 2);
   EXPECT_NE(u.Obj.object, First.object);
+  EXPECT_EQ(u.Api7->GetUserParameters()->GetCommandId(), 902);
   EXPECT_EQ(page.Faces.Count, 0);
   EXPECT_TRUE(Rows(page).empty());
   EXPECT_TRUE(zrapi::IsSameObject(page.FacePlacement, Bottom));
