@@ -113,6 +113,19 @@ void TModelerApi::AssociationViewMade(const zrapi::IAssociationViewPtr& View)
   R2->CurDrawingObject = View ? IDrawingObjectPtr(View) : nullptr;
 }
 
+Boolean TModelerApi::UpdateAssociationView(const zrapi::IAssociationViewPtr& View)
+{
+  if (!View || isOutput())
+    return false;
+  const Boolean projected = View->Update();
+  TRegistryApi& r = *R3;
+  Assign(r.View, IViewPtr(View));
+  Assign(r.DrawingContainer, IDrawingContainerPtr(r.View));
+  Assign(r.Symbols2DContainer, ISymbols2DContainerPtr(r.View));
+  R2->CurDrawingObject = IDrawingObjectPtr(View);
+  return projected;
+}
+
 void TModelerApi::SetProjectionParam(const zrapi::IAssociationViewPtr& AView)
 {
   zrapi::IAssociationViewElementsPtr elements = AView ? AView->GetAssociationViewElements() : nullptr;
