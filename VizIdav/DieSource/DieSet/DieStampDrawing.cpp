@@ -19,6 +19,7 @@
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieSetSheets.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/Source/Punch/TPuansons.h"
 
@@ -181,19 +182,11 @@ void PlanContents(TModeler3D& M)
 /// the pin row, down past the lower pillar.
 void SectionLine(TModeler3D& M)
 {
-  const TRect2D& C = ColumnDirect;
-  const Real x1 = C.LD.x + R(1);
-  const Real x2 = PlaneDirect.Xr - SocketPinDn.Radius - 4;
-  const Real x3 = PlaneDirect.Xr + SocketPinDn.Radius + 5;
+  const Real xp = PlaneDirect.Xr, r = SocketPinDn.Radius;
   M.NewCut();
-  M.ACT(Base.LD.x - 5, C.RU.y);
-  M.ACT(x1, C.RU.y);
-  M.ACT(x1, SocketScrewDn.RU.y);
-  M.ACT(x2, SocketScrewDn.RU.y);
-  M.ACT(x2, SocketPinDn.RU.y);
-  M.ACT(x3, SocketPinDn.RU.y);
-  M.ACT(x3, C.LD.y);
-  M.ACT(Base.RU.x + 5, C.LD.y);
+  for (const TPoint2D& p : PillarScrewPinLine(Base.LD.x - 5, ColumnDirect.LD.x + R(1), xp - r - 4, xp + r + 5,
+                                              Base.RU.x + 5, SocketScrewDn.RU.y, SocketPinDn.RU.y))
+    M.ACT(p.x, p.y);
   M.DrawCut(Str("А"), 0);  // Cyrillic capital A
 }
 
@@ -335,6 +328,8 @@ void TDieStamp::dr2D() const
   M.drCloseView();
   const TDetailInfo& DI = M.R2->DI;
   M.drACutView7(DI.Left, DI.Top + Base.RU.y + 25 + Base.DnThickness, 0, 1.0, NoText(), line);
+  if (auto* api = dynamic_cast<drApi::TModelerApi*>(&M))
+    api->DrawIntoView(IViewPtr(api->LastObjRef()));  // the sizes and callouts go into the section
   M.drLayer(2);
   M.drMtr(0, -Base.DnThickness, 0, 1);
   LayerDimensions(M);

@@ -414,6 +414,14 @@ TEST_F(DieStampDrawingOnHost, SheetWithItsRequirementsAndTheSpecification)
   zrapi::IZelmarDocumentPtr sheet =
       app.GetDocuments()->Open(drApi::ToWide(ControlModel.sfDetail2D(0, 0)), false, false);
   ASSERT_TRUE(sheet);
+  // The base's two sizes in the plan view, the 13 layers of the test die
+  // that have a thickness in the section.
+  std::vector<int> dims;
+  zrapi::IViewsPtr views = zrapi::IDrawingDocumentPtr(sheet)->GetViewsAndLayersManager()->GetViews();
+  for (int i = 0; i < views->GetCount(); ++i)
+    if (zrapi::IViewPtr v = views->GetView(i); v->GetNumber() != 0)
+      dims.push_back(zrapi::ISymbols2DContainerPtr(v)->GetLineDimensions()->GetCount());
+  EXPECT_EQ(dims, (std::vector<int>{2, 13}));
   EXPECT_EQ(zrapi::IDrawingDocumentPtr(sheet)->GetTechnicalDemand()->GetText()->GetStr(),
             L"1. 58...62 HRCэ\n2. Маркеровать - Ш-12\n3. Переднюю сторону штампа покрасить в желтый цвет");
   ASSERT_TRUE(sheet->Close(false));

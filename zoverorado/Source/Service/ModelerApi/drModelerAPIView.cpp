@@ -118,12 +118,19 @@ Boolean TModelerApi::UpdateAssociationView(const zrapi::IAssociationViewPtr& Vie
   if (!View || isOutput())
     return false;
   const Boolean projected = View->Update();
+  DrawIntoView(IViewPtr(View));
+  return projected;
+}
+
+void TModelerApi::DrawIntoView(const IViewPtr& View)
+{
+  if (!View || isOutput())
+    return;
   TRegistryApi& r = *R3;
-  Assign(r.View, IViewPtr(View));
+  Assign(r.View, View);
   Assign(r.DrawingContainer, IDrawingContainerPtr(r.View));
   Assign(r.Symbols2DContainer, ISymbols2DContainerPtr(r.View));
   R2->CurDrawingObject = IDrawingObjectPtr(View);
-  return projected;
 }
 
 void TModelerApi::SetProjectionParam(const zrapi::IAssociationViewPtr& AView)
