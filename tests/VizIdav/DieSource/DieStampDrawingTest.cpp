@@ -12,6 +12,7 @@
 #include "VizIdav/DieSource/DieSet/DieStampDrawing.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
 #include "tests/VizIdav/DieSource/RecordedLines.h"
+#include "tests/VizIdav/DieSource/SheetTestKit.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
 
@@ -19,26 +20,6 @@ namespace {
 
 using K = TDrawCall;
 using Points = std::vector<std::vector<double>>;
-
-/// A recorder whose sheet opens the way the host's does: the view origin
-/// moved by the shift; it answers Answer.
-class TSheetRecorder : public TRecordModeler
-{
-public:
-  using TRecordModeler::drLeafStamp;
-  Boolean drLeafStamp(Integer Detail, Integer subDetail, const Real& x, const Real& y, Boolean Invisible) override
-  {
-    TRecordModeler::drLeafStamp(Detail, subDetail, x, y, Invisible);
-    if (!Answer)
-      return false;
-    R2->DI = TDetailInfo();
-    R2->DI.cDetail = Detail;
-    R2->DI.cSuffics = subDetail;
-    R2->DI.Left += x;
-    R2->DI.Top += y;
-    return true;
-  }
-};
 
 /// The calls recorded after the first call of a kind (all of them when none).
 std::vector<TDrawCall> After(const TRecordModeler& R, K::TKind kind)
@@ -374,14 +355,7 @@ protected:
   void TearDown() override
   {
     DieStamp.DropModeler();
-    auto& R2 = *drApi::MA.R2;
-    R2.APrevCommand.Clear();
-    R2.AContour.Clear();
-    while (R2.Transf2D.Level() > 0)
-      R2.Transf2D.drDeleteMtr();
-    R2.CurDrawingObject = nullptr;
-    R2.DI = TDetailInfo();
-    drApi::MA.SetOnlySizes2D(false);
+    ResetHostDrawingState();
     DieControlModel.prFileName = Str();
     DieControlModel.D99 = Str();
     ControlModel.NameMarking = Str();
