@@ -30,17 +30,6 @@ Real Rn(Integer n) { return ArraysParameter::R[n]; }
 /// The upper die plate carries the pillar bushes and spans the bases.
 Boolean ColumnCase() { return vUpPress && DirectionPress.Value() == 1 && TypePlaceColumn.Value() != 0; }
 
-/// The stepped line from the pillar row down to the screw row (at x1), on
-/// to the pin row (at x2), down past the lower pillar (at x3): from xs to xe
-/// across the die, at the heights of the pillars and of the screw and pin
-/// rows yScrew and yPin.
-std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin)
-{
-  const TSocketLeaderPin& CD = ColumnDirect;
-  return {{xs, CD.RU.y}, {x1, CD.RU.y}, {x1, yScrew}, {x2, yScrew},
-          {x2, yPin},    {x3, yPin},    {x3, CD.LD.y}, {xe, CD.LD.y}};
-}
-
 /// What changes from one part's sheet to another's.
 struct TSheet {
   Integer Detail;
@@ -82,6 +71,13 @@ void DrawSheet(const TDetail& D, const TSheet& S, const std::vector<TPoint2D>& P
 }
 
 }  // namespace
+
+std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin)
+{
+  const TSocketLeaderPin& CD = ColumnDirect;
+  return {{xs, CD.RU.y}, {x1, CD.RU.y}, {x1, yScrew}, {x2, yScrew},
+          {x2, yPin},    {x3, yPin},    {x3, CD.LD.y}, {xe, CD.LD.y}};
+}
 
 // The plates --------------------------------------------------------------------------------------
 

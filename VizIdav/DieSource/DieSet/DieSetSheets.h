@@ -1,7 +1,10 @@
 // The section profile of the upper backing plate, drawn as plane geometry.
 #pragma once
 
+#include <vector>
+
 #include "Service/Core/Types.h"
+#include "Service/Geom2D/Mathemat.h"
 
 class TModeler3D;
 class THole3DParam;
@@ -16,3 +19,9 @@ void drPlytkaVerhnyaRozr(const Real& mx, const Real& my, const Real& ma, const R
 /// The same through the modeler M and the hole drawer H (bound to M).
 void drPlytkaVerhnyaRozr(TModeler3D& M, THole3DParam& H, const Real& mx, const Real& my, const Real& ma,
                          const Real& ms, Integer tl, Boolean isSize);
+
+/// The stepped section line from the pillar row down to the screw row (at
+/// x1), on to the pin row (at x2), down past the lower pillar (at x3): from
+/// xs to xe across the die, at the heights of the pillars and of the screw
+/// and pin rows yScrew and yPin.
+std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin);

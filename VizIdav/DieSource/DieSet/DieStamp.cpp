@@ -161,14 +161,11 @@ private:
   std::vector<TClassId*> Companions;
 };
 
-/// The running heights of the stacked die set.
-struct TLevels {
-  Real H[13] = {};
-};
+}  // namespace
 
-TLevels Levels()
+TDieLevels DieStackLevels()
 {
-  TLevels l;
+  TDieLevels l;
   Real* H = l.H;
   H[1] = PlateDnThickness;
   H[2] = H[1] + StampPuansonDnThickness;
@@ -185,9 +182,11 @@ TLevels Levels()
   return l;
 }
 
+namespace {
+
 /// The pass over the punch set: each punch's body at its height with its
 /// stroke marks, and its companion's parts built into the assembly.
-void InsertPunches(TModeler3D& M, P7K::TModelerP7K* kernel, TModelerReferences& refs, const TLevels& L,
+void InsertPunches(TModeler3D& M, P7K::TModelerP7K* kernel, TModelerReferences& refs, const TDieLevels& L,
                    const Str& stroke, const Str& full)
 {
   const TPuansons& set = DieCfg.Puansons;
@@ -278,7 +277,7 @@ void TDieStamp::dr3D(Integer) const
   const Str late = LateStartVariables();
   PresetMover(full);
   try {
-    const TLevels L = Levels();
+    const TDieLevels L = DieStackLevels();
     const Real* Hl = L.H;
     const auto exists = [](Integer d) { return ControlModel.ExistDetail(d); };
     Real& Xl = PlaneDirect.Xl;

@@ -24,6 +24,13 @@ public:
   /// saving and the mover is put back to its preset before the exception
   /// passes on.
   void dr3D(Integer NumberOfTread) const override;
+  /// The assembly drawing: the plan view of the die's model with the pillar
+  /// holes, punch outlines, knife openings, rails and clamps, the stepped
+  /// section A-A with the layer dimensions, the position callouts of both
+  /// views and the requirements. Nothing when the sheet cannot be made.
+  void dr2D() const override;
+  /// The die's specification sheet, under the assembly's file name.
+  void dr2D_Spc() const;
   /// The assembly stores nothing.
   void toStream(TKmfData& stream) const override {}
   void fromStream(TKmfData& stream) override {}
@@ -40,6 +47,16 @@ public:
   /// The largest punch index whose suffix fits the detail code's byte.
   static constexpr Integer MaxPunchSuffix = 255;
 };
+
+/// The running heights of the stacked die set above the lower base:
+/// H[1] the backing plate's top, H[2] the punch holder's, H[3] the buffer's,
+/// H[4] the die plate's, H[5] the rails' (the sheet's without the rigid
+/// stripper), H[6] the stripper's, then the air gap, the upper die plate,
+/// buffer, punch holder, backing plate and base (H[7] to H[12]).
+struct TDieLevels {
+  Real H[13] = {};
+};
+TDieLevels DieStackLevels();
 
 /// Fills the list with the 81 named sizes of the die set, each bound to its
 /// field, and names the document they link to (the technology detail's 3D

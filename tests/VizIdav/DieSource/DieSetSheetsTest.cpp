@@ -12,6 +12,7 @@
 #include "Service/Modeler/drModelerDim.h"
 #include "Service/Modeler/drModelerRecord.h"
 #include "VizIdav/DieSource/DieSet/DieSetSheets.h"
+#include "tests/VizIdav/DieSource/SheetTestKit.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 
 #include "platform/p7k/PkSolid.h"
@@ -20,26 +21,6 @@ namespace {
 
 using K = TDrawCall;
 using Points = std::vector<std::vector<double>>;
-
-/// A recorder whose sheets open the way the host's do: only for a present
-/// detail, which becomes the current one, with the view origin moved.
-class TSheetRecorder : public TRecordModeler
-{
-public:
-  using TRecordModeler::drLeafStamp;
-  Boolean drLeafStamp(Integer Detail, Integer subDetail, const Real& x, const Real& y, Boolean Invisible) override
-  {
-    TRecordModeler::drLeafStamp(Detail, subDetail, x, y, Invisible);
-    if (!GetControlModel().ExistDetail(Detail))
-      return false;
-    R2->DI = TDetailInfo();
-    R2->DI.cDetail = Detail;
-    R2->DI.cSuffics = subDetail;
-    R2->DI.Left += x;
-    R2->DI.Top += y;
-    return true;
-  }
-};
 
 /// What one sheet recorded, from its leaf stamp to the next one.
 struct TSheetCalls {

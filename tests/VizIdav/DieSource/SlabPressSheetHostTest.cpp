@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Service/Modeler/drModelerDim.h"
+#include "tests/VizIdav/DieSource/SheetTestKit.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
 
@@ -32,14 +33,7 @@ protected:
   }
   void TearDown() override
   {
-    auto& R2 = *MA.R2;
-    R2.APrevCommand.Clear();
-    R2.AContour.Clear();
-    while (R2.Transf2D.Level() > 0)
-      R2.Transf2D.drDeleteMtr();
-    R2.CurDrawingObject = nullptr;
-    R2.DI = TDetailInfo();
-    MA.SetOnlySizes2D(false);
+    ResetHostDrawingState();
     DieControlModel.prFileName = Str();
     ADimension3D.ASizePoint.Clear();
     testdie::SetTestDie();

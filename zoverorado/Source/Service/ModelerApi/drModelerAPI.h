@@ -427,6 +427,13 @@ public:
                   const Str& FName, const Str& tView);
   /// Sets the six display settings of an associative view's elements.
   void SetProjectionParam(const zrapi::IAssociationViewPtr& AView);
+  /// Updates an associative view of the active sheet (the host projects its
+  /// model) and makes it the view the 2D output that follows goes into, as
+  /// the host does with a view it has made. False when it was not projected.
+  Boolean UpdateAssociationView(const zrapi::IAssociationViewPtr& View);
+  /// Makes a view of the active sheet that the host has made (updated) the
+  /// one the 2D output that follows goes into; nothing while capturing.
+  void DrawIntoView(const IViewPtr& View);
   /// The title-block cell text of a scale: "N:1" above 1, "1:N" otherwise,
   /// with up to two decimals.
   static Str ScaleText(const Real& Scale);

@@ -113,6 +113,26 @@ void TModelerApi::AssociationViewMade(const zrapi::IAssociationViewPtr& View)
   R2->CurDrawingObject = View ? IDrawingObjectPtr(View) : nullptr;
 }
 
+Boolean TModelerApi::UpdateAssociationView(const zrapi::IAssociationViewPtr& View)
+{
+  if (!View || isOutput())
+    return false;
+  const Boolean projected = View->Update();
+  DrawIntoView(IViewPtr(View));
+  return projected;
+}
+
+void TModelerApi::DrawIntoView(const IViewPtr& View)
+{
+  if (!View || isOutput())
+    return;
+  TRegistryApi& r = *R3;
+  Assign(r.View, View);
+  Assign(r.DrawingContainer, IDrawingContainerPtr(r.View));
+  Assign(r.Symbols2DContainer, ISymbols2DContainerPtr(r.View));
+  R2->CurDrawingObject = IDrawingObjectPtr(View);
+}
+
 void TModelerApi::SetProjectionParam(const zrapi::IAssociationViewPtr& AView)
 {
   zrapi::IAssociationViewElementsPtr elements = AView ? AView->GetAssociationViewElements() : nullptr;

@@ -1,0 +1,355 @@
+// The die's assembly drawing and its specification sheet. The drawing is
+// one sheet: the plan view of the die's model with the pillar holes, punch
+// outlines, step-knife openings, rails and column clamps drawn over it, the
+// callouts of the plan; the stepped section A-A through the stack with the
+// overall and layer dimensions and its own callouts; and the requirements
+// with the die's marking.
+#include "VizIdav/DieSource/DieSet/DieStampDrawing.h"
+
+#include <cmath>
+#include <string>
+
+#include "BaseDet/TDemStr.h"
+#include "Service/Cuthole/Cuthole.h"
+#include "Service/Geom2D/drNodeCont.h"
+#include "Service/Mathemat3d/Mathemat3d.h"
+#include "Service/Modeler/drControlModel.h"
+#include "Service/ModelerApi/drModelerAPI.h"
+#include "Service/Z3DPm/pmUserObject3D.h"
+#include "VizIdav/DieSource/DieModel/DcDetail.h"
+#include "VizIdav/DieSource/DieModel/DieModel.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieSetSheets.h"
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "VizIdav/Source/Punch/TPuansons.h"
+
+#include "platform/zrapi/Operations.h"
+
+namespace {
+
+constexpr Real kDegToRad = 3.14159265358979323846 / 180;
+constexpr Real NoPos = TPositionDetails::NoPosition;
+
+Real X(Integer n) { return ArraysParameter::X[n]; }
+Real Y(Integer n) { return ArraysParameter::Y[n]; }
+Real Z(Integer n) { return ArraysParameter::Z[n]; }
+Real R(Integer n) { return ArraysParameter::R[n]; }
+
+const Str& NoText()
+{
+  static const Str none;
+  return none;
+}
+
+/// The callout column left of the stack.
+Real ColumnLeft() { return (PlaneDirect.Xl - R(18) + Slab.LD.x) / 2; }
+/// The callout column right of the stack.
+Real ColumnRight() { return (PlaneDirect.Xr + R(18) + Slab.RU.x) / 2; }
+
+/// Keeps the modeler's sizes-only flag as it was found, on every way out.
+class TOnlySizesKept
+{
+public:
+  explicit TOnlySizesKept(TModeler3D& iM) : M(iM), Was(iM.IsOnlySizes2D()) {}
+  ~TOnlySizesKept() { M.SetOnlySizes2D(Was); }
+  TOnlySizesKept(const TOnlySizesKept&) = delete;
+  TOnlySizesKept& operator=(const TOnlySizesKept&) = delete;
+
+private:
+  TModeler3D& M;
+  const Boolean Was;
+};
+
+/// Points the column clamp at the drawing's modeler while it lives; the
+/// clamp is left without one afterwards (the drawing's modeler is borrowed,
+/// and the one the part build left may be gone).
+class TClampOn
+{
+public:
+  explicit TClampOn(TModeler3D& M) { ClampColumn.SetModeler(M); }
+  ~TClampOn() { ClampColumn.DropModeler(); }
+  TClampOn(const TClampOn&) = delete;
+  TClampOn& operator=(const TClampOn&) = delete;
+};
+
+/// The last object the host-API modeler made, when M is one; none otherwise.
+IDrawingObjectPtr LastObject(TModeler3D& M)
+{
+  auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
+  return api ? api->LastObjRef() : nullptr;
+}
+
+/// The plan view of the die's model at the sheet's view origin, seen from
+/// above. The host projects an associative view only once it is updated, so
+/// it is updated here; while an operation's page is current the view's
+/// threads are read and layer 1 is made current.
+void PlanView(TModeler3D& M)
+{
+  const TDetailInfo& DI = M.R2->DI;
+  TMtr3D top;
+  top.Identity();
+  M.drAStView7(DI.Left, DI.Top, 0, 1.0, NoText(), ControlModel.D99, top);
+  auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
+  const zrapi::IAssociationViewPtr view{api ? api->LastObjRef() : nullptr};
+  if (!view)
+    return;
+  api->UpdateAssociationView(view);
+  if (!Z3D::TpmUserObject3D::Current)
+    return;
+  zrapi::api_core::IBaseObject* base = zrapi::GetBaseObjectFromZrAPI(view.Get());
+  auto* self = base ? static_cast<zrapi::api_core::ISelfAssociationView*>(
+                          base->QueryCore(zrapi::api_core::cokSelfAssociationView))
+                    : nullptr;
+  if (!self)
+    return;
+  self->GetThreads();
+  M.drLayer(1);
+}
+
+/// The holes of the pillars the layout has, in the order C2, C1, C3, C4;
+/// the hole at C2 has the radius R2, the others R1.
+void PillarHoles(TModeler3D& M)
+{
+  const Integer tpc = TypePlaceColumn.Value();
+  if (tpc == tpcNoColumn)
+    return;
+  const TRect2D& C = ColumnDirect;
+  struct TPillar {
+    Boolean Used;
+    Real x, y, R;
+  };
+  const TPillar pillars[] = {
+      {true, C.RU.x, C.LD.y, R(2)},
+      {tpc != tpcTwoRight, C.LD.x, C.RU.y, R(1)},
+      {tpc == tpcThreeColumn || tpc == tpcFourColumn || tpc == tpcTwoRight, C.RU.x, C.RU.y, R(1)},
+      {tpc == tpcFourColumn, C.LD.x, C.LD.y, R(1)},
+  };
+  THole3DParam H(M);
+  for (const TPillar& p : pillars)
+    if (p.Used)
+      H.dr2DHole(48, p.x, p.y, 0, 0, 0, 0, 0, Base.DnThickness, p.R, 1.5, 0, p.R + 1.5, 0, Qual[5]);
+}
+
+/// The three clamps of the pillars C1 and C2, each at its angle round it.
+void ClampPlans(TModeler3D& M)
+{
+  const TClampOn clamp(M);
+  const TRect2D& C = ColumnDirect;
+  const Real r = R(31);
+  for (Real a : {0.0, 120.0, 240.0}) {
+    const Real b = a + 180;
+    ClampColumn.drPryzymPlan(C.LD.x - std::cos(a * kDegToRad) * r, C.RU.y - std::sin(a * kDegToRad) * r, a, 1, 1,
+                             false);
+    ClampColumn.drPryzymPlan(C.RU.x - std::cos(b * kDegToRad) * r, C.LD.y - std::sin(b * kDegToRad) * r, b, 1, 1,
+                             false);
+  }
+}
+
+/// Everything drawn over the plan view: the base's sizes, the pillar holes,
+/// the punch outlines, the fixator, the knife openings, the rails, the strip
+/// line, the stripper's outline and the clamps.
+void PlanContents(TModeler3D& M)
+{
+  M.drDimVL(Base.RU.y - Base.LD.y, -20, 0, Base.LD.x, Base.LD.y, Base.LD.x, Base.RU.y, NoText(), NoText(), NoText());
+  M.drDimHL(Base.RU.x - Base.LD.x, -20, 0, Base.LD.x, Base.LD.y, Base.RU.x, Base.LD.y, NoText(), NoText(), NoText());
+  PillarHoles(M);
+
+  const TPuansons& P = DieCfg.Puansons;
+  P.drEPrim(M, ppUp, tpCut, 0, 1);
+  P.drEPrim(M, ppDn, tpBend, 0, 1);
+  P.drEPrim(M, ppDn, tpOust, 0, 1);
+  P.drEPrim(M, ppUp, tpCut, ZPuansonMatrytsya, 4);
+
+  if (StepFix.Type.Value() == TDieStepFixStrip::tsfFiksatorGrybkovyj)
+    M.drCircle(StepFix.LD.x, StepFix.LD.y, R(25), 1);
+
+  StepKnife.drOtvirNizPravyjV3(M, StepKnife.RU.x, StepKnife.RU.y, 0, 1, 1, false);
+  StepKnife.drOtvirNizLivyjV3(M, StepKnife.LD.x, StepKnife.RU.y, 0, 1, 1, false);
+  PlaneDirect.dr2D_Liva_V1(M, Slab.LD.x, 0, 0, 1, 1, false);
+  PlaneDirect.dr2D_Prava_V1(M, Slab.RU.x - Y(11), 0, 0, 1, 1, false);
+  M.drLine(Slab.RU.x, X(11), Slab.LD.x, X(11), 1);
+
+  if (ControlModel.ExistDetail(dsPryzymZorstkyj)) {
+    TContDrawing NC(M);
+    NC.Make(Slab.LD.x, Base.RU.y,
+            dP(Slab.RU.x, Base.RU.y, dP(Slab.RU.x, SlabPress.RU.y, dP(Slab.LD.x, SlabPress.RU.y, nullptr))));
+    NC.dr2D(1);
+  }
+  ClampPlans(M);
+}
+
+/// The stepped line A-A: from the pillar row down to the screw row, on to
+/// the pin row, down past the lower pillar.
+void SectionLine(TModeler3D& M)
+{
+  const Real xp = PlaneDirect.Xr, r = SocketPinDn.Radius;
+  M.NewCut();
+  for (const TPoint2D& p : PillarScrewPinLine(Base.LD.x - 5, ColumnDirect.LD.x + R(1), xp - r - 4, xp + r + 5,
+                                              Base.RU.x + 5, SocketScrewDn.RU.y, SocketPinDn.RU.y))
+    M.ACT(p.x, p.y);
+  M.DrawCut(Str("А"), 0);  // Cyrillic capital A
+}
+
+/// The heights of the layers of the stack along the die plate's right edge,
+/// each from its bottom, and the overall height.
+void LayerDimensions(TModeler3D& M)
+{
+  const Real x = Slab.RU.x;
+  const Real D0 = Base.RU.x + 35 - Slab.RU.x, D1 = D0 - 12, D2 = D0 - 24;
+  // One dimension from bottom up by value; answers its top.
+  auto dim = [&](Real value, Real offset, Real bottom) {
+    M.drDimVL(value, offset, 0, x, bottom, x, bottom + value, NoText(), NoText(), NoText());
+    return bottom + value;
+  };
+  Real top = dim(Base.DnThickness, D0, 0);
+  top = dim(PlateDnThickness, D1, top);
+  top = dim(StampPuansonDnThickness, D0, top);
+  top = dim(Bufer.DnThickness, D0, top);
+  top = dim(Slab.DnThickness, D0, top);
+  const Real sheetBottom = top;
+  const Real sheetTop = dim(DetailThickness, D2, sheetBottom);
+  // With the rigid stripper the rails stand on the die plate beside the
+  // sheet and the stroke starts on their top; without it both start on the
+  // sheet.
+  const Boolean stripper = ControlModel.ExistDetail(dsPryzymZorstkyj);
+  const Real railBottom = stripper ? sheetBottom : sheetTop;
+  const Real railTop = dim(PlaneDirect.Thickness, D1, railBottom);
+  top = dim(DieLenMove, D1, stripper ? railTop : railBottom);
+  top = dim(Slab.UpThickness, D0, top);
+  top = dim(Bufer.UpThickness, D0, top);
+  top = dim(SlabPress.Thickness, D0, top);
+  top = dim(StampAirStratumThickness, D0, top);
+  top = dim(StampPuansonUpThickness, D0, top);
+  top = dim(PlateUpThickness, D1, top);
+  dim(Base.UpThickness, D0, top);
+  dim(StampThickness, D0 + 12, 0);
+}
+
+}  // namespace
+
+namespace diestampdrawing {
+
+void PlanCallouts(TPositionDetails& P)
+{
+  using namespace P7K;
+  P.Clear();
+  P.Add(NoPos, NoPos, dsZbirneKreslennya, 0, 1, tSborka);
+  const Integer punches = std::min<Integer>(DieCfg.Puansons.Count, TDieStamp::MaxPunchSuffix + 1);
+  for (Integer i = 0; i < punches; ++i)
+    P.Add(NoPos, NoPos, dsPuanson, i, 1, tDetail);
+  const Real knifeY = (StepKnife.RU.y + StepKnife.LD.y) / 2;
+  const Real railY = (SocketScrewDn.RU.y + Base.RU.y) / 2;
+  const TPoint2D& fix = StepFix.LD;
+  P.Add(PlaneDirect.Xl - Y(22) + Y(40) + Y(21), 0.5 * DieCfg.PlaceDetails.DieStep + StepKnife.RU.y, dsFiksatorKrok1,
+        0, 1, tDetail);
+  P.Add(fix.x, fix.y, dsFiksatorGrybkovyj, 0, 1, tDetail);
+  P.Add(0.5 * ZoneDetail.RU.x, X(10), dsLotok, 0, 1, tDetail);
+  P.Add(PlaneDirect.Xl, railY, dsPlankaNapravlyauchaLiva, 0, 1, tDetail);
+  P.Add(PlaneDirect.Xr, railY, dsPlankaNapravlyauchaPrava, 0, 1, tDetail);
+  P.Add(fix.x, fix.y, dsFiksatorPruzynnyj, 0, 1, tDetail);
+  P.Add(fix.x + 0.25 * Y(31), fix.y + 0.5 * X(31), dsPlankaFiksatora, 0, 1, tDetail);
+  P.Add(0.5 * StepKnife.Width + PlaneDirect.Xr - Y(41), knifeY, dsNizPravyj, 0, 1, tDetail);
+  P.Add(PlaneDirect.Xl + Y(40) - 0.5 * StepKnife.Width, knifeY, dsNizLivyj, 0, 1, tDetail);
+  P.Add(PlaneDirect.Xr, X(10), dtVyntLotka, 0, 1, tStandart);
+  for (Integer i = 0; i < 3; ++i)
+    P.Add(NoPos, NoPos, dtVyntLotka, 0, 1, tStandart);
+  P.Add(ColumnDirect.RU.x + R(32), ColumnDirect.LD.y, dtVyntPryhvata, 0, 1, tStandart);
+  P.Add(fix.x - 0.5 * Y(31), fix.y + 0.5 * X(31), dtVyntPidpruzynenogoFiksatora, 0, 1, tStandart);
+}
+
+void SectionCallouts(TPositionDetails& P)
+{
+  using namespace P7K;
+  P.Clear();
+  const TDieLevels L = DieStackLevels();
+  const Real xL = ColumnLeft(), xR = ColumnRight();
+  const Real Dn = Base.DnThickness, ST = StampThickness, Up = Base.UpThickness;
+  const TRect2D& C = ColumnDirect;
+  // The top of the stripper: the lower screws and pins end there.
+  const Real H = Dn + L.H[6];
+  P.Add(xL, 0.5 * Dn, dsOsnovaDn, 0, 1, tDetail);
+  P.Add(xL, Dn + 0.5 * PlateDnThickness, dsPlytkaDn, 0, 1, tDetail);
+  P.Add(C.LD.x, Dn + 0.5 * Z(3) + 10, dsKolonka1, 0, 1, tDetail);
+  P.Add(C.RU.x, Dn + 0.5 * Z(3) + 10, dsKolonka2, 0, 1, tDetail);
+  P.Add(C.LD.x - (R(6) + R(1)) / 2, Z(3) - 0.5 * Z(21), dsVtulka1, 0, 1, tDetail);
+  P.Add(C.RU.x + (R(7) + R(2)) / 2, Z(3) - 0.5 * Z(21), dsVtulka2, 0, 1, tDetail);
+  P.Add(xL, Dn + PlateDnThickness + 0.5 * StampPuansonDnThickness, dsPuansonotrymachDn, 0, 1, tDetail);
+  P.Add(xL, Dn + PlateDnThickness + StampPuansonDnThickness + 0.5 * Bufer.DnThickness, dsBuferDn, 0, 1, tDetail);
+  P.Add(xL, Dn + L.H[3] + 0.5 * Slab.DnThickness, dsMatrytsyaDn, 0, 1, tDetail);
+  P.Add(xL, Dn + L.H[5] + 0.5 * SlabPress.Thickness, dsPryzymZorstkyj, 0, 1, tDetail);
+  P.Add(UpDistBolt.LD.x, ST - Up + UpDistBolt.CollarHeight - 3, dsUpDystVynt, 0, 1, tDetail);
+  P.Add(DnDistBolt.RU.x, DnDistBolt.CollarHeight + 3, dsDnDystVynt, 0, 1, tDetail);
+  P.Add(PlaneDirect.Xl, H - 0.5 * Z(37), dtVyntDn, 0, 4, tStandart);
+  P.Add(PlaneDirect.Xr, H - 0.5 * Z(37) - 20, dtShtyftDn, 0, 2, tStandart);
+  const Real holderUp = ST - Up - PlateUpThickness - StampPuansonUpThickness;
+  P.Add(xR, holderUp - Bufer.UpThickness - 0.5 * Slab.UpThickness, dsMatrytsyaUp, 0, 1, tDetail);
+  P.Add(xR, holderUp - 0.5 * Bufer.UpThickness, dsBuferUp, 0, 1, tDetail);
+  P.Add(xR, ST - Up - PlateUpThickness - 0.5 * StampPuansonUpThickness, dsPuansonotrymachUp, 0, 1, tDetail);
+  P.Add(xL, ST - Up - 0.5 * PlateUpThickness, dsPlytkaUp, 0, 1, tDetail);
+  P.Add(xL, ST - 0.5 * Up, dsOsnovaUp, 0, 1, tDetail);
+  P.Add(PlaneDirect.Xl, ST - 0.5 * Z(37), dtVyntUp, 0, 4, tStandart);
+  P.Add(PlaneDirect.Xr, ST - 0.5 * Z(37), dtShtyftUp, 0, 2, tStandart);
+  P.Add(Tail.X + R(9) - 1, ST + 1, dsHvostovyk, 0, 1, tDetail);
+  P.Add(Tail.X - R(12), ST - 0.5 * Z(17), dtVyntFlantsyaHvostovyka, 0, 1, tStandart);
+}
+
+Str MarkingText(const Str& Marking)
+{
+  std::string s = Marking.toUtf8();
+  std::string kept;
+  kept.reserve(s.size());
+  for (char c : s)
+    if (c != '&' && c != '$')
+      kept += c;
+  return Str(kept.c_str());
+}
+
+}  // namespace diestampdrawing
+
+void TDieStamp::dr2D() const
+{
+  if (!HasModeler())
+    return;
+  TModeler3D& M = Modeler();
+  const TOnlySizesKept sizesOnly(M);
+
+  if (!M.drLeafStamp(dsZbirneKreslennya, 0, -Base.LD.x, -Base.RU.y - StampThickness - 25, true))
+    return;
+  M.drSaveLeaf();
+
+  PlanView(M);
+  PlanContents(M);
+  TPositionDetails callouts(M);
+  diestampdrawing::PlanCallouts(callouts);
+  callouts.drDetailsPos(0, X(11), Base.LD.x - 11, Base.RU.x + 11, Base.RU.y + 8, 0);
+
+  SectionLine(M);
+  const IDrawingObjectPtr line = LastObject(M);
+  M.drCloseView();
+  const TDetailInfo& DI = M.R2->DI;
+  M.drACutView7(DI.Left, DI.Top + Base.RU.y + 25 + Base.DnThickness, 0, 1.0, NoText(), line);
+  if (auto* api = dynamic_cast<drApi::TModelerApi*>(&M))
+    api->DrawIntoView(IViewPtr(api->LastObjRef()));  // the sizes and callouts go into the section
+  M.drLayer(2);
+  M.drMtr(0, -Base.DnThickness, 0, 1);
+  LayerDimensions(M);
+  diestampdrawing::SectionCallouts(callouts);
+  callouts.drDetailsPos(Tail.X, 20, Base.LD.x - 105, Base.RU.x + 15, StampThickness + 15, 0);
+  M.drDeleteMtr();
+
+  const Str marking = TDemStr[24] + Str(" ") + diestampdrawing::MarkingText(ControlModel.NameMarking);
+  M.drCloseViewTDemCloseLeaf(TDemStr[17], marking, TDemStr[23], NoText());
+}
+
+void TDieStamp::dr2D_Spc() const
+{
+  if (!HasModeler())
+    return;
+  TModeler3D& M = Modeler();
+  // The sheet goes under the assembly's file name: none without it.
+  if (!ControlModel.SetCurrent(M, dsZbirneKreslennya, 0))
+    return;
+  M.drCreateLeafSpw(M.R2->DI.fileName, Str("Спецификация штампа ") + ControlModel.NameMarking);
+  M.drShtamp();
+  M.drCloseLeafSpw(true);
+}

@@ -1,0 +1,26 @@
+// The position callouts of the die's assembly drawing and the marking as it
+// is written into the drawing's requirements.
+#pragma once
+
+#include "Service/Core/DString.h"
+#include "Service/Detail/TPositionDetails.h"
+
+namespace diestampdrawing {
+
+/// Empties the list and enters the callouts of the plan view, in order:
+/// the assembly itself and the punches only as specification lines, then
+/// the strip parts, the rail screws and the fixator and clamp screws. A
+/// part the die does not have gets none.
+void PlanCallouts(TPositionDetails& P);
+
+/// Empties the list and enters the callouts of the section A-A: the plates
+/// of the stack at the middle of their own layer, the pillars, bushes,
+/// distance screws, the die set's screws and pins, and the shank with its
+/// screws. Heights from the lower base's bottom face.
+void SectionCallouts(TPositionDetails& P);
+
+/// The marking as the requirement line carries it: the host reads "&" and
+/// "$" in that line as markup, so they are left out.
+Str MarkingText(const Str& Marking);
+
+}  // namespace diestampdrawing

@@ -1,0 +1,410 @@
+// The die's assembly drawing and specification sheet: what the drawing
+// asks of a recording modeler (sheet, plan view and its holes, the section
+// line and view, the layer dimensions, the callouts, the requirements), the
+// callout lists, and the sheet and the specification on the headless host.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Service/Modeler/drModelerRecord.h"
+#include "VizIdav/DieSource/DieSet/DieStampDrawing.h"
+#include "VizIdav/Source/Punch/TPuanson.h"
+#include "tests/VizIdav/DieSource/RecordedLines.h"
+#include "tests/VizIdav/DieSource/SheetTestKit.h"
+#include "tests/VizIdav/DieSource/TestDie.h"
+#include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
+
+namespace {
+
+using K = TDrawCall;
+using Points = std::vector<std::vector<double>>;
+
+/// The calls recorded after the first call of a kind (all of them when none).
+std::vector<TDrawCall> After(const TRecordModeler& R, K::TKind kind)
+{
+  size_t i = 0;
+  while (i < R.Calls.size() && R.Calls[i].Kind != kind)
+    ++i;
+  return {R.Calls.begin() + static_cast<std::ptrdiff_t>(i < R.Calls.size() ? i + 1 : 0), R.Calls.end()};
+}
+
+/// The test die with the assembly drawing into a recorder; the assembly
+/// itself is present. Pillar radii R1 9, R2 10; callout column R18 5.
+class DieStampDrawing : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    testdie::SetTestDie();
+    ArraysParameter::R[1] = 9;
+    ArraysParameter::R[2] = 10;
+    ArraysParameter::R[18] = 5;
+    ArraysParameter::R[25] = 7;
+    ArraysParameter::X[11] = 0;
+    ArraysParameter::Z[37] = 8;
+    ControlModel.NameMarking = Str("Ш-12");
+    DieStamp.SetModeler(R);
+  }
+  void TearDown() override
+  {
+    DieStamp.DropModeler();
+    DieCfg.Puansons.Clear();
+    ControlModel.NameMarking = Str();
+    testdie::SetTestDie();
+  }
+  /// The layer dimensions: value, offset, bottom, top (all along x 100).
+  std::vector<std::vector<double>> Layers() const
+  {
+    std::vector<std::vector<double>> r;
+    for (const TDrawCall& c : After(R, K::kACutView7))
+      if (c.Kind == K::kDimL) {
+        EXPECT_EQ(c.Args.at(5), 100);
+        EXPECT_EQ(c.Args.at(7), 100);
+        r.push_back({c.Args.at(0), c.Args.at(1), c.Args.at(6), c.Args.at(8)});
+      }
+    return r;
+  }
+  TSheetRecorder R;
+};
+
+}  // namespace
+
+TEST_F(DieStampDrawing, SheetPlanViewSectionAndRequirements)
+{
+  DieStamp.dr2D();
+  ASSERT_FALSE(R.Calls.empty());
+  // The sheet of the assembly, its view origin moved by (125, -100 - 192 - 25).
+  EXPECT_EQ(R.Calls[0].Kind, K::kLeafStampXY);
+  EXPECT_EQ(R.Calls[0].Ints, (std::vector<Integer>{0, 0, 1}));
+  EXPECT_EQ(R.Calls[0].Args, (std::vector<double>{125, -317}));
+  EXPECT_EQ(R.Calls[1].Kind, K::kSaveLeaf);
+  // The plan view of the die's model from above, at the view origin.
+  ASSERT_EQ(R.Count(K::kAStView7Mtr), 1);
+  const TDrawCall plan = R.Of(K::kAStView7Mtr)[0];
+  EXPECT_EQ(plan.Args, (std::vector<double>{125, -317, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(plan.Texts.at(1), ControlModel.D99);
+  // The base's overall sizes, both offset -20 from its lower-left corner.
+  const auto dims = R.Of(K::kDimL);
+  ASSERT_GE(dims.size(), 2u);
+  EXPECT_EQ(dims[0].Args, (std::vector<double>{200, -20, 0, 0, 0, -125, -100, -125, 100}));
+  EXPECT_EQ(dims[1].Args, (std::vector<double>{250, 0, -20, 0, 0, -125, -100, 125, -100}));
+
+  // The stepped line A through the pillar C1, the screw and pin rows.
+  const Points line = {{-130, 80}, {-96, 80}, {-96, 50}, {78, 50}, {78, 65}, {93, 65}, {93, -80}, {130, -80}};
+  Points got;
+  for (const TDrawCall& c : R.Of(K::kACT))
+    got.push_back(c.Args);
+  EXPECT_EQ(got, line);
+  ASSERT_EQ(R.Count(K::kDrawCut), 1);
+  EXPECT_EQ(R.Of(K::kDrawCut)[0].Texts.at(0).toUtf8(), "\u0410");
+  EXPECT_EQ(R.Of(K::kDrawCut)[0].Ints.at(0), 0);
+  // The section view 100 + 25 + 40 above the plan, on layer 2, the local
+  // system moved down by the lower base's thickness and popped again.
+  ASSERT_EQ(R.Count(K::kACutView7), 1);
+  EXPECT_EQ(R.Of(K::kACutView7)[0].Args, (std::vector<double>{125, -317 + 165, 0, 1}));
+  const auto section = After(R, K::kACutView7);
+  ASSERT_GE(section.size(), 2u);
+  EXPECT_EQ(section[0].Kind, K::kLayer);
+  EXPECT_EQ(section[0].Ints.at(0), 2);
+  EXPECT_EQ(section[1].Kind, K::kMtr);
+  EXPECT_EQ(section[1].Args, (std::vector<double>{0, -40, 0, 1}));
+  EXPECT_EQ(R.Count(K::kMtr), R.Count(K::kDeleteMtr));
+  EXPECT_EQ(R.R2->Transf2D.Level(), 0);
+
+  // Every callout of both views has its specification line.
+  TPositionDetails plan_(R), section_(R);
+  diestampdrawing::PlanCallouts(plan_);
+  diestampdrawing::SectionCallouts(section_);
+  EXPECT_EQ(R.Count(K::kSpcObject), plan_.Count + section_.Count);
+
+  // The requirements close the sheet.
+  ASSERT_EQ(R.Calls.back().Kind, K::kCloseViewTDemCloseLeaf);
+  std::vector<std::string> req;
+  for (const TString& t : R.Calls.back().Texts)
+    req.push_back(t.toUtf8());
+  EXPECT_EQ(req, (std::vector<std::string>{" 58...62 HRCэ", " Маркеровать - Ш-12",
+                                           " Переднюю сторону штампа покрасить в желтый цвет", ""}));
+}
+
+TEST_F(DieStampDrawing, MarkupInTheMarkingIsLeftOutOfTheRequirement)
+{
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Ш-12", " Маркеровать - Ш-12"},
+      {"A&03~B$x", " Маркеровать - A03~Bx"},
+      {"&&$$", " Маркеровать - "},
+      {"", " Маркеровать - "},
+  };
+  for (const auto& [marking, line] : cases) {
+    SCOPED_TRACE(marking);
+    R.Clear();
+    ControlModel.NameMarking = Str(marking.c_str());
+    DieStamp.dr2D();
+    ASSERT_EQ(R.Calls.back().Kind, K::kCloseViewTDemCloseLeaf);
+    EXPECT_EQ(R.Calls.back().Texts.at(1).toUtf8(), line);
+    EXPECT_EQ(ControlModel.NameMarking.toUtf8(), marking);  // kept whole
+  }
+}
+
+TEST_F(DieStampDrawing, LayerDimensionsOfTheSection)
+{
+  // Offsets D0 125 + 35 - 100 = 60, D1 48, D2 36. Layers of the test die:
+  // base 40, backing plate 10, holder 25, no buffer, die plate 30, sheet
+  // 2, rails 6, stroke 50, then the upper stack from the stroke's top.
+  DieStamp.dr2D();
+  const std::vector<std::vector<double>> lower = {
+      {40, 60, 0, 40}, {10, 48, 40, 50}, {25, 60, 50, 75}, {30, 60, 75, 105}, {2, 36, 105, 107}};
+  const std::vector<std::vector<double>> upper = {
+      {30, 60, 161, 191}, {16, 60, 191, 207}, {25, 60, 207, 232}, {10, 48, 232, 242}, {40, 60, 242, 282},
+      {192, 72, 0, 192}};
+  auto want = lower;
+  want.push_back({6, 48, 105, 111});  // rails beside the sheet, on the die plate
+  want.push_back({50, 48, 111, 161}); // the stroke from the rails' top
+  want.insert(want.end(), upper.begin(), upper.end());
+  EXPECT_EQ(Layers(), want);
+
+  // Without the rigid stripper both start on the sheet's top.
+  testdie::SetPresent(dsPryzymZorstkyj, false);
+  R.Clear();
+  DieStamp.dr2D();
+  const auto got = Layers();
+  ASSERT_EQ(got.size(), want.size());
+  EXPECT_EQ(got[5], (std::vector<double>{6, 48, 107, 113}));
+  EXPECT_EQ(got[6], (std::vector<double>{50, 48, 107, 157}));
+}
+
+TEST_F(DieStampDrawing, PillarHolesByTheColumnLayout)
+{
+  // Each hole: its bore circle R + 1.5 of the entry step, then the bore R
+  // (R2 10 at C2, R1 9 elsewhere); the order C2, C1, C3, C4.
+  using H = std::vector<double>;
+  const auto C2 = {H{105, -80, 11.5}, H{105, -80, 10}};
+  const auto C1 = {H{-105, 80, 10.5}, H{-105, 80, 9}};
+  const auto C3 = {H{105, 80, 10.5}, H{105, 80, 9}};
+  const auto C4 = {H{-105, -80, 10.5}, H{-105, -80, 9}};
+  auto join = [](std::initializer_list<std::initializer_list<H>> parts) {
+    std::vector<H> r;
+    for (const auto& p : parts)
+      r.insert(r.end(), p.begin(), p.end());
+    return r;
+  };
+  const std::vector<std::pair<Integer, std::vector<H>>> cases = {
+      {tpcNoColumn, {}},
+      {tpcTwoColumn, join({C2, C1})},
+      {tpcThreeColumn, join({C2, C1, C3})},
+      {tpcFourColumn, join({C2, C1, C3, C4})},
+      {tpcTwoRight, join({C2, C3})},
+  };
+  for (const auto& [tpc, holes] : cases) {
+    SCOPED_TRACE(tpc);
+    R.Clear();
+    TypePlaceColumn = tpc;
+    DieStamp.dr2D();
+    std::vector<H> got;
+    for (const TDrawCall& c : R.Of(K::kCircle)) {
+      EXPECT_EQ(c.Attr, 1);
+      got.push_back(c.Args);
+    }
+    EXPECT_EQ(got, holes);
+  }
+}
+
+TEST_F(DieStampDrawing, FixatorCircleOnlyForTheMushroomFixator)
+{
+  StepFix.LD = {30, -20};
+  for (Integer type : {0, 3, 4}) {
+    SCOPED_TRACE(type);
+    TypePlaceColumn = tpcNoColumn;
+    StepFix.Type = type;
+    R.Clear();
+    DieStamp.dr2D();
+    const auto circles = R.Of(K::kCircle);
+    if (type == TDieStepFixStrip::tsfFiksatorGrybkovyj) {
+      ASSERT_EQ(circles.size(), 1u);
+      EXPECT_EQ(circles[0].Args, (std::vector<double>{30, -20, 7}));
+      EXPECT_EQ(circles[0].Attr, 1);
+    } else {
+      EXPECT_TRUE(circles.empty());
+    }
+  }
+}
+
+TEST_F(DieStampDrawing, StripperOutlineOnlyWithTheStripper)
+{
+  // The plan's own lines in style 1: the strip line at X11 0, then the
+  // stripper's open outline from the base's top edge round the stripper's.
+  using recorded::Closed;
+  using recorded::Lines;
+  TypePlaceColumn = tpcNoColumn;
+  DieStamp.dr2D();
+  auto want = Closed({{100, 0}, {-100, 0}});
+  const auto outline = Closed({{-100, 100}, {100, 100}, {100, 80}, {-100, 80}});
+  want.insert(want.end(), outline.begin(), outline.end());
+  recorded::ExpectLines(Lines(R, 1), want);
+
+  testdie::SetPresent(dsPryzymZorstkyj, false);
+  R.Clear();
+  DieStamp.dr2D();
+  recorded::ExpectLines(Lines(R, 1), Closed({{100, 0}, {-100, 0}}));
+}
+
+TEST_F(DieStampDrawing, SizesOnlyFlagIsKeptAndNoSheetDrawsNothing)
+{
+  for (Boolean flag : {true, false}) {
+    R.SetOnlySizes2D(flag);
+    DieStamp.dr2D();
+    EXPECT_EQ(R.IsOnlySizes2D(), flag);
+  }
+  // The sheet cannot be made: nothing after the attempt.
+  R.Clear();
+  R.Answer = false;
+  R.SetOnlySizes2D(true);
+  DieStamp.dr2D();
+  ASSERT_EQ(R.Calls.size(), 1u);
+  EXPECT_EQ(R.Calls[0].Kind, K::kLeafStampXY);
+  EXPECT_TRUE(R.IsOnlySizes2D());
+}
+
+TEST_F(DieStampDrawing, PlanCalloutsOfPresentPartsOnly)
+{
+  // Two punches; the rail screws present.
+  for (Integer i = 0; i < 2; ++i)
+    DieCfg.Puansons.Add();
+  testdie::SetPresent(dsPuanson, true);
+  testdie::SetPresent(dtVyntLotka, true);
+  ArraysParameter::X[10] = 12;
+  TPositionDetails P(R);
+  diestampdrawing::PlanCallouts(P);
+  const Real N = TPositionDetails::NoPosition;
+  using E = std::tuple<Integer, Integer, Real, Real, Integer, Integer>;  // detail, suffix, x, y, count, section
+  std::vector<E> got;
+  for (Integer i = 0; i < P.Count; ++i)
+    got.emplace_back(P[i].DC, P[i].Suffics, P[i].x, P[i].y, P[i].Count, P[i].TypeDetail);
+  EXPECT_EQ(got, (std::vector<E>{{0, 0, N, N, 1, 5},
+                                 {32, 0, N, N, 1, 20},
+                                 {32, 1, N, N, 1, 20},
+                                 {48, 0, 85, 12, 1, 25},
+                                 {48, 0, N, N, 1, 25},
+                                 {48, 0, N, N, 1, 25},
+                                 {48, 0, N, N, 1, 25}}));
+
+  // No punches: no callout of detail 32.
+  DieCfg.Puansons.Clear();
+  diestampdrawing::PlanCallouts(P);
+  for (Integer i = 0; i < P.Count; ++i)
+    EXPECT_NE(P[i].DC, dsPuanson);
+  EXPECT_EQ(P.Count, 5);
+}
+
+TEST_F(DieStampDrawing, SectionCalloutsPointIntoTheirOwnLayer)
+{
+  // xL = (-85 - 5 - 100) / 2 = -95. Levels of the test die over the lower
+  // base (40): backing plate 10, holder 35, buffer 35, die plate 65, rails
+  // 71, stripper 87.
+  TPositionDetails P(R);
+  diestampdrawing::SectionCallouts(P);
+  auto at = [&P](Integer detail) {
+    for (Integer i = 0; i < P.Count; ++i)
+      if (P[i].DC == detail)
+        return std::vector<double>{P[i].x, P[i].y, double(P[i].Count), double(P[i].TypeDetail)};
+    return std::vector<double>{};
+  };
+  EXPECT_EQ(at(dsOsnovaDn), (std::vector<double>{-95, 20, 1, 20}));
+  EXPECT_EQ(at(dsPuansonotrymachDn), (std::vector<double>{-95, 62.5, 1, 20}));
+  EXPECT_EQ(at(dsMatrytsyaDn), (std::vector<double>{-95, 90, 1, 20}));
+  EXPECT_EQ(at(dsPryzymZorstkyj), (std::vector<double>{-95, 119, 1, 20}));
+  // The lower screws and pins end at the stripper's top, 127.
+  EXPECT_EQ(at(dtVyntDn), (std::vector<double>{-85, 127 - 4, 4, 25}));
+  EXPECT_EQ(at(dtShtyftDn), (std::vector<double>{85, 127 - 4 - 20, 2, 25}));
+  // Absent parts (the buffer, the shank) get none.
+  EXPECT_TRUE(at(dsBuferDn).empty());
+  EXPECT_TRUE(at(dsHvostovyk).empty());
+  EXPECT_EQ(P.Count, 15);  // the test die's present parts of the section
+}
+
+TEST_F(DieStampDrawing, SpecificationSheetUnderTheAssemblysFileName)
+{
+  DieStamp.dr2D_Spc();
+  ASSERT_EQ(R.Calls.size(), 3u);
+  EXPECT_EQ(R.Calls[0].Kind, K::kCreateLeafSpw);
+  EXPECT_EQ(R.Calls[0].Texts.at(0), ControlModel.sfDetail(0, 0));
+  EXPECT_EQ(R.Calls[0].Texts.at(1).toUtf8(), "Спецификация штампа Ш-12");
+  EXPECT_EQ(R.Calls[1].Kind, K::kShtamp);
+  EXPECT_EQ(R.Calls[2].Kind, K::kCloseLeafSpw);
+  EXPECT_EQ(R.Calls[2].Ints, (std::vector<Integer>{1}));
+}
+
+namespace {
+
+/// The assembly drawing and the specification through the host-API
+/// modeler into the host's project folder.
+class DieStampDrawingOnHost : public ModelerApiTest
+{
+protected:
+  void SetUp() override
+  {
+    ModelerApiTest::SetUp();
+    testdie::SetTestDie();
+    ArraysParameter::R[1] = 9;
+    ArraysParameter::R[2] = 10;
+    DieControlModel.prFileName = drApi::ToStr((Projects() / "die-").wstring());
+    ControlModel.NameMarking = Str("Ш-12");
+    DieStamp.SetModeler(drApi::MA);
+  }
+  void TearDown() override
+  {
+    DieStamp.DropModeler();
+    ResetHostDrawingState();
+    DieControlModel.prFileName = Str();
+    DieControlModel.D99 = Str();
+    ControlModel.NameMarking = Str();
+    testdie::SetTestDie();
+    ModelerApiTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(DieStampDrawingOnHost, SheetWithItsRequirementsAndTheSpecification)
+{
+  // The die's model: one plate 250 x 200 x 40 that line A crosses.
+  DieControlModel.D99 = drApi::ToStr(InProjects("die-99.m3d"));
+  zrapi::IZelmarDocumentPtr model = NewPart();
+  host.AddBody(Top(model).Get(), Box(250, 200, 40));
+  ASSERT_TRUE(model->SaveAs(InProjects("die-99.m3d")));
+  ASSERT_TRUE(model->Close(false));
+
+  DieStamp.dr2D();
+  EXPECT_EQ(drApi::MA.R2->Transf2D.Level(), 0);
+  // The plan view is projected, line A is drawn in it and the section view
+  // follows it.
+  ASSERT_GE(J().Find("IView", "Update").size(), 2u);
+  EXPECT_EQ(J().Find("IView", "Update")[0].Result.rfind("true", 0), 0u) << J().Find("IView", "Update")[0].Result;
+  EXPECT_EQ(J().Count("ICutLines", "Add"), 1u);
+  EXPECT_EQ(J().Find("IView", "Update")[1].Result.rfind("true (", 0), 0u);
+  EXPECT_EQ(J().Find("IView", "Update")[1].Result.find("without geometry"), std::string::npos)
+      << J().Find("IView", "Update")[1].Result;
+  zrapi::IZelmarDocumentPtr sheet =
+      app.GetDocuments()->Open(drApi::ToWide(ControlModel.sfDetail2D(0, 0)), false, false);
+  ASSERT_TRUE(sheet);
+  // The base's two sizes in the plan view, the 13 layers of the test die
+  // that have a thickness in the section.
+  std::vector<int> dims;
+  zrapi::IViewsPtr views = zrapi::IDrawingDocumentPtr(sheet)->GetViewsAndLayersManager()->GetViews();
+  for (int i = 0; i < views->GetCount(); ++i)
+    if (zrapi::IViewPtr v = views->GetView(i); v->GetNumber() != 0)
+      dims.push_back(zrapi::ISymbols2DContainerPtr(v)->GetLineDimensions()->GetCount());
+  EXPECT_EQ(dims, (std::vector<int>{2, 13}));
+  EXPECT_EQ(zrapi::IDrawingDocumentPtr(sheet)->GetTechnicalDemand()->GetText()->GetStr(),
+            L"1. 58...62 HRCэ\n2. Маркеровать - Ш-12\n3. Переднюю сторону штампа покрасить в желтый цвет");
+  ASSERT_TRUE(sheet->Close(false));
+
+  DieStamp.dr2D_Spc();
+  EXPECT_EQ(app.GetDocuments()->GetCount(), 0);  // closed after saving
+  zrapi::IZelmarDocumentPtr spc =
+      app.GetDocuments()->Open(drApi::ToWide(ControlModel.sfDetail(0, 0) + Str(".spw")), true, false);
+  ASSERT_TRUE(spc);
+  EXPECT_EQ(spc->GetDocumentType(), zrapi::zrDocumentSpecification);
+  EXPECT_EQ(zrapi::ISpecificationDocumentPtr(spc)->GetComment(), L"Спецификация штампа Ш-12");
+}
