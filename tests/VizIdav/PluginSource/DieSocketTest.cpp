@@ -15,6 +15,7 @@
 #include "Service/Core/TRegistrator.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "tests/VizIdav/DieSource/ParallelBuildParts.h"
 #include "tests/VizIdav/PluginSource/DieSocketFixture.h"
 
 namespace {
@@ -292,4 +293,25 @@ TEST_F(DieSocketTest, WithoutAnalysisTheThicknessStaysAndTheBuildGoesOn)
   EXPECT_EQ(DetailThickness, 1.5);
   EXPECT_GT(P7K::ADP.AssemblyCount(), 10);
   P7K::ADP.Clear(true);
+}
+
+TEST_F(DieSocketTest, ADiePartThatFailsIsAnErrorAndTheOthersAreBuilt)
+{
+  const IUserObject3DPtr k = Chain();
+  Design(k);
+
+  // The lower die plate's build throws: the failure is an error text and the
+  // other parts are built.
+  TControlModelDie& CM = DieControlModel;
+  ASSERT_TRUE(CM.VisitsEntry(5));
+  parbuild::TPlatePart Broken(5, 1, 1, 0);
+  TDetail* Was = CM.DataDetail[5].PD;
+  CM.DataDetail[5].PD = &Broken;
+  const bool Built = k->Update();
+  CM.ReleaseBuildModelers();
+  CM.DataDetail[5].PD = Was;
+  ASSERT_TRUE(Built);
+  EXPECT_EQ(Errors(k), std::vector<std::string>{CM.NameDet(5, 0).toUtf8() + ": sub-job 0 broke"});
+  EXPECT_NE(StripResult(k), nullptr);
+  EXPECT_EQ(CountDetail(ResultOf(k), dsPuanson), 1);
 }
