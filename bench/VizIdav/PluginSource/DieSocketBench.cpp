@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "Service/Core/TRegistrator.h"
-#include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
-#include "Service/Z3D/drZ3D.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
@@ -29,11 +27,7 @@
 #include "VizIdav/PluginSource/plDieStrip.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 
-#include "platform/p7k/PkSolid.h"
-#include "platform/p7k/PkStep.h"
-#include "platform/zrapi/Host.h"
-#include "platform/zrapi/Transfer.h"
-#include "platform/zrapi/zrapi.h"
+#include "bench/VizIdav/PluginSource/BenchPart.h"
 #include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
 #include "tests/zoverorado/Service/Z3D/Z3DFixture.h"
 
@@ -42,27 +36,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point From) { return std::chrono::duration<double>(Clock::now() - From).count(); }
-
-PkSolid* Blank()
-{
-  RPArray<PkSolid> bodies;
-  const std::string path = std::string(ZV_SAMPLE_PARTS) + "/M2.step";
-  if (PkReadStepFile(path.c_str(), bodies) == rt_Success && bodies.Count() == 1)
-    return bodies[0];
-  for (PkSolid* b : bodies)
-    b->Release();
-  return nullptr;
-}
-
-zrapi::WrapSomething Core(zrapi::IZrUnknown* o) { return zrapi::GetTransferService()->GetCoreObject(o); }
-
-zrapi::IUserObject3DPtr AddFeature(const zrapi::IPartPtr& Part, const Z3D::TPlugin3D& Op)
-{
-  zrapi::IUserObject3DPtr u(zrapi::IModelContainerPtr(Part)->GetUserObjects3D()->Add(zrapi::o3d_UserObjectOperation));
-  const std::string t = Op.UserObjectType.toUtf8();
-  u->GetUserParameters()->SetIdentifier(std::wstring(t.begin(), t.end()));
-  return u;
-}
 
 /// The planar face of the body lying highest.
 zrapi::IFacePtr TopFace(const zrapi::IBodyPtr& Body)
@@ -103,20 +76,14 @@ double PartBuild(Integer N, Integer From = 63)
 
 void BM_DiePackageRebuild(benchmark::State& state)
 {
-  PkSolid* Solid = Blank();
+  PkSolid* Solid = SamplePart("M2");
   if (!Solid) {
     state.SkipWithError("the sample blank M2 could not be read");
     return;
   }
-  zrapi::Host host;
-  zrapi::IApplication& app = host.App();
-  host.AddLibrary(app.GetApplicationServices()->GetModulePath(&drApi::MA), L"ZvFont", L"Die");
-  drApi::MA.Init(app, "QuvoVizIdav.rtw", "#Stamp");
-  zrapi::IZelmarDocumentPtr doc = app.GetDocuments()->Add(zrapi::zrDocumentPart, true);
-  zrapi::IPartPtr part = zrapi::IZelmarDocument3DPtr(doc)->GetTopPart();
-  drApi::Selector.Begin();
-  drApi::MA.R3->IDoc3D = zrapi::IZelmarDocument3DPtr(doc);
-  drApi::MA.R3->Part = part;
+  TBenchPart Bench;
+  zrapi::Host& host = Bench.host;
+  zrapi::IPartPtr part = Bench.part;
   InstallDieControlModel();
   BindDieToPunches();
   ResetDieModel();
@@ -141,7 +108,7 @@ void BM_DiePackageRebuild(benchmark::State& state)
   while (grade.Length() < 15)
     grade.Add(TChar(' '));
   SDA.IMaterial = Materials.Index(grade);
-  A.Store(Core(AddFeature(part, A).Get()));
+  A.Store(TBenchPart::Core(Bench.AddFeature(A)));
 
   // One blank per step along the strip, 5 mm of bridge, and the strip body.
   TPlaceDetails& PD = SDA.PlaceDetails;
@@ -152,14 +119,14 @@ void BM_DiePackageRebuild(benchmark::State& state)
   PD.MaxY = Box.pmax.y + 5;
   PD.StepKnifeCut = 2;
   {
-    zrapi::IUserObject3DPtr Strip = AddFeature(part, S);
+    zrapi::IUserObject3DPtr Strip = Bench.AddFeature(S);
     TKmfData St;
     PD.Store(St);
     St << Boolean(true);
     TKmfData Block;
     Block.Write(St.Data(), St.CountDataBufer);
     Block.SetVersion(97);
-    S.Z3D::TPlugin3D::Store(Core(Strip.Get()), Block);
+    S.Z3D::TPlugin3D::Store(TBenchPart::Core(Strip), Block);
   }
   PkSolid* StripBody = BoxAt(Box.pmin.x - 5, Box.pmin.y - 5, 3 * PD.DieStep, PD.MaxY - PD.MinY, SDA.DetailThickness);
   P7K::SetAttrInteger(StripBody, SDA.NameAttr_Step, -2);
@@ -167,15 +134,15 @@ void BM_DiePackageRebuild(benchmark::State& state)
 
   // The punch from the top face, built once so that its record holds its outline.
   drApi::Selector.Selection7->Select(std::vector<zrapi::IZelmarAPIObjectPtr>{zrapi::IZelmarAPIObjectPtr(TopFace(Body))});
-  zrapi::IUserObject3DPtr Punch = AddFeature(part, P);
-  P.Init(Core(Punch.Get()));
-  P.Store(Core(Punch.Get()));
+  zrapi::IUserObject3DPtr Punch = Bench.AddFeature(P);
+  P.Init(TBenchPart::Core(Punch));
+  P.Store(TBenchPart::Core(Punch));
   P.End();
   Punch->Update();
 
   // The package designed as its command's phantom does, then stored.
-  zrapi::IUserObject3DPtr Package = AddFeature(part, K);
-  const zrapi::WrapSomething W = Core(Package.Get());
+  zrapi::IUserObject3DPtr Package = Bench.AddFeature(K);
+  const zrapi::WrapSomething W = TBenchPart::Core(Package);
   K.Init(W);
   K.MakeSolid(W, true);
   K.End();
@@ -238,9 +205,6 @@ void BM_DiePackageRebuild(benchmark::State& state)
   DieCfg.Puansons.Clear();
   ResetDieModel();
   BindPunchDie(nullptr);
-  drApi::Selector.Selection7 = nullptr;
-  drApi::Selector.Choose7 = nullptr;
-  drApi::MA.Unbind();
 }
 BENCHMARK(BM_DiePackageRebuild)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
