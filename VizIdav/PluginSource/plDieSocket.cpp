@@ -1,12 +1,28 @@
 // The die's die-package operation and its stored block.
 #include "VizIdav/PluginSource/plDieSocket.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Service/Core/Dictionary.h"
 #include "Service/Core/KmfData.h"
 #include "Service/Core/TRegistrator.h"
+#include "Service/GImage/GImage.h"
+#include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/Modeler/drControlModel.h"
+#include "Service/Modeler/drModelerDim.h"
+#include "Service/P7K/drP7KAssembly.h"
+#include "Service/P7K/drP7Kmath.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "VizIdav/PluginSource/plDieAnalysis.h"
 #include "VizIdav/PluginSource/plDieBlock.h"
+#include "VizIdav/PluginSource/plDiePuanson.h"
+#include "VizIdav/PluginSource/plDieStrip.h"
+
+#include "platform/p7k/PkSolid.h"
 
 namespace {
 
@@ -16,11 +32,65 @@ void AnnounceWhenEmpty()
     ControlModel.Announcement(Registrator);
 }
 
+/// Takes the strip feature's layout into the configuration; with a right
+/// step knife the step fixing follows the knives (1 for the right knife
+/// alone, 2 with the left one). Answers whether the right knife is there.
+Boolean TakeLayout(const TPlaceDetails& Layout)
+{
+  DieCfg.PlaceDetails = Layout;
+  if (!Layout.IsRightKnife())
+    return false;
+  StepFix.Type = 1 + (Layout.UnionGaps & TPlaceDetails::mStepKnifeLeft);
+  return true;
+}
+
+/// A number of the marks' variable list: two decimals, a point, width 7.
+Str MarkNumber(Real V) { return Str(V, 2, true, 7); }
+
 }  // namespace
 
 void DieCfgToStream(TKmfData& S) { DieCfg.toStream(S); }
 
 Boolean DieCfgFromStream(TKmfData& S) { return DieCfg.fromStream(S); }
+
+namespace DieSocket {
+
+Boolean MarkingFromDocumentName(const Str& FullName, Str& Marking)
+{
+  // Positions are 1-based, 0 for none.
+  const Integer Copy = FullName.Find(Str("-99.a3d"));
+  if (Copy == 0)
+    return false;
+  const Str Head = FullName.SubStr(0, Copy - 1);
+  const Integer Slash = std::max(Head.RFind(TChar('/')), Head.RFind(TChar('\\')));
+  if (Slash == 0)
+    return false;
+  Marking = Head.SubStr(Slash, Head.Length() - Slash);
+  return true;
+}
+
+PkMatrix3D StripPlacement()
+{
+  const Real h = Slab.DnThickness + Bufer.DnThickness + PlateDnThickness + StampPuansonDnThickness;
+  PkMatrix3D M;
+  M.InitMove(PkVector3D(DieCfg.mdx, DieCfg.mdy, h));
+  M.RotateAbout(PkVector3D(0, 0, 1), M_PI / 2);
+  return M;
+}
+
+TVector3D StripOpening(Real K)
+{
+  const Real dY = std::max(0.0, std::min(K - 1, 1.0)) * DieCfg.PlaceDetails.DieStep;
+  const Real dZ = std::min(K, 1.0) * DieLenMove + DetailThickness;
+  return TVector3D(0, dY, dZ);
+}
+
+Str StripMarkVariables()
+{
+  return Str("LenMove,") + MarkNumber(DieLenMove) + Str(",DieStep,") + MarkNumber(DieCfg.PlaceDetails.DieStep);
+}
+
+}  // namespace DieSocket
 
 TDieSocket::TDieSocket()
   : Z3D::TPlugin3D("{5B0A2883-CB55-4867-8A7E-07E075B907ED}", "Пакет", 57358, "#Stamp", zrapi::Indifferent),
@@ -55,12 +125,167 @@ Boolean TDieSocket::Load(WrapSomething obj)
   return true;
 }
 
-Boolean TDieSocket::Init(WrapSomething obj) { return TPlugin3D::Init(obj); }
-
-void TDieSocket::MakeSolid(WrapSomething obj, Boolean Phantom)
+Boolean TDieSocket::GetPuansons(zrapi::IfComponent* Component)
 {
+  TPuansons& Punches = DieCfg.Puansons;
+  Punches.Clear();
+  if (!Component)
+    return false;
+  zrapi::PartRebuildResult* History = Component->GetPartRebuildResult();
+  if (!History)
+    return false;
+  TDiePuanson& Punch = TDiePuanson::Instance();
+  const TString& PunchType = Punch.Type();
+  const Integer n = History->ObjectCount();
+  for (Integer i = 0; i < n; ++i) {
+    zrapi::IfSomething* o = History->GetObject(i);
+    if (!o)
+      continue;
+    zrapi::IfPtr<zrapi::IfFeature, zrapi::IfFeatureId> Feature(o);
+    if (Feature && (Feature->IsExcluded() || Feature->IsRolledBack()))
+      continue;
+    zrapi::IfPtr<zrapi::IfBasePluginObject, zrapi::IfBasePluginObjectId> Plugin(o);
+    if (!Plugin)
+      continue;
+    TString Id = drApi::ToStr(Plugin->GetTypeGuid());
+    if (Id.Length() < PunchType.Length())
+      Id = TString("{") + Id + TString("}");
+    if (Id != PunchType)
+      continue;
+    zrapi::IfPtr<zrapi::IfSomething, zrapi::IfSomethingId> Self(o);
+    if (Punch.Load(WrapSomething(Self.Get(), Component, Component)))
+      Punches.Add(Punch.Puanson);  // under the array's mutex
+  }
+  return Punches.Count > 0;
+}
+
+Boolean TDieSocket::Init(WrapSomething obj)
+{
+  if (!TPlugin3D::Init(obj))
+    return false;
+  TDieStrip& Strip = TDieStrip::Instance();
+  const Z3D::TSolidZ3D* Body = Strip.GetStripSolid(Solids);
+  if (!Body)
+    return true;
+  RC.Set(0, static_cast<WrapSomething>(*Body));
+
+  const WrapSomething StripFeature = Z3D::FindPluginObj(Object.component, Strip.Type(), true);
+  if (StripFeature.object && Strip.Load(StripFeature) && !TakeLayout(SDA.PlaceDetails))
+    StepFix.Type = 0;
+  RC.Set(1, StripFeature);
+
+  TypeBufer = 1;  // springs
+
+  if (drApi::MA.R3->Zelmar7) {
+    if (zrapi::IZelmarDocumentPtr Doc = drApi::MA.R3->Zelmar7->GetActiveDocument())
+      DieSocket::MarkingFromDocumentName(drApi::ToStr(Doc->GetPathName()), ControlModel.NameMarking);
+  }
+  return true;
+}
+
+void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
+{
+  AnnounceWhenEmpty();
   if (!DieBlock::BeginBuild(*this, "TDieSocket::MakeSolid", obj))
     return;
-  if (!Phantom)
+  Results.Clear();
+  const WrapSomething StripBody = RC.GetWS(0);
+  const WrapSomething StripFeature = RC.GetWS(1);
+  zrapi::IfComponent* Component = Object.component;
+
+  if (!NeedPhantom)
     Load(obj);
+
+  // Sheet thickness and material from the analysis.
+  TDieAnalysis& Analysis = TDieAnalysis::Instance();
+  const WrapSomething AnalysisFeature = Z3D::FindPluginObj(Component, Analysis.Type(), true);
+  if (AnalysisFeature.object && Analysis.Load(AnalysisFeature)) {
+    DetailThickness = SDA.DetailThickness;
+    Materials.Current = SDA.IMaterial;
+  }
+
+  UInteger StripThread = Z3D::TSolidZ3D::NoThread;
+  PkSolid* StripSolid = Z3D::GetSolidFrom(StripBody, &StripThread);
+
+  GetPuansons(Component);
+
+  TDieStrip& Strip = TDieStrip::Instance();
+  if (!StripFeature.object || !Strip.Load(StripFeature)) {
+    AddError(DC(TString("Потерян объект")) + TString(" ") + Strip.Name);
+    return;
+  }
+  TakeLayout(SDA.PlaceDetails);
+
+  if (DieCfg.Puansons.Count == 0)
+    return;
+
+  DieCfg.MakeDependences();
+  Boolean Designed = true;
+  if (NeedPhantom) {
+    Designed = DieCfg.Design(false);
+    if (!Designed && !DieCfg.DesignError.Empty())
+      AddError(DieCfg.DesignError);
+  } else {
+    DieCfg.Puansons.Move(*this, DieCfg.mdx, DieCfg.mdy, 90.0, &GI);
+  }
+  Registrator.MakeEdit();
+  if (!DieCfg.Design(true) && !DieCfg.DesignError.Empty())
+    AddError(DieCfg.DesignError);
+  DieCfg.EvaluateResultStamp();
+
+  if (!StripSolid || !Designed)
+    return;
+
+  // The strip on the lower die half; the results own it once pushed.
+  P7K::TKeptItems Held;
+  PkSolid* StripCopy = StripSolid->Duplicate();
+  Held.Keep(StripCopy);
+  StripCopy->Transform(DieSocket::StripPlacement());
+
+  DieCfg.Puansons.Evaluate();
+  P7K::ADP.Clear(false);
+
+  if (!NeedPhantom) {
+    DieControlModel.SetProjectsName(ControlModel.NameMarking, Str());
+    DieCfg.Puansons.dr3D(*this);
+  }
+
+  ADimension3D.Clear2D(TDetailCode(0));
+
+  DieControlModel.Make3D(*this, 63, NeedPhantom);
+  for (const ControlModelDie::TBuildFailure& F : DieControlModel.BuildFailures())
+    AddError(DieControlModel.NameDet(F.Detail, 0) + Str(": ") + F.Text);
+
+  DieStamp.DropModeler();
+  DieStamp.SetModeler(*this);
+  DieStamp.dr3D(0);
+
+  Results.Clear();
+
+  // The strip's opening marks, recording the coefficient it is placed at.
+  const Real K = K_DieLenMove;
+  P7K::ADP.SetFdZ(Str("Min(K, 1.0)*LenMove"), DieSocket::StripMarkVariables());
+  P7K::ADP.SetFdY(Str("Max(0,Min(K-1.0, 1.0))*DieStep"));
+  P7K::ADP.ClearFdX();
+  P7K::ADP.AK().Let(K);
+  P7K::ADP.Mark(StripCopy);
+  const TVector3D Open = DieSocket::StripOpening(K);
+  PkMatrix3D Opening;
+  Opening.InitMove(PkVector3D(Open.x, Open.y, Open.z));
+  StripCopy->Transform(Opening);
+  Results.Modify(StripCopy, StripThread);
+
+  for (Integer i = 0; i < Solids.Count; ++i) {
+    const Z3D::TSolidZ3D& Body = Solids[i];
+    if (Body.Solid && SDA.GetAttrStep(Body.Solid, -3)) {
+      PkSolid* Copy = Body.Solid->Duplicate();
+      Held.Keep(Copy);
+      Copy->Transform(DieSocket::StripPlacement());
+      Results.Modify(Copy, Body.Tread);
+    } else if (Body.Tread != StripThread) {
+      Results.Remove(Body.Tread);
+    }
+  }
+
+  Results.Add(P7K::ADP);
 }

@@ -154,6 +154,9 @@ class Host {
   std::vector<GnrDimensionRecord> GnrDimensions(IZrUnknown* feature);
   /// The specification record of `body`.
   SpecificationRecord Specification(IZrUnknown* body);
+  /// Makes `feature` count as rolled back (or not) whatever the rollback
+  /// point.
+  bool SetFeatureRolledBack(IZrUnknown* feature, bool rolledBack);
 
  private:
   std::shared_ptr<IRegistry> registry_;

@@ -474,6 +474,7 @@ WrapSomething UserObjectObject::Wrap() {
 }
 
 bool UserObjectObject::RolledBack() const {
+  if ((original_ ? original_ : this)->ForcedRolledBack) return true;
   if (!part_ || !part_->TreeIfAny()) return false;
   FeatureTree& t = *part_->TreeIfAny();
   int i = t.IndexOf(original_ ? original_ : this);

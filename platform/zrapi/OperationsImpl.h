@@ -256,6 +256,8 @@ class UserObjectObject final : public Object<UserObjectUpdate, ModelObjectUpdate
   void DropTemporary(bool commit);
   /// Test aids: the feature answers no library object / no user object.
   bool LacksLibrary = false, LacksUser = false;
+  /// Test aid: the feature counts as rolled back wherever the rollback point is.
+  bool ForcedRolledBack = false;
   /// True while the engine rebuilds this feature.
   bool InRebuild = false;
   /// Adds an error text (single-byte); journals it as UTF-8.

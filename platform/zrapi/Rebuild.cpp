@@ -1074,6 +1074,13 @@ bool Host::SetFeatureLacks(IZrUnknown* feature, bool libraryObject, bool userObj
   return true;
 }
 
+bool Host::SetFeatureRolledBack(IZrUnknown* feature, bool rolledBack) {
+  UserObjectObject* f = Feature(feature);
+  if (!f) return false;
+  f->ForcedRolledBack = rolledBack;
+  return true;
+}
+
 bool Host::SetRebuildThrows(IZrUnknown* feature, const std::string& member) {
   UserObjectObject* f = Feature(feature);
   if (!f) return false;

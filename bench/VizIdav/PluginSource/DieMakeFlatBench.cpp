@@ -16,16 +16,11 @@
 
 #include "VizIdav/PluginSource/plDieMakeFlat.h"
 
-#include "Service/ModelerApi/drModelerAPI.h"
-#include "Service/Z3D/drZ3D.h"
 #include "Service/Z3D/maZelmar.h"
+#include "bench/VizIdav/PluginSource/BenchPart.h"
 
 #include "platform/p7k/PkGeometry.h"
-#include "platform/p7k/PkStep.h"
 #include "platform/p7k/PkTopology.h"
-#include "platform/zrapi/Host.h"
-#include "platform/zrapi/Transfer.h"
-#include "platform/zrapi/zrapi.h"
 #include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
 
 namespace {
@@ -35,18 +30,6 @@ double PeakMB()
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
-/// The sample tray, read from its file; null when it cannot be read.
-PkSolid* Tray()
-{
-  RPArray<PkSolid> bodies;
-  const std::string path = std::string(ZV_SAMPLE_PARTS) + "/M12.step";
-  if (PkReadStepFile(path.c_str(), bodies) == rt_Success && bodies.Count() == 1)
-    return bodies[0];
-  for (PkSolid* b : bodies)
-    b->Release();
-  return nullptr;
 }
 
 /// The body's planar face lying lowest.
@@ -69,29 +52,21 @@ zrapi::IModelObjectPtr LowestPlane(const zrapi::IBodyPtr& Body)
 
 void BM_FlatBlankFeatureRebuild(benchmark::State& state)
 {
-  PkSolid* Solid = Tray();
+  PkSolid* Solid = SamplePart("M12");
   if (!Solid) {
     state.SkipWithError("the sample tray M12 could not be read");
     return;
   }
-  zrapi::Host host;
-  zrapi::IApplication& app = host.App();
-  host.AddLibrary(app.GetApplicationServices()->GetModulePath(&drApi::MA), L"ZvFont", L"Die");
-  drApi::MA.Init(app, "QuvoVizIdav.rtw", "#Stamp");
-  zrapi::IZelmarDocumentPtr doc = app.GetDocuments()->Add(zrapi::zrDocumentPart, true);
-  zrapi::IPartPtr part = zrapi::IZelmarDocument3DPtr(doc)->GetTopPart();
-  drApi::Selector.Begin();
-  drApi::MA.R3->IDoc3D = zrapi::IZelmarDocument3DPtr(doc);
-  drApi::MA.R3->Part = part;
+  TBenchPart Bench;
+  zrapi::Host& host = Bench.host;
+  zrapi::IPartPtr part = Bench.part;
 
   TDieMakeFlat& F = TDieMakeFlat::Instance();
   F.ResetFields();
   host.OperationRegistry()->RegisterPlugin(&F.Uuid(), &TDieMakeFlat::PInstance);
   zrapi::IBodyPtr Body = host.AddBody(part.Get(), Solid);
-  zrapi::IUserObject3DPtr Feature(zrapi::IModelContainerPtr(part)->GetUserObjects3D()->Add(zrapi::o3d_UserObjectOperation));
-  const std::string Type = F.UserObjectType.toUtf8();
-  Feature->GetUserParameters()->SetIdentifier(std::wstring(Type.begin(), Type.end()));
-  const zrapi::WrapSomething W = zrapi::GetTransferService()->GetCoreObject(Feature.Get());
+  zrapi::IUserObject3DPtr Feature = Bench.AddFeature(F);
+  const zrapi::WrapSomething W = TBenchPart::Core(Feature);
   {
     Z3D::TReferences Refs;
     Refs.Init(W);
@@ -129,9 +104,6 @@ void BM_FlatBlankFeatureRebuild(benchmark::State& state)
   // The instance outlives the host: every host interface it holds goes first.
   ReleaseOperation(F);
   F.ResetFields();
-  drApi::Selector.Selection7 = nullptr;
-  drApi::Selector.Choose7 = nullptr;
-  drApi::MA.Unbind();
 }
 BENCHMARK(BM_FlatBlankFeatureRebuild)->Iterations(2)->Unit(benchmark::kMillisecond);
 

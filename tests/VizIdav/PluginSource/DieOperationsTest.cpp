@@ -221,9 +221,10 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
     ASSERT_TRUE(C.Op->Store(Core(f)));
     ASSERT_TRUE(f->Update());
     EXPECT_EQ(ResultOption(f), C.Option);
-    // A punch without faces, a flat blank without its face and a copy
-    // without a strip say so.
-    if (C.Op != &TDiePuanson::Instance() && C.Op != &TDieCopyGeom::Instance() && C.Op != &TDieMakeFlat::Instance()) {
+    // A punch without faces, a flat blank without its face, and a copy and
+    // a package without a strip say so.
+    if (C.Op != &TDiePuanson::Instance() && C.Op != &TDieCopyGeom::Instance() && C.Op != &TDieMakeFlat::Instance() &&
+        C.Op != &TDieSocket::Instance()) {
       EXPECT_TRUE(Errors(f).empty());
     }
   }

@@ -1,0 +1,170 @@
+// A die part for the package's tests: a plate part with its analysis and
+// strip features, the strip body, punch features made from the plate's top
+// face, and the package feature with its results read back.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Service/P7K/drP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/DieModel.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/Source/Punch/PunchDieModel.h"
+#include "tests/VizIdav/PluginSource/DieFeatureFixture.h"
+
+#include "platform/p7k/PkSolid.h"
+
+/// The box of a solid.
+inline PkCube BoxOf(const PkSolid* S)
+{
+  PkCube b;
+  S->GetGabarit(b);
+  return b;
+}
+
+class DieSocketTest : public DieFeatureTest
+{
+protected:
+  TDieSocket& Pkg = TDieSocket::Instance();
+  TDiePuanson& P = TDiePuanson::Instance();
+  TPkSheetDetailAnalyzer& SDA = SheetDetailAnalyzer;
+  zrapi::IBodyPtr Plate;  ///< the analysed part: 40 x 30 x 2
+
+  void SetUp() override
+  {
+    DieFeatureTest::SetUp();
+    InstallDieControlModel();
+    BindDieToPunches();
+    ResetDieModel();
+    Registrator.ClearEdit();
+    P7K::ADP.Clear(true);
+    SDA.PlaceDetails = TPlaceDetails();
+    SDA.DetailThickness = 2;
+    TString grade("ст3");
+    while (grade.Length() < 15)
+      grade.Add(TChar(' '));
+    SDA.IMaterial = Materials.Index(grade);
+    Plate = Add(BoxAt(0, 0, 40, 30, 2));
+  }
+  void TearDown() override
+  {
+    P7K::SetHardwareThreadsSource(nullptr);
+    P.ResetFields();
+    SDA.PlaceDetails = TPlaceDetails();
+    SDA.DetailThickness = 0;
+    SDA.IMaterial = 0;
+    SDA.M.Free();
+    DieCfg.Puansons.Clear();
+    DieStamp.DropModeler();
+    DieControlModel.ReleaseBuildModelers();
+    P7K::ADP.Clear(true);
+    Registrator.ClearEdit();
+    ResetDieModel();
+    BindPunchDie(nullptr);
+    SetControlModel(nullptr);
+    Plate = nullptr;
+    DieFeatureTest::TearDown();
+  }
+
+  /// A new punch feature from the plate's top face, its record built once.
+  zrapi::IUserObject3DPtr NewPunch(Real dH = 0)
+  {
+    std::vector<zrapi::IZelmarAPIObjectPtr> Objects{zrapi::IZelmarAPIObjectPtr(FaceAt(Plate, 2, 2))};
+    drApi::Selector.Selection7->Select(Objects);
+    zrapi::IUserObject3DPtr f = AddFeature(P);
+    EXPECT_TRUE(P.Init(Core(f)));
+    P.Puanson.dH = dH;
+    EXPECT_TRUE(P.Store(Core(f)));
+    P.End();
+    return f;
+  }
+  /// The analysis feature with the analyser's thickness and material.
+  zrapi::IUserObject3DPtr AnalysisFeature()
+  {
+    zrapi::IUserObject3DPtr a = AddFeature(TDieAnalysis::Instance());
+    EXPECT_TRUE(TDieAnalysis::Instance().Store(Core(a)));
+    return a;
+  }
+  /// The strip feature holding a layout of step `Step` with the knife bits.
+  zrapi::IUserObject3DPtr StripFeature(Real Step = 61, Integer Gaps = 0)
+  {
+    TPlaceDetails& PD = SDA.PlaceDetails;
+    PD.DieStep = Step;
+    PD.CountViewStep = 3;
+    PD.MinX = 0;
+    PD.MinY = -5;
+    PD.MaxY = 35;
+    PD.UnionGaps = Gaps;
+    PD.StepKnifeCut = 2;
+    zrapi::IUserObject3DPtr s = AddFeature(TDieStrip::Instance());
+    TKmfData S;
+    PD.Store(S);
+    S << Boolean(true);
+    WriteBlock(s, 97, std::vector<Byte>(S.Data(), S.Data() + S.CountDataBufer));
+    return s;
+  }
+  /// The strip body [-5, 195] x [-5, 35] x [0, 2], marked as the strip.
+  zrapi::IBodyPtr StripBody()
+  {
+    PkSolid* s = BoxAt(-5, -5, 200, 40, 2);
+    P7K::SetAttrInteger(s, SDA.NameAttr_Step, -2);
+    return Add(s);
+  }
+  /// The chain of a designed die: analysis, strip (with its body), punch
+  /// features with the given dH, and a package feature made by Init.
+  zrapi::IUserObject3DPtr Chain(std::initializer_list<Real> Punches = {0})
+  {
+    AnalysisFeature();
+    StripFeature();
+    StripBody();
+    for (Real dH : Punches)
+      NewPunch(dH);
+    zrapi::IUserObject3DPtr k = AddFeature(Pkg);
+    EXPECT_TRUE(Pkg.Init(Core(k)));
+    Pkg.End();
+    return k;
+  }
+  /// The package designed as the command's phantom does, then stored.
+  void Design(const zrapi::IUserObject3DPtr& k)
+  {
+    P7K::ADP.Clear(true);
+    Pkg.MakeSolid(Core(k), true);
+    Pkg.End();
+    P7K::ADP.Clear(true);
+    ASSERT_TRUE(Pkg.Store(Core(k)));
+  }
+  static zrapi::TAResult& ResultOf(const zrapi::IUserObject3DPtr& u)
+  {
+    zrapi::IfPtr<zrapi::IfUserObjectOperation3D, zrapi::IfUserObjectOperation3DId> r(Core(u).object);
+    return r->GetResult();
+  }
+  /// The result solid carrying the strip mark, or null.
+  PkSolid* StripResult(const zrapi::IUserObject3DPtr& u, Integer Step = -2)
+  {
+    for (const zrapi::SolidResult& r : ResultOf(u)) {
+      Integer s = 0;
+      if (r.m_solid && P7K::GetAttrInteger(r.m_solid, SDA.NameAttr_Step, s) && s == Step)
+        return r.m_solid;
+    }
+    return nullptr;
+  }
+  /// The results with the detail code d.
+  static Integer CountDetail(const zrapi::TAResult& R, Integer d)
+  {
+    Integer n = 0;
+    for (const zrapi::SolidResult& r : R) {
+      Integer code = 0;
+      if (r.m_solid && P7K::GetAttrDC(r.m_solid, code) && code == d)
+        ++n;
+    }
+    return n;
+  }
+  /// The id of the part's body at the index (0 the sheet, 1 the plate, 2 the strip).
+  unsigned ThreadOfBody(int Index) const
+  {
+    return Core(part.Get()).component->GetDetailSolid(1)->GetShellThread(Index)->GetId();
+  }
+};

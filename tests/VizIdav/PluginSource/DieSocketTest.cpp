@@ -1,0 +1,317 @@
+// The die-package operation: the punch set from the punch features, a new
+// package's references, layout and marking, and the rebuild: the strip on
+// the lower die half with its opening marks, the die parts as bodies, the
+// removal of the other input bodies and the failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Service/Core/TRegistrator.h"
+#include "Service/P7K/drP7KThreads.h"
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "tests/VizIdav/DieSource/ParallelBuildParts.h"
+#include "tests/VizIdav/PluginSource/DieSocketFixture.h"
+
+namespace {
+
+using zrapi::IUserObject3DPtr;
+
+std::vector<Real> PunchHeights()
+{
+  std::vector<Real> R;
+  for (Integer i = 0; i < DieCfg.Puansons.Count; ++i)
+    R.push_back(DieCfg.Puansons[i].dH);
+  return R;
+}
+
+std::string Text(PkSolid* S, const char* Key)
+{
+  TString T;
+  P7K::GetAttrStr(S, TString(Key), T);
+  return T.toUtf8();
+}
+
+void ExpectBox(const PkCube& B, Real x0, Real y0, Real z0, Real x1, Real y1, Real z1)
+{
+  EXPECT_NEAR(B.pmin.x, x0, 1e-9);
+  EXPECT_NEAR(B.pmin.y, y0, 1e-9);
+  EXPECT_NEAR(B.pmin.z, z0, 1e-9);
+  EXPECT_NEAR(B.pmax.x, x1, 1e-9);
+  EXPECT_NEAR(B.pmax.y, y1, 1e-9);
+  EXPECT_NEAR(B.pmax.z, z1, 1e-9);
+}
+
+}  // namespace
+
+// ---- The punch set ----------------------------------------------------------------------------
+
+TEST_F(DieSocketTest, GetPuansonsKeepsTreeOrderWithoutExcludedAndRolledBackPunches)
+{
+  const IUserObject3DPtr P1 = NewPunch(1), P2 = NewPunch(2), P3 = NewPunch(3), P4 = NewPunch(4);
+  zrapi::IFeaturePtr(P2)->SetExcluded(true);
+  ASSERT_TRUE(host.SetFeatureRolledBack(P3.Get(), true));
+  zrapi::IfComponent* Component = Core(part.Get()).component;
+
+  EXPECT_TRUE(Pkg.GetPuansons(Component));
+  EXPECT_EQ(PunchHeights(), (std::vector<Real>{1, 4}));
+  // A host that reports the type without braces.
+  host.SetGuidWithoutBraces(true);
+  EXPECT_TRUE(Pkg.GetPuansons(Component));
+  host.SetGuidWithoutBraces(false);
+  EXPECT_EQ(PunchHeights(), (std::vector<Real>{1, 4}));
+
+  // No component, or no punch left: the set is emptied.
+  EXPECT_FALSE(Pkg.GetPuansons(nullptr));
+  EXPECT_EQ(DieCfg.Puansons.Count, 0);
+  for (const IUserObject3DPtr& f : {P1, P4})
+    zrapi::IFeaturePtr(f)->SetExcluded(true);
+  EXPECT_FALSE(Pkg.GetPuansons(Component));
+  EXPECT_EQ(DieCfg.Puansons.Count, 0);
+}
+
+// ---- A new package ----------------------------------------------------------------------------
+
+TEST_F(DieSocketTest, InitTakesTheLayoutTheStepFixingAndTheBuffer)
+{
+  AnalysisFeature();
+  StripBody();
+  const struct {
+    Integer Gaps, StepFix;
+  } Cases[] = {{TPlaceDetails::mStepKnifeRight, 1},
+               {TPlaceDetails::mStepKnifeRight | TPlaceDetails::mStepKnifeLeft, 2},
+               {0, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Gaps);
+    const IUserObject3DPtr s = StripFeature(47, C.Gaps);
+    StepFix.Type = 5;
+    TypeBufer = 0;
+    const IUserObject3DPtr k = AddFeature(Pkg);
+    ASSERT_TRUE(Pkg.Init(Core(k)));
+    EXPECT_EQ(StepFix.Type.Value(), C.StepFix);
+    EXPECT_EQ(TypeBufer.Value(), 1);
+    EXPECT_EQ(DieCfg.PlaceDetails.DieStep, 47);
+    EXPECT_EQ(DieCfg.PlaceDetails.UnionGaps, C.Gaps);
+    ASSERT_EQ(Pkg.RC.Count(), 2);
+    EXPECT_TRUE(zrapi::IsSameObject(Pkg.RC.GetApi7(1), zrapi::IModelObjectPtr(s)));
+    Pkg.End();
+    zrapi::IFeaturePtr(s)->Delete();
+    zrapi::IFeaturePtr(k)->Delete();
+  }
+}
+
+TEST_F(DieSocketTest, InitWithoutAStripBodyLeavesTheFeatureWithoutReferences)
+{
+  StripFeature();
+  const IUserObject3DPtr k = AddFeature(Pkg);
+  ASSERT_TRUE(Pkg.Init(Core(k)));
+  EXPECT_EQ(Pkg.RC.Count(), 0);
+  Pkg.End();
+  // Its rebuild reports the lost strip.
+  ASSERT_TRUE(k->Update());
+  EXPECT_EQ(Errors(k), std::vector<std::string>{"Потерян объект Полоса"});
+}
+
+TEST_F(DieSocketTest, TheMarkingComesFromATechnologyCopysName)
+{
+  const struct {
+    const char* Name;
+    bool Taken;
+    const char* Marking;
+  } Cases[] = {
+    {"D:\\Dies\\Bracket-99.a3d", true, "Bracket"},
+    {"/home/die/dies/Washer-99.a3d", true, "Washer"},
+    {"/home/die\\x/Washer-99.a3d", true, "Washer"},
+    {"/home/die/dies/Washer.a3d", false, "Kept"},
+    {"Washer-99.a3d", false, "Kept"},
+  };
+  for (const auto& C : Cases) {
+    Str M("Kept");
+    EXPECT_EQ(DieSocket::MarkingFromDocumentName(Str(C.Name), M), C.Taken) << C.Name;
+    EXPECT_EQ(M.toUtf8(), C.Marking) << C.Name;
+  }
+
+  // Init reads the active document's name.
+  const std::filesystem::path Dir =
+    std::filesystem::temp_directory_path() / ("zv-socket-" + std::to_string(getpid())) / "dies";
+  std::filesystem::create_directories(Dir);
+  StripBody();
+  ControlModel.NameMarking = Str("Old");
+  for (const auto& [File, Marking] : {std::pair{"Washer.a3d", "Old"}, std::pair{"Washer-99.a3d", "Washer"}}) {
+    ASSERT_TRUE(doc->SaveAs((Dir / File).wstring()));
+    const IUserObject3DPtr k = AddFeature(Pkg);
+    ASSERT_TRUE(Pkg.Init(Core(k)));
+    Pkg.End();
+    EXPECT_EQ(ControlModel.NameMarking.toUtf8(), Marking) << File;
+  }
+  std::filesystem::remove_all(Dir.parent_path());
+}
+
+// ---- The rebuild ------------------------------------------------------------------------------
+
+TEST_F(DieSocketTest, TheStripLiesOnTheLowerDieHalfWithItsOpeningMarks)
+{
+  const IUserObject3DPtr k = Chain();
+  Design(k);
+  // The punch is the plate's 40 x 30 top face: its centre comes to the origin.
+  EXPECT_DOUBLE_EQ(DieCfg.mdx, -20);
+  EXPECT_DOUBLE_EQ(DieCfg.mdy, -15);
+  DieLenMove = 12.5;
+  ASSERT_TRUE(Pkg.Store(Core(k)));
+
+  // Strip [-5, 195] x [-5, 35] x [0, 2]: moved by (-20, -15, h), turned a
+  // quarter about Z, lifted by the sheet's 2 mm at K 0.
+  const struct {
+    Real K, dY, dZ;
+  } Cases[] = {{0.5, 0, 0.5 * 12.5 + 2}, {1.25, 0.25 * 61, 12.5 + 2}};
+  Real h = 0;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.K);
+    K_DieLenMove = C.K;
+    ASSERT_TRUE(Pkg.Store(Core(k)));
+    ASSERT_TRUE(k->Update());
+    EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
+    h = Slab.DnThickness + Bufer.DnThickness + PlateDnThickness + StampPuansonDnThickness;
+    EXPECT_GT(h, 0);
+    PkSolid* S = StripResult(k);
+    ASSERT_NE(S, nullptr);
+    ExpectBox(BoxOf(S), -20, -25 + C.dY, h + C.dZ, 20, 175 + C.dY, h + 2 + C.dZ);
+    EXPECT_EQ(Text(S, "TAttr_FV"), "LenMove,  12.50,DieStep,  61.00");
+    EXPECT_EQ(Text(S, "TAttr_FdX"), "");
+    EXPECT_EQ(Text(S, "TAttr_FdY"), "Max(0,Min(K-1.0, 1.0))*DieStep");
+    EXPECT_EQ(Text(S, "TAttr_FdZ"), "Min(K, 1.0)*LenMove");
+    Real K = -1;
+    EXPECT_TRUE(P7K::GetAttrReal(S, TString("TAttr_K"), K));
+    EXPECT_EQ(K, C.K);
+  }
+
+  // Built at K 1.25, then moved to K 0: where a build at K 0 puts it, the
+  // sheet's thickness above its place.
+  Real Zero = 0;
+  Pkg.PChangeKLenMove = &Zero;
+  ASSERT_TRUE(k->Update());
+  ExpectBox(BoxOf(StripResult(k)), -20, -25, h + 2, 20, 175, h + 4);
+}
+
+TEST_F(DieSocketTest, TheResultReplacesTheInputBodiesByTheDie)
+{
+  PkSolid* Marked = BoxAt(0, 0, 10, 10, 1);
+  SDA.SetAttrStep(Marked, -3);
+  const IUserObject3DPtr k = Chain({0, 1});
+  Add(Marked);
+  // The phantom designs the die and shows no punch bodies.
+  P7K::ADP.Clear(true);
+  Pkg.MakeSolid(Core(k), true);
+  Pkg.End();
+  ASSERT_GT(P7K::ADP.AssemblyCount(), 10);
+  for (Integer i = 0; i < P7K::ADP.StorageCount(); ++i)
+    EXPECT_NE(P7K::ADP.StorageItem(i).Id.DC(), dsPuanson) << i;
+  P7K::ADP.Clear(true);
+  ASSERT_TRUE(Pkg.Store(Core(k)));
+
+  static Integer Workers;
+  Workers = 1;
+  P7K::SetHardwareThreadsSource([] { return Workers; });
+  ASSERT_TRUE(k->Update());
+  EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
+  const zrapi::TAResult& R = ResultOf(k);
+  EXPECT_EQ(CountDetail(R, dsPuanson), 2);
+  // The sheet and the plate are removed; the strip stays under its id and
+  // the marked body is placed under its own.
+  std::map<unsigned, PkSolid*> ById;
+  for (const zrapi::SolidResult& r : R)
+    ById[r.m_idThread] = r.m_solid;
+  for (int Body : {0, 1}) {
+    ASSERT_EQ(ById.count(ThreadOfBody(Body)), 1u) << Body;
+    PkSolid* Removed = ById[ThreadOfBody(Body)];
+    EXPECT_TRUE(!Removed || Removed->GetFacesCount() == 0) << Body;
+  }
+  EXPECT_EQ(ById[ThreadOfBody(2)], StripResult(k));
+  unsigned MarkedId = 0;
+  for (Integer i = 0; i < Pkg.Solids.Count; ++i)
+    if (Pkg.Solids[i].Solid && SDA.GetAttrStep(Pkg.Solids[i].Solid, -3))
+      MarkedId = Pkg.Solids[i].Tread;
+  PkSolid* Placed = StripResult(k, -3);
+  ASSERT_NE(Placed, nullptr);
+  EXPECT_EQ(ById[MarkedId], Placed);
+  // [0, 10]² moved by (-20, -15, h) and turned: no opening move.
+  const Real h = Slab.DnThickness + Bufer.DnThickness + PlateDnThickness + StampPuansonDnThickness;
+  ExpectBox(BoxOf(Placed), 5, -20, h, 15, -10, h + 1);
+
+  // The die's bodies keep their ids over a second rebuild, and do not depend
+  // on the number of workers.
+  const auto Seen = [&] {
+    std::vector<std::tuple<unsigned, std::string, PkCube>> S;
+    for (const zrapi::SolidResult& r : ResultOf(k)) {
+      TString Name;
+      if (r.m_solid)
+        P7K::GetAttrName(r.m_solid, Name);
+      S.emplace_back(r.m_idThread, Name.toUtf8(), r.m_solid ? BoxOf(r.m_solid) : PkCube());
+    }
+    return S;
+  };
+  const auto First = Seen();
+  EXPECT_GT(First.size(), 10u);
+  Workers = 4;
+  ASSERT_TRUE(k->Update());
+  const auto Again = Seen();
+  ASSERT_EQ(Again.size(), First.size());
+  for (size_t i = 0; i < First.size(); ++i) {
+    EXPECT_EQ(std::get<0>(Again[i]), std::get<0>(First[i])) << i;
+    EXPECT_EQ(std::get<1>(Again[i]), std::get<1>(First[i])) << i;
+    const PkCube &a = std::get<2>(Again[i]), &b = std::get<2>(First[i]);
+    ExpectBox(a, b.pmin.x, b.pmin.y, b.pmin.z, b.pmax.x, b.pmax.y, b.pmax.z);
+  }
+}
+
+TEST_F(DieSocketTest, WithoutPunchesTheResultIsEmptyWithoutError)
+{
+  const IUserObject3DPtr k = Chain({});
+  ASSERT_TRUE(k->Update());
+  EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
+  for (const zrapi::SolidResult& r : ResultOf(k))
+    EXPECT_EQ(r.m_solid, nullptr);
+}
+
+TEST_F(DieSocketTest, WithoutAnalysisTheThicknessStaysAndTheBuildGoesOn)
+{
+  StripFeature();
+  StripBody();
+  NewPunch();
+  const IUserObject3DPtr k = AddFeature(Pkg);
+  ASSERT_TRUE(Pkg.Init(Core(k)));
+  Pkg.End();
+  DetailThickness = 1.5;
+  P7K::ADP.Clear(true);
+  Pkg.MakeSolid(Core(k), true);
+  Pkg.End();
+  EXPECT_EQ(DetailThickness, 1.5);
+  EXPECT_GT(P7K::ADP.AssemblyCount(), 10);
+  P7K::ADP.Clear(true);
+}
+
+TEST_F(DieSocketTest, ADiePartThatFailsIsAnErrorAndTheOthersAreBuilt)
+{
+  const IUserObject3DPtr k = Chain();
+  Design(k);
+
+  // The lower die plate's build throws: the failure is an error text and the
+  // other parts are built.
+  TControlModelDie& CM = DieControlModel;
+  ASSERT_TRUE(CM.VisitsEntry(5));
+  parbuild::TPlatePart Broken(5, 1, 1, 0);
+  TDetail* Was = CM.DataDetail[5].PD;
+  CM.DataDetail[5].PD = &Broken;
+  const bool Built = k->Update();
+  CM.ReleaseBuildModelers();
+  CM.DataDetail[5].PD = Was;
+  ASSERT_TRUE(Built);
+  EXPECT_EQ(Errors(k), std::vector<std::string>{CM.NameDet(5, 0).toUtf8() + ": sub-job 0 broke"});
+  EXPECT_NE(StripResult(k), nullptr);
+  EXPECT_EQ(CountDetail(ResultOf(k), dsPuanson), 1);
+}
