@@ -5,6 +5,8 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/ModelerApi/drZelmar.h"
 
+#include <cstddef>
+
 namespace {
 
 using T = TpmEditPuansons2;
@@ -121,6 +123,14 @@ void ReadRows(const T& Page, const TRow<C> (&Rows)[N], C& Values)
       Values.*R.Field = E->GetRealValue();
 }
 
+/// The rows' edits let go.
+template <class C, std::size_t N>
+void ReleaseRows(T& Page, const TRow<C> (&Rows)[N])
+{
+  for (const TRow<C>& R : Rows)
+    Page.*R.Control = nullptr;
+}
+
 void ShowTab(const zrapi::IPropertyTabPtr& Tab, Boolean Visible)
 {
   if (Tab)
@@ -217,16 +227,11 @@ TpmEditPuansons2::~TpmEditPuansons2()
   for (zrapi::IPropertyTabPtr* Tab : {&ptTechnologicalBase, &ptAdditionally, &ptForce, &ptHolder, &ptCrossArm,
                                       &ptSpringOust, &ptClamp, &ptFixPin})
     *Tab = nullptr;
-  for (const auto& R : HolderRows)
-    this->*R.Control = nullptr;
-  for (const auto& R : CrossArmRows)
-    this->*R.Control = nullptr;
-  for (const auto& R : SpringOustRows)
-    this->*R.Control = nullptr;
-  for (const auto& R : ClampRows)
-    this->*R.Control = nullptr;
-  for (const auto& R : FixPinRows)
-    this->*R.Control = nullptr;
+  ReleaseRows(*this, HolderRows);
+  ReleaseRows(*this, CrossArmRows);
+  ReleaseRows(*this, SpringOustRows);
+  ReleaseRows(*this, ClampRows);
+  ReleaseRows(*this, FixPinRows);
   eHCountRubber = nullptr;
   eFPDirection = nullptr;
   Faces.Empty();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Service/Modeler/drControlModel.h"
@@ -157,6 +158,22 @@ TEST_F(PuansonPageTest, ANewCuttingPunchShowsItsTabsAndTheStepSpinKeepsItsRange)
   EXPECT_TRUE(page.cbTypePuanson && page.cbTypePuanson->GetCurrentText() == L"Вырубной");
   EXPECT_TRUE(IPropertyControlPtr(page.cbTypePuanson)->GetCaption().empty());
   EXPECT_EQ(page.eDStep2->GetValue(), 3);
+  // Hints: as given; a row whose hint is left open repeats its caption; a
+  // row without a caption keeps its hint.
+  const std::vector<std::pair<IPropertyControlPtr, std::wstring>> Hints = {
+    {First->GetItem(0), L"Операция пуансона"},
+    {IPropertyControlPtr(page.cbTypePuanson), L"Операция пуансона"},
+    {IPropertyControlPtr(page.cbPlacePuanson), L"Расположение пуансона"},
+    {IPropertyControlPtr(page.eDStep2), L"Коректировка положения пуансона по шагу"},
+    {IPropertyControlPtr(page.eHOustDX), L"DX"},
+    {IPropertyControlPtr(page.eCAOustCALen), L"Длина толкателя траверсы"},
+    {IPropertyControlPtr(page.eHCountRubber), L"количество слоев резины"},
+    {IPropertyControlPtr(page.eFPDirection), L"Направление"}};
+  for (const auto& [Control, Hint] : Hints) {
+    ASSERT_TRUE(Control);
+    EXPECT_EQ(Control->GetHint(), Hint) << drApi::ToStr(Control->GetCaption()).toUtf8();
+  }
+  EXPECT_TRUE(IPropertyControlPtr(page.eCAOustCALen)->GetCaption().empty());
 
   // The host activates the process; the user types into the step spin.
   bool Seen = false;
@@ -247,6 +264,73 @@ TEST_F(PuansonPageTest, ABufferEjectorReadsItsHolderOnlyWhereItHasOne)
   for (const zrapi::IPropertyTabPtr& t :
        {page.ptHolder, page.ptCrossArm, page.ptSpringOust, page.ptClamp, page.ptFixPin})
     EXPECT_FALSE(t->GetVisible());
+}
+
+TEST_F(PuansonPageTest, TheOtherCompanionsFollowTheType)
+{
+  Z3D::TUserObject u(P);
+  Create(u, {Top()});
+  TpmEditPuansons2 page(u);
+  TRunning running(page);
+
+  // A spring ejector keeps its own values and then what is typed.
+  Choose(page, page.cbTypePuanson, tpSpringOust);
+  TSpringOust* S = P.Puanson.SpringOust();
+  ASSERT_NE(S, nullptr);
+  EXPECT_TRUE(page.ptSpringOust->GetVisible());
+  EXPECT_FALSE(page.ptAdditionally->GetVisible());
+  EXPECT_EQ(page.eSOCollarRadius->GetRealValue(), 7.5);
+  Type(page, page.eSOCollarRadius, 9);
+  Type(page, page.eSOCollarHeight, 6);
+  EXPECT_EQ(S->CollarRadius, 9);
+  EXPECT_EQ(S->CollarHeight, 6);
+
+  // A pilot takes what its tab's edits hold.
+  Type(page, page.eCHeight, 7);  // no pilot yet: nothing read back
+  ASSERT_EQ(P.Puanson.Clamp(), nullptr);
+  Choose(page, page.cbTypePuanson, tpClamp);
+  TClamp* C = P.Puanson.Clamp();
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->Height, 7);
+  EXPECT_EQ(C->Angle, 5);
+  EXPECT_TRUE(page.ptClamp->GetVisible());
+  EXPECT_FALSE(page.ptSpringOust->GetVisible());
+
+  // So does a mushroom stop, its direction from the check box.
+  page.eFPDirection->SetChecked(false);
+  Choose(page, page.cbTypePuanson, tpFixPin);
+  TFixPin* F = P.Puanson.FixPin();
+  ASSERT_NE(F, nullptr);
+  EXPECT_FALSE(F->Direction);
+  EXPECT_EQ(F->Len, 10);
+  Type(page, page.eFPDistance, 0.25);
+  EXPECT_EQ(F->Distance, 0.25);
+  EXPECT_TRUE(page.ptFixPin->GetVisible());
+  EXPECT_FALSE(page.ptClamp->GetVisible());
+}
+
+TEST_F(PuansonPageTest, TheTechnologicalTypeShowsItsOwnSizes)
+{
+  Z3D::TUserObject u(P);
+  Create(u, {Top()});
+  TpmEditPuansons2 page(u);
+  TRunning running(page);
+  auto Visible = [&](Real& V) { return page.APropertyVariable.GetControl(&V, false)->GetVisible(); };
+  struct Case {
+    int Type;
+    bool Circle, Rect, Collar;
+  };
+  const Case Cases[] = {{TTechnologicalBase::tiCircle, true, false, false},
+                        {TTechnologicalBase::tiRectAngleCollar, false, true, true},
+                        {TTechnologicalBase::tiByContour, false, false, false}};
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Type);
+    Choose(page, page.cbTB, c.Type);
+    EXPECT_EQ(P.Puanson.tTB, c.Type);
+    EXPECT_EQ(Visible(P.Puanson.Pr), c.Circle);
+    EXPECT_EQ(Visible(P.Puanson.Pax), c.Rect);
+    EXPECT_EQ(Visible(P.Puanson.HeightCollar), c.Collar);
+  }
 }
 
 TEST_F(PuansonPageTest, TheCrossArmKindListWritesOnlyIntoACrossArm)
