@@ -356,6 +356,7 @@ ZR_PROPERTY(ControlObject, IPropertyControl, Visible, bool, visible_)
 ZR_PROPERTY(ControlObject, IPropertyControl, ReadOnly, bool, readOnly_)
 ZR_PROPERTY(ControlObject, IPropertyControl, Width, int, width_)
 ZR_PROPERTY(ControlObject, IPropertyControl, NameHyperLink, bool, hyperLink_)
+ZR_PROPERTY(ControlObject, IPropertyControl, Hint, const std::wstring&, hint_)
 
 IPropertyToolBarPtr ControlObject::GetButtons() {
   std::size_t e = Rec(Kind, "GetButtons");

@@ -147,6 +147,9 @@ class IPropertyControl : public IZrUnknown {
   /// The compound control this one is a part of (the point control of a
   /// coordinate field); none for others.
   virtual IPropertyControlPtr GetOwnerControl() = 0;
+  /// The hint the panel shows for the control (kept as given).
+  virtual void SetHint(const std::wstring& hint) = 0;
+  virtual std::wstring GetHint() = 0;
 };
 
 /// An edit of a real, an integer or a text; also a coordinate field of a

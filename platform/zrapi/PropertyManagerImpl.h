@@ -130,6 +130,8 @@ class ControlObject final
   bool GetNameHyperLink() override;
   IPropertyToolBarPtr GetButtons() override;
   IPropertyControlPtr GetOwnerControl() override;
+  void SetHint(const std::wstring& hint) override;
+  std::wstring GetHint() override;
   // IPropertyEdit
   void SetRealValue(double value) override;
   double GetRealValue() override;
@@ -242,7 +244,7 @@ class ControlObject final
 
   int type_;
   ControlObject* owner_;
-  std::wstring caption_;
+  std::wstring caption_, hint_;
   bool enabled_ = true, visible_ = true, readOnly_ = false, hyperLink_ = false;
   int width_ = 0;
   double real_ = 0;

@@ -21,6 +21,7 @@
 #include "VizIdav/DieSource/pmCommands/pmDieAnalysis.h"
 #include "VizIdav/DieSource/pmCommands/pmDieMakeFlat.h"
 #include "VizIdav/DieSource/pmCommands/pmDieUnBend.h"
+#include "VizIdav/DieSource/pmCommands/pmEditPuansons2.h"
 #include "VizIdav/DieSource/pmCommands/pmCopySurface2.h"
 #include "VizIdav/DieSource/pmCommands/pmMakeStep.h"
 #include "VizIdav/DieSource/pmCommands/pmPlacing2.h"
@@ -230,7 +231,7 @@ void cmDiePuanson()
     u.Create(305);
   }
   if (u.Valid())
-    RunPage<TpmPlainFeature>("cmDiePuanson", u);
+    RunPage<TpmEditPuansons2>("cmDiePuanson", u);
 }
 
 void cmDieCopyGeom()

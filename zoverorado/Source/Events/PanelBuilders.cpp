@@ -33,6 +33,12 @@ void Caption(const IAPIObjectPtr& C, const Str& Name)
     c->SetCaption(ToWide(Name));
 }
 
+void ShowHint(const IAPIObjectPtr& C, const Str& Hint)
+{
+  if (IPropertyControlPtr c = C)
+    c->SetHint(ToWide(Hint));
+}
+
 template <class P>
 IPropertyControlPtr AsControl(const P& C)
 {
@@ -62,13 +68,14 @@ void AddButtons(IPropertyButtons& B, TIAOf<TButtonData> L, bool Untick)
 
 // Value edits ----------------------------------------------------------------------------------
 
-IPropertyEditPtr TBaseManager::AddEditReal(const Str& Name, const Str&, const Real& Value, const Boolean ReadOnly)
+IPropertyEditPtr TBaseManager::AddEditReal(const Str& Name, const Str& Hint, const Real& Value, const Boolean ReadOnly)
 {
   IPropertyEditPtr e = NewControl<IPropertyEditPtr>(PropertyControls, zrControlEditReal);
   if (!e)
     return e;
   e->SetRealValue(Value);
   Caption(e, Name);
+  ShowHint(e, Hint);
   AsControl(e)->SetEnabled(!ReadOnly);
   return e;
 }
@@ -94,13 +101,15 @@ IPropertyEditPtr TBaseManager::AddEditValue(const Str& Name, const Str& Hint, Re
   return e;
 }
 
-IPropertyEditPtr TBaseManager::AddEditInt(const Str& Name, const Str&, const Integer& Value, const Boolean ReadOnly)
+IPropertyEditPtr TBaseManager::AddEditInt(const Str& Name, const Str& Hint,
+                                           const Integer& Value, const Boolean ReadOnly)
 {
   IPropertyEditPtr e = NewControl<IPropertyEditPtr>(PropertyControls, zrControlEditInt);
   if (!e)
     return e;
   e->SetIntValue(Value);
   Caption(e, Name);
+  ShowHint(e, Hint);
   AsControl(e)->SetReadOnly(ReadOnly);
   return e;
 }
@@ -113,7 +122,7 @@ IPropertyEditPtr TBaseManager::AddEditValue(const Str& Name, const Str& Hint, In
   return e;
 }
 
-IPropertySpinEditPtr TBaseManager::AddSpinEditInt(const Str& Name, const Str&, const Integer& Value,
+IPropertySpinEditPtr TBaseManager::AddSpinEditInt(const Str& Name, const Str& Hint, const Integer& Value,
                                                   const Integer Min, const Integer Max)
 {
   IPropertySpinEditPtr s = NewControl<IPropertySpinEditPtr>(PropertyControls, zrControlSpinInt);
@@ -121,6 +130,7 @@ IPropertySpinEditPtr TBaseManager::AddSpinEditInt(const Str& Name, const Str&, c
     return s;
   s->SetValue(Value);
   Caption(s, Name);
+  ShowHint(s, Hint);
   s->SetRange(Min, Max);
   return s;
 }
@@ -134,13 +144,14 @@ IPropertySpinEditPtr TBaseManager::AddEditValue(const Str& Name, const Str& Hint
   return s;
 }
 
-IPropertyEditPtr TBaseManager::AddEditStr(const Str& Name, const Str&, const Str& Value, const Integer Width)
+IPropertyEditPtr TBaseManager::AddEditStr(const Str& Name, const Str& Hint, const Str& Value, const Integer Width)
 {
   IPropertyEditPtr e = NewControl<IPropertyEditPtr>(PropertyControls, zrControlEditStr);
   if (!e)
     return e;
   e->SetText(ToWide(Value));
   Caption(e, Name);
+  ShowHint(e, Hint);
   if (Width != 0)
     AsControl(e)->SetWidth(Width);
   return e;
@@ -154,13 +165,14 @@ IPropertyEditPtr TBaseManager::AddEditValue(const Str& Name, const Str& Hint, St
   return e;
 }
 
-IPropertyCheckBoxPtr TBaseManager::AddCheckBox(const Str& Name, const Str&, const Boolean Checked,
+IPropertyCheckBoxPtr TBaseManager::AddCheckBox(const Str& Name, const Str& Hint, const Boolean Checked,
                                                const Boolean ReadOnly, const Boolean NewStyle)
 {
   IPropertyCheckBoxPtr c = NewControl<IPropertyCheckBoxPtr>(PropertyControls, zrControlCheckBox);
   if (!c)
     return c;
   Caption(c, Name);
+  ShowHint(c, Hint);
   c->SetChecked(Checked);
   AsControl(c)->SetEnabled(!ReadOnly);
   c->SetVisualStyle(NewStyle ? zrCheckBoxSwitcher : zrCheckBoxDefault);
@@ -237,12 +249,13 @@ IPropertyPoint3DPtr TBaseManager::AddEditValue(const Str& Name, const Str& Hint,
 
 // Selection fields -----------------------------------------------------------------------------
 
-IPropertyEditListPtr TBaseManager::AddEditList(const Str& Name, const Str&, const Boolean htStyle)
+IPropertyEditListPtr TBaseManager::AddEditList(const Str& Name, const Str& Hint, const Boolean htStyle)
 {
   IPropertyEditListPtr l = NewControl<IPropertyEditListPtr>(PropertyControls, zrControlEditList);
   if (!l)
     return l;
   Caption(l, Name);
+  ShowHint(l, Hint);
   l->SetListSetting(1, 0);
   if (htStyle)
     AsControl(l)->SetNameHyperLink(true);
@@ -275,12 +288,13 @@ IPropertyEditListPtr TBaseManager::AddEditValue(const Str& Name, const Str& Hint
   return l;
 }
 
-IPropertyEditCheckBoxPtr TBaseManager::AddEditCheckBox(const Str& Name, const Str&, const Boolean)
+IPropertyEditCheckBoxPtr TBaseManager::AddEditCheckBox(const Str& Name, const Str& Hint, const Boolean)
 {
   IPropertyEditPtr e = NewControl<IPropertyEditPtr>(PropertyControls, zrControlEditCheckBox);
   if (!e)
     return nullptr;
   Caption(e, Name);
+  ShowHint(e, Hint);
   IPropertyEditCheckBoxPtr c = e;
   if (!c)
     return c;
@@ -358,54 +372,60 @@ IPropertySeparatorPtr TBaseManager::AddSeparator(const TWideChar* pName, Separat
   return s;
 }
 
-IPropertyFileNamePtr TBaseManager::AddFileNameStr(const Str& Name, const Str&, Str& Value)
+IPropertyFileNamePtr TBaseManager::AddFileNameStr(const Str& Name, const Str& Hint, Str& Value)
 {
   IPropertyFileNamePtr f = NewControl<IPropertyFileNamePtr>(PropertyControls, zrControlFileName);
   if (!f)
     return f;
   f->SetFileName(ToWide(Value));
   Caption(f, Name);
+  ShowHint(f, Hint);
   return f;
 }
 
-IPropertyColorPtr TBaseManager::AddControlColor(const Str& Name, const Str&)
+IPropertyColorPtr TBaseManager::AddControlColor(const Str& Name, const Str& Hint)
 {
   IPropertyColorPtr c = NewControl<IPropertyColorPtr>(PropertyControls, zrControlColor);
-  if (c)
+  if (c) {
     Caption(c, Name);
+    ShowHint(c, Hint);
+  }
   return c;
 }
 
-IPropertyListPtr TBaseManager::AddListInt(const Str& Name, const Str&, Integer Current, const TArrayOf<Integer>& P)
+IPropertyListPtr TBaseManager::AddListInt(const Str& Name, const Str& Hint, Integer Current, const TArrayOf<Integer>& P)
 {
   IPropertyListPtr l = NewControl<IPropertyListPtr>(PropertyControls, zrControlListInt);
   if (!l)
     return l;
   Caption(l, Name);
+  ShowHint(l, Hint);
   l->SetIntItems(std::vector<int>(P.Array(), P.Array() + P.Count));
   l->SetCurrentItem(Current);
   l->SetListSetting(1, 1);
   return l;
 }
 
-IPropertyListPtr TBaseManager::AddListReal(const Str& Name, const Str&, Integer Current, const TArrayOf<Real>& P)
+IPropertyListPtr TBaseManager::AddListReal(const Str& Name, const Str& Hint, Integer Current, const TArrayOf<Real>& P)
 {
   IPropertyListPtr l = NewControl<IPropertyListPtr>(PropertyControls, zrControlListReal);
   if (!l)
     return l;
   Caption(l, Name);
+  ShowHint(l, Hint);
   l->SetRealItems(std::vector<double>(P.Array(), P.Array() + P.Count));
   l->SetCurrentItem(Current);
   l->SetListSetting(1, 1);
   return l;
 }
 
-IPropertyListPtr TBaseManager::AddListStr(const Str& Name, const Str&, const TArrayOf<TString>& AS)
+IPropertyListPtr TBaseManager::AddListStr(const Str& Name, const Str& Hint, const TArrayOf<TString>& AS)
 {
   IPropertyListPtr l = NewControl<IPropertyListPtr>(PropertyControls, zrControlListStr);
   if (!l)
     return l;
   Caption(l, Name);
+  ShowHint(l, Hint);
   l->SetListSetting(2, 0);
   if (AS.Count > 0) {
     std::vector<std::wstring> items;
@@ -431,7 +451,7 @@ IPropertyListPtr TBaseManager::AddEditValue(const Str& Name, const Str& Hint, TA
   return l;
 }
 
-IPropertyGridPtr TBaseManager::AddGrid(const Str& Name, const Str&, const Integer Column, const Integer Row,
+IPropertyGridPtr TBaseManager::AddGrid(const Str& Name, const Str& Hint, const Integer Column, const Integer Row,
                                        Boolean iReadOnly, const Integer FColumn, const Integer FRow)
 {
   IPropertyGridPtr g = NewControl<IPropertyGridPtr>(PropertyControls, zrControlGrid);
@@ -442,18 +462,20 @@ IPropertyGridPtr TBaseManager::AddGrid(const Str& Name, const Str&, const Intege
   g->SetRowCount(Row);
   g->SetFixedRows(FRow);
   Caption(g, Name);
+  ShowHint(g, Hint);
   AsControl(g)->SetReadOnly(iReadOnly);
   g->SetHeight(20 * Row);
   return g;
 }
 
-IPropertySlideBoxPtr TBaseManager::AddSlideBox(const Str& Name, const Str&, SlideTypeEnum,
+IPropertySlideBoxPtr TBaseManager::AddSlideBox(const Str& Name, const Str& Hint, SlideTypeEnum,
                                             zrapi::IDrawingGroupPtr Object)
 {
   IPropertySlideBoxPtr s = NewControl<IPropertySlideBoxPtr>(PropertyControls, zrControlSlideBox);
   if (!s)
     return s;
   Caption(s, Name);
+  ShowHint(s, Hint);
   s->SetPicture(Object.Get());
   s->SetSlideSetting(0);
   return s;
