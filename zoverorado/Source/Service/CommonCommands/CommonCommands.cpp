@@ -6,6 +6,7 @@
 #include "Service/Core/TDebug.h"
 #include "Service/Plugin/plCommonInsert.h"
 #include "Service/Plugin/plCommonSE.h"
+#include "Service/CommonCommands/pmSetKLenMove.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void cmCommonInsert(TCommonInsert& Operation) { Record({"cmCommonInsert", &Opera
 void cmCommonSocket_SetKLenMove(Z3D::TPlugin3D& Operation)
 {
   Record({"cmCommonSocket_SetKLenMove", &Operation, {}, 0});
+  SetKLenMove(Operation);
 }
 
 std::vector<TCommonCommandCall> CommonCommandCalls()
