@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,12 @@ public:
   std::vector<TBox> Boxes;
   /// Sees each body before it is pushed, with its position in Boxes.
   std::function<void(PkSolid*, std::size_t)> Tag;
+  Boolean StoreThrows = false;
 
   Boolean Store(zrapi::WrapSomething obj) override
   {
+    if (StoreThrows)
+      throw std::runtime_error("диск полон");
     TKmfData s;
     s.Write(K);
     return TPlugin3D::Store(obj, s);
@@ -343,6 +347,19 @@ TEST_F(KLenMoveTest, CancelKeepsKAndGivesTheBodiesTheirVisibilityBack)
   EXPECT_EQ(socket.MakeCount, made);
 }
 
+TEST_F(KLenMoveTest, AFailedStoreOnOkIsShownAndTheCommandGoesOn)
+{
+  Build(StripAndPlate);
+  auto page = Page();
+  socket.StoreThrows = true;
+  EXPECT_FALSE(page->ButtonClick(zrapi::pbEnter));
+  socket.StoreThrows = false;
+  EXPECT_EQ(Said(*page), std::vector<std::string>{"диск полон"});
+  EXPECT_EQ(socket.PChangeKLenMove, nullptr);
+  EXPECT_EQ(page->ExitCode, 0);
+  EXPECT_TRUE(page->Active);
+}
+
 /// Dimension 1 of the list (id 90901, 10 along X from the origin, offset
 /// along Y) belongs to the top face of the first box; the body carries Mtr.
 class KLenMoveDims : public KLenMoveTest
@@ -416,6 +433,30 @@ TEST_F(KLenMoveDims, APickedFaceOpensItsDimensionEditsWhereThePartIsPlaced)
   EXPECT_TRUE(page->ECanSelect(TopFace(1)));
   EXPECT_TRUE(page->ESelect(TopFace(1)));
   EXPECT_TRUE(Bodies().at(1)->GetHidden());
+}
+
+TEST_F(KLenMoveDims, APickOutsideHideModeInvertsTheSwitchOfItsGenerativeDimensions)
+{
+  auto page = PageWithMtr(128);
+  socket.userObject->GetVariables()[Id] =
+      std::make_unique<zrapi::VarDouble>(10.0, 0, nullptr, L"v", nullptr, 0.0, 100.0);
+  PkPlacement3D xy;
+  xy.SetAll({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  socket.MakeLDim(Id, xy, {0, 0, 0}, {10, 0, 0});
+  zrapi::IBaseLineDimension3DPtr dim{
+      zrapi::IModelObjectPtr(Z3D::Transfer(socket.GetDimWrapSomething(Id)))};
+  ASSERT_TRUE(dim);
+  ASSERT_FALSE(dim->GetSwitch());
+  // The pick selects the host dimension and opens the edit.
+  ASSERT_TRUE(page->ECanSelect(TopFace(0)));
+  EXPECT_TRUE(page->ESelect(TopFace(0)));
+  EXPECT_TRUE(dim->GetSwitch());
+  EXPECT_FALSE(Bodies().at(0)->GetHidden());
+  EXPECT_TRUE(page->ESelect(TopFace(0)));
+  EXPECT_FALSE(dim->GetSwitch());
+  // A face without dimensions changes nothing and is still taken.
+  EXPECT_TRUE(page->ESelect(TopFace(1)));
+  EXPECT_FALSE(dim->GetSwitch());
 }
 
 TEST_F(KLenMoveDims, AnMtrOfAnotherSizePlacesTheEditUnmoved)
