@@ -13,10 +13,9 @@ PkSolid& Placed(const PkSolid& solid, const PkMatrix3D& matr, PkSolid*& copy) {
   return *copy;
 }
 
+/// Frees a body made here unless a record holds it.
 void Free(PkSolid* solid) {
-  if (!solid) return;
-  solid->AddRef();
-  solid->Release();
+  if (solid && solid->GetUseCount() <= 0) solid->Release();
 }
 
 /// Where the surfaces of the bodies meet (section edges, or a common body

@@ -14,11 +14,11 @@
 
 #include "Service/CommonCommands/pmSetKLenMove.h"
 
+#include "tests/platform/p7k/PkTestUtil.h"
+
 #include "platform/p7k/PkBoolean.h"
-#include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStep.h"
-#include "platform/p7k/PkSweep.h"
 
 namespace {
 
@@ -37,24 +37,7 @@ PkSolid* Part()
 /// A box [x0, x1] x [y0, y1] x [z0, z1].
 PkSolid* Block(double x0, double y0, double z0, double x1, double y1, double z1)
 {
-  auto* c = new PkContour;
-  const PkCartPoint p[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  for (int i = 0; i < 4; ++i)
-    c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 4]));
-  RPArray<PkContour> cs;
-  cs.Add(c);
-  PkPlacement3D place;
-  PkSweptData data(place, cs, true);
-  ExtrusionValues v;
-  v.side1.scalarValue = z1 - z0;
-  v.shellClosed = true;
-  PkSNameMaker oper(1, i_SideNone, 7);
-  PArray<PkSNameMaker> names;
-  names.Add(new PkSNameMaker(1, i_SideNone, 7));
-  PkSolid* s = nullptr;
-  ExtrusionSolid(data, place.GetAxisZ(), nullptr, nullptr, false, v, oper, names, s);
-  s->Move(PkVector3D(0, 0, z0));
-  return s;
+  return pktest::Box(x0, y0, z0, x1 - x0, y1 - y0, z1 - z0);
 }
 
 struct TPackage {
@@ -64,10 +47,8 @@ struct TPackage {
 
   ~TPackage()
   {
-    for (PkSolid* b : Bodies) {
-      b->AddRef();
+    for (PkSolid* b : Bodies)
       b->Release();
-    }
   }
   void Add(PkSolid* b, bool moving)
   {
@@ -119,7 +100,6 @@ void BM_IntersectingPairs(benchmark::State& state)
   }
   TPackage P;
   Build(P, part);
-  part->AddRef();
   part->Release();
   Integer tested = 0, all = 0;
   std::size_t closedPairs = 0, openPairs = 0;

@@ -80,7 +80,6 @@ public:
       if (b.Open) {
         RPArray<PkFace> one{s->GetFace(0)->DataDuplicate()};
         PkSolid* sheet = new PkSolid(new PkFaceShell(one), nullptr);
-        s->AddRef();
         s->Release();
         s = sheet;
       }

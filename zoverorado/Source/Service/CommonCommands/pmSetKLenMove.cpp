@@ -264,7 +264,7 @@ void Tpm_SetKLenMove::PreparePhantom()
   meshes.Get(mesh);
   mesh.DisableDepthTest = true;
   mesh.CE = TAdvColor{TColor(200), 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
-  MeshDraw.Item(1);
+  MeshDraw.ReserveCount(2);
   MeshDraw.Set(0, mesh, TMeshID::otFace);
   MeshDraw.Set(1, mesh, TMeshID::otEdge);
   MeshDraw.Visible(0, !mesh.IP.empty());
