@@ -12,6 +12,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/Plugin/plCommonSE.h"
 #include "Service/Z3D/TUserObject.h"
+#include "tests/zoverorado/Service/Z3D/FeatureResults.h"
 #include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
 #include "tests/zoverorado/Service/Z3D/Z3DFixture.h"
 
@@ -107,22 +108,8 @@ protected:
     ASSERT_TRUE(E.Store(u.Obj));
     ASSERT_TRUE(u.Api7->Update());
   }
-  static zrapi::TAResult& ResultOf(const zrapi::IUserObject3DPtr& u)
-  {
-    zrapi::IfPtr<zrapi::IfUserObjectOperation3D, zrapi::IfUserObjectOperation3DId> r(Core(u.Get()).object);
-    return r->GetResult();
-  }
-  static std::vector<std::string> Errors(const zrapi::IUserObject3DPtr& u)
-  {
-    Z3D::TUserObjectIf uo(Core(u.Get()).object);
-    std::vector<std::string> R;
-    for (const std::string& Er : uo->GetErrors()) {
-      TString T;
-      T.Set(Er.c_str());
-      R.push_back(T.toUtf8());
-    }
-    return R;
-  }
+  static zrapi::TAResult& ResultOf(const zrapi::IUserObject3DPtr& u) { return FeatureResults(u); }
+  static std::vector<std::string> Errors(const zrapi::IUserObject3DPtr& u) { return FeatureErrors(u); }
   static PkCube Box(const PkSolid* S)
   {
     PkCube b;

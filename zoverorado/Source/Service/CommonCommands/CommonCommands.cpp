@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Service/Core/TDebug.h"
+#include "Service/CommonCommands/pmCommonInsert.h"
 #include "Service/Plugin/plCommonInsert.h"
 #include "Service/Plugin/plCommonSE.h"
 #include "Service/CommonCommands/pmSetKLenMove.h"
@@ -27,7 +28,11 @@ void cmCommonSE(TCommonSE& Operation, const TString& Path, Integer Command)
   Record({"cmCommonSE", &Operation, Path, Command});
 }
 
-void cmCommonInsert(TCommonInsert& Operation) { Record({"cmCommonInsert", &Operation, {}, 0}); }
+void cmCommonInsert(TCommonInsert& Operation)
+{
+  Record({"cmCommonInsert", &Operation, {}, 0});
+  RunCommonInsert(Operation);
+}
 
 void cmCommonSocket_SetKLenMove(Z3D::TPlugin3D& Operation)
 {

@@ -11,6 +11,7 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
+#include "Service/Plugin/AssemblyScope.h"
 #include "Service/Z3D/drZelmar.h"
 
 #include "platform/p7k/PkGeometry.h"
@@ -72,24 +73,6 @@ struct TFaceOf {
 
   PkFace* Face = nullptr;
   Boolean Owned = false;
-};
-
-/// The saved-body list keeps what the element build saved into it; an
-/// operation working outside a host rebuild empties it again afterwards.
-class TAssemblyScope
-{
-public:
-  TAssemblyScope() : WasEmpty(P7K::ADP.StorageCount() == 0 && P7K::ADP.AssemblyCount() == 0) {}
-  ~TAssemblyScope()
-  {
-    if (WasEmpty)
-      P7K::ADP.Clear(true);
-  }
-  TAssemblyScope(const TAssemblyScope&) = delete;
-  TAssemblyScope& operator=(const TAssemblyScope&) = delete;
-
-private:
-  Boolean WasEmpty;
 };
 
 /// The block's fields in their stored order; one list for writing and reading.
