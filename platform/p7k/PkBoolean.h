@@ -140,3 +140,19 @@ class PkShellsIntersectionData {
 /// Records are appended to `result`. Returns true when the bodies intersect;
 /// false when they do not, or on failure.
 bool ShellsIntersection(const PkSolid& solid1, const PkSolid& solid2, PArray<PkShellsIntersectionData>& result);
+
+/// Whether two bodies, each placed by its matrix (the bodies themselves are
+/// not moved), intersect. Closed bodies intersect when their common part
+/// encloses more than `PkSolidsIntersectionVolume`; bodies that only touch
+/// along a face, an edge or a point do not, unless `touchIntersects` is set.
+/// An open body (a sheet) is not tested and answers false, unless `sheets`
+/// is set: then it intersects the other body where their surfaces meet.
+/// What the bodies have in common is appended to `result` (nothing with
+/// `answerOnly`): the common body, or for touching bodies and sheets the
+/// edges where their surfaces meet. A body without faces or a kernel
+/// failure answers false, the reason kept for `PkLastFailure`.
+bool IsSolidsIntersection(const PkSolid& solid1, const PkMatrix3D& matr1, const PkSolid& solid2,
+                          const PkMatrix3D& matr2, bool touchIntersects, bool sheets, bool answerOnly,
+                          PArray<PkShellsIntersectionData>& result);
+/// The common volume (mm³) above which two bodies intersect.
+inline constexpr double PkSolidsIntersectionVolume = 1e-6;

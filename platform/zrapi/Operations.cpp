@@ -202,6 +202,17 @@ void DimensionObject::SetHidden(bool hidden) {
   hidden_ = hidden;
 }
 
+bool DimensionObject::GetSwitch() {
+  std::size_t e = Rec(Kind, "GetSwitch");
+  Result(e, JournalBool(switch_));
+  return switch_;
+}
+
+void DimensionObject::SetSwitch(bool on) {
+  Rec(Kind, "SetSwitch", {JournalBool(on)});
+  switch_ = on;
+}
+
 double DimensionObject::GetPosition() {
   Rec(Kind, "GetPosition");
   return position_;

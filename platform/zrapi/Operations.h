@@ -615,6 +615,10 @@ class IBaseLineDimension3D : public IZrUnknown {
   virtual double GetPosition() = 0;
   virtual void SetPosition(double position) = 0;
   virtual bool Update() = 0;
+  /// A further switch the host keeps with a generative dimension; it changes
+  /// nothing that the stand-in shows (false and nothing kept elsewhere).
+  virtual bool GetSwitch() { return false; }
+  virtual void SetSwitch(bool /*on*/) {}
 };
 
 // ------------------------------------------------ API <-> core conversions

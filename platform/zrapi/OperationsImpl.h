@@ -147,6 +147,8 @@ class DimensionObject final : public Object<IBaseLineDimension3D, IModelObject>,
   double GetPosition() override;
   void SetPosition(double position) override;
   bool Update() override;
+  bool GetSwitch() override;
+  void SetSwitch(bool on) override;
   zrObj3dTypeEnum GetModelObjectType() override;
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
@@ -169,6 +171,7 @@ class DimensionObject final : public Object<IBaseLineDimension3D, IModelObject>,
   UserObjectObject* feature_;  ///< not counted: the feature holds the descriptor
   bool hidden_;
   double position_ = 0;
+  bool switch_ = false;
 };
 
 /// `IUserObject3D::Update` and `IModelObject::Update` of one object, told

@@ -7,6 +7,7 @@
 #include "Service/CommonCommands/pmCommonInsert.h"
 #include "Service/Plugin/plCommonInsert.h"
 #include "Service/Plugin/plCommonSE.h"
+#include "Service/CommonCommands/pmSetKLenMove.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void cmCommonInsert(TCommonInsert& Operation)
 void cmCommonSocket_SetKLenMove(Z3D::TPlugin3D& Operation)
 {
   Record({"cmCommonSocket_SetKLenMove", &Operation, {}, 0});
+  SetKLenMove(Operation);
 }
 
 std::vector<TCommonCommandCall> CommonCommandCalls()
