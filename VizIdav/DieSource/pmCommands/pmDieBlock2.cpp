@@ -543,10 +543,15 @@ void TpmDieBlock2::MakeDrawings()
   DieSocket.Begin(Object.Get());
   Object.EndEdit();
 
+  // The bar shows on the host's indicator; without one of its own it
+  // borrows the host-API modeler's for the generation.
   P7K::TProgressBar& Bar = P7K::ProgressBar;
+  const Boolean Borrowed = !Bar.ProgressIndicator;
+  if (Borrowed)
+    Bar.ProgressIndicator = drApi::MA.R3->ProgressBar;
   Bar.SetActive(true);
   Bar.Start(0, 100, T("Генерация 2D"), true);
-  CM.Make2D(DieSocket);
+  Guarded([&] { CM.Make2D(DieSocket); });
   // The assembly drawing and the specification sheet of the die, which the
   // details' pass leaves out.
   if (CM.CountDetail > 0 && CM.DataDetail && CM.DataDetail[0].PD) {
@@ -556,4 +561,6 @@ void TpmDieBlock2::MakeDrawings()
       Guarded([&] { DrawSpecification(*Die); });
   }
   Bar.Stop(100, Str(), true);
+  if (Borrowed)
+    Bar.ProgressIndicator = nullptr;
 }
