@@ -102,6 +102,7 @@ TpmDieBlock2::~TpmDieBlock2()
 {
   // The windows are the dispatcher's; only the list of them goes.
   SelectDim.Clear();
+  SelectDimId.Clear();
   tSpecialist = tThickness = tPlan = tElements = nullptr;
 }
 
@@ -437,10 +438,13 @@ Boolean TpmDieBlock2::MOCanSelect(TMeshDrawObjectParam& MO)
 
 void TpmDieBlock2::CloseDimensionWindows()
 {
-  for (Integer i = 0; i < SelectDim.Count; ++i)
-    if (DispatcherWnd3D.Exist(SelectDim[i]))
-      delete SelectDim[i];
+  // A window closes itself when its time is up, and a later window may
+  // take its address: a window is closed only while its id still names it.
+  for (Integer i = 0; i < SelectDim.Count && i < SelectDimId.Count; ++i)
+    if (TWindowOGL* W = DispatcherWnd3D.Exist(SelectDimId[i]); W && W == SelectDim[i])
+      delete W;
   SelectDim.Clear();
+  SelectDimId.Clear();
 }
 
 Boolean TpmDieBlock2::MOSelect(TMeshDrawObjectParam& MO)
@@ -477,7 +481,9 @@ Boolean TpmDieBlock2::MOSelect(TMeshDrawObjectParam& MO)
       if (i < 0 || i >= Dims.Count)
         continue;
       Dims[i].Evaluate(Mtr);
-      SelectDim.Add(new TDimensionWnd3D(Dims[i], this, Mtr, DimensionDelay));
+      auto* W = new TDimensionWnd3D(Dims[i], this, Mtr, DimensionDelay);
+      SelectDim.Add(W);
+      SelectDimId.Add(W->Id);
     }
   }
   RefreshWindow();

@@ -92,6 +92,8 @@ public:
   Boolean MakeDrawing2D = false;
   Boolean HideMode = false;
   TArrayOf<TDimensionWnd3D*> SelectDim{16, 16};
+  /// The window id of each entry of SelectDim.
+  TArrayOf<int> SelectDimId{16, 16};
   P7K::TAttrArrayOf<int> Attrs;
   TMtr3D Mtr;
   Z3D::TASolidZ3D aBC{256, 256};

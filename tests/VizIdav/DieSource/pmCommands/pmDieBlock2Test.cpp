@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,12 @@ public:
   std::vector<std::unique_ptr<TRecordedDetail>> Parts;
   std::vector<Integer> Log;
 };
+
+bool IsIdentity(const TMtr3D& M)
+{
+  const TMtr3D I;
+  return std::equal(M.V, M.V + 16, I.V);
+}
 
 std::string Utf8(const std::wstring& W) { return drApi::ToStr(W).toUtf8(); }
 
@@ -336,6 +343,202 @@ TEST_F(DieBlockPage, TheHideModeBoxNeitherMarksNorRebuilds)
   EXPECT_FALSE(P.ChangeControlValue(Box));
   EXPECT_TRUE(P.HideMode);
   EXPECT_EQ(Registrator.EditedId.Count, 0);
+}
+
+TEST_F(DieBlockPage, ButtonsShowThePressTurnTheViewAndOpenTheTree)
+{
+  drApi::MA.R3->IDoc3D = zrapi::IZelmarDocument3DPtr(doc);
+  TCountingPage& P = Open();
+  P.FrameRect.LD = {0, 600};
+  P.FrameRect.RU = {800, 0};
+  const zrapi::IPropertyControlPtr Press = Control(&P.EPress);
+
+  // 201 twice: the press picture is published, then withdrawn.
+  EXPECT_FALSE(P.ControlCommand(Press, 201));
+  EXPECT_TRUE(P.ShowPress);
+  EXPECT_EQ(UpdateGI, &GI);
+  EXPECT_FALSE(P.ControlCommand(Press, 201));
+  EXPECT_FALSE(P.ShowPress);
+  EXPECT_EQ(UpdateGI, nullptr);
+
+  // 202 and 203: the plan and the side projection, 100 mm to the left.
+  zrapi::IViewProjectionManagerPtr Views(doc);
+  EXPECT_FALSE(P.ControlCommand(Press, 202));
+  EXPECT_EQ(Views->GetCurrent()->GetMatrix(),
+            (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -100, 0, 0, 1}));
+  EXPECT_FALSE(P.ControlCommand(Press, 203));
+  EXPECT_EQ(Views->GetCurrent()->GetMatrix(),
+            (std::vector<double>{1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, -100, 0, 0, 1}));
+
+  const Integer Windows = P.DispatcherWnd3D.Count;  // the status bar
+  // 401 twice, whichever control carries it: the tree opens at the frame's
+  // lower-left corner + (5, -26), then closes.
+  EXPECT_FALSE(P.ControlCommand(Control(&TypePressDetail), 401));
+  TWindowOGL* Tree = P.DispatcherWnd3D.Exist(401);
+  ASSERT_TRUE(Tree);
+  EXPECT_TRUE(dynamic_cast<TTreeListEdit*>(Tree));
+  EXPECT_EQ(Tree->Origin.x, 5);
+  EXPECT_EQ(Tree->Origin.y, 574);
+  EXPECT_FALSE(Tree->Mate3D);
+  ASSERT_TRUE(dynamic_cast<TTreeListEdit*>(Tree)->RootNode);
+  EXPECT_FALSE(P.ControlCommand(Press, 401));
+  EXPECT_FALSE(P.DispatcherWnd3D.Exist(401));
+  EXPECT_EQ(P.DispatcherWnd3D.Count, Windows);
+  EXPECT_EQ(P.Builds, 0);
+}
+
+TEST_F(DieBlockPage, ActivationAndRunClearTheTabsStateAndHideTheList)
+{
+  TCountingPage& P = Open();
+  PkSolid* Body = Keep(BoxAt(0, 0, 10, 10, 10));
+  Draw(Body, Body->GetFace(0));
+  P.aBC.Init(P.MeshDraw);
+  ASSERT_TRUE(P.VisibleMesh.InitControls(P.HideMode, true));
+  for (int i = 0; zrapi::IPropertyTabPtr t = P.Tab(i); ++i)
+    t->SetTabSetting(1);
+  P.ProcessActivate();
+  for (const zrapi::IPropertyTabPtr& t : {P.tSpecialist, P.tPlan, P.tThickness, P.tElements})
+    EXPECT_EQ(t->GetTabSetting(), 0) << Utf8(t->GetCaption());
+  EXPECT_EQ(P.Tab(1)->GetTabSetting(), 1);
+
+  zrapi::IPropertyControlPtr List(P.VisibleMesh.cbHideBodys);
+  ASSERT_TRUE(List->GetVisible());
+  for (int i = 0; zrapi::IPropertyTabPtr t = P.Tab(i); ++i)
+    t->SetTabSetting(1);
+  EXPECT_FALSE(P.RunProcess());
+  EXPECT_FALSE(List->GetVisible());
+  for (int i = 0; zrapi::IPropertyTabPtr t = P.Tab(i); ++i)
+    EXPECT_EQ(t->GetTabSetting(), i >= 2 && i <= 7 ? 0 : 1) << i;
+}
+
+TEST_F(DieBlockPage, APickedFaceOpensAWindowPerDimensionPlacedWithItsBody)
+{
+  TCountingPage& P = Open();
+  FiveDimensions();
+  PkSolid* Body = Keep(BoxAt(0, 0, 10, 10, 10));
+  TMtr3D At;
+  At.IdentityMove(100, 200, 0);
+  P7K::TPart Placed;
+  Placed.Set(Body, TDetailCode(5, 0), At, TDetailCode());
+  PkFace* Face = Body->GetFace(0);
+  ListDims(Face, {2, 3});
+  const Integer i = Draw(Body, Face);
+
+  EXPECT_TRUE(P.MOCanSelect(P.MeshDraw[i]));
+  EXPECT_FALSE(P.MOSelect(P.MeshDraw[i]));
+  ASSERT_EQ(P.SelectDim.Count, 2);
+  for (int k = 0; k < 2; ++k) {
+    TDimensionWnd3D& W = *P.SelectDim[k];
+    EXPECT_TRUE(P.DispatcherWnd3D.Exist(&W));
+    EXPECT_EQ(&W.VD, &ADimension3D[2 + k]);
+    EXPECT_TRUE(std::equal(W.Mtr.V, W.Mtr.V + 16, At.V));
+    // Midway along the 60 mm, 25 above, moved by the body's placement.
+    EXPECT_TRUE(W.Origin3D.Equ(TPoint3D(10 * (2 + k) + 30 + 100, 25 + 200, 0))) << k;
+    EXPECT_EQ(W.Tips.toUtf8(), "* справочно");
+  }
+  EXPECT_EQ(P.Attrs.Count, 0);
+
+  // The next pick closes the windows of this one.
+  const int First = P.SelectDim[0]->Id, Second = P.SelectDim[1]->Id;
+  const Integer Windows = P.DispatcherWnd3D.Count;
+  P.MOSelect(P.MeshDraw[i]);
+  EXPECT_EQ(P.SelectDim.Count, 2);
+  EXPECT_FALSE(P.DispatcherWnd3D.Exist(First));
+  EXPECT_FALSE(P.DispatcherWnd3D.Exist(Second));
+  EXPECT_EQ(P.DispatcherWnd3D.Count, Windows);
+
+  // A window that closed itself and whose place a new window took is left
+  // alone by the next pick.
+  delete P.SelectDim[0];
+  delete P.SelectDim[1];
+  auto* Other = new TValidateEdit(&P, TPoint3D(), 0);
+  P.MOSelect(P.MeshDraw[i]);
+  EXPECT_TRUE(P.DispatcherWnd3D.Exist(Other));
+}
+
+TEST_F(DieBlockPage, IndicesOutsideTheListAndAForeignPlacementAreRefused)
+{
+  TCountingPage& P = Open();
+  FiveDimensions();
+  PkSolid* Body = Keep(BoxAt(0, 0, 10, 10, 10));
+  // A placement attribute of 64 bytes: not a matrix.
+  std::vector<Byte> Half(64, 1);
+  TMemory Block(Half.data(), 64);
+  P7K::TAttr(TString(P7K::TPart::NameAttrMtr), Block).Write(Body);
+  PkFace* Face = Body->GetFace(1);
+  ListDims(Face, {-1, 2, 99});
+  const Integer i = Draw(Body, Face);
+  host.User().ClearBoxes();
+
+  EXPECT_TRUE(P.MOCanSelect(P.MeshDraw[i]));
+  EXPECT_TRUE(IsIdentity(P.Mtr));
+  P.MOSelect(P.MeshDraw[i]);
+  ASSERT_EQ(P.SelectDim.Count, 1);
+  EXPECT_EQ(&P.SelectDim[0]->VD, &ADimension3D[2]);
+  EXPECT_TRUE(IsIdentity(P.SelectDim[0]->Mtr));
+  EXPECT_TRUE(Boxes().empty());
+
+  // A face that lists no dimension is not offered.
+  PkFace* Plain = Body->GetFace(2);
+  const Integer j = Draw(Body, Plain);
+  EXPECT_FALSE(P.MOCanSelect(P.MeshDraw[j]));
+  P.MOSelect(P.MeshDraw[j]);
+  EXPECT_EQ(P.SelectDim.Count, 1);
+}
+
+TEST_F(DieBlockPage, InHideModeAPickHidesItsBody)
+{
+  TCountingPage& P = Open();
+  FiveDimensions();
+  PkSolid* A = Keep(BoxAt(0, 0, 10, 10, 10));
+  PkSolid* B = Keep(BoxAt(20, 0, 10, 10, 10));
+  ListDims(A->GetFace(0), {1});
+  const Integer a = Draw(A, A->GetFace(0));
+  const Integer b = Draw(B, B->GetFace(0));
+  P.aBC.Init(P.MeshDraw);
+  ASSERT_EQ(P.aBC.Count, 2);
+  ASSERT_TRUE(P.VisibleMesh.InitControls(P.HideMode, true));
+  P.HideMode = true;
+  const Integer Windows = P.DispatcherWnd3D.Count;
+
+  EXPECT_TRUE(P.MOCanSelect(P.MeshDraw[b]));
+  EXPECT_FALSE(P.MOSelect(P.MeshDraw[a]));
+  EXPECT_FALSE(P.aBC[0].Visible);
+  EXPECT_TRUE(P.aBC[1].Visible);
+  EXPECT_EQ(P.VisibleMesh.cbHideBodys->GetRowCount(), 1);
+  EXPECT_EQ(P.SelectDim.Count, 0);
+  EXPECT_EQ(P.DispatcherWnd3D.Count, Windows);
+  // Host faces only in hide mode.
+  zrapi::IModelObjectPtr Face(FaceAt(Plate, 2, 2));
+  ASSERT_TRUE(Face);
+  EXPECT_TRUE(P.ECanSelect(Face));
+  P.HideMode = false;
+  EXPECT_FALSE(P.ECanSelect(Face));
+}
+
+TEST_F(DieBlockPage, APickWhileAWindowIsBeingEditedOnlySaysSo)
+{
+  TCountingPage& P = Open();
+  FiveDimensions();
+  PkSolid* Body = Keep(BoxAt(0, 0, 10, 10, 10));
+  ListDims(Body->GetFace(0), {0});
+  const Integer i = Draw(Body, Body->GetFace(0));
+  auto* Edit = new TValidateEdit(&P, TPoint3D(), 0);
+  Edit->SetFocus();
+  host.User().ClearBoxes();
+  P.MOSelect(P.MeshDraw[i]);
+  EXPECT_EQ(P.SelectDim.Count, 0);
+  Edit->SetNotFocus();
+  TWindowOGL::Select().Selected = Edit;
+  Edit->SetSelected();
+  P.MOSelect(P.MeshDraw[i]);
+  EXPECT_EQ(P.SelectDim.Count, 0);
+  TWindowOGL::Select().Selected = nullptr;
+  // The running page's status bar shows the messages.
+  std::vector<std::string> Shown;
+  for (Integer k = 0; k < P.StatusBar.M.Count; ++k)
+    Shown.push_back(P.StatusBar.M[k].T.toUtf8());
+  EXPECT_EQ(Shown, (std::vector<std::string>{"Активуємо редагування 2", "Активуємо редагування"}));
 }
 
 }  // namespace
