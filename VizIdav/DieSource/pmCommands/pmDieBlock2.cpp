@@ -2,6 +2,7 @@
 #include "VizIdav/DieSource/pmCommands/pmDieBlock2.h"
 
 #include <mutex>
+#include <vector>
 
 #include "Events/cDocumentFrameEvent.h"
 #include "Service/Core/Dictionary.h"
@@ -48,6 +49,42 @@ void DrawSpecification(const TAssembly& A)
   if constexpr (requires { A.dr2D_Spc(); })
     A.dr2D_Spc();
 }
+
+/// For its lifetime every part of the product's table draws through the
+/// host-API modeler, the one that makes drawing documents (a kernel modeler
+/// only counts them, and a part the last build left without a modeler would
+/// have none); then each part gets the modeler it had back.
+class THostDrawing
+{
+public:
+  explicit THostDrawing(TControlModel& CM)
+  {
+    drApi::MA.SetOnlySizes2D(false);
+    for (Integer i = 0; i < CM.CountDetail; ++i)
+      if (TDetail* D = CM.DataDetail[i].PD) {
+        Parts.push_back({D, D->HasModeler() ? &D->Modeler() : nullptr});
+        D->SetModeler(drApi::MA);
+      }
+  }
+  ~THostDrawing()
+  {
+    for (const TBound& b : Parts) {
+      if (b.Was)
+        b.Part->SetModeler(*b.Was);
+      else
+        b.Part->DropModeler();
+    }
+  }
+  THostDrawing(const THostDrawing&) = delete;
+  THostDrawing& operator=(const THostDrawing&) = delete;
+
+private:
+  struct TBound {
+    TDetail* Part;
+    TModeler3D* Was;
+  };
+  std::vector<TBound> Parts;
+};
 
 /// Runs one drawing routine; a routine that throws is skipped, as a
 /// detail's drawing is.
@@ -536,7 +573,8 @@ void TpmDieBlock2::MakeDrawings()
   // document of another name would put them under a relative or stale
   // prefix, where they could overwrite another project's.
   Str Prefix;
-  const Boolean Copy = drApi::MA.R3->IDoc && TechnologyPrefix(drApi::ToStr(drApi::MA.R3->IDoc->GetPathName()), Prefix);
+  const zrapi::IZelmarDocumentPtr& Doc = drApi::MA.R3->IDoc;
+  const Boolean Copy = Doc && TechnologyPrefix(drApi::ToStr(Doc->GetPathName()), Prefix);
   if (!Copy) {
     Messager.LiftBox(T("Чертежи не созданы: документ не является технологической копией детали"),
                      TMessager::toAlways);
@@ -557,14 +595,17 @@ void TpmDieBlock2::MakeDrawings()
     Bar.ProgressIndicator = drApi::MA.R3->ProgressBar;
   Bar.SetActive(true);
   Bar.Start(0, 100, T("Генерация 2D"), true);
-  Guarded([&] { CM.Make2D(DieSocket); });
-  // The assembly drawing and the specification sheet of the die, which the
-  // details' pass leaves out.
-  if (CM.CountDetail > 0 && CM.DataDetail && CM.DataDetail[0].PD) {
-    const TDetail& Assembly = *CM.DataDetail[0].PD;
-    Guarded([&] { Assembly.dr2D(); });
-    if (const auto* Die = dynamic_cast<const TDieStamp*>(&Assembly))
-      Guarded([&] { DrawSpecification(*Die); });
+  {
+    THostDrawing OnHost(CM);
+    Guarded([&] { CM.Make2D(DieSocket); });
+    // The assembly drawing and the specification sheet of the die, which
+    // the details' pass leaves out.
+    if (CM.CountDetail > 0 && CM.DataDetail && CM.DataDetail[0].PD) {
+      const TDetail& Assembly = *CM.DataDetail[0].PD;
+      Guarded([&] { Assembly.dr2D(); });
+      if (const auto* Die = dynamic_cast<const TDieStamp*>(&Assembly))
+        Guarded([&] { DrawSpecification(*Die); });
+    }
   }
   Bar.Stop(100, Str(), true);
   if (Borrowed)

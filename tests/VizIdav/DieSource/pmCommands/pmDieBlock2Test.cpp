@@ -17,6 +17,7 @@
 #include "Service/GImage/GImage.h"
 #include "Service/Modeler/drModelerDim.h"
 #include "Service/ModelerApi/drModelerAPI.h"
+#include "Service/P7K/TProgressBar.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
@@ -42,7 +43,14 @@ class TRecordedDetail : public TDetail
 {
 public:
   TRecordedDetail(Integer Code, std::vector<Integer>& Log) : TDetail(Code, nullptr, nullptr), Log(Log) {}
-  void dr2D() const override { Log.push_back(Id); }
+  void dr2D() const override
+  {
+    Log.push_back(Id);
+    if (!P7K::ProgressBar.IsShowing())
+      Log.push_back(-1);  // drawn outside the progress bar
+    if (!HasModeler() || &Modeler() != &drApi::MA)
+      Log.push_back(-2);  // drawn on another modeler than the host's
+  }
   std::vector<Integer>& Log;
 };
 
@@ -58,6 +66,8 @@ public:
       Table[i].PD = Parts.back().get();
     }
     SetDetails(Table, 8);
+    for (Integer i = 1; i < 8; ++i)
+      SetExistDet(i, i);
   }
   dcDetail Table[8];
   std::vector<std::unique_ptr<TRecordedDetail>> Parts;
@@ -539,6 +549,101 @@ TEST_F(DieBlockPage, APickWhileAWindowIsBeingEditedOnlySaysSo)
   for (Integer k = 0; k < P.StatusBar.M.Count; ++k)
     Shown.push_back(P.StatusBar.M[k].T.toUtf8());
   EXPECT_EQ(Shown, (std::vector<std::string>{"Активуємо редагування 2", "Активуємо редагування"}));
+}
+
+class DieBlockDrawings : public DieBlockPage
+{
+protected:
+  void SetUp() override
+  {
+    DieBlockPage::SetUp();
+    Model.SetExistDet(3, 0);
+    Model.prFileName = "stale-";
+    SetControlModel(&Model);
+  }
+  void TearDown() override
+  {
+    DieBlockPage::TearDown();  // installs the die's control model again
+  }
+  /// OK's end of the page with drawings asked for, on the active document
+  /// saved under Name; the status-bar messages it showed.
+  std::vector<std::string> OkWithDrawings(const std::string& Name)
+  {
+    EXPECT_TRUE(doc->SaveAs(InProjects(Name)));
+    TCountingPage& P = Open();
+    drApi::MA.R3->IDoc = doc;
+    P.MakeDrawing2D = true;
+    EXPECT_TRUE(P.OnStop());
+    std::vector<std::string> Shown;
+    for (Integer k = 0; k < P.StatusBar.M.Count; ++k)
+      Shown.push_back(P.StatusBar.M[k].T.toUtf8());
+    return Shown;
+  }
+  std::vector<std::string> Bar(const char* Member)
+  {
+    std::vector<std::string> r;
+    for (const zrapi::JournalEntry& e : J().Find("IProgressBar", Member))
+      r.push_back(e.ToString().substr(e.ToString().find('(')));
+    return r;
+  }
+  TRecordedModel Model;
+};
+
+TEST_F(DieBlockDrawings, OnATechnologyCopyEveryPresentDetailThenTheAssembly)
+{
+  const std::string Dir = drApi::ToStr(InProjects("")).toUtf8();
+  EXPECT_TRUE(OkWithDrawings("Washer-99.a3d").empty());
+  EXPECT_EQ(Model.prFileName.toUtf8(), Dir + "Washer-");
+  EXPECT_EQ(Model.D99.toUtf8(), Dir + "Washer-99.a3d");
+  // From the last entry down to 1, the absent one left out; the assembly last.
+  EXPECT_EQ(Model.Log, (std::vector<Integer>{7, 6, 5, 4, 2, 1, 0}));
+  EXPECT_EQ(Bar("Start"), (std::vector<std::string>{"(0, 100, Генерация 2D, true)"}));
+  EXPECT_EQ(Bar("Stop"), (std::vector<std::string>{"(100, , true)"}));
+  EXPECT_FALSE(P7K::ProgressBar.IsShowing());
+  EXPECT_FALSE(P7K::ProgressBar.ProgressIndicator) << "the borrowed indicator is given back";
+  // The parts have their own modelers back: none here.
+  for (const auto& Part : Model.Parts)
+    EXPECT_FALSE(Part->HasModeler());
+}
+
+TEST_F(DieBlockDrawings, OnAnotherDocumentNothingIsDrawn)
+{
+  EXPECT_EQ(OkWithDrawings("Washer.a3d"),
+            (std::vector<std::string>{"Чертежи не созданы: документ не является технологической копией детали"}));
+  EXPECT_TRUE(Model.Log.empty());
+  EXPECT_EQ(Model.prFileName.toUtf8(), "stale-");
+  EXPECT_TRUE(Bar("Start").empty());
+}
+
+TEST_F(DieBlockDrawings, WithoutDrawingsOkOnlyShowsThePartAgain)
+{
+  zrapi::IBodyPtr Body = Plate;
+  TCountingPage& P = Open();
+  P.VisibleBodys.VisibleAll(false);
+  ASSERT_TRUE(Body->GetHidden());
+  EXPECT_TRUE(P.OnStop());
+  EXPECT_FALSE(Body->GetHidden());
+  EXPECT_TRUE(Model.Log.empty());
+}
+
+TEST_F(DieBlockPage, ANewPackageForgetsTheEditsAnEditedOneKeepsItsOwn)
+{
+  Registrator.MarkEdit(&Base.DnThickness);
+  ASSERT_EQ(Registrator.EditedId.Count, 1);
+  Open();
+  EXPECT_EQ(Registrator.EditedId.Count, 0);
+  Page.reset();
+
+  // The package stored with one edit, then opened for editing.
+  Registrator.MarkEdit(&Slab.DnThickness);
+  ASSERT_TRUE(TDieSocket::Instance().Store(Object->Get()));
+  Registrator.ClearEdit();
+  Object = std::make_unique<Z3D::TUserObject>(TDieSocket::Instance());
+  ASSERT_TRUE(Object->Find(true));
+  ASSERT_TRUE(Object->EditMode);
+  Open();
+  ASSERT_EQ(Registrator.EditedId.Count, 1);
+  EXPECT_EQ(Registrator.EditedId[0], Registrator.GetId(&Slab.DnThickness));
 }
 
 }  // namespace
