@@ -104,6 +104,8 @@ void Guarded(Fn Draw)
 TpmDieBlock2::TpmDieBlock2(Z3D::TUserObject& obj)
   : TpmUserObject3D(obj, T("Пакет штампа"), T("Проектирование пакета"), zrapi::pnEnterEscHelp, 38, T("Тип ")),
     DieSocket(SocketOf(obj)),
+    // Each list's item texts first take the table's current row, so that
+    // the list opens on the current press and material.
     EPress(T("Пресс"), (PressMachins.AName.Current = PressMachins.Current, &PressMachins.Current), false,
            &PressMachins.AName, false),
     EMaterial(T("Материал"), (Materials.AName.Current = Materials.Current, &Materials.Current), false,
