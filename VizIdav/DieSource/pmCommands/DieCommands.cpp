@@ -19,6 +19,7 @@
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/pmCommands/pmDieAnalysis.h"
+#include "VizIdav/DieSource/pmCommands/pmDieBlock2.h"
 #include "VizIdav/DieSource/pmCommands/pmDieMakeFlat.h"
 #include "VizIdav/DieSource/pmCommands/pmDieUnBend.h"
 #include "VizIdav/DieSource/pmCommands/pmEditPuansons2.h"
@@ -63,25 +64,6 @@ public:
     // The phantom drawn and the panel's events taken, as every page does.
     RedrawPhantom();
   }
-};
-
-/// The package's page until its own is in the library: the plain page with
-/// the visibility panel over the bodies of the part.
-class TpmPlainSocket : public TpmPlainFeature
-{
-public:
-  explicit TpmPlainSocket(Z3D::TUserObject& Object) : TpmPlainFeature(Object), VisibleBodys(*this, Object.Plugin->Solids)
-  {
-    VisibleBodys.StoreVisible();
-  }
-  /// Cancel shows the bodies again as they were.
-  Boolean ButtonClick(std::int32_t buttonId) override
-  {
-    if (buttonId == zrapi::pbEsc)
-      VisibleBodys.ExitEsc();
-    return TpmPlainFeature::ButtonClick(buttonId);
-  }
-  TVisibleBodys VisibleBodys;
 };
 
 /// Constructs the page on the user object, lets Prepare see it, runs it
@@ -255,7 +237,7 @@ void cmDieSocket()
       u.CanIf(true, TDiePuanson::Instance(), false))
     u.Create(307);
   if (u.Valid())
-    RunPage<TpmPlainSocket>("cmDieSocket", u, [](TpmPlainSocket& Page) { Page.VisibleBodys.VisibleAll(false); });
+    RunPage<TpmDieBlock2>("cmDieSocket", u, [](TpmDieBlock2& Page) { Page.VisibleBodys.VisibleAll(false); });
 }
 
 std::vector<std::string> DieCommandCalls()

@@ -1,0 +1,167 @@
+// The drawings the die package page generates on OK with "Заготовки
+// чертежей" ticked, on the headless host: the technology copy of the
+// sample blank M2 ("M2-99.a3d", the blank and the bodies of the die built
+// by the control model's part build) and the die of the die-set builders'
+// tests, every present detail's drawing with its hidden-line views, then
+// the assembly drawing and the specification sheet. Target: the whole
+// generation under 30 s on a two-core machine. Each run reports the
+// generation's seconds, the drawings made and the time per drawing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Service/ModelerApi/drModelerAPI.h"
+#include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
+#include "Service/Z3D/TUserObject.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/pmCommands/pmDieBlock2.h"
+#include "VizIdav/PluginSource/plDieSocket.h"
+#include "tests/VizIdav/DieSource/TestDie.h"
+#include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
+
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkStep.h"
+#include "platform/zrapi/Host.h"
+#include "platform/zrapi/zrapi.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point From) { return std::chrono::duration<double>(Clock::now() - From).count(); }
+
+PkSolid* Blank()
+{
+  RPArray<PkSolid> Bodies;
+  const std::string Path = std::string(ZV_SAMPLE_PARTS) + "/M2.step";
+  if (PkReadStepFile(Path.c_str(), Bodies) == rt_Success && Bodies.Count() == 1)
+    return Bodies[0];
+  for (PkSolid* b : Bodies)
+    b->Release();
+  return nullptr;
+}
+
+/// The drawing documents the host holds.
+int Drawings(zrapi::IApplication& App)
+{
+  int n = 0;
+  zrapi::IDocumentsPtr Docs = App.GetDocuments();
+  for (int i = 0; i < Docs->GetCount(); ++i)
+    if (Docs->GetItem(i)->GetDocumentType() == zrapi::zrDocumentDrawing)
+      ++n;
+  return n;
+}
+
+/// The host session with the technology copy of M2 holding the die's
+/// bodies, saved and left active, and the package feature on it.
+struct TScene {
+  zrapi::Host Host;
+  zrapi::IApplication& App = Host.App();
+  zrapi::IZelmarDocumentPtr Doc;
+  std::unique_ptr<Z3D::TUserObject> Object;
+  bool Ok = false;
+
+  TScene()
+  {
+    PkSolid* M2 = Blank();
+    if (!M2)
+      return;
+    Host.AddLibrary(App.GetApplicationServices()->GetModulePath(&drApi::MA), L"ZvFont", L"Die");
+    drApi::MA.Init(App, "QuvoVizIdav.rtw", "#Stamp");
+    testdie::SetTestDie();
+    testdie::SetPresent(dsZbirneKreslennya, true);
+    TDieSocket& K = TDieSocket::Instance();
+    Host.OperationRegistry()->RegisterPlugin(&K.Uuid(), &TDieSocket::PInstance);
+
+    // The die's bodies, built as the package's rebuild builds them.
+    P7K::ADP.Clear(true);
+    P7K::TModelerP7K Builder;
+    DieControlModel.Make3D(Builder, 63, false);
+    Doc = App.GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    zrapi::IPartPtr Top = zrapi::IZelmarDocument3DPtr(Doc)->GetTopPart();
+    Host.AddBody(Top.Get(), M2);
+    for (Integer i = 0; i < P7K::ADP.StorageCount(); ++i)
+      if (PkSolid* s = P7K::ADP.StorageItem(i).Body) {
+        s->AddRef();
+        Host.AddBody(Top.Get(), s);
+      }
+    DieControlModel.ReleaseBuildModelers();
+    const std::filesystem::path Copy = Host.Options().ProjectsDir / "M2-99.a3d";
+    Ok = Doc->SaveAs(drApi::ToWide(drApi::ToStr(Copy.wstring())));
+    Doc->Activate();
+    drApi::MA.R3->IDoc = Doc;
+    drApi::MA.R3->IDoc3D = zrapi::IZelmarDocument3DPtr(Doc);
+    drApi::MA.R3->Part = Top;
+    drApi::MA.R3->ProgressBar = App.GetProgressBar();
+    drApi::Selector.Begin();
+    Object = std::make_unique<Z3D::TUserObject>(K);
+    Ok = Ok && Object->Create(307);
+  }
+  ~TScene()
+  {
+    Object.reset();
+    ReleaseOperation(TDieSocket::Instance());
+    P7K::ADP.Clear(true);
+    drApi::Selector.Selection7 = nullptr;
+    drApi::Selector.Choose7 = nullptr;
+    Host.CloseAllDocuments();
+    Doc = nullptr;
+    testdie::SetTestDie();
+    drApi::MA.Unbind();
+  }
+  TScene(const TScene&) = delete;
+  TScene& operator=(const TScene&) = delete;
+
+  /// OK's end of the page with the drawings asked for; the drawings made.
+  int Generate()
+  {
+    TpmDieBlock2 Page(*Object);
+    drApi::MA.R3->IDoc = Doc;
+    Page.MakeDrawing2D = true;
+    const int Before = Drawings(App);
+    Page.OnStop();
+    return Drawings(App) - Before;
+  }
+};
+
+void DiePackageDrawings(benchmark::State& state)
+{
+  TScene S;
+  if (!S.Ok) {
+    state.SkipWithError("the technology copy of M2 could not be made");
+    return;
+  }
+  double Total = 0;
+  int Made = 0;
+  for (auto _ : state) {
+    const auto t = Clock::now();
+    Made = S.Generate();
+    const double s = Seconds(t);
+    Total += s;
+    state.SetIterationTime(s);
+    S.Host.CloseAllDocuments();
+    S.Doc = S.App.GetDocuments()->Open(drApi::ToWide(DieControlModel.D99), false, false);
+    if (S.Doc) {
+      S.Doc->Activate();
+      drApi::MA.R3->IDoc = S.Doc;
+    }
+    if (Made == 0 || !S.Doc) {
+      state.SkipWithError("no drawing was made");
+      break;
+    }
+  }
+  const double Runs = static_cast<double>(state.iterations());
+  state.counters["generation_s"] = Runs > 0 ? Total / Runs : 0;
+  state.counters["target_generation_s"] = 30;
+  state.counters["drawings"] = Made;
+  state.counters["per_drawing_ms"] = Made > 0 && Runs > 0 ? 1e3 * Total / Runs / Made : 0;
+}
+BENCHMARK(DiePackageDrawings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
