@@ -1,10 +1,12 @@
 // The standard-element page: the catalogue that is missing, the placement
 // modes and picks, the clicks in the view, the catalogue cascade and the
 // hole page.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "CommonSEPageFixture.h"
+#include "Service/CommonCommands/CommonCommands.h"
 #include "Service/Core/Messager.h"
 
 #include "platform/zrapi/Frame.h"
@@ -488,4 +490,47 @@ TEST_F(CommonSEHolePageTest, ReverseReEvaluatesAtOnceAndTabClicksTellTheUserNoth
     EXPECT_EQ(Said(&P), Before);
   }
   u.Delete();
+}
+
+// The command ----------------------------------------------------------------------------------
+
+TEST_F(CommonSEHolePageTest, TheCommandPlacesAClickedElementAndCutsItsHoleOnOk)
+{
+  // One click over (10, 10) on the top of A (z = 10) under the default
+  // camera (0.5 mm a pixel, 640 x 480, looking down): window (340, 220).
+  drApi::Selector.Select(zrapi::IZelmarAPIObjectPtr(FaceAt(A, 2, 10)));
+  TpmCommonSE* Seen = nullptr;
+  user.Call([&] { Seen = dynamic_cast<TpmCommonSE*>(TBaseManager::CurrentProcessManager); });
+  user.MouseDown(340, 220);
+  user.Call([&] {
+    ASSERT_EQ(E.IA.Count, 1);
+    EXPECT_NEAR(E.IA[0].x, 10, 1e-6);
+    EXPECT_NEAR(E.IA[0].y, 10, 1e-6);
+  });
+  user.Press(zrapi::pbEnter);
+  user.Call([] {
+    if (TBaseManager* c = TBaseManager::CurrentProcessManager) {
+      c->Process->Stop();
+      c->Process->End();
+    }
+  });
+  cmCommonSE(E, Folder(), 308);
+  EXPECT_TRUE(Seen);
+  EXPECT_FALSE(TBaseManager::CurrentProcessManager);
+
+  Z3D::TUserObject f(E);
+  ASSERT_TRUE(f.Find(false));
+  ASSERT_TRUE(E.Load(f.Obj));
+  EXPECT_EQ(E.IdDetail, 33);
+  EXPECT_EQ(E.IndexDetail, 1);
+  ASSERT_EQ(E.IA.Count, 1);
+  const zrapi::TAResult& Res = ResultOf(f.Api7);
+  ASSERT_EQ(Res.size(), 2u);  // the screw, the plate
+  // The M4 clearance bore (radius 2.5) through the 10 mm plate with its
+  // two 0.5 mm chamfers.
+  const Real ThroughHole = M_PI * 6.25 * 10 + 2 * (M_PI * 0.5 / 3 * (9 + 7.5 + 6.25) - M_PI * 6.25 * 0.5);
+  Real Plate = 0;
+  for (const zrapi::SolidResult& r : Res)
+    Plate = std::max(Plate, CalculateVolume(*r.m_solid));
+  EXPECT_NEAR(Plate, 16000 - ThroughHole, 0.05);
 }
