@@ -154,6 +154,13 @@ class Host {
   std::vector<GnrDimensionRecord> GnrDimensions(IZrUnknown* feature);
   /// The specification record of `body`.
   SpecificationRecord Specification(IZrUnknown* body);
+  /// The 2D document of the sketch open in the sketch editor (host command
+  /// 10707); none when the editor is closed.
+  IZelmarDocument2DPtr SketchEditorDocument();
+  /// Closes the sketch editor as the user does: the document that was
+  /// active before becomes active again and the sketch's document raises
+  /// its close events. False when the editor is closed.
+  bool CloseSketchEditor();
 
  private:
   std::shared_ptr<IRegistry> registry_;

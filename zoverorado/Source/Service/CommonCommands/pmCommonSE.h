@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "Events/cProcessEvent.h"
 #include "Service/CommonPmCommands/VisibleObj.h"
 #include "Service/Core/DString.h"
 #include "Service/Core/TAdapter.h"
@@ -42,6 +43,11 @@ public:
   ~TpmCommonSE() override;
 
   Boolean MouseDown(const Keys& K, std::int32_t x, std::int32_t y) override;
+  /// After the page left its process with -1 (the sketch button): the
+  /// points are drawn in a sketch on the placement plane in the host's
+  /// sketch editor and read back; false, so that the page runs again. True
+  /// for any other exit.
+  Boolean OnExitRun() override;
   Boolean ChangeControlValue(zrapi::IPropertyControlPtr Control) override;
   Boolean ControlCommand(zrapi::IPropertyControlPtr Control, std::int32_t ButtonID) override;
   void ChangeTabExpanded(std::int32_t Index) override;
@@ -56,6 +62,10 @@ public:
   /// Appends an insertion point at the projection of P onto the placement
   /// plane, bound to Object (none for a free point), and makes it current.
   void AddIA(const zrapi::IZelmarAPIObjectPtr& Object, const TPoint3D& P);
+  /// Replaces Points by the points of the sketch document Doc, each bound
+  /// to its sketch point, at Place's O + x AX + y AY.
+  void LoadEskis(const zrapi::IZelmarDocument2DPtr& Doc, const TPlacement3D& Place,
+                 TArrayOf<Z3D::TMatePoint3D>& Points);
   /// The operation's holes computed again on the user object's feature;
   /// the hole edits stay tied to the current hole record.
   virtual void Evaluate();
@@ -148,6 +158,25 @@ private:
   THoleData NoHole;
   /// Name and comment of the third key parameter, as its list was built.
   TString RowCaption, RowHint;
+};
+
+/// Waits, in a nested loop of the host, until the watched document closes.
+class CPauseThread : public TReceiverZelmarDocumentEvents
+{
+public:
+  /// Subscribes to the closing of iDoc.
+  explicit CPauseThread(const zrapi::IZelmarDocumentPtr& iDoc);
+  /// Withdraws the subscription (by the receiver's name).
+  ~CPauseThread() override;
+  /// Keeps the host's nested loop until the document closes.
+  void Run();
+  /// Ends the nested loop.
+  void CloseDocument() override;
+
+  zrapi::IZelmarDocumentPtr Doc;
+
+private:
+  zrapi::IZelmarDocumentEventsPtr Source;
 };
 
 /// Runs the standard-element page on the operation: the selected feature of
