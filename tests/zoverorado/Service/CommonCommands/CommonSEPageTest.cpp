@@ -143,6 +143,42 @@ TEST_F(CommonSEPageTest, PlacementModeTakesOnlyPlanarFacesAndForgetsThePickedOne
   u.Delete();
 }
 
+TEST_F(CommonSEPageTest, TheHidingModeHidesPickedBodiesAndTheCatalogueTab)
+{
+  const zrapi::IBodyPtr Block = Add(Plate(-50, -50, 0, 100, 100, 10));
+  const zrapi::IFacePtr Top = FaceAt(Block, 2, 10);
+  Z3D::TUserObject u = OnFace(Top, {});
+  {
+    TpmCommonSE P(u, Folder());
+    ASSERT_TRUE(P.VisibleBodys.chHideBody);
+    const IPropertyControlPtr Box(P.VisibleBodys.chHideBody);
+    P.VisibleBodys.chHideBody->SetChecked(true);
+    P.ChangeControlValue(Box);
+    EXPECT_TRUE(P.Hide);
+    EXPECT_EQ(P.Mode, TpmCommonSE::mdHideBody);
+    EXPECT_FALSE(Visible(P.tElement));
+    EXPECT_FALSE(Visible(P.tHole));
+    EXPECT_EQ(P.VisibleBodys.tHide->GetTabSetting(), 1);
+    // Any face is taken; its body is hidden.
+    EXPECT_TRUE(PickIn(P, zrapi::IModelObjectPtr(FaceAt(Block, 2, 0))));
+    EXPECT_EQ(P.VisibleBodys.cbHideBodys->GetRowCount(), 1);
+    EXPECT_EQ(E.IA.Count, 0);
+
+    P.VisibleBodys.chHideBody->SetChecked(false);
+    P.ChangeControlValue(Box);
+    EXPECT_EQ(P.Mode, TpmCommonSE::mdPlane);
+    EXPECT_TRUE(Visible(P.tElement));
+    EXPECT_TRUE(Visible(P.tHole));
+    EXPECT_EQ(P.VisibleBodys.tHide->GetTabSetting(), 0);
+    P.VisibleBodys.tHide->SetTabSetting(1);
+    P.tElement->SetVisible(false);
+    P.ProcessActivate();
+    EXPECT_EQ(P.VisibleBodys.tHide->GetTabSetting(), 0);
+    EXPECT_TRUE(Visible(P.tElement));
+  }
+  u.Delete();
+}
+
 TEST_F(CommonSEPageTest, OnlyACylinderAlongThePlaneNormalGivesAPointOnItsAxis)
 {
   const zrapi::IBodyPtr Block = Add(Plate(-50, -50, 0, 100, 100, 10));

@@ -29,13 +29,6 @@ std::wstring PlaceItem(Integer N)
   return drApi::ToWide(s);
 }
 
-/// Two host controls are one.
-template <class A, class B>
-Boolean Same(const A& a, const B& b)
-{
-  return a && b && zrapi::IsSameObject(zrapi::IPropertyControlPtr(a), zrapi::IPropertyControlPtr(b));
-}
-
 /// Plane coordinates within which an edited feature's stored values count as the same.
 constexpr Real OriginEps = 1e-5;
 /// Lengths of cross products taken as zero (collinear axes).

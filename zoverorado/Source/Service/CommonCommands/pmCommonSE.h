@@ -104,6 +104,13 @@ public:
   std::array<zrapi::IPropertyEditPtr, HoleValues> HoleEdits;
 
 protected:
+  /// The two host controls are one (neither empty).
+  template <class A, class B>
+  static Boolean Same(const A& a, const B& b)
+  {
+    return a && b && zrapi::IsSameObject(zrapi::IPropertyControlPtr(a), zrapi::IPropertyControlPtr(b));
+  }
+
   /// The catalogue was found and the page has its controls.
   Boolean HasCatalogue = false;
 

@@ -15,12 +15,6 @@ namespace {
 
 Str T(const char* Utf8) { return DC(TString(Utf8)); }
 
-template <class A, class B>
-Boolean Same(const A& a, const B& b)
-{
-  return a && b && zrapi::IsSameObject(zrapi::IPropertyControlPtr(a), zrapi::IPropertyControlPtr(b));
-}
-
 /// The list's current text (empty for none).
 TString Shown(const zrapi::IPropertyListPtr& List)
 {
