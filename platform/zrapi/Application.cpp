@@ -9,6 +9,7 @@
 #include "platform/zrapi/DocumentsImpl.h"
 #include "platform/zrapi/ObjectsImpl.h"
 #include "platform/zrapi/Drawing2DImpl.h"
+#include "platform/zrapi/SketchEditorImpl.h"
 
 namespace zrapi::detail {
 
@@ -146,7 +147,14 @@ void ApplicationObject::SetHideMessage(zrHideMessageEnum mode) {
 bool ApplicationObject::ExecuteCommand(int commandId) {
   std::size_t e = Rec(Kind, "ExecuteCommand", {JournalNumber(commandId)});
   if (Injected(e, Kind, "ExecuteCommand") != FailMode::Pass) return false;
-  // The host's own commands are the test's to define; a copy, so that a
+  // The sketch editor is the host's own: 10707 edits the selected sketch,
+  // 38965 (the view's refresh after it) is only noted.
+  if (commandId == SketchEditCommand || commandId == SketchRefreshCommand) {
+    bool r = commandId == SketchRefreshCommand || OpenSketchEditor(Host());
+    Result(e, JournalBool(r));
+    return r;
+  }
+  // The host's other commands are the test's to define; a copy, so that a
   // handler may replace itself.
   CommandHandlerFn handler = Host().Commands;
   bool r = handler && handler(commandId);
@@ -303,6 +311,9 @@ int LibraryObject::ExecuteLoop() {
   } pop{h};
   std::function<void()> action;
   while (!h.Loops.back() && h.User.TakeLoopAction(action)) action();
+  // Out of actions with the sketch editor open: the editor is closed, and
+  // whoever waits for that may end the loop.
+  if (!h.Loops.back() && SketchEditorOpen(h)) CloseSketchEditor(h, true);
   int code = h.Loops.back().value_or(h.User.LoopEndCode());
   Result(e, std::to_string(code));
   return code;

@@ -185,6 +185,11 @@ class IPressedKeys : public IZrUnknown {
   virtual bool GetLeftButton() = 0;
   virtual bool GetRightButton() = 0;
   virtual bool GetMiddleButton() = 0;
+  /// The click test: true for a plain left click (the left button alone,
+  /// no modifier key held), false with a modifier or another button held.
+  virtual bool IsClick() {
+    return GetLeftButton() && !GetRightButton() && !GetMiddleButton() && !GetShift() && !GetCtrl() && !GetAlt();
+  }
 };
 
 /// The picture being painted (paint events): its size in pixels.

@@ -283,6 +283,29 @@ bool FrameObject::ProjectPoint(int mode, double x, double y, double z, int& px, 
   return true;
 }
 
+bool FrameObject::GetViewRay(int x, int y, double& ox, double& oy, double& oz, double& dx, double& dy,
+                             double& dz) {
+  std::size_t e = Rec(Kind, "GetViewRay", {JournalNumber(x), JournalNumber(y)});
+  const FrameCamera& c = Camera;
+  if (c.Width <= 0 || c.Height <= 0 || !(c.UnitsPerPixel > 0) ||
+      Injected(e, Kind, "GetViewRay") != FailMode::Pass) {
+    Result(e, "false");
+    return false;
+  }
+  // The inverse of ProjectPoint: the window's y runs downwards.
+  Axes a = CameraAxes(c);
+  const double s = (x - c.Width / 2.0) * c.UnitsPerPixel;
+  const double u = (c.Height - y - c.Height / 2.0) * c.UnitsPerPixel;
+  const double back = depth_[0];
+  double o[3];
+  for (int i = 0; i < 3; ++i) o[i] = c.Center[i] + s * a.S[i] + u * a.U[i] + back * a.F[i];
+  ox = o[0], oy = o[1], oz = o[2];
+  dx = a.F[0], dy = a.F[1], dz = a.F[2];
+  Result(e, JournalNumber(ox) + " " + JournalNumber(oy) + " " + JournalNumber(oz) + " " + JournalNumber(dx) + " " +
+                JournalNumber(dy) + " " + JournalNumber(dz));
+  return true;
+}
+
 bool FrameObject::MakeCurrent(std::string& error) {
   const FrameCamera& c = Camera;
   if (!OwnerDocument()) {

@@ -29,6 +29,13 @@ class IDocumentFrame : public IZrUnknown {
   /// origin at the bottom left and y upwards, the system in-view drawing
   /// uses; false for another mode.
   virtual bool ProjectPoint(int mode, double x, double y, double z, int& px, int& py) = 0;
+  /// The view ray through the window position (x, y) as the mouse events
+  /// give it (pixels, origin at the top left, y downwards): its origin
+  /// (ox, oy, oz) on the near side of the view and the unit direction of
+  /// view (dx, dy, dz). A model point on the ray projects (`ProjectPoint`)
+  /// onto (x, height - y). False when the camera has no picture size.
+  virtual bool GetViewRay(int x, int y, double& ox, double& oy, double& oz, double& dx, double& dy,
+                          double& dz) = 0;
 };
 
 // ---------------------------------------------- for tests and the host program

@@ -157,6 +157,13 @@ class Host {
   /// Makes `feature` count as rolled back (or not) whatever the rollback
   /// point.
   bool SetFeatureRolledBack(IZrUnknown* feature, bool rolledBack);
+  /// The 2D document of the sketch open in the sketch editor (host command
+  /// 10707); none when the editor is closed.
+  IZelmarDocument2DPtr SketchEditorDocument();
+  /// Closes the sketch editor as the user does: the document that was
+  /// active before becomes active again and the sketch's document raises
+  /// its close events. False when the editor is closed.
+  bool CloseSketchEditor();
 
  private:
   std::shared_ptr<IRegistry> registry_;

@@ -26,6 +26,7 @@ namespace zrapi::detail {
 class ApplicationObject;
 class DocumentObject;
 struct OperationState;
+struct SketchEditorState;
 
 /// A counted reference to a host object of a known implementation class.
 template <class T>
@@ -110,6 +111,7 @@ struct HostState {
   bool SelectionAvailable = true;
   int NextDrawnId = 1;  ///< ids of drawn (tessellation and text) objects
   std::shared_ptr<OperationState> Ops;    ///< the operation registry and rebuild state
+  std::shared_ptr<SketchEditorState> Sketching;  ///< the sketch open in the sketch editor
 
   std::int64_t Register(LivingObject* o);
   void Unregister(std::int64_t reference);

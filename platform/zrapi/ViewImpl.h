@@ -26,6 +26,7 @@ class FrameObject final : public Object<IDocumentFrame> {
   void UpdateWindow() override;
   bool GetClientRect(int& ldX, int& ruY, int& ruX, int& ldY) override;
   bool ProjectPoint(int mode, double x, double y, double z, int& px, int& py) override;
+  bool GetViewRay(int x, int y, double& ox, double& oy, double& oz, double& dx, double& dy, double& dz) override;
   DocumentObject* OwnerDocument() override;
 
   FrameEventsObject& Events() { return *events_; }

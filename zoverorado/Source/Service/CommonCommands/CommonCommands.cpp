@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "Service/CommonCommands/pmCommonSE.h"
 #include "Service/Core/TDebug.h"
 #include "Service/CommonCommands/pmCommonInsert.h"
 #include "Service/Plugin/plCommonInsert.h"
@@ -26,6 +27,7 @@ void Record(TCommonCommandCall Call)
 void cmCommonSE(TCommonSE& Operation, const TString& Path, Integer Command)
 {
   Record({"cmCommonSE", &Operation, Path, Command});
+  RunCommonSE(Operation, Path, Command);
 }
 
 void cmCommonInsert(TCommonInsert& Operation)

@@ -1,0 +1,204 @@
+// The standard-element page's sketch pass: the page leaves its process, the
+// points are drawn in the host's sketch editor, and the page comes back
+// with them as insertion points.
+#include <algorithm>
+
+#include "CommonSEPageFixture.h"
+#include "Service/CommonCommands/CommonCommands.h"
+
+#include "platform/zrapi/Application.h"
+#include "platform/zrapi/Documents.h"
+#include "platform/zrapi/Drawing2D.h"
+
+namespace {
+
+/// The drawing container of the active view of a sketch's document.
+zrapi::IDrawingContainerPtr ViewOf(const zrapi::IZelmarDocument2DPtr& D)
+{
+  zrapi::IDrawingDocumentPtr d(D);
+  return zrapi::IDrawingContainerPtr(d->GetViewsAndLayersManager()->GetViews()->GetActiveView());
+}
+
+}  // namespace
+
+/// A plate 100 x 100 x 10 around the origin whose top face is the placement.
+class CommonSESketchTest : public CommonSEPageTest
+{
+protected:
+  void SetUp() override
+  {
+    CommonSEPageTest::SetUp();
+    Block = Add(Plate(-50, -50, 0, 100, 100, 10));
+    Top = FaceAt(Block, 2, 10);
+    drApi::Selector.Select(zrapi::IZelmarAPIObjectPtr(Top));
+  }
+  /// The sketch button pressed on the running page.
+  void PressSketchButton() { user.Command(zrapi::ControlRef::Named(L"Плоскость Эскиза"), TpmCommonSE::bEditEskis); }
+  /// OK, then the end of the process the host makes after it.
+  void PressOk()
+  {
+    user.Press(zrapi::pbEnter);
+    user.Call([] {
+      if (TBaseManager* c = TBaseManager::CurrentProcessManager) {
+        c->Process->Stop();
+        c->Process->End();
+      }
+    });
+  }
+  /// Index of the first journal entry of iface.member at or after From.
+  std::size_t At(const char* Iface, const char* Member, std::size_t From = 0)
+  {
+    return J().IndexOf(Iface, Member, From);
+  }
+
+  static zrapi::IPointPtr AddPoint(const zrapi::IDrawingContainerPtr& C, double x, double y)
+{
+  zrapi::IPointPtr p = C->GetPoints()->Add();
+  p->SetX(x);
+  p->SetY(y);
+  EXPECT_TRUE(p->Update());
+  return p;
+}
+
+  static void AddLine(const zrapi::IDrawingContainerPtr& C, double x1, double y1, double x2, double y2)
+{
+  zrapi::ILineSegmentPtr l = C->GetLineSegments()->Add();
+  l->SetX1(x1);
+  l->SetY1(y1);
+  l->SetX2(x2);
+  l->SetY2(y2);
+  EXPECT_TRUE(l->Update());
+}
+
+  zrapi::IBodyPtr Block;
+  zrapi::IFacePtr Top;
+};
+
+TEST_F(CommonSESketchTest, TheSketchButtonWaitsForTheEditorAndReadsEveryPointBack)
+{
+  std::vector<TPlacement3D> Places;
+  int Runs = 0;
+  user.Call([&] { ++Runs; });
+  PressSketchButton();
+  // In the editor: four points and two lines, then the editor closed.
+  user.QueueLoopAction([&] {
+    zrapi::IZelmarDocument2DPtr D = host.SketchEditorDocument();
+    ASSERT_TRUE(D);
+    zrapi::IDrawingContainerPtr C = ViewOf(D);
+    AddPoint(C, 10, 20);
+    AddLine(C, 0, 0, 5, 5);
+    AddPoint(C, -30, 5);
+    AddPoint(C, 0, 0);
+    AddLine(C, 5, 5, 9, 0);
+    AddPoint(C, 40, -40);
+  });
+  user.QueueLoopAction([&] { EXPECT_TRUE(host.CloseSketchEditor()); });
+  user.QueueLoopAction([&] { ADD_FAILURE() << "the loop went on after the editor closed"; });
+  user.Call([&] {
+    ++Runs;
+    ASSERT_EQ(E.IA.Count, 4);
+    auto* P = dynamic_cast<TpmCommonSE*>(TBaseManager::CurrentProcessManager);
+    ASSERT_TRUE(P);
+    EXPECT_EQ(Rows(P->cbPlaces), (std::vector<std::string>{"Вставка детали 1", "Вставка детали 2",
+                                                            "Вставка детали 3", "Вставка детали 4"}));
+    EXPECT_TRUE(P->Active);
+    Places.push_back(E.SketchPlace);
+  });
+  PressOk();
+  cmCommonSE(E, Folder(), 308);
+  EXPECT_EQ(Runs, 2);
+  ASSERT_EQ(Places.size(), 1u);
+
+  // The journal: sketch, selection, 10707, the wait, 38965, the page again.
+  const std::size_t Sketch = At("ISketch", "SetPlane");
+  const std::size_t Select = At("ISelectionManager", "Select", Sketch);
+  const std::size_t Edit = At("IApplication", "ExecuteCommand", Select);
+  const std::size_t Advise = At("IZelmarDocumentEvents", "Advise", Edit);
+  const std::size_t Loop = At("IProceduresLibrary", "ExecuteLoop", Advise);
+  const std::size_t Exit = At("IProceduresLibrary", "ExitLoop", Loop);
+  const std::size_t Unadvise = At("IZelmarDocumentEvents", "Unadvise", Exit);
+  const std::size_t After = At("IApplication", "ExecuteCommand", Unadvise);
+  const std::size_t Again = At("IProcess", "Run", After);
+  for (std::size_t i : {Sketch, Select, Edit, Advise, Loop, Exit, Unadvise, After, Again})
+    ASSERT_NE(i, zrapi::Journal::npos);
+  EXPECT_EQ(J().At(Edit).Values, std::vector<std::string>{"10707"});
+  EXPECT_EQ(J().At(Edit).Result, "true");
+  EXPECT_EQ(J().At(Advise).Values, (std::vector<std::string>{"CloseDocument", "ReceiverZelmarDocumentEvents"}));
+  EXPECT_EQ(J().At(Unadvise).Values, std::vector<std::string>{"ReceiverZelmarDocumentEvents"});
+  EXPECT_EQ(J().At(After).Values, std::vector<std::string>{"38965"});
+  EXPECT_EQ(J().Count("IApplication", "ExecuteCommand"), 2u);
+
+  // The points, in the order drawn, at O + x AX + y AY of the sketch's placement.
+  Z3D::TUserObject f(E);
+  ASSERT_TRUE(f.Find(false));
+  ASSERT_TRUE(E.Load(f.Obj));
+  ASSERT_EQ(E.IA.Count, 4);
+  const TPlacement3D& Pl = Places[0];
+  EXPECT_NEAR(std::fabs(Pl.AZ.z), 1, 1e-12);
+  EXPECT_NEAR(Pl.O.z, 10, 1e-9);
+  const TPoint2D Drawn[] = {{10, 20}, {-30, 5}, {0, 0}, {40, -40}};
+  for (Integer i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    TPoint3D Q;
+    Pl.PointOn(Drawn[i].x, Drawn[i].y, Q);
+    Real u = 0, v = 0;
+    E.SketchPlace.PointProjection(Q, u, v);
+    EXPECT_NEAR(E.IA[i].x, u, 1e-9);
+    EXPECT_NEAR(E.IA[i].y, v, 1e-9);
+    EXPECT_NEAR(Q.z, 10, 1e-9);
+  }
+}
+
+TEST_F(CommonSESketchTest, AnEditorClosedWithoutDrawingLeavesNoPointAndNoElement)
+{
+  PressSketchButton();
+  // Nothing queued: the user walks away, the loop closes the editor.
+  user.Call([&] { EXPECT_EQ(E.IA.Count, 0); });
+  PressOk();
+  cmCommonSE(E, Folder(), 308);
+  EXPECT_EQ(J().Count("SketchEditor", "Close"), 1u);
+  EXPECT_EQ(J().Last("SketchEditor", "Close")->Result, "forced");
+  // A feature with no point produces nothing: OK drops it.
+  Z3D::TUserObject f(E);
+  EXPECT_FALSE(f.Find(false));
+}
+
+TEST_F(CommonSESketchTest, WithoutAPlacementTheButtonDoesNothing)
+{
+  drApi::Selector.UnSelectAll();
+  int Runs = 0;
+  PressSketchButton();
+  user.Call([&] {
+    ++Runs;
+    auto* P = dynamic_cast<TpmCommonSE*>(TBaseManager::CurrentProcessManager);
+    ASSERT_TRUE(P);
+    EXPECT_TRUE(P->Active);
+  });
+  user.Press(zrapi::pbEsc);
+  cmCommonSE(E, Folder(), 308);
+  EXPECT_EQ(Runs, 1);
+  EXPECT_EQ(J().Count("IApplication", "ExecuteCommand"), 0u);
+  EXPECT_EQ(J().Count("ISketch", "SetPlane"), 0u);
+}
+
+TEST_F(CommonSESketchTest, WithoutAnActive2DDocumentThereIsNoWaitAndTheSketchIsStillRead)
+{
+  // The host refuses 10707: the part stays the active document.
+  host.GetFailures().Inject("IApplication", "ExecuteCommand", zrapi::FailMode::False, 1);
+  int Runs = 0;
+  PressSketchButton();
+  user.Call([&] {
+    ++Runs;
+    EXPECT_EQ(E.IA.Count, 0);
+  });
+  PressOk();
+  cmCommonSE(E, Folder(), 308);
+  EXPECT_EQ(Runs, 1);
+  EXPECT_EQ(J().Count("IProceduresLibrary", "ExecuteLoop"), 0u);
+  EXPECT_EQ(J().Count("SketchEditor", "Open"), 0u);
+  // 38965 all the same (a document is active), then the sketch read.
+  const std::size_t After = J().IndexOf("IApplication", "ExecuteCommand", J().IndexOf("IApplication", "ExecuteCommand") + 1);
+  ASSERT_NE(After, zrapi::Journal::npos);
+  EXPECT_EQ(J().At(After).Values, std::vector<std::string>{"38965"});
+  EXPECT_NE(J().IndexOf("ISketch", "BeginEdit", After), zrapi::Journal::npos);
+}
