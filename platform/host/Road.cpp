@@ -128,8 +128,14 @@ zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& s
     std::vector<std::string> paths;
     std::string error;
     if (!Resolve(state->Host->App(), s.Picked, faces.get(), bendBody, paths, error)) return state->Fail(s.Line, error);
+    // The user moves the cursor onto each object and clicks it: the library
+    // takes a click only after a move.
     std::vector<zrapi::ScriptStep> picks;
     for (const std::string& p : paths) {
+      zrapi::ScriptStep move;
+      move.What = zrapi::ScriptStep::MouseMove;
+      move.Ints = {0, 0};
+      picks.push_back(std::move(move));
       zrapi::ScriptStep pick;
       pick.What = zrapi::ScriptStep::Pick;
       pick.Object = zrapi::ObjectRef::Model(p);

@@ -1134,7 +1134,13 @@ PkResultType PkWriteStepAssembly(const char* path, const std::string& rootName, 
     if (!item.Body || item.Body->GetFacesCount() == 0) continue;
     gp_Trsf trsf;
     if (!ToGpTrsf(item.Placement, trsf)) return fail(rt_ParameterError, "the placement of \"" + item.Name + "\" is not a rigid motion");
-    shapes.emplace_back(PkTopoAccess::Shape(*item.Body), trsf);
+    // A product holds its body in a compound: the writer keeps the names of
+    // products of sheet bodies only so.
+    TopoDS_Compound holder;
+    BRep_Builder builder;
+    builder.MakeCompound(holder);
+    builder.Add(holder, PkTopoAccess::Shape(*item.Body));
+    shapes.emplace_back(holder, trsf);
     names.push_back(item.Name);
   }
   if (shapes.empty()) return fail(rt_Empty, "no body to write");

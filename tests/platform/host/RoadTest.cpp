@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -305,6 +306,144 @@ TEST(RoadJob, ArgumentsGoTogether) {
     std::string stdout_, stderr_;
     EXPECT_EQ(Zrhost(args, stdout_, stderr_, dir), 2) << stderr_;
   }
+}
+
+// ---- the road job on the die library ----------------------------------------------
+
+/// The analysis with the die's Z axis along the part's, one unbending per
+/// bend and the strip layout: the part of the die road that the die library
+/// runs today, as the sheet road has it.
+const char* const kAnalyseUnbendStrip =
+    "run 201\n"
+    "set \"Ось Z\".0 0\nset \"Ось Z\".1 0\nset \"Ось Z\".2 1\n"
+    "press ok\n"
+    "run 303\n"
+    "for-each-bend {\n  pick faces any bend\n  press ok\n}\n"
+    "press cancel\n"
+    "run 304\n"
+    "press ok\n";
+
+/// Lines of `text` from the line `from` up to the first empty line.
+std::vector<std::string> Section(const std::string& text, const std::string& from) {
+  std::vector<std::string> r;
+  std::istringstream in(text.substr(text.find(from) + from.size()));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line) && !line.empty()) r.push_back(line);
+  return r;
+}
+
+struct Body {
+  std::string Product;
+  double Volume = 0;
+};
+
+/// The bodies summary.txt lists: "  N. PRODUCT: volume V mm3, ...".
+std::vector<Body> SummaryBodies(const std::string& summary) {
+  std::vector<Body> r;
+  for (const std::string& line : Section(summary, "bodies:")) {
+    const std::size_t dot = line.find(". "), colon = line.rfind(": volume ");
+    r.push_back({line.substr(dot + 2, colon - dot - 2), std::stod(line.substr(colon + 9))});
+  }
+  return r;
+}
+
+double Volume(const RPArray<PkSolid>& bodies, std::size_t i) { return CalculateVolume(*bodies[i]); }
+
+struct Read {
+  RPArray<PkSolid> Bodies;
+  ~Read() {
+    for (PkSolid* s : Bodies) delete s;
+  }
+};
+
+TEST(RoadJob, UnfoldsEachBendAndExportsTheTechnologyCopy) {
+  TempDir dir("die");
+  const fs::path road = WriteRoad(dir, kAnalyseUnbendStrip);
+  // One unbending per bend.
+  const std::map<std::string, std::size_t> bends = {{"M3", 1}, {"M4", 2}};
+  for (const auto& [name, count] : bends) {
+    const fs::path out = dir.Path / name;
+    std::string stdout_, stderr_;
+    ASSERT_EQ(Zrhost({VIZIDAV_PATH, "--road", road.string(), "--part", Sample((name + ".step").c_str()), "--out",
+                      out.string(), "--journal", (out / "journal.txt").string()},
+                     stdout_, stderr_, dir),
+              0)
+        << name << "\n" << stderr_;
+    EXPECT_NE(stdout_.find("command 303 (line 6)"), std::string::npos) << stdout_;
+    const std::string summary = Slurp(out / "summary.txt");
+    const std::vector<std::string> commands = Section(summary, "commands:");
+    ASSERT_EQ(commands.size(), 3u) << summary;
+    std::size_t unbends = 0;
+    for (std::size_t at = 0; (at = commands[1].find("Разгиб", at)) != std::string::npos; ++at) ++unbends;
+    EXPECT_EQ(unbends, count) << name << ": " << commands[1];
+    EXPECT_TRUE(NoStaging(out));
+  }
+
+  // The outputs of M3: the documents, the assembly, each body alone, the
+  // summary and the journal, and nothing else.
+  const fs::path out = dir.Path / "M3";
+  const std::string summary = Slurp(out / "summary.txt");
+  const std::vector<Body> bodies = SummaryBodies(summary);
+  ASSERT_GE(bodies.size(), 2u) << summary;
+  std::set<std::string> expected = {"M3.m3d", "M3-99.a3d", "M3-die.step", "parts", "summary.json", "summary.txt",
+                                    "journal.txt"};
+  std::vector<fs::path> parts;
+  for (const auto& e : fs::directory_iterator(out / "parts")) parts.push_back(e.path());
+  std::sort(parts.begin(), parts.end());
+  ASSERT_EQ(parts.size(), bodies.size());
+  for (const fs::path& p : parts) expected.insert("parts/" + p.filename().string());
+  EXPECT_EQ(Listing(out), expected);
+  for (const std::string& f : Section(summary, "files:")) EXPECT_TRUE(fs::exists(out / f.substr(2))) << f;
+  EXPECT_NE(Slurp(out / "journal.txt").find("Host.RunCommand(304, 2)"), std::string::npos);
+  EXPECT_NE(Slurp(out / "summary.json").find("\"command\": 303"), std::string::npos);
+
+  // The assembly read back: the root product, then one product per body of
+  // the technology copy with its name and volume; each body again alone.
+  std::vector<std::string> names;
+  std::string error;
+  ASSERT_EQ(PkReadStepProductNames((out / "M3-die.step").string().c_str(), names, &error), rt_Success) << error;
+  ASSERT_EQ(names.size(), bodies.size() + 1);
+  EXPECT_EQ(names[0], "M3-99");
+  Read assembly;
+  ASSERT_EQ(PkReadStepFile((out / "M3-die.step").string().c_str(), assembly.Bodies), rt_Success);
+  ASSERT_EQ(assembly.Bodies.Count(), bodies.size());
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    EXPECT_EQ(names[i + 1], bodies[i].Product);
+    EXPECT_NEAR(Volume(assembly.Bodies, i), bodies[i].Volume, 1e-3 + 1e-6 * bodies[i].Volume) << bodies[i].Product;
+    Read alone;
+    ASSERT_EQ(PkReadStepFile(parts[i].string().c_str(), alone.Bodies), rt_Success) << parts[i];
+    ASSERT_EQ(alone.Bodies.Count(), 1u) << parts[i];
+    EXPECT_NEAR(Volume(alone.Bodies, 0), Volume(assembly.Bodies, i), 1e-6 * (1 + bodies[i].Volume)) << parts[i];
+  }
+}
+
+TEST(RoadJob, TheMainJobRunsTheRoadOfItsChoice) {
+  TempDir dir("main");
+  const fs::path out = dir.Path / "out";
+  auto job = [&](const std::string& args, std::string& output) {
+    std::ostringstream command;
+    command << "ZV_MAIN_JOB_NO_BUILD=1 ZV_BUILD_DIR='" << ZV_BUILD_ROOT << "' '" << ZV_SOURCE_DIR
+            << "/scripts/main-job.sh' " << args << " 2>&1";
+    const std::string cmd = command.str();
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    output.clear();
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string output;
+  std::ostringstream args;
+  args << "'" << (dir.Path / "missing.step").string() << "' '" << out.string() << "' drawn";
+  EXPECT_EQ(job(args.str(), output), 1) << output;
+  EXPECT_NE(output.find("file not found"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(NoStaging(out));
+  std::ostringstream round;
+  round << "x.step '" << out.string() << "' round";
+  EXPECT_EQ(job(round.str(), output), 2) << output;
+  EXPECT_NE(output.find("the road is sheet or drawn"), std::string::npos) << output;
 }
 
 }  // namespace
