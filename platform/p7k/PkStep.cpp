@@ -1094,10 +1094,18 @@ std::string NameOf(const TDF_Label& label) {
   return label.FindAttribute(TDataStd_Name::GetID(), name) ? Utf8Of(name->Get()) : std::string();
 }
 
-// A fresh document of the exchange framework; closed by the caller.
+// A fresh document of the exchange framework; closed by the caller. The
+// framework's application is made once and kept for the process (its tables
+// hidden from the leak checker of the sanitizer builds).
 Handle(TDocStd_Document) NewDocument() {
+  static const Handle(XCAFApp_Application) application = [] {
+#ifdef ZV_LEAK_CHECKED
+    __lsan::ScopedDisabler setUpOnly;
+#endif
+    return XCAFApp_Application::GetApplication();
+  }();
   Handle(TDocStd_Document) doc;
-  XCAFApp_Application::GetApplication()->NewDocument("BinXCAF", doc);
+  application->NewDocument("BinXCAF", doc);
   return doc;
 }
 
