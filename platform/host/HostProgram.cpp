@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/host/Library.h"
+#include "platform/host/RoadJob.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/WholeFile.h"
 #include "platform/zrapi/zrapi.h"
@@ -440,6 +441,13 @@ std::string Usage() {
          "                     existing file of another document only with --force)\n"
          "  --export-spw       write every open specification beside its file as text (.txt)\n"
          "                     and as CSV (.csv, UTF-8, \";\" between fields)\n"
+         "  --road FILE        run the road FILE (see platform/host/README.md) on the part of\n"
+         "                     --part in a staging folder beside --out, write the documents,\n"
+         "                     the die assembly STEP, each body's STEP, the drawings' SVG, the\n"
+         "                     specifications' text and CSV, summary.json, summary.txt and\n"
+         "                     journal.txt, and only when all of it succeeded replace --out\n"
+         "  --part FILE        the part (STEP) a road runs on\n"
+         "  --out DIR          the output folder of a road, left as it was when the road fails\n"
          "options:\n"
          "  --force            let --save-as replace another document's file\n"
          "  --journal FILE     write the journal of host calls to FILE\n"
@@ -524,6 +532,13 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         return std::nullopt;
       }
       o.Actions.push_back({Action::Rollback, v});
+    } else if (a == "--road" || a == "--part" || a == "--out") {
+      std::string& into = a == "--road" ? o.Road : a == "--part" ? o.Part : o.Out;
+      if (!value(into)) return std::nullopt;
+      if (into.empty()) {
+        error = a + ": the name is empty";
+        return std::nullopt;
+      }
     } else if (a == "--force") {
       o.Force = true;
     } else if (a == "--journal") {
@@ -567,6 +582,16 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     error = "no library given";
     return std::nullopt;
   }
+  if (!o.Road.empty() || !o.Part.empty() || !o.Out.empty()) {
+    if (o.Road.empty() || o.Part.empty() || o.Out.empty()) {
+      error = "--road, --part and --out go together";
+      return std::nullopt;
+    }
+    if (!o.Actions.empty() || !o.Host.ProjectsDir.empty()) {
+      error = "--road takes no other actions and no --projects (its staging folder is the project folder)";
+      return std::nullopt;
+    }
+  }
   return o;
 }
 
@@ -600,6 +625,8 @@ int RunHost(const Options& options, zrapi::Host& host, LoadedLibrary& lib, std::
   std::size_t shown = 0;
   if (entered) {
     out << "loaded " << lib.Path().string() << "\n";
+    if (!options.Road.empty() && !RunRoadJob(options, host, out, err)) code = exitActionFailed;
+    Guarded("showing the messages", err, [&] { PrintBoxes(host, shown, out); });
     for (const Action& a : options.Actions) {
       bool ok = RunAction(a, options, host, out, err);
       Guarded("showing the messages", err, [&] { PrintBoxes(host, shown, out); });
@@ -617,7 +644,14 @@ int RunHost(const Options& options, zrapi::Host& host, LoadedLibrary& lib, std::
   Guarded("showing the messages", err, [&] { PrintBoxes(host, shown, out); });
   Guarded("forgetting the library", err, [&] { host.ForgetLibraryActions(); });
 
-  if (!options.JournalFile.empty()) {
+  if (!options.Road.empty() && !options.Staging.empty()) {
+    // The outputs take the place of the output folder only now, the
+    // journal among them; a failed road leaves it as it was.
+    std::string journal;
+    const bool ok = code == exitOk && Guarded("the journal", err, [&] { journal = host.GetJournal().ToText(); });
+    if (!FinishRoad(options, ok, journal, out, err) && code == exitOk) code = exitActionFailed;
+  }
+  if (!options.JournalFile.empty() && !InsideOutput(options, options.JournalFile)) {
     std::string journal;
     if (!Guarded("the journal", err, [&] { journal = host.GetJournal().ToText(); }) ||
         !WriteOutput(options.JournalFile, journal, "the journal", out, err))

@@ -1,6 +1,7 @@
 // The command-line host program: its arguments and its run.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -36,6 +37,10 @@ struct Options {
   /// The model view `--picture` paints ("": the last painted view) and its size.
   std::string PictureView;
   int PictureWidth = 800, PictureHeight = 600;
+  /// A road job (`--road`, `--part`, `--out`): the road file, the part, the
+  /// output folder and the staging folder used as the project folder.
+  std::string Road, Part, Out;
+  std::filesystem::path Staging;
 };
 
 /// The usage text.

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "platform/host/HostProgram.h"
+#include "platform/host/RoadJob.h"
 
 int main(int argc, char** argv) {
   std::cout << std::unitbuf;  // each line reaches the user as it is printed
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     std::cout << zrhost::Usage();
     return zrhost::exitOk;
   }
+  if (!options->Road.empty() && !zrhost::PrepareRoad(*options, error)) {
+    std::cerr << "zrhost: " << error << "\n";
+    return zrhost::exitActionFailed;
+  }
   // Made before the host, so unloaded after it on every path: the host's
   // closing may still call what the library handed over.
   zrhost::LoadedLibrary library;
@@ -25,6 +30,10 @@ int main(int argc, char** argv) {
     return zrhost::RunHost(*options, host, library, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "zrhost: " << e.what() << "\n";
+    if (!options->Staging.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(options->Staging, ec);  // the output folder stays as it was
+    }
     return zrhost::exitActionFailed;
   }
 }

@@ -1057,3 +1057,163 @@ PkResultType PkWriteBrepFile(const char* path, const RPArray<PkSolid>& bodies) {
     return static_cast<bool>(BRepTools::Write(c, path));
   });
 }
+
+// ---- Assemblies ---------------------------------------------------------------------
+
+#include "platform/p7k/PkStepAssembly.h"
+
+#include <STEPCAFControl_Reader.hxx>
+#include <STEPCAFControl_Writer.hxx>
+#include <TCollection_ExtendedString.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopLoc_Location.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+namespace {
+
+TCollection_ExtendedString ExtendedOf(const std::string& utf8) {
+  return TCollection_ExtendedString(utf8.c_str(), Standard_True);
+}
+
+std::string Utf8Of(const TCollection_ExtendedString& text) {
+  std::string out(static_cast<std::size_t>(text.LengthOfCString()) + 1, '\0');
+  Standard_PCharacter p = out.data();
+  const Standard_Integer n = text.ToUTF8CString(p);
+  out.resize(static_cast<std::size_t>(std::max(0, n)));
+  return out;
+}
+
+void SetName(const TDF_Label& label, const std::string& name) { TDataStd_Name::Set(label, ExtendedOf(name)); }
+
+std::string NameOf(const TDF_Label& label) {
+  Handle(TDataStd_Name) name;
+  return label.FindAttribute(TDataStd_Name::GetID(), name) ? Utf8Of(name->Get()) : std::string();
+}
+
+// A fresh document of the exchange framework; closed by the caller. The
+// framework's application is made once and kept for the process (its tables
+// hidden from the leak checker of the sanitizer builds).
+Handle(TDocStd_Document) NewDocument() {
+  static const Handle(XCAFApp_Application) application = [] {
+#ifdef ZV_LEAK_CHECKED
+    __lsan::ScopedDisabler setUpOnly;
+#endif
+    return XCAFApp_Application::GetApplication();
+  }();
+  Handle(TDocStd_Document) doc;
+  application->NewDocument("BinXCAF", doc);
+  return doc;
+}
+
+void CloseDocument(Handle(TDocStd_Document)& doc) {
+  if (!doc.IsNull() && doc->CanClose() == CDM_CCS_OK) doc->Close();
+  doc.Nullify();
+}
+
+// The product names of `label` and, for an assembly, of its components in
+// order (a component by the product it refers to).
+void CollectNames(const TDF_Label& label, std::vector<std::string>& names) {
+  TDF_Label product = label;
+  if (XCAFDoc_ShapeTool::IsReference(label)) XCAFDoc_ShapeTool::GetReferredShape(label, product);
+  names.push_back(NameOf(product));
+  if (!XCAFDoc_ShapeTool::IsAssembly(product)) return;
+  TDF_LabelSequence components;
+  XCAFDoc_ShapeTool::GetComponents(product, components, Standard_False);
+  for (Standard_Integer i = 1; i <= components.Length(); ++i) CollectNames(components.Value(i), names);
+}
+
+}  // namespace
+
+PkResultType PkWriteStepAssembly(const char* path, const std::string& rootName, const std::vector<PkAssemblyItem>& items,
+                                 std::string* error) {
+  PkOperation operation("PkWriteStepAssembly");
+  auto fail = [&](PkResultType rc, const std::string& why) {
+    if (error) *error = why;
+    return operation.Done(rc);
+  };
+  if (!path || !*path) return fail(rt_FileOpenError, "no file name");
+  std::vector<std::pair<TopoDS_Shape, gp_Trsf>> shapes;
+  std::vector<std::string> names;
+  for (const PkAssemblyItem& item : items) {
+    if (!item.Body || item.Body->GetFacesCount() == 0) continue;
+    gp_Trsf trsf;
+    if (!ToGpTrsf(item.Placement, trsf)) return fail(rt_ParameterError, "the placement of \"" + item.Name + "\" is not a rigid motion");
+    // A product holds its body in a compound: the writer keeps the names of
+    // products of sheet bodies only so.
+    TopoDS_Compound holder;
+    BRep_Builder builder;
+    builder.MakeCompound(holder);
+    builder.Add(holder, PkTopoAccess::Shape(*item.Body));
+    shapes.emplace_back(holder, trsf);
+    names.push_back(item.Name);
+  }
+  if (shapes.empty()) return fail(rt_Empty, "no body to write");
+  std::lock_guard<std::mutex> lock(ExchangeMutex());
+  bool written = false;
+  std::string why = "the STEP writer failed";
+  PkGuard([&] {
+    Handle(TDocStd_Document) doc = NewDocument();
+    struct Closer {
+      Handle(TDocStd_Document)& d;
+      ~Closer() { CloseDocument(d); }
+    } closer{doc};
+    Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+    const TDF_Label root = tool->NewShape();
+    SetName(root, rootName);
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      const TDF_Label part = tool->AddShape(shapes[i].first, Standard_False, Standard_False);
+      SetName(part, names[i]);
+      const TDF_Label component = tool->AddComponent(root, part, TopLoc_Location(shapes[i].second));
+      if (!component.IsNull()) SetName(component, names[i]);
+    }
+    tool->UpdateAssemblies();
+    Interface_Static::SetCVal("write.step.unit", "MM");
+    STEPCAFControl_Writer writer;
+    writer.SetNameMode(Standard_True);
+    writer.SetColorMode(Standard_False);
+    writer.SetLayerMode(Standard_False);
+    if (!writer.Transfer(doc, STEPControl_AsIs)) {
+      why = "the assembly could not be transferred to STEP";
+      return;
+    }
+    written = writer.Write(path) == IFSelect_RetDone;
+    if (!written) why = "cannot write \"" + std::string(path) + "\"";
+  });
+  return written ? operation.Done(rt_Success) : fail(rt_FileOpenError, why);
+}
+
+PkResultType PkReadStepProductNames(const char* path, std::vector<std::string>& names, std::string* error) {
+  PkOperation operation("PkReadStepProductNames");
+  names.clear();
+  auto fail = [&](PkResultType rc, const std::string& why) {
+    if (error) *error = why;
+    return operation.Done(rc);
+  };
+  std::error_code ec;
+  if (!path || !*path || !std::filesystem::is_regular_file(path, ec))
+    return fail(rt_FileOpenError, Quoted(path ? path : "") + ": no such file");
+  std::lock_guard<std::mutex> lock(ExchangeMutex());
+  bool read = false;
+  PkGuard([&] {
+    Handle(TDocStd_Document) doc = NewDocument();
+    struct Closer {
+      Handle(TDocStd_Document)& d;
+      ~Closer() { CloseDocument(d); }
+    } closer{doc};
+    STEPCAFControl_Reader reader;
+    reader.SetNameMode(Standard_True);
+    reader.SetColorMode(Standard_False);
+    reader.SetLayerMode(Standard_False);
+    if (reader.ReadFile(path) != IFSelect_RetDone || !reader.Transfer(doc)) return;
+    Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+    TDF_LabelSequence tops;
+    tool->GetFreeShapes(tops);
+    for (Standard_Integer i = 1; i <= tops.Length(); ++i) CollectNames(tops.Value(i), names);
+    read = true;
+  });
+  return read ? operation.Done(rt_Success) : fail(rt_FileFormatError, Quoted(path) + ": not a readable STEP file");
+}

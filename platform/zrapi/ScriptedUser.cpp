@@ -267,6 +267,11 @@ void ScriptedUser::Throw(std::string text) {
   AddStep(std::move(s));
 }
 
+void ScriptedUser::InsertSteps(std::vector<ScriptStep> steps) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) steps_.push_front(std::move(*it));
+}
+
 bool ScriptedUser::TakeStep(ScriptStep& step) {
   std::lock_guard lock(mutex_);
   if (steps_.empty()) return false;

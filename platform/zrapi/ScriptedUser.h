@@ -166,6 +166,9 @@ class ScriptedUser {
   bool TakeStep(ScriptStep& step);
   std::size_t StepsLeft() const;
   void ClearSteps();
+  /// Puts `steps` before the steps left, in their order: they are taken
+  /// next (a step that works out what the user does next).
+  void InsertSteps(std::vector<ScriptStep> steps);
   /// Process runs the host had to end itself (the script ran out and cancel
   /// did not end the process).
   int ForcedEnds() const;

@@ -5,8 +5,12 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "HostFixture.h"
+#include "platform/p7k/PkStep.h"
+#include "platform/p7k/PkStepAssembly.h"
+#include "platform/zrapi/DocumentExport.h"
 #include "platform/p7k/PkAttribute.h"
 #include "platform/p7k/PkName.h"
 
@@ -944,4 +948,64 @@ TEST_F(OperationsTest, AComponentsFeaturesBuildUnderItsPlacement) {
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], expected[i], 1e-6) << height << " " << i;
   }
   EXPECT_EQ(IFeaturePtr(c)->GetBodies().size(), 1u);
+}
+
+TEST_F(OperationsTest, BodiesFeaturesAndTheStepExportOfADocument) {
+  std::map<IfSomething*, double> heights;  // the first feature 2, the second 3
+  bool fail = false;
+  op.Build = [&](TAResult& r, const WrapSomething& w) {
+    if (!heights.count(w.object)) heights[w.object] = 2.0 + static_cast<double>(heights.size());
+    OneBox(&heights[w.object])(r, w);
+    if (fail) IfPtr<IfUserObject3D, IfUserObject3DId>(w.object)->AddError("\xCE\xF8\xE8\xE1\xEA\xE0", 1);
+  };
+  IUserObject3DPtr a = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  IUserObject3DPtr b = AddFeature(part);
+  ASSERT_TRUE(b->Update());
+  std::vector<IBodyPtr> bodies = Bodies();
+  ASSERT_EQ(bodies.size(), 2u);
+  BodyProperties* props = PartComponent()->GetBodyProperties(ThreadOf(bodies[1]), true);
+  ASSERT_TRUE(props);
+  props->SetName(L"Пуансон");
+  props->SetMarking({L"ШТ.01.001"});
+  PartComponent()->GetBodyProperties(ThreadOf(bodies[0]), true)->SetName(L"Plate");
+
+  // The bodies as the export names them; 10 x 10 x 2 and 10 x 10 x 3 boxes of
+  // steel (7800 kg/m3).
+  std::vector<DocumentBody> found = DocumentBodies(doc.Get());
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].ProductName(), "Plate");
+  EXPECT_EQ(found[1].ProductName(), "ШТ.01.001 Пуансон");
+  EXPECT_NEAR(found[0].Volume, 200, 1e-6);
+  EXPECT_NEAR(found[1].Volume, 300, 1e-6);
+  EXPECT_NEAR(found[1].Mass, 300e-9 * 7800, 1e-12);
+  EXPECT_NEAR(found[1].Box[5] - found[1].Box[2], 3, 1e-6);
+
+  const std::filesystem::path dir = std::filesystem::path(host.Options().TemporaryDir) / "export";
+  std::filesystem::create_directories(dir);
+  std::string error;
+  ASSERT_TRUE(ExportDocumentStep(doc.Get(), dir / "die.step", error, "M-99")) << error;
+  std::vector<std::string> names;
+  ASSERT_EQ(PkReadStepProductNames((dir / "die.step").string().c_str(), names, &error), rt_Success) << error;
+  EXPECT_EQ(names, (std::vector<std::string>{"M-99", "Plate", "ШТ.01.001 Пуансон"}));
+  ASSERT_TRUE(ExportDocumentStep(doc.Get(), dir / "one.step", error, "", 1)) << error;
+  RPArray<PkSolid> read;
+  ASSERT_EQ(PkReadStepFile((dir / "one.step").string().c_str(), read), rt_Success);
+  ASSERT_EQ(read.Count(), 1u);
+  EXPECT_NEAR(CalculateVolume(*read[0]), 300, 1e-6);
+  delete read[0];
+  // A file that cannot be written leaves nothing behind and says why.
+  EXPECT_FALSE(ExportDocumentStep(doc.Get(), dir / "no" / "die.step", error, "M-99"));
+  EXPECT_NE(error.find("die.step"), std::string::npos) << error;
+  EXPECT_FALSE(ExportDocumentStep(doc.Get(), dir / "x.step", error, "", 2));
+  EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir), {}).size(), 2u);
+
+  // The features with their states and error texts.
+  std::vector<DocumentFeature> features = DocumentFeatures(doc.Get());
+  ASSERT_EQ(features.size(), 2u);
+  EXPECT_TRUE(features[0].Errors.empty());
+  fail = true;
+  EXPECT_FALSE(Rebuild());
+  features = DocumentFeatures(doc.Get());
+  EXPECT_EQ(features[1].Errors, std::vector<std::string>{"Ошибка"});
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -443,6 +444,30 @@ TEST(Tesselation, PrintWritesPointsNormalsAndTriangles)
   maker.Print(*cube, Step, TString((dir / "missing" / "x.txt").string().c_str()));
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
   std::filesystem::remove_all(dir);
+}
+
+TEST(HardwareThreads, TheEnvironmentSetsTheWorkerCount)
+{
+  THardwareThreadsScope system(nullptr);
+  const char* before = std::getenv("ZV_THREADS");
+  const std::string kept = before ? before : "";
+  struct Case
+  {
+    const char* value;
+    Integer expected;  // -1: the hardware's count
+  } cases[] = {{"1", 1}, {"6", 6}, {" 3 ", 3}, {"0", 1}, {"", -1}, {"many", -1}, {"-2", -1}, {"4x", -1}};
+  unsetenv("ZV_THREADS");
+  const Integer hardware = HardwareThreads();
+  EXPECT_GE(hardware, 1);
+  for (const Case& c : cases)
+  {
+    setenv("ZV_THREADS", c.value, 1);
+    EXPECT_EQ(HardwareThreads(), c.expected < 0 ? hardware : c.expected) << "\"" << c.value << "\"";
+  }
+  if (before)
+    setenv("ZV_THREADS", kept.c_str(), 1);
+  else
+    unsetenv("ZV_THREADS");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/p7k/PkDefs.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -18,7 +19,21 @@ std::mutex& ModeMutex()
 }
 Integer ModeUsers = 0;  // under ModeMutex
 
-Integer SystemThreads() { return static_cast<Integer>(std::thread::hardware_concurrency()); }
+// The count ZV_THREADS gives (a whole number, leading and trailing blanks
+// allowed), else the hardware's.
+Integer SystemThreads()
+{
+  if (const char* text = std::getenv("ZV_THREADS"))
+  {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    while (end && (*end == ' ' || *end == '\t'))
+      ++end;
+    if (end != text && end && *end == '\0' && n >= 0 && n <= 4096)
+      return static_cast<Integer>(n);
+  }
+  return static_cast<Integer>(std::thread::hardware_concurrency());
+}
 std::atomic<THardwareThreadsSource> ThreadsSource{nullptr};
 
 }  // namespace

@@ -22,8 +22,9 @@ public:
   static Integer Users();
 };
 
-/// The number of hardware threads the system reports; a report of 0 counts
-/// as 1.
+/// The number of workers to plan for: the environment variable ZV_THREADS
+/// when it holds a whole number, else the hardware threads the system
+/// reports; 0 counts as 1.
 Integer HardwareThreads();
 /// The source HardwareThreads asks (null: the system); returns the previous
 /// one. For tests.

@@ -1,0 +1,375 @@
+// Faces, edges and bodies of the active part by description.
+#include "platform/host/Description.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/p7k/PkGeometry.h"
+#include "platform/p7k/PkMeasure.h"
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
+#include "platform/zrapi/Text.h"
+
+namespace zrhost {
+
+namespace {
+
+bool Number(const std::string& s, double& v) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+}
+
+bool Whole(const std::string& s, int& v) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+/// The bodies of the active document's top part; none without one.
+std::vector<zrapi::IBodyPtr> ActiveBodies(zrapi::IApplication& app) {
+  zrapi::IZelmarDocument3DPtr doc(app.GetActiveDocument());
+  zrapi::IPartPtr part = doc ? doc->GetTopPart() : nullptr;
+  zrapi::IFeaturePtr feature(part);
+  return feature ? feature->GetBodies() : std::vector<zrapi::IBodyPtr>{};
+}
+
+PkSolid* SolidOf(zrapi::IBody* body) {
+  zrapi::ITransferServicePtr transfer = zrapi::GetTransferService();
+  return transfer && body ? transfer->GetSolid(body) : nullptr;
+}
+
+std::string BodyName(zrapi::IBody* body) {
+  zrapi::IModelObjectPtr o(zrapi::IBodyPtr{body});
+  return o ? zrapi::ToUtf8(o->GetName()) : std::string();
+}
+
+/// What a face is, as descriptions see it.
+struct FaceFacts {
+  int Index = 0;
+  std::string Kind;
+  PkVector3D Normal;
+  bool HasNormal = false;
+  double Radius = 0;
+  bool HasRadius = false;
+  double Area = 0, CentreZ = 0;
+};
+
+FaceFacts Facts(const PkFace& f, int index) {
+  FaceFacts r;
+  r.Index = index;
+  const PkeSurfaceType type = f.GetSurface().IsA();
+  PkPlacement3D place;
+  if (f.IsPlanar(1e-8) && f.GetPlanePlacement(place)) {
+    r.Kind = "planar";
+    r.Normal = place.GetAxisZ();
+    r.HasNormal = true;
+  } else if (type == st_CylinderSurface || type == st_ConeSurface) {
+    r.Kind = type == st_CylinderSurface ? "cylindrical" : "conical";
+    r.Radius = PkSurfaceRadius(f.GetSurface());
+    r.HasRadius = true;
+  } else if (type == st_TorusSurface) {
+    r.Kind = "toroidal";
+  } else {
+    r.Kind = "other";
+  }
+  r.Area = CalculateArea(f);
+  PkCube box;
+  f.GetGabarit(box);
+  r.CentreZ = (box.pmin.z + box.pmax.z) / 2;
+  return r;
+}
+
+/// Keeps the items whose value is the greatest (or least), within a
+/// tolerance: ties stay.
+template <class T, class F>
+void KeepExtreme(std::vector<T>& items, F value, bool greatest, double relative) {
+  if (items.empty()) return;
+  double best = greatest ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  for (const T& i : items) best = greatest ? std::max(best, value(i)) : std::min(best, value(i));
+  const double tolerance = std::max(1e-6, std::abs(best) * relative);
+  items.erase(std::remove_if(items.begin(), items.end(), [&](const T& i) { return std::abs(value(i) - best) > tolerance; }),
+              items.end());
+}
+
+/// The body a description names among `bodies`; -1 for none.
+int NamedBody(const std::vector<zrapi::IBodyPtr>& bodies, const std::string& name) {
+  if (name == "rightmost") {
+    int best = -1;
+    double reach = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      double x1, y1, z1, x2, y2, z2;
+      if (bodies[i]->GetGabarit(x1, y1, z1, x2, y2, z2) && x2 > reach + 1e-9) {
+        reach = x2;
+        best = static_cast<int>(i);
+      }
+    }
+    return best;
+  }
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    if (BodyName(bodies[i].Get()) == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool Parallel(const PkVector3D& a, const PkVector3D& b) {
+  const PkVector3D c(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+  return std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) <= 1e-6;
+}
+
+/// The point of the axis nearest the origin, along a unit direction.
+PkCartPoint3D AxisPoint(const PkAxis3D& axis) {
+  const PkVector3D& d = axis.axisZ;
+  const PkCartPoint3D& o = axis.origin;
+  const double t = o.x * d.x + o.y * d.y + o.z * d.z;
+  return PkCartPoint3D(o.x - t * d.x, o.y - t * d.y, o.z - t * d.z);
+}
+
+double Distance(const PkCartPoint3D& a, const PkCartPoint3D& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+}  // namespace
+
+bool ParseDescription(const std::vector<std::string>& words, Description& d, std::string& error) {
+  d = Description();
+  if (words.empty()) {
+    error = "pick takes face, faces, edge or body and a description";
+    return false;
+  }
+  const std::string& what = words[0];
+  if (what == "face") d.What = Description::Face;
+  else if (what == "faces") d.What = Description::Faces;
+  else if (what == "edge") d.What = Description::Edge;
+  else if (what == "body") d.What = Description::Body;
+  else {
+    error = "pick: \"" + what + "\" is not face, faces, edge or body";
+    return false;
+  }
+  for (std::size_t i = 1; i < words.size(); ++i) d.Text += (i > 1 ? " " : "") + words[i];
+  if (words.size() < 2) {
+    error = "pick " + what + ": the description is empty";
+    return false;
+  }
+  static const char* const kinds[] = {"planar", "cylindrical", "conical", "toroidal", "any", "linear", "circular"};
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    auto next = [&](const char* form) -> const std::string* {
+      if (i + 1 < words.size()) return &words[++i];
+      error = "pick: \"" + w + "\" takes " + form;
+      return nullptr;
+    };
+    if (std::find(std::begin(kinds), std::end(kinds), w) != std::end(kinds)) {
+      d.Kind = w;
+    } else if (w == "normal") {
+      const std::string* v = next("+X, -X, +Y, -Y, +Z or -Z");
+      if (!v) return false;
+      if (v->size() != 2 || ((*v)[0] != '+' && (*v)[0] != '-') || std::string("XYZ").find((*v)[1]) == std::string::npos) {
+        error = "pick: \"" + *v + "\" is not +X, -X, +Y, -Y, +Z or -Z";
+        return false;
+      }
+      d.NormalSign = (*v)[0] == '+' ? 1 : -1;
+      d.NormalAxis = static_cast<int>(std::string("XYZ").find((*v)[1]));
+    } else if (w == "radius") {
+      const std::string* v = next("a radius");
+      if (!v) return false;
+      if (!Number(*v, d.Radius) || d.Radius <= 0) {
+        error = "pick: \"" + *v + "\" is not a radius";
+        return false;
+      }
+      d.HasRadius = true;
+    } else if (w == "largest" || w == "smallest" || w == "highest" || w == "lowest") {
+      d.Extremes.push_back(w);
+    } else if (w == "of") {
+      if (i + 2 >= words.size() || words[i + 1] != "body") {
+        error = "pick: \"of\" takes body NAME or body rightmost";
+        return false;
+      }
+      d.OfBody = words[i + 2];
+      i += 2;
+    } else if (w == "bend") {
+      int k = 0;
+      if (i + 1 < words.size() && Whole(words[i + 1], k)) {
+        if (k < 1) {
+          error = "pick: bends are counted from 1";
+          return false;
+        }
+        d.Bend = k;
+        ++i;
+      } else {
+        d.Bend = -1;
+      }
+    } else if (d.What == Description::Body && d.OfBody.empty()) {
+      d.OfBody = w;  // pick body NAME, pick body rightmost
+    } else {
+      error = "pick: \"" + w + "\" is not a surface kind, normal, radius, largest, smallest, highest, lowest, of body or bend";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::vector<int>> BodyBends(zrapi::IBody* body) {
+  PkSolid* solid = SolidOf(body);
+  struct Group {
+    PkAxis3D Axis;
+    PkCartPoint3D Point;
+    std::vector<int> Faces;
+    std::vector<double> Radii;
+  };
+  std::vector<Group> groups;
+  for (std::size_t i = 0, n = solid ? solid->GetFacesCount() : 0; i < n; ++i) {
+    const PkFace* f = solid->GetFace(i);
+    PkAxis3D axis;
+    if (!f || f->GetSurface().IsA() != st_CylinderSurface || !f->GetCylinderAxis(axis)) continue;
+    const double radius = PkSurfaceRadius(f->GetSurface());
+    Group* in = nullptr;
+    for (Group& g : groups) {
+      if (!Parallel(g.Axis.axisZ, axis.axisZ)) continue;
+      // The distance of this axis's origin from the group's axis line.
+      const PkVector3D d(axis.origin.x - g.Axis.origin.x, axis.origin.y - g.Axis.origin.y, axis.origin.z - g.Axis.origin.z);
+      const double along = d.x * g.Axis.axisZ.x + d.y * g.Axis.axisZ.y + d.z * g.Axis.axisZ.z;
+      const PkCartPoint3D foot(g.Axis.origin.x + along * g.Axis.axisZ.x, g.Axis.origin.y + along * g.Axis.axisZ.y,
+                               g.Axis.origin.z + along * g.Axis.axisZ.z);
+      if (Distance(foot, axis.origin) <= 1e-4) {
+        in = &g;
+        break;
+      }
+    }
+    if (!in) {
+      groups.push_back({axis, AxisPoint(axis), {}, {}});
+      in = &groups.back();
+    }
+    in->Faces.push_back(static_cast<int>(i));
+    if (std::none_of(in->Radii.begin(), in->Radii.end(), [&](double r) { return std::abs(r - radius) <= 1e-6; }))
+      in->Radii.push_back(radius);
+  }
+  groups.erase(std::remove_if(groups.begin(), groups.end(), [](const Group& g) { return g.Radii.size() < 2; }),
+               groups.end());
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+    const double pa[] = {a.Point.x, a.Point.y, a.Point.z}, pb[] = {b.Point.x, b.Point.y, b.Point.z};
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(pa[k] - pb[k]) > 1e-6) return pa[k] < pb[k];
+    return false;
+  });
+  std::vector<std::vector<int>> r;
+  for (Group& g : groups) r.push_back(std::move(g.Faces));
+  return r;
+}
+
+int BendBody(zrapi::IApplication& app, const Description& d) {
+  std::vector<zrapi::IBodyPtr> bodies = ActiveBodies(app);
+  if (bodies.empty()) return -1;
+  if (!d.OfBody.empty()) return NamedBody(bodies, d.OfBody);
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    if (!BodyBends(bodies[i].Get()).empty()) return static_cast<int>(i);
+  return 0;
+}
+
+bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
+             std::vector<std::string>& paths, std::string& error) {
+  paths.clear();
+  const std::string what = d.What == Description::Face    ? "face"
+                           : d.What == Description::Faces ? "faces"
+                           : d.What == Description::Edge  ? "edge"
+                                                          : "body";
+  auto fail = [&](const std::string& why) {
+    error = "pick " + what + " " + d.Text + ": " + why;
+    return false;
+  };
+  std::vector<zrapi::IBodyPtr> bodies = ActiveBodies(app);
+  if (bodies.empty()) return fail("the active document has no part with bodies");
+  std::vector<int> bodyIndices;
+  if (d.Bend == -1) {
+    if (!currentBend) return fail("\"bend\" without a number is only known inside for-each-bend");
+    bodyIndices = {currentBody};
+  } else if (!d.OfBody.empty()) {
+    const int b = NamedBody(bodies, d.OfBody);
+    if (b < 0) return fail("no body \"" + d.OfBody + "\"");
+    bodyIndices = {b};
+  } else {
+    for (std::size_t i = 0; i < bodies.size(); ++i) bodyIndices.push_back(static_cast<int>(i));
+  }
+  if (d.What == Description::Body) {
+    if (d.OfBody.empty()) return fail("which body: NAME or rightmost");
+    paths.push_back("body:" + std::to_string(bodyIndices[0]));
+    return true;
+  }
+
+  if (d.What == Description::Edge) {
+    struct EdgeFacts {
+      int Body, Index;
+      double Length, MidZ;
+    };
+    std::vector<EdgeFacts> found;
+    for (int b : bodyIndices) {
+      std::vector<zrapi::IEdgePtr> edges = bodies[static_cast<std::size_t>(b)]->GetEdges();
+      for (std::size_t i = 0; i < edges.size(); ++i) {
+        zrapi::IEdge* e = edges[i].Get();
+        if ((d.Kind == "linear" && !e->IsStraight()) || (d.Kind == "circular" && !e->IsCircle())) continue;
+        if (d.Kind != "any" && d.Kind != "linear" && d.Kind != "circular") continue;
+        zrapi::IMathCurve3DPtr c = e->GetCurve();
+        double x = 0, y = 0, z = 0;
+        if (c) c->GetPoint((c->GetParamMin() + c->GetParamMax()) / 2, x, y, z);
+        found.push_back({b, static_cast<int>(i), e->GetLength(1), z});
+      }
+    }
+    for (const std::string& x : d.Extremes) {
+      const bool size = x == "largest" || x == "smallest";
+      KeepExtreme(found, [&](const EdgeFacts& f) { return size ? f.Length : f.MidZ; }, x == "largest" || x == "highest",
+                  size ? 1e-6 : 0);
+    }
+    if (found.empty()) return fail("no edge matches");
+    if (found.size() > 1) return fail(std::to_string(found.size()) + " edges match, one is asked for");
+    paths.push_back("edge:" + std::to_string(found[0].Body) + ":" + std::to_string(found[0].Index));
+    return true;
+  }
+
+  struct Found {
+    int Body;
+    FaceFacts Facts;
+  };
+  std::vector<Found> found;
+  for (int b : bodyIndices) {
+    PkSolid* solid = SolidOf(bodies[static_cast<std::size_t>(b)].Get());
+    if (!solid) continue;
+    std::vector<int> only;
+    bool restricted = false;
+    if (d.Bend == -1) {
+      only = *currentBend;
+      restricted = true;
+    } else if (d.Bend > 0) {
+      std::vector<std::vector<int>> bends = BodyBends(bodies[static_cast<std::size_t>(b)].Get());
+      if (static_cast<std::size_t>(d.Bend) <= bends.size()) only = bends[static_cast<std::size_t>(d.Bend) - 1];
+      restricted = true;
+    }
+    for (std::size_t i = 0; i < solid->GetFacesCount(); ++i) {
+      if (restricted && std::find(only.begin(), only.end(), static_cast<int>(i)) == only.end()) continue;
+      const PkFace* f = solid->GetFace(i);
+      if (!f) continue;
+      FaceFacts facts = Facts(*f, static_cast<int>(i));
+      if (d.Kind != "any" && facts.Kind != d.Kind) continue;
+      if (d.NormalAxis >= 0) {
+        if (!facts.HasNormal) continue;
+        const double n[] = {facts.Normal.x, facts.Normal.y, facts.Normal.z};
+        bool ok = true;
+        for (int k = 0; k < 3; ++k)
+          if (std::abs(n[k] - (k == d.NormalAxis ? d.NormalSign : 0)) > 1e-6) ok = false;
+        if (!ok) continue;
+      }
+      if (d.HasRadius && (!facts.HasRadius || std::abs(facts.Radius - d.Radius) > 1e-6)) continue;
+      found.push_back({b, facts});
+    }
+  }
+  for (const std::string& x : d.Extremes) {
+    const bool size = x == "largest" || x == "smallest";
+    KeepExtreme(found, [&](const Found& f) { return size ? f.Facts.Area : f.Facts.CentreZ; },
+                x == "largest" || x == "highest", size ? 1e-6 : 0);
+  }
+  if (found.empty()) return fail("no face matches");
+  if (d.What == Description::Face && found.size() > 1)
+    return fail(std::to_string(found.size()) + " faces match, one is asked for");
+  for (const Found& f : found) paths.push_back("face:" + std::to_string(f.Body) + ":" + std::to_string(f.Facts.Index));
+  return true;
+}
+
+}  // namespace zrhost

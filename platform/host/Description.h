@@ -1,0 +1,50 @@
+// Faces, edges and bodies of the active part named by a stable
+// description instead of an index: "planar normal +Z highest largest of body
+// rightmost", "any bend 1".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/zrapi/zrapi.h"
+
+namespace zrhost {
+
+/// What a description asks for.
+struct Description {
+  enum Object { Face, Faces, Edge, Body } What = Face;
+  std::string Kind = "any";  ///< planar, cylindrical, conical, toroidal, any (edges: linear, circular, any)
+  int NormalAxis = -1;       ///< 0, 1, 2 for X, Y, Z; -1 for any normal
+  int NormalSign = 1;
+  bool HasRadius = false;
+  double Radius = 0;
+  std::vector<std::string> Extremes;  ///< largest, smallest, highest, lowest, in the order given
+  std::string OfBody;                 ///< "" any body, "rightmost", or a body's name
+  int Bend = 0;                       ///< 0 no bend, K > 0 the K-th bend, -1 the current bend of a loop
+  std::string Text;                   ///< the description as written
+};
+
+/// Reads the words after `pick` ("face planar normal +Z largest"). False,
+/// with `error` saying why, for words it does not know.
+bool ParseDescription(const std::vector<std::string>& words, Description& d, std::string& error);
+
+/// The bends of a body: groups of coaxial cylindrical faces (axes within
+/// 1e-6 in direction and 1e-4 in position) holding two different radii,
+/// ordered by their axis point (the axis's point nearest the origin) by x,
+/// then y, then z. Each bend is the list of its face indices.
+std::vector<std::vector<int>> BodyBends(zrapi::IBody* body);
+
+/// The body of the active part that a loop over bends works on: the one
+/// `d.OfBody` names, else the first body that has bends, else the first body.
+/// -1 when the active document has no part with bodies.
+int BendBody(zrapi::IApplication& app, const Description& d);
+
+/// Resolves a description on the top part of the active 3D document into
+/// object paths ("face:I:J", "edge:I:J", "body:I"). `currentBend` is the
+/// face list of the loop's current bend (for `bend` alone) and
+/// `currentBody` that bend's body. False, with `error` saying why, when
+/// nothing matches, or several match where one is asked for.
+bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
+             std::vector<std::string>& paths, std::string& error);
+
+}  // namespace zrhost

@@ -1,0 +1,373 @@
+// Road files: reading and running them.
+#include "platform/host/Road.h"
+
+#include <chrono>
+#include <charconv>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "platform/zrapi/DocumentExport.h"
+#include "platform/zrapi/ScriptedUser.h"
+#include "platform/zrapi/Text.h"
+#include "platform/zrapi/zrapi.h"
+
+namespace zrhost {
+
+namespace {
+
+/// The words of a line: blanks between them, a text with blanks in double
+/// quotes (\" and \\ inside), `#` outside quotes starts a comment.
+bool Words(const std::string& line, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t') {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;
+    std::string w;
+    if (c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+          w += line[i + 1];
+          i += 2;
+        } else if (line[i] == '"') {
+          closed = true;
+          ++i;
+          break;
+        } else {
+          w += line[i++];
+        }
+      }
+      if (!closed) {
+        error = "the quoted text is not closed";
+        return false;
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') w += line[i++];
+    }
+    words.push_back(w);
+  }
+  return true;
+}
+
+bool IsIndexedPick(const std::vector<std::string>& w) {
+  return w.size() == 2 && w[0] == "pick" && w[1].find(':') != std::string::npos;
+}
+
+std::string LineText(int line) { return "line " + std::to_string(line); }
+
+int AnswerCode(const std::string& a) {
+  return a == "yes" ? zrapi::zrAnswerYes : a == "no" ? zrapi::zrAnswerNo : a == "ok" ? zrapi::zrAnswerOk
+         : a == "cancel" ? zrapi::zrAnswerCancel : std::stoi(a);
+}
+
+bool IsAnswer(const std::string& a) {
+  if (a == "yes" || a == "no" || a == "ok" || a == "cancel") return true;
+  int v;
+  auto [p, ec] = std::from_chars(a.data(), a.data() + a.size(), v);
+  return ec == std::errc() && p == a.data() + a.size();
+}
+
+/// What the features of the open 3D documents hold, by document and id.
+using FeatureStates = std::map<std::pair<std::string, std::uint32_t>, std::string>;
+
+std::vector<zrapi::IZelmarDocumentPtr> OpenDocuments(zrapi::IApplication& app) {
+  std::vector<zrapi::IZelmarDocumentPtr> r;
+  zrapi::IDocumentsPtr docs = app.GetDocuments();
+  for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i)
+    if (zrapi::IZelmarDocumentPtr d = docs->GetItem(i)) r.push_back(d);
+  return r;
+}
+
+std::string DocumentKey(zrapi::IZelmarDocument* d) {
+  std::ostringstream s;
+  s << static_cast<const void*>(d);
+  return s.str();
+}
+
+FeatureStates Snapshot(zrapi::IApplication& app) {
+  FeatureStates r;
+  for (const zrapi::IZelmarDocumentPtr& d : OpenDocuments(app))
+    for (const zrapi::DocumentFeature& f : zrapi::DocumentFeatures(d.Get())) r[{DocumentKey(d.Get()), f.Id}] = f.State;
+  return r;
+}
+
+/// The run of one command: its pending failure, set by the steps that work
+/// out what the user does.
+struct RunState {
+  zrapi::Host* Host = nullptr;
+  std::string Failure;
+  int FailureLine = 0;  ///< the road's line that failed; 0: the run line
+
+  void Fail(int line, const std::string& why) {
+    if (!Failure.empty()) return;
+    Failure = why;
+    FailureLine = line;
+    Host->User().ClearSteps();  // the host then cancels the command
+  }
+};
+
+void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& state, const std::vector<int>* bend,
+           int bendBody, std::vector<zrapi::ScriptStep>& into);
+
+/// The steps of a pick: one pick of each object the description finds when
+/// the user comes to it.
+zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& state, const std::vector<int>* bend,
+                           int bendBody) {
+  zrapi::ScriptStep step;
+  step.What = zrapi::ScriptStep::Callback;
+  std::shared_ptr<std::vector<int>> faces = bend ? std::make_shared<std::vector<int>>(*bend) : nullptr;
+  step.Call = [s, state, faces, bendBody] {
+    zrapi::ScriptedUser& user = state->Host->User();
+    std::vector<std::string> paths;
+    std::string error;
+    if (!Resolve(state->Host->App(), s.Picked, faces.get(), bendBody, paths, error)) return state->Fail(s.Line, error);
+    // The user moves the cursor onto each object and clicks it: the library
+    // takes a click only after a move.
+    std::vector<zrapi::ScriptStep> picks;
+    for (const std::string& p : paths) {
+      zrapi::ScriptStep move;
+      move.What = zrapi::ScriptStep::MouseMove;
+      move.Ints = {0, 0};
+      picks.push_back(std::move(move));
+      zrapi::ScriptStep pick;
+      pick.What = zrapi::ScriptStep::Pick;
+      pick.Object = zrapi::ObjectRef::Model(p);
+      picks.push_back(std::move(pick));
+    }
+    user.InsertSteps(std::move(picks));
+  };
+  return step;
+}
+
+zrapi::ScriptStep LoopStep(const RoadStep& s, const std::shared_ptr<RunState>& state) {
+  zrapi::ScriptStep step;
+  step.What = zrapi::ScriptStep::Callback;
+  step.Call = [s, state] {
+    zrapi::IApplication& app = state->Host->App();
+    const int body = BendBody(app, s.Picked);
+    if (body < 0)
+      return state->Fail(s.Line, "for-each-bend: " + (s.Picked.OfBody.empty()
+                                                         ? std::string("the active document has no part with bodies")
+                                                         : "no body \"" + s.Picked.OfBody + "\""));
+    zrapi::IZelmarDocument3DPtr doc(app.GetActiveDocument());
+    zrapi::IFeaturePtr part(doc->GetTopPart());
+    const std::vector<std::vector<int>> bends = BodyBends(part->GetBodies()[static_cast<std::size_t>(body)].Get());
+    std::vector<zrapi::ScriptStep> steps;
+    for (const std::vector<int>& bend : bends) Queue(s.Body, state, &bend, body, steps);
+    state->Host->User().InsertSteps(std::move(steps));
+  };
+  return step;
+}
+
+void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& state, const std::vector<int>* bend,
+           int bendBody, std::vector<zrapi::ScriptStep>& into) {
+  for (const RoadStep& s : steps) {
+    switch (s.What) {
+      case RoadStep::Script: {
+        zrapi::ScriptedUser parsed;
+        std::string error;
+        parsed.ParseScript(s.Text, error);  // checked when the road was read
+        zrapi::ScriptStep step;
+        while (parsed.TakeStep(step)) into.push_back(step);
+        break;
+      }
+      case RoadStep::Pick:
+        into.push_back(PickStep(s, state, bend, bendBody));
+        break;
+      case RoadStep::Answer: {
+        zrapi::ScriptStep step;
+        step.What = zrapi::ScriptStep::Callback;
+        const int code = AnswerCode(s.Text);
+        step.Call = [state, code] { state->Host->User().QueueAnswer(code); };
+        into.push_back(std::move(step));
+        break;
+      }
+      case RoadStep::ForEachBend:
+        into.push_back(LoopStep(s, state));
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool ParseRoad(const std::string& text, Road& road, std::string& error) {
+  road = Road();
+  std::vector<std::vector<RoadStep>*> open;  // the loops being read, innermost last
+  std::vector<int> openLines;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  auto fail = [&](const std::string& why) {
+    error = LineText(lineNo) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> w;
+    std::string why;
+    if (!Words(line, w, why)) return fail(why);
+    if (w.empty()) continue;
+    auto target = [&]() -> std::vector<RoadStep>* {
+      if (!open.empty()) return open.back();
+      return road.Commands.empty() ? nullptr : &road.Commands.back().Steps;
+    };
+    const std::string& verb = w[0];
+    if (verb == "run") {
+      if (!open.empty()) return fail("run inside for-each-bend: the loop is not closed");
+      unsigned id = 0;
+      if (w.size() != 2 || std::from_chars(w[1].data(), w[1].data() + w[1].size(), id).ec != std::errc() ||
+          std::to_string(id) != w[1])
+        return fail("run takes a command id");
+      road.Commands.push_back({lineNo, id, {}});
+    } else if (verb == "answer") {
+      if (w.size() != 2 || !IsAnswer(w[1])) return fail("answer takes yes, no, ok, cancel or a code");
+      RoadStep s{RoadStep::Answer, lineNo, w[1], {}, {}};
+      if (std::vector<RoadStep>* t = target()) t->push_back(s);
+      else road.Answers.push_back(s);
+    } else if (verb == "fail-on-box") {
+      std::string t;
+      for (std::size_t i = 1; i < w.size(); ++i) t += (i > 1 ? " " : "") + w[i];
+      if (t.empty()) return fail("fail-on-box takes the beginning of a message text");
+      road.FailOnBox.push_back(t);
+    } else if (verb == "for-each-bend") {
+      std::vector<RoadStep>* t = target();
+      if (!t) return fail("for-each-bend before the first run");
+      if (w.back() != "{") return fail("for-each-bend takes its lines in { }: \"for-each-bend {\"");
+      RoadStep s{RoadStep::ForEachBend, lineNo, line, {}, {}};
+      if (w.size() > 2) {
+        if (w.size() != 5 || w[1] != "of" || w[2] != "body") return fail("for-each-bend takes of body NAME or nothing");
+        s.Picked.OfBody = w[3];
+      }
+      t->push_back(s);
+      open.push_back(&t->back().Body);
+      openLines.push_back(lineNo);
+    } else if (verb == "}") {
+      if (open.empty() || w.size() != 1) return fail("} closes no for-each-bend");
+      open.pop_back();
+      openLines.pop_back();
+    } else if (verb == "pick" && !IsIndexedPick(w)) {
+      std::vector<RoadStep>* t = target();
+      if (!t) return fail("pick before the first run");
+      RoadStep s{RoadStep::Pick, lineNo, line, {}, {}};
+      if (!ParseDescription(std::vector<std::string>(w.begin() + 1, w.end()), s.Picked, why)) return fail(why);
+      if (s.Picked.Bend == -1 && open.empty()) return fail("\"bend\" without a number outside for-each-bend");
+      t->push_back(s);
+    } else {
+      std::vector<RoadStep>* t = target();
+      if (!t) return fail("\"" + verb + "\" before the first run");
+      zrapi::ScriptedUser probe;
+      if (!probe.ParseScript(line, why)) {
+        // The scripted user names its own line 1: this line's.
+        const std::string prefix = "line 1: ";
+        return fail(why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why);
+      }
+      t->push_back({RoadStep::Script, lineNo, line, {}, {}});
+    }
+  }
+  if (!open.empty()) {
+    lineNo = openLines.back();
+    return fail("for-each-bend is not closed");
+  }
+  if (road.Commands.empty()) {
+    error = "the road runs no command";
+    return false;
+  }
+  return true;
+}
+
+bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector<CommandRun>& runs, std::string& error) {
+  zrapi::IApplication& app = host.App();
+  zrapi::ScriptedUser& user = host.User();
+  for (const RoadStep& a : road.Answers) user.QueueAnswer(AnswerCode(a.Text));
+  if (!host.HasCommandRunner()) {
+    error = "the library handed no command runner over";
+    return false;
+  }
+  for (const RoadCommand& c : road.Commands) {
+    auto state = std::make_shared<RunState>();
+    state->Host = &host;
+    user.ClearSteps();
+    // Answers before the first step are there for boxes the command shows
+    // as it starts; later ones are queued when the user comes to them.
+    std::size_t first = 0;
+    for (; first < c.Steps.size() && c.Steps[first].What == RoadStep::Answer; ++first)
+      user.QueueAnswer(AnswerCode(c.Steps[first].Text));
+    std::vector<zrapi::ScriptStep> steps;
+    Queue(std::vector<RoadStep>(c.Steps.begin() + static_cast<std::ptrdiff_t>(first), c.Steps.end()), state, nullptr,
+          -1, steps);
+    for (zrapi::ScriptStep& s : steps) user.AddStep(std::move(s));
+
+    const FeatureStates before = Snapshot(app);
+    const std::size_t boxes = user.Boxes().size(), scriptErrors = user.ScriptErrors().size();
+    const int forced = user.ForcedEnds();
+    const auto start = std::chrono::steady_clock::now();
+    std::string thrown;
+    try {
+      host.RunCommand(c.Id, zrapi::zrRunCommandScript);
+    } catch (const std::exception& e) {
+      thrown = e.what();
+    } catch (...) {
+      thrown = "an unknown exception";
+    }
+    CommandRun run{c.Id, c.Line, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), {}};
+    const std::size_t unused = user.StepsLeft();
+    user.ClearSteps();
+
+    // The command's own messages, named in any failure.
+    std::vector<zrapi::MessageBoxRecord> shown = user.Boxes();
+    std::string messages;
+    std::string boxFailure;
+    for (std::size_t i = boxes; i < shown.size(); ++i) {
+      messages += "\n  message: " + shown[i].Text;
+      for (const std::string& t : road.FailOnBox)
+        if (boxFailure.empty() && shown[i].Text.rfind(t, 0) == 0) boxFailure = "the message \"" + shown[i].Text + "\"";
+    }
+    std::string failure = state->Failure;
+    if (failure.empty() && !thrown.empty()) failure = "the command threw: " + thrown;
+    if (failure.empty() && !boxFailure.empty()) failure = boxFailure;
+    const std::vector<std::string> errors = user.ScriptErrors();
+    for (std::size_t i = scriptErrors; failure.empty() && i < errors.size(); ++i) failure = "script: " + errors[i];
+    if (failure.empty() && user.ForcedEnds() > forced)
+      failure = "its lines ran out and cancel did not end its process; the host ended it";
+    if (failure.empty() && unused > 0)
+      failure = "its run ended with " + std::to_string(unused) + " step" + (unused > 1 ? "s" : "") + " of its lines unused";
+    // Every feature the command made or changed must be free of errors.
+    for (const zrapi::IZelmarDocumentPtr& d : OpenDocuments(app)) {
+      for (const zrapi::DocumentFeature& f : zrapi::DocumentFeatures(d.Get())) {
+        auto it = before.find({DocumentKey(d.Get()), f.Id});
+        if (it != before.end() && it->second == f.State) continue;
+        run.Features.push_back(f.Name);
+        if (failure.empty() && !f.Errors.empty()) {
+          failure = "the feature \"" + f.Name + "\" has errors:";
+          for (const std::string& e : f.Errors) failure += " \"" + e + "\"";
+        }
+      }
+    }
+    if (!failure.empty()) {
+      error = LineText(state->FailureLine && failure == state->Failure ? state->FailureLine : c.Line) + ": command " +
+              std::to_string(c.Id) + ": " + failure + messages;
+      return false;
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", run.Seconds);
+    out << "command " << c.Id << " (line " << c.Line << "): " << seconds << " s";
+    if (!run.Features.empty()) {
+      out << ", features:";
+      for (const std::string& f : run.Features) out << " \"" << f << "\"";
+    }
+    out << "\n";
+    runs.push_back(std::move(run));
+  }
+  return true;
+}
+
+}  // namespace zrhost

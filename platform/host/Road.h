@@ -1,0 +1,56 @@
+// Road files: the whole run of a user's job in one script, command by
+// command: the steps of the scripted user, answers to message boxes, picks
+// by description, loops over the bends of a body, and the boxes that fail
+// the road.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/host/Description.h"
+#include "platform/zrapi/Host.h"
+
+namespace zrhost {
+
+/// One line of a road inside a command (or a loop).
+struct RoadStep {
+  enum Kind { Script, Pick, Answer, ForEachBend } What = Script;
+  int Line = 0;
+  std::string Text;   ///< a step of the scripted user as written; the answer
+  Description Picked; ///< a pick; the body of a loop ("of body ...")
+  std::vector<RoadStep> Body;  ///< the lines of a loop
+};
+
+/// A `run ID` line and the user's input of its command.
+struct RoadCommand {
+  int Line = 0;
+  unsigned Id = 0;
+  std::vector<RoadStep> Steps;
+};
+
+struct Road {
+  std::vector<RoadStep> Answers;  ///< answers before the first command
+  std::vector<RoadCommand> Commands;
+  std::vector<std::string> FailOnBox;  ///< beginnings of box texts that fail the road
+};
+
+/// Reads a road's text. False, with `error` naming the line and what is
+/// wrong, when it is not a road; nothing of it runs then.
+bool ParseRoad(const std::string& text, Road& road, std::string& error);
+
+/// What one command of a road did.
+struct CommandRun {
+  unsigned Id = 0;
+  int Line = 0;
+  double Seconds = 0;
+  std::vector<std::string> Features;  ///< the features it created or edited
+};
+
+/// Runs a road's commands in order through the host's command runner; one
+/// progress line per command goes to `out`. Stops at the first failure and
+/// answers false with `error`: the line and the command, then the reason
+/// and the texts of the message boxes the command showed.
+bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector<CommandRun>& runs, std::string& error);
+
+}  // namespace zrhost

@@ -1,0 +1,449 @@
+// Roads: reading them, picks by description on real sample parts, and the
+// road job of the host program end to end (staging, outputs, summary and
+// failures).
+#include "platform/host/Description.h"
+#include "platform/host/Road.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/p7k/PkStep.h"
+#include "platform/p7k/PkStepAssembly.h"
+#include "platform/zrapi/Text.h"
+#include "platform/zrapi/zrapi.h"
+#include "tests/platform/StepTestFiles.h"
+
+using namespace zrhost;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Sample(const char* name) { return std::string(ZV_SAMPLE_PARTS) + "/" + name; }
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// A folder of this test, removed with it.
+struct TempDir {
+  fs::path Path;
+  explicit TempDir(const std::string& name) {
+    Path = fs::temp_directory_path() / ("zrhostRoad_" + std::to_string(getpid()) + "_" + name);
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(Path, ec);
+  }
+};
+
+/// The host program run as a user runs it: its exit code, stdout and stderr.
+int Zrhost(const std::vector<std::string>& args, std::string& out, std::string& err, const TempDir& dir) {
+  std::string cmd = ZRHOST_PATH;
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  const fs::path errFile = dir.Path / "stderr.txt";
+  cmd += " 2>'" + errFile.string() + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  out.clear();
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int status = pclose(p);
+  err = Slurp(errFile);
+  fs::remove(errFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path WriteRoad(const TempDir& dir, const std::string& text, const std::string& name = "test.road") {
+  const fs::path f = dir.Path / name;
+  std::ofstream(f, std::ios::binary) << text;
+  return f;
+}
+
+/// The entries of a folder (recursive), relative.
+std::set<std::string> Listing(const fs::path& dir) {
+  std::set<std::string> r;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) r.insert(e.path().lexically_relative(dir).generic_string());
+  return r;
+}
+
+/// Nothing of a road's staging is left beside `out`.
+bool NoStaging(const fs::path& out) {
+  for (const auto& e : fs::directory_iterator(out.parent_path()))
+    if (e.path().filename().string().find(".staging-") != std::string::npos) return false;
+  return true;
+}
+
+// ---- reading ----------------------------------------------------------------------
+
+TEST(Road, ReadsCommandsLoopsPicksAndAnswers) {
+  Road road;
+  std::string error;
+  ASSERT_TRUE(ParseRoad("answer yes\n"
+                        "fail-on-box \"Деталь не плоская\"\n"
+                        "run 201  # the analysis\n"
+                        "set \"Ось Z\".2 1\n"
+                        "pick face:0:3\n"
+                        "press ok\n"
+                        "\n"
+                        "run 303\n"
+                        "answer no\n"
+                        "for-each-bend {\n"
+                        "  pick faces any bend\n"
+                        "  press ok\n"
+                        "}\n"
+                        "pick face planar normal -Z highest largest of body \"Деталь 1\"\n",
+                        road, error))
+      << error;
+  ASSERT_EQ(road.Answers.size(), 1u);
+  EXPECT_EQ(road.FailOnBox, (std::vector<std::string>{"Деталь не плоская"}));
+  ASSERT_EQ(road.Commands.size(), 2u);
+  EXPECT_EQ(road.Commands[0].Id, 201u);
+  ASSERT_EQ(road.Commands[0].Steps.size(), 3u);
+  EXPECT_EQ(road.Commands[0].Steps[1].What, RoadStep::Script);  // the landed pick by index
+  const RoadCommand& unbend = road.Commands[1];
+  EXPECT_EQ(unbend.Line, 8);
+  ASSERT_EQ(unbend.Steps.size(), 3u);
+  EXPECT_EQ(unbend.Steps[0].What, RoadStep::Answer);
+  ASSERT_EQ(unbend.Steps[1].What, RoadStep::ForEachBend);
+  ASSERT_EQ(unbend.Steps[1].Body.size(), 2u);
+  EXPECT_EQ(unbend.Steps[1].Body[0].Picked.Bend, -1);
+  EXPECT_EQ(unbend.Steps[1].Body[0].Picked.What, Description::Faces);
+  const Description& d = unbend.Steps[2].Picked;
+  EXPECT_EQ(d.Kind, "planar");
+  EXPECT_EQ(d.NormalAxis, 2);
+  EXPECT_EQ(d.NormalSign, -1);
+  EXPECT_EQ(d.Extremes, (std::vector<std::string>{"highest", "largest"}));
+  EXPECT_EQ(d.OfBody, "Деталь 1");
+}
+
+TEST(Road, RefusesBadRoadsNamingTheLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"press ok\n", "line 1: \"press\" before the first run"},
+      {"run\n", "line 1: run takes a command id"},
+      {"run -3\n", "line 1: run takes a command id"},
+      {"run 1\nanswer maybe\n", "line 2: answer takes"},
+      {"run 1\nfor-each-bend\n", "line 2: for-each-bend takes its lines in { }"},
+      {"run 1\nfor-each-bend {\npress ok\n", "line 2: for-each-bend is not closed"},
+      {"run 1\n}\n", "line 2: } closes no for-each-bend"},
+      {"run 1\npick face bend\n", "line 2: \"bend\" without a number outside for-each-bend"},
+      {"run 1\npick face normal +W\n", "line 2: pick: \"+W\" is not +X"},
+      {"run 1\npick face radius -2\n", "line 2: pick: \"-2\" is not a radius"},
+      {"run 1\npick face shiny\n", "line 2: pick: \"shiny\" is not a surface kind"},
+      {"run 1\npick face\n", "line 2: pick face: the description is empty"},
+      {"run 1\nset \"open\n", "line 2: the quoted text is not closed"},
+      {"run 1\nfly away\n", "line 2: unknown step \"fly\""},
+      {"# nothing\n", "the road runs no command"},
+  };
+  for (const Case& c : cases) {
+    Road road;
+    std::string error;
+    EXPECT_FALSE(ParseRoad(c.text, road, error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+// ---- picks by description ---------------------------------------------------------
+
+/// A sample part open in a headless host.
+class OpenSample {
+ public:
+  explicit OpenSample(const char* name) {
+    zrapi::IDocumentsPtr docs = host.App().GetDocuments();
+    doc = docs->Open(zrapi::FromUtf8(Sample(name)), true, false);
+  }
+  ~OpenSample() { host.CloseAllDocuments(); }
+  zrapi::IBodyPtr Body(int i) {
+    zrapi::IZelmarDocument3DPtr d(doc);
+    return zrapi::IFeaturePtr(d->GetTopPart())->GetBodies()[static_cast<std::size_t>(i)];
+  }
+  bool Resolve(const std::string& text, std::vector<std::string>& paths, std::string& error) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    Description d;
+    if (!ParseDescription(words, d, error)) return false;
+    return zrhost::Resolve(host.App(), d, nullptr, -1, paths, error);
+  }
+  zrapi::Host host;
+  zrapi::IZelmarDocumentPtr doc;
+};
+
+TEST(Road, FindsTheBendsOfTheSampleParts) {
+  // One bend per bend of the part; the hole of M7 splits its bend's faces
+  // but leaves one bend.
+  const std::map<std::string, std::size_t> bends = {{"M1.step", 0}, {"M3.step", 1}, {"M4.step", 2}, {"M5.step", 2}, {"M7.step", 1}};
+  for (const auto& [name, count] : bends) {
+    OpenSample s(name.c_str());
+    ASSERT_TRUE(s.doc) << name;
+    const std::vector<std::vector<int>> found = BodyBends(s.Body(0).Get());
+    EXPECT_EQ(found.size(), count) << name;
+    for (const std::vector<int>& b : found) EXPECT_GE(b.size(), 2u) << name;
+  }
+}
+
+TEST(Road, ResolvesDescriptionsOnTheBracket) {
+  // M3: the L-bracket, thickness 2, inner bend radius 2, width 20.
+  OpenSample s("M3.step");
+  ASSERT_TRUE(s.doc);
+  std::vector<std::string> paths;
+  std::string error;
+  ASSERT_TRUE(s.Resolve("faces any bend 1", paths, error)) << error;
+  ASSERT_EQ(paths.size(), 2u);
+  std::vector<std::string> inner, outer;
+  ASSERT_TRUE(s.Resolve("face cylindrical radius 2", inner, error)) << error;
+  ASSERT_TRUE(s.Resolve("face cylindrical radius 4 of body rightmost", outer, error)) << error;
+  EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()), (std::set<std::string>{inner[0], outer[0]}));
+
+  // The largest planar face is one side of the long leg (36 x 20); two
+  // sides share that area, so `face` alone is refused and names the count.
+  EXPECT_FALSE(s.Resolve("face planar largest", paths, error));
+  EXPECT_NE(error.find("pick face planar largest: 2 faces match, one is asked for"), std::string::npos) << error;
+  ASSERT_TRUE(s.Resolve("faces planar largest", paths, error)) << error;
+  EXPECT_EQ(paths.size(), 2u);
+  zrapi::IBodyPtr body = s.Body(0);
+  for (const std::string& p : paths) {
+    const int face = std::stoi(p.substr(p.rfind(':') + 1));
+    EXPECT_NEAR(body->GetFaces()[static_cast<std::size_t>(face)]->GetArea(1), 36 * 20, 1e-6) << p;
+  }
+
+  for (const char* none : {"face conical", "face cylindrical radius 3", "face any bend 2", "face any of body Nothing"}) {
+    EXPECT_FALSE(s.Resolve(none, paths, error)) << none;
+    EXPECT_NE(error.find(none), std::string::npos) << error;
+  }
+}
+
+// ---- the road job -----------------------------------------------------------------
+
+TEST(RoadJob, FailuresLeaveTheOutputFolderAsItWas) {
+  TempDir dir("failures");
+  const fs::path out = dir.Path / "out";
+  fs::create_directories(out);
+  std::ofstream(out / "marker.txt") << "an earlier run";
+  const fs::path road = WriteRoad(dir, "run 21\nset \"Depth\" 5\n\n"
+                                       "pick face conical of body rightmost\n"
+                                       "press ok\n");
+  struct Case {
+    std::string part, road;
+    std::vector<std::string> errors;
+  } cases[] = {
+      // A pick that finds nothing names its line and description; the
+      // command is cancelled.
+      {Sample("M3.step"), road.string(), {"test.road, line 4: command 21: pick face conical of body rightmost: no face matches"}},
+      {(dir.Path / "missing.step").string(), road.string(), {"file not found"}},
+      {Sample("M3.step"), (dir.Path / "missing.road").string(), {"cannot read the road"}},
+      // The test library makes no technology copy: nothing can be exported.
+      {Sample("M3.step"), WriteRoad(dir, "run 42\n", "message.road").string(),
+       {"message.road: the road made no technology copy M3-99.a3d"}},
+  };
+  for (const Case& c : cases) {
+    std::string stdout_, stderr_;
+    EXPECT_EQ(Zrhost({ZRTESTLIB_PATH, "--road", c.road, "--part", c.part, "--out", out.string()}, stdout_, stderr_, dir),
+              1)
+        << c.road << "\n" << stderr_;
+    for (const std::string& e : c.errors) EXPECT_NE(stderr_.find(e), std::string::npos) << stderr_;
+    EXPECT_EQ(Listing(out), (std::set<std::string>{"marker.txt"}));
+    EXPECT_EQ(Slurp(out / "marker.txt"), "an earlier run");
+    EXPECT_TRUE(NoStaging(out));
+  }
+
+  // A damaged STEP gives the kernel layer's text.
+  long referrer = 0;
+  const std::string damaged = steptest::WithoutFirstFace(Sample("M3.step"), (dir.Path / "damaged.step").string(), referrer);
+  std::string stdout_, stderr_;
+  EXPECT_EQ(Zrhost({ZRTESTLIB_PATH, "--road", road.string(), "--part", damaged, "--out", out.string()}, stdout_, stderr_, dir), 1);
+  std::string entity(1, '#');
+  entity += std::to_string(referrer);
+  EXPECT_NE(stderr_.find(entity), std::string::npos) << stderr_;
+  EXPECT_EQ(Listing(out), (std::set<std::string>{"marker.txt"}));
+  EXPECT_TRUE(NoStaging(out));
+}
+
+TEST(RoadJob, ACommandMustUseItsLinesAndNotBeEndedByTheHost) {
+  TempDir dir("lines");
+  const fs::path out = dir.Path / "out";  // not there: stays not there
+  struct Case {
+    const char* road;
+    const char* error;
+  } cases[] = {
+      {"run 21\npress ok\npress ok\n", "line 1: command 21: its run ended with 1 step of its lines unused"},
+      {"run 21\nset \"Nothing\" 1\npress ok\n", "line 1: command 21: script: set \"Nothing\" \"1\": no such control"},
+      {"run 42\nfail-on-box \"command 4\"\n", "line 1: command 42: the message \"command 42\"\n  message: command 42"},
+      {"run 13\n", "line 1: command 13: the command threw: command 13 is unlucky"},
+  };
+  for (const Case& c : cases) {
+    std::string stdout_, stderr_;
+    EXPECT_EQ(Zrhost({ZRTESTLIB_PATH, "--road", WriteRoad(dir, c.road).string(), "--part", Sample("M1.step"), "--out",
+                      out.string()},
+                     stdout_, stderr_, dir),
+              1);
+    EXPECT_NE(stderr_.find(c.error), std::string::npos) << c.road << " gave: " << stderr_;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(NoStaging(out));
+  }
+}
+
+TEST(RoadJob, ArgumentsGoTogether) {
+  TempDir dir("arguments");
+  for (std::vector<std::string> args : {std::vector<std::string>{ZRTESTLIB_PATH, "--road", "a.road"},
+                                        {ZRTESTLIB_PATH, "--road", "a.road", "--part", "p.step", "--out", "o", "--run", "4"},
+                                        {ZRTESTLIB_PATH, "--road", "a.road", "--part", "p.step", "--out", "o", "--projects", "."}}) {
+    std::string stdout_, stderr_;
+    EXPECT_EQ(Zrhost(args, stdout_, stderr_, dir), 2) << stderr_;
+  }
+}
+
+// ---- the road job on the die library ----------------------------------------------
+
+/// The analysis with the die's Z axis along the part's, one unbending per
+/// bend and the strip layout: the part of the die road that the die library
+/// runs today, as the sheet road has it.
+const char* const kAnalyseUnbendStrip =
+    "run 201\n"
+    "set \"Ось Z\".0 0\nset \"Ось Z\".1 0\nset \"Ось Z\".2 1\n"
+    "press ok\n"
+    "run 303\n"
+    "for-each-bend {\n  pick faces any bend\n  press ok\n}\n"
+    "press cancel\n"
+    "run 304\n"
+    "press ok\n";
+
+/// Lines of `text` from the line `from` up to the first empty line.
+std::vector<std::string> Section(const std::string& text, const std::string& from) {
+  std::vector<std::string> r;
+  std::istringstream in(text.substr(text.find(from) + from.size()));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line) && !line.empty()) r.push_back(line);
+  return r;
+}
+
+struct Body {
+  std::string Product;
+  double Volume = 0;
+};
+
+/// The bodies summary.txt lists: "  N. PRODUCT: volume V mm3, ...".
+std::vector<Body> SummaryBodies(const std::string& summary) {
+  std::vector<Body> r;
+  for (const std::string& line : Section(summary, "bodies:")) {
+    const std::size_t dot = line.find(". "), colon = line.rfind(": volume ");
+    r.push_back({line.substr(dot + 2, colon - dot - 2), std::stod(line.substr(colon + 9))});
+  }
+  return r;
+}
+
+double Volume(const RPArray<PkSolid>& bodies, std::size_t i) { return CalculateVolume(*bodies[i]); }
+
+struct Read {
+  RPArray<PkSolid> Bodies;
+  ~Read() {
+    for (PkSolid* s : Bodies) delete s;
+  }
+};
+
+TEST(RoadJob, UnfoldsEachBendAndExportsTheTechnologyCopy) {
+  TempDir dir("die");
+  const fs::path road = WriteRoad(dir, kAnalyseUnbendStrip);
+  // One unbending per bend.
+  const std::map<std::string, std::size_t> bends = {{"M3", 1}, {"M4", 2}};
+  for (const auto& [name, count] : bends) {
+    const fs::path out = dir.Path / name;
+    std::string stdout_, stderr_;
+    ASSERT_EQ(Zrhost({VIZIDAV_PATH, "--road", road.string(), "--part", Sample((name + ".step").c_str()), "--out",
+                      out.string(), "--journal", (out / "journal.txt").string()},
+                     stdout_, stderr_, dir),
+              0)
+        << name << "\n" << stderr_;
+    EXPECT_NE(stdout_.find("command 303 (line 6)"), std::string::npos) << stdout_;
+    const std::string summary = Slurp(out / "summary.txt");
+    const std::vector<std::string> commands = Section(summary, "commands:");
+    ASSERT_EQ(commands.size(), 3u) << summary;
+    std::size_t unbends = 0;
+    for (std::size_t at = 0; (at = commands[1].find("Разгиб", at)) != std::string::npos; ++at) ++unbends;
+    EXPECT_EQ(unbends, count) << name << ": " << commands[1];
+    EXPECT_TRUE(NoStaging(out));
+  }
+
+  // The outputs of M3: the documents, the assembly, each body alone, the
+  // summary and the journal, and nothing else.
+  const fs::path out = dir.Path / "M3";
+  const std::string summary = Slurp(out / "summary.txt");
+  const std::vector<Body> bodies = SummaryBodies(summary);
+  ASSERT_GE(bodies.size(), 2u) << summary;
+  std::set<std::string> expected = {"M3.m3d", "M3-99.a3d", "M3-die.step", "parts", "summary.json", "summary.txt",
+                                    "journal.txt"};
+  std::vector<fs::path> parts;
+  for (const auto& e : fs::directory_iterator(out / "parts")) parts.push_back(e.path());
+  std::sort(parts.begin(), parts.end());
+  ASSERT_EQ(parts.size(), bodies.size());
+  for (const fs::path& p : parts) expected.insert("parts/" + p.filename().string());
+  EXPECT_EQ(Listing(out), expected);
+  for (const std::string& f : Section(summary, "files:")) EXPECT_TRUE(fs::exists(out / f.substr(2))) << f;
+  EXPECT_NE(Slurp(out / "journal.txt").find("Host.RunCommand(304, 2)"), std::string::npos);
+  EXPECT_NE(Slurp(out / "summary.json").find("\"command\": 303"), std::string::npos);
+
+  // The assembly read back: the root product, then one product per body of
+  // the technology copy with its name and volume; each body again alone.
+  std::vector<std::string> names;
+  std::string error;
+  ASSERT_EQ(PkReadStepProductNames((out / "M3-die.step").string().c_str(), names, &error), rt_Success) << error;
+  ASSERT_EQ(names.size(), bodies.size() + 1);
+  EXPECT_EQ(names[0], "M3-99");
+  Read assembly;
+  ASSERT_EQ(PkReadStepFile((out / "M3-die.step").string().c_str(), assembly.Bodies), rt_Success);
+  ASSERT_EQ(assembly.Bodies.Count(), bodies.size());
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    EXPECT_EQ(names[i + 1], bodies[i].Product);
+    EXPECT_NEAR(Volume(assembly.Bodies, i), bodies[i].Volume, 1e-3 + 1e-6 * bodies[i].Volume) << bodies[i].Product;
+    Read alone;
+    ASSERT_EQ(PkReadStepFile(parts[i].string().c_str(), alone.Bodies), rt_Success) << parts[i];
+    ASSERT_EQ(alone.Bodies.Count(), 1u) << parts[i];
+    EXPECT_NEAR(Volume(alone.Bodies, 0), Volume(assembly.Bodies, i), 1e-6 * (1 + bodies[i].Volume)) << parts[i];
+  }
+}
+
+TEST(RoadJob, TheMainJobRunsTheRoadOfItsChoice) {
+  TempDir dir("main");
+  const fs::path out = dir.Path / "out";
+  auto job = [&](const std::string& args, std::string& output) {
+    std::ostringstream command;
+    command << "ZV_MAIN_JOB_NO_BUILD=1 ZV_BUILD_DIR='" << ZV_BUILD_ROOT << "' '" << ZV_SOURCE_DIR
+            << "/scripts/main-job.sh' " << args << " 2>&1";
+    const std::string cmd = command.str();
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    output.clear();
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string output;
+  std::ostringstream args;
+  args << "'" << (dir.Path / "missing.step").string() << "' '" << out.string() << "' drawn";
+  EXPECT_EQ(job(args.str(), output), 1) << output;
+  EXPECT_NE(output.find("file not found"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(NoStaging(out));
+  std::ostringstream round;
+  round << "x.step '" << out.string() << "' round";
+  EXPECT_EQ(job(round.str(), output), 2) << output;
+  EXPECT_NE(output.find("the road is sheet or drawn"), std::string::npos) << output;
+}
+
+}  // namespace
