@@ -42,14 +42,6 @@ TDieSocket& SocketOf(Z3D::TUserObject& obj)
   return TDieSocket::Instance();
 }
 
-/// Draws the specification sheet of an assembly that has one.
-template <class TAssembly>
-void DrawSpecification(const TAssembly& A)
-{
-  if constexpr (requires { A.dr2D_Spc(); })
-    A.dr2D_Spc();
-}
-
 /// For its lifetime every part of the product's table draws through the
 /// host-API modeler, the one that makes drawing documents (a kernel modeler
 /// only counts them, and a part the last build left without a modeler would
@@ -606,7 +598,7 @@ void TpmDieBlock2::MakeDrawings()
       const TDetail& Assembly = *CM.DataDetail[0].PD;
       Guarded([&] { Assembly.dr2D(); });
       if (const auto* Die = dynamic_cast<const TDieStamp*>(&Assembly))
-        Guarded([&] { DrawSpecification(*Die); });
+        Guarded([&] { Die->dr2D_Spc(); });
     }
   }
   Bar.Stop(100, Str(), true);
