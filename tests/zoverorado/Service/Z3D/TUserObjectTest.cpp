@@ -138,8 +138,9 @@ TEST_F(UserObjectTest, CanIfRefusesInTheWrongOrder)
       AddFeature();  // a toy before it
       f = AddOther();
     }
-    if (c.rolledBack)
+    if (c.rolledBack) {
       ASSERT_TRUE(host.SetRollbackPoint(part.Get(), 1));
+    }
     other.Loads = 0;
     host.User().ClearBoxes();
     EXPECT_EQ(u.CanIf(c.exist, other, c.load), c.answer);

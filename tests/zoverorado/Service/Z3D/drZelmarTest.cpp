@@ -93,9 +93,11 @@ TEST_F(Z3DTest, EdgesInPlanes)
   }
   EXPECT_EQ(flat, 8);
   EXPECT_EQ(upright, 4);
-  for (const IEdgePtr& e : Add(Cylinder(5, 10))->GetEdges())
-    if (e->GetCurve()->IsCircleOrArc())
+  for (const IEdgePtr& e : Add(Cylinder(5, 10))->GetEdges()) {
+    if (e->GetCurve()->IsCircleOrArc()) {
       EXPECT_TRUE(EdgeInPlaneXOY(e));  // circles at z = 0 and z = 10
+    }
+  }
 
   PkCurve3D* helix = PkConeSpiral::Create(PkPlacement3D(), 5, 5, 20, 5);
   helix->AddRef();
