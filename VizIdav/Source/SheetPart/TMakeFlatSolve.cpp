@@ -8,6 +8,8 @@
 #include "Service/GImage/GImage.h"
 #include "VizIdav/Source/SheetPart/TMakeFlat.h"
 
+#include "platform/p7k/PkTriangleSheet.h"
+
 namespace {
 
 constexpr Real zeroFlat = 1e-12;  // a linked pair closer in the plane adds nothing
@@ -254,56 +256,49 @@ PkSolid* TMakeFlat::MakeSolid()
   if (!M)
     return nullptr;
   P7K::TModelerP7K& m = M();
-  RPArray<PkSolid> patches;
-  Integer failed = 0;
-  TString firstFailed;
+  // The triangles go to the kernel as one mesh: each becomes a planar face,
+  // and neighbouring triangles share their edge and points, as the stitch of
+  // the single triangles (within 0.001) joins them.
+  sheetPoints.clear();
+  sheetTriangles.clear();
+  sheetOf.clear();
+  if (Original) {
+    sheetPoints.reserve(Points.size());
+    for (const TPoint3D& P : Points)
+      sheetPoints.emplace_back(P.x, P.y, P.z);
+  } else {
+    sheetPoints.reserve(MPoints.size());
+    for (const TPoint3D& P : MPoints)
+      sheetPoints.emplace_back(P.x, P.y, Z);
+  }
+  sheetTriangles.reserve(Triangles.size());
+  sheetOf.reserve(Triangles.size());
   for (std::size_t t = 0; t < Triangles.size(); ++t) {
     const TMeshTriangle& T = Triangles[t];
-    const TPoint3D* P[3];
-    Real x[3], y[3];
-    if (Original) {
-      for (int k = 0; k < 3; ++k)
-        P[k] = &Points[static_cast<std::size_t>(T.I[k])];
-      const PkPlacement3D place(PkCartPoint3D(P[0]->x, P[0]->y, P[0]->z), PkCartPoint3D(P[1]->x, P[1]->y, P[1]->z),
-                                PkCartPoint3D(P[2]->x, P[2]->y, P[2]->z), false);
-      const PkCartPoint3D& o = place.GetOrigin();
-      for (int k = 0; k < 3; ++k)
-        place.VectorProjection(PkVector3D(P[k]->x - o.x, P[k]->y - o.y, P[k]->z - o.z), x[k], y[k]);
-      m.drPlaneEskis(place, 0.0);
-    } else {
+    if (!Original) {
       int top = -1;
       for (Integer v : T.I)
         top = std::max(top, LPoints[static_cast<std::size_t>(v)]);
       if (top > Iteration.LevelLimit)
         continue;
-      for (int k = 0; k < 3; ++k) {
-        x[k] = MPoints[static_cast<std::size_t>(T.I[k])].x;
-        y[k] = MPoints[static_cast<std::size_t>(T.I[k])].y;
-      }
-      m.drPlaneEskis(zrapi::o3d_planeXOY, Z, 0.0, "");
     }
-    for (int k = 0; k < 3; ++k)
-      m.drLine(x[k], y[k], x[(k + 1) % 3], y[(k + 1) % 3], 1);
-    PkContour& contour = m.drEndEskis();
-    PkSolid* patch = m.drPatchShell(contour, m.GetPlacement3D());
-    m.setSolid(nullptr);
-    if (patch) {
-      patches.Add(patch);
-    } else if (!Original) {
-      if (failed++ == 0)
-        firstFailed = TString((std::to_string(t) + Triangle2ToStr(T).toUtf8()).c_str());
-    }
+    sheetTriangles.push_back({T.I[0], T.I[1], T.I[2]});
+    sheetOf.push_back(t);
   }
-  if (failed > 0)
-    Messager.LiftBox(TString(("Bad triangle " + std::to_string(failed) + ": " + firstFailed.toUtf8()).c_str()),
-                     TMessager::toAlways);
-  if (patches.Count() == 0)
+  if (sheetTriangles.empty())
     return nullptr;
-  PkSolid* result = m.drStitch(patches, false, 0.001);
-  if (!result)
-    for (PkSolid* p : patches) {
-      PkSolid* q = p;
-      m.DeleteItem(q);
-    }
+  // Flat triangles lie on the sketch plane XOY at Z, facing +Z.
+  const PkVector3D up(0, 0, 1);
+  std::vector<std::size_t> skipped;
+  PkSolid* result = nullptr;
+  const PkSNameMaker names(m.GetMainName(), i_SideNone, m.GetAdditionalName(), true, false);
+  TriangleSheet(sheetPoints, sheetTriangles, 0.001, Original ? nullptr : &up, names, result, &skipped);
+  if (!Original && !skipped.empty()) {
+    const TMeshTriangle& T = Triangles[sheetOf[skipped.front()]];
+    Messager.LiftBox(TString(("Bad triangle " + std::to_string(skipped.size()) + ": " +
+                              std::to_string(sheetOf[skipped.front()]) + Triangle2ToStr(T).toUtf8())
+                                 .c_str()),
+                     TMessager::toAlways);
+  }
   return result;
 }
