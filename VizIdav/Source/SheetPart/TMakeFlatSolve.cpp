@@ -13,6 +13,7 @@
 namespace {
 
 constexpr Real zeroFlat = 1e-12;  // a linked pair closer in the plane adds nothing
+constexpr Real dxj = 0.001;       // step of the central differences of the Jacobian
 
 Real SecondsSince(std::chrono::steady_clock::time_point& t)
 {
@@ -135,16 +136,21 @@ Boolean TMakeFlat::PreSolve()
 void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
 {
   const TSize n = Count();
-  JRows.assign(static_cast<std::size_t>(n), {});
+  // The rows keep their storage from pass to pass.
+  JRows.resize(static_cast<std::size_t>(n));
   JacobianNonZeros = 0;
+  std::vector<TSize> cols;
+  std::vector<Real> terms;
   for (TSize I = 0; I < n; ++I) {
     const TSize k = I / 2;
     const Integer FI = IMPoints[static_cast<std::size_t>(k)];
     auto& row = JRows[static_cast<std::size_t>(I)];
-    if (!Links[static_cast<std::size_t>(FI)].empty()) {
+    row.clear();
+    const std::vector<TLink>& links = Links[static_cast<std::size_t>(FI)];
+    if (!links.empty()) {
       // The columns Fi of this row reads: its own point and its movable neighbours, ascending.
-      std::vector<TSize> cols{2 * k, 2 * k + 1};
-      for (const TLink& L : Links[static_cast<std::size_t>(FI)]) {
+      cols.assign({2 * k, 2 * k + 1});
+      for (const TLink& L : links) {
         const int u = Unknown[static_cast<std::size_t>(L.J)];
         if (u >= 0) {
           cols.push_back(2 * u);
@@ -152,8 +158,47 @@ void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
         }
       }
       std::sort(cols.begin(), cols.end());
-      for (TSize J : cols)
-        row.emplace_back(J, CentralDifference(eX, I, J));
+      // Moving one neighbour changes only its own term of the residual, so
+      // the other terms are worked out once and the sum is taken again in
+      // the same order, which gives Fi's value bit for bit. Near a pair at
+      // zero flat distance the whole residual is evaluated each time.
+      const bool isX = I % 2 == 0;
+      const Real px = eX[2 * k], py = eX[2 * k + 1];
+      bool fast = true;
+      terms.resize(links.size());
+      for (std::size_t m = 0; m < links.size() && fast; ++m) {
+        const int u = Unknown[static_cast<std::size_t>(links[m].J)];
+        const Real qx = u >= 0 ? eX[2 * u] : Points[static_cast<std::size_t>(links[m].J)].x;
+        const Real qy = u >= 0 ? eX[2 * u + 1] : Points[static_cast<std::size_t>(links[m].J)].y;
+        const Real d = std::hypot(px - qx, py - qy);
+        fast = d > 16 * dxj;
+        terms[m] = (isX ? px - qx : py - qy) * (1.0 - links[m].D / d);
+      }
+      for (TSize J : cols) {
+        if (!fast || J / 2 == k) {
+          row.emplace_back(J, CentralDifference(eX, I, J));
+          continue;
+        }
+        const TSize u = J / 2;
+        const Integer P = IMPoints[static_cast<std::size_t>(u)];
+        const auto it = std::lower_bound(links.begin(), links.end(), P,
+                                         [](const TLink& L, Integer p) { return L.J < p; });
+        const std::size_t m = static_cast<std::size_t>(it - links.begin());
+        const Real Tmp = eX[J];
+        auto sumWith = [&](Real moved) {
+          Real qx = eX[2 * u], qy = eX[2 * u + 1];
+          (J % 2 == 0 ? qx : qy) = moved;
+          const Real d = std::hypot(px - qx, py - qy);
+          const Real t = (isX ? px - qx : py - qy) * (1.0 - it->D / d);
+          TData R = 0.0;
+          for (std::size_t j = 0; j < links.size(); ++j)
+            R -= j == m ? t : terms[j];
+          return R;
+        };
+        const TData V1 = sumWith(Tmp + dxj);
+        const TData V2 = sumWith(Tmp - dxj);
+        row.emplace_back(J, (V1 - V2) / (2.0 * dxj));
+      }
       JacobianNonZeros += static_cast<std::int64_t>(row.size());
     }
     Fi(eX, I);
