@@ -211,7 +211,8 @@ GcBaseResult TMakeFlat::SolvePass(TData& Closure)
   if (DenseNewton)
     return TNonLinearEquations::SolvePass(Closure);
   MakeSparseJacobian(X);
-  Closure = Misclosure(X, false);
+  // The Jacobian's pass has just worked out every residual at X.
+  Closure = Misclosure(X, true);
   dX.SetZero();
   const TSize n = Count();
   if (!analysed) {

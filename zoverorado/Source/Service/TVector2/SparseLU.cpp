@@ -14,9 +14,22 @@
 #include <Eigen/SparseCore>
 #include <Eigen/SparseLU>
 
+namespace {
+
+using TSparse = Eigen::SparseMatrix<TData, Eigen::ColMajor, int>;
+
+/// The solver with every subtree of fewer than 16 columns of the elimination
+/// tree taken as one supernode: mesh Jacobians have many small subtrees, and
+/// dense blocks of them factor faster than their columns one by one.
+struct TSupernodalLU : Eigen::SparseLU<TSparse, Eigen::COLAMDOrdering<int>> {
+  TSupernodalLU() { m_perfv.relax = 16; }
+};
+
+}  // namespace
+
 struct TSparseLU::TImpl {
-  Eigen::SparseMatrix<TData, Eigen::ColMajor, int> A;
-  Eigen::SparseLU<Eigen::SparseMatrix<TData, Eigen::ColMajor, int>, Eigen::COLAMDOrdering<int>> LU;
+  TSparse A;
+  TSupernodalLU LU;
   bool analysed = false;
   mutable Eigen::Matrix<TData, Eigen::Dynamic, 1> rhs;
 };
