@@ -6,6 +6,7 @@
 // Newton iteration with a sparse Jacobian and a banded LU).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -146,4 +147,8 @@ private:
   std::vector<TSize> rowOfUnknown;  ///< unknown -> row of the sparse system, or -1
   std::vector<TSize> unknownOfRow;
   Boolean analysed = false;
+  // The mesh handed to the kernel for the result body, kept between calls.
+  std::vector<PkCartPoint3D> sheetPoints;
+  std::vector<std::array<std::int32_t, 3>> sheetTriangles;
+  std::vector<std::size_t> sheetOf;  ///< triangle of each sheet triangle
 };

@@ -8,9 +8,12 @@
 #include "Service/GImage/GImage.h"
 #include "VizIdav/Source/SheetPart/TMakeFlat.h"
 
+#include "platform/p7k/PkTriangleSheet.h"
+
 namespace {
 
 constexpr Real zeroFlat = 1e-12;  // a linked pair closer in the plane adds nothing
+constexpr Real dxj = 0.001;       // step of the central differences of the Jacobian
 
 Real SecondsSince(std::chrono::steady_clock::time_point& t)
 {
@@ -133,16 +136,21 @@ Boolean TMakeFlat::PreSolve()
 void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
 {
   const TSize n = Count();
-  JRows.assign(static_cast<std::size_t>(n), {});
+  // The rows keep their storage from pass to pass.
+  JRows.resize(static_cast<std::size_t>(n));
   JacobianNonZeros = 0;
+  std::vector<TSize> cols;
+  std::vector<Real> terms;
   for (TSize I = 0; I < n; ++I) {
     const TSize k = I / 2;
     const Integer FI = IMPoints[static_cast<std::size_t>(k)];
     auto& row = JRows[static_cast<std::size_t>(I)];
-    if (!Links[static_cast<std::size_t>(FI)].empty()) {
+    row.clear();
+    const std::vector<TLink>& links = Links[static_cast<std::size_t>(FI)];
+    if (!links.empty()) {
       // The columns Fi of this row reads: its own point and its movable neighbours, ascending.
-      std::vector<TSize> cols{2 * k, 2 * k + 1};
-      for (const TLink& L : Links[static_cast<std::size_t>(FI)]) {
+      cols.assign({2 * k, 2 * k + 1});
+      for (const TLink& L : links) {
         const int u = Unknown[static_cast<std::size_t>(L.J)];
         if (u >= 0) {
           cols.push_back(2 * u);
@@ -150,8 +158,47 @@ void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
         }
       }
       std::sort(cols.begin(), cols.end());
-      for (TSize J : cols)
-        row.emplace_back(J, CentralDifference(eX, I, J));
+      // Moving one neighbour changes only its own term of the residual, so
+      // the other terms are worked out once and the sum is taken again in
+      // the same order, which gives Fi's value bit for bit. Near a pair at
+      // zero flat distance the whole residual is evaluated each time.
+      const bool isX = I % 2 == 0;
+      const Real px = eX[2 * k], py = eX[2 * k + 1];
+      bool fast = true;
+      terms.resize(links.size());
+      for (std::size_t m = 0; m < links.size() && fast; ++m) {
+        const int u = Unknown[static_cast<std::size_t>(links[m].J)];
+        const Real qx = u >= 0 ? eX[2 * u] : Points[static_cast<std::size_t>(links[m].J)].x;
+        const Real qy = u >= 0 ? eX[2 * u + 1] : Points[static_cast<std::size_t>(links[m].J)].y;
+        const Real d = std::hypot(px - qx, py - qy);
+        fast = d > 16 * dxj;
+        terms[m] = (isX ? px - qx : py - qy) * (1.0 - links[m].D / d);
+      }
+      for (TSize J : cols) {
+        if (!fast || J / 2 == k) {
+          row.emplace_back(J, CentralDifference(eX, I, J));
+          continue;
+        }
+        const TSize u = J / 2;
+        const Integer P = IMPoints[static_cast<std::size_t>(u)];
+        const auto it = std::lower_bound(links.begin(), links.end(), P,
+                                         [](const TLink& L, Integer p) { return L.J < p; });
+        const std::size_t m = static_cast<std::size_t>(it - links.begin());
+        const Real Tmp = eX[J];
+        auto sumWith = [&](Real moved) {
+          Real qx = eX[2 * u], qy = eX[2 * u + 1];
+          (J % 2 == 0 ? qx : qy) = moved;
+          const Real d = std::hypot(px - qx, py - qy);
+          const Real t = (isX ? px - qx : py - qy) * (1.0 - it->D / d);
+          TData R = 0.0;
+          for (std::size_t j = 0; j < links.size(); ++j)
+            R -= j == m ? t : terms[j];
+          return R;
+        };
+        const TData V1 = sumWith(Tmp + dxj);
+        const TData V2 = sumWith(Tmp - dxj);
+        row.emplace_back(J, (V1 - V2) / (2.0 * dxj));
+      }
       JacobianNonZeros += static_cast<std::int64_t>(row.size());
     }
     Fi(eX, I);
@@ -164,7 +211,8 @@ GcBaseResult TMakeFlat::SolvePass(TData& Closure)
   if (DenseNewton)
     return TNonLinearEquations::SolvePass(Closure);
   MakeSparseJacobian(X);
-  Closure = Misclosure(X, false);
+  // The Jacobian's pass has just worked out every residual at X.
+  Closure = Misclosure(X, true);
   dX.SetZero();
   const TSize n = Count();
   if (!analysed) {
@@ -254,56 +302,49 @@ PkSolid* TMakeFlat::MakeSolid()
   if (!M)
     return nullptr;
   P7K::TModelerP7K& m = M();
-  RPArray<PkSolid> patches;
-  Integer failed = 0;
-  TString firstFailed;
+  // The triangles go to the kernel as one mesh: each becomes a planar face,
+  // and neighbouring triangles share their edge and points, as the stitch of
+  // the single triangles (within 0.001) joins them.
+  sheetPoints.clear();
+  sheetTriangles.clear();
+  sheetOf.clear();
+  if (Original) {
+    sheetPoints.reserve(Points.size());
+    for (const TPoint3D& P : Points)
+      sheetPoints.emplace_back(P.x, P.y, P.z);
+  } else {
+    sheetPoints.reserve(MPoints.size());
+    for (const TPoint3D& P : MPoints)
+      sheetPoints.emplace_back(P.x, P.y, Z);
+  }
+  sheetTriangles.reserve(Triangles.size());
+  sheetOf.reserve(Triangles.size());
   for (std::size_t t = 0; t < Triangles.size(); ++t) {
     const TMeshTriangle& T = Triangles[t];
-    const TPoint3D* P[3];
-    Real x[3], y[3];
-    if (Original) {
-      for (int k = 0; k < 3; ++k)
-        P[k] = &Points[static_cast<std::size_t>(T.I[k])];
-      const PkPlacement3D place(PkCartPoint3D(P[0]->x, P[0]->y, P[0]->z), PkCartPoint3D(P[1]->x, P[1]->y, P[1]->z),
-                                PkCartPoint3D(P[2]->x, P[2]->y, P[2]->z), false);
-      const PkCartPoint3D& o = place.GetOrigin();
-      for (int k = 0; k < 3; ++k)
-        place.VectorProjection(PkVector3D(P[k]->x - o.x, P[k]->y - o.y, P[k]->z - o.z), x[k], y[k]);
-      m.drPlaneEskis(place, 0.0);
-    } else {
+    if (!Original) {
       int top = -1;
       for (Integer v : T.I)
         top = std::max(top, LPoints[static_cast<std::size_t>(v)]);
       if (top > Iteration.LevelLimit)
         continue;
-      for (int k = 0; k < 3; ++k) {
-        x[k] = MPoints[static_cast<std::size_t>(T.I[k])].x;
-        y[k] = MPoints[static_cast<std::size_t>(T.I[k])].y;
-      }
-      m.drPlaneEskis(zrapi::o3d_planeXOY, Z, 0.0, "");
     }
-    for (int k = 0; k < 3; ++k)
-      m.drLine(x[k], y[k], x[(k + 1) % 3], y[(k + 1) % 3], 1);
-    PkContour& contour = m.drEndEskis();
-    PkSolid* patch = m.drPatchShell(contour, m.GetPlacement3D());
-    m.setSolid(nullptr);
-    if (patch) {
-      patches.Add(patch);
-    } else if (!Original) {
-      if (failed++ == 0)
-        firstFailed = TString((std::to_string(t) + Triangle2ToStr(T).toUtf8()).c_str());
-    }
+    sheetTriangles.push_back({T.I[0], T.I[1], T.I[2]});
+    sheetOf.push_back(t);
   }
-  if (failed > 0)
-    Messager.LiftBox(TString(("Bad triangle " + std::to_string(failed) + ": " + firstFailed.toUtf8()).c_str()),
-                     TMessager::toAlways);
-  if (patches.Count() == 0)
+  if (sheetTriangles.empty())
     return nullptr;
-  PkSolid* result = m.drStitch(patches, false, 0.001);
-  if (!result)
-    for (PkSolid* p : patches) {
-      PkSolid* q = p;
-      m.DeleteItem(q);
-    }
+  // Flat triangles lie on the sketch plane XOY at Z, facing +Z.
+  const PkVector3D up(0, 0, 1);
+  std::vector<std::size_t> skipped;
+  PkSolid* result = nullptr;
+  const PkSNameMaker names(m.GetMainName(), i_SideNone, m.GetAdditionalName(), true, false);
+  TriangleSheet(sheetPoints, sheetTriangles, 0.001, Original ? nullptr : &up, names, result, &skipped);
+  if (!Original && !skipped.empty()) {
+    const TMeshTriangle& T = Triangles[sheetOf[skipped.front()]];
+    Messager.LiftBox(TString(("Bad triangle " + std::to_string(skipped.size()) + ": " +
+                              std::to_string(sheetOf[skipped.front()]) + Triangle2ToStr(T).toUtf8())
+                                 .c_str()),
+                     TMessager::toAlways);
+  }
   return result;
 }

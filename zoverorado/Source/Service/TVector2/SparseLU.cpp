@@ -1,15 +1,48 @@
-// TSparseLU: reverse Cuthill-McKee renumbering and a banded LU with partial pivoting.
+// TSparseLU: a sparse LU with partial pivoting over a column ordering that
+// keeps the fill low, analysed once per pattern. Before anything is
+// allocated, the factorisation is bounded by a banded one in reverse
+// Cuthill-McKee order (b below the diagonal, 2b above for the pivoting fill).
 #include "Service/TVector2/TVector2.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
+// The solver's own index checks stay out of the optimised factorisation.
+#define EIGEN_NO_DEBUG
+#include <Eigen/OrderingMethods>
+#include <Eigen/SparseCore>
+#include <Eigen/SparseLU>
+
+namespace {
+
+using TSparse = Eigen::SparseMatrix<TData, Eigen::ColMajor, int>;
+
+/// The solver with every subtree of fewer than 16 columns of the elimination
+/// tree taken as one supernode: mesh Jacobians have many small subtrees, and
+/// dense blocks of them factor faster than their columns one by one.
+struct TSupernodalLU : Eigen::SparseLU<TSparse, Eigen::COLAMDOrdering<int>> {
+  TSupernodalLU() { m_perfv.relax = 16; }
+};
+
+}  // namespace
+
+struct TSparseLU::TImpl {
+  TSparse A;
+  TSupernodalLU LU;
+  bool analysed = false;
+  mutable Eigen::Matrix<TData, Eigen::Dynamic, 1> rhs;
+};
+
+TSparseLU::TSparseLU() = default;
+
+TSparseLU::~TSparseLU() { delete impl; }
+
 bool TSparseLU::Analyse(const std::vector<std::vector<TSize>>& Rows, std::size_t Budget)
 {
   n = static_cast<TSize>(Rows.size());
-  band.clear();
-  band.shrink_to_fit();
+  delete impl;
+  impl = nullptr;
   // Symmetric adjacency without the diagonal.
   std::vector<std::vector<TSize>> adj(static_cast<std::size_t>(n));
   for (TSize i = 0; i < n; ++i)
@@ -23,7 +56,7 @@ bool TSparseLU::Analyse(const std::vector<std::vector<TSize>>& Rows, std::size_t
     a.erase(std::unique(a.begin(), a.end()), a.end());
   }
   // Cuthill-McKee from a vertex of least degree of each component, reversed.
-  perm.clear();
+  std::vector<TSize> perm;
   perm.reserve(static_cast<std::size_t>(n));
   std::vector<char> seen(static_cast<std::size_t>(n), 0);
   std::vector<TSize> order(static_cast<std::size_t>(n));
@@ -54,78 +87,57 @@ bool TSparseLU::Analyse(const std::vector<std::vector<TSize>>& Rows, std::size_t
     }
   }
   std::reverse(perm.begin(), perm.end());
-  iperm.assign(static_cast<std::size_t>(n), 0);
+  std::vector<TSize> iperm(static_cast<std::size_t>(n), 0);
   for (TSize k = 0; k < n; ++k)
     iperm[static_cast<std::size_t>(perm[static_cast<std::size_t>(k)])] = k;
   b = 0;
   for (TSize i = 0; i < n; ++i)
     for (TSize j : adj[static_cast<std::size_t>(i)])
       b = std::max(b, std::abs(iperm[static_cast<std::size_t>(i)] - iperm[static_cast<std::size_t>(j)]));
-  // Row i keeps columns i-b .. i+2b: b below, the diagonal, 2b above for the pivoting fill.
-  w = 3 * b + 1;
-  bandBytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(w) * sizeof(TData);
+  // The band bound: n rows of 3b + 1 entries.
+  bandBytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(3 * b + 1) * sizeof(TData);
   if (bandBytes > Budget)
     return false;
-  band.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(w), 0.0);
-  piv.assign(static_cast<std::size_t>(n), 0);
+  impl = new TImpl;
+  std::vector<Eigen::Triplet<TData, int>> entries;
+  for (TSize i = 0; i < n; ++i) {
+    entries.emplace_back(static_cast<int>(i), static_cast<int>(i), 0.0);
+    for (TSize j : Rows[static_cast<std::size_t>(i)])
+      if (j != i && j >= 0 && j < n)
+        entries.emplace_back(static_cast<int>(i), static_cast<int>(j), 0.0);
+  }
+  impl->A.resize(static_cast<int>(n), static_cast<int>(n));
+  impl->A.setFromTriplets(entries.begin(), entries.end());
+  impl->A.makeCompressed();
+  impl->LU.analyzePattern(impl->A);
+  impl->analysed = true;
   return true;
 }
 
-void TSparseLU::Clear() { std::fill(band.begin(), band.end(), 0.0); }
+void TSparseLU::Clear()
+{
+  if (impl)
+    std::fill(impl->A.valuePtr(), impl->A.valuePtr() + impl->A.nonZeros(), 0.0);
+}
 
 void TSparseLU::Add(TSize i, TSize j, TData v)
 {
-  at(iperm[static_cast<std::size_t>(i)], iperm[static_cast<std::size_t>(j)]) += v;
+  impl->A.coeffRef(static_cast<int>(i), static_cast<int>(j)) += v;
 }
 
 bool TSparseLU::Factor()
 {
-  for (TSize k = 0; k < n; ++k) {
-    const TSize last = std::min(n - 1, k + b);
-    TSize p = k;
-    for (TSize i = k + 1; i <= last; ++i)
-      if (std::fabs(at(i, k)) > std::fabs(at(p, k)))
-        p = i;
-    piv[static_cast<std::size_t>(k)] = p;
-    if (at(p, k) == 0.0)
-      return false;
-    const TSize right = std::min(n - 1, k + 2 * b);
-    if (p != k)
-      for (TSize j = k; j <= right; ++j)
-        std::swap(at(k, j), at(p, j));
-    const TData d = at(k, k);
-    for (TSize i = k + 1; i <= last; ++i) {
-      TData& lik = at(i, k);
-      if (lik == 0.0)
-        continue;
-      lik /= d;
-      for (TSize j = k + 1; j <= right; ++j)
-        at(i, j) -= lik * at(k, j);
-    }
-  }
-  return true;
+  if (!impl || !impl->analysed)
+    return false;
+  impl->LU.factorize(impl->A);
+  return impl->LU.info() == Eigen::Success;
 }
 
 void TSparseLU::Solve(std::vector<TData>& y) const
 {
-  std::vector<TData> z(static_cast<std::size_t>(n));
-  for (TSize k = 0; k < n; ++k)
-    z[static_cast<std::size_t>(k)] = y[static_cast<std::size_t>(perm[static_cast<std::size_t>(k)])];
-  for (TSize k = 0; k < n; ++k) {
-    const TSize p = piv[static_cast<std::size_t>(k)];
-    if (p != k)
-      std::swap(z[static_cast<std::size_t>(k)], z[static_cast<std::size_t>(p)]);
-    const TSize last = std::min(n - 1, k + b);
-    for (TSize i = k + 1; i <= last; ++i)
-      z[static_cast<std::size_t>(i)] -= at(i, k) * z[static_cast<std::size_t>(k)];
-  }
-  for (TSize k = n - 1; k >= 0; --k) {
-    const TSize right = std::min(n - 1, k + 2 * b);
-    TData s = z[static_cast<std::size_t>(k)];
-    for (TSize j = k + 1; j <= right; ++j)
-      s -= at(k, j) * z[static_cast<std::size_t>(j)];
-    z[static_cast<std::size_t>(k)] = s / at(k, k);
-  }
-  for (TSize k = 0; k < n; ++k)
-    y[static_cast<std::size_t>(perm[static_cast<std::size_t>(k)])] = z[static_cast<std::size_t>(k)];
+  if (!impl)
+    return;
+  impl->rhs = Eigen::Map<const Eigen::Matrix<TData, Eigen::Dynamic, 1>>(y.data(), static_cast<Eigen::Index>(y.size()));
+  const Eigen::Matrix<TData, Eigen::Dynamic, 1> x = impl->LU.solve(impl->rhs);
+  std::copy(x.data(), x.data() + x.size(), y.begin());
 }

@@ -152,40 +152,42 @@ public:
   void Reduce(TMathVector& rDelta, const TData& rStep);
 };
 
-/// A direct LU solver of a sparse square system whose pattern is symmetric:
-/// the unknowns are renumbered by reverse Cuthill-McKee, and the band of the
-/// renumbered matrix is factored by Gaussian elimination with partial
-/// pivoting (fill stays within twice the band above the diagonal). The
-/// pattern is analysed once; each Factor takes new values for it.
+/// A direct LU solver of a sparse square system whose pattern is symmetric.
+/// The pattern is analysed once (a fill-reducing column ordering and the
+/// symbolic structure); each Factor takes new values for it and factors them
+/// by supernodal Gaussian elimination with partial pivoting. The memory a
+/// factorisation needs is bounded before anything is allocated by the band of
+/// the reverse Cuthill-McKee numbering of the pattern.
 class TSparseLU
 {
 public:
+  TSparseLU();
+  ~TSparseLU();
+  TSparseLU(const TSparseLU&) = delete;
+  TSparseLU& operator=(const TSparseLU&) = delete;
   /// Analyses the pattern: Rows[i] lists the columns of row i (any order;
-  /// the diagonal is implied). False, nothing allocated, when the band would
-  /// need more than Budget bytes.
+  /// the diagonal is implied). False, nothing allocated, when the bound of the
+  /// factorisation exceeds Budget bytes.
   bool Analyse(const std::vector<std::vector<TSize>>& Rows, std::size_t Budget);
-  /// The bytes the band of the analysed pattern takes (or would take).
+  /// The bound, in bytes, of the factorisation of the analysed pattern.
   std::size_t BandBytes() const { return bandBytes; }
   TSize Dimension() const { return n; }
+  /// The half band of the reverse Cuthill-McKee numbering.
   TSize HalfBand() const { return b; }
   /// Sets every entry to zero before the values of one factorisation.
   void Clear();
-  /// Adds v at (i, j) of the original numbering; (i, j) must be in the pattern.
+  /// Adds v at (i, j); (i, j) must be in the pattern.
   void Add(TSize i, TSize j, TData v);
-  /// Factors the entries given; false at an exactly zero pivot.
+  /// Factors the entries given; false at a zero pivot.
   bool Factor();
   /// Solves the factored system for the right side y (in place).
   void Solve(std::vector<TData>& y) const;
 
 private:
-  TData& at(TSize i, TSize j) { return band[i * w + (j + b - i)]; }
-  TData at(TSize i, TSize j) const { return band[i * w + (j + b - i)]; }
-  TSize n = 0, b = 0, w = 0;
+  struct TImpl;
+  TImpl* impl = nullptr;
+  TSize n = 0, b = 0;
   std::size_t bandBytes = 0;
-  std::vector<TSize> perm;   ///< new index -> original
-  std::vector<TSize> iperm;  ///< original index -> new
-  std::vector<TSize> piv;    ///< row exchanged with row k at step k
-  std::vector<TData> band;
 };
 
 // ---------------------------------------------------------------- decompositions and block copies
