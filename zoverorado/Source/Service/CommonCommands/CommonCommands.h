@@ -1,7 +1,7 @@
 // The entry functions of the common commands: the standard element, the
-// technological insert and the die-package opening analyser. Until the
-// commands are built each entry only records its call (and writes a trace
-// line), so that the road from the host to here can be followed.
+// technological insert and the die-package opening analyser. Each entry
+// records its call (and writes a trace line), so that the road from the host
+// to here can be followed, then runs its command's page.
 #pragma once
 
 #include <vector>
