@@ -1062,6 +1062,7 @@ PkResultType PkWriteBrepFile(const char* path, const RPArray<PkSolid>& bodies) {
 
 #include "platform/p7k/PkStepAssembly.h"
 
+#include <STEPCAFControl_Controller.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <TCollection_ExtendedString.hxx>
@@ -1095,13 +1096,15 @@ std::string NameOf(const TDF_Label& label) {
 }
 
 // A fresh document of the exchange framework; closed by the caller. The
-// framework's application is made once and kept for the process (its tables
-// hidden from the leak checker of the sanitizer builds).
+// framework's application and the settings of its STEP translator are made
+// once and kept for the process (their tables hidden from the leak checker
+// of the sanitizer builds).
 Handle(TDocStd_Document) NewDocument() {
   static const Handle(XCAFApp_Application) application = [] {
 #ifdef ZV_LEAK_CHECKED
     __lsan::ScopedDisabler setUpOnly;
 #endif
+    STEPCAFControl_Controller::Init();
     return XCAFApp_Application::GetApplication();
   }();
   Handle(TDocStd_Document) doc;
@@ -1113,6 +1116,15 @@ void CloseDocument(Handle(TDocStd_Document)& doc) {
   if (!doc.IsNull() && doc->CanClose() == CDM_CCS_OK) doc->Close();
   doc.Nullify();
 }
+
+// A fresh document of the exchange framework, closed when it goes.
+struct TOpenDocument {
+  Handle(TDocStd_Document) Doc = NewDocument();
+  TOpenDocument() = default;
+  TOpenDocument(const TOpenDocument&) = delete;
+  TOpenDocument& operator=(const TOpenDocument&) = delete;
+  ~TOpenDocument() { CloseDocument(Doc); }
+};
 
 // The product names of `label` and, for an assembly, of its components in
 // order (a component by the product it refers to).
@@ -1156,11 +1168,8 @@ PkResultType PkWriteStepAssembly(const char* path, const std::string& rootName, 
   bool written = false;
   std::string why = "the STEP writer failed";
   PkGuard([&] {
-    Handle(TDocStd_Document) doc = NewDocument();
-    struct Closer {
-      Handle(TDocStd_Document)& d;
-      ~Closer() { CloseDocument(d); }
-    } closer{doc};
+    TOpenDocument opened;
+    Handle(TDocStd_Document)& doc = opened.Doc;
     Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
     const TDF_Label root = tool->NewShape();
     SetName(root, rootName);
@@ -1199,11 +1208,8 @@ PkResultType PkReadStepProductNames(const char* path, std::vector<std::string>& 
   std::lock_guard<std::mutex> lock(ExchangeMutex());
   bool read = false;
   PkGuard([&] {
-    Handle(TDocStd_Document) doc = NewDocument();
-    struct Closer {
-      Handle(TDocStd_Document)& d;
-      ~Closer() { CloseDocument(d); }
-    } closer{doc};
+    TOpenDocument opened;
+    Handle(TDocStd_Document)& doc = opened.Doc;
     STEPCAFControl_Reader reader;
     reader.SetNameMode(Standard_True);
     reader.SetColorMode(Standard_False);
