@@ -451,6 +451,9 @@ void TpmEditPuansons2::RefreshBound()
 
 Boolean TpmEditPuansons2::OnStop()
 {
+  // The rebuild of OK has loaded the punch again, companion and all: the
+  // kind list must not write into the cross-arm it had before.
+  ETypeCrossArm.SetLink(nullptr);
   MeshDraw.HideAll();
   if (Object.EditMode)
     return true;
