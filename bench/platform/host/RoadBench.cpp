@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 bool RunRoad(const std::string& part, int threads, std::string& out) {
   const fs::path dir = fs::temp_directory_path() / ("RoadBench_" + std::to_string(getpid()));
   std::ostringstream cmd;
-  cmd << "ZV_THREADS=" << threads << " '" << ZRHOST_PATH << "' '" << VIZIDAV_PATH << "' --road '" << ZV_SOURCE_DIR
-      << "/scripts/roads/sheet.road' --part '" << part << "' --out '" << (dir / "out").string() << "' 2>&1";
+  cmd << "ZV_THREADS=" << threads << " '" << ZRHOST_PATH << "' '" << VIZIDAV_PATH << "' --road '" << (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / "sheet.road").string()
+      << "' --part '" << part << "' --out '" << (dir / "out").string() << "' 2>&1";
   FILE* p = popen(cmd.str().c_str(), "r");
   char buf[512];
   out.clear();

@@ -125,9 +125,9 @@ TEST_F(DieSocketTest, TheMarkingComesFromATechnologyCopysName)
     const char* Marking;
   } Cases[] = {
     {"D:\\Dies\\Bracket-99.a3d", true, "Bracket"},
-    {"/home/die/dies/Washer-99.a3d", true, "Washer"},
-    {"/home/die\\x/Washer-99.a3d", true, "Washer"},
-    {"/home/die/dies/Washer.a3d", false, "Kept"},
+    {"die/dies/Washer-99.a3d", true, "Washer"},
+    {"die\\x/Washer-99.a3d", true, "Washer"},
+    {"die/dies/Washer.a3d", false, "Kept"},
     {"Washer-99.a3d", false, "Kept"},
   };
   for (const auto& C : Cases) {

@@ -423,8 +423,8 @@ TEST(RoadJob, TheMainJobRunsTheRoadOfItsChoice) {
   const fs::path out = dir.Path / "out";
   auto job = [&](const std::string& args, std::string& output) {
     std::ostringstream command;
-    command << "ZV_MAIN_JOB_NO_BUILD=1 ZV_BUILD_DIR='" << ZV_BUILD_ROOT << "' '" << ZV_SOURCE_DIR
-            << "/scripts/main-job.sh' " << args << " 2>&1";
+    command << "ZV_MAIN_JOB_NO_BUILD=1 ZV_BUILD_DIR='" << ZV_BUILD_ROOT << "' '" << (fs::path(ZV_SOURCE_DIR) / "scripts" / "main-job.sh").string()
+            << "' " << args << " 2>&1";
     const std::string cmd = command.str();
     FILE* p = popen(cmd.c_str(), "r");
     char buf[512];

@@ -354,7 +354,7 @@ TEST_F(ProductTest, DesignationsAddTheCatalogueName)
 {
   ABaseDetail.Reset();
   TextBase.Reset();
-  ABaseDetail.Set(Str(ZV_SOURCE_DIR "/tests/zoverorado/Service/Core/data"), Str("Details.tb"));
+  ABaseDetail.Set(Str((std::filesystem::path(ZV_SOURCE_DIR) / "tests" / "zoverorado" / "Service" / "Core" / "data").string().c_str()), Str("Details.tb"));
   ABaseDetail.Init();
   ASSERT_TRUE(ABaseDetail.Active);
   const TBaseDetail pin{8, 1, -1};
