@@ -42,7 +42,7 @@ struct TSupernodalLU : Eigen::SparseLU<TSparse, Eigen::COLAMDOrdering<int>> {
 };
 
 /// A diagonal pivot below this share of the largest entry of its column is refused.
-constexpr TData pivotThreshold = 0.001;
+constexpr TData pivotThreshold = 0.0001;
 /// The residual of the check solve allowed, relative to |A| |x| + |b|.
 constexpr TData stableResidual = 1e-10;
 
@@ -143,6 +143,7 @@ TSize ReverseCuthillMcKeeBand(const std::vector<std::vector<TSize>>& adj)
 bool TSparseLU::Analyse(const std::vector<std::vector<TSize>>& Rows, std::size_t Budget)
 {
   n = static_cast<TSize>(Rows.size());
+  general = 0;
   const auto N = static_cast<std::size_t>(n);
   // Symmetric adjacency without the diagonal.
   std::vector<std::vector<TSize>> adj(N);
@@ -374,6 +375,7 @@ bool TSparseLU::Factor()
   if (impl->FactorStatic() && impl->Stable())
     return true;
   impl->general = true;
+  ++general;
   return impl->FactorGeneral();
 }
 
