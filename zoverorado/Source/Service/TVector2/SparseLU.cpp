@@ -77,6 +77,10 @@ struct TSparseLU::TImpl {
 
   TSize Supernodes() const { return static_cast<TSize>(superStart.size()) - 1; }
   bool FactorStatic();
+  /// The pattern as the caller gave it to the last analysis.
+  std::vector<std::size_t> callerStart;
+  std::vector<TSize> callerIndex;
+  bool Same(const std::vector<std::vector<TSize>>& Rows) const;
   /// Whether the factors of FactorStatic solve a test system as a stable factorisation would.
   bool Stable();
   /// Solves with the factors of FactorStatic, in place.
@@ -142,8 +146,17 @@ TSize ReverseCuthillMcKeeBand(const std::vector<std::vector<TSize>>& adj)
 
 bool TSparseLU::Analyse(const std::vector<std::vector<TSize>>& Rows, std::size_t Budget)
 {
-  n = static_cast<TSize>(Rows.size());
   general = 0;
+  if (impl && impl->ready && impl->Same(Rows)) {
+    // The pattern of the last analysis (the next rebuild of one blank): all of it stands.
+    impl->general = false;
+    if (bandBytes <= Budget)
+      return true;
+    delete impl;
+    impl = nullptr;
+    return false;
+  }
+  n = static_cast<TSize>(Rows.size());
   const auto N = static_cast<std::size_t>(n);
   // Symmetric adjacency without the diagonal.
   std::vector<std::vector<TSize>> adj(N);
@@ -349,7 +362,24 @@ bool TSparseLU::Analyse(const std::vector<std::vector<TSize>>& Rows, std::size_t
         at = lSize + I.uOffset[static_cast<std::size_t>(t)] + (position(t, c) - w) * w + (static_cast<std::size_t>(r) - f);
       I.slot[static_cast<std::size_t>(e)] = at;
     }
+  I.callerStart.assign(1, 0);
+  I.callerIndex.clear();
+  for (const auto& r : Rows) {
+    I.callerIndex.insert(I.callerIndex.end(), r.begin(), r.end());
+    I.callerStart.push_back(I.callerIndex.size());
+  }
   I.ready = true;
+  return true;
+}
+
+bool TSparseLU::TImpl::Same(const std::vector<std::vector<TSize>>& Rows) const
+{
+  if (Rows.size() + 1 != callerStart.size())
+    return false;
+  for (std::size_t i = 0; i < Rows.size(); ++i)
+    if (Rows[i].size() != callerStart[i + 1] - callerStart[i] ||
+        !std::equal(Rows[i].begin(), Rows[i].end(), callerIndex.begin() + static_cast<std::ptrdiff_t>(callerStart[i])))
+      return false;
   return true;
 }
 
