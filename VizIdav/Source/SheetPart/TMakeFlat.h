@@ -3,7 +3,7 @@
 // other points are unfolded triangle by triangle, level by level away from
 // the base, and the layout is then relaxed so that every mesh edge has in
 // the plane the length it has in space (explicit passes, then the damped
-// Newton iteration with a sparse Jacobian and a banded LU).
+// Newton iteration with a sparse Jacobian and a sparse LU).
 #pragma once
 
 #include <array>

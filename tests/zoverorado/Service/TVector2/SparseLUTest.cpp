@@ -122,6 +122,11 @@ TEST(TSparseLUTest, NewAnalysisOfAnotherPatternAndTheBudget)
   EXPECT_EQ(lu.Dimension(), 50);
   EXPECT_LT(SolveError(lu, TSystem{GridPattern(5), value}, factored), 1e-9);
   EXPECT_TRUE(factored);
+  // The same pattern again (the next rebuild) keeps the analysis and still solves.
+  ASSERT_TRUE(lu.Analyse(GridPattern(5), std::size_t(1) << 30));
+  EXPECT_LT(SolveError(lu, TSystem{GridPattern(5), [](TSize i, TSize j) { return i == j ? -7.0 : 0.5; }}, factored),
+            1e-9);
+  EXPECT_TRUE(factored);
   // Grid 5 x 5 with two unknowns a node: the reverse Cuthill-McKee half band
   // is at most two rows of nodes (2 * 5 * 2 - 1 = 19), so the bound is at least
   // 50 rows of 3b + 1 >= 16 entries.

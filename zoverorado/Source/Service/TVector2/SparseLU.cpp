@@ -6,9 +6,12 @@
 // factorisation is sized there and kept, so that Factor allocates nothing.
 // Factor eliminates supernode by supernode with dense blocks, taking the
 // diagonal pivots of that numbering as long as each one passes the
-// threshold test of partial pivoting (at least a tenth of the largest
-// entry of its column); when one fails, that factorisation is done again by
-// the general supernodal LU with partial pivoting over a column ordering.
+// threshold test of partial pivoting (at least 1e-4 of the largest entry of
+// its column) and the factors solve a check system A x = A e to the
+// rounding of a stable factorisation; otherwise that factorisation is done
+// again by the general supernodal LU with partial pivoting over a column
+// ordering. Each solve with the diagonal pivots takes one step of iterative
+// refinement. A new analysis of the pattern last analysed keeps everything.
 // Before anything is allocated, the factorisation is bounded by a banded one
 // in reverse Cuthill-McKee order (b below the diagonal, 2b above for the
 // pivoting fill).
