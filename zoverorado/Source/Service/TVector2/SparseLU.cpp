@@ -336,6 +336,14 @@ bool TSparseLU::Analyse(const std::vector<std::vector<TSize>>& Rows, std::size_t
     maxRows = std::max(maxRows, m);
   }
   const std::size_t lSize = I.lOffset[static_cast<std::size_t>(S)];
+  // The factors and the update block are known now; the bound takes them
+  // in should they exceed the band.
+  bandBytes = std::max(bandBytes, (lSize + I.uOffset[static_cast<std::size_t>(S)] + maxBelow * maxBelow) * sizeof(TData));
+  if (bandBytes > Budget) {
+    delete impl;
+    impl = nullptr;
+    return false;
+  }
   I.factor.assign(lSize + I.uOffset[static_cast<std::size_t>(S)], 0.0);
   I.update.assign(maxBelow * maxBelow, 0.0);
   I.relative.assign(maxRows, 0);
