@@ -27,6 +27,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// Empties the body list and the dimension records between builds.
+void ClearLists()
+{
+  P7K::ADP.Clear(true);
+  ADimension3D.Clear();
+  ADimension3D.ASizePoint.Clear();
+}
+
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 /// The CPU time of the whole process so far, in seconds.
@@ -51,15 +59,18 @@ double Build(Integer Slots)
   const auto start = Clock::now();
   DieControlModel.Make3D(caller, 63, false);
   const double s = Seconds(start);
-  P7K::ADP.Clear(true);
+  ClearLists();
   return s;
 }
 
-/// The longest job of the last build run alone, in seconds: every visited
-/// part's sub-jobs on the modeler the build gave it.
-double LongestJob()
+/// Runs every job of the last build, each alone on this thread, in the
+/// build's order; gives the longest one and the sum, in seconds.
+struct TJobTimes {
+  double Longest = 0, Total = 0;
+};
+TJobTimes RunJobsAlone()
 {
-  double longest = 0;
+  TJobTimes r;
   for (Integer d = DieControlModel.CountDetail - 1; d >= 1; --d) {
     if (!DieControlModel.VisitsEntry(d))
       continue;
@@ -68,49 +79,76 @@ double LongestJob()
     for (Integer j = 1; j <= jobs; ++j) {
       const auto start = Clock::now();
       part.dr3D(jobs == 1 ? 0 : j);
-      longest = std::max(longest, Seconds(start));
-      P7K::ADP.Clear(true);
+      const double s = Seconds(start);
+      r.Longest = std::max(r.Longest, s);
+      r.Total += s;
+      ClearLists();
     }
   }
-  return longest;
+  return r;
+}
+
+double Median(std::vector<double> v)
+{
+  if (v.empty())
+    return 0;
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
 /// Times the serial and the parallel build of the die in the table, the
-/// parallel one as the benchmark's time, and reports the figures.
+/// parallel one as the benchmark's time, and reports the medians. The serial
+/// build is the build on one slot: one worker, and, as on every worker of the
+/// build, the kernel's own loops on that worker's thread, so that it runs on
+/// one processor. For scale it also reports the jobs run one after another
+/// on this thread with the kernel's loops in parallel (what one worker got
+/// when the kernel's loops spread over the machine).
 void Measure(benchmark::State& state)
 {
   const Integer n = SystemThreads();
-  double serial = 0, parallel = 0, cpu = 0, serialCpu = 0;
+  std::vector<double> serial, parallel, busy, serialBusy;
   for (auto _ : state) {
     const double cpuS = ProcessCpu();
-    serial += Build(1);
-    serialCpu += ProcessCpu() - cpuS;
+    const double s = Build(1);
+    serialBusy.push_back((ProcessCpu() - cpuS) / s);
     const double cpu0 = ProcessCpu();
     const double p = Build(n);
-    cpu += ProcessCpu() - cpu0;
-    parallel += p;
+    busy.push_back((ProcessCpu() - cpu0) / p);
+    serial.push_back(s);
+    parallel.push_back(p);
     state.SetIterationTime(p);
   }
   Build(1);  // the references for the single jobs
-  const double longest = LongestJob();
-  const double runs = static_cast<double>(state.iterations());
+  const double longest = RunJobsAlone().Longest;
+  std::vector<double> spread;
+  for (int k = 0; k < 3; ++k) {
+    const P7K::TMultithreadedMode mode;
+    spread.push_back(RunJobsAlone().Total);
+  }
+  const double s = Median(serial), p = Median(parallel);
   state.counters["n"] = n;
-  state.counters["serial_ms"] = 1e3 * serial / runs;
-  state.counters["parallel_ms"] = 1e3 * parallel / runs;
-  state.counters["speedup"] = parallel > 0 ? serial / parallel : 0;
+  state.counters["serial_ms"] = 1e3 * s;
+  state.counters["parallel_ms"] = 1e3 * p;
+  state.counters["speedup"] = p > 0 ? s / p : 0;
   state.counters["target"] = 0.7 * n;
   state.counters["longest_job_ms"] = 1e3 * longest;
-  state.counters["busy_workers"] = parallel > 0 ? cpu / parallel : 0;
-  state.counters["serial_busy"] = serial > 0 ? serialCpu / serial : 0;
+  state.counters["busy_workers"] = Median(busy);
+  state.counters["serial_busy"] = Median(serialBusy);
+  state.counters["kernel_loops_ms"] = 1e3 * Median(spread);
+  state.counters["speedup_kernel_loops"] = p > 0 ? Median(spread) / p : 0;
   if (!DieControlModel.BuildFailures().empty())
     state.SkipWithError("a job of the build failed");
 }
 
 void SyntheticDie(benchmark::State& state)
 {
-  // Parts of six sub-jobs each, enough for four jobs or more per slot.
+  // Parts of six sub-jobs each: four jobs or more per slot, and as many
+  // parts as deal every slot the same number of jobs.
   const Integer n = SystemThreads();
-  const Integer parts = std::min<Integer>((4 * n + 5) / 6, 62);
+  Integer parts = std::min<Integer>((4 * n + 5) / 6, 62);
+  while (parts < 62 && (6 * parts) % n != 0)
+    ++parts;
   std::vector<std::unique_ptr<parbuild::TPlatePart>> die;
   parbuild::TTableGuard table(1);
   for (Integer d = 1; d <= parts; ++d) {
