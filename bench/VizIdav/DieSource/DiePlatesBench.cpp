@@ -5,10 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <vector>
 
+#include "bench/VizIdav/DieSource/BuildTiming.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 
 namespace {
@@ -76,66 +75,71 @@ void SixThreads(benchmark::State& state)
 }
 BENCHMARK(SixThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-/// The CPU time of the whole process so far, in seconds.
-double ProcessCpu()
-{
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-double Median(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.empty() ? 0 : v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
-}
+using buildtiming::Clock;
+using buildtiming::Median;
+using buildtiming::Seconds;
+using buildtiming::TSpan;
 
 /// The three builds measured side by side in every round, so that a load
 /// the shared machine takes on meanwhile falls on all three alike: the
 /// serial dr3D (0), each sub-job alone (the slowest counts) and the six
 /// sub-jobs on six threads. Reports the medians, the two ratios the targets
-/// bound (to_slowest at most 1.3, to_serial at most 0.5) and the processors
-/// the threaded build kept busy (CPU time over wall time).
+/// bound (to_slowest at most 1.3, to_serial at most 0.5), the processors the
+/// threaded build kept busy (CPU time over wall time) and those the machine
+/// left idle meanwhile. On a machine shared with other work the free_
+/// figures set the threaded build's time with a free processor for each
+/// worker (its waits for a processor taken out, its waits on locks kept,
+/// blocked_ms the longest) against the CPU time of the serial build and of
+/// the slowest sub-job alone.
 void AgainstTargets(benchmark::State& state)
 {
   Prepare();
   const auto jobs = testdie::SubJobs(Slab);
-  std::vector<double> serial, slowest, threaded, busy;
+  std::vector<double> serial, slowest, threaded, busy, idle, serialCpu, slowestCpu, free, blocked;
   for (auto _ : state) {
     auto start = Clock::now();
+    double cpu = buildtiming::ThreadCpu();
     Slab.dr3D(0);
     serial.push_back(Seconds(start));
+    serialCpu.push_back(buildtiming::ThreadCpu() - cpu);
     ClearLists();
-    double longest = 0;
+    double longest = 0, longestCpu = 0;
     for (Integer n = 1; n <= 6; ++n) {
       start = Clock::now();
+      cpu = buildtiming::ThreadCpu();
       Slab.dr3D(n);
       longest = std::max(longest, Seconds(start));
+      longestCpu = std::max(longestCpu, buildtiming::ThreadCpu() - cpu);
       ClearLists();
     }
     slowest.push_back(longest);
-    const double cpu = ProcessCpu();
-    start = Clock::now();
+    slowestCpu.push_back(longestCpu);
+    buildtiming::TWorkerClock workers;
+    const TSpan six;
     if (testdie::Dispatch(jobs, 6) != 0)
       state.SkipWithError("a sub-job failed");
-    const double t = Seconds(start);
-    busy.push_back((ProcessCpu() - cpu) / t);
+    const double t = six.Wall();
+    busy.push_back(six.Busy());
+    idle.push_back(six.IdleProcessors());
+    free.push_back(workers.Projected());
+    blocked.push_back(workers.MostBlocked());
     threaded.push_back(t);
     state.SetIterationTime(t);
     ClearLists();
   }
   const double s = Median(serial), l = Median(slowest), t = Median(threaded);
+  const double sc = Median(serialCpu), lc = Median(slowestCpu), f = Median(free);
+  state.counters["free_six_threads_ms"] = 1e3 * f;
+  state.counters["free_to_slowest"] = lc > 0 ? f / lc : 0;
+  state.counters["free_to_serial"] = sc > 0 ? f / sc : 0;
+  state.counters["blocked_ms"] = 1e3 * Median(blocked);
   state.counters["serial_ms"] = 1e3 * s;
   state.counters["slowest_ms"] = 1e3 * l;
   state.counters["six_threads_ms"] = 1e3 * t;
   state.counters["to_slowest"] = l > 0 ? t / l : 0;
   state.counters["to_serial"] = s > 0 ? t / s : 0;
   state.counters["busy"] = Median(busy);
+  state.counters["machine_idle"] = Median(idle);
 }
 BENCHMARK(AgainstTargets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
