@@ -1,7 +1,9 @@
 // The six plates between the die set's bases: built serially on one modeler,
 // each sub-job alone, and the six sub-jobs on six worker threads. On a
 // machine with six hardware threads the threaded build should take at most
-// 1.3 times the slowest single sub-job and half the serial build.
+// 1.3 times the slowest single sub-job and half the serial build;
+// AgainstTargets measures the three side by side in every round and reports
+// the two ratios, also as they would be with a free processor per worker.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
