@@ -2,6 +2,7 @@
 #include "platform/p7k/PkBoolean.h"
 
 #include "platform/p7k/PkBuildImpl.h"
+#include "platform/p7k/PkThreadLoops.h"
 
 #include <BOPAlgo_PaveFiller.hxx>
 #include <BOPDS_DS.hxx>
@@ -193,7 +194,7 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, PkSolid& s2, const PkBoolea
   op->SetTools(tools);
   op->SetNonDestructive(Standard_True);
   op->SetFuzzyValue(std::max(params.lengthTolerance, 0.0));
-  op->SetRunParallel(Math::IsMultithreaded());
+  op->SetRunParallel(PkLoopsParallel());
   op->Build();
   if (!op->IsDone() || op->HasErrors()) {
     std::ostringstream status;
