@@ -11,10 +11,6 @@ Boolean BeginBuild(Z3D::TPlugin3D& Op, const char* Method, const zrapi::WrapSome
   if (!Op.Begin(obj))
     return false;
   Op.Results.Clear();
-  // An operation still bound to its feature (its page is open) saw the
-  // bodies of the features before as they were then; a rebuild of those
-  // features has replaced them.
-  Op.Solids.Init(Op.Object.component, false);
   return true;
 }
 
