@@ -188,6 +188,9 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   AnnounceWhenEmpty();
   if (!DieBlock::BeginBuild(*this, "TDieSocket::MakeSolid", obj))
     return;
+  // Bound to its feature while its page is open, the operation saw the
+  // strip as it was then; a rebuild of the features before has replaced it.
+  Solids.Init(Object.component, false);
   Results.Clear();
   const WrapSomething StripBody = RC.GetWS(0);
   const WrapSomething StripFeature = RC.GetWS(1);
