@@ -157,6 +157,19 @@ void AssociativeViews(zrapi::IApplication& App, int& Shown, int& Empty)
   }
 }
 
+/// The counters of a generation run: Total seconds over the iterations,
+/// the drawings of one generation and its views with and without a body.
+void Report(benchmark::State& state, double Total, int Made, int Shown, int Empty)
+{
+  const double Runs = static_cast<double>(state.iterations());
+  state.counters["generation_s"] = Runs > 0 ? Total / Runs : 0;
+  state.counters["target_generation_s"] = 30;
+  state.counters["drawings"] = Made;
+  state.counters["per_drawing_ms"] = Made > 0 && Runs > 0 ? 1e3 * Total / Runs / Made : 0;
+  state.counters["views_shown"] = Shown;
+  state.counters["views_empty"] = Empty;
+}
+
 void DiePackageDrawings(benchmark::State& state)
 {
   TScene S;
@@ -184,13 +197,7 @@ void DiePackageDrawings(benchmark::State& state)
       break;
     }
   }
-  const double Runs = static_cast<double>(state.iterations());
-  state.counters["generation_s"] = Runs > 0 ? Total / Runs : 0;
-  state.counters["target_generation_s"] = 30;
-  state.counters["drawings"] = Made;
-  state.counters["per_drawing_ms"] = Made > 0 && Runs > 0 ? 1e3 * Total / Runs / Made : 0;
-  state.counters["views_shown"] = Shown;
-  state.counters["views_empty"] = Empty;
+  Report(state, Total, Made, Shown, Empty);
 }
 BENCHMARK(DiePackageDrawings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -245,13 +252,7 @@ void DiePackageDrawingsOnM2(benchmark::State& state)
       break;
     }
   }
-  const double Runs = static_cast<double>(state.iterations());
-  state.counters["generation_s"] = Runs > 0 ? Total / Runs : 0;
-  state.counters["target_generation_s"] = 30;
-  state.counters["drawings"] = Made;
-  state.counters["per_drawing_ms"] = Made > 0 && Runs > 0 ? 1e3 * Total / Runs / Made : 0;
-  state.counters["views_shown"] = Shown;
-  state.counters["views_empty"] = Empty;
+  Report(state, Total, Made, Shown, Empty);
 }
 BENCHMARK(DiePackageDrawingsOnM2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
