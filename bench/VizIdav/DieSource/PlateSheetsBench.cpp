@@ -9,8 +9,10 @@
 // kernel layer, each body's plan and its section along the stepped line its
 // sheet drew. Target: the sheets at most 1.2 x the projections alone (the
 // sheet routines, the dimension collector and the section lines add at most
-// a fifth). Counters: both times, their ratio, the target, the sheets made
-// and the least face count of a drawn body.
+// a fifth). Counters: both times, their ratio, the target, the sheets made,
+// the least face count of a drawn body and each body's face count by its
+// detail code (which plates the punches pass). The case 0 is the die
+// without punches.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -350,8 +352,10 @@ void PlateSheets(benchmark::State& state)
         d->Close(false);
   }
   std::size_t Faces = 0;
-  for (const auto& [code, body] : S.Bodies)
+  for (const auto& [code, body] : S.Bodies) {
     Faces = Faces == 0 ? body->GetFacesCount() : std::min(Faces, body->GetFacesCount());
+    state.counters["faces_" + std::to_string(code)] = static_cast<double>(body->GetFacesCount());
+  }
   state.counters["sheets_s"] = Sheets;
   state.counters["projections_s"] = Alone;
   state.counters["ratio"] = Alone > 0 ? Sheets / Alone : 0;
