@@ -226,8 +226,13 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   Boolean Designed = true;
   if (NeedPhantom) {
     Designed = DieCfg.Design(false);
-    if (!Designed && !DieCfg.DesignError.Empty())
-      AddError(DieCfg.DesignError);
+    if (!Designed) {
+      // The die model stands as before the design: it is neither
+      // recalculated nor evaluated, and nothing is built from it.
+      if (!DieCfg.DesignError.Empty())
+        AddError(DieCfg.DesignError);
+      return;
+    }
   } else {
     DieCfg.Puansons.Move(*this, DieCfg.mdx, DieCfg.mdy, 90.0, &GI);
   }
