@@ -10,6 +10,7 @@
 #include "platform/zrapi/Application.h"
 #include "platform/zrapi/Documents.h"
 #include "platform/zrapi/Drawing2D.h"
+#include "platform/zrapi/SketchScript.h"
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkTopology.h"
 
@@ -305,4 +306,46 @@ TEST_F(CommonSESketchTest, ABoundSketchPointMovedInTheSketchMovesItsElementAndHo
   ASSERT_EQ(Res.size(), 3u);
   Expect({15, 20});
   EXPECT_NEAR(CalculateVolume(*Res[2].m_solid), Cut, 1e-3);
+}
+
+TEST_F(CommonSESketchTest, TheEditorStepsGivenAsScriptTextDrawTheBoundPoints)
+{
+  std::string Error;
+  // Refused texts queue nothing.
+  const char* Bad[][2] = {
+      {"point 1", "line 1: \"point\" takes 2 numbers"},
+      {"point 1 2\nline 0 0 1 x", "line 2: not a number (or a point index) in \"line 0 0 1 x\""},
+      {"\n# a note\nmove -1 0 0", "line 3: not a number (or a point index) in \"move -1 0 0\""},
+      {"circle 0 0 5", "line 1: unknown step \"circle\""},
+  };
+  for (const auto& B : Bad) {
+    SCOPED_TRACE(B[0]);
+    EXPECT_FALSE(zrapi::QueueSketchSteps(host, B[0], Error));
+    EXPECT_EQ(Error, B[1]);
+  }
+  PressSketchButton();
+  ASSERT_TRUE(zrapi::QueueSketchSteps(host, "point 10 20\nline 0 0 5 5\n\npoint -30 5\nmove 0 12 20\nmove 2 1 1\nclose\n",
+                                      Error))
+      << Error;
+  PressOk();
+  cmCommonSE(E, Folder(), 308);
+  EXPECT_EQ(J().Count("SketchEditor", "Close"), 1u);
+  EXPECT_NE(J().Last("SketchEditor", "Close")->Result, "forced");
+  EXPECT_EQ(J().Last("SketchEditor", "Move")->Result, "no such point");
+
+  Z3D::TUserObject f(E);
+  ASSERT_TRUE(f.Find(false));
+  ASSERT_TRUE(E.Load(f.Obj));
+  ASSERT_EQ(E.IA.Count, 2);
+  const TPoint2D At[] = {{12, 20}, {-30, 5}};
+  for (Integer i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(E.IA[i].x, At[i].x, 1e-9);
+    EXPECT_NEAR(E.IA[i].y, At[i].y, 1e-9);
+    EXPECT_TRUE((zrapi::IfPtr<zrapi::IfPointObject, zrapi::IfPointObjectId>(E.IA[i].wsMateObject.object)));
+  }
+  // With no sketch in the editor a step does nothing.
+  ASSERT_TRUE(zrapi::QueueSketchSteps(host, "point 1 1", Error));
+  R().Library->ExecuteLoop();
+  EXPECT_EQ(J().Last("SketchEditor", "Point")->Result, "not open");
 }
