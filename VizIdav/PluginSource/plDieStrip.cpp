@@ -26,12 +26,14 @@ namespace {
 /// from zero, with the dead band of the sign test.
 Real RoundBridge(Real x) { return static_cast<Real>(static_cast<Integer>(x + 0.5 * Zn(x))); }
 
-/// The reference body lies flat: its box is no thicker than the precision.
-Boolean IsFlat(const PkSolid& S)
+/// The reference body lies flat: its box is no thicker than the precision,
+/// or than the sheet (a part developed into a body of its thickness).
+Boolean IsFlat(const PkSolid& S, Real Thickness)
 {
   PkCube b;
   S.GetGabarit(b);
-  return std::fabs(b.pmin.z - b.pmax.z) <= TMathDef::metricPrecision;
+  const Real h = std::fabs(b.pmin.z - b.pmax.z);
+  return h <= TMathDef::metricPrecision || (Thickness > 0 && std::fabs(h - Thickness) <= TMathDef::metricPrecision);
 }
 
 /// The layout's stored form, to put it back after a failed read.
@@ -123,7 +125,7 @@ Boolean TDieStrip::Init(WrapSomething obj)
   PlanarDetail = false;
   if (!Solid)
     return true;
-  PlanarDetail = IsFlat(*Solid);
+  PlanarDetail = IsFlat(*Solid, SDA.DetailThickness);
 
   TPlaceDetails& PD = SDA.PlaceDetails;
   // The one-part search starts one bridge beyond the part: the bridge a
@@ -192,7 +194,7 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
   // running command edits.
   if (!Phantom)
     Load(obj);
-  PlanarDetail = IsFlat(*Flat);
+  PlanarDetail = IsFlat(*Flat, SDA.DetailThickness);
 
   if (PkSolid* Strip = SDA.CreateStrip(Flat, NeedMakeSolid))
     Results.Add(Strip);

@@ -11,6 +11,7 @@
 // the additional name before each feature.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "Service/Modeler/drModeler.h"
@@ -232,6 +233,10 @@ public:
   /// Thickens a sheet face by face and stitches the slabs into one solid.
   PkSolid* drMadeThickness2(PkSolid* Solid, PkeCopyMode sameShell, const Boolean copyFaceAttr,
                             const Real& Thickness);
+  /// Thickens a flat sheet face by face along Direction (each slab on the
+  /// side of its face that Direction points to) and stitches the slabs.
+  PkSolid* drMadeThickness2(PkSolid* Solid, const Boolean copyFaceAttr, const Real& Thickness,
+                            const PkVector3D& Direction);
   /// Stitches the bodies into one (a solid with RSolid); one body is
   /// answered as it is. The inputs are released after a successful stitch.
   PkSolid* drStitch(const RPArray<PkSolid>& Solids, bool RSolid, double stitchPrecision);
@@ -433,6 +438,9 @@ protected:
   PkSolid* SweepSketch(const PkCurve3D* Path, Boolean& HadContour);
   /// Base (union) or cut (difference) evolution of the sketch.
   PkSolid* CombineEvolution(const PkCurve3D* Path, OperationType Oper);
+  /// Thickening with the side of each face's slab given by sense.
+  PkSolid* MadeThickness(PkSolid* Solid, const Boolean copyFaceAttr, const Real& Thickness,
+                         const std::function<bool(const PkFace&)>& sense);
 
 private:
   TKernelP7K* Kernel;
