@@ -126,8 +126,17 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBendBody(PkSolid* Solid, const RPArray<
   if (!sheet || DetailThickness <= Eps)
     return sheet;
 
+  // A face copied from the body goes into its metal, against its outward
+  // normal; the flat patches go the way the flat part does.
   PkVector3D into;
-  PkSolid* body = IntoMetal(*sheet, into) ? M->drMadeThickness2(sheet, true, DetailThickness, into) : nullptr;
+  PkSolid* body = nullptr;
+  if (IntoMetal(*sheet, into))
+    body = M->drMadeThickness2(sheet, true, DetailThickness, [&into](const PkFace& f) {
+      Integer same = 0;
+      if (P7K::GetAttrInteger(&f, P7K::aFaceNormal, same))
+        return same == 0;
+      return SurfaceNormal(f) * into > 0;
+    });
   Integer step = -1;
   P7K::GetAttrInteger(sheet, NameAttr_Step, step);
   sheet->Release();

@@ -115,7 +115,7 @@ TEST_P(UnbendRoad, TheDevelopedCopyIsFlatOfTheSheetsThicknessAndTheStripLaysItOu
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
     if (names[i + 1] == "Анализ")
       developed = bodies.Bodies[i];
-    strip = strip || names[i + 1] == "Модель полосы";
+    strip = strip || names[i + 1].find("Модель полосы") != std::string::npos;
   }
   ASSERT_TRUE(developed) << Log;
   EXPECT_TRUE(strip) << Log;

@@ -233,10 +233,11 @@ public:
   /// Thickens a sheet face by face and stitches the slabs into one solid.
   PkSolid* drMadeThickness2(PkSolid* Solid, PkeCopyMode sameShell, const Boolean copyFaceAttr,
                             const Real& Thickness);
-  /// Thickens a flat sheet face by face along Direction (each slab on the
-  /// side of its face that Direction points to) and stitches the slabs.
+  /// Thickens a sheet face by face, each slab on the side of its face that
+  /// Sense tells (true: along the normal of the face's surface), and
+  /// stitches the slabs into one solid; none when they do not stitch.
   PkSolid* drMadeThickness2(PkSolid* Solid, const Boolean copyFaceAttr, const Real& Thickness,
-                            const PkVector3D& Direction);
+                            const std::function<bool(const PkFace&)>& Sense);
   /// Stitches the bodies into one (a solid with RSolid); one body is
   /// answered as it is. The inputs are released after a successful stitch.
   PkSolid* drStitch(const RPArray<PkSolid>& Solids, bool RSolid, double stitchPrecision);
@@ -438,9 +439,6 @@ protected:
   PkSolid* SweepSketch(const PkCurve3D* Path, Boolean& HadContour);
   /// Base (union) or cut (difference) evolution of the sketch.
   PkSolid* CombineEvolution(const PkCurve3D* Path, OperationType Oper);
-  /// Thickening with the side of each face's slab given by sense.
-  PkSolid* MadeThickness(PkSolid* Solid, const Boolean copyFaceAttr, const Real& Thickness,
-                         const std::function<bool(const PkFace&)>& sense);
 
 private:
   TKernelP7K* Kernel;

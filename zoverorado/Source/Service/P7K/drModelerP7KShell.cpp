@@ -300,26 +300,15 @@ PkSolid* TModelerP7K::drMadeThickness2(PkSolid* Solid, PkeCopyMode sameShell, co
   if (!Solid)
     return nullptr;
   const Boolean upward = Upward(*Solid);
-  return MadeThickness(Solid, copyFaceAttr, Thickness,
-                       [upward](const PkFace& face) { return face.IsSameSense() != upward; });
+  return drMadeThickness2(Solid, copyFaceAttr, Thickness,
+                          [upward](const PkFace& face) { return face.IsSameSense() != upward; });
 }
 
 PkSolid* TModelerP7K::drMadeThickness2(PkSolid* Solid, const Boolean copyFaceAttr, const Real& Thickness,
-                                       const PkVector3D& Direction)
+                                       const std::function<bool(const PkFace&)>& sense)
 {
   if (!Solid)
     return nullptr;
-  return MadeThickness(Solid, copyFaceAttr, Thickness, [&Direction](const PkFace& face) {
-    const PkSurface& s = face.GetSurface();
-    PkVector3D n;
-    s.Normal(0.5 * (s.GetUMin() + s.GetUMax()), 0.5 * (s.GetVMin() + s.GetVMax()), n);
-    return n * Direction > 0;
-  });
-}
-
-PkSolid* TModelerP7K::MadeThickness(PkSolid* Solid, const Boolean copyFaceAttr, const Real& Thickness,
-                                    const std::function<bool(const PkFace&)>& sense)
-{
   try {
     RPArray<PkSolid> pieces;
     pieces.Add(Solid->Duplicate(nullptr));
