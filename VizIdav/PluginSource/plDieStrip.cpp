@@ -26,14 +26,12 @@ namespace {
 /// from zero, with the dead band of the sign test.
 Real RoundBridge(Real x) { return static_cast<Real>(static_cast<Integer>(x + 0.5 * Zn(x))); }
 
-/// The reference body lies flat: its box is no thicker than the precision,
-/// or than the sheet (a part developed into a body of its thickness).
-Boolean IsFlat(const PkSolid& S, Real Thickness)
+/// The reference body lies flat: its box is no thicker than the precision.
+Boolean IsFlat(const PkSolid& S)
 {
   PkCube b;
   S.GetGabarit(b);
-  const Real h = std::fabs(b.pmin.z - b.pmax.z);
-  return h <= TMathDef::metricPrecision || (Thickness > 0 && std::fabs(h - Thickness) <= TMathDef::metricPrecision);
+  return std::fabs(b.pmin.z - b.pmax.z) <= TMathDef::metricPrecision;
 }
 
 /// The layout's stored form, to put it back after a failed read.
@@ -130,7 +128,7 @@ Boolean TDieStrip::Init(WrapSomething obj)
   PlanarDetail = false;
   if (!Solid)
     return true;
-  PlanarDetail = IsFlat(*Solid, SDA.DetailThickness);
+  PlanarDetail = IsFlat(*Solid);
 
   TPlaceDetails& PD = SDA.PlaceDetails;
   // The one-part search starts one bridge beyond the part: the bridge a
@@ -199,7 +197,7 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
   // running command edits.
   if (!Phantom)
     Load(obj);
-  PlanarDetail = IsFlat(*Flat, SDA.DetailThickness);
+  PlanarDetail = IsFlat(*Flat);
 
   if (PkSolid* Strip = SDA.CreateStrip(Flat, NeedMakeSolid))
     Results.Add(Strip);
