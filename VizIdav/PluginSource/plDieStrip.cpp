@@ -83,11 +83,16 @@ Boolean TDieStrip::Load(WrapSomething obj)
     return false;
   }
   TPlaceDetails& PD = SDA.PlaceDetails;
+  // The outline edges held may be of a body a rebuild has replaced since:
+  // they are kept aside as they are, not read into the snapshot.
+  const TArrayOf<P7K::TEdge> Edges = PD.AEdge;
+  PD.AEdge.Clear();
   const std::vector<Byte> Before = LayoutSnapshot(PD);
   PD.Load(S);
   const Boolean Solid = S.ReadBoolean();
   if (S.Error()) {
     RestoreLayout(PD, Before);
+    PD.AEdge = Edges;
     Version = Was;
     return false;
   }
