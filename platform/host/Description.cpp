@@ -243,7 +243,11 @@ std::vector<std::vector<int>> BodyBends(zrapi::IBody* body) {
     if (std::none_of(in->Radii.begin(), in->Radii.end(), [&](double r) { return std::abs(r - radius) <= 1e-6; }))
       in->Radii.push_back(radius);
   }
-  groups.erase(std::remove_if(groups.begin(), groups.end(), [](const Group& g) { return g.Radii.size() < 2; }),
+  // A closed body bends both sides of the sheet, so a bend holds two radii
+  // and a group of one radius is a hole; an open sheet is one side, one
+  // radius per bend, and has no hole walls.
+  const std::size_t radii = solid && solid->IsClosed() ? 2 : 1;
+  groups.erase(std::remove_if(groups.begin(), groups.end(), [&](const Group& g) { return g.Radii.size() < radii; }),
                groups.end());
   std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
     const double pa[] = {a.Point.x, a.Point.y, a.Point.z}, pb[] = {b.Point.x, b.Point.y, b.Point.z};
@@ -254,6 +258,12 @@ std::vector<std::vector<int>> BodyBends(zrapi::IBody* body) {
   std::vector<std::vector<int>> r;
   for (Group& g : groups) r.push_back(std::move(g.Faces));
   return r;
+}
+
+std::vector<std::vector<int>> BodyBends(zrapi::IApplication& app, int body) {
+  const std::vector<zrapi::IBodyPtr> bodies = ActiveBodies(app);
+  if (body < 0 || static_cast<std::size_t>(body) >= bodies.size()) return {};
+  return BodyBends(bodies[static_cast<std::size_t>(body)].Get());
 }
 
 int BendBody(zrapi::IApplication& app, const Description& d) {

@@ -29,10 +29,13 @@ struct Description {
 bool ParseDescription(const std::vector<std::string>& words, Description& d, std::string& error);
 
 /// The bends of a body: groups of coaxial cylindrical faces (axes within
-/// 1e-6 in direction and 1e-4 in position) holding two different radii,
+/// 1e-6 in direction and 1e-4 in position) holding two different radii on
+/// a closed body, one or more on an open sheet (one side of the sheet),
 /// ordered by their axis point (the axis's point nearest the origin) by x,
 /// then y, then z. Each bend is the list of its face indices.
 std::vector<std::vector<int>> BodyBends(zrapi::IBody* body);
+/// The bends of the active part's body number `body`; none without it.
+std::vector<std::vector<int>> BodyBends(zrapi::IApplication& app, int body);
 
 /// The body of the active part that a loop over bends works on: the one
 /// `d.OfBody` names, else the first body that has bends, else the first body.

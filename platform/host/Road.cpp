@@ -114,21 +114,38 @@ struct RunState {
   }
 };
 
-void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& state, const std::vector<int>* bend,
-           int bendBody, std::vector<zrapi::ScriptStep>& into);
+void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& state, int bendBody,
+           std::vector<zrapi::ScriptStep>& into);
+
+/// The loop's current bend: the first bend its body has when the user comes
+/// to the line. Each unbending flattens its bend, so every pass of the loop
+/// finds the next one, on the body as the last unbending left it (face
+/// numbers change, and a sheet of one side becomes a closed body).
+bool CurrentBend(RunState& state, int bendBody, int line, std::vector<int>& faces) {
+  faces.clear();
+  if (bendBody < 0) return true;  // outside a loop
+  const std::vector<std::vector<int>> bends = BodyBends(state.Host->App(), bendBody);
+  if (bends.empty()) {
+    state.Fail(line, "for-each-bend: the body has no bend left");
+    return false;
+  }
+  faces = bends[0];
+  return true;
+}
 
 /// The steps of a pick: one pick of each object the description finds when
 /// the user comes to it.
-zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& state, const std::vector<int>* bend,
-                           int bendBody) {
+zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& state, int bendBody) {
   zrapi::ScriptStep step;
   step.What = zrapi::ScriptStep::Callback;
-  std::shared_ptr<std::vector<int>> faces = bend ? std::make_shared<std::vector<int>>(*bend) : nullptr;
-  step.Call = [s, state, faces, bendBody] {
+  step.Call = [s, state, bendBody] {
     zrapi::ScriptedUser& user = state->Host->User();
     std::vector<std::string> paths;
+    std::vector<int> bend;
     std::string error;
-    if (!Resolve(state->Host->App(), s.Picked, faces.get(), bendBody, paths, error)) return state->Fail(s.Line, error);
+    if (!CurrentBend(*state, bendBody, s.Line, bend)) return;
+    if (!Resolve(state->Host->App(), s.Picked, bendBody < 0 ? nullptr : &bend, bendBody, paths, error))
+      return state->Fail(s.Line, error);
     // The user moves the cursor onto each object and clicks it: the library
     // takes a click only after a move.
     std::vector<zrapi::ScriptStep> picks;
@@ -150,16 +167,16 @@ zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& s
 /// `set CONTROL z of face DESCRIPTION` (or `-z`): the user types the height
 /// of the face's centre, or its negation, as it is when the user comes to
 /// the line.
-zrapi::ScriptStep HeightStep(const RoadStep& s, const std::shared_ptr<RunState>& state, const std::vector<int>* bend,
-                             int bendBody) {
+zrapi::ScriptStep HeightStep(const RoadStep& s, const std::shared_ptr<RunState>& state, int bendBody) {
   zrapi::ScriptStep step;
   step.What = zrapi::ScriptStep::Callback;
-  std::shared_ptr<std::vector<int>> faces = bend ? std::make_shared<std::vector<int>>(*bend) : nullptr;
-  step.Call = [s, state, faces, bendBody] {
+  step.Call = [s, state, bendBody] {
     std::vector<std::string> paths;
     std::vector<double> heights;
+    std::vector<int> bend;
     std::string error;
-    if (!Resolve(state->Host->App(), s.Picked, faces.get(), bendBody, paths, error, &heights))
+    if (!CurrentBend(*state, bendBody, s.Line, bend)) return;
+    if (!Resolve(state->Host->App(), s.Picked, bendBody < 0 ? nullptr : &bend, bendBody, paths, error, &heights))
       return state->Fail(s.Line, error);
     char value[40];
     std::snprintf(value, sizeof value, "%.12g", s.Factor * heights[0] + 0.0);
@@ -183,18 +200,18 @@ zrapi::ScriptStep LoopStep(const RoadStep& s, const std::shared_ptr<RunState>& s
       return state->Fail(s.Line, "for-each-bend: " + (s.Picked.OfBody.empty()
                                                          ? std::string("the active document has no part with bodies")
                                                          : "no body \"" + s.Picked.OfBody + "\""));
-    zrapi::IZelmarDocument3DPtr doc(app.GetActiveDocument());
-    zrapi::IFeaturePtr part(doc->GetTopPart());
-    const std::vector<std::vector<int>> bends = BodyBends(part->GetBodies()[static_cast<std::size_t>(body)].Get());
+    // Its lines once per bend the body has now; each pass takes the bend
+    // that is first when it comes.
+    const std::size_t bends = BodyBends(app, body).size();
     std::vector<zrapi::ScriptStep> steps;
-    for (const std::vector<int>& bend : bends) Queue(s.Body, state, &bend, body, steps);
+    for (std::size_t k = 0; k < bends; ++k) Queue(s.Body, state, body, steps);
     state->Host->User().InsertSteps(std::move(steps));
   };
   return step;
 }
 
-void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& state, const std::vector<int>* bend,
-           int bendBody, std::vector<zrapi::ScriptStep>& into) {
+void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& state, int bendBody,
+           std::vector<zrapi::ScriptStep>& into) {
   for (const RoadStep& s : steps) {
     switch (s.What) {
       case RoadStep::Script: {
@@ -206,7 +223,7 @@ void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& 
         break;
       }
       case RoadStep::Pick:
-        into.push_back(PickStep(s, state, bend, bendBody));
+        into.push_back(PickStep(s, state, bendBody));
         break;
       case RoadStep::Answer: {
         zrapi::ScriptStep step;
@@ -220,7 +237,7 @@ void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& 
         into.push_back(LoopStep(s, state));
         break;
       case RoadStep::SetHeight:
-        into.push_back(HeightStep(s, state, bend, bendBody));
+        into.push_back(HeightStep(s, state, bendBody));
         break;
     }
   }
@@ -373,8 +390,7 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     for (; first < c.Steps.size() && c.Steps[first].What == RoadStep::Answer; ++first)
       user.QueueAnswer(AnswerCode(c.Steps[first].Text));
     std::vector<zrapi::ScriptStep> steps;
-    Queue(std::vector<RoadStep>(c.Steps.begin() + static_cast<std::ptrdiff_t>(first), c.Steps.end()), state, nullptr,
-          -1, steps);
+    Queue(std::vector<RoadStep>(c.Steps.begin() + static_cast<std::ptrdiff_t>(first), c.Steps.end()), state, -1, steps);
     for (zrapi::ScriptStep& s : steps) user.AddStep(std::move(s));
 
     const FeatureStates before = Snapshot(app);
