@@ -165,6 +165,9 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
 {
   if (!DieBlock::BeginBuild(*this, "TDiePuanson::MakeSolid", obj))
     return;
+  // Bound to its feature while its page is open, the operation saw the
+  // strip as it was then; a rebuild of the features before has replaced it.
+  Solids.Init(Object.component, false);
   zrapi::IfComponent* Component = Object.component;
 
   // The die stack: the package's configuration, or the default one.

@@ -188,6 +188,9 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   AnnounceWhenEmpty();
   if (!DieBlock::BeginBuild(*this, "TDieSocket::MakeSolid", obj))
     return;
+  // Bound to its feature while its page is open, the operation saw the
+  // strip as it was then; a rebuild of the features before has replaced it.
+  Solids.Init(Object.component, false);
   Results.Clear();
   const WrapSomething StripBody = RC.GetWS(0);
   const WrapSomething StripFeature = RC.GetWS(1);
@@ -223,8 +226,13 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   Boolean Designed = true;
   if (NeedPhantom) {
     Designed = DieCfg.Design(false);
-    if (!Designed && !DieCfg.DesignError.Empty())
-      AddError(DieCfg.DesignError);
+    if (!Designed) {
+      // The die model stands as before the design: it is neither
+      // recalculated nor evaluated, and nothing is built from it.
+      if (!DieCfg.DesignError.Empty())
+        AddError(DieCfg.DesignError);
+      return;
+    }
   } else {
     DieCfg.Puansons.Move(*this, DieCfg.mdx, DieCfg.mdy, 90.0, &GI);
   }

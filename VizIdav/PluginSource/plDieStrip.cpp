@@ -34,11 +34,16 @@ Boolean IsFlat(const PkSolid& S)
   return std::fabs(b.pmin.z - b.pmax.z) <= TMathDef::metricPrecision;
 }
 
-/// The layout's stored form, to put it back after a failed read.
+/// The layout's stored form, to put it back after a failed read. The
+/// outline edges are left out: they belong to the bodies of the features
+/// before, which a rebuild of those features has freed by now.
 std::vector<Byte> LayoutSnapshot(const TPlaceDetails& PD)
 {
+  TPlaceDetails Values;
+  Values = PD;
+  Values.Type = PD.Type.Value();
   TKmfData S;
-  PD.Store(S);
+  Values.Store(S);
   std::vector<Byte> Bytes;
   S.to(Bytes);
   return Bytes;
@@ -78,11 +83,16 @@ Boolean TDieStrip::Load(WrapSomething obj)
     return false;
   }
   TPlaceDetails& PD = SDA.PlaceDetails;
+  // The outline edges held may be of a body a rebuild has replaced since:
+  // they are kept aside as they are, not read into the snapshot.
+  const TArrayOf<P7K::TEdge> Edges = PD.AEdge;
+  PD.AEdge.Clear();
   const std::vector<Byte> Before = LayoutSnapshot(PD);
   PD.Load(S);
   const Boolean Solid = S.ReadBoolean();
   if (S.Error()) {
     RestoreLayout(PD, Before);
+    PD.AEdge = Edges;
     Version = Was;
     return false;
   }

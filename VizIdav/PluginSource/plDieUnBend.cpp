@@ -3,6 +3,7 @@
 
 #include "VizIdav/PluginSource/plDieAnalysis.h"
 
+#include "Service/P7K/drP7K.h"
 #include "Service/Z3D/maZelmar.h"
 
 #include "platform/p7k/PkSolid.h"
@@ -91,9 +92,14 @@ void TDieUnBend::MakeSolid(WrapSomething obj, Boolean Phantom)
   SDA.DetailThickness = Thickness;
   SDA.Version = Version;
   SDA.M.Assign(static_cast<P7K::TModelerP7K&>(*this));
-  PkSolid* Result = SDA.CreateUnBend(Solid, Faces, KNeutralLayer, FixedAngle, FixedPart);
+  // The developed body keeps the sheet's thickness.
+  PkSolid* Result = SDA.CreateUnBendBody(Solid, Faces, KNeutralLayer, FixedAngle, FixedPart);
   if (!Result)
     return;
+  // The developed body takes the place of the input body, with its name.
+  TString Name, Marking, Note;
+  if (P7K::GetAttrName(Solid, Name, Marking, Note))
+    P7K::SetAttrName(Result, Name, Marking, Note);
   Results.Modify(Result, Thread);
   DieBlock::SetResultOption(*this, true);
 }

@@ -266,8 +266,9 @@ int BendBody(zrapi::IApplication& app, const Description& d) {
 }
 
 bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
-             std::vector<std::string>& paths, std::string& error) {
+             std::vector<std::string>& paths, std::string& error, std::vector<double>* heights) {
   paths.clear();
+  if (heights) heights->clear();
   const std::string what = d.What == Description::Face    ? "face"
                            : d.What == Description::Faces ? "faces"
                            : d.What == Description::Edge  ? "edge"
@@ -368,7 +369,10 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
   if (found.empty()) return fail("no face matches");
   if (d.What == Description::Face && found.size() > 1)
     return fail(std::to_string(found.size()) + " faces match, one is asked for");
-  for (const Found& f : found) paths.push_back("face:" + std::to_string(f.Body) + ":" + std::to_string(f.Facts.Index));
+  for (const Found& f : found) {
+    paths.push_back("face:" + std::to_string(f.Body) + ":" + std::to_string(f.Facts.Index));
+    if (heights) heights->push_back(f.Facts.CentreZ);
+  }
   return true;
 }
 

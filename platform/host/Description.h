@@ -43,8 +43,9 @@ int BendBody(zrapi::IApplication& app, const Description& d);
 /// object paths ("face:I:J", "edge:I:J", "body:I"). `currentBend` is the
 /// face list of the loop's current bend (for `bend` alone) and
 /// `currentBody` that bend's body. False, with `error` saying why, when
-/// nothing matches, or several match where one is asked for.
+/// nothing matches, or several match where one is asked for. `heights`,
+/// when given, takes the z of each face's box centre beside its path.
 bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
-             std::vector<std::string>& paths, std::string& error);
+             std::vector<std::string>& paths, std::string& error, std::vector<double>* heights = nullptr);
 
 }  // namespace zrhost

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -146,6 +147,32 @@ zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& s
   return step;
 }
 
+/// `set CONTROL z of face DESCRIPTION` (or `-z`): the user types the height
+/// of the face's centre, or its negation, as it is when the user comes to
+/// the line.
+zrapi::ScriptStep HeightStep(const RoadStep& s, const std::shared_ptr<RunState>& state, const std::vector<int>* bend,
+                             int bendBody) {
+  zrapi::ScriptStep step;
+  step.What = zrapi::ScriptStep::Callback;
+  std::shared_ptr<std::vector<int>> faces = bend ? std::make_shared<std::vector<int>>(*bend) : nullptr;
+  step.Call = [s, state, faces, bendBody] {
+    std::vector<std::string> paths;
+    std::vector<double> heights;
+    std::string error;
+    if (!Resolve(state->Host->App(), s.Picked, faces.get(), bendBody, paths, error, &heights))
+      return state->Fail(s.Line, error);
+    char value[40];
+    std::snprintf(value, sizeof value, "%.12g", s.Factor * heights[0] + 0.0);
+    zrapi::ScriptedUser parsed;
+    if (!parsed.ParseScript(s.Text + " " + value, error)) return state->Fail(s.Line, error);
+    std::vector<zrapi::ScriptStep> set;
+    zrapi::ScriptStep one;
+    while (parsed.TakeStep(one)) set.push_back(one);
+    state->Host->User().InsertSteps(std::move(set));
+  };
+  return step;
+}
+
 zrapi::ScriptStep LoopStep(const RoadStep& s, const std::shared_ptr<RunState>& state) {
   zrapi::ScriptStep step;
   step.What = zrapi::ScriptStep::Callback;
@@ -192,8 +219,45 @@ void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& 
       case RoadStep::ForEachBend:
         into.push_back(LoopStep(s, state));
         break;
+      case RoadStep::SetHeight:
+        into.push_back(HeightStep(s, state, bend, bendBody));
+        break;
     }
   }
+}
+
+/// Reads `set CONTROL z|-z of face DESCRIPTION` into `s`. False when the
+/// line is not of that form (it may still be a plain `set`); `error` is
+/// set when it is of that form but wrong.
+bool ParseHeight(const std::string& line, const std::vector<std::string>& w, RoadStep& s, std::string& error) {
+  std::size_t k = 2;
+  while (k + 1 < w.size() && !((w[k] == "z" || w[k] == "-z") && w[k + 1] == "of")) ++k;
+  if (w.size() < 2 || w[0] != "set" || k + 1 >= w.size()) return false;
+  // The control as written: the line from "set" up to the height.
+  const std::size_t from = line.find("set");
+  const std::size_t at = line.find(" " + w[k] + " of ", from);
+  s.What = RoadStep::SetHeight;
+  if (at == std::string::npos) {
+    error = "set: write \"" + w[k] + " of face\" with single blanks";
+    return true;
+  }
+  s.Text = line.substr(from, at - from);
+  s.Factor = w[k] == "-z" ? -1 : 1;
+  if (!ParseDescription(std::vector<std::string>(w.begin() + static_cast<std::ptrdiff_t>(k) + 2, w.end()), s.Picked,
+                        error)) {
+    error = "set " + w[k] + " of: " + error;
+    return true;
+  }
+  if (s.Picked.What != Description::Face) {
+    error = "set " + w[k] + " of takes face DESCRIPTION: the height of one face";
+    return true;
+  }
+  zrapi::ScriptedUser probe;
+  if (!probe.ParseScript(s.Text + " 0", error)) {
+    const std::string prefix = "line 1: ";
+    if (error.rfind(prefix, 0) == 0) error = error.substr(prefix.size());
+  }
+  return true;
 }
 
 }  // namespace
@@ -254,6 +318,13 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
       if (open.empty() || w.size() != 1) return fail("} closes no for-each-bend");
       open.pop_back();
       openLines.pop_back();
+    } else if (RoadStep h; ParseHeight(line, w, h, why)) {
+      std::vector<RoadStep>* t = target();
+      if (!t) return fail("\"set\" before the first run");
+      if (!why.empty()) return fail(why);
+      if (h.Picked.Bend == -1 && open.empty()) return fail("\"bend\" without a number outside for-each-bend");
+      h.Line = lineNo;
+      t->push_back(h);
     } else if (verb == "pick" && !IsIndexedPick(w)) {
       std::vector<RoadStep>* t = target();
       if (!t) return fail("pick before the first run");

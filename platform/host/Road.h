@@ -15,11 +15,12 @@ namespace zrhost {
 
 /// One line of a road inside a command (or a loop).
 struct RoadStep {
-  enum Kind { Script, Pick, Answer, ForEachBend } What = Script;
+  enum Kind { Script, Pick, Answer, ForEachBend, SetHeight } What = Script;
   int Line = 0;
-  std::string Text;   ///< a step of the scripted user as written; the answer
-  Description Picked; ///< a pick; the body of a loop ("of body ...")
+  std::string Text;   ///< a step of the scripted user as written; the answer; `set CONTROL` of a height
+  Description Picked; ///< a pick; the body of a loop ("of body ..."); the face of a height
   std::vector<RoadStep> Body;  ///< the lines of a loop
+  double Factor = 1;  ///< a height typed as it is (1) or negated (-1)
 };
 
 /// A `run ID` line and the user's input of its command.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/host/HostProgram.h"
@@ -216,8 +217,33 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
     }
   }
 
-  // Drawings with their pictures, specifications with their text and CSV.
-  for (const zrapi::IZelmarDocumentPtr& d : Documents(app)) {
+  // Drawings with their pictures, specifications with their text and CSV:
+  // the open ones, then those the road wrote and closed, opened for it.
+  std::vector<zrapi::IZelmarDocumentPtr> written = Documents(app);
+  std::vector<zrapi::IZelmarDocumentPtr> opened;
+  std::set<fs::path> known;
+  for (const zrapi::IZelmarDocumentPtr& d : written) known.insert(FileOf(d.Get()).lexically_normal());
+  std::vector<fs::path> closed;
+  for (const auto& e : fs::directory_iterator(staging, ec))
+    if ((e.path().extension() == ".cdw" || e.path().extension() == ".spw") && !known.count(e.path().lexically_normal()))
+      closed.push_back(e.path());
+  std::sort(closed.begin(), closed.end());
+  for (const fs::path& f : closed) {
+    zrapi::IZelmarDocumentPtr d = docs->Open(zrapi::PathToWide(f), false, true);
+    if (!d) {
+      err << "zrhost: cannot open " << f.string() << ": " << ErrorText(app) << "\n";
+      return false;
+    }
+    written.push_back(d);
+    opened.push_back(d);
+  }
+  struct CloseOpened {
+    std::vector<zrapi::IZelmarDocumentPtr>& Docs;
+    ~CloseOpened() {
+      for (const zrapi::IZelmarDocumentPtr& d : Docs) d->Close(false);
+    }
+  } closeOpened{opened};
+  for (const zrapi::IZelmarDocumentPtr& d : written) {
     const fs::path file = FileOf(d.Get());
     if (file.empty()) continue;
     if (zrapi::IDrawingDocumentPtr(zrapi::IZelmarDocument2DPtr(d))) {

@@ -2,6 +2,7 @@
 #include "platform/p7k/PkBoolean.h"
 
 #include "platform/p7k/PkBuildImpl.h"
+#include "platform/p7k/PkThreadLoops.h"
 
 #include <BOPAlgo_PaveFiller.hxx>
 #include <BOPDS_DS.hxx>
@@ -199,7 +200,7 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, const std::vector<PkSolid*>
   op->SetTools(toolShapes);
   op->SetNonDestructive(Standard_True);
   op->SetFuzzyValue(std::max(params.lengthTolerance, 0.0));
-  op->SetRunParallel(Math::IsMultithreaded());
+  op->SetRunParallel(PkLoopsParallel());
   // The layer's bodies are oriented outward: the check for turned-in solids
   // (a classification over every face) is not needed.
   op->SetCheckInverted(Standard_False);

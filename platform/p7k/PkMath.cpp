@@ -1,5 +1,6 @@
 // Value types of the kernel: points, vectors, matrices, axes, placements, boxes.
 #include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkThreadLoops.h"
 
 #include <algorithm>
 #include <atomic>
@@ -69,7 +70,7 @@ PkeMultithreadedMode PkGetMultithreadedMode() {
 
 void PkParallelFor(int n, const std::function<void(int)>& body) {
   if (n <= 0) return;
-  OSD_Parallel::For(0, n, [&](int k) { body(k); }, !Math::IsMultithreaded() || n < 2);
+  OSD_Parallel::For(0, n, [&](int k) { body(k); }, !PkLoopsParallel() || n < 2);
 }
 
 // ---- PkCartPoint ---------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
 #include <HLRAlgo_Projector.hxx>
+#include <Precision.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
 #include <Standard_Failure.hxx>
@@ -40,19 +41,53 @@
 
 namespace {
 
+/// The angular deflection of the polylines (radians).
+constexpr double kAngular = 0.1;
+
+/// The parameters at which an edge's curve is sampled: the tangential
+/// deflection's own points. A line's ends and a circle's even steps are
+/// worked out here, as the tangential deflection works them out, without
+/// its point sequences (most edges of a view are lines and circles); other
+/// curves go through it. Parameters rise from the first to the last.
+void Samples(const BRepAdaptor_Curve& curve, double deflection, std::vector<double>& at) {
+  at.clear();
+  const GeomAbs_CurveType type = curve.GetType();
+  if ((type == GeomAbs_Line || type == GeomAbs_Circle) && deflection >= Precision::Confusion()) {
+    const double first = std::min(curve.FirstParameter(), curve.LastParameter());
+    const double last = std::max(curve.FirstParameter(), curve.LastParameter());
+    if (type == GeomAbs_Line) {
+      at = {first, last};
+      return;
+    }
+    double step = GCPnts_TangentialDeflection::ArcAngularStep(curve.Circle().Radius(), deflection, kAngular,
+                                                              Precision::Confusion());
+    const double span = last - first;
+    const int steps = std::max(static_cast<int>(std::min(std::ceil(span / step), 1.0e+6)), 1);
+    step = span / steps;
+    at.reserve(static_cast<std::size_t>(steps) + 1 + 12);
+    double t = first;
+    for (int i = 1; i <= steps; ++i, t += step) at.push_back(t);
+    at.push_back(last);
+    return;
+  }
+  GCPnts_TangentialDeflection points(curve, kAngular, deflection, 2);
+  if (points.NbPoints() < 2) return;
+  at.reserve(static_cast<std::size_t>(points.NbPoints()));
+  for (int i = 1; i <= points.NbPoints(); ++i) at.push_back(points.Parameter(i));
+}
+
 /// The edges of `shape` as polylines; `map` takes a point of an edge to the
 /// view's plane.
 template <class Map>
 void Collect(const TopoDS_Shape& shape, double deflection, bool hidden, bool section, Map map,
              std::vector<PkProjectedLine>& out, bool smooth = false) {
   if (shape.IsNull()) return;
+  std::vector<double> at;
   for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
     BRepAdaptor_Curve curve(edge);
-    GCPnts_TangentialDeflection points(curve, 0.1, deflection, 2);
-    if (points.NbPoints() < 2) continue;
-    std::vector<double> at;
-    for (int i = 1; i <= points.NbPoints(); ++i) at.push_back(points.Parameter(i));
+    Samples(curve, deflection, at);
+    if (at.size() < 2) continue;
     // A circle keeps the points where it reaches furthest along the view's
     // x and y, so that a size measured on the polyline is the curve's own.
     if (curve.GetType() == GeomAbs_Circle) {
@@ -64,14 +99,13 @@ void Collect(const TopoDS_Shape& shape, double deflection, bool hidden, bool sec
           const double t = t0 + k * std::numbers::pi;
           if (t > first + 1e-9 && t < last - 1e-9) at.push_back(t);
         }
-      const bool rising = points.Parameter(1) <= points.Parameter(points.NbPoints());
       std::sort(at.begin(), at.end());
-      if (!rising) std::reverse(at.begin(), at.end());
     }
     PkProjectedLine line;
     line.hidden = hidden;
     line.section = section;
     line.smooth = smooth;
+    line.points.reserve(at.size());
     for (double t : at) line.points.push_back(map(curve.Value(t)));
     out.push_back(std::move(line));
   }

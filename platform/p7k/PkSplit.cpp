@@ -3,6 +3,7 @@
 
 #include "platform/p7k/PkBuildImpl.h"
 #include "platform/p7k/PkSweepImpl.h"
+#include "platform/p7k/PkThreadLoops.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Section.hxx>
@@ -92,7 +93,7 @@ PkResultType Split(PkSolid& solid, PkeCopyMode mode, const TopTools_ListOfShape&
   splitter.SetTools(tools);
   splitter.SetNonDestructive(Standard_True);
   splitter.SetFuzzyValue(Math::booleanFuzzy);
-  splitter.SetRunParallel(Math::IsMultithreaded());
+  splitter.SetRunParallel(PkLoopsParallel());
   splitter.Build();
   if (!splitter.IsDone() || splitter.HasErrors()) return rt_Error;
   if (!splitter.HasModified()) return rt_NoIntersect;

@@ -3,6 +3,7 @@
 
 #include "platform/p7k/PkBuildImpl.h"
 #include "platform/p7k/PkSweepImpl.h"
+#include "platform/p7k/PkThreadLoops.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -402,7 +403,7 @@ TopoDS_Shape Combine(const std::vector<TopoDS_Shape>& parts, PkResultBuilder& rb
   fuse.SetTools(tools);
   fuse.SetNonDestructive(Standard_True);
   fuse.SetFuzzyValue(Math::booleanFuzzy);
-  fuse.SetRunParallel(Math::IsMultithreaded());
+  fuse.SetRunParallel(PkLoopsParallel());
   fuse.Build();
   if (!fuse.IsDone() || fuse.HasErrors()) {
     ok = false;

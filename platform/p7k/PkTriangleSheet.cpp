@@ -121,6 +121,11 @@ PkResultType TriangleSheet(const std::vector<PkCartPoint3D>& points,
     std::map<std::size_t, std::vector<std::size_t>> groups;
     for (std::size_t i = 0; i < faces.size(); ++i) groups[find(i)].push_back(i);
     const bool closed = std::all_of(edges.begin(), edges.end(), [](const auto& e) { return e.second.uses == 2; });
+    // The wires hold the edges and points now: the look-up tables go before
+    // the body's own records are made.
+    decltype(edges)().swap(edges);
+    std::vector<TopoDS_Vertex>().swap(vertices);
+    std::vector<std::size_t>().swap(parent);
     std::vector<TopoDS_Shape> shells;
     for (const auto& [root, members] : groups) {
       TopoDS_Shell shell;

@@ -41,6 +41,7 @@ enum CoreInterfaceId : unsigned {
   IfUserObjectOperation3DId = 2905,
   IfBasePluginObjectId = 2907,
   IfLibraryObjectId = 22000,
+  IfPointObjectId = 2012,
   // Interfaces the host asks for by their type rather than by a number.
   IfRefObjectId = 0x7F000001,
   IfD3AssemblyId = 0x7F000002,
@@ -306,6 +307,18 @@ class IfAnyCurve : public IfSomething {
 
  protected:
   ~IfAnyCurve() = default;
+};
+
+/// A point object (a point drawn in a sketch): where it lies now, in the
+/// space of its component.
+class IfPointObject : public IfSomething {
+ public:
+  /// The point's current position; false once the point or its sketch is
+  /// gone.
+  virtual bool GetPoint3D(double point[3]) = 0;
+
+ protected:
+  ~IfPointObject() = default;
 };
 
 /// An object referred to by its kind and kernel name.

@@ -25,6 +25,7 @@ class CoreFace final : public IfComponent,
                        public IfPartEdge,
                        public IfAnyCurve,
                        public IfPartVertex,
+                       public IfPointObject,
                        public IfRefObject,
                        public IfD3Assembly,
                        public IfAssemblyInstance,
@@ -90,6 +91,8 @@ class CoreFace final : public IfComponent,
   PkCurve3D* GetPkCurve() override;
   // IfPartVertex
   PkVertex* GetPkVertex() override;
+  // IfPointObject (SketchPoints.cpp)
+  bool GetPoint3D(double point[3]) override;
   // IfD3Assembly, IfAssemblyInstance
   InstanceContainer* GetInstanceContainer() override;
   // IfUserObject3D

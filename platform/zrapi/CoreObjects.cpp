@@ -11,6 +11,7 @@
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/OperationsImpl.h"
+#include "platform/zrapi/SketchPointsImpl.h"
 #include "platform/zrapi/TopologyImpl.h"
 
 namespace zrapi::detail {
@@ -32,6 +33,7 @@ R OnCoreKind(LivingObject* l, F&& f) {
 
 /// The host-core face of a living host object; null for kinds without one.
 CoreFace* CoreOfLiving(LivingObject* l) {
+  if (auto* d = dynamic_cast<Object2D*>(l)) return d->PointCore();
   return OnCoreKind<CoreFace*>(l, [](auto* o) { return &o->Core(); });
 }
 
@@ -44,10 +46,12 @@ PartObject* HomePart(LivingObject* l) {
   if (auto* e = dynamic_cast<EdgeObject*>(l)) return e->Body() ? e->Body()->Part() : nullptr;
   if (auto* u = dynamic_cast<UserObjectObject*>(l)) return u->Part();
   if (auto* v = dynamic_cast<VertexObject*>(l)) return v->Body() ? v->Body()->Part() : nullptr;
+  if (auto* d = dynamic_cast<Object2D*>(l)) return PartOfSketchPoint(d);
   return nullptr;
 }
 
 HostState* StateOf(LivingObject* l) {
+  if (auto* d = dynamic_cast<Object2D*>(l)) return &d->Host();
   return OnCoreKind<HostState*>(l, [](auto* o) { return &o->Host(); });
 }
 
@@ -157,6 +161,7 @@ void* CoreFace::QueryIf(unsigned id) {
     case IfLibraryObjectId: r = static_cast<IfLibraryObject*>(this); break;
     case IfPermanentDimensionsOwnerId: r = static_cast<IfPermanentDimensionsOwner*>(this); break;
     case IfMetaProductDataId: r = static_cast<IfMetaProductData*>(this); break;
+    case IfPointObjectId: r = static_cast<IfPointObject*>(this); break;
     default: return nullptr;
   }
   AddRef();

@@ -173,6 +173,11 @@ class DocumentObject final
 
  private:
   Ref<class SpcStoreObject> specification_;
+
+ public:
+  /// The sketch whose contents this document is; null for any other
+  /// document (not counted: the sketch clears it when it lets go).
+  class SketchObject* OwnerSketch = nullptr;
 };
 
 /// Opens a document file (our own format or STEP) into a new document of

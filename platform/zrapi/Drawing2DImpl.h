@@ -21,6 +21,7 @@ class Object2D;
 class ViewObject;
 class ViewsObject;
 class ContainerObject;
+class CoreFace;
 
 /// An affine map of the plane: x' = a x + b y + c, y' = d x + e y + f.
 struct Affine {
@@ -320,6 +321,13 @@ class Object2D final : public Object<IDrawingObject, ILineSegment, IArc, ICircle
 
  public:
   class Contents2DObject* contents_ = nullptr;  ///< of a group
+
+  /// The host-core face of a point of a sketch (made on first use,
+  /// SketchPoints.cpp); null for any other object and once it is deleted.
+  CoreFace* PointCore();
+
+ private:
+  std::shared_ptr<CoreFace> pointCore_;
 };
 
 template <class C, class Item, DrawingObjectTypeEnum T>

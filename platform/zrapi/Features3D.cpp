@@ -1035,11 +1035,13 @@ TVOfMO SketchObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) {
 
 SketchObject::~SketchObject() {
   DetachVariables();
+  if (doc_) doc_->OwnerSketch = nullptr;
   if (doc_) doc_->Detach();
 }
 
 void SketchObject::Detach() {
   DetachVariables();
+  if (doc_) doc_->OwnerSketch = nullptr;
   if (doc_) doc_->Detach();
   doc_.Reset();
   on_ = nullptr;
@@ -1049,8 +1051,14 @@ void SketchObject::Detach() {
 
 DocumentObject* SketchObject::Contents() {
   if (!part_ || !OwnerDocument()) return nullptr;
-  if (!doc_) doc_ = Make<DocumentObject>(HostPtr(), zrDocumentFragment, false);
+  if (!doc_) SetContents(Make<DocumentObject>(HostPtr(), zrDocumentFragment, false));
   return doc_.Get();
+}
+
+void SketchObject::SetContents(Ref<DocumentObject> doc) {
+  if (doc_) doc_->OwnerSketch = nullptr;
+  doc_ = std::move(doc);
+  if (doc_) doc_->OwnerSketch = this;
 }
 
 void SketchObject::SetPlane(IModelObject* plane) {

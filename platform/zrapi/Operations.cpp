@@ -10,6 +10,7 @@
 #include "platform/p7k/PkAttribute.h"
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
+#include "platform/zrapi/Drawing2DImpl.h"
 
 namespace zrapi {
 
@@ -418,6 +419,8 @@ WrapSomething RefContainer::GetObjectTrans(int index) {
     w.object = p->Core().Self();
   else if (auto* u = dynamic_cast<UserObjectObject*>(l))
     w.object = u->Core().Self();
+  else if (auto* d = dynamic_cast<Object2D*>(l))
+    w.object = d->PointCore() ? d->PointCore()->Self() : nullptr;  // none once the point is deleted
   w.component = ComponentOf(r.Component);
   w.editComponent = ComponentOf(r.EditComponent);
   return w;

@@ -13,7 +13,10 @@
 #include "platform/p7k/PkName.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
+#include "platform/zrapi/Drawing2DImpl.h"
 #include "platform/zrapi/FileFormat.h"
+#include "platform/zrapi/SketchPointsImpl.h"
+#include "platform/zrapi/TopologyImpl.h"
 
 namespace zrapi::detail {
 
@@ -595,7 +598,7 @@ double Finite(Reader& r) {
 /// Where a reference points: an object of the document by its local
 /// number, or a face or edge of a body.
 struct RefTarget {
-  std::uint8_t Kind = 0;  // 0 object, 1 face, 2 edge, 3 gone, 4 empty entry
+  std::uint8_t Kind = 0;  // 0 object, 1 face, 2 edge, 3 gone, 4 empty entry, 5 sketch point
   std::uint32_t Local = 0, Index = 0;
 };
 
@@ -612,6 +615,10 @@ RefTarget TargetOf(const DocumentObject& doc, IZrUnknown* o) {
     t.Index = static_cast<std::uint32_t>(e->Index());
   } else if (auto* m = dynamic_cast<ModelItem*>(l)) {
     t.Local = l->OwnerDocument() == &doc ? m->Local() : 0;
+  } else if (auto* p = dynamic_cast<Object2D*>(l)) {
+    // A point of a sketch: the sketch and the point's place among its points.
+    SketchObject* s = SketchOfPoint(p);
+    if (s && s->OwnerDocument() == &doc && SketchPointPlace(p, t.Local, t.Index)) t.Kind = 5;
   }
   return t;
 }
@@ -793,7 +800,7 @@ void FeatureTree::Read(Reader& r, std::vector<PendingRef>& pending) {
     for (std::uint32_t k = 0; k < nr; ++k) {
       RefTarget t;
       t.Kind = r.U8();
-      if (t.Kind > 4) r.Fail("a reference of kind " + std::to_string(t.Kind));
+      if (t.Kind > 5) r.Fail("a reference of kind " + std::to_string(t.Kind));
       t.Local = r.U32();
       t.Index = r.U32();
       std::uint32_t c = r.U32(), e = r.U32();
@@ -926,6 +933,7 @@ void Resolve(DocumentObject& doc, const std::vector<PendingRef>& pending, Reader
       continue;
     }
     LivingObject* target = ObjectOf(doc, p.Object.Local);
+    if (p.Object.Kind == 5) target = SketchPointAt(dynamic_cast<SketchObject*>(target), p.Object.Index);
     auto* body = dynamic_cast<BodyObject*>(target);
     if (p.Object.Kind == 1) target = body ? static_cast<LivingObject*>(body->Face(p.Object.Index)) : nullptr;
     if (p.Object.Kind == 2) target = body ? static_cast<LivingObject*>(body->Edge(p.Object.Index)) : nullptr;

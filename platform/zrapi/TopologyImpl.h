@@ -152,7 +152,7 @@ class SketchObject final : public Object<ISketch, IModelObject, IFeature>, publi
   /// The sketch's 2D document (made on first use); null once cut off.
   DocumentObject* Contents();
   /// The document read back with the sketch.
-  void SetContents(Ref<DocumentObject> doc) { doc_ = std::move(doc); }
+  void SetContents(Ref<DocumentObject> doc);
   bool HasContents() const { return bool(doc_); }
   void SetAngleValue(double a) { angle_ = a; }
   void SetNameValue(std::wstring n) { name_ = std::move(n); }

@@ -4,7 +4,10 @@
 // motion, against OpenCASCADE's exact hidden-line removal (HLRBRep_Algo,
 // then the visible, hidden, outline and smooth-edge compounds with their 3D
 // curves) of the same shape, located by the same motion, in the same
-// program.
+// program. Both sides read the plate from one STEP file (the layer through
+// its reader, plain OpenCASCADE through STEPControl_Reader): the hidden-line
+// removal of a shape read back from STEP takes longer than of the shape as
+// the modelling algorithms made it, so both project what was read.
 //
 // Every row runs paired rounds, plain first. Counters (medians):
 //   layer_ms, plain_ms  wall time of one view;
@@ -21,6 +24,7 @@
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
+#include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS_Compound.hxx>
@@ -44,8 +48,9 @@ namespace {
 using benchstats::Median;
 using benchstats::Now;
 
-/// The plate with k x k holes of diameter 4 at a pitch of 10, as
-/// OpenCASCADE makes it and as the layer reads it back from STEP.
+/// The plate with k x k holes of diameter 4 at a pitch of 10, made by
+/// OpenCASCADE, written to STEP and read back by OpenCASCADE (`shape`) and
+/// by the layer (`solid`).
 struct Plate {
   TopoDS_Shape shape;
   PkSolid* solid = nullptr;
@@ -56,14 +61,16 @@ struct Plate {
     for (int i = 0; i < k; ++i)
       for (int j = 0; j < k; ++j)
         b.Add(tools, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10 + 10 * i, 10 + 10 * j, -1), gp::DZ()), 2, 7).Shape());
-    shape = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10.0 * k + 10, 10.0 * k + 10, 5).Shape(), tools).Shape();
+    const TopoDS_Shape made = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10.0 * k + 10, 10.0 * k + 10, 5).Shape(), tools).Shape();
     const std::string file =
         (std::filesystem::temp_directory_path() / ("p7k-projection-bench-" + std::to_string(k) + ".step")).string();
     STEPControl_Writer w;
-    w.Transfer(shape, STEPControl_AsIs);
+    w.Transfer(made, STEPControl_AsIs);
     w.Write(file.c_str());
     RPArray<PkSolid> read;
     if (PkReadStepFile(file.c_str(), read) == rt_Success && read.Count() == 1) solid = read[0];
+    STEPControl_Reader reader;
+    if (reader.ReadFile(file.c_str()) == IFSelect_RetDone && reader.TransferRoots() > 0) shape = reader.OneShape();
     std::filesystem::remove(file);
   }
   ~Plate() {
@@ -106,7 +113,7 @@ static void BM_HiddenLineView(benchmark::State& state) {
   const View& view = kViews[state.range(1)];
   const bool moved = state.range(2) != 0;
   const Plate plate(k);
-  if (!plate.solid) {
+  if (!plate.solid || plate.shape.IsNull()) {
     state.SkipWithError("the plate could not be read back");
     return;
   }
@@ -138,6 +145,6 @@ static void BM_HiddenLineView(benchmark::State& state) {
 BENCHMARK(BM_HiddenLineView)
     ->ArgNames({"holes_per_side", "view", "moved"})
     ->ArgsProduct({{10, 20, 40}, {0, 1, 2, 3}, {0, 1}})
-    ->Iterations(3)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

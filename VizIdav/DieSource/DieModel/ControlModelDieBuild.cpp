@@ -46,6 +46,10 @@ template <>
 void F2ThreadParam<ControlModelDie::TThreadData>(ControlModelDie::TThreadData& Slot)
 {
   using ControlModelDie::TMakeObj;
+  // The build runs a worker on every hardware thread already: the kernel's
+  // own parallel loops stay on this one, so the workers do not crowd each
+  // other's processors with the kernel's helper threads.
+  const P7K::TWorkerKernelLoops loops;
   for (Integer i = 0; i < Slot.AObj.Count; ++i) {
     const TMakeObj& job = Slot.AObj[i];
     if (!job.PD)

@@ -3,7 +3,7 @@
 // other points are unfolded triangle by triangle, level by level away from
 // the base, and the layout is then relaxed so that every mesh edge has in
 // the plane the length it has in space (explicit passes, then the damped
-// Newton iteration with a sparse Jacobian and a banded LU).
+// Newton iteration with a sparse Jacobian and a sparse LU).
 #pragma once
 
 #include <array>
@@ -83,6 +83,8 @@ public:
   std::size_t MemoryBudget = std::size_t(1) << 30;
   std::size_t NeededBytes = 0;  ///< bytes of the factorisation of the last Flat
   Integer NewtonPasses = 0;
+  /// Newton passes whose factorisation needed row exchanges (the general sparse LU).
+  Integer PivotingPasses = 0;
   /// Seconds of the phases of the last Flat: mesh, first approximation, relaxation, result body.
   Real PhaseTime[4] = {0, 0, 0, 0};
   std::int64_t JacobianNonZeros = 0;
@@ -146,6 +148,10 @@ private:
   TSparseLU LU;
   std::vector<TSize> rowOfUnknown;  ///< unknown -> row of the sparse system, or -1
   std::vector<TSize> unknownOfRow;
+  // Work arrays of the passes, kept between passes and between calls.
+  std::vector<TData> rightSide;
+  std::vector<TSize> jacobianColumns;
+  std::vector<Real> jacobianTerms;
   Boolean analysed = false;
   // The mesh handed to the kernel for the result body, kept between calls.
   std::vector<PkCartPoint3D> sheetPoints;

@@ -139,8 +139,8 @@ void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
   // The rows keep their storage from pass to pass.
   JRows.resize(static_cast<std::size_t>(n));
   JacobianNonZeros = 0;
-  std::vector<TSize> cols;
-  std::vector<Real> terms;
+  std::vector<TSize>& cols = jacobianColumns;
+  std::vector<Real>& terms = jacobianTerms;
   for (TSize I = 0; I < n; ++I) {
     const TSize k = I / 2;
     const Integer FI = IMPoints[static_cast<std::size_t>(k)];
@@ -238,7 +238,8 @@ GcBaseResult TMakeFlat::SolvePass(TData& Closure)
     analysed = true;
   }
   LU.Clear();
-  std::vector<TData> y(unknownOfRow.size());
+  std::vector<TData>& y = rightSide;
+  y.resize(unknownOfRow.size());
   for (std::size_t r = 0; r < unknownOfRow.size(); ++r) {
     const TSize I = unknownOfRow[r];
     for (const auto& e : JRows[static_cast<std::size_t>(I)])
@@ -247,6 +248,7 @@ GcBaseResult TMakeFlat::SolvePass(TData& Closure)
   }
   if (!LU.Factor())
     return gcBaseCode_Unsolvable;
+  PivotingPasses = static_cast<Integer>(LU.GeneralFactorisations());
   LU.Solve(y);
   for (std::size_t r = 0; r < unknownOfRow.size(); ++r)
     dX[unknownOfRow[r]] = y[r];
@@ -272,6 +274,7 @@ PkSolid* TMakeFlat::FlatMesh()
   TooLarge = false;
   NeededBytes = 0;
   NewtonPasses = 0;
+  PivotingPasses = 0;
   JacobianNonZeros = 0;
   for (Real& p : PhaseTime)
     p = 0;

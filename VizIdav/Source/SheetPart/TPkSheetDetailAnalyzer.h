@@ -223,6 +223,18 @@ public:
   /// The edge unrolled by the zone, about one point per mm, in the
   /// coordinates of the flat plane.
   void UnBendEdge(const TCylinder& CP, const TPlacement3D& PlanePatch, const PkCurveEdge* E, TPolyLine& PPE);
+  /// The bend developed as CreateUnBend does it, as a body of the sheet's
+  /// thickness (DetailThickness): of a closed body the side of the bend faces
+  /// (the faces of the highest step among them) is developed, of an open one
+  /// the sheet itself; the developed side is then thickened into the metal.
+  /// Its faces carry the bend's step, the faces the thickening made
+  /// StepBackFaces. Without a thickness the developed sheet. Null as
+  /// CreateUnBend, or when the side of the metal is not known.
+  PkSolid* CreateUnBendBody(PkSolid* Solid, const RPArray<const PkFace>& ABend, Real KNeutralLayer, Real FAngle,
+                            Boolean FixedPart);
+  /// The step of the faces a thickened development made beside its developed
+  /// side: a step no operation lays out or copies.
+  static constexpr Integer StepBackFaces = -4;
 
   // Split lines: MakeEdgesSplitLine after a classification, then
   // SortEdgesSplitLine from a start edge the caller chooses.

@@ -5,7 +5,16 @@
 // tests, every present detail's drawing with its hidden-line views, then
 // the assembly drawing and the specification sheet. Target: the whole
 // generation under 30 s on a two-core machine. Each run reports the
-// generation's seconds, the drawings made and the time per drawing.
+// generation's seconds, the drawings made, the time per drawing and the
+// associative views that show a body and those that show none. In
+// DiePackageDrawings the bodies are added to the copy by hand, no
+// operation's results, so that the package's page can hand almost none of
+// them to a view: the views stay empty and the run times the drawing
+// routines without their projections. DiePackageDrawingsOnM2 makes them
+// from the package itself: the die package feature built on M2 as a
+// designer builds it (the package's benchmark's scene), rebuilt, its
+// document saved as the technology copy and the package's page current,
+// so that each detail's views show the body the package built for it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +31,7 @@
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/pmCommands/pmDieBlock2.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
+#include "bench/VizIdav/PluginSource/DiePackageScene.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
 
@@ -130,6 +140,36 @@ struct TScene {
   }
 };
 
+/// The associative views of the host's drawings that show a body (Shown)
+/// and those that show none (Empty).
+void AssociativeViews(zrapi::IApplication& App, int& Shown, int& Empty)
+{
+  Shown = Empty = 0;
+  zrapi::IDocumentsPtr Docs = App.GetDocuments();
+  for (int i = 0; i < Docs->GetCount(); ++i) {
+    zrapi::IZelmarDocumentPtr d = Docs->GetItem(i);
+    if (d->GetDocumentType() != zrapi::zrDocumentDrawing)
+      continue;
+    zrapi::IViewsPtr Views = zrapi::IDrawingDocumentPtr(d)->GetViewsAndLayersManager()->GetViews();
+    for (int k = 0; k < Views->GetCount(); ++k)
+      if (zrapi::IAssociationViewPtr a{Views->GetItem(k)})
+        ++(a->GetCurveCount() > 0 ? Shown : Empty);
+  }
+}
+
+/// The counters of a generation run: Total seconds over the iterations,
+/// the drawings of one generation and its views with and without a body.
+void Report(benchmark::State& state, double Total, int Made, int Shown, int Empty)
+{
+  const double Runs = static_cast<double>(state.iterations());
+  state.counters["generation_s"] = Runs > 0 ? Total / Runs : 0;
+  state.counters["target_generation_s"] = 30;
+  state.counters["drawings"] = Made;
+  state.counters["per_drawing_ms"] = Made > 0 && Runs > 0 ? 1e3 * Total / Runs / Made : 0;
+  state.counters["views_shown"] = Shown;
+  state.counters["views_empty"] = Empty;
+}
+
 void DiePackageDrawings(benchmark::State& state)
 {
   TScene S;
@@ -138,13 +178,14 @@ void DiePackageDrawings(benchmark::State& state)
     return;
   }
   double Total = 0;
-  int Made = 0;
+  int Made = 0, Shown = 0, Empty = 0;
   for (auto _ : state) {
     const auto t = Clock::now();
     Made = S.Generate();
     const double s = Seconds(t);
     Total += s;
     state.SetIterationTime(s);
+    AssociativeViews(S.App, Shown, Empty);
     S.Host.CloseAllDocuments();
     S.Doc = S.App.GetDocuments()->Open(drApi::ToWide(DieControlModel.D99), false, false);
     if (S.Doc) {
@@ -156,12 +197,63 @@ void DiePackageDrawings(benchmark::State& state)
       break;
     }
   }
-  const double Runs = static_cast<double>(state.iterations());
-  state.counters["generation_s"] = Runs > 0 ? Total / Runs : 0;
-  state.counters["target_generation_s"] = 30;
-  state.counters["drawings"] = Made;
-  state.counters["per_drawing_ms"] = Made > 0 && Runs > 0 ? 1e3 * Total / Runs / Made : 0;
+  Report(state, Total, Made, Shown, Empty);
 }
 BENCHMARK(DiePackageDrawings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+/// Closes the host's drawings; the model documents stay.
+void CloseDrawings(zrapi::IApplication& App)
+{
+  zrapi::IDocumentsPtr Docs = App.GetDocuments();
+  for (int i = Docs->GetCount() - 1; i >= 0; --i)
+    if (zrapi::IZelmarDocumentPtr d = Docs->GetItem(i); d->GetDocumentType() == zrapi::zrDocumentDrawing)
+      d->Close(false);
+}
+
+void DiePackageDrawingsOnM2(benchmark::State& state)
+{
+  TDiePackageScene Scene;
+  if (!Scene.Ok) {
+    state.SkipWithError("the sample blank M2 could not be read");
+    return;
+  }
+  zrapi::IApplication& App = Scene.host.App();
+  const std::filesystem::path Copy = Scene.host.Options().ProjectsDir / "M2-99.a3d";
+  if (!Scene.Package->Update() || Scene.Result().size() < 10 ||
+      !Scene.doc->SaveAs(drApi::ToWide(drApi::ToStr(Copy.wstring())))) {
+    state.SkipWithError("the package on M2 could not be built and saved");
+    return;
+  }
+  drApi::MA.R3->IDoc = Scene.doc;
+  drApi::MA.R3->ProgressBar = App.GetProgressBar();
+  Z3D::TUserObject Object(Scene.K);
+  if (!Object.Find(false)) {
+    state.SkipWithError("the package feature is not found");
+    return;
+  }
+  double Total = 0;
+  int Made = 0, Shown = 0, Empty = 0;
+  for (auto _ : state) {
+    const auto t = Clock::now();
+    {
+      TpmDieBlock2 Page(Object);
+      Page.MakeDrawing2D = true;
+      const int Before = Drawings(App);
+      Page.OnStop();
+      Made = Drawings(App) - Before;
+    }
+    const double s = Seconds(t);
+    Total += s;
+    state.SetIterationTime(s);
+    AssociativeViews(App, Shown, Empty);
+    CloseDrawings(App);
+    if (Made == 0) {
+      state.SkipWithError("no drawing was made");
+      break;
+    }
+  }
+  Report(state, Total, Made, Shown, Empty);
+}
+BENCHMARK(DiePackageDrawingsOnM2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

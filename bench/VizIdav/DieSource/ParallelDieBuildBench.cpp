@@ -1,12 +1,23 @@
 // The control model's parallel build of a die on n worker slots (n the
 // machine's hardware threads) against the serial build of the same die on
-// one slot. Target: a speed-up of at least 0.7 x n. Each run reports n, both
-// times, the speed-up and the longest single job, so that a miss through an
-// unbalanced deal can be told from one through a lock the workers share;
-// the process CPU time of the parallel build over its wall time shows how many
-// workers really ran at once (near n on an idle machine when nothing
-// serialises them), and the same figure of the serial build (below 1 when
-// other processes share the machine) gives the scale to read it against.
+// one slot. Target: a speed-up of at least 0.7 x n. The build's workers keep
+// the kernel's own loops on their threads, so the one-slot build runs on one
+// processor and the n-slot build on n. Each run reports the medians of n,
+// both times, the speed-up and the longest single job, so that a miss
+// through an unbalanced deal can be told from one through a lock the workers
+// share; the process CPU time of the parallel build over its wall time
+// (busy_workers) shows how many workers really ran at once, and the
+// processors the machine left idle meanwhile (machine_idle) tell a machine
+// full of other work (none idle) from workers that waited on each other
+// (idle processors while busy_workers stays below n). For scale, the jobs
+// run one after another on one thread with the kernel's loops spread over
+// the machine (kernel_loops_ms), and the speed-up of the build over that.
+// On a machine shared with other work the wall times measure the share the
+// build got; the free_ figures take out each worker's waits for a processor
+// (from the scheduler's counters), leaving its running and its waits on
+// locks (blocked_ms, the longest): the times and the speed-up the build
+// would have with a free processor for every worker; work_ratio is the
+// running time of all workers of the parallel build over the serial one's.
 //
 // Two dies: a synthetic one of drilled-plate parts with at least four jobs
 // of similar weight per slot, and the test die of the die-set builders with
@@ -14,27 +25,27 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "bench/VizIdav/DieSource/BuildTiming.h"
 #include "tests/VizIdav/DieSource/ParallelBuildParts.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using buildtiming::Clock;
+using buildtiming::Median;
+using buildtiming::Seconds;
+using buildtiming::TSpan;
 
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-/// The CPU time of the whole process so far, in seconds.
-double ProcessCpu()
+/// Empties the body list and the dimension records between builds.
+void ClearLists()
 {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  P7K::ADP.Clear(true);
+  ADimension3D.Clear();
+  ADimension3D.ASizePoint.Clear();
 }
 
 Integer SystemThreads()
@@ -43,23 +54,37 @@ Integer SystemThreads()
   return n > 0 ? n : 1;
 }
 
-/// One build of the die on Slots workers, in seconds; the bodies are dropped.
-double Build(Integer Slots)
+/// One build of the die on Slots workers, in seconds: its wall time, the
+/// time it would take with a free processor for every worker, and the
+/// longest wait of a worker on anything but a processor. The bodies are
+/// dropped.
+struct TBuildTimes {
+  double Wall = 0, Projected = 0, Blocked = 0, Cpu = 0;
+};
+TBuildTimes Build(Integer Slots)
 {
   parbuild::TTableGuard::SetSlots(Slots);
   P7K::TModelerP7K caller;
+  buildtiming::TWorkerClock workers;
   const auto start = Clock::now();
   DieControlModel.Make3D(caller, 63, false);
-  const double s = Seconds(start);
-  P7K::ADP.Clear(true);
-  return s;
+  TBuildTimes r;
+  r.Wall = Seconds(start);
+  r.Projected = workers.Projected();
+  r.Blocked = workers.MostBlocked();
+  r.Cpu = workers.TotalCpu();
+  ClearLists();
+  return r;
 }
 
-/// The longest job of the last build run alone, in seconds: every visited
-/// part's sub-jobs on the modeler the build gave it.
-double LongestJob()
+/// Runs every job of the last build, each alone on this thread, in the
+/// build's order; gives the longest one and the sum, in seconds.
+struct TJobTimes {
+  double Longest = 0, Total = 0;
+};
+TJobTimes RunJobsAlone()
 {
-  double longest = 0;
+  TJobTimes r;
   for (Integer d = DieControlModel.CountDetail - 1; d >= 1; --d) {
     if (!DieControlModel.VisitsEntry(d))
       continue;
@@ -68,49 +93,79 @@ double LongestJob()
     for (Integer j = 1; j <= jobs; ++j) {
       const auto start = Clock::now();
       part.dr3D(jobs == 1 ? 0 : j);
-      longest = std::max(longest, Seconds(start));
-      P7K::ADP.Clear(true);
+      const double s = Seconds(start);
+      r.Longest = std::max(r.Longest, s);
+      r.Total += s;
+      ClearLists();
     }
   }
-  return longest;
+  return r;
 }
 
 /// Times the serial and the parallel build of the die in the table, the
-/// parallel one as the benchmark's time, and reports the figures.
+/// parallel one as the benchmark's time, and reports the medians. The serial
+/// build is the build on one slot: one worker, and, as on every worker of the
+/// build, the kernel's own loops on that worker's thread, so that it runs on
+/// one processor. For scale it also reports the jobs run one after another
+/// on this thread with the kernel's loops in parallel (what one worker got
+/// when the kernel's loops spread over the machine).
 void Measure(benchmark::State& state)
 {
   const Integer n = SystemThreads();
-  double serial = 0, parallel = 0, cpu = 0, serialCpu = 0;
+  std::vector<double> serial, parallel, busy, serialBusy, idle, serialFree, parallelFree, blocked, work;
   for (auto _ : state) {
-    const double cpuS = ProcessCpu();
-    serial += Build(1);
-    serialCpu += ProcessCpu() - cpuS;
-    const double cpu0 = ProcessCpu();
-    const double p = Build(n);
-    cpu += ProcessCpu() - cpu0;
-    parallel += p;
-    state.SetIterationTime(p);
+    const TSpan one;
+    const TBuildTimes s = Build(1);
+    serialBusy.push_back(one.Busy());
+    const TSpan all;
+    const TBuildTimes p = Build(n);
+    busy.push_back(all.Busy());
+    idle.push_back(all.IdleProcessors());
+    serial.push_back(s.Wall);
+    parallel.push_back(p.Wall);
+    serialFree.push_back(s.Projected);
+    parallelFree.push_back(p.Projected);
+    blocked.push_back(p.Blocked);
+    work.push_back(s.Cpu > 0 ? p.Cpu / s.Cpu : 0);
+    state.SetIterationTime(p.Wall);
   }
   Build(1);  // the references for the single jobs
-  const double longest = LongestJob();
-  const double runs = static_cast<double>(state.iterations());
+  const double longest = RunJobsAlone().Longest;
+  std::vector<double> spread;
+  for (int k = 0; k < 3; ++k) {
+    const P7K::TMultithreadedMode mode;
+    spread.push_back(RunJobsAlone().Total);
+  }
+  const double s = Median(serial), p = Median(parallel);
   state.counters["n"] = n;
-  state.counters["serial_ms"] = 1e3 * serial / runs;
-  state.counters["parallel_ms"] = 1e3 * parallel / runs;
-  state.counters["speedup"] = parallel > 0 ? serial / parallel : 0;
+  state.counters["serial_ms"] = 1e3 * s;
+  state.counters["parallel_ms"] = 1e3 * p;
+  state.counters["speedup"] = p > 0 ? s / p : 0;
   state.counters["target"] = 0.7 * n;
   state.counters["longest_job_ms"] = 1e3 * longest;
-  state.counters["busy_workers"] = parallel > 0 ? cpu / parallel : 0;
-  state.counters["serial_busy"] = serial > 0 ? serialCpu / serial : 0;
+  state.counters["busy_workers"] = Median(busy);
+  state.counters["serial_busy"] = Median(serialBusy);
+  state.counters["machine_idle"] = Median(idle);
+  const double sf = Median(serialFree), pf = Median(parallelFree);
+  state.counters["free_serial_ms"] = 1e3 * sf;
+  state.counters["free_parallel_ms"] = 1e3 * pf;
+  state.counters["free_speedup"] = pf > 0 ? sf / pf : 0;
+  state.counters["blocked_ms"] = 1e3 * Median(blocked);
+  state.counters["work_ratio"] = Median(work);
+  state.counters["kernel_loops_ms"] = 1e3 * Median(spread);
+  state.counters["speedup_kernel_loops"] = p > 0 ? Median(spread) / p : 0;
   if (!DieControlModel.BuildFailures().empty())
     state.SkipWithError("a job of the build failed");
 }
 
 void SyntheticDie(benchmark::State& state)
 {
-  // Parts of six sub-jobs each, enough for four jobs or more per slot.
+  // Parts of six sub-jobs each: four jobs or more per slot, and as many
+  // parts as deal every slot the same number of jobs.
   const Integer n = SystemThreads();
-  const Integer parts = std::min<Integer>((4 * n + 5) / 6, 62);
+  Integer parts = std::min<Integer>((4 * n + 5) / 6, 62);
+  while (parts < 62 && (6 * parts) % n != 0)
+    ++parts;
   std::vector<std::unique_ptr<parbuild::TPlatePart>> die;
   parbuild::TTableGuard table(1);
   for (Integer d = 1; d <= parts; ++d) {

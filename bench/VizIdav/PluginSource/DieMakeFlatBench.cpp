@@ -96,6 +96,9 @@ void BM_FlatBlankFeatureRebuild(benchmark::State& state)
   state.counters["faces"] = Faces;
   state.counters["points"] = static_cast<double>(F.MF.Points.size());
   state.counters["unknowns"] = static_cast<double>(F.MF.Count());
+  state.counters["newton_passes"] = F.MF.NewtonPasses;
+  state.counters["misclosure"] = F.MF.FinalMisclosure;
+  state.counters["pivoting_passes"] = F.MF.PivotingPasses;
   state.counters["t_mesh"] = F.MF.PhaseTime[0];
   state.counters["t_first"] = F.MF.PhaseTime[1];
   state.counters["t_relax"] = F.MF.PhaseTime[2];

@@ -10,50 +10,21 @@
 
 #include <algorithm>
 #include <chrono>
-#include <string>
-#include <vector>
+#include <thread>
 
-#include "Service/Core/TRegistrator.h"
-#include "Service/P7K/drP7K.h"
+#include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
-#include "VizIdav/DieSource/DieModel/DieModel.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "VizIdav/DieSource/DieSet/DieStamp.h"
-#include "VizIdav/PluginSource/plDieAnalysis.h"
-#include "VizIdav/PluginSource/plDiePuanson.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
-#include "VizIdav/PluginSource/plDieStrip.h"
-#include "VizIdav/Source/Punch/PunchDieModel.h"
 
-#include "bench/VizIdav/PluginSource/BenchPart.h"
-#include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
-#include "tests/zoverorado/Service/Z3D/Z3DFixture.h"
+#include "bench/VizIdav/PluginSource/DiePackageScene.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point From) { return std::chrono::duration<double>(Clock::now() - From).count(); }
-
-/// The planar face of the body lying highest.
-zrapi::IFacePtr TopFace(const zrapi::IBodyPtr& Body)
-{
-  zrapi::IFacePtr Best;
-  Real BestZ = 0;
-  for (const zrapi::IFacePtr& F : Body->GetFaces()) {
-    if (!F->IsPlanar())
-      continue;
-    TCube3D Box;
-    drApi::GetGabaryt(F->GetSurface(), Box);
-    if (!Best || Box.Min.z > BestZ) {
-      Best = F;
-      BestZ = Box.Min.z;
-    }
-  }
-  return Best;
-}
 
 Integer Workers = 1;
 Integer FixedWorkers() { return Workers; }
@@ -76,78 +47,14 @@ double PartBuild(Integer N, Integer From = 63)
 
 void BM_DiePackageRebuild(benchmark::State& state)
 {
-  PkSolid* Solid = SamplePart("M2");
-  if (!Solid) {
+  TDiePackageScene Scene;
+  if (!Scene.Ok) {
     state.SkipWithError("the sample blank M2 could not be read");
     return;
   }
-  TBenchPart Bench;
-  zrapi::Host& host = Bench.host;
-  zrapi::IPartPtr part = Bench.part;
-  InstallDieControlModel();
-  BindDieToPunches();
-  ResetDieModel();
-
-  TDieAnalysis& A = TDieAnalysis::Instance();
-  TDieStrip& S = TDieStrip::Instance();
-  TDiePuanson& P = TDiePuanson::Instance();
-  TDieSocket& K = TDieSocket::Instance();
-  for (Z3D::TPlugin3D* Op : std::vector<Z3D::TPlugin3D*>{&A, &S, &P, &K})
-    host.OperationRegistry()->RegisterPlugin(&Op->Uuid(), Op == &A   ? &TDieAnalysis::PInstance
-                                                          : Op == &S ? &TDieStrip::PInstance
-                                                          : Op == &P ? &TDiePuanson::PInstance
-                                                                     : &TDieSocket::PInstance);
-  zrapi::IBodyPtr Body = host.AddBody(part.Get(), Solid);
-  PkCube Box;
-  Solid->GetGabarit(Box);
-
-  // The analysed blank: 1.5 mm of "ст3".
-  TPkSheetDetailAnalyzer& SDA = SheetDetailAnalyzer;
-  SDA.DetailThickness = Box.pmax.z - Box.pmin.z;
-  TString grade("ст3");
-  while (grade.Length() < 15)
-    grade.Add(TChar(' '));
-  SDA.IMaterial = Materials.Index(grade);
-  A.Store(TBenchPart::Core(Bench.AddFeature(A)));
-
-  // One blank per step along the strip, 5 mm of bridge, and the strip body.
-  TPlaceDetails& PD = SDA.PlaceDetails;
-  PD.DieStep = Box.pmax.x - Box.pmin.x + 5;
-  PD.CountViewStep = 3;
-  PD.MinX = Box.pmin.x;
-  PD.MinY = Box.pmin.y - 5;
-  PD.MaxY = Box.pmax.y + 5;
-  PD.StepKnifeCut = 2;
-  {
-    zrapi::IUserObject3DPtr Strip = Bench.AddFeature(S);
-    TKmfData St;
-    PD.Store(St);
-    St << Boolean(true);
-    TKmfData Block;
-    Block.Write(St.Data(), St.CountDataBufer);
-    Block.SetVersion(97);
-    S.Z3D::TPlugin3D::Store(TBenchPart::Core(Strip), Block);
-  }
-  PkSolid* StripBody = BoxAt(Box.pmin.x - 5, Box.pmin.y - 5, 3 * PD.DieStep, PD.MaxY - PD.MinY, SDA.DetailThickness);
-  P7K::SetAttrInteger(StripBody, SDA.NameAttr_Step, -2);
-  host.AddBody(part.Get(), StripBody);
-
-  // The punch from the top face, built once so that its record holds its outline.
-  drApi::Selector.Selection7->Select(std::vector<zrapi::IZelmarAPIObjectPtr>{zrapi::IZelmarAPIObjectPtr(TopFace(Body))});
-  zrapi::IUserObject3DPtr Punch = Bench.AddFeature(P);
-  P.Init(TBenchPart::Core(Punch));
-  P.Store(TBenchPart::Core(Punch));
-  P.End();
-  Punch->Update();
-
-  // The package designed as its command's phantom does, then stored.
-  zrapi::IUserObject3DPtr Package = Bench.AddFeature(K);
+  TDieSocket& K = Scene.K;
+  const zrapi::IUserObject3DPtr Package = Scene.Package;
   const zrapi::WrapSomething W = TBenchPart::Core(Package);
-  K.Init(W);
-  K.MakeSolid(W, true);
-  K.End();
-  K.Store(W);
-  P7K::ADP.Clear(true);
 
   double Rebuild = 0;
   Integer Bodies = 0;
@@ -156,8 +63,7 @@ void BM_DiePackageRebuild(benchmark::State& state)
     const bool Built = Package->Update();
     Rebuild = Seconds(t);
     state.SetIterationTime(Rebuild);
-    zrapi::IfPtr<zrapi::IfUserObjectOperation3D, zrapi::IfUserObjectOperation3DId> R(W.object);
-    Bodies = R ? static_cast<Integer>(R->GetResult().size()) : 0;
+    Bodies = static_cast<Integer>(Scene.Result().size());
     if (!Built || Bodies < 10) {
       state.SkipWithError("the rebuild gave no die");
       break;
@@ -193,18 +99,6 @@ void BM_DiePackageRebuild(benchmark::State& state)
   state.counters["ideal_speedup"] = Ideal;
   state.counters["speedup_of_ideal"] = Ideal > 0 ? Speedup / Ideal : 0;
   state.counters["target_of_ideal"] = 0.7;
-
-  DieStamp.DropModeler();
-  DieControlModel.ReleaseBuildModelers();
-  P7K::ADP.Clear(true);
-  for (Z3D::TPlugin3D* Op : std::vector<Z3D::TPlugin3D*>{&A, &S, &P, &K})
-    ReleaseOperation(*Op);
-  P.ResetFields();
-  S.ResetFields();
-  A.ResetFields();
-  DieCfg.Puansons.Clear();
-  ResetDieModel();
-  BindPunchDie(nullptr);
 }
 BENCHMARK(BM_DiePackageRebuild)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

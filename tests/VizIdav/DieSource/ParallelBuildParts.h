@@ -92,6 +92,7 @@ struct TJobSeen {
   const TModeler3D* AtEnd = nullptr;    ///< and when it ended
   Integer Mode = 0;                     ///< the kernel's multithreaded mode
   Integer LiveModelers = 0;
+  bool LoopsParallel = true;  ///< whether the kernel's loops ran in parallel
 };
 
 /// The jobs of the logging parts, from every worker.
@@ -141,6 +142,7 @@ public:
     j.AtStart = HasModeler() ? &Modeler() : nullptr;
     j.Mode = Math::GetMultithreadedMode();
     j.LiveModelers = ControlModelDie::TPrivateModeler::Live();
+    j.LoopsParallel = P7K::TWorkerKernelLoops::Parallel();
     std::this_thread::yield();
     j.AtEnd = HasModeler() ? &Modeler() : nullptr;
     Log.Add(j);

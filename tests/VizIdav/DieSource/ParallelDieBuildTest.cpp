@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/VizIdav/DieSource/ParallelBuildParts.h"
@@ -65,8 +66,12 @@ TEST(ParallelDieBuild, DealsTheJobsRoundRobinWithTheSlotRunningOnAcrossDetails)
     Die.Make3D(caller, c.From, true);
     EXPECT_EQ(log.PerWorker(), Sorted(c.Workers)) << c.Slots << " slots from " << c.From;
     EXPECT_EQ(Math::GetMultithreadedMode(), mtm_Off);
-    for (const parbuild::TJobSeen& j : log.Seen)
+    // The mode is on for the whole build, but every worker keeps the
+    // kernel's own loops on its thread: the workers fill the processors.
+    for (const parbuild::TJobSeen& j : log.Seen) {
       EXPECT_EQ(j.Mode, mtm_Max);
+      EXPECT_FALSE(j.LoopsParallel);
+    }
     // Built parts carry the phantom flag; the others have neither it nor a modeler.
     EXPECT_EQ(p5.NeedPhantom, true);
     EXPECT_EQ(p12.NeedPhantom, c.From >= 12);
@@ -76,6 +81,30 @@ TEST(ParallelDieBuild, DealsTheJobsRoundRobinWithTheSlotRunningOnAcrossDetails)
     EXPECT_EQ(Die.BuildModelerCount(), c.From >= 23 ? 3 : c.From >= 12 ? 2 : 1);
     EXPECT_TRUE(Die.BuildFailures().empty());
   }
+}
+
+TEST(ParallelDieBuild, AWorkersHoldOnTheKernelLoopsIsItsOwnAndCounted)
+{
+  using P7K::TWorkerKernelLoops;
+  EXPECT_FALSE(TWorkerKernelLoops::Parallel()) << "the mode is off";
+  {
+    const P7K::TMultithreadedMode mode;
+    EXPECT_TRUE(TWorkerKernelLoops::Parallel());
+    {
+      const TWorkerKernelLoops outer;
+      {
+        const TWorkerKernelLoops inner;
+        EXPECT_FALSE(TWorkerKernelLoops::Parallel());
+      }
+      EXPECT_FALSE(TWorkerKernelLoops::Parallel()) << "the outer hold still counts";
+      bool other = false;
+      std::thread([&other] { other = TWorkerKernelLoops::Parallel(); }).join();
+      EXPECT_TRUE(other) << "another thread keeps its loops parallel";
+      EXPECT_EQ(Math::GetMultithreadedMode(), mtm_Max);
+    }
+    EXPECT_TRUE(TWorkerKernelLoops::Parallel());
+  }
+  EXPECT_EQ(Math::GetMultithreadedMode(), mtm_Off);
 }
 
 TEST(ParallelDieBuild, FromDetailZeroBuildsNothing)

@@ -11,6 +11,7 @@
 #include "Service/Core/TThreadTask.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
+#include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 
@@ -114,6 +115,7 @@ struct TWorker {
 template <>
 inline void F2ThreadParam<testdie::TWorker>(testdie::TWorker& W)
 {
+  const P7K::TWorkerKernelLoops loops;  // as the build's workers hold it
   for (const testdie::TBuildJob& J : W.Jobs) {
     try {
       J.Part->dr3D(J.SubJob);

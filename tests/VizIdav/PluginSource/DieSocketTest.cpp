@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <unistd.h>
 
+#include "Service/Core/TDependence.h"
 #include "Service/Core/TRegistrator.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
@@ -314,4 +316,49 @@ TEST_F(DieSocketTest, ADiePartThatFailsIsAnErrorAndTheOthersAreBuilt)
   EXPECT_EQ(Errors(k), std::vector<std::string>{CM.NameDet(5, 0).toUtf8() + ": sub-job 0 broke"});
   EXPECT_NE(StripResult(k), nullptr);
   EXPECT_EQ(CountDetail(ResultOf(k), dsPuanson), 1);
+}
+
+namespace {
+
+/// The die model the punches read, failing once armed: every read of the
+/// sizes then throws, as a broken die model does in the middle of a design.
+class TFailingDie : public TPunchDieModel
+{
+public:
+  explicit TFailingDie(TPunchDieModel& Real) : Real(Real) {}
+  TPunchDieSizes Sizes() const override
+  {
+    if (Armed())
+      throw std::runtime_error("die sizes unreadable");
+    return Real.Sizes();
+  }
+  TPuansons* Puansons() const override { return Real.Puansons(); }
+  /// Armed by the package's build once it has linked the die's sizes, just
+  /// before it designs the die.
+  static bool Armed() { return Dependences.Count > 0; }
+
+private:
+  TPunchDieModel& Real;
+};
+
+}  // namespace
+
+TEST_F(DieSocketTest, AFailedDesignInThePhantomIsItsErrorText)
+{
+  const IUserObject3DPtr k = Chain();
+  TPunchDieModel* Real = BindPunchDie(nullptr);
+  BindPunchDie(Real);
+  ASSERT_NE(Real, nullptr);
+  Dependences.Clear();
+  TFailingDie Failing(*Real);
+  {
+    TPunchDieBinding Bound(Failing);
+    P7K::ADP.Clear(true);
+    EXPECT_NO_THROW(Pkg.MakeSolid(Core(k), true));
+    Pkg.End();
+  }
+  ASSERT_TRUE(TFailingDie::Armed()) << "the design was reached";
+  EXPECT_EQ(Errors(k), std::vector<std::string>{"die sizes unreadable"});
+  EXPECT_EQ(P7K::ADP.StorageCount(), 0) << "no die part built from an undesigned die";
+  P7K::ADP.Clear(true);
 }

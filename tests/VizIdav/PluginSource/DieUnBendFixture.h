@@ -92,4 +92,15 @@ protected:
   {
     return FeatureWith(TDieUnBend::Instance(), Refs);
   }
+  zrapi::IUserObject3DPtr Feature(const std::vector<zrapi::IModelObjectPtr>& Refs)
+  {
+    zrapi::IUserObject3DPtr f = AddFeature(TDieUnBend::Instance());
+    const zrapi::WrapSomething w = Core(f);
+    Z3D::TReferences rc;
+    rc.Init(w);
+    for (const zrapi::IModelObjectPtr& o : Refs)
+      rc.Set(rc.Count(), o);
+    EXPECT_TRUE(TDieUnBend::Instance().Store(w));
+    return f;
+  }
 };

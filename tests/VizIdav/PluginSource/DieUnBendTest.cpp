@@ -83,7 +83,11 @@ TEST_F(DieUnBendTest, LostReferencesGiveTheirTextsAndNoResult)
 
 TEST_F(DieUnBendTest, TheRebuildDevelopsTheBendUnderTheBodysId)
 {
+  // The developed body is 2 thick whichever side of the bracket it is made
+  // from: the flange that stays keeps its box, the metal on the same side.
   struct Case {
+    Boolean Whole;   // the whole bracket, else its inner side as analysed
+    Real Radius;     // of the bend faces picked; 0 both radii, 4 first
     Real K;
     Boolean FixedPart;
     TCube3D Box;  // of the developed body
@@ -91,26 +95,34 @@ TEST_F(DieUnBendTest, TheRebuildDevelopsTheBendUnderTheBodysId)
   const Real L4 = BracketLength(0.4), L5 = BracketLength(0.5);
   EXPECT_NEAR(L4 - 62, 4.398, 1e-3);
   EXPECT_NEAR(L5 - 62, 4.712, 1e-3);
+  // The top flange (z 28 to 30, the larger) stays, ending at x = 40.
+  const TCube3D top4(TPoint3D(40 - L4, 0, 28), TPoint3D(40, 20, 30)), top5(TPoint3D(40 - L5, 0, 28), TPoint3D(40, 20, 30));
+  // The upright flange (x 0 to 2, from z = 0) stays; the rest goes up from it.
+  const TCube3D upright4(TPoint3D(0, 0, 0), TPoint3D(2, 20, L4));
   const Case Cases[] = {
-      // The flange on z = 28 (the larger) stays, ending at x = 40.
-      {0.4, true, TCube3D(TPoint3D(40 - L4, 0, 28), TPoint3D(40, 20, 28))},
-      {0.5, true, TCube3D(TPoint3D(40 - L5, 0, 28), TPoint3D(40, 20, 28))},
-      // The flange on x = 2 (z from 0) stays; the rest goes up from it.
-      {0.4, false, TCube3D(TPoint3D(2, 0, 0), TPoint3D(2, 20, L4))},
+      {false, 2, 0.4, true, top4}, {false, 2, 0.5, true, top5}, {false, 2, 0.4, false, upright4},
+      {true, 2, 0.4, true, top4},  {true, 4, 0.4, true, top4},  {true, 0, 0.5, true, top5},
+      {true, 4, 0.4, false, upright4},
   };
   TDieUnBend& U = TDieUnBend::Instance();
   for (const Case& C : Cases) {
-    SCOPED_TRACE(testing::Message() << C.K << " " << C.FixedPart);
-    zrapi::IBodyPtr b = AddInnerSide();
+    SCOPED_TRACE(testing::Message() << C.Whole << " R" << C.Radius << " K" << C.K << " " << C.FixedPart);
+    zrapi::IBodyPtr b = C.Whole ? AddBracket() : AddInnerSide();
     ASSERT_TRUE(b);
-    const std::vector<zrapi::IFacePtr> bend = Cylinders(b, 2);
-    ASSERT_EQ(bend.size(), 1u);
+    std::vector<zrapi::IFacePtr> bend = Cylinders(b, C.Radius == 0 ? 4 : C.Radius);
+    if (C.Radius == 0)
+      for (const zrapi::IFacePtr& f : Cylinders(b, 2))
+        bend.push_back(f);
+    ASSERT_EQ(bend.size(), C.Radius == 0 ? 2u : 1u);
     const UInteger thread = ThreadOf(b);
     const std::size_t bodies = zrapi::IFeaturePtr(part)->GetBodies().size();
     U.Thickness = 2;
     U.KNeutralLayer = C.K;
     U.FixedPart = C.FixedPart;
-    zrapi::IUserObject3DPtr f = Feature({IModelObjectPtr(b), IModelObjectPtr(bend[0])});
+    std::vector<zrapi::IModelObjectPtr> refs{IModelObjectPtr(b)};
+    for (const zrapi::IFacePtr& f : bend)
+      refs.push_back(IModelObjectPtr(f));
+    zrapi::IUserObject3DPtr f = Feature(refs);
     U.KNeutralLayer = 0.3;  // the rebuild reads the block
     U.FixedPart = !C.FixedPart;
     ASSERT_TRUE(f->Update());
@@ -120,9 +132,11 @@ TEST_F(DieUnBendTest, TheRebuildDevelopsTheBendUnderTheBodysId)
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r.at(0).m_idThread, thread);
     ASSERT_TRUE(r.at(0).m_solid);
+    EXPECT_TRUE(r.at(0).m_solid->IsClosed());
     const TCube3D box = Box(r.at(0).m_solid);
     ExpectBox(box, C.Box.Min.x, C.Box.Min.y, C.Box.Min.z, C.Box.Max.x, C.Box.Max.y, C.Box.Max.z, 1e-3);
-    EXPECT_NEAR(CalculateArea(*r.at(0).m_solid), (C.FixedPart ? C.Box.Max.x - C.Box.Min.x : C.Box.Max.z) * 20, 0.05);
+    const Real L = C.K == 0.4 ? L4 : L5;
+    EXPECT_NEAR(CalculateVolume(*r.at(0).m_solid), L * 20 * 2, 0.05);
     EXPECT_EQ(zrapi::IFeaturePtr(part)->GetBodies().size(), bodies);  // replaced, not added
     EXPECT_EQ(U.KNeutralLayer, C.K);
     // A second rebuild starts again from the bent body.
@@ -157,6 +171,7 @@ TEST_F(DieUnBendTest, APhantomComputesWithTheValuesHeld)
   ASSERT_TRUE(r.at(0).m_solid);
   const TCube3D box = Box(r.at(0).m_solid);
   EXPECT_NEAR(box.Max.x - box.Min.x, BracketLength(0.45), 1e-3);
+  EXPECT_NEAR(box.Max.z - box.Min.z, 2, 1e-6);
   // The rebuild takes the stored 0.4 again.
   U.MakeSolid(Core(f), false);
   EXPECT_EQ(U.KNeutralLayer, 0.4);

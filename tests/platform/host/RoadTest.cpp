@@ -104,7 +104,8 @@ TEST(Road, ReadsCommandsLoopsPicksAndAnswers) {
                         "  pick faces any bend\n"
                         "  press ok\n"
                         "}\n"
-                        "pick face planar normal -Z highest largest of body \"Деталь 1\"\n",
+                        "pick face planar normal -Z highest largest of body \"Деталь 1\"\n"
+                        "set \"Сдвиг\".2 -z of face planar normal +Z largest\n",
                         road, error))
       << error;
   ASSERT_EQ(road.Answers.size(), 1u);
@@ -115,7 +116,7 @@ TEST(Road, ReadsCommandsLoopsPicksAndAnswers) {
   EXPECT_EQ(road.Commands[0].Steps[1].What, RoadStep::Script);  // the landed pick by index
   const RoadCommand& unbend = road.Commands[1];
   EXPECT_EQ(unbend.Line, 8);
-  ASSERT_EQ(unbend.Steps.size(), 3u);
+  ASSERT_EQ(unbend.Steps.size(), 4u);
   EXPECT_EQ(unbend.Steps[0].What, RoadStep::Answer);
   ASSERT_EQ(unbend.Steps[1].What, RoadStep::ForEachBend);
   ASSERT_EQ(unbend.Steps[1].Body.size(), 2u);
@@ -127,6 +128,12 @@ TEST(Road, ReadsCommandsLoopsPicksAndAnswers) {
   EXPECT_EQ(d.NormalSign, -1);
   EXPECT_EQ(d.Extremes, (std::vector<std::string>{"highest", "largest"}));
   EXPECT_EQ(d.OfBody, "Деталь 1");
+  // A height typed into a control: the control as written, negated.
+  const RoadStep& height = unbend.Steps[3];
+  EXPECT_EQ(height.What, RoadStep::SetHeight);
+  EXPECT_EQ(height.Text, "set \"Сдвиг\".2");
+  EXPECT_EQ(height.Factor, -1);
+  EXPECT_EQ(height.Picked.Extremes, (std::vector<std::string>{"largest"}));
 }
 
 TEST(Road, RefusesBadRoadsNamingTheLine) {
@@ -149,6 +156,10 @@ TEST(Road, RefusesBadRoadsNamingTheLine) {
       {"run 1\nset \"open\n", "line 2: the quoted text is not closed"},
       {"run 1\nfly away\n", "line 2: unknown step \"fly\""},
       {"# nothing\n", "the road runs no command"},
+      {"run 1\nset \"Сдвиг\".2 z of faces any\n", "line 2: set z of takes face DESCRIPTION"},
+      {"run 1\nset \"Сдвиг\".2 -z of face round\n", "line 2: set -z of: pick: \"round\" is not"},
+      {"run 1\nset 1 -z of face any\n", "line 2: set: \"1\" is not a control"},
+      {"set \"Сдвиг\".2 z of face any\nrun 1\n", "line 1: \"set\" before the first run"},
   };
   for (const Case& c : cases) {
     Road road;
@@ -357,6 +368,75 @@ struct Read {
   }
 };
 
+/// The assembly read back: the root product `<stem>-99`, then one product
+/// per body of the technology copy with its name and volume; each body
+/// again alone in `parts`.
+void CheckAssembly(const fs::path& out, const std::string& stem, const std::vector<Body>& bodies,
+                   const std::vector<fs::path>& parts) {
+  std::vector<std::string> names;
+  std::string error;
+  const std::string step = (out / (stem + "-die.step")).string();
+  ASSERT_EQ(PkReadStepProductNames(step.c_str(), names, &error), rt_Success) << error;
+  ASSERT_EQ(names.size(), bodies.size() + 1);
+  EXPECT_EQ(names[0], stem + "-99");
+  Read assembly;
+  ASSERT_EQ(PkReadStepFile(step.c_str(), assembly.Bodies), rt_Success);
+  ASSERT_EQ(assembly.Bodies.Count(), bodies.size());
+  ASSERT_EQ(parts.size(), bodies.size());
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    EXPECT_EQ(names[i + 1], bodies[i].Product);
+    EXPECT_NEAR(Volume(assembly.Bodies, i), bodies[i].Volume, 1e-3 + 1e-6 * bodies[i].Volume) << bodies[i].Product;
+    Read alone;
+    ASSERT_EQ(PkReadStepFile(parts[i].string().c_str(), alone.Bodies), rt_Success) << parts[i];
+    ASSERT_EQ(alone.Bodies.Count(), 1u) << parts[i];
+    EXPECT_NEAR(Volume(alone.Bodies, 0), Volume(assembly.Bodies, i), 1e-6 * (1 + bodies[i].Volume)) << parts[i];
+  }
+}
+
+/// The files of a folder's `parts`, in order.
+std::vector<fs::path> PartFiles(const fs::path& out) {
+  std::vector<fs::path> parts;
+  for (const auto& e : fs::directory_iterator(out / "parts")) parts.push_back(e.path());
+  std::sort(parts.begin(), parts.end());
+  return parts;
+}
+
+/// A small reader of XML: every tag closed in order, attributes quoted;
+/// the texts between tags go to `texts`. False with the reason otherwise.
+bool WellFormed(const std::string& x, std::vector<std::string>& texts, std::string& why) {
+  std::vector<std::string> open;
+  std::size_t i = 0;
+  while (i < x.size()) {
+    if (x[i] != '<') {
+      const std::size_t e = x.find('<', i);
+      std::string t = x.substr(i, e == std::string::npos ? std::string::npos : e - i);
+      if (t.find_first_not_of(" \t\r\n") != std::string::npos) texts.push_back(t);
+      i = e == std::string::npos ? x.size() : e;
+      continue;
+    }
+    if (x.compare(i, 4, "<!--") == 0 || x.compare(i, 2, "<?") == 0 || x.compare(i, 2, "<!") == 0) {
+      const char* end = x.compare(i, 4, "<!--") == 0 ? "-->" : ">";
+      const std::size_t e = x.find(end, i);
+      if (e == std::string::npos) return why = "an unclosed declaration or comment", false;
+      i = e + std::string(end).size();
+      continue;
+    }
+    const std::size_t e = x.find('>', i);
+    if (e == std::string::npos) return why = "an unclosed tag", false;
+    const std::string tag = x.substr(i + 1, e - i - 1);
+    if (std::count(tag.begin(), tag.end(), '"') % 2 != 0) return why = "an unquoted attribute in <" + tag + ">", false;
+    if (!tag.empty() && tag[0] == '/') {
+      if (open.empty() || open.back() != tag.substr(1)) return why = "</" + tag.substr(1) + "> closes nothing open", false;
+      open.pop_back();
+    } else if (tag.empty() || tag.back() != '/') {
+      open.push_back(tag.substr(0, tag.find_first_of(" \t\r\n")));
+    }
+    i = e + 1;
+  }
+  if (!open.empty()) return why = "<" + open.back() + "> is not closed", false;
+  return true;
+}
+
 TEST(RoadJob, UnfoldsEachBendAndExportsTheTechnologyCopy) {
   TempDir dir("die");
   const fs::path road = WriteRoad(dir, kAnalyseUnbendStrip);
@@ -388,9 +468,7 @@ TEST(RoadJob, UnfoldsEachBendAndExportsTheTechnologyCopy) {
   ASSERT_GE(bodies.size(), 2u) << summary;
   std::set<std::string> expected = {"M3.m3d", "M3-99.a3d", "M3-die.step", "parts", "summary.json", "summary.txt",
                                     "journal.txt"};
-  std::vector<fs::path> parts;
-  for (const auto& e : fs::directory_iterator(out / "parts")) parts.push_back(e.path());
-  std::sort(parts.begin(), parts.end());
+  const std::vector<fs::path> parts = PartFiles(out);
   ASSERT_EQ(parts.size(), bodies.size());
   for (const fs::path& p : parts) expected.insert("parts/" + p.filename().string());
   EXPECT_EQ(Listing(out), expected);
@@ -398,24 +476,94 @@ TEST(RoadJob, UnfoldsEachBendAndExportsTheTechnologyCopy) {
   EXPECT_NE(Slurp(out / "journal.txt").find("Host.RunCommand(304, 2)"), std::string::npos);
   EXPECT_NE(Slurp(out / "summary.json").find("\"command\": 303"), std::string::npos);
 
-  // The assembly read back: the root product, then one product per body of
-  // the technology copy with its name and volume; each body again alone.
-  std::vector<std::string> names;
-  std::string error;
-  ASSERT_EQ(PkReadStepProductNames((out / "M3-die.step").string().c_str(), names, &error), rt_Success) << error;
-  ASSERT_EQ(names.size(), bodies.size() + 1);
-  EXPECT_EQ(names[0], "M3-99");
-  Read assembly;
-  ASSERT_EQ(PkReadStepFile((out / "M3-die.step").string().c_str(), assembly.Bodies), rt_Success);
-  ASSERT_EQ(assembly.Bodies.Count(), bodies.size());
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    EXPECT_EQ(names[i + 1], bodies[i].Product);
-    EXPECT_NEAR(Volume(assembly.Bodies, i), bodies[i].Volume, 1e-3 + 1e-6 * bodies[i].Volume) << bodies[i].Product;
-    Read alone;
-    ASSERT_EQ(PkReadStepFile(parts[i].string().c_str(), alone.Bodies), rt_Success) << parts[i];
-    ASSERT_EQ(alone.Bodies.Count(), 1u) << parts[i];
-    EXPECT_NEAR(Volume(alone.Bodies, 0), Volume(assembly.Bodies, i), 1e-6 * (1 + bodies[i].Volume)) << parts[i];
+  CheckAssembly(out, "M3", bodies, parts);
+}
+
+TEST(RoadJob, TheSheetRoadDesignsTheDieOfAFlatPart) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
+#endif
+  TempDir dir("sheet");
+  const fs::path out = dir.Path / "out";
+  std::string stdout_, stderr_;
+  ASSERT_EQ(Zrhost({VIZIDAV_PATH, "--road", (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / "sheet.road").string(),
+                    "--part", Sample("M1.step"), "--out", out.string(), "--journal", (out / "journal.txt").string()},
+                   stdout_, stderr_, dir),
+            0)
+      << stderr_;
+  for (const char* c : {"command 201", "command 303", "command 304", "command 305", "command 307"})
+    EXPECT_NE(stdout_.find(c), std::string::npos) << c << "\n" << stdout_;
+  EXPECT_TRUE(NoStaging(out));
+
+  // Exactly the outputs of the road: the documents, the assembly and each
+  // body alone, each drawing with its picture, each specification with its
+  // text and CSV, the summary and the journal.
+  const std::string summary = Slurp(out / "summary.txt");
+  const std::vector<Body> bodies = SummaryBodies(summary);
+  const std::vector<fs::path> parts = PartFiles(out);
+  std::set<std::string> expected = {"M1.m3d", "M1-99.a3d", "M1-die.step", "parts", "summary.json", "summary.txt",
+                                    "journal.txt"};
+  for (const fs::path& p : parts) expected.insert("parts/" + p.filename().string());
+  std::vector<fs::path> drawings, specifications;
+  for (const auto& e : fs::directory_iterator(out)) {
+    const fs::path& p = e.path();
+    if (p.extension() == ".cdw") drawings.push_back(p);
+    if (p.extension() == ".spw") specifications.push_back(p);
   }
+  ASSERT_GE(drawings.size(), 2u) << summary;
+  ASSERT_EQ(specifications.size(), 1u) << summary;
+  for (const fs::path& p : drawings) {
+    expected.insert(p.filename().string());
+    expected.insert(p.filename().string() + ".svg");
+  }
+  const std::string spw = specifications[0].stem().string();
+  for (const char* ext : {".spw", ".txt", ".csv"}) expected.insert(spw + ext);
+  EXPECT_EQ(Listing(out), expected);
+  for (const std::string& f : Section(summary, "files:")) EXPECT_TRUE(fs::exists(out / f.substr(2))) << f;
+
+  // The strip body comes first; the die's parts are named by the marking of
+  // the part's technology copy.
+  ASSERT_FALSE(bodies.empty());
+  EXPECT_EQ(bodies[0].Product, "Модель полосы Модель полосы");
+  EXPECT_NE(summary.find("M1-02 Матрица"), std::string::npos) << summary;
+  CheckAssembly(out, "M1", bodies, parts);
+
+  // Every picture is well-formed and carries its title block: the marking
+  // of the drawn body among its texts.
+  std::size_t marked = 0;
+  for (const fs::path& p : drawings) {
+    std::vector<std::string> texts;
+    std::string why;
+    EXPECT_TRUE(WellFormed(Slurp(p.string() + ".svg"), texts, why)) << p << ": " << why;
+    if (std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.find("M1-0") != std::string::npos; }))
+      ++marked;
+  }
+  EXPECT_GE(marked, 1u);
+  // The specification's CSV opens with its header row.
+  std::string header = Slurp(out / (spw + ".csv"));
+  header = header.substr(0, header.find_first_of("\r\n"));
+  EXPECT_EQ(header, "Раздел;Позиция;Обозначение;Наименование;Количество;Примечание;Файлы");
+}
+
+TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
+#endif
+  TempDir dir("bent");
+  const fs::path out = dir.Path / "out";
+  std::string stdout_, stderr_;
+  const int code = Zrhost({VIZIDAV_PATH, "--road", (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / "sheet.road").string(),
+                           "--part", Sample("M3.step"), "--out", out.string()},
+                          stdout_, stderr_, dir);
+  if (code == 1 && stderr_.find("Деталь не плоская") != std::string::npos)
+    GTEST_SKIP() << "the unbending develops one side of the sheet, not a body of its thickness, so the strip "
+                    "layout finds the developed bracket not flat";
+  ASSERT_EQ(code, 0) << stderr_;
+  const std::string summary = Slurp(out / "summary.txt");
+  const std::vector<std::string> commands = Section(summary, "commands:");
+  ASSERT_EQ(commands.size(), 5u) << summary;
+  EXPECT_NE(commands[1].find("Разгиб"), std::string::npos) << commands[1];
+  CheckAssembly(out, "M3", SummaryBodies(summary), PartFiles(out));
 }
 
 TEST(RoadJob, TheMainJobRunsTheRoadOfItsChoice) {

@@ -58,6 +58,7 @@ void RunFlat(benchmark::State& state, Real step)
   state.counters["jacobian_nonzeros"] = static_cast<double>(flat.JacobianNonZeros);
   state.counters["newton_passes"] = flat.NewtonPasses;
   state.counters["misclosure"] = flat.FinalMisclosure;
+  state.counters["pivoting_passes"] = flat.PivotingPasses;
   state.counters["t_mesh"] = flat.PhaseTime[0];
   state.counters["t_first"] = flat.PhaseTime[1];
   state.counters["t_relax"] = flat.PhaseTime[2];

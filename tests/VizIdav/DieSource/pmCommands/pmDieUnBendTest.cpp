@@ -160,10 +160,11 @@ TEST_F(UnBendPageTest, OkGoesOnWithTheNextFeatureShowingItsValues)
   EXPECT_DOUBLE_EQ(Shown(page, U.Thickness), 2);
   EXPECT_FALSE(page.chFixedPart->GetChecked());
   // The first feature was rebuilt with what it was given: developed at
-  // 0.45 (then turned by 10 degrees about the bend, which keeps the area).
+  // 0.45 into a body 2 thick (then turned by 10 degrees about the bend,
+  // which keeps the volume).
   ASSERT_EQ(ResultOf(first).size(), 1u);
   ASSERT_TRUE(ResultOf(first).at(0).m_solid);
-  EXPECT_NEAR(CalculateArea(*ResultOf(first).at(0).m_solid), BracketLength(0.45) * 20, 0.05);
+  EXPECT_NEAR(CalculateVolume(*ResultOf(first).at(0).m_solid), BracketLength(0.45) * 20 * 2, 0.1);
   EXPECT_TRUE(Errors(first).empty());
 
   // Cancel now deletes the last, empty feature and ends the command.

@@ -2,6 +2,7 @@
 // points are drawn in the host's sketch editor, and the page comes back
 // with them as insertion points.
 #include <algorithm>
+#include <cmath>
 
 #include "CommonSEPageFixture.h"
 #include "Service/CommonCommands/CommonCommands.h"
@@ -9,6 +10,9 @@
 #include "platform/zrapi/Application.h"
 #include "platform/zrapi/Documents.h"
 #include "platform/zrapi/Drawing2D.h"
+#include "platform/zrapi/SketchScript.h"
+#include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkTopology.h"
 
 namespace {
 
@@ -201,4 +205,147 @@ TEST_F(CommonSESketchTest, WithoutAnActive2DDocumentThereIsNoWaitAndTheSketchIsS
   ASSERT_NE(After, zrapi::Journal::npos);
   EXPECT_EQ(J().At(After).Values, std::vector<std::string>{"38965"});
   EXPECT_NE(J().IndexOf("ISketch", "BeginEdit", After), zrapi::Journal::npos);
+}
+
+namespace {
+
+/// The (x, y) of the axes of the cylindrical faces of a body, each once.
+std::vector<TPoint2D> HoleAxes(const PkSolid* S)
+{
+  std::vector<TPoint2D> r;
+  for (std::size_t i = 0; S && i < S->GetFacesCount(); ++i) {
+    PkAxis3D A;
+    if (!S->GetFace(i)->GetCylinderAxis(A))
+      continue;
+    const TPoint2D p{A.origin.x, A.origin.y};
+    if (std::none_of(r.begin(), r.end(), [&](const TPoint2D& q) { return std::hypot(q.x - p.x, q.y - p.y) < 1e-6; }))
+      r.push_back(p);
+  }
+  std::sort(r.begin(), r.end(), [](const TPoint2D& a, const TPoint2D& b) { return a.x < b.x; });
+  return r;
+}
+
+/// The centre of a body's bounding box in x and y.
+TPoint2D Centre(const PkSolid* S)
+{
+  PkCube b;
+  S->GetGabarit(b);
+  return {(b.pmin.x + b.pmax.x) / 2, (b.pmin.y + b.pmax.y) / 2};
+}
+
+}  // namespace
+
+TEST_F(CommonSESketchTest, ABoundSketchPointMovedInTheSketchMovesItsElementAndHolesOnTheRebuild)
+{
+  std::vector<zrapi::IPointPtr> Drawn;
+  PressSketchButton();
+  user.QueueLoopAction([&] {
+    zrapi::IDrawingContainerPtr C = ViewOf(host.SketchEditorDocument());
+    Drawn.push_back(AddPoint(C, 10, 20));
+    AddLine(C, 0, 0, 5, 5);
+    Drawn.push_back(AddPoint(C, -30, 5));
+    EXPECT_TRUE(host.CloseSketchEditor());
+  });
+  PressOk();
+  cmCommonSE(E, Folder(), 308);
+  ASSERT_EQ(Drawn.size(), 2u);
+
+  Z3D::TUserObject f(E);
+  ASSERT_TRUE(f.Find(false));
+  ASSERT_TRUE(E.Load(f.Obj));
+  ASSERT_EQ(E.IA.Count, 2);
+  // The placement of the plate's top: O (0, 0, 10), AX +X, AY +Y.
+  const TPlacement3D Pl = E.SketchPlace;
+  EXPECT_NEAR(Pl.O.z, 10, 1e-9);
+  EXPECT_NEAR(Pl.AX.x, 1, 1e-12);
+  EXPECT_NEAR(Pl.AY.y, 1, 1e-12);
+  // Each insertion point is bound to its sketch point, which lies where
+  // the point was drawn.
+  const TPoint2D At[] = {{10, 20}, {-30, 5}};
+  for (Integer i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    zrapi::IfPtr<zrapi::IfPointObject, zrapi::IfPointObjectId> P(E.IA[i].wsMateObject.object);
+    ASSERT_TRUE(P);
+    double p[3];
+    ASSERT_TRUE(P->GetPoint3D(p));
+    EXPECT_NEAR(p[0], At[i].x, 1e-9);
+    EXPECT_NEAR(p[1], At[i].y, 1e-9);
+    EXPECT_NEAR(p[2], 10, 1e-9);
+  }
+  // Two elements (M4, head 7 across, 16 high) and the plate with a hole
+  // under each.
+  const zrapi::TAResult& Res = FeatureResults(f.Api7);
+  ASSERT_EQ(Res.size(), 3u);
+  const auto Expect = [&](const TPoint2D& First) {
+    const TPoint2D c0 = Centre(Res[0].m_solid), c1 = Centre(Res[1].m_solid);
+    EXPECT_NEAR(c0.x, First.x, 1e-6);
+    EXPECT_NEAR(c0.y, First.y, 1e-6);
+    EXPECT_NEAR(c1.x, -30, 1e-6);
+    EXPECT_NEAR(c1.y, 5, 1e-6);
+    PkCube b;
+    Res[0].m_solid->GetGabarit(b);
+    EXPECT_NEAR(b.pmax.x - b.pmin.x, 7, 1e-6);
+    EXPECT_NEAR(b.pmax.z, 10, 1e-6);
+    EXPECT_NEAR(b.pmin.z, -6, 1e-6);
+    const std::vector<TPoint2D> Holes = HoleAxes(Res[2].m_solid);
+    ASSERT_EQ(Holes.size(), 2u);
+    EXPECT_NEAR(Holes[0].x, -30, 1e-6);
+    EXPECT_NEAR(Holes[0].y, 5, 1e-6);
+    EXPECT_NEAR(Holes[1].x, First.x, 1e-6);
+    EXPECT_NEAR(Holes[1].y, First.y, 1e-6);
+  };
+  Expect({10, 20});
+  const double Cut = CalculateVolume(*Res[2].m_solid);
+  EXPECT_LT(Cut, 100.0 * 100 * 10);
+
+  // The first point moved by 5 along the sketch's x (the stored x stays
+  // 10); the host rebuilds and the element and its hole follow to (15, 20).
+  Drawn[0]->SetX(15);
+  ASSERT_TRUE(Drawn[0]->Update());
+  ASSERT_TRUE(f.Api7->Update());
+  ASSERT_EQ(Res.size(), 3u);
+  Expect({15, 20});
+  EXPECT_NEAR(CalculateVolume(*Res[2].m_solid), Cut, 1e-3);
+}
+
+TEST_F(CommonSESketchTest, TheEditorStepsGivenAsScriptTextDrawTheBoundPoints)
+{
+  std::string Error;
+  // Refused texts queue nothing.
+  const char* Bad[][2] = {
+      {"point 1", "line 1: \"point\" takes 2 numbers"},
+      {"point 1 2\nline 0 0 1 x", "line 2: not a number (or a point index) in \"line 0 0 1 x\""},
+      {"\n# a note\nmove -1 0 0", "line 3: not a number (or a point index) in \"move -1 0 0\""},
+      {"circle 0 0 5", "line 1: unknown step \"circle\""},
+  };
+  for (const auto& B : Bad) {
+    SCOPED_TRACE(B[0]);
+    EXPECT_FALSE(zrapi::QueueSketchSteps(host, B[0], Error));
+    EXPECT_EQ(Error, B[1]);
+  }
+  PressSketchButton();
+  ASSERT_TRUE(zrapi::QueueSketchSteps(host, "point 10 20\nline 0 0 5 5\n\npoint -30 5\nmove 0 12 20\nmove 2 1 1\nclose\n",
+                                      Error))
+      << Error;
+  PressOk();
+  cmCommonSE(E, Folder(), 308);
+  EXPECT_EQ(J().Count("SketchEditor", "Close"), 1u);
+  EXPECT_NE(J().Last("SketchEditor", "Close")->Result, "forced");
+  EXPECT_EQ(J().Last("SketchEditor", "Move")->Result, "no such point");
+
+  Z3D::TUserObject f(E);
+  ASSERT_TRUE(f.Find(false));
+  ASSERT_TRUE(E.Load(f.Obj));
+  ASSERT_EQ(E.IA.Count, 2);
+  const TPoint2D At[] = {{12, 20}, {-30, 5}};
+  for (Integer i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(E.IA[i].x, At[i].x, 1e-9);
+    EXPECT_NEAR(E.IA[i].y, At[i].y, 1e-9);
+    EXPECT_TRUE((zrapi::IfPtr<zrapi::IfPointObject, zrapi::IfPointObjectId>(E.IA[i].wsMateObject.object)));
+  }
+  // With no sketch in the editor a step does nothing.
+  ASSERT_TRUE(zrapi::QueueSketchSteps(host, "point 1 1", Error));
+  R().Library->ExecuteLoop();
+  EXPECT_EQ(J().Last("SketchEditor", "Point")->Result, "not open");
 }

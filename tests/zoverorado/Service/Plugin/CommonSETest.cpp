@@ -14,6 +14,8 @@
 #include "tests/zoverorado/Service/Plugin/CommonSEFixture.h"
 
 #include "platform/p7k/PkSolid.h"
+#include "platform/zrapi/Drawing2D.h"
+#include "platform/zrapi/Topology.h"
 
 namespace {
 
@@ -432,7 +434,7 @@ zrapi::IFacePtr CurvedFace(const zrapi::IBodyPtr& B)
   return nullptr;
 }
 
-TEST_F(CommonSETest, BindingCylinderPlacesThePointAndMovesItsHoles)
+TEST_F(CommonSETest, BindingCylinderOrSketchPointPlacesThePointAndMovesItsHoles)
 {
   // The plate [0, 40]^2 x [20, 30] under the plane z = 30; the bar's axis
   // through the plane point (20, 10).
@@ -441,14 +443,25 @@ TEST_F(CommonSETest, BindingCylinderPlacesThePointAndMovesItsHoles)
   const zrapi::IFacePtr Side = CurvedFace(Rod);
   const zrapi::IFacePtr Top = FaceAt(Rod, 2, 10);
   ASSERT_TRUE(Side && Top);
+  // A point drawn at (20, 10) in a sketch on the part's XOY plane.
+  zrapi::ISketchPtr Sketch(zrapi::IModelContainerPtr(part)->GetSketchs()->Add());
+  Sketch->SetPlane(zrapi::IModelContainerPtr(part)->GetDefaultObject(zrapi::o3d_planeXOY).Get());
+  zrapi::IDrawingDocumentPtr Drawing(Sketch->BeginEdit(false));
+  zrapi::IPointPtr Point =
+      zrapi::IDrawingContainerPtr(Drawing->GetViewsAndLayersManager()->GetViews()->GetActiveView())->GetPoints()->Add();
+  Point->SetX(20);
+  Point->SetY(10);
+  ASSERT_TRUE(Point->Update());
+  Sketch->EndEdit();
   struct Case {
     const char* What;
-    zrapi::IFacePtr Face;
+    zrapi::IZelmarAPIObjectPtr Object;
     Real x, y;  // where the element stands
   };
   const Case Cases[] = {
-      {"cylinder: its axis, then 5 at 90 degrees", Side, 20, 15},
-      {"planar face: the stored point", Top, 18, 12},
+      {"cylinder: its axis, then 5 at 90 degrees", zrapi::IZelmarAPIObjectPtr(Side), 20, 15},
+      {"sketch point: its projection, then 5 at 90 degrees", zrapi::IZelmarAPIObjectPtr(Point), 20, 15},
+      {"planar face: the stored point", zrapi::IZelmarAPIObjectPtr(Top), 18, 12},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -456,7 +469,8 @@ TEST_F(CommonSETest, BindingCylinderPlacesThePointAndMovesItsHoles)
     Screw(12, 30, {{18, 12}});
     E.Evaluate(u.Obj);
     ASSERT_EQ(E.SH.Count, 1);
-    E.IA[0].wsMateObject = Z3D::Transfer(zrapi::IZelmarAPIObjectPtr(C.Face));
+    E.IA[0].wsMateObject = Z3D::Transfer(C.Object);
+    ASSERT_TRUE(E.IA[0].wsMateObject.Valid());
     E.IA[0].Radius = 5;
     E.IA[0].Angle = 90;
     Rebuild(u, false);

@@ -268,3 +268,21 @@ TEST_F(AssociationViewTest, TheDrawingKeepsTheShownBodies)
 }
 
 }  // namespace
+
+TEST_F(AssociationViewTest, OnASheetWithNoViewBeingDrawnTheCircleGoesIntoTheNewView)
+{
+  Z3D::TUserObject u(op);
+  ASSERT_TRUE(u.Find(true));
+  TToyPage page(u);
+  drawing = app.GetDocuments()->Add(zrapi::zrDocumentDrawing, true);
+  R().IDoc2D = zrapi::IZelmarDocument2DPtr(drawing);
+  ASSERT_FALSE(R().DrawingContainer);
+
+  ASSERT_TRUE(Z3D::drAssociationView(drApi::ToStr(model), 4, 1, 100, 200));
+  zrapi::IAssociationViewPtr view = LastView();
+  EXPECT_EQ(Self(view)->GetThreads(), ThreadIdSet_t{ThreadOf(4)});
+  std::vector<zrapi::IDrawingObjectPtr> circles = zrapi::IDrawingContainerPtr(view)->GetObjects(zrapi::zrDrCircle);
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_EQ(zrapi::ICirclePtr(circles[0])->GetRadius(), 30);
+  EXPECT_EQ(circles[0]->GetLayer(), 1);
+}

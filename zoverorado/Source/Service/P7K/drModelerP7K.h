@@ -11,6 +11,7 @@
 // the additional name before each feature.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "Service/Modeler/drModeler.h"
@@ -252,6 +253,11 @@ public:
   /// Thickens a sheet face by face and stitches the slabs into one solid.
   PkSolid* drMadeThickness2(PkSolid* Solid, PkeCopyMode sameShell, const Boolean copyFaceAttr,
                             const Real& Thickness);
+  /// Thickens a sheet face by face, each slab on the side of its face that
+  /// Sense tells (true: along the normal of the face's surface), and
+  /// stitches the slabs into one solid; none when they do not stitch.
+  PkSolid* drMadeThickness2(PkSolid* Solid, const Boolean copyFaceAttr, const Real& Thickness,
+                            const std::function<bool(const PkFace&)>& Sense);
   /// Stitches the bodies into one (a solid with RSolid); one body is
   /// answered as it is. The inputs are released after a successful stitch.
   PkSolid* drStitch(const RPArray<PkSolid>& Solids, bool RSolid, double stitchPrecision);

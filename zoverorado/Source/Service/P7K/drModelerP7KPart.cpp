@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace P7K {
 
@@ -221,24 +222,41 @@ void TModelerP7K::drRectAngleAxleDim3D(zrObj3dTypeEnum BasePlane, const Real& Vi
 void TModelerP7K::drAttrDimPlane(TADimension3D& Dimensions)
 {
   PkSolid* solid = R3->ISolid;
-  std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
-  if (!solid || Dimensions.Count == 0)
+  if (!solid)
     return;
+  // The entries of this detail, read under the collector's lock; the faces
+  // are matched without it, so that builds on other threads append theirs
+  // meanwhile.
+  struct TEntry {
+    Integer Index;
+    TVector3D Normal;
+  };
+  std::vector<TEntry> entries;
   const Integer code = (R2->DI.cDetail << 16) + R2->DI.cSuffics;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
+    for (Integer i = 0; i < Dimensions.Count; ++i) {
+      const TDimension3D& d = Dimensions[i];
+      if (d.Detail2 != code)
+        continue;
+      const Real s = Zn(d.V);
+      entries.push_back({i, TVector3D(d.AX.x * s, d.AX.y * s, d.AX.z * s)});
+    }
+  }
+  if (entries.empty())
+    return;
   for (std::size_t f = 0; f < solid->GetFacesCount(); ++f) {
     PkFace* face = solid->GetFace(f);
     if (!face->IsPlanar(1e-8))
       continue;
     PkVector3D n;
     face->Normal(0, 0, n);
-    for (Integer i = 0; i < Dimensions.Count; ++i) {
-      const TDimension3D& d = Dimensions[i];
-      const Real s = Zn(d.V);
-      if (d.Detail2 != code || std::fabs(d.AX.x * s - n.x) > 1e-5 || std::fabs(d.AX.y * s - n.y) > 1e-5 ||
-          std::fabs(d.AX.z * s - n.z) > 1e-5)
+    for (const TEntry& e : entries) {
+      if (std::fabs(e.Normal.x - n.x) > 1e-5 || std::fabs(e.Normal.y - n.y) > 1e-5 ||
+          std::fabs(e.Normal.z - n.z) > 1e-5)
         continue;
       TAttrArrayOf<int> list(aNameAttrDim, 1, 1);
-      list.Add(i);
+      list.Add(e.Index);
       list.Write(face);
       break;
     }
@@ -248,9 +266,11 @@ void TModelerP7K::drAttrDimPlane(TADimension3D& Dimensions)
 void TModelerP7K::drAttrDimAxis(TADimension3D& Dimensions, const PkAxis3D& Axis, Integer I1, Integer I2)
 {
   PkSolid* solid = R3->ISolid;
-  std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
-  if (!solid || Dimensions.Count == 0)
-    return;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
+    if (!solid || Dimensions.Count == 0)
+      return;
+  }
   const auto near = [](const auto& a, const auto& b) {
     return std::fabs(a.x - b.x) < 0.01 && std::fabs(a.y - b.y) < 0.01 && std::fabs(a.z - b.z) < 0.01;
   };

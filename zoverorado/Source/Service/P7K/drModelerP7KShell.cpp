@@ -299,8 +299,17 @@ PkSolid* TModelerP7K::drMadeThickness2(PkSolid* Solid, PkeCopyMode sameShell, co
 {
   if (!Solid)
     return nullptr;
+  const Boolean upward = Upward(*Solid);
+  return drMadeThickness2(Solid, copyFaceAttr, Thickness,
+                          [upward](const PkFace& face) { return face.IsSameSense() != upward; });
+}
+
+PkSolid* TModelerP7K::drMadeThickness2(PkSolid* Solid, const Boolean copyFaceAttr, const Real& Thickness,
+                                       const std::function<bool(const PkFace&)>& sense)
+{
+  if (!Solid)
+    return nullptr;
   try {
-    const Boolean upward = Upward(*Solid);
     RPArray<PkSolid> pieces;
     pieces.Add(Solid->Duplicate(nullptr));
     SweptValues values;
@@ -312,7 +321,7 @@ PkSolid* TModelerP7K::drMadeThickness2(PkSolid* Solid, PkeCopyMode sameShell, co
       const PkFace* face = Solid->GetFace(i);
       const PkCartPoint3D P = MidPoint(*face);
       PkSolid* piece = nullptr;
-      R3->IResult = ThinSolid(face->GetSurface(), face->IsSameSense() != upward, values, names, GetMainName(), piece);
+      R3->IResult = ThinSolid(face->GetSurface(), sense(*face), values, names, GetMainName(), piece);
       if (R3->IResult != rt_Success || !piece)
         continue;
       PkFaceShell* shell = piece->GetShell();
@@ -342,7 +351,17 @@ PkSolid* TModelerP7K::drMadeThickness2(PkSolid* Solid, PkeCopyMode sameShell, co
       pieces.Add(piece);
     }
     DumpOne(Solid, "D:\\drMadeThickness2");
-    return drStitch(pieces, true, 0.001);
+    PkSolid* body = drStitch(pieces, true, 0.001);
+    if (pieces.Count() > 1 && (!body || R3->IResultStitch != stch_Success)) {
+      // Slabs that did not stitch are no body: nothing is handed on or left.
+      if (body && !pieces.IsExist(body))
+        body->Release();
+      for (PkSolid* p : pieces)
+        p->Release();
+      R3->ISolid = nullptr;
+      return nullptr;
+    }
+    return body;
   } catch (...) {
     return nullptr;
   }

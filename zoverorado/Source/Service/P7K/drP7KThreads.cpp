@@ -2,6 +2,7 @@
 #include "Service/P7K/drP7KThreads.h"
 
 #include "platform/p7k/PkDefs.h"
+#include "platform/p7k/PkThreadLoops.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -69,5 +70,11 @@ THardwareThreadsSource SetHardwareThreadsSource(THardwareThreadsSource source)
 {
   return ThreadsSource.exchange(source);
 }
+
+TWorkerKernelLoops::TWorkerKernelLoops() { PkBeginSerialLoops(); }
+
+TWorkerKernelLoops::~TWorkerKernelLoops() { PkEndSerialLoops(); }
+
+bool TWorkerKernelLoops::Parallel() { return PkLoopsParallel(); }
 
 }  // namespace P7K

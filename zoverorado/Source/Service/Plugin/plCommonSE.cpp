@@ -497,11 +497,29 @@ Boolean TCommonSE::MatePosition(const Z3D::TMatePoint3D& K, TPoint3D& B) const
   const WrapSomething& W = K.wsMateObject;
   if (!W.object)
     return false;
+  const zrapi::IfPtr<zrapi::IfPointObject, zrapi::IfPointObjectId> Point(W.object);
+  if (Point)
+    return PointPosition(W, Point.Get(), B);
   const TFaceOf F(W);
   PkAxis3D Axis;
   if (!F.Face || !F.Face->GetCylinderAxis(Axis))
     return false;
   B = Pnt(Axis.origin);
+  return true;
+}
+
+Boolean TCommonSE::PointPosition(const WrapSomething& W, zrapi::IfPointObject* Point, TPoint3D& B)
+{
+  double p[3];
+  if (!Point->GetPoint3D(p))
+    return false;
+  B = TPoint3D(p[0], p[1], p[2]);
+  // A point of another component is carried into the edited one.
+  double m[16];
+  if (W.component && W.editComponent && W.component != W.editComponent &&
+      W.component->GetMatrixTo(W.editComponent, m))
+    B = TPoint3D(m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3], m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7],
+                 m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11]);
   return true;
 }
 

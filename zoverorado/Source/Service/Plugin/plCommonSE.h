@@ -145,6 +145,8 @@ private:
   /// Where the binding object of point K puts the point, in space; false
   /// when it yields no position.
   Boolean MatePosition(const Z3D::TMatePoint3D& K, TPoint3D& B) const;
+  /// The current position of a point object in the edited component.
+  static Boolean PointPosition(const WrapSomething& W, zrapi::IfPointObject* Point, TPoint3D& B);
   /// Reads the block into B; false when the stream ran out or held a bad
   /// length or count.
   static Boolean ReadBlock(TKmfData& S, TCommonSEBlock& B);

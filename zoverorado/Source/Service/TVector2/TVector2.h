@@ -153,11 +153,17 @@ public:
 };
 
 /// A direct LU solver of a sparse square system whose pattern is symmetric.
-/// The pattern is analysed once (a fill-reducing column ordering and the
-/// symbolic structure); each Factor takes new values for it and factors them
-/// by supernodal Gaussian elimination with partial pivoting. The memory a
-/// factorisation needs is bounded before anything is allocated by the band of
-/// the reverse Cuthill-McKee numbering of the pattern.
+/// The pattern is analysed once: a minimum-degree numbering, the structure
+/// of the factors and their supernodes (columns of one structure), with
+/// every array of the factorisation sized there and kept for the next
+/// analysis. Each Factor takes new values and eliminates supernode by
+/// supernode with dense blocks and the diagonal pivots of that numbering,
+/// each of which must pass the threshold test of partial pivoting; should
+/// one fail, or the factors not solve a check system to the rounding of a
+/// stable factorisation, that factorisation is made by the general
+/// supernodal LU with partial pivoting over a column ordering. The memory a
+/// factorisation needs is bounded before anything is allocated by the band
+/// of the reverse Cuthill-McKee numbering of the pattern.
 class TSparseLU
 {
 public:
@@ -182,11 +188,13 @@ public:
   bool Factor();
   /// Solves the factored system for the right side y (in place).
   void Solve(std::vector<TData>& y) const;
+  /// Factorisations since the last Analyse made by the general LU.
+  TSize GeneralFactorisations() const { return general; }
 
 private:
   struct TImpl;
   TImpl* impl = nullptr;
-  TSize n = 0, b = 0;
+  TSize n = 0, b = 0, general = 0;
   std::size_t bandBytes = 0;
 };
 

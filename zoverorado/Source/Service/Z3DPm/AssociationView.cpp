@@ -36,7 +36,13 @@ Boolean drAssociationView(const TString& FileName, Integer DC, Integer sDC, Real
   TUserObject& object = page->Object;
   const UInteger thread = object.Plugin->Results.GetThread(DC, sDC);
   BodyToView(view, object.Obj.component, static_cast<Integer>(thread));
-  view->Update();
+  // On a sheet with no view of its own being drawn, the view made is the
+  // one the circle, the sizes and the section line that follow go into, as
+  // the host makes a new view the current one.
+  if (M.R3->DrawingContainer)
+    view->Update();
+  else
+    M.UpdateAssociationView(view);
   M.drLayer(1);
   M.drCircle(0, 0, 30.0, 4);
   drApi::ParametricData.Clear();

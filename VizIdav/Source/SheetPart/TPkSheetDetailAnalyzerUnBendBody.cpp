@@ -1,0 +1,160 @@
+// A bend developed into a flat body of the sheet's thickness: one side of the
+// bend is developed as a sheet, then thickened into the metal.
+#include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7K.h"
+
+#include "platform/p7k/PkGeometry.h"
+#include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
+
+namespace {
+
+constexpr Real Eps = 2e-6;
+
+/// The normal of the face's surface at the middle of its parameters.
+PkVector3D SurfaceNormal(const PkFace& Face)
+{
+  const PkSurface& s = Face.GetSurface();
+  PkVector3D n;
+  s.Normal(0.5 * (s.GetUMin() + s.GetUMax()), 0.5 * (s.GetVMin() + s.GetVMax()), n);
+  n.Normalize();
+  return n;
+}
+
+/// The direction from the developed sheet into the metal: against the
+/// outward normal of a planar face that was copied from the body (its
+/// orientation flag says how its outward normal runs to its surface's; the
+/// flat patches carry none). False when no face tells.
+Boolean IntoMetal(const PkSolid& Sheet, PkVector3D& Into)
+{
+  for (std::size_t i = 0; i < Sheet.GetFacesCount(); ++i) {
+    const PkFace* f = Sheet.GetFace(i);
+    Integer same = 0;
+    if (!f || !f->IsPlanar(1e-8) || !P7K::GetAttrInteger(f, P7K::aFaceNormal, same))
+      continue;
+    Into = SurfaceNormal(*f);
+    if (same)
+      Into.Invert();
+    return true;
+  }
+  return false;
+}
+
+/// Two zones about one axis line, whatever their radii.
+Boolean Coaxial(const TCylinder& A, const TCylinder& B)
+{
+  const TVector3D& a = A.AxleZ;
+  const TVector3D& b = B.AxleZ;
+  const TVector3D cross(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+  if (std::sqrt(cross.x * cross.x + cross.y * cross.y + cross.z * cross.z) > 1e-6)
+    return false;
+  const TVector3D d(B.Origin.x - A.Origin.x, B.Origin.y - A.Origin.y, B.Origin.z - A.Origin.z);
+  const Real along = d.x * a.x + d.y * a.y + d.z * a.z;
+  const TVector3D off(d.x - along * a.x, d.y - along * a.y, d.z - along * a.z);
+  return std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z) <= 1e-4;
+}
+
+}  // namespace
+
+PkSolid* TPkSheetDetailAnalyzer::CreateUnBendBody(PkSolid* Solid, const RPArray<const PkFace>& ABend,
+                                                  Real KNeutralLayer, Real FAngle, Boolean FixedPart)
+{
+  if (!M || !Solid || ABend.empty() || !ABend[0])
+    return nullptr;
+  PkSolid* side = nullptr;  // one side of a closed body, as the analysis copies it
+  RPArray<const PkFace> bend(10);
+  if (Solid->IsClosed()) {
+    TPkSheetDetailAnalyzer sides;
+    sides.Version = Version;
+    sides.NameAttr_Step = NameAttr_Step;
+    sides.NameAttr_TSColor = NameAttr_TSColor;
+    if (!sides.LoadGeometry(Solid, false))
+      return nullptr;
+    sides.MakeSeparate();
+    // The bend: the first picked face of the body that is a cylinder.
+    Integer first = -1;
+    TCylinder axis;
+    for (std::size_t i = 0; i < ABend.Count() && first == -1; ++i)
+      if (ABend[i] && sides.IndexSurface(ABend[i], first) && !axis.Init(sides.aDSurface[first].Face))
+        first = -1;
+    if (first == -1)
+      return nullptr;
+    // The side worked on: the one whose faces reach the higher step (the
+    // developed side of an earlier development), of equals the picked one.
+    TSColor colour = sides.aDSurface[first].UTyp;
+    Integer stepUp = -1000, stepDn = -1000;
+    for (Integer i = 0; i < sides.aDSurface.Count; ++i) {
+      const DataSurface& d = sides.aDSurface[i];
+      if (d.UTyp == UpColor)
+        stepUp = std::max(stepUp, d.Step);
+      else if (d.UTyp == DnColor)
+        stepDn = std::max(stepDn, d.Step);
+    }
+    if (stepUp != stepDn && (colour == UpColor || colour == DnColor))
+      colour = stepUp > stepDn ? UpColor : DnColor;
+    if (colour != UpColor && colour != DnColor)
+      return nullptr;
+    TArrayOf<bool> flags(sides.aDSurface.Count, 64);
+    flags.Count = sides.aDSurface.Count;
+    for (Integer i = 0; i < sides.aDSurface.Count; ++i)
+      flags[i] = sides.aDSurface[i].UTyp == colour;
+    side = sides.drCopy(flags, false);
+    if (!side)
+      return nullptr;
+    // The bend faces of that side: its cylinders about the picked axis.
+    for (std::size_t i = 0; i < side->GetFacesCount(); ++i) {
+      TCylinder c;
+      if (c.Init(side->GetFace(i)) && Coaxial(axis, c))
+        bend.Add(side->GetFace(i));
+    }
+  } else {
+    for (std::size_t i = 0; i < ABend.Count(); ++i)
+      bend.Add(ABend[i]);
+  }
+  PkSolid* sheet = CreateUnBend(side ? side : Solid, bend, KNeutralLayer, FAngle, FixedPart);
+  if (side) {
+    // The table holds the body given, not the side copy that goes now.
+    LoadGeometry(Solid, true);
+    side->Release();
+  }
+  if (!sheet || DetailThickness <= Eps)
+    return sheet;
+
+  // A face copied from the body goes into its metal, against its outward
+  // normal; the flat patches go the way the flat part does.
+  PkVector3D into;
+  PkSolid* body = nullptr;
+  if (IntoMetal(*sheet, into))
+    body = M->drMadeThickness2(sheet, true, DetailThickness, [&into](const PkFace& f) {
+      Integer same = 0;
+      if (P7K::GetAttrInteger(&f, P7K::aFaceNormal, same))
+        return same == 0;
+      return SurfaceNormal(f) * into > 0;
+    });
+  Integer step = -1;
+  P7K::GetAttrInteger(sheet, NameAttr_Step, step);
+  sheet->Release();
+  if (!body)
+    return nullptr;
+  if (!body->IsClosed()) {
+    body->Release();
+    return nullptr;
+  }
+  // The developed side keeps the bend's step; the back and the rim are of
+  // no step. The orientation flags are those of the new body.
+  for (std::size_t i = 0; i < body->GetFacesCount(); ++i) {
+    PkFace* f = body->GetFace(i);
+    Integer s = 0;
+    if (!P7K::GetAttrInteger(f, NameAttr_Step, s))
+      P7K::SetAttrInteger(f, NameAttr_Step, StepBackFaces);
+    P7K::SetAttrInteger(f, P7K::aFaceNormal, f->IsSameSense() ? 1 : 0);
+  }
+  P7K::SetAttrInteger(body, NameAttr_Step, step);
+  return body;
+}
