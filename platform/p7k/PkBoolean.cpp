@@ -174,11 +174,20 @@ void DistinguishEqualNames(PkSolid& body) {
   }
 }
 
-PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, PkSolid& s2, const PkBooleanOperationParams& params,
-                     PkSolid*& result) {
+// The boolean of s1 with the tools (for a difference, s1 less all of them
+// in one operation). The tools' faces follow those of s1 in the tools'
+// order, as if each had been cut in turn.
+PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, const std::vector<PkSolid*>& tools,
+                     const PkBooleanOperationParams& params, PkSolid*& result) {
   const TopoDS_Shape a = PkTopoAccess::Shape(s1);
-  const TopoDS_Shape b = PkTopoAccess::Shape(s2);
-  if (a.IsNull() || b.IsNull() || s1.GetFacesCount() == 0 || s2.GetFacesCount() == 0) return rt_SolidError;
+  if (a.IsNull() || s1.GetFacesCount() == 0 || tools.empty()) return rt_SolidError;
+  TopTools_ListOfShape args, toolShapes;
+  args.Append(a);
+  for (PkSolid* t : tools) {
+    const TopoDS_Shape b = t ? PkTopoAccess::Shape(*t) : TopoDS_Shape();
+    if (b.IsNull() || t->GetFacesCount() == 0) return rt_SolidError;
+    toolShapes.Append(b);
+  }
 
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
   switch (params.operation) {
@@ -187,14 +196,14 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, PkSolid& s2, const PkBoolea
     case bo_Intersect: op = std::make_unique<BRepAlgoAPI_Common>(); break;
     default: return rt_ParameterError;
   }
-  TopTools_ListOfShape args, tools;
-  args.Append(a);
-  tools.Append(b);
   op->SetArguments(args);
-  op->SetTools(tools);
+  op->SetTools(toolShapes);
   op->SetNonDestructive(Standard_True);
   op->SetFuzzyValue(std::max(params.lengthTolerance, 0.0));
   op->SetRunParallel(PkLoopsParallel());
+  // The layer's bodies are oriented outward: the check for turned-in solids
+  // (a classification over every face) is not needed.
+  op->SetCheckInverted(Standard_False);
   op->Build();
   if (!op->IsDone() || op->HasErrors()) {
     std::ostringstream status;
@@ -205,12 +214,16 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, PkSolid& s2, const PkBoolea
     PkFail(std::string(algorithm) + " failed: " + status.str());
     return rt_Error;
   }
-  if (!params.flags.allowNonIntersecting && Interferences(*op) == 0 && !Inside(b, a) && !Inside(a, b))
-    return rt_NoIntersect;
+  if (!params.flags.allowNonIntersecting && Interferences(*op) == 0) {
+    bool inside = false;
+    for (TopTools_ListOfShape::Iterator it(toolShapes); it.More() && !inside; it.Next())
+      inside = Inside(it.Value(), a) || Inside(a, it.Value());
+    if (!inside) return rt_NoIntersect;
+  }
 
   PkResultBuilder rb;
   rb.SetBody(s1, 0);
-  rb.SetBody(s2, 1);
+  for (std::size_t k = 0; k < tools.size(); ++k) rb.SetBody(*tools[k], static_cast<std::int64_t>(k + 1));
   rb.Update(*op);
   TopoDS_Shape shape = Merge(op->Shape(), params.flags.mergeFaces, params.flags.mergeEdges, rb);
   if (PkTopoAccess::FacesOf(shape).empty()) return rt_Empty;
@@ -234,7 +247,21 @@ PkResultType BooleanResult(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, 
   result = nullptr;
   PkResultType res = rt_Error;
   PkSolid* made = nullptr;
-  if (!PkGuard([&] { res = Boolean(solid1, mode1, solid2, params, made); })) return operation.Done(rt_Error);
+  if (!PkGuard([&] { res = Boolean(solid1, mode1, {&solid2}, params, made); })) return operation.Done(rt_Error);
+  result = made;
+  return operation.Done(res);
+}
+
+PkResultType CutSolids(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSolid>& tools,
+                       const PkBooleanOperationParams& params, PkSolid*& result) {
+  PkOperation operation("CutSolids");
+  result = nullptr;
+  PkResultType res = rt_Error;
+  PkSolid* made = nullptr;
+  PkBooleanOperationParams cut = params;
+  cut.operation = bo_Difference;
+  const std::vector<PkSolid*> list(tools.begin(), tools.end());
+  if (!PkGuard([&] { res = Boolean(solid, mode, list, cut, made); })) return operation.Done(rt_Error);
   result = made;
   return operation.Done(res);
 }

@@ -61,6 +61,14 @@ struct PkBooleanOperationParams {
 /// fails (nothing changed).
 PkResultType BooleanResult(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, PkeCopyMode mode2,
                            const PkBooleanOperationParams& params, PkSolid*& result);
+/// The difference of a body and several tools in one operation (the
+/// operation of `params` is taken as a difference): the body the tools cut
+/// one after another would give, the faces of the tools following those of
+/// the body in the tools' order. Tools that miss the body are left out; the
+/// result codes and `mode` are those of BooleanResult (`rt_NoIntersect` when
+/// no tool meets the body). The tools are never changed.
+PkResultType CutSolids(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSolid>& tools,
+                       const PkBooleanOperationParams& params, PkSolid*& result);
 
 /// Merge switches of a split.
 struct PkMergingFlags {

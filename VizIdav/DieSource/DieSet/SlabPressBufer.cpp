@@ -4,6 +4,7 @@
 // gives its modeler (and, for the stripper's body, its outline).
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "BaseDet/TDemStr.h"
 #include "Service/Core/TFileName.h"
@@ -148,15 +149,22 @@ void TSlabPress::dr3D(Integer) const
     drKnifeOpenings(*this, false);
     drCutExtrusion(dtReverse, etBlind, T, 0);
   }
-  if (P7K::TModelerP7K* k = KernelOf(*this))
-    DieCfg.Puansons.dr3DWFix(*k, ppUp, tpUndefined, 0, T, dtReverse);
-  const Real xl = PlaneDirect.Xl, xr = PlaneDirect.Xr;
-  const TPin& P = SocketPinDn;
-  for (const TPoint2D& p : {TPoint2D(xl, P.RU.y), TPoint2D(xl, P.LD.y), TPoint2D(xr, P.RU.y), TPoint2D(xr, P.LD.y)})
-    Bore(H, p.x, p.y, T, P.Radius, 0, 1.0);
-  const TScrew& S = SocketScrewDn;
-  for (const TPoint2D& p : {TPoint2D(xl, S.LD.y), TPoint2D(xl, S.RU.y), TPoint2D(xr, S.LD.y), TPoint2D(xr, S.RU.y)})
-    Bore(H, p.x, p.y, T, S.Radius, 0, 1.0);
+  {
+    // The windows and the holes go into the plate in one boolean.
+    P7K::TModelerP7K* k = KernelOf(*this);
+    std::optional<P7K::TCutBatch> batch;
+    if (k)
+      batch.emplace(*k);
+    if (k)
+      DieCfg.Puansons.dr3DWFix(*k, ppUp, tpUndefined, 0, T, dtReverse);
+    const Real xl = PlaneDirect.Xl, xr = PlaneDirect.Xr;
+    const TPin& P = SocketPinDn;
+    for (const TPoint2D& p : {TPoint2D(xl, P.RU.y), TPoint2D(xl, P.LD.y), TPoint2D(xr, P.RU.y), TPoint2D(xr, P.LD.y)})
+      Bore(H, p.x, p.y, T, P.Radius, 0, 1.0);
+    const TScrew& S = SocketScrewDn;
+    for (const TPoint2D& p : {TPoint2D(xl, S.LD.y), TPoint2D(xl, S.RU.y), TPoint2D(xr, S.LD.y), TPoint2D(xr, S.RU.y)})
+      Bore(H, p.x, p.y, T, S.Radius, 0, 1.0);
+  }
   if (SpringFixator()) {
     const TDieStepFixStrip& F = StepFix;
     Bore(H, F.LD.x, F.LD.y, T - F.FLen + PlaneDirect.Thickness, F.CollarRadius, 0, 0);

@@ -132,6 +132,7 @@ Boolean TPuansons::dr3DWCut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
     return false;
   const Real s = Direction == dtReverse ? -1 : 1;
   TMacroGroup macro(M, "Вырубные окна пуансонов");
+  P7K::TCutBatch batch(M);
   for (Integer i = 0; i < Count; ++i) {
     TPuanson& p = (*this)[i];
     if (!Matches(p, Place, Type))
@@ -157,6 +158,7 @@ Boolean TPuansons::dr3DWOut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
   if (std::fabs(D) <= Band || Count == 0)
     return false;
   TMacroGroup macro(M, "Провальные окна пуансонов");
+  P7K::TCutBatch batch(M);
   for (Integer i = 0; i < Count; ++i) {
     TPuanson& p = (*this)[i];
     p.InSocket = true;
@@ -177,6 +179,7 @@ Boolean TPuansons::dr3DWFix(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
 {
   if (std::fabs(D) <= Band || Count == 0)
     return false;
+  P7K::TCutBatch batch(M);
   for (Integer i = 0; i < Count; ++i) {
     TPuanson& p = (*this)[i];
     if (!Matches(p, Place, Type))
@@ -203,6 +206,7 @@ Boolean TPuansons::dr3DBurt(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
                             zrDirectionTypeEnum Direction)
 {
   TMacroGroup macro(M, "Бурт пуансонов");
+  P7K::TCutBatch batch(M);
   for (Integer i = 0; i < Count; ++i) {
     TPuanson& p = (*this)[i];
     if (!Matches(p, Place, Type) || std::fabs(p.W[43]) <= Band)
@@ -224,6 +228,7 @@ Boolean TPuansons::dr3DWTech(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuan
   if (std::fabs(D) <= Band || Count == 0)
     return false;
   TMacroGroup macro(M, "Технологичекие окна пуансонов");
+  P7K::TCutBatch batch(M);
   for (Integer i = 0; i < Count; ++i) {
     TPuanson& p = (*this)[i];
     if (!Matches(p, Place, Type))

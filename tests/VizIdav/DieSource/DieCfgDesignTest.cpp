@@ -24,6 +24,7 @@
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
+#include "tests/VizIdav/DieSource/TestDie.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ void ExpectRect(const TRect2D& R, Real x1, Real y1, Real x2, Real y2)
 /// its force is left to be computed from the outline.
 TPuanson& AddPunch(Real x1, Real y1, Real x2, Real y2, TPlacePuanson Place = ppUp, TTypePuanson Type = tpCut)
 {
-  TPuanson& p = DieCfg.Puansons.Add();
-  p = TPuanson();  // a slot left by an earlier punch keeps its values
+  TPuanson& p = testdie::AddPunch();
   p.pP = Place;
   p.tP = Type;
   p.AllocateMemory();

@@ -245,7 +245,7 @@ TEST_F(DieResult, DieOpeningsBySheetAndFirstPunch)
     SCOPED_TRACE(c.T);
     DieCfg.Puansons.Clear();
     if (c.Form >= 0)
-      DieCfg.Puansons.Add().tHS = THoleSlabPuanson(c.Form);
+      testdie::AddPunch().tHS = THoleSlabPuanson(c.Form);
     DetailThickness = c.T;
     DieCfg.EvaluateResultStamp();
     EXPECT_EQ(Y[56], c.Y56);

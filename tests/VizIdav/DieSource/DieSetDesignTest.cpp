@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/VizIdav/DieSource/TestDie.h"
+#include "tests/zoverorado/Service/P7K/P7KMathTestUtil.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/DieModel/DieSetTables.h"
 
@@ -168,13 +169,14 @@ protected:
   }
 
   /// A punch of the die of the place and type, H high.
-  static void AddPunch(TPlacePuanson Place, TTypePuanson Type, Real H)
+  static TPuanson& AddPunch(TPlacePuanson Place, TTypePuanson Type, Real H)
   {
-    TPuanson& p = DieCfg.Puansons.Add();
+    TPuanson& p = testdie::AddPunch();
     p.pP = Place;
     p.tP = Type;
     p.Gabaryt.Min.z = -H / 2;
     p.Gabaryt.Max.z = H / 2;
+    return p;
   }
 
   TTestCatalogue Catalogue;
@@ -676,6 +678,23 @@ TEST_F(DieStack, LowerPadRaisesTheLowerPlateAfterTheBase)
   DieCfg.DesignStampThickness(false);
   EXPECT_EQ(StampPuansonDnThickness, 0);
   EXPECT_EQ(PlateDnThickness, 5);
+}
+
+TEST_F(DieStack, PunchAddedAfterAClearKeepsNoFacesOfTheOldOne)
+{
+  // A punch on the top face of a disc 50 high: its box comes from the face,
+  // flat at z = 50.
+  p7kmath::Held<PkSolid> disc(p7kmath::Cylinder(0, 0, 5, 0, 50));
+  TPuanson& old = AddPunch(ppDn, tpInsert, 0);
+  old.AEntity.Add(p7kmath::FaceAtZ(*disc, 50));
+  EXPECT_EQ(DieCfg.Puansons.MaxDZ(ppDn, tpInsert), 0);
+  // The next punch in the emptied set is 30 high by its own box, not the
+  // old one's face.
+  DieCfg.Puansons.Clear();
+  AddPunch(ppDn, tpInsert, 30);
+  EXPECT_EQ(DieCfg.Puansons[0].AEntity.Count, 0);
+  EXPECT_EQ(DieCfg.Puansons.MaxDZ(ppDn, tpInsert), 30);
+  DieCfg.Puansons.Clear();
 }
 
 TEST_F(DieStack, BasesClearTheBoltHoles)

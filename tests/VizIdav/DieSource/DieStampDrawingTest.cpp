@@ -270,7 +270,7 @@ TEST_F(DieStampDrawing, PlanCalloutsOfPresentPartsOnly)
 {
   // Two punches; the rail screws present.
   for (Integer i = 0; i < 2; ++i)
-    DieCfg.Puansons.Add();
+    testdie::AddPunch();
   testdie::SetPresent(dsPuanson, true);
   testdie::SetPresent(dtVyntLotka, true);
   ArraysParameter::X[10] = 12;

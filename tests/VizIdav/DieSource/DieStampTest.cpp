@@ -89,7 +89,7 @@ void CleanUp()
 /// Adds a punch of the place and type, with the companion they call for.
 TPuanson& AddPunch(TPlacePuanson place, TTypePuanson type, Boolean companion = true)
 {
-  TPuanson& p = DieCfg.Puansons.Add();
+  TPuanson& p = testdie::AddPunch();
   p.pP = place;
   p.tP = type;
   if (companion)

@@ -30,6 +30,16 @@ inline void SetPresent(const std::vector<Integer>& Details)
     DieControlModel.SetExistDet(d, n++);
 }
 
+/// A default punch appended to the die's punch set. The array's Add() hands
+/// back a slot a cleared punch may have left filled, faces included (faces
+/// of bodies since freed), so the slot is reset first.
+inline TPuanson& AddPunch()
+{
+  TPuanson& p = DieCfg.Puansons.Add();
+  p = TPuanson();
+  return p;
+}
+
 inline void SetPresent(Integer Detail, Boolean Present) { DieControlModel.SetExistDet(Detail, Present ? 90 : 0); }
 
 /// The die model at start-up, then the test die's sizes (mm).
@@ -161,7 +171,7 @@ inline std::vector<TBuildJob> PassJobs()
 class TRoundCrossArm
 {
 public:
-  TRoundCrossArm(Real x, Real y, Real r) : Punch(DieCfg.Puansons.Add())
+  TRoundCrossArm(Real x, Real y, Real r) : Punch(AddPunch())
   {
     Punch.pP = ppDn;
     Punch.tP = tpCut;

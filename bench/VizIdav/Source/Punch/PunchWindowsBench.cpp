@@ -39,6 +39,13 @@ public:
     ++Calls;
     return TKernelP7K::Boolean(solid1, mode1, solid2, mode2, params, result);
   }
+  PkResultType Cut(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSolid>& tools,
+                   const PkBooleanOperationParams& params, PkSolid*& result) override
+  {
+    ++Calls;
+    return TKernelP7K::Cut(solid, mode, tools, params, result);
+  }
+  bool KeepsOperandOnFailure() const override { return true; }
   long Calls = 0;
 };
 

@@ -76,6 +76,8 @@ TRegistryP7K::~TRegistryP7K()
   ClearSketchContours();
   ClearSketchItems();
   PkRefItem::DropRef(ISketch);
+  for (PkSolid* tool : ICutTools)
+    PkRefItem::DropRef(tool);
 }
 
 void TRegistryP7K::AddSketchItem(PkCurve* Curve)

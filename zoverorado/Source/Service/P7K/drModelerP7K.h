@@ -54,6 +54,14 @@ public:
   virtual PkResultType RevolutionShell(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
                                        const PkSNameMaker& operNames, const PArray<PkSNameMaker>& contourNames,
                                        PkFaceShell*& result);
+  /// The solid less several tools in one boolean (see CutSolids).
+  virtual PkResultType Cut(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSolid>& tools,
+                           const PkBooleanOperationParams& params, PkSolid*& result);
+  /// Whether a boolean that fails leaves its first operand as it was, so
+  /// that the modeler needs no copy of it to fall back on: true for the
+  /// kernel layer's own operations; a kernel standing in for them answers
+  /// false unless it overrides this.
+  virtual bool KeepsOperandOnFailure() const;
 };
 
 /// The kernel state of a modeler. The kernel objects it points to are not
@@ -97,6 +105,8 @@ public:
   PkFaceShell* ISolidFaceShell = nullptr;
   PkResultType IResult = rt_Success;  ///< code of the last kernel operation
   PkeStitchResType IResultStitch = stch_Success;  ///< code of the last stitch
+  Integer ICutBatch = 0;             ///< depth of the open batches of cuts
+  RPArray<PkSolid> ICutTools;        ///< tools of the open batch, in order; one reference each
 };
 
 namespace ModelerDetail {
@@ -197,6 +207,16 @@ public:
   /// The boolean of two solids; see drModelerP7KBoolean.cpp.
   virtual PkSolid* drBoolean(OperationType Oper, PkSolid* S1, PkSolid* S2, PkeCopyMode CM1, PkeCopyMode CM2,
                              const PkBooleanFlags& flags);
+  /// Opens a batch of cuts of the current solid (batches nest): until the
+  /// outermost batch ends, each cut extrusion makes its tool at once (its
+  /// code in getResult) and keeps it, and the current solid stays as it
+  /// was. Only sketches and cut extrusions belong in a batch.
+  virtual void BeginCuts();
+  /// Ends a batch: the outermost one cuts the kept tools from the current
+  /// solid in one boolean, giving the body the cuts one by one would give
+  /// (they are made one by one when the boolean of all fails). Answers the
+  /// current solid.
+  virtual PkSolid* EndCuts();
 
   // Sketch axis.
   void drAxis(const Real& x1, const Real& y1, const Real& x2, const Real& y2, Integer Attr);
@@ -439,9 +459,32 @@ protected:
   PkSolid* SweepSketch(const PkCurve3D* Path, Boolean& HadContour);
   /// Base (union) or cut (difference) evolution of the sketch.
   PkSolid* CombineEvolution(const PkCurve3D* Path, OperationType Oper);
+  /// A cut extrusion inside a batch: the tool is made and kept; the current
+  /// solid stays and is answered.
+  PkSolid* KeepCutTool(const PkPlacement3D& Place, RPArray<PkContour>& Contours, zrDirectionTypeEnum Napr,
+                       const Real& Dist, const Real& Angle);
 
 private:
   TKernelP7K* Kernel;
+};
+
+/// A batch of cuts for the lifetime of the object (BeginCuts, EndCuts).
+class TCutBatch
+{
+public:
+  explicit TCutBatch(TModelerP7K& iM) : M(iM) { M.BeginCuts(); }
+  ~TCutBatch()
+  {
+    try {
+      M.EndCuts();
+    } catch (...) {
+    }
+  }
+  TCutBatch(const TCutBatch&) = delete;
+  TCutBatch& operator=(const TCutBatch&) = delete;
+
+private:
+  TModelerP7K& M;
 };
 
 }  // namespace P7K

@@ -39,7 +39,9 @@ PkSolid* TModelerP7K::drBoolean(OperationType Oper, PkSolid* S1, PkSolid* S2, Pk
       R3->ISolid = Oper == bo_Intersect ? nullptr : S1;
       return R3->ISolid;
     }
-    if (CM1 == cm_Same)
+    // A kernel that leaves a failed operation's operand as it was needs no
+    // copy to fall back on.
+    if (CM1 == cm_Same && !Kernel->KeepsOperandOnFailure())
       backup = S1->Duplicate(nullptr);
     const PkBooleanOperationParams params(Oper, flags, NameMaker(), LengthPrecision, AnglePrecision);
     if (Debugging()) {

@@ -169,6 +169,8 @@ PkSolid* TModelerP7K::drBaseExtrusion(const PkPlacement3D& Place, RPArray<PkCont
 PkSolid* TModelerP7K::drCutExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours,
                                      zrDirectionTypeEnum Napr, const Real& Dist, const Real& Angle)
 {
+  if (R3->ICutBatch > 0 && R3->ISolid && !Contours.empty())
+    return KeepCutTool(Place, Contours, Napr, Dist, Angle);
   PkSolid* result = nullptr;
   if (!R3->ISolid || Contours.empty()) {
     R3->IResult = rt_ContourError;
@@ -309,6 +311,13 @@ void TModelerP7K::drCutRotate(Integer Napr, const Real& Angle, TMark* M)
   R3->ICutSolid = tool;
   if (previousTool != tool)
     ReleaseUnused(previousTool);
+  if (previous && R3->ICutBatch > 0) {
+    // kept for the end of the batch
+    tool->AddRef();
+    R3->ICutTools.Add(tool);
+    R3->ISolid = previous;
+    return;
+  }
   if (previous) {
     DumpTwo(previous, tool, "D:\\drCutRotate");
     R3->ISolid = drBoolean(bo_Difference, previous, tool, cm_Same, cm_Same, CombineFlags());

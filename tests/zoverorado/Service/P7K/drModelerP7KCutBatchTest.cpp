@@ -1,0 +1,170 @@
+// The kernel modeler's batches of cuts: the tools are kept and cut in one
+// boolean at the end, giving the body the cuts one by one give.
+#include "Service/P7K/drModelerP7K.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
+#include "tests/zoverorado/Service/P7K/P7KTestUtil.h"
+
+#include "platform/p7k/PkTopology.h"
+
+using namespace P7K;
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+/// Counts the kernel's booleans; with CutFails the cut of several tools
+/// fails, leaving its operand as it was.
+class TCountingKernel : public TKernelP7K
+{
+public:
+  PkResultType Boolean(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, PkeCopyMode mode2,
+                       const PkBooleanOperationParams& params, PkSolid*& result) override
+  {
+    ++Booleans;
+    return TKernelP7K::Boolean(solid1, mode1, solid2, mode2, params, result);
+  }
+  PkResultType Cut(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSolid>& tools,
+                   const PkBooleanOperationParams& params, PkSolid*& result) override
+  {
+    ++Cuts;
+    if (CutFails) {
+      result = nullptr;
+      return rt_Error;
+    }
+    return TKernelP7K::Cut(solid, mode, tools, params, result);
+  }
+  bool KeepsOperandOnFailure() const override { return true; }
+  int Booleans = 0, Cuts = 0;
+  bool CutFails = false;
+};
+
+/// A 100 x 60 x 20 plate (top at z 20) and, cut into it, a stepped hole
+/// (radius 5 over 2 from the top, radius 6 over the next 8), a 10 x 10
+/// window through, and a window that misses the plate.
+void PlateWithWindows(TModelerP7K& M)
+{
+  M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+  M.drRectAngle(-50, -30, 50, 30, 1);
+  M.drBaseExtrusion(dtNormal, etBlind, 20, 0);
+  M.drPlaneEskis(zrapi::o3d_planeXOY, 20, 0, "");
+  M.drCircle(0, 0, 5, 1);
+  M.drCutExtrusion(dtReverse, etBlind, 2, 0);
+  M.drPlaneEskis(zrapi::o3d_planeXOY, 18, 0, "");
+  M.drCircle(0, 0, 6, 1);
+  M.drCutExtrusion(dtReverse, etBlind, 8, 0);
+  M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+  M.drRectAngle(20, -5, 30, 5, 1);
+  M.drCutExtrusion(dtNormal, etBlind, 20, 0);
+  M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+  M.drRectAngle(80, 0, 90, 10, 1);
+  M.drCutExtrusion(dtNormal, etBlind, 20, 0);
+}
+
+constexpr double PlateVolume = 100 * 60 * 20 - Pi * 25 * 2 - Pi * 36 * 8 - 10 * 10 * 20;
+
+std::vector<PkName> Names(const PkSolid& S)
+{
+  std::vector<PkName> r;
+  for (std::size_t i = 0; i < S.GetFacesCount(); ++i)
+    r.push_back(S.GetFace(i)->GetName());
+  return r;
+}
+
+class CutBatch : public ::testing::Test
+{
+protected:
+  CutBatch()
+  {
+    One.SetKernel(&K1);
+    Batched.SetKernel(&K2);
+  }
+  ~CutBatch() override
+  {
+    p7ktest::ReleaseProducts(One);
+    p7ktest::ReleaseProducts(Batched);
+  }
+  TCountingKernel K1, K2;
+  TModelerP7K One, Batched;
+  p7ktest::TMessageLog Log;
+};
+
+TEST_F(CutBatch, OneBooleanGivesTheBodyOfTheCutsOneByOne)
+{
+  PlateWithWindows(One);
+  ASSERT_NE(One.getSolid(), nullptr);
+  EXPECT_EQ(K1.Booleans, 3);  // the window that misses is not handed to the kernel
+  {
+    // The plate's extrusion comes before the batch.
+    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+    Batched.drRectAngle(-50, -30, 50, 30, 1);
+    Batched.drBaseExtrusion(dtNormal, etBlind, 20, 0);
+    PkSolid* plate = Batched.getSolid();
+    TCutBatch batch(Batched);
+    TCutBatch inner(Batched);  // batches nest: the outer one cuts
+    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 20, 0, "");
+    Batched.drCircle(0, 0, 5, 1);
+    Batched.drCutExtrusion(dtReverse, etBlind, 2, 0);
+    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 18, 0, "");
+    Batched.drCircle(0, 0, 6, 1);
+    Batched.drCutExtrusion(dtReverse, etBlind, 8, 0);
+    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+    Batched.drRectAngle(20, -5, 30, 5, 1);
+    Batched.drCutExtrusion(dtNormal, etBlind, 20, 0);
+    // Until the batch ends the solid stays whole; the code is the tool's.
+    EXPECT_EQ(Batched.getSolid(), plate);
+    EXPECT_EQ(Batched.getResult(), rt_Success);
+    EXPECT_NEAR(CalculateVolume(*plate), 120000, 1e-6);
+    // A sketch without curves gives no tool and says so.
+    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+    Batched.drCutExtrusion(dtNormal, etBlind, 20, 0);
+    EXPECT_EQ(Batched.getResult(), rt_ContourError);
+    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+    Batched.drRectAngle(80, 0, 90, 10, 1);
+    Batched.drCutExtrusion(dtNormal, etBlind, 20, 0);
+  }
+  EXPECT_EQ(K2.Booleans, 0);
+  EXPECT_EQ(K2.Cuts, 1);
+  EXPECT_EQ(Batched.getResult(), rt_Success);
+  ASSERT_NE(Batched.getSolid(), nullptr);
+  EXPECT_NEAR(CalculateVolume(*One.getSolid()), PlateVolume, 1e-6);
+  EXPECT_NEAR(CalculateVolume(*Batched.getSolid()), PlateVolume, 1e-6);
+  // 6 plate faces, the stepped hole's two walls, ring and bottom, the
+  // window's 4 walls.
+  EXPECT_EQ(One.getSolid()->GetFacesCount(), 14u);
+  EXPECT_EQ(Names(*Batched.getSolid()), Names(*One.getSolid()));
+  EXPECT_TRUE(Batched.getSolid()->IsClosed());
+}
+
+TEST_F(CutBatch, AFailedBooleanOfAllCutsOneByOne)
+{
+  K2.CutFails = true;
+  {
+    TCutBatch batch(Batched);
+    PlateWithWindows(Batched);  // the plate's extrusion inside the batch is not a cut
+  }
+  EXPECT_EQ(K2.Cuts, 1);
+  ASSERT_NE(Batched.getSolid(), nullptr);
+  EXPECT_NEAR(CalculateVolume(*Batched.getSolid()), PlateVolume, 1e-6);
+  EXPECT_EQ(Batched.getSolid()->GetFacesCount(), 14u);
+}
+
+TEST_F(CutBatch, AnEmptyBatchOrOneWithoutASolidChangesNothing)
+{
+  {
+    TCutBatch batch(Batched);
+    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+    Batched.drCircle(0, 0, 5, 1);
+    Batched.drCutExtrusion(dtNormal, etBlind, 2, 0);
+    EXPECT_EQ(Batched.getResult(), rt_ContourError);
+  }
+  EXPECT_EQ(Batched.getSolid(), nullptr);
+  EXPECT_EQ(K2.Cuts, 0);
+  EXPECT_EQ(Batched.EndCuts(), nullptr);  // an end without a batch
+}
+
+}  // namespace
