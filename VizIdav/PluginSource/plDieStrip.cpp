@@ -34,16 +34,11 @@ Boolean IsFlat(const PkSolid& S)
   return std::fabs(b.pmin.z - b.pmax.z) <= TMathDef::metricPrecision;
 }
 
-/// The layout's stored form, to put it back after a failed read. The
-/// outline edges are left out: they belong to the bodies of the features
-/// before, which a rebuild of those features has freed by now.
+/// The layout's stored form, to put it back after a failed read.
 std::vector<Byte> LayoutSnapshot(const TPlaceDetails& PD)
 {
-  TPlaceDetails Values;
-  Values = PD;
-  Values.Type = PD.Type.Value();
   TKmfData S;
-  Values.Store(S);
+  PD.Store(S);
   std::vector<Byte> Bytes;
   S.to(Bytes);
   return Bytes;

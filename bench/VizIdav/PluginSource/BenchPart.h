@@ -7,6 +7,7 @@
 
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/Z3D/drZ3D.h"
+#include "Service/Z3D/drZelmar.h"
 
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStep.h"
@@ -25,6 +26,26 @@ inline PkSolid* SamplePart(const char* Name)
   for (PkSolid* b : bodies)
     b->Release();
   return nullptr;
+}
+
+/// The planar face of Body lying wholly highest (the greatest lowest z) or
+/// wholly lowest (the least highest z); null when it has none.
+inline zrapi::IFacePtr OuterPlane(const zrapi::IBodyPtr& Body, bool Highest)
+{
+  zrapi::IFacePtr Best;
+  Real BestZ = 0;
+  for (const zrapi::IFacePtr& F : Body->GetFaces()) {
+    if (!F->IsPlanar())
+      continue;
+    TCube3D Box;
+    drApi::GetGabaryt(F->GetSurface(), Box);
+    const Real z = Highest ? Box.Min.z : Box.Max.z;
+    if (!Best || (Highest ? z > BestZ : z < BestZ)) {
+      Best = F;
+      BestZ = z;
+    }
+  }
+  return Best;
 }
 
 /// A host with the library loaded and a new part document made the modeler's

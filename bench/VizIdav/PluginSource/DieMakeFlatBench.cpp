@@ -32,24 +32,6 @@ double PeakMB()
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-/// The body's planar face lying lowest.
-zrapi::IModelObjectPtr LowestPlane(const zrapi::IBodyPtr& Body)
-{
-  zrapi::IModelObjectPtr Best;
-  Real BestZ = 0;
-  for (const zrapi::IFacePtr& F : Body->GetFaces()) {
-    if (!F->IsPlanar())
-      continue;
-    TCube3D Box;
-    drApi::GetGabaryt(F->GetSurface(), Box);
-    if (!Best || Box.Max.z < BestZ) {
-      Best = zrapi::IModelObjectPtr(F);
-      BestZ = Box.Max.z;
-    }
-  }
-  return Best;
-}
-
 void BM_FlatBlankFeatureRebuild(benchmark::State& state)
 {
   PkSolid* Solid = SamplePart("M12");
@@ -71,7 +53,7 @@ void BM_FlatBlankFeatureRebuild(benchmark::State& state)
     Z3D::TReferences Refs;
     Refs.Init(W);
     Refs.Set(0, zrapi::IModelObjectPtr(Body));
-    Refs.Set(1, LowestPlane(Body));
+    Refs.Set(1, zrapi::IModelObjectPtr(OuterPlane(Body, false)));
   }
   F.MF.Original = false;
   F.MF.DStep = 3.0;

@@ -83,7 +83,7 @@ public:
 
     // The punch from the top face, built once so that its record holds its outline.
     drApi::Selector.Selection7->Select(
-        std::vector<zrapi::IZelmarAPIObjectPtr>{zrapi::IZelmarAPIObjectPtr(TopFace(Blank))});
+        std::vector<zrapi::IZelmarAPIObjectPtr>{zrapi::IZelmarAPIObjectPtr(OuterPlane(Blank, true))});
     zrapi::IUserObject3DPtr Punch = AddFeature(P);
     P.Init(Core(Punch));
     P.Store(Core(Punch));
@@ -135,22 +135,4 @@ public:
 
 private:
   std::vector<Z3D::TPlugin3D*> Operations() { return {&A, &S, &P, &K}; }
-
-  /// The planar face of the body lying highest.
-  static zrapi::IFacePtr TopFace(const zrapi::IBodyPtr& Body)
-  {
-    zrapi::IFacePtr Best;
-    Real BestZ = 0;
-    for (const zrapi::IFacePtr& F : Body->GetFaces()) {
-      if (!F->IsPlanar())
-        continue;
-      TCube3D Box;
-      drApi::GetGabaryt(F->GetSurface(), Box);
-      if (!Best || Box.Min.z > BestZ) {
-        Best = F;
-        BestZ = Box.Min.z;
-      }
-    }
-    return Best;
-  }
 };
