@@ -259,27 +259,35 @@ TPartFigures BlankFigures(const TBlank& p) {
   return f;
 }
 
-TPartFigures BentStripFigures(const TBentStrip& p) {
-  const double t = p.Thickness, h = t / 2, r = p.Radius, rm = r + h, w = p.Width;
-  const std::vector<double> straight = StraightLengths(p);
-  const int bends = static_cast<int>(p.Turns.size());
-  double straightSum = 0;
-  for (double s : straight) straightSum += s;
+namespace {
 
-  // Walk the mid-line to find the side of the start face and the box. The
-  // left normal of direction d = (dx, dz) is (-dz, dx).
+/// The two sides of a bent strip's sheet walked along its mid-line: the box
+/// of each side's section (y from 0 to the width) and which side is the
+/// upper one.
+struct TStripSides {
+  TBox Left, Right;
+  int UpperSide = 0;  ///< +1 left, -1 right of the walking direction
+  const TBox& Upper() const { return UpperSide > 0 ? Left : Right; }
+};
+
+TStripSides WalkStrip(const TBentStrip& p, const std::vector<double>& straight) {
+  const double h = p.Thickness / 2, rm = p.Radius + h;
+  // The left normal of direction d = (dx, dz) is (-dz, dx).
   double x = p.Start.X, z = p.Start.Y, dx = p.Direction.X, dz = p.Direction.Y;
-  double xMin = x, xMax = x, zMin = z, zMax = z;
-  int upperSide = 0;  // +1 left, -1 right of the walking direction
+  TStripSides sides;
+  bool first = true;
   auto extend = [&](double px, double pz) {
     for (int side : {-1, 1}) {
+      TBox& b = side > 0 ? sides.Left : sides.Right;
       const double sx = px - side * h * dz, sz = pz + side * h * dx;
-      xMin = std::min(xMin, sx), xMax = std::max(xMax, sx), zMin = std::min(zMin, sz), zMax = std::max(zMax, sz);
+      if (first) b = {sx, 0, sz, sx, p.Width, sz};
+      b.XMin = std::min(b.XMin, sx), b.XMax = std::max(b.XMax, sx), b.ZMin = std::min(b.ZMin, sz), b.ZMax = std::max(b.ZMax, sz);
     }
+    first = false;
   };
   extend(x, z);
   for (size_t i = 0; i < straight.size(); ++i) {
-    if (static_cast<int>(i) == p.TopFlange) upperSide = dx > 0 ? 1 : -1;  // the left normal (-dz, dx) is +Z when dx > 0
+    if (static_cast<int>(i) == p.TopFlange) sides.UpperSide = dx > 0 ? 1 : -1;  // the left normal (-dz, dx) is +Z when dx > 0
     x += straight[i] * dx, z += straight[i] * dz;
     extend(x, z);
     if (i < p.Turns.size()) {
@@ -293,6 +301,36 @@ TPartFigures BentStripFigures(const TBentStrip& p) {
       extend(x, z);
     }
   }
+  return sides;
+}
+
+/// Flanges that keep some straight sheet (an end flange may end at its bend).
+int StraightFlanges(const std::vector<double>& straight) {
+  return static_cast<int>(std::count_if(straight.begin(), straight.end(), [](double s) { return s > 1e-9; }));
+}
+
+TBox Union(const TBox& a, const TBox& b) {
+  return {std::min(a.XMin, b.XMin), std::min(a.YMin, b.YMin), std::min(a.ZMin, b.ZMin),
+          std::max(a.XMax, b.XMax), std::max(a.YMax, b.YMax), std::max(a.ZMax, b.ZMax)};
+}
+
+TBox Shifted(TBox b, double dy, double dz) {
+  b.YMin += dy, b.YMax += dy, b.ZMin += dz, b.ZMax += dz;
+  return b;
+}
+
+}  // namespace
+
+TPartFigures BentStripFigures(const TBentStrip& p) {
+  const double t = p.Thickness, h = t / 2, r = p.Radius, rm = r + h, w = p.Width;
+  const std::vector<double> straight = StraightLengths(p);
+  const int bends = static_cast<int>(p.Turns.size());
+  double straightSum = 0;
+  for (double s : straight) straightSum += s;
+  const TStripSides sides = WalkStrip(p, straight);
+  const int upperSide = sides.UpperSide;
+  const TBox box = Union(sides.Left, sides.Right);
+  const double xMin = box.XMin, xMax = box.XMax, zMin = box.ZMin, zMax = box.ZMax;
 
   // A bend turning to side s has radius rm - s o on the side at offset o.
   double upperArcs = 0, lowerArcs = 0;
@@ -317,9 +355,10 @@ TPartFigures BentStripFigures(const TBentStrip& p) {
   f.CutLength = 2 * (developed + w);
   f.BlankArea = developed * w;
   f.BlankSize = developed;
-  // Two faces per flange and per bend, the two free ends and the two sides.
-  f.Faces.Planar = 2 * static_cast<int>(straight.size()) + 2 + 2;
-  f.Faces.Cylindrical = 2 * bends;
+  // Two faces per flange and per bend (four for a split bend), the two free
+  // ends and the two sides.
+  f.Faces.Planar = 2 * StraightFlanges(straight) + 2 + 2;
+  f.Faces.Cylindrical = (p.SplitBends ? 4 : 2) * bends;
   f.Box = {xMin, 0, zMin, xMax, w, zMax};
 
   if (p.HoleDiameter > 0) {
@@ -369,7 +408,7 @@ TPartFigures DrawnPartFigures(const TDrawnPart& p) {
   f.Thickness = t;
   f.OutlinePerimeter = p0 + 2 * Pi * sOut;
   f.CutLength = NaN;
-  f.BendRadii = p.ShellOnly ? std::vector<double>{rb} : std::vector<double>{rb, rb + t};
+  f.BendRadii = p.ShellOnly ? (rb > 0 ? std::vector<double>{rb} : std::vector<double>{}) : std::vector<double>{rb, rb + t};
   if (flange) f.BendRadii = SortedUnique({rb, rb + t, p.FlangeRadius, p.FlangeRadius + t});
 
   const TCurve inner = SectionCurve(p, z0, 0);
@@ -378,7 +417,7 @@ TPartFigures DrawnPartFigures(const TDrawnPart& p) {
     f.Volume = 0;
     f.Area = upper;
     f.TopFaceArea = a0;
-    f.UpperSideArea = upper;
+    f.UpperSideArea = rb > 0 ? upper : a0;  // a sharp corner ends the smooth side at the bottom
     f.BlankArea = upper;
   } else {
     const TCurve outer = SectionCurve(p, z0, t);
@@ -418,13 +457,15 @@ TPartFigures DrawnPartFigures(const TDrawnPart& p) {
     // One face per surface of revolution: bottom, bottom fillet, wall and,
     // with a flange, flange fillet, flange top; the same again outside, and
     // the rim.
-    if (p.ShellOnly)
+    if (p.ShellOnly && rb <= 0)
+      f.Faces = {2, 1, 1, 0};  // a sharp bottom corner: no fillet
+    else if (p.ShellOnly)
       f.Faces = {3, 1, 1, 1};
     else if (flange)
       f.Faces = {11, 4, 3, 4};
     else
       f.Faces = {7, 3, 2, 2};
-    f.Radii = p.ShellOnly ? std::vector<double>{rb, p.CornerRadius}
+    f.Radii = p.ShellOnly ? (rb > 0 ? std::vector<double>{rb, p.CornerRadius} : std::vector<double>{p.CornerRadius})
                           : SortedUnique({rb, rb + t, p.CornerRadius, p.CornerRadius + t, p.FlangeRadius, p.FlangeRadius + t,
                                           flange ? rc + sOut : p.CornerRadius});
   } else {
@@ -452,6 +493,131 @@ TPartFigures DrawnPartFigures(const TDrawnPart& p) {
   return f;
 }
 
+std::vector<std::pair<TBentStrip, double>> TabbedStripPieces(const TTabbedStrip& p) {
+  const TBentStrip& strip = p.Strip;
+  TBentStrip curl = strip, tab = strip;
+  curl.Width = p.Gap;
+  curl.Flanges[1] = strip.Radius + strip.Thickness;  // no straight sheet after the bend
+  tab.Width = p.TabWidth;
+  tab.Flanges[1] = p.TabFlange;
+  return {{strip, 0.0}, {curl, strip.Width}, {tab, strip.Width + p.Gap}};
+}
+
+TPartFigures TabbedStripFigures(const TTabbedStrip& p) {
+  const auto pieces = TabbedStripPieces(p);
+  const TBentStrip& curl = pieces[1].first;
+  const double t = p.Strip.Thickness, width = p.Strip.Width + p.Gap + p.TabWidth;
+  // The curl's section, t times its mid-line, is where the pieces join: at
+  // each of the two joins it is inside on both sides.
+  const std::vector<double> curlStraight = StraightLengths(curl);
+  const double curlSection = t * (curlStraight[0] + Pi / 2 * (curl.Radius + t / 2));
+  TPartFigures f = BentStripFigures(pieces[0].first);
+  f.Volume = f.Area = f.TopFaceArea = f.UpperSideArea = f.BlankArea = 0;
+  double developed[3] = {};
+  TBox box = f.Box;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const TPartFigures piece = BentStripFigures(pieces[i].first);
+    f.Volume += piece.Volume;
+    f.Area += piece.Area;
+    f.TopFaceArea += piece.TopFaceArea;
+    f.UpperSideArea += piece.UpperSideArea;
+    f.BlankArea += piece.BlankArea;
+    developed[i] = piece.BlankSize;
+    box = Union(box, Shifted(piece.Box, pieces[i].second, 0));
+  }
+  f.Area -= 4 * curlSection;
+  // The blank: the first flange and the bend across the whole width, the
+  // second flange and the tab standing out of it by their own lengths.
+  f.CutLength = 2 * width + 2 * developed[0] + 2 * developed[2] - 2 * developed[1];
+  f.BlankSize = NaN;
+  f.OutlinePerimeter = 2 * ((box.XMax - box.XMin) + width);
+  // The first flange's two faces and its end, the two sides, the second
+  // flange's and the tab's three faces each, what is left of the first
+  // piece's and the tab's side at the two joins, and the curl's end.
+  f.Faces = {16, 14, 2, 0};
+  f.Box = box;
+  return f;
+}
+
+namespace {
+
+/// Faces and radii of the upper side of a bent strip.
+void StripUpperSide(const TBentStrip& p, TPartFigures& f) {
+  const double h = p.Thickness / 2, rm = p.Radius + h;
+  const std::vector<double> straight = StraightLengths(p);
+  const TStripSides sides = WalkStrip(p, straight);
+  std::vector<double> radii;
+  for (int s : p.Turns) radii.push_back(rm - s * sides.UpperSide * h);
+  f.BendRadii = f.Radii = SortedUnique(radii);
+  f.Faces.Planar = StraightFlanges(straight);
+  f.Faces.Cylindrical = (p.SplitBends ? 2 : 1) * static_cast<int>(p.Turns.size());
+  // A drill wider than the upper bend face cuts it in two.
+  if (p.HoleDiameter > 0 && p.HoleDiameter / 2 > radii[0] * std::numbers::sqrt2 / 2) ++f.Faces.Cylindrical;
+  f.Faces.Toroidal = 0;
+  f.Faces.Total = f.Faces.Planar + f.Faces.Cylindrical;
+  f.Box = sides.Upper();
+}
+
+}  // namespace
+
+TPartFigures UpperShellFigures(const TUpperShell& u) {
+  TPartFigures f = std::visit(
+      [](const auto& part) {
+        using T = std::decay_t<decltype(part)>;
+        TPartFigures g;
+        if constexpr (std::is_same_v<T, TBentStrip>) {
+          g = BentStripFigures(part);
+          StripUpperSide(part, g);
+        } else if constexpr (std::is_same_v<T, TTabbedStrip>) {
+          g = TabbedStripFigures(part);
+          TBox box{};
+          bool first = true;
+          for (const auto& [piece, y] : TabbedStripPieces(part)) {
+            TPartFigures pf;
+            StripUpperSide(piece, pf);
+            box = first ? Shifted(pf.Box, y, 0) : Union(box, Shifted(pf.Box, y, 0));
+            first = false;
+          }
+          StripUpperSide(part.Strip, g);
+          g.Faces.Planar = 3;  // the first flange, the second one and the tab
+          g.Faces.Total = g.Faces.Planar + g.Faces.Cylindrical;
+          g.Box = box;
+        } else {
+          // The inner surface of a drawn part: bottom, bottom fillet, wall
+          // and, with a flange, the flange fillet (convex, t larger than the
+          // sheet's concave radius) and the flange.
+          const TDrawnPart& p = part;
+          g = DrawnPartFigures(p);
+          const double t = p.Thickness, rb = p.BottomRadius;
+          const bool flange = p.FlangeWidth > 0;
+          const bool round = std::abs(p.InnerLength - p.InnerWidth) < 1e-9 && std::abs(p.InnerLength - 2 * p.CornerRadius) < 1e-9;
+          g.BendRadii = flange ? SortedUnique({rb, p.FlangeRadius + t}) : std::vector<double>{rb};
+          std::vector<double> radii = {rb, p.CornerRadius};
+          if (flange) radii.push_back(p.FlangeRadius + t);
+          g.Radii = SortedUnique(radii);
+          const int fillets = flange ? 2 : 1;
+          if (round)
+            g.Faces = {3 + 2 * (fillets - 1), 1 + (flange ? 1 : 0), 1, fillets};
+          else
+            g.Faces = {1 + 4 + (flange ? 1 : 0) + 8 * fillets + 4, 1 + 4 + (flange ? 1 : 0), 4 * fillets + 4, 4 * fillets};
+          const double sOut = flange ? rb + p.FlangeWidth : rb;
+          const double halfX = (p.InnerLength - 2 * rb) / 2 + sOut, halfY = (p.InnerWidth - 2 * rb) / 2 + sOut;
+          g.Box = {-halfX, -halfY, t, halfX, halfY, t + p.Depth};
+          // The start face is the larger of the flange and the bottom.
+          const double rc = p.CornerRadius - rb;
+          g.TopFaceArea = std::max(g.TopFaceArea, (p.InnerLength - 2 * rb) * (p.InnerWidth - 2 * rb) - (4 - Pi) * rc * rc);
+          g.OutlinePerimeter = flange ? g.OutlinePerimeter : NaN;
+          g.BlankArea = g.UpperSideArea;
+        }
+        return g;
+      },
+      u.Part);
+  f.Volume = 0;
+  f.Area = f.UpperSideArea;
+  f.Box.ZMin += u.Lift, f.Box.ZMax += u.Lift;
+  return f;
+}
+
 const std::vector<TSheetPart>& SampleParts() {
   static const std::vector<TSheetPart> parts = [] {
     std::vector<TSheetPart> list;
@@ -463,6 +629,8 @@ const std::vector<TSheetPart>& SampleParts() {
             else if constexpr (std::is_same_v<T, TBlank>) return BlankFigures(s);
             else if constexpr (std::is_same_v<T, TBentStrip>) return BentStripFigures(s);
             else if constexpr (std::is_same_v<T, TDrawnPart>) return DrawnPartFigures(s);
+            else if constexpr (std::is_same_v<T, TTabbedStrip>) return TabbedStripFigures(s);
+            else if constexpr (std::is_same_v<T, TUpperShell>) return UpperShellFigures(s);
             else return TorusFigures(s);
           },
           shape);
@@ -532,6 +700,55 @@ const std::vector<TSheetPart>& SampleParts() {
     TPlate stepped{80, 60, 2};
     stepped.StepAt = 40, stepped.StepHeight = 2;
     add("M15", "stepped plate 80 x 60: top faces on z = 2 (x < 40) and z = 4 (x > 40), bottom on z = 0", stepped);
+
+    // Horizontal flange upper face on z = 0 from x = 0 to 30, bending up
+    // about the axis x = 30, z = 3 into the flange whose upper (inner) face
+    // lies on x = 33 from z = 3 to 28. Outside lengths 30 + 4.5, 25 + 4.5.
+    TBentStrip upward;
+    upward.Thickness = 1.5, upward.Radius = 3, upward.Width = 20;
+    upward.Flanges = {34.5, 29.5};
+    upward.Turns = {+1};
+    upward.Start = {0, -0.75}, upward.Direction = {1, 0};
+    upward.TopFlange = 0;
+    add("M3u", "L-bracket t1.5 bending upward, inner bend radius 3, flanges 30 and 25 straight on the upper (inner) face, width 20", upward);
+
+    TBentStrip split = bracket;
+    split.SplitBends = true;
+    add("M6", "the L-bracket M3 with each bend face split at the bisector into two faces on one cylinder", split);
+
+    // The top flange of M3 ending in a quarter turn down: its end face lies
+    // on z = 26, from x = 0 to 2.
+    TBentStrip curl = bracket;
+    curl.Flanges = {40, 4};
+    add("M8", "the top flange of M3 ending in a 90 degree curl R2, no second flange", curl);
+
+    // A flange 16 x 50 (straight), bent down across the whole width; below
+    // the bend a flange of 10 on y 0..20 and a tab of 50 on y 30..50.
+    TTabbedStrip tabbed;
+    tabbed.Strip = bracket;
+    tabbed.Strip.Flanges = {20, 14};
+    tabbed.Strip.Start = {20, 29};
+    tabbed.Gap = 10, tabbed.TabWidth = 20, tabbed.TabFlange = 54;
+    add("M9", "bracket t2, bend R2 across 50: top flange 20, down a flange 14 on y 0..20 and, beside a gap of 10, a tab 54 on y 30..50", tabbed);
+
+    TDrawnPart sharpCup;
+    sharpCup.Thickness = 1, sharpCup.InnerLength = 30, sharpCup.InnerWidth = 30, sharpCup.CornerRadius = 15;
+    sharpCup.Depth = 15, sharpCup.ShellOnly = true;
+    add("M10c", "cup shell with a sharp bottom corner: bottom disc d30 on z = 0, cylindrical wall d30 to z = 15", sharpCup);
+
+    add("M3u-upper", "the upper side of M3u: both flanges' upper faces and the concave bend face", TUpperShell{upward, 0});
+    add("M6-upper", "the upper side of M6: the top flange, the two convex bend faces and the outer flange face", TUpperShell{split, 0});
+    add("M7-upper", "the upper side of M7: the top flange, the convex bend face cut in two by the hole, the outer flange face",
+        TUpperShell{holed, 0});
+    add("M8-upper", "the upper side of M8: the top flange and the convex face of the curl", TUpperShell{curl, 0});
+    add("M9-upper", "the upper side of M9: the top flange, the convex bend face, the flange and the tab beside it", TUpperShell{tabbed, 0});
+    // The tray's upper side with the surface's own radii R3: the sheet's
+    // concave flange radius is 2 under t1; moved down so that the floor lies
+    // on z = 0.
+    TDrawnPart trayUpper = tray;
+    trayUpper.FlangeRadius = 2, trayUpper.FlangeWidth = 10;
+    add("M12b", "the upper surface of a drawn tray: opening 60 x 40, corners R8, depth 15, fillets R3, flange 10, floor on z = 0",
+        TUpperShell{trayUpper, -1});
     return list;
   }();
   return parts;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -85,6 +86,20 @@ struct TBentStrip {
   /// Diameter of a hole drilled through bend 0 along its bisector, at mid
   /// width, the axis crossing the bend axis; 0 for no hole.
   double HoleDiameter = 0;
+  /// Every bend face split at the bend's bisector into two faces on one
+  /// cylinder, as some exports hand a bend over.
+  bool SplitBends = false;
+};
+
+/// A strip of one bend (two flanges) whose second flange covers only the
+/// first Strip.Width of the bend; beside it, across a gap where the bend ends
+/// the sheet, a tab of TabWidth continues the bend with an outside length
+/// TabFlange. The bend runs across Strip.Width + Gap + TabWidth.
+struct TTabbedStrip {
+  TBentStrip Strip;
+  double Gap = 0;
+  double TabWidth = 0;
+  double TabFlange = 0;
 };
 
 /// Drawn part of constant thickness: a flat bottom, a bottom fillet, a wall
@@ -105,11 +120,20 @@ struct TDrawnPart {
   double FlangeRadius = 0;
   double FlangeWidth = 0;   ///< inner wall surface to flange rim; 0 for no flange
   /// Only the inner surface (bottom, bottom fillet, wall) as one open shell
-  /// whose faces point into the part; the bottom lies on z = 0.
+  /// whose faces point into the part; the bottom lies on z = 0. A round
+  /// shell may have a sharp bottom corner (BottomRadius 0).
   bool ShellOnly = false;
 };
 
-using TPartShape = std::variant<TPlate, TBlank, TBentStrip, TDrawnPart, TTorus>;
+/// The upper side of a part (the faces reached from its start face across
+/// smooth edges) as one open shell, each face turned as on the part, so that
+/// every normal points to the open side; moved along Z by Lift.
+struct TUpperShell {
+  std::variant<TBentStrip, TTabbedStrip, TDrawnPart> Part;
+  double Lift = 0;
+};
+
+using TPartShape = std::variant<TPlate, TBlank, TBentStrip, TDrawnPart, TTorus, TTabbedStrip, TUpperShell>;
 
 /// Expected figures of one part (mm, mm², mm³). A figure that is not worked
 /// out for a part is NaN (written as null).
@@ -117,8 +141,8 @@ struct TPartFigures {
   double Thickness = 0;
   double Volume = 0;            ///< 0 for an open shell
   double Area = 0;              ///< whole boundary; for a shell its one side
-  /// The start face: the planar face whose normal is +Z, the highest one
-  /// when there are several.
+  /// The start face: the planar face whose normal is +Z, the largest one
+  /// when there are several (the highest of equally large ones).
   double TopFaceArea = 0;
   /// Faces joined to the start face across smooth edges (the upper side).
   double UpperSideArea = 0;
@@ -154,8 +178,9 @@ struct TSheetPart {
   TPartFigures Figures;
 };
 
-/// The sample parts M1, M2, M3, M4, M5, M7, M10, M12, M10b, M1b, M14 and M15,
-/// in that order.
+/// The sample parts M1, M2, M3, M4, M5, M7, M10, M12, M10b, M1b, M14, M15,
+/// M3u, M6, M8, M9 and M10c, then the upper shells M3u-upper, M6-upper,
+/// M7-upper, M8-upper, M9-upper and M12b, in that order.
 const std::vector<TSheetPart>& SampleParts();
 
 /// The sample part of that name, or null.
@@ -167,5 +192,10 @@ TPartFigures BlankFigures(const TBlank& p);
 TPartFigures BentStripFigures(const TBentStrip& p);
 TPartFigures DrawnPartFigures(const TDrawnPart& p);
 TPartFigures TorusFigures(const TTorus& p);
+TPartFigures TabbedStripFigures(const TTabbedStrip& p);
+/// The three strips a tabbed strip is joined from (the strip, the bend alone
+/// across the gap, the tab), each with its offset along Y.
+std::vector<std::pair<TBentStrip, double>> TabbedStripPieces(const TTabbedStrip& p);
+TPartFigures UpperShellFigures(const TUpperShell& p);
 
 }  // namespace SheetParts

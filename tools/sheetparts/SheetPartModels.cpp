@@ -4,6 +4,17 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom2d_Curve.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Edge.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Trsf.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -47,6 +58,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace SheetParts {
 namespace {
@@ -111,6 +124,37 @@ std::vector<TPiece> RoundedRectangle(double a, double b, double rc) {
   return {Line({-x, -b}, {x, -b}),   ArcAbout({x, -y}, rc, -Pi / 2, 0),  Line({a, -y}, {a, y}),
           ArcAbout({x, y}, rc, 0, Pi / 2), Line({x, b}, {-x, b}),     ArcAbout({-x, y}, rc, Pi / 2, Pi),
           Line({-a, y}, {-a, -y}),   ArcAbout({-x, -y}, rc, Pi, 3 * Pi / 2)};
+}
+
+double FaceArea(const TopoDS_Face& face) {
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(face, props);
+  return props.Mass();
+}
+
+/// Normal and a point of a planar face, turned with the face.
+bool PlaneOf(const TopoDS_Face& face, gp_Dir& normal, gp_Pnt& point) {
+  BRepAdaptor_Surface surface(face);
+  if (surface.GetType() != GeomAbs_Plane) return false;
+  // The plane's own normal: its placement may be left-handed.
+  const gp_Ax3 placement = surface.Plane().Position();
+  normal = placement.Direct() ? placement.Direction() : placement.Direction().Reversed();
+  if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+  point = placement.Location();
+  return true;
+}
+
+/// Outward normal of a face in the middle of one of its edges.
+gp_Dir NormalAtEdge(const TopoDS_Face& face, const TopoDS_Edge& edge) {
+  double first = 0, last = 0;
+  const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+  const gp_Pnt2d uv = pcurve->Value((first + last) / 2);
+  BRepAdaptor_Surface surface(face);
+  gp_Pnt p;
+  gp_Vec du, dv;
+  surface.D1(uv.X(), uv.Y(), p, du, dv);
+  const gp_Dir n(du.Crossed(dv));
+  return face.Orientation() == TopAbs_REVERSED ? n.Reversed() : n;
 }
 
 /// The one solid of a shape, or an error.
@@ -190,8 +234,10 @@ TopoDS_Shape BuildBentStrip(const TBentStrip& p) {
     const int adjacent = (i > 0 ? 1 : 0) + (i < p.Turns.size() ? 1 : 0);
     const double straight = p.Flanges[i] - adjacent * (p.Radius + t);
     const gp_XY n = leftNormal(dir), end = pos + straight * dir;
-    left.push_back(Line(pos + h * n, end + h * n));
-    right.push_back(Line(pos - h * n, end - h * n));
+    if (straight > 1e-9) {  // an end flange may end at its bend
+      left.push_back(Line(pos + h * n, end + h * n));
+      right.push_back(Line(pos - h * n, end - h * n));
+    }
     pos = end;
     if (i >= p.Turns.size()) break;
     // A quarter turn to side s about the centre rm away on that side; the
@@ -199,8 +245,11 @@ TopoDS_Shape BuildBentStrip(const TBentStrip& p) {
     const int s = p.Turns[i];
     const gp_XY centre = pos + s * rm * n;
     const double a1 = std::atan2(-s * n.Y(), -s * n.X()), a2 = a1 + s * Pi / 2;
-    left.push_back(ArcAbout(centre, rm - s * h, a1, a2));
-    right.push_back(ArcAbout(centre, rm + s * h, a1, a2));
+    for (const auto& [from, to] : p.SplitBends ? std::vector<std::pair<double, double>>{{a1, (a1 + a2) / 2}, {(a1 + a2) / 2, a2}}
+                                               : std::vector<std::pair<double, double>>{{a1, a2}}) {
+      left.push_back(ArcAbout(centre, rm - s * h, from, to));
+      right.push_back(ArcAbout(centre, rm + s * h, from, to));
+    }
     if (i == 0) {
       firstBendCentre = centre;
       firstBendBisector = (dir - s * n) / std::numbers::sqrt2;
@@ -229,6 +278,26 @@ TopoDS_Shape BuildBentStrip(const TBentStrip& p) {
   return OneSolid(cut.Shape(), "bent strip");
 }
 
+/// Moved along Y by dy.
+TopoDS_Shape MovedAlongY(const TopoDS_Shape& shape, double dy) {
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(0, dy, 0));
+  return BRepBuilderAPI_Transform(shape, move, /*Copy=*/true).Shape();
+}
+
+TopoDS_Shape BuildTabbedStrip(const TTabbedStrip& p) {
+  TopTools_ListOfShape arguments, tools;
+  for (const auto& [piece, y] : TabbedStripPieces(p)) (arguments.IsEmpty() ? arguments : tools).Append(MovedAlongY(BuildBentStrip(piece), y));
+  BRepAlgoAPI_Fuse fuse;
+  fuse.SetArguments(arguments);
+  fuse.SetTools(tools);
+  fuse.Build();
+  if (!fuse.IsDone()) throw std::runtime_error("joining the strip, the curl and the tab failed");
+  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), /*UnifyEdges=*/true, /*UnifyFaces=*/true, /*ConcatBSplines=*/false);
+  unify.Build();
+  return OneSolid(unify.Shape(), "tabbed strip");
+}
+
 /// The section of a drawn part in (s, z), s outwards from the core border,
 /// as the pieces of its closed outline from (0, z0) along the inner side,
 /// over the rim and back along the outer side to (0, z0 - t); for a shell,
@@ -239,7 +308,8 @@ std::vector<TPiece> DrawnSection(const TDrawnPart& p) {
   const double z0 = p.ShellOnly ? 0 : t, top = z0 + p.Depth;
   const double fs = rb + rf + t, fz = top - rf - t, sOut = rb + p.FlangeWidth;
   const double wallTop = flange ? fz : top;
-  std::vector<TPiece> inner = {ArcAbout({0, z0 + rb}, rb, -Pi / 2, 0), Line({rb, z0 + rb}, {rb, wallTop})};
+  std::vector<TPiece> inner = {Line({rb, z0 + rb}, {rb, wallTop})};
+  if (rb > 0) inner.insert(inner.begin(), ArcAbout({0, z0 + rb}, rb, -Pi / 2, 0));
   if (flange) {
     inner.push_back(ArcAbout({fs, fz}, rf + t, Pi, Pi / 2));
     inner.push_back(Line({fs, top}, {sOut, top}));
@@ -354,6 +424,25 @@ TopoDS_Shape BuildDrawnPart(const TDrawnPart& p) {
   return round ? BuildRoundDrawnPart(p) : BuildRectangularDrawnPart(p);
 }
 
+TopoDS_Shape BuildUpperShell(const TUpperShell& p) {
+  const TopoDS_Shape part = std::visit(
+      [](const auto& s) {
+        using T = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<T, TBentStrip>) return BuildBentStrip(s);
+        else if constexpr (std::is_same_v<T, TTabbedStrip>) return BuildTabbedStrip(s);
+        else return BuildDrawnPart(s);
+      },
+      p.Part);
+  TopoDS_Shell shell;
+  BRep_Builder builder;
+  builder.MakeShell(shell);
+  for (const TopoDS_Face& face : UpperSideFaces(part)) builder.Add(shell, face);
+  shell.Closed(false);
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(0, 0, p.Lift));
+  return BRepBuilderAPI_Transform(shell, move, /*Copy=*/true).Shape();
+}
+
 std::string Number(double v) {
   if (std::isnan(v)) return "null";
   char text[64];
@@ -377,11 +466,54 @@ std::string Quoted(const std::string& s) {
 }
 
 const char* KindName(const TPartShape& shape) {
-  static const char* const names[] = {"plate", "blank", "bent", "drawn", "torus"};
+  static const char* const names[] = {"plate", "blank", "bent", "drawn", "torus", "tabbed", "upper shell"};
   return names[shape.index()];
 }
 
 }  // namespace
+
+TopoDS_Face StartFace(const TopoDS_Shape& shape) {
+  TopoDS_Face best;
+  double bestZ = -2, bestArea = 0, bestHeight = 0;
+  for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face face = TopoDS::Face(e.Current());
+    gp_Dir n;
+    gp_Pnt p;
+    if (!PlaneOf(face, n, p)) continue;
+    const double area = FaceArea(face);
+    const bool better = n.Z() > bestZ + 1e-9 ||
+                        (n.Z() > bestZ - 1e-9 && (area > bestArea + 1e-6 || (area > bestArea - 1e-6 && p.Z() > bestHeight)));
+    if (better) best = face, bestZ = n.Z(), bestArea = area, bestHeight = p.Z();
+  }
+  return best;
+}
+
+std::vector<TopoDS_Face> UpperSideFaces(const TopoDS_Shape& shape) {
+  const TopoDS_Face start = StartFace(shape);
+  if (start.IsNull()) return {};
+  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
+  TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+  TopTools_IndexedMapOfShape reached;
+  reached.Add(start);
+  for (int i = 1; i <= reached.Extent(); ++i) {
+    const TopoDS_Face face = TopoDS::Face(reached(i));
+    std::vector<std::pair<double, TopoDS_Face>> next;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+      if (BRep_Tool::Degenerated(edge)) continue;
+      for (const TopoDS_Shape& other : facesOfEdge.FindFromKey(edge)) {
+        if (other.IsSame(face) || reached.Contains(other)) continue;
+        if (NormalAtEdge(face, edge).Dot(NormalAtEdge(TopoDS::Face(other), edge)) > 1 - 1e-6)
+          next.emplace_back(FaceArea(TopoDS::Face(other)), TopoDS::Face(other));
+      }
+    }
+    std::stable_sort(next.begin(), next.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [area, other] : next) reached.Add(other);
+  }
+  std::vector<TopoDS_Face> faces;
+  for (int i = 1; i <= reached.Extent(); ++i) faces.push_back(TopoDS::Face(reached(i)));
+  return faces;
+}
 
 TopoDS_Shape BuildSheetPart(const TSheetPart& part) {
   try {
@@ -392,6 +524,8 @@ TopoDS_Shape BuildSheetPart(const TSheetPart& part) {
           else if constexpr (std::is_same_v<T, TBlank>) return BuildBlank(s);
           else if constexpr (std::is_same_v<T, TBentStrip>) return BuildBentStrip(s);
           else if constexpr (std::is_same_v<T, TDrawnPart>) return BuildDrawnPart(s);
+          else if constexpr (std::is_same_v<T, TTabbedStrip>) return BuildTabbedStrip(s);
+          else if constexpr (std::is_same_v<T, TUpperShell>) return BuildUpperShell(s);
           else return BRepPrimAPI_MakeTorus(s.MajorRadius, s.MinorRadius).Shape();
         },
         part.Shape);

@@ -3,9 +3,11 @@
 
 #include "tools/sheetparts/SheetPartFigures.h"
 
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <string>
+#include <vector>
 
 namespace SheetParts {
 
@@ -13,6 +15,16 @@ namespace SheetParts {
 /// shell for a shell-only drawn part. Throws std::runtime_error with the
 /// part's name when the modelling fails.
 TopoDS_Shape BuildSheetPart(const TSheetPart& part);
+
+/// The start face of a part: the planar face whose outward normal points
+/// most nearly along +Z; of those, the largest, and of faces equally large
+/// the highest one. Null when there is no planar face.
+TopoDS_Face StartFace(const TopoDS_Shape& shape);
+
+/// The upper side of a part: its start face and the faces reached from it
+/// across smooth edges, in the order reached (the faces met from one face in
+/// ascending order of their area). Empty without a start face.
+std::vector<TopoDS_Face> UpperSideFaces(const TopoDS_Shape& shape);
 
 /// Writes a shape to a STEP file (AP214, millimetres) with the product name
 /// given. False, with the reason in error, when it cannot be written.

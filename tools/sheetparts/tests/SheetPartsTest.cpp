@@ -11,13 +11,9 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
-#include <Geom2d_Curve.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Reader.hxx>
-#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -58,16 +54,6 @@ double FaceArea(const TopoDS_Face& face) {
   return props.Mass();
 }
 
-/// Outward normal of a face at (u, v): the surface's, turned with the face.
-gp_Dir FaceNormal(const TopoDS_Face& face, double u, double v) {
-  BRepAdaptor_Surface surface(face);
-  gp_Pnt p;
-  gp_Vec du, dv;
-  surface.D1(u, v, p, du, dv);
-  gp_Dir n(du.Crossed(dv));
-  return face.Orientation() == TopAbs_REVERSED ? n.Reversed() : n;
-}
-
 /// Normal and a point of a planar face, turned with the face.
 bool PlaneOf(const TopoDS_Face& face, gp_Dir& normal, gp_Pnt& point) {
   BRepAdaptor_Surface surface(face);
@@ -78,14 +64,6 @@ bool PlaneOf(const TopoDS_Face& face, gp_Dir& normal, gp_Pnt& point) {
   if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
   point = placement.Location();
   return true;
-}
-
-/// Outward normal of a face in the middle of one of its edges.
-gp_Dir NormalAtEdge(const TopoDS_Face& face, const TopoDS_Edge& edge) {
-  double first = 0, last = 0;
-  const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, face, first, last);
-  const gp_Pnt2d uv = pcurve->Value((first + last) / 2);
-  return FaceNormal(face, uv.X(), uv.Y());
 }
 
 /// What the tests measure of a model.
@@ -121,41 +99,11 @@ TMeasured Measure(const TopoDS_Shape& shape) {
   return m;
 }
 
-/// The start face: the planar face whose outward normal points most nearly
-/// along +Z; of faces equally good, the highest one.
-TopoDS_Face StartFace(const TopoDS_Shape& shape) {
-  TopoDS_Face best;
-  double bestZ = -2, bestHeight = 0;
-  for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
-    const TopoDS_Face face = TopoDS::Face(e.Current());
-    gp_Dir n;
-    gp_Pnt p;
-    if (!PlaneOf(face, n, p)) continue;
-    if (n.Z() > bestZ + 1e-9 || (n.Z() > bestZ - 1e-9 && p.Z() > bestHeight)) best = face, bestZ = n.Z(), bestHeight = p.Z();
-  }
-  return best;
-}
-
 /// Area of the faces reached from the start face across smooth edges: the
 /// upper side of a sheet part.
-double UpperSideArea(const TopoDS_Shape& shape, const TopoDS_Face& start) {
-  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
-  TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
-  TopTools_IndexedMapOfShape reached;
-  reached.Add(start);
-  for (int i = 1; i <= reached.Extent(); ++i) {
-    const TopoDS_Face face = TopoDS::Face(reached(i));
-    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
-      const TopoDS_Edge edge = TopoDS::Edge(e.Current());
-      if (BRep_Tool::Degenerated(edge)) continue;
-      for (const TopoDS_Shape& other : facesOfEdge.FindFromKey(edge)) {
-        if (other.IsSame(face) || reached.Contains(other)) continue;
-        if (NormalAtEdge(face, edge).Dot(NormalAtEdge(TopoDS::Face(other), edge)) > 1 - 1e-6) reached.Add(other);
-      }
-    }
-  }
+double UpperSideArea(const TopoDS_Shape& shape) {
   double area = 0;
-  for (int i = 1; i <= reached.Extent(); ++i) area += FaceArea(TopoDS::Face(reached(i)));
+  for (const TopoDS_Face& face : UpperSideFaces(shape)) area += FaceArea(face);
   return area;
 }
 
@@ -294,7 +242,7 @@ TEST_P(SamplePart, MatchesItsFigures) {
   ASSERT_FALSE(start.IsNull());
   ASSERT_FALSE(std::isnan(f.TopFaceArea) || std::isnan(f.UpperSideArea));
   ExpectClose(FaceArea(start), f.TopFaceArea, 1e-6, "top face area");
-  ExpectClose(UpperSideArea(shape, start), f.UpperSideArea, 1e-6, "upper side area");
+  ExpectClose(UpperSideArea(shape), f.UpperSideArea, 1e-6, "upper side area");
 
   double x0, y0, z0, x1, y1, z1;
   m.Box.Get(x0, y0, z0, x1, y1, z1);
@@ -308,8 +256,14 @@ TEST_P(SamplePart, MatchesItsFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, SamplePart,
-                         testing::Values("M1", "M2", "M3", "M4", "M5", "M7", "M10", "M12", "M10b", "M1b", "M15"),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         testing::Values("M1", "M2", "M3", "M4", "M5", "M7", "M10", "M12", "M10b", "M1b", "M15", "M3u", "M6",
+                                         "M8", "M9", "M10c", "M3u-upper", "M6-upper", "M7-upper", "M8-upper", "M9-upper",
+                                         "M12b"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST(SheetParts, FiguresBesideThePartsAreTheCurrentOnes) {
   std::ifstream in(std::string(ZV_SAMPLE_PARTS) + "/figures.json", std::ios::binary);
@@ -347,6 +301,91 @@ TEST(SheetParts, HandWorkedFiguresOfTheBentAndDrawnParts) {
   const double blank = 5000 - (4 - Pi) * 25 - Pi * 25 - (12 * 8 + Pi * 16) - 174;
   EXPECT_NEAR(m2.TopFaceArea, blank, 1e-9);
   EXPECT_NEAR(m2.CutLength, 300 - 40 + 10 * Pi - 23 + 13 + std::sqrt(160.0) + 10 + 10 * Pi + 24 + 8 * Pi, 1e-9);
+}
+
+void ExpectBoxOf(const TBox& b, const TBox& want, const std::string& what) {
+  EXPECT_NEAR(b.XMin, want.XMin, 1e-9) << what;
+  EXPECT_NEAR(b.YMin, want.YMin, 1e-9) << what;
+  EXPECT_NEAR(b.ZMin, want.ZMin, 1e-9) << what;
+  EXPECT_NEAR(b.XMax, want.XMax, 1e-9) << what;
+  EXPECT_NEAR(b.YMax, want.YMax, 1e-9) << what;
+  EXPECT_NEAR(b.ZMax, want.ZMax, 1e-9) << what;
+}
+
+TEST(SheetParts, HandWorkedFiguresOfTheUnbendAndFlatBlankSamples) {
+  // M3u: flats 30 and 25 on the upper face, the concave bend R3 between
+  // them, t 1.5, width 20; the outer bend is R4.5.
+  const TPartFigures& m3u = FindSamplePart("M3u")->Figures;
+  EXPECT_NEAR(m3u.Volume, (30 + 25 + Pi / 2 * 3.75) * 1.5 * 20, 1e-9);
+  EXPECT_NEAR(m3u.BlankSize, 30 + 25 + Pi / 2 * (3 + 0.4 * 1.5), 1e-9);
+  EXPECT_NEAR(m3u.BlankSize, 60.655, 5e-4);
+  ExpectBoxOf(m3u.Box, {0, 0, -1.5, 34.5, 20, 28}, "M3u");
+  const TPartFigures& m3uUpper = FindSamplePart("M3u-upper")->Figures;
+  EXPECT_NEAR(m3uUpper.Area, (30 + 25 + Pi / 2 * 3) * 20, 1e-9);
+  EXPECT_EQ(m3uUpper.Radii, (std::vector<double>{3}));
+  ExpectBoxOf(m3uUpper.Box, {0, 0, 0, 33, 20, 28}, "M3u-upper");
+  // M6 is M3 with four bend faces; M8 the top flange 36 and the quarter turn
+  // R2..R4 about (4, 26).
+  EXPECT_NEAR(FindSamplePart("M6")->Figures.Volume, (36 + 26 + Pi / 2 * 3) * 2 * 20, 1e-9);
+  EXPECT_EQ(FindSamplePart("M6")->Figures.Faces.Cylindrical, 4);
+  const TPartFigures& m8 = FindSamplePart("M8")->Figures;
+  EXPECT_NEAR(m8.Volume, (36 + Pi / 2 * 3) * 2 * 20, 1e-9);
+  ExpectBoxOf(m8.Box, {0, 0, 26, 40, 20, 30}, "M8");
+  EXPECT_NEAR(FindSamplePart("M8-upper")->Figures.Area, (36 + Pi / 2 * 4) * 20, 1e-9);
+  // M9: straight 16 on top across 50, the bend R2..R4, then 10 down on
+  // y 0..20, nothing on y 20..30, 50 down on y 30..50.
+  const TPartFigures& m9 = FindSamplePart("M9")->Figures;
+  const double arc = Pi / 2 * 3;
+  EXPECT_NEAR(m9.Volume, 2 * ((16 + arc) * 50 + 10 * 20 + 50 * 20), 1e-9);
+  ExpectBoxOf(m9.Box, {0, 0, -24, 20, 50, 30}, "M9");
+  const TPartFigures& m9Upper = FindSamplePart("M9-upper")->Figures;
+  EXPECT_NEAR(m9Upper.Area, 16 * 50 + Pi / 2 * 4 * 50 + 10 * 20 + 50 * 20, 1e-9);
+  EXPECT_NEAR(m9Upper.TopFaceArea, 800, 1e-9);
+  // The tab alone is larger than the top flange and the short flange.
+  EXPECT_GT(50 * 20, 16 * 50);
+  // M10c: disc r15 and the wall 15 high.
+  const TPartFigures& m10c = FindSamplePart("M10c")->Figures;
+  EXPECT_NEAR(m10c.Area, Pi * 15 * 15 + 2 * Pi * 15 * 15, 1e-9);
+  EXPECT_TRUE(m10c.BendRadii.empty());
+  ExpectBoxOf(m10c.Box, {-15, -15, 0, 15, 15, 15}, "M10c");
+  // M12b by Pappus about the core 54 x 34 with corners R5 (perimeter
+  // 136 + 10 pi): the floor fillet (length 3 pi / 2, moment 9), the wall
+  // from 3 to 12 at s = 3, the flange fillet about (6, 12) (3 pi / 2,
+  // 9 pi - 9) and the flange from s = 6 to 13 on z = 15.
+  const double p0 = 136 + 10 * Pi, a0 = 54 * 34 - (4 - Pi) * 25;
+  const double length = 3 * Pi / 2 + 9 + 3 * Pi / 2 + 7, moment = 9 + 27 + 9 * Pi - 9 + (169 - 36) / 2.0;
+  const TPartFigures& m12b = FindSamplePart("M12b")->Figures;
+  EXPECT_NEAR(m12b.Area, a0 + p0 * length + 2 * Pi * moment, 1e-9);
+  // The floor is larger than the flange, 80 x 60 R18 less 66 x 46 R11.
+  EXPECT_NEAR(m12b.TopFaceArea, a0, 1e-9);
+  EXPECT_LT(80 * 60 - (4 - Pi) * 18 * 18 - (66 * 46 - (4 - Pi) * 11 * 11), a0);
+  ExpectBoxOf(m12b.Box, {-40, -30, 0, 40, 30, 15}, "M12b");
+}
+
+TEST(SheetParts, UpperShellsFaceTheOpenSide) {
+  // Each shell's normals, sampled at the middle of every face, point where
+  // the part is open: M3u's up and towards -X, the cups' into the cup.
+  struct TCase {
+    const char* Name;
+    gp_Pnt Inside;  ///< a point on the open side, towards which every normal leans
+  };
+  for (const TCase& c : {TCase{"M3u-upper", gp_Pnt(20, 10, 20)}, TCase{"M10c", gp_Pnt(0, 0, 10)},
+                         TCase{"M12b", gp_Pnt(0, 0, 100)}, TCase{"M9-upper", gp_Pnt(-10, 25, 40)}}) {
+    const TopoDS_Shape shape = ReadStep(SamplePath(c.Name));
+    ASSERT_FALSE(shape.IsNull()) << c.Name;
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+      const TopoDS_Face face = TopoDS::Face(e.Current());
+      BRepAdaptor_Surface surface(face);
+      const double u = (surface.FirstUParameter() + surface.LastUParameter()) / 2;
+      const double v = (surface.FirstVParameter() + surface.LastVParameter()) / 2;
+      gp_Pnt p;
+      gp_Vec du, dv;
+      surface.D1(u, v, p, du, dv);
+      gp_Vec n = du.Crossed(dv);
+      if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
+      EXPECT_GT(n.Dot(gp_Vec(p, c.Inside)), 0) << c.Name << " at " << p.X() << " " << p.Y() << " " << p.Z();
+    }
+  }
 }
 
 // --- the real parts of the shared folder -------------------------------------
