@@ -714,7 +714,7 @@ const std::vector<TSheetPart>& SampleParts() {
 
     TBentStrip split = bracket;
     split.SplitBends = true;
-    add("M6", "the L-bracket M3 with each bend face split at the bisector into two faces on one cylinder", split);
+    add("M6", "the L-bracket M3 with each bend face split at mid width into two faces on one cylinder", split);
 
     // The top flange of M3 ending in a quarter turn down: its end face lies
     // on z = 26, from x = 0 to 2.

@@ -86,8 +86,8 @@ struct TBentStrip {
   /// Diameter of a hole drilled through bend 0 along its bisector, at mid
   /// width, the axis crossing the bend axis; 0 for no hole.
   double HoleDiameter = 0;
-  /// Every bend face split at the bend's bisector into two faces on one
-  /// cylinder, as some exports hand a bend over.
+  /// Every bend face split at mid width into two faces on one cylinder, as
+  /// some exports hand a bend over.
   bool SplitBends = false;
 };
 

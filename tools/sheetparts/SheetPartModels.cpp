@@ -2,6 +2,7 @@
 // extruded, revolved or joined, holes cut by booleans; STEP and JSON output.
 #include "tools/sheetparts/SheetPartModels.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -221,6 +222,13 @@ TopoDS_Shape BuildBlank(const TBlank& p) {
   return OneSolid(cut.Shape(), "blank");
 }
 
+/// Moved along Y by dy.
+TopoDS_Shape MovedAlongY(const TopoDS_Shape& shape, double dy) {
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(0, dy, 0));
+  return BRepBuilderAPI_Transform(shape, move, /*Copy=*/true).Shape();
+}
+
 TopoDS_Shape BuildBentStrip(const TBentStrip& p) {
   const double t = p.Thickness, h = t / 2, rm = p.Radius + h;
   auto leftNormal = [](const gp_XY& d) { return gp_XY(-d.Y(), d.X()); };
@@ -245,11 +253,8 @@ TopoDS_Shape BuildBentStrip(const TBentStrip& p) {
     const int s = p.Turns[i];
     const gp_XY centre = pos + s * rm * n;
     const double a1 = std::atan2(-s * n.Y(), -s * n.X()), a2 = a1 + s * Pi / 2;
-    for (const auto& [from, to] : p.SplitBends ? std::vector<std::pair<double, double>>{{a1, (a1 + a2) / 2}, {(a1 + a2) / 2, a2}}
-                                               : std::vector<std::pair<double, double>>{{a1, a2}}) {
-      left.push_back(ArcAbout(centre, rm - s * h, from, to));
-      right.push_back(ArcAbout(centre, rm + s * h, from, to));
-    }
+    left.push_back(ArcAbout(centre, rm - s * h, a1, a2));
+    right.push_back(ArcAbout(centre, rm + s * h, a1, a2));
     if (i == 0) {
       firstBendCentre = centre;
       firstBendBisector = (dir - s * n) / std::numbers::sqrt2;
@@ -264,7 +269,24 @@ TopoDS_Shape BuildBentStrip(const TBentStrip& p) {
   outline.push_back(Line(start - h * startNormal, start + h * startNormal));
 
   auto onXZ = [](const gp_XY& q) { return gp_Pnt(q.X(), 0, q.Y()); };
-  TopoDS_Shape strip = BRepPrimAPI_MakePrism(MakePlanarFace(MakeWire(outline, onXZ)), gp_Vec(0, p.Width, 0)).Shape();
+  const TopoDS_Face section = MakePlanarFace(MakeWire(outline, onXZ));
+  TopoDS_Shape strip = BRepPrimAPI_MakePrism(section, gp_Vec(0, p.Width, 0)).Shape();
+  if (p.SplitBends) {
+    // Two halves of the width joined: the flat faces merge again, the bend
+    // faces keep the arcs at mid width between their halves.
+    const double half = p.Width / 2;
+    const TopoDS_Shape first = BRepPrimAPI_MakePrism(section, gp_Vec(0, half, 0)).Shape();
+    BRepAlgoAPI_Fuse fuse(first, MovedAlongY(first, half));
+    if (!fuse.IsDone()) throw std::runtime_error("joining the halves of the strip failed");
+    ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), /*UnifyEdges=*/true, /*UnifyFaces=*/true, /*ConcatBSplines=*/false);
+    for (TopExp_Explorer e(fuse.Shape(), TopAbs_EDGE); e.More(); e.Next()) {
+      BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+      if (curve.GetType() == GeomAbs_Circle && std::abs(curve.Value(curve.FirstParameter()).Y() - half) < 1e-9)
+        unify.KeepShape(e.Current());
+    }
+    unify.Build();
+    strip = OneSolid(unify.Shape(), "strip of split bends");
+  }
   if (p.HoleDiameter <= 0) return strip;
 
   // The drill runs along the bisector of bend 0 through its axis, at mid
@@ -276,13 +298,6 @@ TopoDS_Shape BuildBentStrip(const TBentStrip& p) {
   BRepAlgoAPI_Cut cut(strip, drill);
   if (!cut.IsDone()) throw std::runtime_error("drilling through the bend failed");
   return OneSolid(cut.Shape(), "bent strip");
-}
-
-/// Moved along Y by dy.
-TopoDS_Shape MovedAlongY(const TopoDS_Shape& shape, double dy) {
-  gp_Trsf move;
-  move.SetTranslation(gp_Vec(0, dy, 0));
-  return BRepBuilderAPI_Transform(shape, move, /*Copy=*/true).Shape();
 }
 
 TopoDS_Shape BuildTabbedStrip(const TTabbedStrip& p) {

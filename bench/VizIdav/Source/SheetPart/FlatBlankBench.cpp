@@ -1,5 +1,6 @@
-// The flat blank of a drawn shell: Flat on the open cup shell of the sample
-// parts (M10b) in flat mode, single-threaded. Target: under 2 s per run and
+// The flat blank of a drawn shell: Flat on the upper surface of the drawn
+// tray of the sample parts (M12b: opening 60 x 40, corners R8, depth 15,
+// fillets R3, flange 10) in flat mode, single-threaded. Target: under 2 s per run and
 // under 200 MB peak resident memory at a step of 3. Counters: points,
 // triangles, unknowns, Jacobian non-zeros, Newton passes, final misclosure,
 // the seconds of each phase, the peak resident memory and the memory the
@@ -23,7 +24,7 @@ PkSolid* Shell()
 {
   static PkSolid* solid = [] {
     RPArray<PkSolid> bodies;
-    const std::string path = std::string(ZV_SAMPLE_PARTS) + "/M10b.step";
+    const std::string path = std::string(ZV_SAMPLE_PARTS) + "/M12b.step";
     if (PkReadStepFile(path.c_str(), bodies) == rt_Success && bodies.Count() == 1)
       return bodies[0];
     for (PkSolid* b : bodies)
@@ -37,7 +38,7 @@ void RunFlat(benchmark::State& state, Real step)
 {
   PkSolid* shell = Shell();
   if (!shell) {
-    state.SkipWithError("the sample shell M10b could not be read");
+    state.SkipWithError("the sample shell M12b could not be read");
     return;
   }
   P7K::TModelerP7K modeler;
