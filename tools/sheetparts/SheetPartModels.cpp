@@ -133,18 +133,6 @@ double FaceArea(const TopoDS_Face& face) {
   return props.Mass();
 }
 
-/// Normal and a point of a planar face, turned with the face.
-bool PlaneOf(const TopoDS_Face& face, gp_Dir& normal, gp_Pnt& point) {
-  BRepAdaptor_Surface surface(face);
-  if (surface.GetType() != GeomAbs_Plane) return false;
-  // The plane's own normal: its placement may be left-handed.
-  const gp_Ax3 placement = surface.Plane().Position();
-  normal = placement.Direct() ? placement.Direction() : placement.Direction().Reversed();
-  if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
-  point = placement.Location();
-  return true;
-}
-
 /// Outward normal of a face in the middle of one of its edges.
 gp_Dir NormalAtEdge(const TopoDS_Face& face, const TopoDS_Edge& edge) {
   double first = 0, last = 0;
@@ -220,6 +208,19 @@ TopoDS_Shape BuildBlank(const TBlank& p) {
   cut.Build();
   if (!cut.IsDone()) throw std::runtime_error("cutting the hole and the slot failed");
   return OneSolid(cut.Shape(), "blank");
+}
+
+/// The pieces joined into one solid, the faces and edges of one surface or
+/// curve merged.
+TopoDS_Shape JoinedSolid(const TopTools_ListOfShape& arguments, const TopTools_ListOfShape& tools, const char* what) {
+  BRepAlgoAPI_Fuse fuse;
+  fuse.SetArguments(arguments);
+  fuse.SetTools(tools);
+  fuse.Build();
+  if (!fuse.IsDone()) throw std::runtime_error(std::string(what) + ": joining the pieces failed");
+  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), /*UnifyEdges=*/true, /*UnifyFaces=*/true, /*ConcatBSplines=*/false);
+  unify.Build();
+  return OneSolid(unify.Shape(), what);
 }
 
 /// Moved along Y by dy.
@@ -303,14 +304,7 @@ TopoDS_Shape BuildBentStrip(const TBentStrip& p) {
 TopoDS_Shape BuildTabbedStrip(const TTabbedStrip& p) {
   TopTools_ListOfShape arguments, tools;
   for (const auto& [piece, y] : TabbedStripPieces(p)) (arguments.IsEmpty() ? arguments : tools).Append(MovedAlongY(BuildBentStrip(piece), y));
-  BRepAlgoAPI_Fuse fuse;
-  fuse.SetArguments(arguments);
-  fuse.SetTools(tools);
-  fuse.Build();
-  if (!fuse.IsDone()) throw std::runtime_error("joining the strip, the curl and the tab failed");
-  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), /*UnifyEdges=*/true, /*UnifyFaces=*/true, /*ConcatBSplines=*/false);
-  unify.Build();
-  return OneSolid(unify.Shape(), "tabbed strip");
+  return JoinedSolid(arguments, tools, "tabbed strip");
 }
 
 /// The section of a drawn part in (s, z), s outwards from the core border,
@@ -424,14 +418,7 @@ TopoDS_Shape BuildRectangularDrawnPart(const TDrawnPart& p) {
     const gp_Ax1 axis(gp_Pnt(corners[i].X(), corners[i].Y(), 0), gp::DZ());
     tools.Append(BRepPrimAPI_MakeRevol(sectionFace(corners[i] + rc * m, m), axis, Pi / 2).Shape());
   }
-  BRepAlgoAPI_Fuse fuse;
-  fuse.SetArguments(arguments);
-  fuse.SetTools(tools);
-  fuse.Build();
-  if (!fuse.IsDone()) throw std::runtime_error("joining the pieces failed");
-  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), /*UnifyEdges=*/true, /*UnifyFaces=*/true, /*ConcatBSplines=*/false);
-  unify.Build();
-  return OneSolid(unify.Shape(), "rectangular drawn part");
+  return JoinedSolid(arguments, tools, "rectangular drawn part");
 }
 
 TopoDS_Shape BuildDrawnPart(const TDrawnPart& p) {
@@ -486,6 +473,17 @@ const char* KindName(const TPartShape& shape) {
 }
 
 }  // namespace
+
+bool PlaneOf(const TopoDS_Face& face, gp_Dir& normal, gp_Pnt& point) {
+  BRepAdaptor_Surface surface(face);
+  if (surface.GetType() != GeomAbs_Plane) return false;
+  // The plane's own normal: its placement may be left-handed.
+  const gp_Ax3 placement = surface.Plane().Position();
+  normal = placement.Direct() ? placement.Direction() : placement.Direction().Reversed();
+  if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+  point = placement.Location();
+  return true;
+}
 
 TopoDS_Face StartFace(const TopoDS_Shape& shape) {
   TopoDS_Face best;

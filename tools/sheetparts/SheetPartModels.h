@@ -4,6 +4,8 @@
 #include "tools/sheetparts/SheetPartFigures.h"
 
 #include <TopoDS_Face.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <string>
@@ -15,6 +17,10 @@ namespace SheetParts {
 /// shell for a shell-only drawn part. Throws std::runtime_error with the
 /// part's name when the modelling fails.
 TopoDS_Shape BuildSheetPart(const TSheetPart& part);
+
+/// Normal and a point of a planar face, the normal turned with the face;
+/// false for a face that is not planar.
+bool PlaneOf(const TopoDS_Face& face, gp_Dir& normal, gp_Pnt& point);
 
 /// The start face of a part: the planar face whose outward normal points
 /// most nearly along +Z; of those, the largest, and of faces equally large

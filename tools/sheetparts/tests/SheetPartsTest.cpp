@@ -54,18 +54,6 @@ double FaceArea(const TopoDS_Face& face) {
   return props.Mass();
 }
 
-/// Normal and a point of a planar face, turned with the face.
-bool PlaneOf(const TopoDS_Face& face, gp_Dir& normal, gp_Pnt& point) {
-  BRepAdaptor_Surface surface(face);
-  if (surface.GetType() != GeomAbs_Plane) return false;
-  // The plane's own normal: its placement may be left-handed.
-  const gp_Ax3 placement = surface.Plane().Position();
-  normal = placement.Direct() ? placement.Direction() : placement.Direction().Reversed();
-  if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
-  point = placement.Location();
-  return true;
-}
-
 /// What the tests measure of a model.
 struct TMeasured {
   TFaceCounts Faces;
