@@ -5,7 +5,8 @@
 # $ZV_BUILD_DIR), apart from the test build; ZV_MAIN_JOB_NO_BUILD=1 skips
 # both and uses the build as it is. The default part is the bundled sample,
 # the generated L-bracket M3, on the road of sheet parts.
-# usage: main-job.sh [part.step] [output folder] [sheet|drawn]
+# usage: main-job.sh [part.step] [output folder] [sheet|drawn] (an empty
+# argument takes its default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZV_BUILD_DIR:-$root/build-main}

@@ -62,9 +62,13 @@ Boolean TDiePuanson::Load(WrapSomething obj)
     Version = Was;
     return false;
   }
-  // The record is read into a copy: a damaged or cut-short block leaves the
-  // punch as it was.
-  TPuanson Read(Puanson);
+  // The record is read into a fresh punch: a damaged or cut-short block
+  // leaves the punch as it was. A copy of the punch in memory would copy its
+  // outline edges, which may belong to bodies a rebuild has replaced since.
+  // What an older record does not carry (the box before version 20) stays.
+  TPuanson Read;
+  Read.Gabaryt = Puanson.Gabaryt;
+  Read.prHeightTechnology = Puanson.prHeightTechnology;
   Read.fromStream(S);
   if (S.Error()) {
     Version = Was;

@@ -4,6 +4,7 @@
 #include "platform/zrapi/SpecificationImpl.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/zrapi/FileFormat.h"
 
@@ -453,13 +454,17 @@ const wchar_t* SectionName(int section) {
   }
 }
 
-// The committed objects of the document by section, in the order listed.
-std::vector<const SpcObjectData*> Listed(IZrUnknown* document, std::wstring* comment) {
+// The committed objects of the document by section, in the order listed;
+// `folder` becomes the document's own folder (empty for a document never
+// saved).
+std::vector<const SpcObjectData*> Listed(IZrUnknown* document, std::wstring* comment,
+                                         std::filesystem::path* folder = nullptr) {
   std::vector<const SpcObjectData*> r;
   auto* doc = detail::NativeAs<detail::DocumentObject>(document);
   if (!doc || doc->Closed() || !doc->HasSpecification()) return r;
   const detail::SpcStoreObject& store = doc->Specification();
   if (comment) *comment = store.comment_;
+  if (folder && !doc->Path().empty()) *folder = doc->Path().parent_path();
   for (int section : detail::kSpcSections)
     for (const auto& d : store.descriptions_)
       for (const auto& o : d->Objects)
@@ -467,11 +472,23 @@ std::vector<const SpcObjectData*> Listed(IZrUnknown* document, std::wstring* com
   return r;
 }
 
-std::wstring Files(const SpcObjectData& o, const wchar_t* between) {
+// An attached file as the exports write it: relative to the specification's
+// own folder when it lies inside it, so that the exports stay right when
+// the folder is moved with its files; as attached otherwise.
+std::wstring Exported(const std::wstring& path, const std::filesystem::path& folder) {
+  if (folder.empty()) return path;
+  const std::filesystem::path p(path);
+  if (!p.is_absolute()) return path;
+  const std::filesystem::path rel = p.lexically_normal().lexically_relative(folder.lexically_normal());
+  if (rel.empty() || *rel.begin() == "..") return path;
+  return rel.generic_wstring();
+}
+
+std::wstring Files(const SpcObjectData& o, const wchar_t* between, const std::filesystem::path& folder) {
   std::wstring r;
   for (const auto& [path, flag] : o.Attached) {
     if (!r.empty()) r += between;
-    r += path;
+    r += Exported(path, folder);
   }
   return r;
 }
@@ -492,7 +509,8 @@ std::string CsvField(const std::wstring& v) {
 
 std::string SpecificationText(IZrUnknown* document) {
   std::wstring comment;
-  std::vector<const SpcObjectData*> objects = Listed(document, &comment);
+  std::filesystem::path folder;
+  std::vector<const SpcObjectData*> objects = Listed(document, &comment, &folder);
   std::wstring t;
   if (!comment.empty()) t += comment + L"\n";
   int section = 0;
@@ -505,13 +523,14 @@ std::string SpecificationText(IZrUnknown* document) {
     }
     t += o->Column(zrSColumnPosition) + L"\t" + o->Column(zrSColumnMark) + L"\t" + o->Column(zrSColumnName) + L"\t" +
          o->Column(zrSColumnCount) + L"\t" + o->Column(zrSColumnNote) + L"\n";
-    for (const auto& [path, flag] : o->Attached) t += L"\t" + path + L"\n";
+    for (const auto& [path, flag] : o->Attached) t += L"\t" + Exported(path, folder) + L"\n";
   }
   return ToUtf8(t);
 }
 
 std::string SpecificationCsv(IZrUnknown* document) {
-  std::vector<const SpcObjectData*> objects = Listed(document, nullptr);
+  std::filesystem::path folder;
+  std::vector<const SpcObjectData*> objects = Listed(document, nullptr, &folder);
   std::string t = "Раздел;Позиция;Обозначение;Наименование;Количество;Примечание;Файлы\r\n";
   for (const SpcObjectData* o : objects) {
     t += CsvField(SectionName(o->Section));
@@ -520,7 +539,7 @@ std::string SpecificationCsv(IZrUnknown* document) {
       t += CsvField(o->Column(column));
     }
     t += ';';
-    t += CsvField(Files(*o, L"|"));
+    t += CsvField(Files(*o, L"|", folder));
     t += "\r\n";
   }
   return t;

@@ -150,7 +150,8 @@ class IAttachedDocuments : public IZrUnknown {
 /// text for people: a heading per section, in the order documentation,
 /// assembly units, details, standard products, then a line per object
 /// (position, designation, name, quantity, note, tab-separated) and a line
-/// per attached file. Empty for none or a closed document.
+/// per attached file. Empty for none or a closed document. An attached file
+/// inside the saved document's own folder is written relative to it.
 std::string SpecificationText(IZrUnknown* document);
 /// The same objects as CSV in UTF-8: ";" between fields, a header row, then
 /// a row per object: section, position, designation, name, quantity, note,

@@ -6,8 +6,12 @@
 // with the die's marking.
 #include "VizIdav/DieSource/DieSet/DieStampDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "BaseDet/TDemStr.h"
 #include "Service/Cuthole/Cuthole.h"
@@ -225,6 +229,24 @@ void LayerDimensions(TModeler3D& M)
   dim(StampThickness, D0 + 12, 0);
 }
 
+/// Writes the designation and the name into the specification object the
+/// host-API modeler made last, when it is not Before (another modeler
+/// makes none).
+void NameSpcObject(const IZelmarAPIObjectPtr& Before, const Str& Marking, const Str& Name)
+{
+  const zrapi::ISpecificationBaseObjectPtr o(drApi::MA.R3->Obj);
+  if (!o || drApi::MA.R3->Obj == Before)
+    return;
+  const zrapi::ISpecificationColumnsPtr columns = o->GetColumns();
+  for (const auto& [type, text] : {std::pair{zrapi::zrSColumnMark, Marking}, std::pair{zrapi::zrSColumnName, Name}}) {
+    zrapi::ISpecificationColumnPtr column = columns ? columns->GetColumn(type, 1, 0) : nullptr;
+    zrapi::ITextPtr t = column ? column->GetText() : nullptr;
+    if (t)
+      t->SetStr(drApi::ToWide(text));
+  }
+  o->Update();
+}
+
 }  // namespace
 
 namespace diestampdrawing {
@@ -293,6 +315,30 @@ void SectionCallouts(TPositionDetails& P)
   P.Add(Tail.X - R(12), ST - 0.5 * Z(17), dtVyntFlantsyaHvostovyka, 0, 1, tStandart);
 }
 
+std::vector<TPositionDetail> SpecificationLines(TModeler2D& M)
+{
+  TPositionDetails Plan(M), Section(M);
+  PlanCallouts(Plan);
+  SectionCallouts(Section);
+  std::vector<TPositionDetail> Lines;
+  for (const TPositionDetails* List : {&Plan, &Section})
+    for (Integer i = 0; i < List->Count; ++i) {
+      const TPositionDetail& P = (*List)[i];
+      auto same = std::find_if(Lines.begin(), Lines.end(),
+                               [&P](const TPositionDetail& L) {
+                                 return L.TypeDetail == P.TypeDetail && L.Number == P.Number && L.Suffics == P.Suffics;
+                               });
+      if (same == Lines.end())
+        Lines.push_back(P);
+      else
+        same->Count += P.Count;
+    }
+  std::stable_sort(Lines.begin(), Lines.end(), [](const TPositionDetail& a, const TPositionDetail& b) {
+    return std::tie(a.TypeDetail, a.Number, a.Suffics) < std::tie(b.TypeDetail, b.Number, b.Suffics);
+  });
+  return Lines;
+}
+
 Str MarkingText(const Str& Marking)
 {
   std::string s = Marking.toUtf8();
@@ -351,5 +397,14 @@ void TDieStamp::dr2D_Spc() const
     return;
   M.drCreateLeafSpw(M.R2->DI.fileName, Str("Спецификация штампа ") + ControlModel.NameMarking);
   M.drShtamp();
+  // The die's composition: a line per part, with its files, its
+  // designation (none for a standard part) and its name.
+  for (const TPositionDetail& L : diestampdrawing::SpecificationLines(M)) {
+    const Boolean Own = L.TypeDetail == P7K::tSborka || L.TypeDetail == P7K::tDetail;
+    const Str Text = Own ? ControlModel.sfDetail(L.DC, L.Suffics) : ControlModel.NameDet(L.DC, 0);
+    const IZelmarAPIObjectPtr Before = drApi::MA.R3->Obj;
+    M.drSpcObject(P7K::TSectionSpc(L.TypeDetail), Text, L.Number, L.Count);
+    NameSpcObject(Before, Own ? ControlModel.MarkingDet(L.DC, L.Suffics) : Str(), ControlModel.NameDet(L.DC, L.Suffics));
+  }
   M.drCloseLeafSpw(true);
 }

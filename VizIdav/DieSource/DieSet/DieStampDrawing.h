@@ -2,6 +2,8 @@
 // is written into the drawing's requirements.
 #pragma once
 
+#include <vector>
+
 #include "Service/Core/DString.h"
 #include "Service/Detail/TPositionDetails.h"
 
@@ -18,6 +20,11 @@ void PlanCallouts(TPositionDetails& P);
 /// distance screws, the die set's screws and pins, and the shank with its
 /// screws. Heights from the lower base's bottom face.
 void SectionCallouts(TPositionDetails& P);
+
+/// The lines of the die's specification sheet: the parts of both callout
+/// lists, one line per section, position and suffix (the pillars share
+/// one) with the quantities summed, by section, then position.
+std::vector<TPositionDetail> SpecificationLines(TModeler2D& M);
 
 /// The marking as the requirement line carries it: the host reads "&" and
 /// "$" in that line as markup, so they are left out.

@@ -4,6 +4,7 @@
 // callout lists, and the sheet and the specification on the headless host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "tests/VizIdav/DieSource/SheetTestKit.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
+
+#include "platform/zrapi/Specification.h"
 
 namespace {
 
@@ -326,13 +329,60 @@ TEST_F(DieStampDrawing, SectionCalloutsPointIntoTheirOwnLayer)
 TEST_F(DieStampDrawing, SpecificationSheetUnderTheAssemblysFileName)
 {
   DieStamp.dr2D_Spc();
-  ASSERT_EQ(R.Calls.size(), 3u);
+  ASSERT_GE(R.Calls.size(), 3u);
   EXPECT_EQ(R.Calls[0].Kind, K::kCreateLeafSpw);
   EXPECT_EQ(R.Calls[0].Texts.at(0), ControlModel.sfDetail(0, 0));
   EXPECT_EQ(R.Calls[0].Texts.at(1).toUtf8(), "Спецификация штампа Ш-12");
   EXPECT_EQ(R.Calls[1].Kind, K::kShtamp);
-  EXPECT_EQ(R.Calls[2].Kind, K::kCloseLeafSpw);
-  EXPECT_EQ(R.Calls[2].Ints, (std::vector<Integer>{1}));
+  EXPECT_EQ(R.Calls.back().Kind, K::kCloseLeafSpw);
+  EXPECT_EQ(R.Calls.back().Ints, (std::vector<Integer>{1}));
+
+  // Between them, one line per part of the two callout lists.
+  const std::vector<TPositionDetail> Lines = diestampdrawing::SpecificationLines(R);
+  ASSERT_EQ(R.Calls.size(), 3 + Lines.size());
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    const TDrawCall& c = R.Calls[2 + i];
+    ASSERT_EQ(c.Kind, K::kSpcObject);
+    EXPECT_EQ(c.Ints, (std::vector<Integer>{Lines[i].TypeDetail, Lines[i].Number, Lines[i].Count})) << i;
+  }
+}
+
+TEST_F(DieStampDrawing, SpecificationLinesListEachPartOnceBySection)
+{
+  TPositionDetails Plan(R), Section(R);
+  diestampdrawing::PlanCallouts(Plan);
+  diestampdrawing::SectionCallouts(Section);
+  Integer Callouts = 0;
+  for (const TPositionDetails* List : {&Plan, &Section})
+    for (Integer i = 0; i < List->Count; ++i)
+      Callouts += (*List)[i].Count;
+
+  const std::vector<TPositionDetail> Lines = diestampdrawing::SpecificationLines(R);
+  ASSERT_FALSE(Lines.empty());
+  // The assembly first, then the details, then the standard parts, each by
+  // position; nothing twice and no part lost.
+  EXPECT_EQ(Lines[0].DC, dsZbirneKreslennya);
+  EXPECT_EQ(Lines[0].TypeDetail, P7K::tSborka);
+  Integer Parts = 0;
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    Parts += Lines[i].Count;
+    if (i > 0) {
+      const TPositionDetail &a = Lines[i - 1], &b = Lines[i];
+      EXPECT_TRUE(a.TypeDetail < b.TypeDetail || (a.TypeDetail == b.TypeDetail && a.Number <= b.Number)) << i;
+      for (std::size_t j = 0; j < i; ++j)
+        EXPECT_FALSE(Lines[j].Number == b.Number && Lines[j].Suffics == b.Suffics) << i;
+    }
+  }
+  EXPECT_EQ(Parts, Callouts);
+  // The die set's four lower screws and two lower pins are one line each.
+  auto count = [&Lines](Integer Detail) {
+    for (const TPositionDetail& L : Lines)
+      if (L.DC == Detail)
+        return L.Count;
+    return Integer(0);
+  };
+  EXPECT_EQ(count(dtVyntDn), 4);
+  EXPECT_EQ(count(dtShtyftDn), 2);
 }
 
 namespace {
@@ -407,4 +457,22 @@ TEST_F(DieStampDrawingOnHost, SheetWithItsRequirementsAndTheSpecification)
   ASSERT_TRUE(spc);
   EXPECT_EQ(spc->GetDocumentType(), zrapi::zrDocumentSpecification);
   EXPECT_EQ(zrapi::ISpecificationDocumentPtr(spc)->GetComment(), L"Спецификация штампа Ш-12");
+
+  // Its CSV: the header and a row per part, the details with their
+  // designation and name, the assembly with its drawing attached.
+  const std::string Csv = zrapi::SpecificationCsv(spc.Get());
+  std::vector<std::string> Rows;
+  for (std::size_t at = 0, end; (end = Csv.find("\r\n", at)) != std::string::npos; at = end + 2)
+    Rows.push_back(Csv.substr(at, end - at));
+  ASSERT_FALSE(Rows.empty());
+  EXPECT_EQ(Rows[0], "Раздел;Позиция;Обозначение;Наименование;Количество;Примечание;Файлы");
+  EXPECT_EQ(Rows.size(), 1 + diestampdrawing::SpecificationLines(drApi::MA).size());
+  const std::string Plate = "Детали;" + std::to_string(ControlModel.NumberDet(dsMatrytsyaDn)) + ";" +
+                            ControlModel.MarkingDet(dsMatrytsyaDn, 0).toUtf8() + ";" +
+                            ControlModel.NameDet(dsMatrytsyaDn, 0).toUtf8() + ";1;;";
+  EXPECT_NE(std::find(Rows.begin(), Rows.end(), Plate), Rows.end()) << Plate << "\n" << Csv;
+  EXPECT_EQ(Rows.at(1).rfind("Сборочные единицы;", 0), 0u) << Rows.at(1);
+  const std::string Drawing = ";1;;die-0.cdw";  // beside the sheet
+  EXPECT_EQ(Rows.at(1).substr(Rows.at(1).size() - std::min(Rows.at(1).size(), Drawing.size())), Drawing) << Rows.at(1);
+  EXPECT_NE(Csv.find(";;" + ControlModel.NameDet(dtVyntDn, 0).toUtf8() + ";4;"), std::string::npos) << Csv;
 }

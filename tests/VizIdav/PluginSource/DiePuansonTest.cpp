@@ -333,6 +333,47 @@ TEST_F(DiePuansonTest, ACutShortRecordLeavesThePunch)
   EXPECT_EQ(BlockData(f), Data);
 }
 
+TEST_F(DiePuansonTest, TheRecordIsReadBackAfterThePunchsBodiesWereFreed)
+{
+  // A cutting punch on the plate's top face (80 x 60), stored.
+  IUserObject3DPtr f = NewPunch({FaceAt(Plate, 2, 2)});
+  ASSERT_EQ(P.Puanson.AEdge.Count, 4);
+
+  // The punch in memory then outlines the top face (30 x 20) of a body that
+  // a rebuild has since replaced: the body and its edges are freed.
+  PkSolid* Gone = BoxAt(100, 0, 30, 20, 2);
+  {
+    const P7K::TAOfFace All(Gone);
+    P.Puanson.AEntity.Clear();
+    for (Integer i = 0; i < All.Count; ++i) {
+      P7K::TAOfFace One;
+      One.Add(All[i]);
+      TCube3D Box;
+      One.GetGabaryt(Box);
+      if (std::fabs(Box.Min.z - 2) < 1e-9 && std::fabs(Box.Max.z - 2) < 1e-9)
+        P.Puanson.AEntity.Add(All[i]);
+    }
+  }
+  ASSERT_EQ(P.Puanson.AEntity.Count, 1);
+  P.Puanson.EvaluatePrimitivs(true);
+  ASSERT_EQ(P.Puanson.AEdge.Count, 4);
+  delete Gone;
+
+  // The stored punch comes back whole, touching nothing of the freed body:
+  // the plate's outline, its four edges read as objects of their own.
+  ASSERT_TRUE(P.Load(Core(f)));
+  EXPECT_EQ(P.Puanson.tP, tpCut);
+  ASSERT_EQ(P.Puanson.AEdge.Count, 4);
+  Real Perimeter = 0;
+  for (Integer i = 0; i < P.Puanson.AEdge.Count; ++i) {
+    P7K::TEdge E(P.Puanson.AEdge[i]);
+    E.EvaluateCurve();
+    Perimeter += E.Length;
+  }
+  EXPECT_NEAR(Perimeter, 2 * (80 + 60), 1e-6);
+  EXPECT_EQ(P.Puanson.AEntity.Count, 1);
+}
+
 // ---- The rebuild -----------------------------------------------------------------------------
 
 TEST_F(DiePuansonTest, ACuttingPunchCutsTheStripAtEveryShownStep)

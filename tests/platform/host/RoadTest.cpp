@@ -439,6 +439,40 @@ bool WellFormed(const std::string& x, std::vector<std::string>& texts, std::stri
   return true;
 }
 
+/// The specification's CSV: its header, one row of seven fields per
+/// specification object, and the marking of every die body that has a
+/// drawing (`<stem>-N.cdw` for the marking `<stem>-0N`) in the designation
+/// column, each designation once.
+void CheckSpecificationCsv(const fs::path& csv, const fs::path& out, const std::string& stem,
+                           const std::vector<Body>& bodies) {
+  const std::string text = Slurp(csv);
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::vector<std::string> fields;
+    std::istringstream line(text.substr(at, end - at) + ";");
+    for (std::string f; std::getline(line, f, ';');) fields.push_back(f);
+    rows.push_back(fields);
+  }
+  ASSERT_GE(rows.size(), 2u) << text;
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Раздел", "Позиция", "Обозначение", "Наименование", "Количество",
+                                                "Примечание", "Файлы"}));
+  std::multiset<std::string> designations;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 7u) << i << "\n" << text;
+    if (!rows[i][2].empty()) designations.insert(rows[i][2]);
+  }
+  std::set<std::string> drawn;
+  for (const Body& b : bodies) {
+    const std::string marking = b.Product.substr(0, b.Product.find(' '));
+    if (marking.rfind(stem + "-", 0) != 0) continue;
+    const std::string number = marking.substr(stem.size() + 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (fs::exists(out / (stem + "-" + std::to_string(std::stoi(number)) + ".cdw"))) drawn.insert(marking);
+  }
+  EXPECT_GE(drawn.size(), 2u);
+  for (const std::string& m : drawn) EXPECT_EQ(designations.count(m), 1u) << m << "\n" << text;
+}
+
 TEST(RoadJob, UnfoldsEachBendAndExportsTheTechnologyCopy) {
   TempDir dir("die");
   const fs::path road = WriteRoad(dir, kAnalyseUnbendStrip);
@@ -481,30 +515,19 @@ TEST(RoadJob, UnfoldsEachBendAndExportsTheTechnologyCopy) {
   CheckAssembly(out, "M3", bodies, parts);
 }
 
-TEST(RoadJob, TheSheetRoadDesignsTheDieOfAFlatPart) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
-#endif
-  TempDir dir("sheet");
-  const fs::path out = dir.Path / "out";
-  std::string stdout_, stderr_;
-  ASSERT_EQ(Zrhost({VIZIDAV_PATH, "--road", (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / "sheet.road").string(),
-                    "--part", Sample("M1.step"), "--out", out.string(), "--journal", (out / "journal.txt").string()},
-                   stdout_, stderr_, dir),
-            0)
-      << stderr_;
-  for (const char* c : {"command 201", "command 303", "command 304", "command 305", "command 307"})
-    EXPECT_NE(stdout_.find(c), std::string::npos) << c << "\n" << stdout_;
+/// The outputs of a sheet road that reached a die, and nothing else: the
+/// documents, the assembly and each body alone, each drawing with its
+/// picture, each specification with its text and CSV, the summary and the
+/// journal; the strip first, the die plate named by the part's marking;
+/// every picture well-formed with its title block, the marking of its body
+/// among its texts; the bill of parts.
+void CheckTheDie(const fs::path& out, const std::string& stem) {
   EXPECT_TRUE(NoStaging(out));
-
-  // Exactly the outputs of the road: the documents, the assembly and each
-  // body alone, each drawing with its picture, each specification with its
-  // text and CSV, the summary and the journal.
   const std::string summary = Slurp(out / "summary.txt");
   const std::vector<Body> bodies = SummaryBodies(summary);
   const std::vector<fs::path> parts = PartFiles(out);
-  std::set<std::string> expected = {"M1.m3d", "M1-99.a3d", "M1-die.step", "parts", "summary.json", "summary.txt",
-                                    "journal.txt"};
+  std::set<std::string> expected = {stem + ".m3d", stem + "-99.a3d", stem + "-die.step", "parts", "summary.json",
+                                    "summary.txt", "journal.txt"};
   for (const fs::path& p : parts) expected.insert("parts/" + p.filename().string());
   std::vector<fs::path> drawings, specifications;
   for (const auto& e : fs::directory_iterator(out)) {
@@ -523,87 +546,94 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfAFlatPart) {
   EXPECT_EQ(Listing(out), expected);
   for (const std::string& f : Section(summary, "files:")) EXPECT_TRUE(fs::exists(out / f.substr(2))) << f;
 
-  // The strip body comes first; the die's parts are named by the marking of
-  // the part's technology copy.
   ASSERT_FALSE(bodies.empty());
   EXPECT_EQ(bodies[0].Product, "Модель полосы Модель полосы");
-  EXPECT_NE(summary.find("M1-02 Матрица"), std::string::npos) << summary;
-  CheckAssembly(out, "M1", bodies, parts);
+  EXPECT_NE(summary.find(stem + "-02 Матрица"), std::string::npos) << summary;
+  CheckAssembly(out, stem, bodies, parts);
 
-  // Every picture is well-formed and carries its title block: the marking
-  // of the drawn body among its texts.
   std::size_t marked = 0;
   for (const fs::path& p : drawings) {
     std::vector<std::string> texts;
     std::string why;
     EXPECT_TRUE(WellFormed(Slurp(p.string() + ".svg"), texts, why)) << p << ": " << why;
-    if (std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.find("M1-0") != std::string::npos; }))
+    if (std::any_of(texts.begin(), texts.end(),
+                    [&](const std::string& t) { return t.find(stem + "-0") != std::string::npos; }))
       ++marked;
   }
   EXPECT_GE(marked, 1u);
-  // The specification's CSV opens with its header row.
-  std::string header = Slurp(out / (spw + ".csv"));
-  header = header.substr(0, header.find_first_of("\r\n"));
-  EXPECT_EQ(header, "Раздел;Позиция;Обозначение;Наименование;Количество;Примечание;Файлы");
+  CheckSpecificationCsv(out / (spw + ".csv"), out, stem, bodies);
+}
+
+/// scripts/main-job.sh on the build under test, without its set-up and
+/// build: its exit code and output.
+int MainJob(const std::string& args, std::string& output) {
+  std::ostringstream command;
+  command << "ZV_MAIN_JOB_NO_BUILD=1 ZV_BUILD_DIR='" << ZV_BUILD_ROOT << "' '"
+          << (fs::path(ZV_SOURCE_DIR) / "scripts" / "main-job.sh").string() << "' " << args << " 2>&1";
+  const std::string cmd = command.str();
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  output.clear();
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RoadJob, TheSheetRoadDesignsTheDieOfAFlatPart) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
+#endif
+  TempDir dir("sheet");
+  const fs::path out = dir.Path / "out";
+  std::string stdout_, stderr_;
+  ASSERT_EQ(Zrhost({VIZIDAV_PATH, "--road", (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / "sheet.road").string(),
+                    "--part", Sample("M1.step"), "--out", out.string(), "--journal", (out / "journal.txt").string()},
+                   stdout_, stderr_, dir),
+            0)
+      << stderr_;
+  for (const char* c : {"command 201", "command 303", "command 304", "command 305", "command 307"})
+    EXPECT_NE(stdout_.find(c), std::string::npos) << c << "\n" << stdout_;
+  CheckTheDie(out, "M1");
 }
 
 TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
 #endif
+  // The main job's defaults: the bent bracket M3 on the sheet road (an
+  // empty part argument is the default part).
   TempDir dir("bent");
   const fs::path out = dir.Path / "out";
-  std::string stdout_, stderr_;
-  const int code = Zrhost({VIZIDAV_PATH, "--road", (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / "sheet.road").string(),
-                           "--part", Sample("M3.step"), "--out", out.string()},
-                          stdout_, stderr_, dir);
-  // The bracket is developed and laid out on the strip (RoadJob.UnfoldsEachBend...).
-  ASSERT_NE(stdout_.find("command 304"), std::string::npos) << stdout_ << stderr_;
-  if (code != 0 && stdout_.find("command 305") == std::string::npos)
-    GTEST_SKIP() << "cancelling the empty punch after the first one rebuilds the first punch on the developed "
-                    "bracket, and copying its punch data reads edges of a body that is gone";
-  ASSERT_EQ(code, 0) << stderr_;
+  std::string output;
+  ASSERT_EQ(MainJob("'' '" + out.string() + "'", output), 0) << output;
+  EXPECT_NE(output.find("M3.step"), std::string::npos) << output;
   const std::string summary = Slurp(out / "summary.txt");
   const std::vector<std::string> commands = Section(summary, "commands:");
   ASSERT_EQ(commands.size(), 5u) << summary;
+  const char* const ids[] = {"201 ", "303 ", "304 ", "305 ", "307 "};
+  for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].find(ids[i]), 2u) << commands[i];
+  // One unbending: the die is designed on the developed bracket, whose
+  // strip is as wide as its blank (66.398 along the strip's width).
   EXPECT_NE(commands[1].find("Разгиб"), std::string::npos) << commands[1];
-  // The die is designed on the developed bracket: the strip first, the
-  // die plate named by the part's marking, and the drawings' blanks.
-  const std::vector<Body> bodies = SummaryBodies(summary);
-  ASSERT_FALSE(bodies.empty());
-  EXPECT_EQ(bodies[0].Product, "Модель полосы Модель полосы");
-  EXPECT_NE(summary.find("M3-02 Матрица"), std::string::npos) << summary;
-  std::size_t drawings = 0;
-  for (const auto& e : fs::directory_iterator(out)) drawings += e.path().extension() == ".cdw";
-  EXPECT_GE(drawings, 2u) << summary;
-  CheckAssembly(out, "M3", bodies, PartFiles(out));
+  EXPECT_NE(summary.find("1. Модель полосы Модель полосы: volume"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("box 66.398 x "), std::string::npos) << summary;
+  EXPECT_NE(Slurp(out / "journal.txt").find("Host.RunCommand(307, 2)"), std::string::npos);
+  CheckTheDie(out, "M3");
 }
 
 TEST(RoadJob, TheMainJobRunsTheRoadOfItsChoice) {
   TempDir dir("main");
   const fs::path out = dir.Path / "out";
-  auto job = [&](const std::string& args, std::string& output) {
-    std::ostringstream command;
-    command << "ZV_MAIN_JOB_NO_BUILD=1 ZV_BUILD_DIR='" << ZV_BUILD_ROOT << "' '" << (fs::path(ZV_SOURCE_DIR) / "scripts" / "main-job.sh").string()
-            << "' " << args << " 2>&1";
-    const std::string cmd = command.str();
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    output.clear();
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
   std::string output;
   std::ostringstream args;
   args << "'" << (dir.Path / "missing.step").string() << "' '" << out.string() << "' drawn";
-  EXPECT_EQ(job(args.str(), output), 1) << output;
+  EXPECT_EQ(MainJob(args.str(), output), 1) << output;
   EXPECT_NE(output.find("file not found"), std::string::npos) << output;
   EXPECT_FALSE(fs::exists(out));
   EXPECT_TRUE(NoStaging(out));
   std::ostringstream round;
   round << "x.step '" << out.string() << "' round";
-  EXPECT_EQ(job(round.str(), output), 2) << output;
+  EXPECT_EQ(MainJob(round.str(), output), 2) << output;
   EXPECT_NE(output.find("the road is sheet or drawn"), std::string::npos) << output;
 }
 

@@ -204,5 +204,14 @@ TEST_F(SpecificationTest, TextAndCsvBySection) {
             "\t\tВинт М8\t4\t\n");
   // nothing for none
   EXPECT_EQ(SpecificationText(nullptr), "");
+
+  // Saved, the sheet writes the files of its own folder relative to it.
+  ASSERT_TRUE(sheet->SaveAs(InProjects("die.spw")));
+  Line(d, zrSSectionDetails, {{zrSColumnPosition, L"8"}},
+       {InProjects("die-8.cdw"), InProjects("sub/die-8.m3d"), InProjects("../die-8.a3d")});
+  const std::string Csv = SpecificationCsv(sheet.Get());
+  const std::string Outside = ToUtf8(InProjects("../die-8.a3d"));  // as attached
+  EXPECT_NE(Csv.find("Детали;8;;;;;die-8.cdw|sub/die-8.m3d|" + Outside + "\r\n"), std::string::npos) << Csv;
+  EXPECT_NE(SpecificationText(sheet.Get()).find("\tdie-8.cdw\n\tsub/die-8.m3d\n"), std::string::npos);
   EXPECT_EQ(SpecificationCsv(NewPart().Get()), "Раздел;Позиция;Обозначение;Наименование;Количество;Примечание;Файлы\r\n");
 }
