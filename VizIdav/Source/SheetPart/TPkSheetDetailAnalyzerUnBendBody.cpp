@@ -168,3 +168,20 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBendBody(PkSolid* Solid, const RPArray<
   P7K::SetAttrInteger(body, NameAttr_Step, step);
   return body;
 }
+
+Boolean TPkSheetDetailAnalyzer::IsDevelopedFlat(const PkSolid& Body) const
+{
+  if (DetailThickness <= Eps)
+    return false;
+  Boolean developed = false;
+  for (std::size_t i = 0; i < Body.GetFacesCount() && !developed; ++i) {
+    Integer step = 0;
+    developed = P7K::GetAttrInteger(Body.GetFace(i), NameAttr_Step, step) && step == StepBackFaces;
+  }
+  if (!developed)
+    return false;
+  PkCube b;
+  Body.GetGabarit(b);
+  // The kernel's box may stand off the faces by their tolerance.
+  return std::fabs(b.pmax.z - b.pmin.z - DetailThickness) <= 1e-5;
+}
