@@ -128,7 +128,7 @@ Boolean TDieStrip::Init(WrapSomething obj)
   PlanarDetail = false;
   if (!Solid)
     return true;
-  PlanarDetail = IsFlat(*Solid);
+  PlanarDetail = IsFlat(*Solid) || SDA.IsDevelopedFlat(*Solid);
 
   TPlaceDetails& PD = SDA.PlaceDetails;
   // The one-part search starts one bridge beyond the part: the bridge a
@@ -197,7 +197,7 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
   // running command edits.
   if (!Phantom)
     Load(obj);
-  PlanarDetail = IsFlat(*Flat);
+  PlanarDetail = IsFlat(*Flat) || SDA.IsDevelopedFlat(*Flat);
 
   if (PkSolid* Strip = SDA.CreateStrip(Flat, NeedMakeSolid))
     Results.Add(Strip);

@@ -46,5 +46,6 @@ public:
 
   TPkSheetDetailAnalyzer& SDA;
   Boolean NeedMakeSolid = true;  ///< build the strip as a solid
-  Boolean PlanarDetail = false;  ///< the reference body lies flat in a plane parallel to XOY
+  Boolean PlanarDetail = false;  ///< the reference body lies flat in a plane parallel to XOY, or is a body
+                                 ///< developed flat of the sheet's thickness
 };

@@ -385,11 +385,12 @@ void FeatureTree::Apply(UserObjectObject& f) {
     if (t->Body->Solid() != r.m_solid) {
       // A body the feature did not make is its input at every rebuild: its
       // solid is given back before the next one, as after the part's own
-      // features. A feature's own body is pushed anew by its feature.
+      // features. A feature's own body is pushed anew by its feature; the
+      // faces a later feature added stay until the rebuild ends.
       if (t->Owner != f.Local())
         ChangeSolid(*t, r.m_solid);
       else
-        t->Body->SetSolid(r.m_solid);
+        t->Body->SetSolidKeepFaces(r.m_solid);
     }
     Activate(*t, true);
     kept.insert(t->Id);
@@ -481,11 +482,11 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post, bool reuse, const 
   }
   ownUpTo(static_cast<std::size_t>(limit));
   EndKept();
-  // The part's own features and the plug-in features that change the
-  // part's own bodies change solids without killing the faces of the steps
-  // between; the faces past the end of the final solids die now.
+  // The part's own features and the plug-in features change solids without
+  // killing the faces of the steps between; the faces past the end of the
+  // final solids die now.
   for (const auto& t : threads_)
-    if (t->Body && (model_ || t->HostBase)) t->Body->TrimFaces();
+    if (t->Body) t->Body->TrimFaces();
   current_ = -1;
   part_->MoveBodies(placed, false);
   if (DocumentObject* d = part_->OwnerDocument()) d->Touch();

@@ -235,6 +235,9 @@ public:
   /// The step of the faces a thickened development made beside its developed
   /// side: a step no operation lays out or copies.
   static constexpr Integer StepBackFaces = -4;
+  /// A body CreateUnBendBody developed flat: it has faces of StepBackFaces
+  /// and lies in a layer along Z as thick as the sheet (DetailThickness).
+  Boolean IsDevelopedFlat(const PkSolid& Body) const;
 
   // Split lines: MakeEdgesSplitLine after a classification, then
   // SortEdgesSplitLine from a start edge the caller chooses.

@@ -76,7 +76,6 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBendBody(PkSolid* Solid, const RPArray<
     sides.NameAttr_TSColor = NameAttr_TSColor;
     if (!sides.LoadGeometry(Solid, false))
       return nullptr;
-    sides.MakeSeparate();
     // The bend: the first picked face of the body that is a cylinder.
     Integer first = -1;
     TCylinder axis;
@@ -85,6 +84,17 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBendBody(PkSolid* Solid, const RPArray<
         first = -1;
     if (first == -1)
       return nullptr;
+    // The sides are told apart from the picked face: its side is the upper
+    // one, the faces met across sharp edges are rims, and the rest is the
+    // other side. The part's own separation starts from its face nearest
+    // +Z, which on a developed body with an upright flange may be the
+    // flange's end.
+    for (Integer i = 0; i < sides.aDSurface.Count; ++i)
+      sides.aDSurface[i].UTyp = Unknown;
+    sides.SeparateSurface(first);
+    for (Integer i = 0; i < sides.aDSurface.Count; ++i)
+      if (sides.aDSurface[i].UTyp == Unknown)
+        sides.aDSurface[i].UTyp = DnColor;
     // The side worked on: the one whose faces reach the higher step (the
     // developed side of an earlier development), of equals the picked one.
     TSColor colour = sides.aDSurface[first].UTyp;
@@ -157,4 +167,21 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBendBody(PkSolid* Solid, const RPArray<
   }
   P7K::SetAttrInteger(body, NameAttr_Step, step);
   return body;
+}
+
+Boolean TPkSheetDetailAnalyzer::IsDevelopedFlat(const PkSolid& Body) const
+{
+  if (DetailThickness <= Eps)
+    return false;
+  Boolean developed = false;
+  for (std::size_t i = 0; i < Body.GetFacesCount() && !developed; ++i) {
+    Integer step = 0;
+    developed = P7K::GetAttrInteger(Body.GetFace(i), NameAttr_Step, step) && step == StepBackFaces;
+  }
+  if (!developed)
+    return false;
+  PkCube b;
+  Body.GetGabarit(b);
+  // The kernel's box may stand off the faces by their tolerance.
+  return std::fabs(b.pmax.z - b.pmin.z - DetailThickness) <= 1e-5;
 }

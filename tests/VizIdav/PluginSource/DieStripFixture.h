@@ -58,6 +58,23 @@ inline PkSolid* AnalysedSheet()
   return s;
 }
 
+/// The plate [0, 80] x [0, 60] x [-2, 0] as the unbending leaves a part
+/// developed flat: its top face and the body at step 1, the faces the
+/// thickening made at the back step.
+inline PkSolid* DevelopedPlate()
+{
+  PkSolid* s = Named(BoxAt(0, 0, 80, 60, 2));
+  s->Move(PkVector3D(0, 0, -2));
+  SheetDetailAnalyzer.SetAttrStep(s, 1);
+  for (std::size_t i = 0; i < s->GetFacesCount(); ++i) {
+    PkCube b;
+    s->GetFace(i)->GetGabarit(b);
+    if (std::fabs(b.pmin.z) > 1e-9 || std::fabs(b.pmax.z) > 1e-9)
+      P7K::SetAttrInteger(s->GetFace(i), SheetDetailAnalyzer.NameAttr_Step, TPkSheetDetailAnalyzer::StepBackFaces);
+  }
+  return s;
+}
+
 class DieStripTest : public DieFeatureTest
 {
 protected:
@@ -69,10 +86,12 @@ protected:
     SheetDetailAnalyzer.Version = 97;
     SheetDetailAnalyzer.DetailThickness = 2;
     P7K::ADP.Clear(true);
-    Plate = Add(Flat() ? AnalysedSheet() : AnalysedPlate());
+    Plate = Add(Part());
   }
   /// The part is the flat sheet rather than the plate.
   virtual bool Flat() const { return false; }
+  /// The analysed part the strip lays out.
+  virtual PkSolid* Part() const { return Flat() ? AnalysedSheet() : AnalysedPlate(); }
   void TearDown() override
   {
     P7K::ADP.Clear(true);

@@ -40,11 +40,11 @@ protected:
     DieFeatureTest::TearDown();
   }
 
-  /// The whole bracket as a body of the part, its thickness measured by the
-  /// shared analyser as a part analysis does.
-  zrapi::IBodyPtr AddBracket()
+  /// The whole bracket (or another sample part) as a body of the part, its
+  /// thickness measured by the shared analyser as a part analysis does.
+  zrapi::IBodyPtr AddBracket(const std::string& Name = "M3")
   {
-    SheetPartTest::TBody b(SheetPartTest::Sample("M3"));
+    SheetPartTest::TBody b(SheetPartTest::Sample(Name));
     EXPECT_TRUE(b.Solid);
     if (!b.Solid)
       return nullptr;

@@ -149,6 +149,56 @@ TEST_F(DieUnBendTest, TheRebuildDevelopsTheBendUnderTheBodysId)
   }
 }
 
+TEST_F(DieUnBendTest, TheZBracketDevelopsInTwoSteps)
+{
+  // M5: the top flange (z 28 to 30) ends at x = 58, the web's outer face is
+  // on x = 28, the bottom flange (z 0 to 2) ends at x = 0; inner radii 2.
+  zrapi::IBodyPtr b = AddBracket("M5");
+  ASSERT_TRUE(b);
+  const Real volume = CalculateVolume(*Z3D::GetSolidFrom(Core(b.Get())));
+  TDieUnBend& U = TDieUnBend::Instance();
+  U.Thickness = 2;
+  U.KNeutralLayer = 0.4;
+  // The upper bend first, by its outer face, the top flange staying: the
+  // web comes up into the top flange's plane and the bottom flange stands
+  // up from its end, its bend now concave on the developed side.
+  std::vector<zrapi::IFacePtr> outer = Cylinders(b, 4);
+  ASSERT_EQ(outer.size(), 2u);
+  const auto Top = [](const zrapi::IFacePtr& f) {
+    PkCube c;
+    Z3D::GetPkFace(Core(f.Get()))->GetGabarit(c);
+    return c.pmax.z;
+  };
+  const zrapi::IFacePtr upper = Top(outer[0]) > Top(outer[1]) ? outer[0] : outer[1];
+  U.FixedPart = false;
+  zrapi::IUserObject3DPtr first = Feature({IModelObjectPtr(b), IModelObjectPtr(upper)});
+  ASSERT_TRUE(first->Update());
+  EXPECT_TRUE(Errors(first).empty());
+  ASSERT_EQ(ResultOf(first).size(), 1u);
+  ASSERT_TRUE(ResultOf(first).at(0).m_solid);
+  // 26 + (2 + 0.8) pi / 2 + 22 of the top flange, the bend and the web, then
+  // the second bend's 4 across; its upright flange 26 above the bend's 4.
+  ExpectBox(Box(ResultOf(first).at(0).m_solid), 58 - 52.398 - 4, 0, 28, 58, 20, 58, 1e-3);
+
+  // The second bend by the face on the developed side, the larger part
+  // staying: one flat body of the sheet's thickness, 26 + 22 + 26 + two
+  // bends of 4.398 long.
+  std::vector<zrapi::IFacePtr> inner = Cylinders(b, 2);
+  ASSERT_EQ(inner.size(), 1u);
+  U.FixedPart = true;
+  zrapi::IUserObject3DPtr second = Feature({IModelObjectPtr(b), IModelObjectPtr(inner[0])});
+  ASSERT_TRUE(second->Update());
+  EXPECT_TRUE(Errors(second).empty());
+  ASSERT_EQ(ResultOf(second).size(), 1u);
+  PkSolid* flat = ResultOf(second).at(0).m_solid;
+  ASSERT_TRUE(flat);
+  EXPECT_TRUE(flat->IsClosed());
+  ExpectBox(Box(flat), 58 - 82.796, 0, 28, 58, 20, 30, 1e-3);
+  // Each bend loses (0.5 - K) t of its middle layer's length.
+  const Real developed = volume - 2 * (0.5 - 0.4) * 4 * std::numbers::pi / 2 * 20;
+  EXPECT_NEAR(CalculateVolume(*flat), developed, 1e-3 * developed);
+}
+
 TEST_F(DieUnBendTest, APhantomComputesWithTheValuesHeld)
 {
   zrapi::IBodyPtr b = AddInnerSide();

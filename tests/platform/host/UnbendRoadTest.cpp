@@ -89,6 +89,9 @@ protected:
 
 TEST_P(UnbendRoad, TheDevelopedCopyIsFlatOfTheSheetsThicknessAndTheStripLaysItOut)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the road runs the host program for seconds a part; its operations have their own tests";
+#endif
   const Case& C = GetParam();
   const fs::path part = fs::path(ZV_SAMPLE_PARTS) / (std::string(C.Part) + ".step");
   StepBodies bent(part);
@@ -138,6 +141,10 @@ TEST_P(UnbendRoad, TheDevelopedCopyIsFlatOfTheSheetsThicknessAndTheStripLaysItOu
 // bend, which splits the bend's faces. M4 has two bends on the analysed copy:
 // the first pick takes one of them (the other is not on its axis); after it
 // the copy is a body with both sides, the second bend's faces of two radii.
+// M5 bends the other way at its second bend, whose face on the developed
+// side is the concave one; the top flange stays at the first unbending, so
+// that the body ends on the strip's plane: 26 + 22 + 26 + 2 (2 + 0.8) pi / 2
+// = 82.796.
 const Case Cases[] = {
     {"M3", "pick faces cylindrical of body rightmost\npress ok\n", 1, 20, 66.398, true},
     {"M7", "pick faces cylindrical radius 4 of body rightmost\npress ok\n", 1, 20, 66.398, false},
@@ -145,6 +152,10 @@ const Case Cases[] = {
      "pick faces cylindrical of body rightmost\npress ok\n"
      "pick faces cylindrical radius 4 of body rightmost\npress ok\n",
      2, 30, 0, true},
+    {"M5",
+     "pick faces cylindrical radius 4 of body rightmost\nset \"Неподвижная\" 0\npress ok\n"
+     "pick faces cylindrical radius 2 of body rightmost\nset \"Неподвижная\" 1\npress ok\n",
+     2, 20, 82.796, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Samples, UnbendRoad, testing::ValuesIn(Cases),

@@ -1009,3 +1009,48 @@ TEST_F(OperationsTest, BodiesFeaturesAndTheStepExportOfADocument) {
   features = DocumentFeatures(doc.Get());
   EXPECT_EQ(features[1].Errors, std::vector<std::string>{"Ошибка"});
 }
+
+TEST_F(OperationsTest, AFaceALaterFeatureAddedToABodyOutlivesTheRebuild) {
+  // Feature a makes a box (6 faces); feature b turns it into an L-shaped
+  // prism (8 faces) under the same id; feature c refers to the prism's last
+  // face, which the box made anew at every rebuild does not have.
+  double h = 1;
+  IUserObject3DPtr a = AddFeature(part);
+  IUserObject3DPtr b, c;
+  op.Build = [&](TAResult& r, const WrapSomething& w) {
+    if (w.object == Core(a.Get()).object) return OneBox(&h)(r, w);
+    if (!b || w.object != Core(b.Get()).object) return;
+    const unsigned id = IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId>(Core(a.Get()).object)
+                            ->GetResult()
+                            .front()
+                            .m_idThread;
+    auto* l = new PkContour;
+    PkCartPoint p[] = {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
+    for (int i = 0; i < 6; ++i) l->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 6]));
+    RPArray<PkContour> cs;
+    cs.Add(l);
+    r.clear();
+    r.emplace_back(Extruded(cs, h), std::vector<unsigned>{}, id);
+  };
+  ASSERT_TRUE(a->Update());
+  b = AddFeature(part);
+  ASSERT_TRUE(b->Update());
+  ASSERT_EQ(Bodies().size(), 1u);
+  std::vector<IFacePtr> faces = Bodies()[0]->GetFaces();
+  ASSERT_EQ(faces.size(), 8u);
+  c = AddFeature(part);
+  IfPtr<IfUserObject3D, IfUserObject3DId> u(Core(c.Get()).object);
+  ASSERT_TRUE(u->GetReferences().AddObject(Core(faces[7].Get())));
+  ASSERT_TRUE(c->Update());
+  ASSERT_TRUE(Rebuild());
+  const WrapSomething ref = u->GetReferences().GetObjectTrans(0);
+  ASSERT_TRUE(ref.object);
+  IfPtr<IfPartFace, IfPartFaceId> face(ref.object);
+  ASSERT_TRUE(face);
+  EXPECT_EQ(face->GetPkFace(), GetTransferService()->GetSolid(Bodies()[0].Get())->GetFace(7));
+  // Without b the body is the box again, and the face is gone with it.
+  b->GetFeature()->SetExcluded(true);
+  ASSERT_TRUE(Rebuild());
+  EXPECT_EQ(Bodies()[0]->GetFaces().size(), 6u);
+  EXPECT_FALSE(u->GetReferences().GetObjectTrans(0).object);
+}

@@ -264,4 +264,38 @@ TEST_F(StripPage, ActivationAppliesTheVisibility)
   EXPECT_EQ(P.tOrientation->GetTabSetting(), 0);
 }
 
+/// The page on the part as the unbending leaves it: a flat body of the
+/// sheet's thickness with its top on XOY.
+class DevelopedStripPage : public StripPage
+{
+protected:
+  PkSolid* Part() const override { return DevelopedPlate(); }
+};
+
+TEST_F(DevelopedStripPage, ABodyDevelopedFlatIsLaidOutAsAFlatPart)
+{
+  Strip().PlanarDetail = false;
+  TpmPlacing2& P = Open();
+  EXPECT_TRUE(Strip().PlanarDetail);
+  zrapi::IPropertyControlPtr Type = P.APropertyVariable.GetControl(&PD().Type, false);
+  ASSERT_TRUE(Type);
+  EXPECT_TRUE(Type->GetVisible());
+  EXPECT_TRUE(Visible(P.eStep));
+  EXPECT_TRUE(Visible(P.eVisualStep));
+  // The outline of the flat sheet, so its step: 60 across and the bridge 1.
+  EXPECT_NEAR(P.eStep->GetRealValue(), 61, 1e-6);
+  EXPECT_NEAR(PD().DeltaZ, 0, 1e-9);
+
+  // Developed flat only as thick as the sheet and with the thickening's faces.
+  PkSolid* Developed = Z3D::GetSolidFrom(Core(Plate.Get()));
+  ASSERT_TRUE(Developed);
+  EXPECT_TRUE(SheetDetailAnalyzer.IsDevelopedFlat(*Developed));
+  SheetDetailAnalyzer.DetailThickness = 1.5;
+  EXPECT_FALSE(SheetDetailAnalyzer.IsDevelopedFlat(*Developed));
+  SheetDetailAnalyzer.DetailThickness = 2;
+  PkSolid* Analysed = AnalysedPlate();
+  EXPECT_FALSE(SheetDetailAnalyzer.IsDevelopedFlat(*Analysed));
+  Analysed->Release();
+}
+
 }  // namespace
