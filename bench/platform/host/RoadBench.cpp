@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 /// program's output when it fails. `out` gets the program's stdout.
 bool RunRoad(const std::string& road, const std::string& part, int threads, std::string& out) {
   const fs::path dir = fs::temp_directory_path() / ("RoadBench_" + std::to_string(getpid()));
+  fs::create_directories(dir);  // the staging folder is made beside the output folder
   std::ostringstream cmd;
   cmd << "ZV_THREADS=" << threads << " '" << ZRHOST_PATH << "' '" << VIZIDAV_PATH << "' --road '" << (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / (road + ".road")).string()
       << "' --part '" << part << "' --out '" << (dir / "out").string() << "' 2>&1";
