@@ -55,9 +55,18 @@ struct FaceFacts {
   double Area = 0, CentreZ = 0;
 };
 
-FaceFacts Facts(const PkFace& f, int index) {
+/// What a face is; only what is asked for is worked out (a triangulated
+/// body has thousands of faces).
+FaceFacts Facts(const PkFace& f, int index, bool kind, bool area, bool height) {
   FaceFacts r;
   r.Index = index;
+  if (area) r.Area = CalculateArea(f);
+  if (height) {
+    PkCube box;
+    f.GetGabarit(box);
+    r.CentreZ = (box.pmin.z + box.pmax.z) / 2;
+  }
+  if (!kind) return r;
   const PkeSurfaceType type = f.GetSurface().IsA();
   PkPlacement3D place;
   if (f.IsPlanar(1e-8) && f.GetPlanePlacement(place)) {
@@ -73,10 +82,6 @@ FaceFacts Facts(const PkFace& f, int index) {
   } else {
     r.Kind = "other";
   }
-  r.Area = CalculateArea(f);
-  PkCube box;
-  f.GetGabarit(box);
-  r.CentreZ = (box.pmin.z + box.pmax.z) / 2;
   return r;
 }
 
@@ -141,8 +146,9 @@ bool ParseDescription(const std::vector<std::string>& words, Description& d, std
   else if (what == "faces") d.What = Description::Faces;
   else if (what == "edge") d.What = Description::Edge;
   else if (what == "body") d.What = Description::Body;
+  else if (what == "patch") d.What = Description::Patch;
   else {
-    error = "pick: \"" + what + "\" is not face, faces, edge or body";
+    error = "pick: \"" + what + "\" is not face, faces, patch, edge or body";
     return false;
   }
   for (std::size_t i = 1; i < words.size(); ++i) d.Text += (i > 1 ? " " : "") + words[i];
@@ -281,6 +287,7 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
   if (heights) heights->clear();
   const std::string what = d.What == Description::Face    ? "face"
                            : d.What == Description::Faces ? "faces"
+                           : d.What == Description::Patch ? "patch"
                            : d.What == Description::Edge  ? "edge"
                                                           : "body";
   auto fail = [&](const std::string& why) {
@@ -340,6 +347,12 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
     FaceFacts Facts;
   };
   std::vector<Found> found;
+  const auto asks = [&](const char* a, const char* b) {
+    return std::find(d.Extremes.begin(), d.Extremes.end(), a) != d.Extremes.end() ||
+           std::find(d.Extremes.begin(), d.Extremes.end(), b) != d.Extremes.end();
+  };
+  const bool needKind = d.Kind != "any" || d.NormalAxis >= 0 || d.HasRadius;
+  const bool needArea = asks("largest", "smallest"), needHeight = heights || asks("highest", "lowest");
   for (int b : bodyIndices) {
     PkSolid* solid = SolidOf(bodies[static_cast<std::size_t>(b)].Get());
     if (!solid) continue;
@@ -357,7 +370,7 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
       if (restricted && std::find(only.begin(), only.end(), static_cast<int>(i)) == only.end()) continue;
       const PkFace* f = solid->GetFace(i);
       if (!f) continue;
-      FaceFacts facts = Facts(*f, static_cast<int>(i));
+      FaceFacts facts = Facts(*f, static_cast<int>(i), needKind, needArea, needHeight);
       if (d.Kind != "any" && facts.Kind != d.Kind) continue;
       if (d.NormalAxis >= 0) {
         if (!facts.HasNormal) continue;
@@ -379,6 +392,16 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
   if (found.empty()) return fail("no face matches");
   if (d.What == Description::Face && found.size() > 1)
     return fail(std::to_string(found.size()) + " faces match, one is asked for");
+  if (d.What == Description::Patch) {
+    std::string path = "patch:" + std::to_string(found[0].Body) + ":";
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      if (found[i].Body != found[0].Body) return fail("faces of several bodies match, a patch is one body's");
+      path += (i ? "," : "") + std::to_string(found[i].Facts.Index);
+    }
+    paths.push_back(std::move(path));
+    if (heights) heights->push_back(found[0].Facts.CentreZ);
+    return true;
+  }
   for (const Found& f : found) {
     paths.push_back("face:" + std::to_string(f.Body) + ":" + std::to_string(f.Facts.Index));
     if (heights) heights->push_back(f.Facts.CentreZ);

@@ -12,7 +12,7 @@ namespace zrhost {
 
 /// What a description asks for.
 struct Description {
-  enum Object { Face, Faces, Edge, Body } What = Face;
+  enum Object { Face, Faces, Edge, Body, Patch } What = Face;  ///< Patch: faces of one body picked as one surface patch
   std::string Kind = "any";  ///< planar, cylindrical, conical, toroidal, any (edges: linear, circular, any)
   int NormalAxis = -1;       ///< 0, 1, 2 for X, Y, Z; -1 for any normal
   int NormalSign = 1;
@@ -43,7 +43,8 @@ std::vector<std::vector<int>> BodyBends(zrapi::IApplication& app, int body);
 int BendBody(zrapi::IApplication& app, const Description& d);
 
 /// Resolves a description on the top part of the active 3D document into
-/// object paths ("face:I:J", "edge:I:J", "body:I"). `currentBend` is the
+/// object paths ("face:I:J", "edge:I:J", "body:I"; a patch is one path,
+/// "patch:I:J1,J2,...", of faces of one body). `currentBend` is the
 /// face list of the loop's current bend (for `bend` alone) and
 /// `currentBody` that bend's body. False, with `error` saying why, when
 /// nothing matches, or several match where one is asked for. `heights`,

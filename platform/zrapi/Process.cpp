@@ -2,10 +2,12 @@
 // manipulators, and where the application and documents make them.
 #include "platform/zrapi/ProcessImpl.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/zrapi/ApplicationImpl.h"
 #include "platform/zrapi/DocumentsImpl.h"
+#include "platform/zrapi/FacePatchImpl.h"
 #include "platform/zrapi/Model3DAuxImpl.h"
 #include "platform/zrapi/ModelImpl.h"
 #include "platform/zrapi/ObjectsImpl.h"
@@ -267,6 +269,20 @@ IZelmarAPIObjectPtr ProcessObject::Resolve(const ObjectRef& object) {
   const auto& bodies = top->Bodies();
   if (body < 0 || body >= static_cast<int>(bodies.size())) return nullptr;
   BodyObject* b = bodies[body].Get();
+  if (kind == "patch") {
+    // patch:BODY:F1,F2,...: the faces picked together as one surface patch.
+    std::vector<int> faces;
+    const std::size_t list = object.Path.find(':', kind.size() + 1);
+    for (std::size_t at = list; at != std::string::npos; at = object.Path.find(',', at + 1)) {
+      int face = -1;
+      const char* end = object.Path.data() + object.Path.size();
+      auto [p, ec] = std::from_chars(object.Path.data() + at + 1, end, face);
+      if (ec != std::errc() || (p != end && *p != ',')) return nullptr;
+      faces.push_back(face);
+    }
+    Ref<FacePatchObject> patch = MakeFacePatch(b, faces);
+    return IZelmarAPIObjectPtr(patch ? patch->ApiObject() : nullptr);
+  }
   LivingObject* r = kind == "body"   ? static_cast<LivingObject*>(b)
                     : kind == "face" ? static_cast<LivingObject*>(item >= 0 ? b->Face(item) : nullptr)
                     : kind == "edge" ? static_cast<LivingObject*>(item >= 0 ? b->Edge(item) : nullptr)

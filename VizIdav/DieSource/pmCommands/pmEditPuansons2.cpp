@@ -424,12 +424,8 @@ Boolean TpmEditPuansons2::ESelect(zrapi::IModelObjectPtr O)
   Boolean Handled = false;
   const zrapi::zrObj3dTypeEnum Type = TypeOf(O);
   if (Type == o3d_SurfacePatch) {
-    // Every face of the patch is toggled, in the host's order.
-    for (const zrapi::IModelObjectPtr& F : drApi::GetObjects(O, zrapi::o3d_face)) {
-      zrapi::IModelObjectPtr Face = F;
-      APropertyVariable.Select(Faces, Face);
-      Handled = true;
-    }
+    // Every face of the patch is taken, in the host's order.
+    Handled = APropertyVariable.SelectPatch(Faces, drApi::GetObjects(O, zrapi::o3d_face));
   } else if (Type == zrapi::o3d_face || Type == zrapi::o3d_edge) {
     Handled = APropertyVariable.Select(Faces, O);
   }

@@ -196,3 +196,27 @@ TEST_F(BindingTest, AnAssignedParameterRewritesItsControlsThroughTheRunningComma
   EXPECT_EQ(cmd.Changes.back().first, &v);
   EXPECT_DOUBLE_EQ(*cmd.APropertyVariable.CurrentPReal(), 12.5);
 }
+
+TEST_F(BindingTest, APatchGoesIntoAnEmptyFaceListWholeAndTogglesItsFacesInAFilledOne)
+{
+  TBindingCommand cmd;
+  drApi::TAOfComEntity faces(8);
+  IPropertyEditListPtr l = cmd.AddEditValue(U("Грани"), U(""), faces, false, true, zrChMLevel1Color2);
+  ASSERT_TRUE(l);
+  EXPECT_TRUE(cmd.APropertyVariable.SelectPatch(faces, {Faces[0], Faces[1], Faces[2]}));
+  ASSERT_EQ(faces.Count, 3);
+  ASSERT_EQ(l->GetRowCount(), 3);
+  EXPECT_EQ(drApi::ToStr(l->GetRowText(2)).toUtf8(), "Поверхность 3");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(ChosenAs(Faces[i]), -1) << i;
+
+  // Into a list that holds faces, a face it holds leaves and a new one
+  // joins, as picked one by one.
+  EXPECT_TRUE(cmd.APropertyVariable.SelectPatch(faces, {Faces[0], Faces[3]}));
+  ASSERT_EQ(faces.Count, 3);
+  EXPECT_TRUE(IsSameObject(faces[0], Faces[1]));
+  EXPECT_TRUE(IsSameObject(faces[1], Faces[2]));
+  EXPECT_TRUE(IsSameObject(faces[2], Faces[3]));
+  EXPECT_EQ(ChosenAs(Faces[0]), -1);
+  EXPECT_EQ(l->GetRowCount(), 3);
+}

@@ -490,6 +490,45 @@ Boolean TAPropertylVariable::Select(IModelObjectPtr& Entity)
   }
 }
 
+void TAPropertylVariable::AppendFace(const IPropertyEditListPtr& List, drApi::TAOfComEntity& Faces,
+                                     const IModelObjectPtr& Entity)
+{
+  Faces.Add(Entity);
+  char n[32];
+  std::snprintf(n, sizeof n, "%d", static_cast<int>(Faces.Count));
+  Str text;
+  text.SetUtf8((std::string("Поверхность ") + n).c_str());
+  List->AddRow(ToWide(text));
+  drApi::Selector.Choose(IZelmarAPIObjectPtr(Entity));
+}
+
+Boolean TAPropertylVariable::SelectPatch(drApi::TAOfComEntity& Faces, const std::vector<IModelObjectPtr>& Patch)
+{
+  Boolean Handled = false;
+  if (Faces.Count != 0 || Count == 0) {
+    for (IModelObjectPtr Face : Patch)
+      Handled = Select(Faces, Face) || Handled;
+    return Handled;
+  }
+  // Into an empty list the patch's faces, distinct from each other, go
+  // without a search: a triangulated body's thousands of faces would make
+  // it quadratic.
+  Integer found = -1;
+  for (Integer i = 0; i < Count && found < 0; ++i)
+    if ((*this)[i].Type == pvAOfComEntity && (*this)[i].Ptr() == &Faces && IPropertyEditListPtr((*this)[i].Control))
+      found = i;
+  if (found < 0)
+    return false;
+  Current = found;
+  IPropertyEditListPtr l = (*this)[found].Control;
+  for (const IModelObjectPtr& Face : Patch)
+    if (Face) {
+      AppendFace(l, Faces, Face);
+      Handled = true;
+    }
+  return Handled;
+}
+
 Boolean TAPropertylVariable::Select(drApi::TAOfComEntity& Faces, IModelObjectPtr& Entity)
 {
   if (!Entity || Count == 0)
@@ -504,13 +543,7 @@ Boolean TAPropertylVariable::Select(drApi::TAOfComEntity& Faces, IModelObjectPtr
   IPropertyEditListPtr l = (*this)[found].Control;
   const Integer at = Faces.IndexOfByEqu(Entity);
   if (at < 0) {
-    Faces.Add(Entity);
-    char n[32];
-    std::snprintf(n, sizeof n, "%d", static_cast<int>(Faces.Count));
-    Str text;
-    text.SetUtf8((std::string("Поверхность ") + n).c_str());
-    l->AddRow(ToWide(text));
-    drApi::Selector.Choose(IZelmarAPIObjectPtr(Entity));
+    AppendFace(l, Faces, Entity);
   } else {
     l->RemoveRow(l->GetRowCount() - 1);
     const IModelObjectPtr held = Faces[at];

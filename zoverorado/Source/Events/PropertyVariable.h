@@ -113,6 +113,9 @@ public:
   /// selected): appended with a row "Поверхность n", or, when it is in the
   /// list, removed with the last row.
   Boolean Select(drApi::TAOfComEntity& Faces, zrapi::IModelObjectPtr& Entity);
+  /// Takes the faces of one picked surface patch into the face list, as
+  /// Select takes each in turn; into an empty list without searching it.
+  Boolean SelectPatch(drApi::TAOfComEntity& Faces, const std::vector<zrapi::IModelObjectPtr>& Patch);
   /// Marks binding I with V; with MakeSelect it becomes Selected. The field
   /// selected before falls back to zrCheckVariable.
   void SetCheckState(Integer I, Boolean MakeSelect, Integer V);
@@ -142,4 +145,7 @@ private:
   Boolean Refresh(Integer I) const { return ChangeValue((*this)[I], false, true, false); }
   // Current is a cursor of the table that its const reads move.
   Integer& Cur() const { return const_cast<TAPropertylVariable*>(this)->Current; }
+  /// Appends the object to the list with its row and chooses it in the host.
+  static void AppendFace(const zrapi::IPropertyEditListPtr& List, drApi::TAOfComEntity& Faces,
+                         const zrapi::IModelObjectPtr& Entity);
 };

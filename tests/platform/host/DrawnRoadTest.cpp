@@ -1,0 +1,115 @@
+// The drawn road on the drawn samples: the flat blank developed from the
+// part has the blank area of the part's figures and, for the cup, a round
+// outline. (The whole drawn road, whose punch takes every face of the
+// triangulated blank, runs in RoadBench.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/p7k/PkStep.h"
+#include "platform/p7k/PkTopology.h"
+#include "tests/platform/host/RoadRun.h"
+
+using namespace roadrun;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+/// The analysis and the flat blank of the drawn road alone: the blank is
+/// then the technology copy's last body.
+std::string BlankRoad(const TempDir& dir) {
+  const std::string text = Slurp(RoadFile("drawn"));
+  const fs::path road = dir.Path / "blank.road";
+  std::ofstream(road, std::ios::binary) << text.substr(0, text.find("run 304"));
+  return road.string();
+}
+
+struct Drawn {
+  const char* Name;
+  double BlankArea;  ///< of the samples' figures (thickness 1: the volume)
+  bool Round;
+};
+
+void PrintTo(const Drawn& d, std::ostream* os) { *os << d.Name; }
+
+class DrawnBlank : public ::testing::TestWithParam<Drawn> {};
+
+/// The blank read back from its own STEP file: its area (of one side for
+/// a sheet, volume over the thickness 1 for a solid), and the largest and
+/// smallest distances of its outline from the centre of its box, the
+/// outline taken as the farthest vertex in each of 24 sectors around it.
+struct BlankFigures {
+  double Area = 0, Nearest = 0, Farthest = 0;
+};
+
+BlankFigures ReadBlank(const fs::path& step) {
+  BlankFigures r;
+  RPArray<PkSolid> bodies;
+  EXPECT_EQ(PkReadStepFile(step.string().c_str(), bodies), rt_Success) << step;
+  if (bodies.Count() != 1) {
+    ADD_FAILURE() << step << " holds " << bodies.Count() << " bodies";
+    for (PkSolid* s : bodies) delete s;
+    return r;
+  }
+  const PkSolid& blank = *bodies[0];
+  std::vector<PkCartPoint3D> points;
+  for (std::size_t i = 0; i < blank.GetFacesCount(); ++i) {
+    const PkFace* f = blank.GetFace(i);
+    if (!blank.IsClosed()) r.Area += CalculateArea(*f);
+    RPArray<PkCurveEdge> edges;
+    f->GetEdges(edges);
+    for (const PkCurveEdge* e : edges)
+      if (const PkVertex* v = e->GetBegVertex()) points.push_back(v->GetCartPoint());
+  }
+  if (blank.IsClosed()) r.Area = CalculateVolume(blank);
+  delete bodies[0];
+  if (points.empty()) return r;
+  double x1 = points[0].x, x2 = x1, y1 = points[0].y, y2 = y1;
+  for (const PkCartPoint3D& p : points) {
+    x1 = std::min(x1, p.x), x2 = std::max(x2, p.x), y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
+  }
+  const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+  double sector[24] = {};
+  for (const PkCartPoint3D& p : points) {
+    const double a = std::atan2(p.y - cy, p.x - cx) + kPi;
+    const int k = std::min(23, static_cast<int>(a / (2 * kPi) * 24));
+    sector[k] = std::max(sector[k], std::hypot(p.x - cx, p.y - cy));
+  }
+  r.Nearest = *std::min_element(std::begin(sector), std::end(sector));
+  r.Farthest = *std::max_element(std::begin(sector), std::end(sector));
+  return r;
+}
+
+// Disabled: the flat blank the drawn road develops on the samples comes
+// out with a box of about 1e6 mm and no area of the part's figures.
+TEST_P(DrawnBlank, DISABLED_HasTheAreaOfThePartsFigures) {
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  const Drawn& part = GetParam();
+  TempDir dir(std::string("blank_") + part.Name);
+  const fs::path out = dir.Path / "out";
+  const RoadRun run = RunRoad(BlankRoad(dir), Sample(std::string(part.Name) + ".step"), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  // The flat blank is the body that is not the analysed copy.
+  const std::vector<Body> bodies = SummaryBodies(Slurp(out / "summary.txt"));
+  ASSERT_EQ(bodies.size(), 2u) << Slurp(out / "summary.txt");
+  const std::size_t blank = bodies[0].Product == "Анализ" ? 1 : 0;
+  fs::path step;
+  char prefix[8];
+  std::snprintf(prefix, sizeof prefix, "%02zu-", blank + 1);
+  for (const auto& e : fs::directory_iterator(out / "parts"))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) step = e.path();
+  ASSERT_FALSE(step.empty()) << prefix;
+  const BlankFigures figures = ReadBlank(step);
+  EXPECT_NEAR(figures.Area, part.BlankArea, 0.02 * part.BlankArea) << step;
+  if (part.Round) {
+    EXPECT_LT(figures.Farthest - figures.Nearest, 0.02 * figures.Farthest) << figures.Nearest;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, DrawnBlank,
+                         ::testing::Values(Drawn{"M10", 7215.66827, true}, Drawn{"M12", 8117.949154, false}),
+                         [](const ::testing::TestParamInfo<Drawn>& i) { return std::string(i.param.Name); });
+
+}  // namespace

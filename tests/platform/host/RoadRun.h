@@ -1,0 +1,169 @@
+// Running the host program on a road as a user does, for the end-to-end
+// tests of whole roads: a folder removed with the test, the program's exit
+// code with its output, and the figures the road's summary lists.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace roadrun {
+
+namespace fs = std::filesystem;
+
+inline std::string Sample(const std::string& name) { return std::string(ZV_SAMPLE_PARTS) + "/" + name; }
+inline std::string Shared(const std::string& name) { return std::string(ZV_SHARED_PARTS) + "/" + name; }
+inline std::string RoadFile(const std::string& name) {
+  return (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / (name + ".road")).string();
+}
+
+inline std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// A folder of this test, removed with it.
+struct TempDir {
+  fs::path Path;
+  explicit TempDir(const std::string& name) {
+    Path = fs::temp_directory_path() / ("zrhostRoads_" + std::to_string(getpid()) + "_" + name);
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(Path, ec);
+  }
+};
+
+/// What one run of the host program gave.
+struct RoadRun {
+  int Code = -1;  ///< the exit code; -1 when it ended by a signal
+  std::string Out, Err;
+};
+
+/// The host program on `road` and `part` with outputs in `out`;
+/// `environment` goes before the command ("ZV_THREADS=1").
+inline RoadRun RunRoad(const std::string& road, const std::string& part, const fs::path& out,
+                   const std::string& environment = "") {
+  const fs::path err = out.parent_path() / (out.filename().string() + ".stderr");
+  std::string cmd = environment + (environment.empty() ? "" : " ") + "'" + ZRHOST_PATH + "' '" + VIZIDAV_PATH +
+                    "' --road '" + road + "' --part '" + part + "' --out '" + out.string() + "' --journal '" +
+                    (out / "journal.txt").string() + "' 2>'" + err.string() + "'";
+  RoadRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.Out.append(buf, n);
+  const int status = pclose(p);
+  r.Err = Slurp(err);
+  fs::remove(err);
+  r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+/// Lines of `text` from the line `from` up to the first empty line.
+inline std::vector<std::string> Section(const std::string& text, const std::string& from) {
+  std::vector<std::string> r;
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) return r;
+  std::istringstream in(text.substr(at + from.size()));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line) && !line.empty()) r.push_back(line);
+  return r;
+}
+
+/// A body as summary.txt lists it: "  N. PRODUCT: volume V mm3, mass M kg,
+/// box X x Y x Z mm".
+struct Body {
+  std::string Product;
+  double Volume = 0, Box[3] = {0, 0, 0};
+};
+
+inline std::vector<Body> SummaryBodies(const std::string& summary) {
+  std::vector<Body> r;
+  for (const std::string& line : Section(summary, "bodies:")) {
+    const std::size_t dot = line.find(". "), colon = line.rfind(": volume ");
+    if (dot == std::string::npos || colon == std::string::npos) continue;
+    Body b;
+    b.Product = line.substr(dot + 2, colon - dot - 2);
+    b.Volume = std::stod(line.substr(colon + 9));
+    const std::size_t box = line.find(", box ", colon);
+    if (box != std::string::npos)
+      std::sscanf(line.c_str() + box + 6, "%lf x %lf x %lf", &b.Box[0], &b.Box[1], &b.Box[2]);
+    r.push_back(b);
+  }
+  return r;
+}
+
+/// The bodies summary.json lists, with their full volumes: "name" and
+/// "marking" joined as the product, "volume".
+inline std::vector<Body> JsonBodies(const std::string& json) {
+  std::vector<Body> r;
+  const auto text = [&](std::size_t& at, const std::string& key) {
+    at = json.find("\"" + key + "\": \"", at);
+    if (at == std::string::npos) return std::string();
+    const std::size_t from = at + key.size() + 5, to = json.find('"', from);
+    at = to;
+    return json.substr(from, to - from);
+  };
+  for (std::size_t at = json.find("\"bodies\": ["); at != std::string::npos;) {
+    at = json.find("{\"name\": ", at);
+    if (at == std::string::npos) break;
+    Body b;
+    const std::string name = text(at, "name"), marking = text(at, "marking");
+    b.Product = name;
+    b.Product.append(" ").append(marking);
+    at = json.find("\"volume\": ", at);
+    if (at == std::string::npos) break;
+    b.Volume = std::stod(json.substr(at + 10));
+    r.push_back(b);
+  }
+  return r;
+}
+
+/// The commands summary.txt lists, each with the features it made:
+/// "  303 (line 21): 0.01 s; Разгиб 1, Разгиб 2".
+inline std::vector<std::pair<int, std::string>> SummaryCommands(const std::string& summary) {
+  std::vector<std::pair<int, std::string>> r;
+  for (const std::string& line : Section(summary, "commands:")) {
+    const std::size_t semi = line.find("; ");
+    r.emplace_back(std::atoi(line.c_str()), semi == std::string::npos ? std::string() : line.substr(semi + 2));
+  }
+  return r;
+}
+
+/// The entries of a folder (recursive), relative, with their contents.
+inline std::map<std::string, std::string> Contents(const fs::path& dir) {
+  std::map<std::string, std::string> r;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    r[e.path().lexically_relative(dir).generic_string()] = e.is_regular_file() ? Slurp(e.path()) : "";
+  return r;
+}
+
+/// Nothing of a road's staging is left beside `out`.
+inline bool NoStaging(const fs::path& out) {
+  for (const auto& e : fs::directory_iterator(out.parent_path()))
+    if (e.path().filename().string().find(".staging-") != std::string::npos) return false;
+  return true;
+}
+
+}  // namespace roadrun
+
+/// A whole road takes minutes under the sanitizers: its parts have their
+/// own tests there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ROADRUN_SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "a whole road takes minutes under the sanitizers"
+#else
+#define ROADRUN_SKIP_UNDER_SANITIZERS() (void)0
+#endif
