@@ -579,26 +579,31 @@ Boolean TProtector::PlaceByRectAngle(const TRect2D& iO, Real R, const TRect2D& P
       size_t nR = ix;
       while (right.At(nR) <= O.Right() + kGrid)
         ++nR;
-      rightUp.Fit(nR, nU);
-      rightDown.Fit(nR, nD);
-      jobs.clear();
-      for (size_t jx = ix; jx < nR; ++jx) {
-        for (size_t iu = 0; iu < nU; ++iu)
-          post(rightUp, jx, iu, right.At(jx), up.At(iu));
-        for (size_t id = 0; id < nD; ++id)
-          post(rightDown, jx, id, right.At(jx), down.At(id));
+      // A region whose every corner would not pay for the hand-over is not
+      // listed at all: its columns test their own corners.
+      const size_t most = (nR - ix + nL) * (nU + nD);
+      if (workers.Worth(most)) {
+        rightUp.Fit(nR, nU);
+        rightDown.Fit(nR, nD);
+        jobs.clear();
+        for (size_t jx = ix; jx < nR; ++jx) {
+          for (size_t iu = 0; iu < nU; ++iu)
+            post(rightUp, jx, iu, right.At(jx), up.At(iu));
+          for (size_t id = 0; id < nD; ++id)
+            post(rightDown, jx, id, right.At(jx), down.At(id));
+        }
+        for (size_t il = 0; il < nL; ++il) {
+          for (size_t iu = 0; iu < nU; ++iu)
+            post(leftUp, il, iu, left.At(il), up.At(iu));
+          for (size_t id = 0; id < nD; ++id)
+            post(leftDown, il, id, left.At(il), down.At(id));
+        }
+        if (workers.Worth(jobs.size()))
+          workers.Run(jobs);
+        else
+          for (TCornerJob& j : jobs)
+            *j.Out = -1;  // left to the columns, on the calling thread
       }
-      for (size_t il = 0; il < nL; ++il) {
-        for (size_t iu = 0; iu < nU; ++iu)
-          post(leftUp, il, iu, left.At(il), up.At(iu));
-        for (size_t id = 0; id < nD; ++id)
-          post(leftDown, il, id, left.At(il), down.At(id));
-      }
-      if (workers.Worth(jobs.size()))
-        workers.Run(jobs);
-      else
-        for (TCornerJob& j : jobs)
-          *j.Out = -1;  // left to the columns, on the calling thread
       filled = true;
     }
     // The right corners of the column in one batch, then the left corners
