@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,18 @@ private:
   Clock::time_point Start;
   double Cpu, Idle;
 };
+
+/// The kernel library's memory manager as the process started: its
+/// environment setting MMGT_OPT (0 the system allocator, the default; 2 the
+/// scalable allocator with per-thread pools). The library reads it once,
+/// before any code of ours runs, so it can only be set where the process is
+/// started. Reported with the figures, which depend on it: the workers
+/// allocate and free throughout.
+inline int KernelMemoryManager()
+{
+  const char* v = std::getenv("MMGT_OPT");
+  return v ? std::atoi(v) : 0;
+}
 
 inline double Median(std::vector<double> v)
 {

@@ -142,6 +142,7 @@ void AgainstTargets(benchmark::State& state)
   state.counters["to_serial"] = s > 0 ? t / s : 0;
   state.counters["busy"] = Median(busy);
   state.counters["machine_idle"] = Median(idle);
+  state.counters["kernel_mmgt"] = buildtiming::KernelMemoryManager();
 }
 BENCHMARK(AgainstTargets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 

@@ -19,6 +19,10 @@
 // would have with a free processor for every worker; work_ratio is the
 // running time of all workers of the parallel build over the serial one's.
 //
+// kernel_mmgt gives the kernel library's memory manager the process was
+// started with (MMGT_OPT; see BuildTiming.h): the jobs allocate and free all
+// the time, and the figures depend on it.
+//
 // Two dies: a synthetic one of drilled-plate parts with at least four jobs
 // of similar weight per slot, and the test die of the die-set builders with
 // the part builders that exist.
@@ -154,6 +158,7 @@ void Measure(benchmark::State& state)
   state.counters["work_ratio"] = Median(work);
   state.counters["kernel_loops_ms"] = 1e3 * Median(spread);
   state.counters["speedup_kernel_loops"] = p > 0 ? Median(spread) / p : 0;
+  state.counters["kernel_mmgt"] = buildtiming::KernelMemoryManager();
   if (!DieControlModel.BuildFailures().empty())
     state.SkipWithError("a job of the build failed");
 }
