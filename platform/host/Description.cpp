@@ -52,7 +52,7 @@ struct FaceFacts {
   bool HasNormal = false;
   double Radius = 0;
   bool HasRadius = false;
-  double Area = 0, CentreZ = 0;
+  double Area = 0, CentreZ = 0, CentreX = 0;
 };
 
 /// What a face is; only what is asked for is worked out (a triangulated
@@ -65,6 +65,7 @@ FaceFacts Facts(const PkFace& f, int index, bool kind, bool area, bool height) {
     PkCube box;
     f.GetGabarit(box);
     r.CentreZ = (box.pmin.z + box.pmax.z) / 2;
+    r.CentreX = (box.pmin.x + box.pmax.x) / 2;
   }
   if (!kind) return r;
   const PkeSurfaceType type = f.GetSurface().IsA();
@@ -183,7 +184,8 @@ bool ParseDescription(const std::vector<std::string>& words, Description& d, std
         return false;
       }
       d.HasRadius = true;
-    } else if (w == "largest" || w == "smallest" || w == "highest" || w == "lowest") {
+    } else if (w == "largest" || w == "smallest" || w == "highest" || w == "lowest" || w == "leftmost" ||
+               w == "rightmost") {
       d.Extremes.push_back(w);
     } else if (w == "of") {
       if (i + 2 >= words.size() || words[i + 1] != "body") {
@@ -207,7 +209,9 @@ bool ParseDescription(const std::vector<std::string>& words, Description& d, std
     } else if (d.What == Description::Body && d.OfBody.empty()) {
       d.OfBody = w;  // pick body NAME, pick body rightmost
     } else {
-      error = "pick: \"" + w + "\" is not a surface kind, normal, radius, largest, smallest, highest, lowest, of body or bend";
+      error = "pick: \"" + w +
+              "\" is not a surface kind, normal, radius, largest, smallest, highest, lowest, leftmost, rightmost, of body "
+              "or bend";
       return false;
     }
   }
@@ -316,7 +320,7 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
   if (d.What == Description::Edge) {
     struct EdgeFacts {
       int Body, Index;
-      double Length, MidZ;
+      double Length, MidZ, MidX;
     };
     std::vector<EdgeFacts> found;
     for (int b : bodyIndices) {
@@ -328,13 +332,13 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
         zrapi::IMathCurve3DPtr c = e->GetCurve();
         double x = 0, y = 0, z = 0;
         if (c) c->GetPoint((c->GetParamMin() + c->GetParamMax()) / 2, x, y, z);
-        found.push_back({b, static_cast<int>(i), e->GetLength(1), z});
+        found.push_back({b, static_cast<int>(i), e->GetLength(1), z, x});
       }
     }
     for (const std::string& x : d.Extremes) {
-      const bool size = x == "largest" || x == "smallest";
-      KeepExtreme(found, [&](const EdgeFacts& f) { return size ? f.Length : f.MidZ; }, x == "largest" || x == "highest",
-                  size ? 1e-6 : 0);
+      const bool size = x == "largest" || x == "smallest", across = x == "leftmost" || x == "rightmost";
+      KeepExtreme(found, [&](const EdgeFacts& f) { return size ? f.Length : across ? f.MidX : f.MidZ; },
+                  x == "largest" || x == "highest" || x == "rightmost", size ? 1e-6 : 0);
     }
     if (found.empty()) return fail("no edge matches");
     if (found.size() > 1) return fail(std::to_string(found.size()) + " edges match, one is asked for");
@@ -352,7 +356,8 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
            std::find(d.Extremes.begin(), d.Extremes.end(), b) != d.Extremes.end();
   };
   const bool needKind = d.Kind != "any" || d.NormalAxis >= 0 || d.HasRadius;
-  const bool needArea = asks("largest", "smallest"), needHeight = heights || asks("highest", "lowest");
+  const bool needArea = asks("largest", "smallest"),
+             needHeight = heights || asks("highest", "lowest") || asks("leftmost", "rightmost");
   for (int b : bodyIndices) {
     PkSolid* solid = SolidOf(bodies[static_cast<std::size_t>(b)].Get());
     if (!solid) continue;
@@ -385,9 +390,9 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
     }
   }
   for (const std::string& x : d.Extremes) {
-    const bool size = x == "largest" || x == "smallest";
-    KeepExtreme(found, [&](const Found& f) { return size ? f.Facts.Area : f.Facts.CentreZ; },
-                x == "largest" || x == "highest", size ? 1e-6 : 0);
+    const bool size = x == "largest" || x == "smallest", across = x == "leftmost" || x == "rightmost";
+    KeepExtreme(found, [&](const Found& f) { return size ? f.Facts.Area : across ? f.Facts.CentreX : f.Facts.CentreZ; },
+                x == "largest" || x == "highest" || x == "rightmost", size ? 1e-6 : 0);
   }
   if (found.empty()) return fail("no face matches");
   if (d.What == Description::Face && found.size() > 1)

@@ -18,7 +18,7 @@ struct Description {
   int NormalSign = 1;
   bool HasRadius = false;
   double Radius = 0;
-  std::vector<std::string> Extremes;  ///< largest, smallest, highest, lowest, in the order given
+  std::vector<std::string> Extremes;  ///< largest, smallest, highest, lowest, leftmost, rightmost, in the order given
   std::string OfBody;                 ///< "" any body, "rightmost", or a body's name
   int Bend = 0;                       ///< 0 no bend, K > 0 the K-th bend, -1 the current bend of a loop
   std::string Text;                   ///< the description as written

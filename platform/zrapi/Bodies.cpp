@@ -21,6 +21,7 @@ namespace zrapi::detail {
 BodyObject::BodyObject(std::shared_ptr<HostState> host, PartObject* part, PkSolid* solid)
     : Object(std::move(host)), part_(part), solid_(solid) {
   if (solid_) solid_->AddRef();
+  NameItems();
 }
 
 BodyObject::~BodyObject() {

@@ -375,6 +375,9 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   /// lets those past the solid's end die.
   void SetSolidKeepFaces(PkSolid* solid);
   void TrimFaces();
+  /// Names the solid's unnamed or repeated faces and every edge
+  /// (BodyNames.cpp); done whenever the body takes a solid.
+  void NameItems();
 
  private:
   bool Live(std::size_t entry);

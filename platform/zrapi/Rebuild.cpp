@@ -36,6 +36,7 @@ void BodyObject::SetSolidKeepFaces(PkSolid* solid) {
   // Edges, as faces, are found by their index in the solid: listed anew.
   kernelEdges_.clear();
   edgesListed_ = false;
+  NameItems();
 }
 
 void BodyObject::TrimFaces() {

@@ -1,0 +1,185 @@
+// Names the host gives the faces and edges of its bodies: unique in a body,
+// the same again when a feature's body is rebuilt, so that a face or edge
+// found once is found by its name after the rebuild.
+#include <functional>
+#include <set>
+
+#include "HostFixture.h"
+#include "platform/p7k/PkName.h"
+#include "platform/p7k/PkStep.h"
+#include "platform/p7k/PkTopology.h"
+
+using namespace zrapi;
+
+namespace {
+
+constexpr const char* kMoverGuid = "{5E2D0C41-7A8B-4F1E-9C36-2B7D1A0E4F58}";
+
+/// An operation that pushes one body through `Build`.
+struct MoverOp : BaseOperation3DPlugin {
+  std::function<PkSolid*()> Build;
+  bool RebuildOperation(WrapSomething w) override {
+    IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId> op(w.object);
+    if (!op || !Build) return true;
+    TAResult& r = op->GetResult();
+    const unsigned id = r.empty() ? NewThreadId : r.front().m_idThread;
+    r.clear();
+    r.emplace_back(Build(), std::vector<unsigned>{}, id);
+    return true;
+  }
+};
+
+MoverOp* mover = nullptr;
+BaseOperation3DPlugin* MoverInstance() { return mover; }
+
+std::vector<PkName> FaceNames(const PkSolid& s) {
+  std::vector<PkName> r;
+  for (std::size_t i = 0; i < s.GetFacesCount(); ++i) r.push_back(s.GetFace(i)->GetName());
+  return r;
+}
+
+std::vector<PkCurveEdge*> Edges(const PkSolid& s) {
+  RPArray<PkCurveEdge> edges;
+  s.GetShell()->GetEdges(edges);
+  return edges.Items();
+}
+
+std::vector<PkName> EdgeNames(const PkSolid& s) {
+  std::vector<PkName> r;
+  for (const PkCurveEdge* e : Edges(s)) r.push_back(e->GetName());
+  return r;
+}
+
+/// Every name set and no two alike.
+void ExpectUnique(const std::vector<PkName>& names, const char* what) {
+  std::set<PkName> seen;
+  for (const PkName& n : names) {
+    EXPECT_FALSE(n.IsEmpty()) << what;
+    EXPECT_TRUE(seen.insert(n).second) << what << " " << n.ToAsciiString() << " twice";
+  }
+}
+
+PkCartPoint3D Middle(const PkCurveEdge& e) {
+  PkCartPoint3D p;
+  e.Point((e.GetTMin() + e.GetTMax()) / 2, p);
+  return p;
+}
+
+double Length(const PkCurveEdge& e) { return e.GetSpaceCurve()->GetMetricLength(); }
+
+class BodyNamesTest : public HostTest {
+ protected:
+  MoverOp op;
+  IZelmarDocumentPtr doc = NewPart();
+  IPartPtr part = Top(doc);
+
+  void SetUp() override {
+    mover = &op;
+    PkUuid u;
+    ASSERT_TRUE(u.FromString(kMoverGuid));
+    ASSERT_TRUE(host.OperationRegistry()->RegisterPlugin(&u, &MoverInstance));
+  }
+  void TearDown() override { mover = nullptr; }
+
+  static WrapSomething Core(IZrUnknown* o) { return GetTransferService()->GetCoreObject(o); }
+  IfComponent* PartComponent() { return Core(part.Get()).component; }
+  static PkSolid* SolidOf(const IBodyPtr& b) { return GetTransferService()->GetSolid(b.Get()); }
+  PkSolid* FeatureSolid() {
+    std::vector<IBodyPtr> bodies = IFeaturePtr(part)->GetBodies();
+    return bodies.empty() ? nullptr : SolidOf(bodies.back());
+  }
+  /// The edge the part's component finds by `name`, or null.
+  PkCurveEdge* EdgeByName(const PkName& name) {
+    IfSomething* found = PartComponent()->FindObject(ot_Edge, name);
+    if (!found) return nullptr;
+    IfPtr<IfPartEdge, IfPartEdgeId> e(found);
+    found->Release();
+    std::vector<PkCurveEdge*> edges = e ? e->GetPkEdges() : std::vector<PkCurveEdge*>{};
+    return edges.empty() ? nullptr : edges.front();
+  }
+};
+
+/// A box [0, 10] x [0, 20] x [z, z + 5] whose faces carry no names.
+PkSolid* UnnamedBox(double z) {
+  PkSolid* s = Box(10, 20, 5);
+  s->Move(PkVector3D(0, 0, z));
+  for (std::size_t i = 0; i < s->GetFacesCount(); ++i) s->GetFace(i)->SetName(PkName());
+  return s;
+}
+
+}  // namespace
+
+TEST_F(BodyNamesTest, FacesAndEdgesOfABodyHaveUniqueNames) {
+  // A STEP part's faces carry the reader's names, its edges none; a body
+  // made by an operation that named every face alike has one name on all of
+  // them.
+  RPArray<PkSolid> read;
+  ASSERT_EQ(PkReadStepFile((std::string(ZV_SAMPLE_PARTS) + "/M2.step").c_str(), read), rt_Success);
+  ASSERT_EQ(read.Count(), 1u);
+  PkSolid* alike = Box(10, 20, 5);
+  for (std::size_t i = 0; i < alike->GetFacesCount(); ++i) alike->GetFace(i)->SetName(PkName({9}));
+  struct Case {
+    const char* What;
+    PkSolid* Solid;
+    std::size_t Faces, Renamed, Edges;
+  } cases[] = {{"M2", read[0], 19, 0, 51}, {"named alike", alike, 6, 5, 12}};
+  for (const Case& c : cases) {
+    const std::size_t before = host.GetJournal().Count("Host", "NameItems");
+    IBodyPtr body = host.AddBody(part.Get(), c.Solid);
+    const PkSolid& s = *SolidOf(body);
+    const std::vector<PkName> faces = FaceNames(s), edges = EdgeNames(s);
+    ASSERT_EQ(faces.size(), c.Faces) << c.What;
+    ASSERT_EQ(edges.size(), c.Edges) << c.What;
+    ExpectUnique(faces, c.What);
+    ExpectUnique(edges, c.What);
+    // The host says what it named where its other calls are.
+    ASSERT_EQ(host.GetJournal().Count("Host", "NameItems"), before + 1) << c.What;
+    const JournalEntry e = *host.GetJournal().Last("Host", "NameItems");
+    EXPECT_EQ(e.Values,
+              (std::vector<std::string>{std::to_string(c.Faces), std::to_string(c.Renamed), std::to_string(c.Edges)}))
+        << c.What;
+  }
+  // The first of the faces named alike keeps its name.
+  EXPECT_EQ(alike->GetFace(0)->GetName(), PkName({9}));
+}
+
+TEST_F(BodyNamesTest, AFeaturesBodyKeepsItsNamesOverARebuildAndItsEdgeIsFoundByName) {
+  double z = 0;
+  op.Build = [&z] { return UnnamedBox(z); };
+  IUserObject3DPtr feature(IModelContainerPtr(part)->GetUserObjects3D()->Add(o3d_UserObjectOperation));
+  feature->GetUserParameters()->SetIdentifier(L"{5E2D0C41-7A8B-4F1E-9C36-2B7D1A0E4F58}");
+  ASSERT_TRUE(feature->Update());
+  PkSolid* first = FeatureSolid();
+  ASSERT_TRUE(first);
+  const std::vector<PkName> faces = FaceNames(*first), edges = EdgeNames(*first);
+  ExpectUnique(faces, "faces");
+  ExpectUnique(edges, "edges");
+
+  // The edge of length 20 along the top face's side x = 0: found by its
+  // name, it is that edge.
+  const PkCurveEdge* side = nullptr;
+  for (const PkCurveEdge* e : Edges(*first)) {
+    const PkCartPoint3D m = Middle(*e);
+    if (std::abs(Length(*e) - 20) < 1e-9 && std::abs(m.x) < 1e-9 && std::abs(m.z - 5) < 1e-9) side = e;
+  }
+  ASSERT_TRUE(side);
+  const PkName name = side->GetName();
+  EXPECT_EQ(EdgeByName(name), side);
+
+  // The rebuild makes a new solid 7 higher: every face and edge has the
+  // name it had, and the name finds the same side, moved.
+  z = 7;
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+  PkSolid* second = FeatureSolid();
+  ASSERT_TRUE(second);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(FaceNames(*second), faces);
+  EXPECT_EQ(EdgeNames(*second), edges);
+  const PkCurveEdge* found = EdgeByName(name);
+  ASSERT_TRUE(found);
+  EXPECT_NEAR(Length(*found), 20, 1e-9);
+  const PkCartPoint3D m = Middle(*found);
+  EXPECT_NEAR(m.x, 0, 1e-9);
+  EXPECT_NEAR(m.y, 10, 1e-9);
+  EXPECT_NEAR(m.z, 12, 1e-9);
+}
