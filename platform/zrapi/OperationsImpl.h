@@ -346,6 +346,10 @@ class ThreadRecord final : public ShellThread, public PartItemHolder, public Par
   void SetColorSource(ColorSourceHand parent, ColorSourceHand self) override;
   /// Face colours, items, marking and colour source (made on first use).
   ThreadExtra& Extra();
+  /// Frees the faces handed out by GetFace (a face stands for an index
+  /// into the body's solid, so they last until the next rebuild of the
+  /// part, which drops them before it builds); their colours stay.
+  void ReleaseFaces();
 
  private:
   std::unique_ptr<ThreadExtra> extra_;

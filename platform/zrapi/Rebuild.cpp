@@ -120,6 +120,10 @@ int ThreadRecord::FaceCount() {
   return s ? static_cast<int>(s->GetFacesCount()) : 0;
 }
 
+void ThreadRecord::ReleaseFaces() {
+  if (extra_) decltype(extra_->Items)().swap(extra_->Items);
+}
+
 PartItemFace* ThreadRecord::GetFace(int index) {
   if (index < 0 || index >= FaceCount()) return nullptr;
   auto& items = Extra().Items;
@@ -433,6 +437,7 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post, bool reuse, const 
   // (in the component's coordinates, where they were taken).
   RestoreHostBases();
   for (const auto& t : threads_) {
+    t->ReleaseFaces();
     t->Take = NewThreadId;
     Activate(*t, t->Owner == 0);
   }

@@ -6,7 +6,10 @@
 // arrays being reused. Counters: the faces of the result, the mesh's points
 // and unknowns, the seconds of the solver's phases (mesh, first
 // approximation, relaxation, result body), and the seconds and the peak
-// resident memory after each of the two rebuilds.
+// resident memory after each of the two rebuilds; the program counts its
+// own heap, so each rebuild also reports the most bytes the heap held
+// during it and the bytes it left held (heap_peak_rebuild2_MB must not
+// exceed heap_peak_rebuild1_MB).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -21,6 +24,7 @@
 
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkTopology.h"
+#include "tests/VizIdav/PluginSource/HeapPeak.h"
 #include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
 
 namespace {
@@ -63,12 +67,19 @@ void BM_FlatBlankFeatureRebuild(benchmark::State& state)
   int Round = 0;
   double Faces = 0;
   for (auto _ : state) {
+    heappeak::ResetPeak();
+    const std::size_t Before = heappeak::Live();
     const auto t = std::chrono::steady_clock::now();
     const bool Built = Feature->Update();
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
     ++Round;
     state.counters["rebuild" + std::to_string(Round) + "_s"] = Seconds;
     state.counters["peak_after_rebuild" + std::to_string(Round) + "_MB"] = PeakMB();
+    if (heappeak::Counting()) {
+      state.counters["heap_peak_rebuild" + std::to_string(Round) + "_MB"] = heappeak::Peak() / 1048576.0;
+      state.counters["heap_kept_rebuild" + std::to_string(Round) + "_MB"] =
+          (static_cast<double>(heappeak::Live()) - static_cast<double>(Before)) / 1048576.0;
+    }
     if (!Built || F.Results.pAResult == nullptr || F.Results.pAResult->empty() || !F.Results.pAResult->at(0).m_solid) {
       state.SkipWithError("the rebuild gave no blank");
       break;

@@ -160,8 +160,11 @@ bool TPlugin3D::RebuildOperation(WrapSomething obj)
     }
     P7K::ADP.Clear(true);
     if (begun) {
+      // The dimension list is made on first use: made before the body, it
+      // is not one more thing held while a later rebuild builds its body.
+      TADimension3D& dimensions = ADimension3D;
       MakeSolid(obj, false);
-      drDimensions(ADimension3D);
+      drDimensions(dimensions);
     }
     P7K::ADP.Clear(true);
     End();

@@ -1,0 +1,84 @@
+// The heap a flat-blank rebuild holds: this program counts its own heap, so
+// the most bytes held during the first and the second rebuild of one
+// feature (the blank of the generated tray at step 3) can be set side by
+// side.
+#include "VizIdav/PluginSource/plDieMakeFlat.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "tests/VizIdav/PluginSource/DieMakeFlatFixture.h"
+#include "tests/VizIdav/PluginSource/HeapPeak.h"
+
+namespace {
+
+using zrapi::IModelObjectPtr;
+
+struct TRebuildHeap {
+  std::int64_t Peak = 0;  ///< the most bytes held during the rebuild
+  std::int64_t End = 0;   ///< the bytes held after it
+};
+
+TRebuildHeap Rebuild(const zrapi::IUserObject3DPtr& Feature)
+{
+  heappeak::ResetPeak();
+  const bool Built = Feature->Update();
+  EXPECT_TRUE(Built);
+  return {static_cast<std::int64_t>(heappeak::Peak()), static_cast<std::int64_t>(heappeak::Live())};
+}
+
+/// The lowest planar face of the body.
+zrapi::IFacePtr LowestPlane(const zrapi::IBodyPtr& Body)
+{
+  zrapi::IFacePtr Best;
+  Real BestZ = 0;
+  for (const zrapi::IFacePtr& F : Body->GetFaces()) {
+    if (!F->IsPlanar())
+      continue;
+    TCube3D Box;
+    drApi::GetGabaryt(F->GetSurface(), Box);
+    if (!Best || Box.Max.z < BestZ) {
+      Best = F;
+      BestZ = Box.Max.z;
+    }
+  }
+  return Best;
+}
+
+TEST_F(DieMakeFlatTest, ASecondRebuildOfTheTraysBlankHoldsNoMoreHeapThanTheFirst)
+{
+  if (!heappeak::Counting())
+    GTEST_SKIP() << "the heap is not counted under a sanitizer";
+  SheetPartTest::TBody Tray(SheetPartTest::Sample("M12"));
+  ASSERT_TRUE(Tray.Solid);
+  PkSolid* Solid = Tray.Solid;
+  Tray.Solid = nullptr;
+  zrapi::IBodyPtr Body = Add(Solid);
+  ASSERT_TRUE(Body);
+  TDieMakeFlat& F = TDieMakeFlat::Instance();
+  F.ResetFields();
+  F.MF.Original = false;
+  F.MF.DStep = 3.0;
+  F.MF.ITypeTriangle = 2;
+  zrapi::IUserObject3DPtr f = FlatFeature({IModelObjectPtr(Body), IModelObjectPtr(LowestPlane(Body))});
+  const std::size_t Allocations = heappeak::Allocations();
+  const TRebuildHeap First = Rebuild(f);
+  ASSERT_GT(heappeak::Allocations(), Allocations);
+  ASSERT_EQ(ResultOf(f).size(), 1u);
+  const std::size_t Faces = ResultOf(f).at(0).m_solid->GetFacesCount();
+  ASSERT_GT(Faces, 5000u);
+  const TRebuildHeap Second = Rebuild(f);
+  EXPECT_EQ(ResultOf(f).at(0).m_solid->GetFacesCount(), Faces);
+  // The second rebuild builds the same blank with the solver's arrays as
+  // the first left them; what it keeps for good (the journal's lines) may
+  // add to its peak, nothing else may: no record the first rebuild left for
+  // each face of its blank, nothing made on first use after the body.
+  const std::int64_t Kept = Second.End - First.End;
+  EXPECT_LT(Kept, 64 * 1024);
+  EXPECT_LE(Second.Peak, First.Peak + std::max<std::int64_t>(Kept, 0) + 4 * 1024)
+      << "first peak " << First.Peak << " B, second " << Second.Peak << " B, " << Faces << " faces";
+}
+
+}  // namespace
