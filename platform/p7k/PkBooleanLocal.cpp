@@ -21,8 +21,9 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <GeomAPI_IntCS.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
-#include <IntCurvesFace_ShapeIntersector.hxx>
+#include <Geom_Line.hxx>
 #include <IntTools_Context.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
@@ -87,48 +88,72 @@ double Exit(const Bnd_Box& box, const gp_Pnt& p, const gp_Dir& d) {
   return std::max(t, 0.0);
 }
 
-// Whether points lie inside the body, answered from the faces that meet the
-// tools' box alone where a ray from the point meets one of them inside the
-// box, otherwise by the classifier over the whole body.
+// The side of the body a ray starts on, from its nearest hit with the faces
+// chosen: true inside, false outside, none when the ray meets no face, or
+// its nearest hit lies on a face's boundary, grazes a face or is not alone.
+// The faces' classifiers come from the split's context, which holds them.
+std::optional<bool> Side(const gp_Lin& line, double end, const std::vector<TopoDS_Face>& faces,
+                         const std::vector<Bnd_Box>& boxes, const std::vector<char>* only,
+                         const Handle(IntTools_Context)& context) {
+  const Handle(Geom_Line) curve = new Geom_Line(line);
+  double best = Precision::Infinite(), second = Precision::Infinite();
+  TopoDS_Face hit;
+  double hu = 0, hv = 0;
+  bool boundary = false;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    if ((only && !(*only)[i]) || boxes[i].IsOut(line)) continue;
+    GeomAPI_IntCS inter(curve, BRep_Tool::Surface(faces[i]));
+    if (!inter.IsDone()) return std::nullopt;
+    if (inter.NbSegments() > 0) return std::nullopt;  // the ray runs in the face
+    for (int k = 1; k <= inter.NbPoints(); ++k) {
+      double u = 0, v = 0, w = 0;
+      inter.Parameters(k, u, v, w);
+      if (w > end + Precision::Confusion() || w < -Precision::Confusion()) continue;
+      const TopAbs_State state = context->StatePointFace(faces[i], gp_Pnt2d(u, v));
+      if (state == TopAbs_OUT) continue;
+      if (w <= Precision::Confusion()) return std::nullopt;
+      if (w < best) {
+        second = best;
+        best = w;
+        hit = faces[i];
+        hu = u, hv = v;
+        boundary = state != TopAbs_IN;
+      } else if (w < second) {
+        second = w;
+      }
+    }
+  }
+  if (hit.IsNull() || boundary || second - best < 1e-6) return std::nullopt;
+  const std::optional<gp_Dir> n = Normal(hit, hu, hv);
+  if (!n) return std::nullopt;
+  const double dot = n->Dot(line.Direction());
+  if (std::fabs(dot) < 1e-3) return std::nullopt;
+  return dot > 0;
+}
+
+// Whether points lie inside the body. A ray from the point that meets the
+// body's boundary inside the tools' box meets one of the faces reached there;
+// failing that, a ray is cast against every face whose box it crosses, and
+// last the classifier over the whole body answers.
 class BodyClassifier {
 public:
-  BodyClassifier(const TopoDS_Solid& solid, const TopoDS_Shape& localFaces, const Bnd_Box& box)
-      : solid_(solid), box_(box) {
-    rays_.Load(localFaces, Precision::Confusion());
-  }
+  BodyClassifier(const TopoDS_Solid& solid, const Bnd_Box& box, const std::vector<TopoDS_Face>& faces,
+                 const std::vector<Bnd_Box>& boxes, const std::vector<char>& reached,
+                 const Handle(IntTools_Context)& context)
+      : solid_(solid), box_(box), faces_(faces), boxes_(boxes), reached_(reached), context_(context) {}
 
   bool Inside(const gp_Pnt& p, const gp_Dir& hint) {
-    if (box_.IsOut(p)) return Whole(p);
     const gp_Dir dirs[] = {hint, hint.Reversed(), gp::DX(), gp::DX().Reversed(), gp::DY(), gp::DY().Reversed(),
                            gp::DZ(), gp::DZ().Reversed()};
-    for (const gp_Dir& d : dirs) {
-      const double end = Exit(box_, p, d);
-      if (end <= Precision::Confusion()) continue;
-      rays_.Perform(gp_Lin(p, d), 0.0, end);
-      if (!rays_.IsDone() || rays_.NbPnt() == 0) continue;
-      int nearest = 0;
-      double w = Precision::Infinite(), next = Precision::Infinite();
-      for (int i = 1; i <= rays_.NbPnt(); ++i) {
-        const double wi = rays_.WParameter(i);
-        if (wi < w) {
-          next = w;
-          w = wi;
-          nearest = i;
-        } else if (wi < next) {
-          next = wi;
-        }
+    if (!box_.IsOut(p))
+      for (const gp_Dir& d : dirs) {
+        const double end = Exit(box_, p, d);
+        if (end <= Precision::Confusion()) continue;
+        if (const std::optional<bool> in = Side(gp_Lin(p, d), end, faces_, boxes_, &reached_, context_)) return *in;
       }
-      // A hit on a face's boundary, a grazing hit or two hits at one place
-      // leave the side open: another ray decides.
-      if (w <= Precision::Confusion() || next - w < 1e-6 || rays_.State(nearest) != TopAbs_IN ||
-          rays_.Transition(nearest) == IntCurveSurface_Tangent)
-        continue;
-      const std::optional<gp_Dir> n = Normal(rays_.Face(nearest), rays_.UParameter(nearest), rays_.VParameter(nearest));
-      if (!n) continue;
-      const double dot = n->Dot(d);
-      if (std::fabs(dot) < 1e-3) continue;
-      return dot > 0;
-    }
+    for (const gp_Dir& d : dirs)
+      if (const std::optional<bool> in = Side(gp_Lin(p, d), Precision::Infinite(), faces_, boxes_, nullptr, context_))
+        return *in;
     return Whole(p);
   }
 
@@ -141,7 +166,10 @@ private:
 
   TopoDS_Solid solid_;
   Bnd_Box box_;
-  IntCurvesFace_ShapeIntersector rays_;
+  const std::vector<TopoDS_Face>& faces_;
+  const std::vector<Bnd_Box>& boxes_;
+  const std::vector<char>& reached_;
+  Handle(IntTools_Context) context_;
   std::unique_ptr<BRepClass3d_SolidClassifier> whole_;
 };
 
@@ -220,11 +248,11 @@ TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& to
   // The faces of the body the tools may reach, and the edges they share with
   // the other faces: those must come out unchanged.
   std::vector<char> reached(faces.size(), 0);
+  std::vector<Bnd_Box> boxes(faces.size());
   std::size_t count = 0;
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    Bnd_Box b;
-    BRepBndLib::Add(faces[i], b, Standard_False);
-    if (!b.IsOut(reach)) reached[i] = 1, ++count;
+    BRepBndLib::Add(faces[i], boxes[i], Standard_False);
+    if (!boxes[i].IsOut(reach)) reached[i] = 1, ++count;
   }
   if (count == 0 || static_cast<double>(count) > MaxShare * static_cast<double>(faces.size())) return none;
   BRep_Builder builder;
@@ -262,8 +290,8 @@ TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& to
   split.Perform();
   if (split.HasErrors() || Interferences(split.PDS()) == 0) return none;
 
-  BodyClassifier inBody(solid, local, reach);
-  const Handle(IntTools_Context) context = new IntTools_Context;
+  const Handle(IntTools_Context) context = split.Context().IsNull() ? new IntTools_Context : split.Context();
+  BodyClassifier inBody(solid, reach, faces, boxes, reached, context);
   // A tool that meets none of the body's faces lies wholly outside the body
   // (it is dropped) or wholly inside (a void: the whole cut makes it).
   for (std::size_t k = 0; k < cutters.size(); ++k) {
