@@ -1,6 +1,7 @@
 // Booleans, stitching and the intersection of bodies.
 #include "platform/p7k/PkBoolean.h"
 
+#include "platform/p7k/PkBooleanImpl.h"
 #include "platform/p7k/PkBuildImpl.h"
 #include "platform/p7k/PkThreadLoops.h"
 
@@ -130,17 +131,25 @@ void KeepConeJoints(const TopoDS_Shape& shape, ShapeUpgrade_UnifySameDomain& usd
   }
 }
 
-// Unites faces and edges that lie on one surface or curve; the origins
-// follow. A union that fails leaves the shape as it was: the faces are then
-// only not united.
-TopoDS_Shape Merge(const TopoDS_Shape& shape, bool faces, bool edges, PkResultBuilder& rb) {
+}  // namespace
+
+// A union that fails leaves the shape as it was: the faces are then only not
+// united.
+TopoDS_Shape PkMergeSameDomain(const TopoDS_Shape& shape, bool faces, bool edges, PkResultBuilder& rb,
+                               const TopTools_ListOfShape& keep,
+                               const std::function<bool(const TopoDS_Shape&)>& accept) {
   if (!faces && !edges) return shape;
   ShapeUpgrade_UnifySameDomain usd(shape, edges, faces, Standard_False);
   KeepConeJoints(shape, usd);
+  for (TopTools_ListOfShape::Iterator it(keep); it.More(); it.Next()) usd.KeepShape(it.Value());
   const EdgeCurves before(shape);
   try {
     usd.Build();
   } catch (const Standard_Failure&) {
+    before.Restore();
+    return shape;
+  }
+  if (accept && !accept(usd.Shape())) {
     before.Restore();
     return shape;
   }
@@ -150,6 +159,8 @@ TopoDS_Shape Merge(const TopoDS_Shape& shape, bool faces, bool edges, PkResultBu
               [&h](const TopoDS_Shape& s) { return h->Modified(s); });
   return usd.Shape();
 }
+
+namespace {
 
 // Operands swept under equal names carry faces of equal names: the later
 // ones in face order get a last simple name 1, 2, ... (one no other face of
@@ -189,43 +200,50 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, const std::vector<PkSolid*>
     toolShapes.Append(b);
   }
 
-  std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
-  switch (params.operation) {
-    case bo_Union: op = std::make_unique<BRepAlgoAPI_Fuse>(); break;
-    case bo_Difference: op = std::make_unique<BRepAlgoAPI_Cut>(); break;
-    case bo_Intersect: op = std::make_unique<BRepAlgoAPI_Common>(); break;
-    default: return rt_ParameterError;
-  }
-  op->SetArguments(args);
-  op->SetTools(toolShapes);
-  op->SetNonDestructive(Standard_True);
-  op->SetFuzzyValue(std::max(params.lengthTolerance, 0.0));
-  op->SetRunParallel(PkLoopsParallel());
-  // The layer's bodies are oriented outward: the check for turned-in solids
-  // (a classification over every face) is not needed.
-  op->SetCheckInverted(Standard_False);
-  op->Build();
-  if (!op->IsDone() || op->HasErrors()) {
-    std::ostringstream status;
-    op->DumpErrors(status);
-    const char* algorithm = params.operation == bo_Union        ? "BRepAlgoAPI_Fuse"
-                            : params.operation == bo_Difference ? "BRepAlgoAPI_Cut"
-                                                                : "BRepAlgoAPI_Common";
-    PkFail(std::string(algorithm) + " failed: " + status.str());
-    return rt_Error;
-  }
-  if (!params.flags.allowNonIntersecting && Interferences(*op) == 0) {
-    bool inside = false;
-    for (TopTools_ListOfShape::Iterator it(toolShapes); it.More() && !inside; it.Next())
-      inside = Inside(it.Value(), a) || Inside(a, it.Value());
-    if (!inside) return rt_NoIntersect;
-  }
-
   PkResultBuilder rb;
   rb.SetBody(s1, 0);
   for (std::size_t k = 0; k < tools.size(); ++k) rb.SetBody(*tools[k], static_cast<std::int64_t>(k + 1));
-  rb.Update(*op);
-  TopoDS_Shape shape = Merge(op->Shape(), params.flags.mergeFaces, params.flags.mergeEdges, rb);
+  // A cut that reaches a few faces of a large body is worked out on those.
+  TopoDS_Shape shape;
+  if (params.operation == bo_Difference)
+    shape = PkLocalCut(a, toolShapes, std::max(params.lengthTolerance, 0.0), params.flags.mergeFaces,
+                       params.flags.mergeEdges, rb);
+  if (shape.IsNull()) {
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+    switch (params.operation) {
+      case bo_Union: op = std::make_unique<BRepAlgoAPI_Fuse>(); break;
+      case bo_Difference: op = std::make_unique<BRepAlgoAPI_Cut>(); break;
+      case bo_Intersect: op = std::make_unique<BRepAlgoAPI_Common>(); break;
+      default: return rt_ParameterError;
+    }
+    op->SetArguments(args);
+    op->SetTools(toolShapes);
+    op->SetNonDestructive(Standard_True);
+    op->SetFuzzyValue(std::max(params.lengthTolerance, 0.0));
+    op->SetRunParallel(PkLoopsParallel());
+    // The layer's bodies are oriented outward: the check for turned-in solids
+    // (a classification over every face) is not needed.
+    op->SetCheckInverted(Standard_False);
+    op->Build();
+    if (!op->IsDone() || op->HasErrors()) {
+      std::ostringstream status;
+      op->DumpErrors(status);
+      const char* algorithm = params.operation == bo_Union        ? "BRepAlgoAPI_Fuse"
+                              : params.operation == bo_Difference ? "BRepAlgoAPI_Cut"
+                                                                  : "BRepAlgoAPI_Common";
+      PkFail(std::string(algorithm) + " failed: " + status.str());
+      return rt_Error;
+    }
+    if (!params.flags.allowNonIntersecting && Interferences(*op) == 0) {
+      bool inside = false;
+      for (TopTools_ListOfShape::Iterator it(toolShapes); it.More() && !inside; it.Next())
+        inside = Inside(it.Value(), a) || Inside(a, it.Value());
+      if (!inside) return rt_NoIntersect;
+    }
+
+    rb.Update(*op);
+    shape = PkMergeSameDomain(op->Shape(), params.flags.mergeFaces, params.flags.mergeEdges, rb);
+  }
   if (PkTopoAccess::FacesOf(shape).empty()) return rt_Empty;
   if (mode1 == cm_Same) {
     rb.Replace(s1, shape, params.names);

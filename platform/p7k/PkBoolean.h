@@ -164,3 +164,10 @@ bool IsSolidsIntersection(const PkSolid& solid1, const PkMatrix3D& matr1, const 
                           PArray<PkShellsIntersectionData>& result);
 /// The common volume (mm³) above which two bodies intersect.
 inline constexpr double PkSolidsIntersectionVolume = 1e-6;
+
+/// A cut (a difference, or CutSolids) that reaches a few faces of a body of
+/// many faces is worked out on those faces alone, with the same result; on
+/// by default. Off, every cut goes over the whole body (for comparisons).
+void SetLimitedCuts(bool on);
+/// How many cuts were worked out on the faces they reach since the start.
+std::size_t LimitedCutsMade();
