@@ -8,10 +8,11 @@
 // appended. Both depend only on the faces' names and order, which a rebuild
 // of the same operations gives again.
 //
-// Edges carry no names of the kernel's: each edge is named after the faces
-// it joins (the hashes of their names, the smaller first, 0 for the side of
-// an open border), then its ordinal among the body's edges between the same
-// faces, so an edge keeps its name as long as its faces keep theirs.
+// Edges keep a name an operation gave them. The others (the kernel names
+// no edges) are named after the faces they join (the hashes of their names,
+// the smaller first, 0 for the side of an open border), then their ordinal
+// among the body's edges between the same faces, so an edge keeps its name
+// as long as its faces keep theirs.
 #include "platform/zrapi/ModelImpl.h"
 
 #include <algorithm>
@@ -56,12 +57,21 @@ void BodyObject::NameItems() {
   RPArray<PkCurveEdge> edges;
   shell->GetEdges(edges);
   std::map<std::pair<SimpleName, SimpleName>, SimpleName> between;
+  std::set<PkName> edgeNames;
+  for (PkCurveEdge* e : edges)
+    if (e && !e->GetName().IsEmpty()) edgeNames.insert(e->GetName());
+  std::set<PkName> kept;
   for (PkCurveEdge* e : edges) {
     if (!e) continue;
+    // A name an operation gave the edge stays, the first time it appears.
+    if (!e->GetName().IsEmpty() && kept.insert(e->GetName()).second) continue;
     SimpleName a = FaceHash(e->GetFacePlus()), b = FaceHash(e->GetFaceMinus());
     if (b < a) std::swap(a, b);
     SimpleName& ordinal = between[{a, b}];
-    e->SetName(PkName({a, b, ordinal++}));
+    PkName name({a, b, ordinal++});
+    while (edgeNames.count(name)) name = PkName({a, b, ordinal++});
+    edgeNames.insert(name);
+    e->SetName(name);
   }
   Host().Log.Record(Reference(), "Host", "NameItems",
                     {JournalNumber(static_cast<long long>(shell->GetFacesCount())),
