@@ -448,7 +448,7 @@ bool ResolvePlane(zrapi::IApplication& app, const Description& d, const std::vec
   }
   for (const Plane& p : planes)
     if (!Parallel(p.Normal, planes[0].Normal))
-      return fail(std::to_string(planes.size()) + " faces of different planes match, one is asked for");
+      return fail(std::to_string(planes.size()) + " faces of planes that are not parallel match, one is asked for");
   // Of both sides, the one whose normal's largest component is positive
   // (the first of equal ones in x, y, z order).
   const PkVector3D& n0 = planes[0].Normal;
@@ -462,13 +462,14 @@ bool ResolvePlane(zrapi::IApplication& app, const Description& d, const std::vec
   };
   if (std::any_of(planes.begin(), planes.end(), up))
     planes.erase(std::remove_if(planes.begin(), planes.end(), [&](const Plane& p) { return !up(p); }), planes.end());
-  for (const Plane& p : planes)
-    if (std::abs(p.Offset - planes[0].Offset) > 1e-6)
-      return fail(std::to_string(planes.size()) + " faces of different planes match, one is asked for");
-  normal[0] = planes[0].Normal.x;
-  normal[1] = planes[0].Normal.y;
-  normal[2] = planes[0].Normal.z;
-  offset = planes[0].Offset;
+  // Of parallel faces on several levels (the flanges of a Z-shaped part),
+  // the one furthest along the normal: the part's top once it is turned.
+  const Plane& top = *std::max_element(planes.begin(), planes.end(),
+                                       [](const Plane& a, const Plane& b) { return a.Offset < b.Offset - 1e-9; });
+  normal[0] = top.Normal.x;
+  normal[1] = top.Normal.y;
+  normal[2] = top.Normal.z;
+  offset = top.Offset;
   return true;
 }
 

@@ -59,9 +59,10 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
 /// is its Z axis). Where the description finds the two sides of a sheet
 /// (planar faces with parallel normals, such as `planar largest` on a
 /// plate), the side whose normal's largest component is positive is taken,
-/// so a plate lying on XOY gives (0, 0, 1) and its upper side. False, with
-/// `error` saying why, when nothing matches, a face found is not planar, or
-/// the faces found are not one plane's sides.
+/// so a plate lying on XOY gives (0, 0, 1) and its upper side; of parallel
+/// faces on several levels (the two flanges of a Z-shaped part) the one
+/// furthest along the normal. False, with `error` saying why, when nothing
+/// matches, a face found is not planar, or the faces found are not parallel.
 bool ResolvePlane(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
                   double normal[3], double& offset, std::string& error);
 

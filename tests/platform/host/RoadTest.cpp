@@ -298,13 +298,24 @@ TEST(Road, TypesThePlaneOfTheSheetsLargestFace) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(normal[k], c.normal[k], 1e-9) << c.text;
     EXPECT_NEAR(offset, c.offset, 1e-3) << c.text;
   }
-  // Faces of several planes, or a face that is no plane, are refused.
+  // Faces that are not parallel, or a face that is no plane, are refused.
   for (const char* bad : {"face planar", "face cylindrical largest"}) {
     double normal[3], offset = 0;
     std::string error;
     EXPECT_FALSE(s.Plane(bad, normal, offset, error)) << bad;
     EXPECT_NE(error.find(bad), std::string::npos) << error;
   }
+
+  // M5 is Z-shaped, 2 thick: its flanges (26 x 20 each) lie at z 0..2 and
+  // 28..30; of the four largest faces the upper side of the upper flange is
+  // the part's top.
+  OpenSample z("M5.step");
+  ASSERT_TRUE(z.doc);
+  double normal[3], offset = 0;
+  std::string error;
+  ASSERT_TRUE(z.Plane("face planar largest", normal, offset, error)) << error;
+  EXPECT_NEAR(normal[2], 1, 1e-9);
+  EXPECT_NEAR(offset, 30, 1e-6);
 }
 
 // ---- the road job -----------------------------------------------------------------
