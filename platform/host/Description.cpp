@@ -414,4 +414,68 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
   return true;
 }
 
+bool ResolvePlane(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
+                  double normal[3], double& offset, std::string& error) {
+  Description all = d;
+  all.What = Description::Faces;
+  std::vector<std::string> paths;
+  if (!Resolve(app, all, currentBend, currentBody, paths, error)) {
+    const std::string prefix = "pick faces ";
+    if (error.rfind(prefix, 0) == 0) error = "face " + error.substr(prefix.size());
+    return false;
+  }
+  auto fail = [&](const std::string& why) {
+    error = "face " + d.Text + ": " + why;
+    return false;
+  };
+  struct Plane {
+    PkVector3D Normal;
+    double Offset;
+  };
+  std::vector<Plane> planes;
+  const std::vector<zrapi::IBodyPtr> bodies = ActiveBodies(app);
+  for (const std::string& p : paths) {
+    // "face:B:I"
+    const std::size_t colon = p.find(':', 5);
+    int b = -1, i = -1;
+    if (colon == std::string::npos || !Whole(p.substr(5, colon - 5), b) || !Whole(p.substr(colon + 1), i) || b < 0 ||
+        static_cast<std::size_t>(b) >= bodies.size())
+      return fail("no face " + p);
+    PkSolid* solid = SolidOf(bodies[static_cast<std::size_t>(b)].Get());
+    const PkFace* f = solid && i >= 0 && static_cast<std::size_t>(i) < solid->GetFacesCount()
+                          ? solid->GetFace(static_cast<std::size_t>(i))
+                          : nullptr;
+    PkPlacement3D place;
+    if (!f || !f->IsPlanar(1e-8) || !f->GetPlanePlacement(place)) return fail("the face " + p + " is not planar");
+    const PkVector3D& n = place.GetAxisZ();
+    const PkCartPoint3D& o = place.GetOrigin();
+    planes.push_back({n, n.x * o.x + n.y * o.y + n.z * o.z});
+  }
+  for (const Plane& p : planes)
+    if (!Parallel(p.Normal, planes[0].Normal))
+      return fail(std::to_string(planes.size()) + " faces of planes that are not parallel match, one is asked for");
+  // Of both sides, the one whose normal's largest component is positive
+  // (the first of equal ones in x, y, z order).
+  const PkVector3D& n0 = planes[0].Normal;
+  const double c[] = {n0.x, n0.y, n0.z};
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (std::abs(c[k]) > std::abs(c[axis]) + 1e-9) axis = k;
+  const auto up = [&](const Plane& p) {
+    const double v[] = {p.Normal.x, p.Normal.y, p.Normal.z};
+    return v[axis] > 0;
+  };
+  if (std::any_of(planes.begin(), planes.end(), up))
+    planes.erase(std::remove_if(planes.begin(), planes.end(), [&](const Plane& p) { return !up(p); }), planes.end());
+  // Of parallel faces on several levels (the flanges of a Z-shaped part),
+  // the one furthest along the normal: the part's top once it is turned.
+  const Plane& top = *std::max_element(planes.begin(), planes.end(),
+                                       [](const Plane& a, const Plane& b) { return a.Offset < b.Offset - 1e-9; });
+  normal[0] = top.Normal.x;
+  normal[1] = top.Normal.y;
+  normal[2] = top.Normal.z;
+  offset = top.Offset;
+  return true;
+}
+
 }  // namespace zrhost

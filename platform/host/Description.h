@@ -52,4 +52,18 @@ int BendBody(zrapi::IApplication& app, const Description& d);
 bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
              std::vector<std::string>& paths, std::string& error, std::vector<double>* heights = nullptr);
 
+/// The plane of the face a description finds, for the lines that type a
+/// face's normal or its plane's place into controls: the face's outward
+/// unit normal and the plane's distance from the origin along it (the
+/// height at which the face lies once the part is turned so that the normal
+/// is its Z axis). Where the description finds the two sides of a sheet
+/// (planar faces with parallel normals, such as `planar largest` on a
+/// plate), the side whose normal's largest component is positive is taken,
+/// so a plate lying on XOY gives (0, 0, 1) and its upper side; of parallel
+/// faces on several levels (the two flanges of a Z-shaped part) the one
+/// furthest along the normal. False, with `error` saying why, when nothing
+/// matches, a face found is not planar, or the faces found are not parallel.
+bool ResolvePlane(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
+                  double normal[3], double& offset, std::string& error);
+
 }  // namespace zrhost

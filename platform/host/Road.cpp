@@ -1,6 +1,7 @@
 // Road files: reading and running them.
 #include "platform/host/Road.h"
 
+#include <algorithm>
 #include <chrono>
 #include <charconv>
 #include <cstdio>
@@ -166,22 +167,38 @@ zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& s
 
 /// `set CONTROL z of face DESCRIPTION` (or `-z`): the user types the height
 /// of the face's centre, or its negation, as it is when the user comes to
-/// the line.
+/// the line; `set CONTROL normal of face ...` the face's normal into the
+/// control's positions 0, 1 and 2; `set CONTROL offset of face ...` (or
+/// `-offset`) the distance of its plane from the origin along that normal.
 zrapi::ScriptStep HeightStep(const RoadStep& s, const std::shared_ptr<RunState>& state, int bendBody) {
   zrapi::ScriptStep step;
   step.What = zrapi::ScriptStep::Callback;
   step.Call = [s, state, bendBody] {
-    std::vector<std::string> paths;
-    std::vector<double> heights;
     std::vector<int> bend;
     std::string error;
     if (!CurrentBend(*state, bendBody, s.Line, bend)) return;
-    if (!Resolve(state->Host->App(), s.Picked, bendBody < 0 ? nullptr : &bend, bendBody, paths, error, &heights))
-      return state->Fail(s.Line, error);
-    char value[40];
-    std::snprintf(value, sizeof value, "%.12g", s.Factor * heights[0] + 0.0);
+    const std::vector<int>* current = bendBody < 0 ? nullptr : &bend;
+    std::vector<double> values;
+    if (s.Of == RoadStep::Height) {
+      std::vector<std::string> paths;
+      if (!Resolve(state->Host->App(), s.Picked, current, bendBody, paths, error, &values))
+        return state->Fail(s.Line, error);
+      values.resize(1);
+    } else {
+      double normal[3], offset = 0;
+      if (!ResolvePlane(state->Host->App(), s.Picked, current, bendBody, normal, offset, error))
+        return state->Fail(s.Line, error);
+      if (s.Of == RoadStep::Normal) values.assign(normal, normal + 3);
+      else values = {offset};
+    }
+    std::string script;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      char value[40];
+      std::snprintf(value, sizeof value, "%.12g", s.Factor * values[i] + 0.0);
+      script += s.Text + (s.Of == RoadStep::Normal ? "." + std::to_string(i) : std::string()) + " " + value + "\n";
+    }
     zrapi::ScriptedUser parsed;
-    if (!parsed.ParseScript(s.Text + " " + value, error)) return state->Fail(s.Line, error);
+    if (!parsed.ParseScript(script, error)) return state->Fail(s.Line, error);
     std::vector<zrapi::ScriptStep> set;
     zrapi::ScriptStep one;
     while (parsed.TakeStep(one)) set.push_back(one);
@@ -243,14 +260,18 @@ void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& 
   }
 }
 
-/// Reads `set CONTROL z|-z of face DESCRIPTION` into `s`. False when the
-/// line is not of that form (it may still be a plain `set`); `error` is
-/// set when it is of that form but wrong.
+/// Reads `set CONTROL z|-z|normal|offset|-offset of face DESCRIPTION` into
+/// `s`. False when the line is not of that form (it may still be a plain
+/// `set`); `error` is set when it is of that form but wrong.
 bool ParseHeight(const std::string& line, const std::vector<std::string>& w, RoadStep& s, std::string& error) {
+  static const char* const measures[] = {"z", "-z", "normal", "offset", "-offset"};
+  const auto isMeasure = [](const std::string& m) {
+    return std::find(std::begin(measures), std::end(measures), m) != std::end(measures);
+  };
   std::size_t k = 2;
-  while (k + 1 < w.size() && !((w[k] == "z" || w[k] == "-z") && w[k + 1] == "of")) ++k;
+  while (k + 1 < w.size() && !(isMeasure(w[k]) && w[k + 1] == "of")) ++k;
   if (w.size() < 2 || w[0] != "set" || k + 1 >= w.size()) return false;
-  // The control as written: the line from "set" up to the height.
+  // The control as written: the line from "set" up to the measure.
   const std::size_t from = line.find("set");
   const std::size_t at = line.find(" " + w[k] + " of ", from);
   s.What = RoadStep::SetHeight;
@@ -259,18 +280,20 @@ bool ParseHeight(const std::string& line, const std::vector<std::string>& w, Roa
     return true;
   }
   s.Text = line.substr(from, at - from);
-  s.Factor = w[k] == "-z" ? -1 : 1;
+  s.Factor = w[k][0] == '-' ? -1 : 1;
+  s.Of = w[k] == "normal" ? RoadStep::Normal : w[k].find("offset") != std::string::npos ? RoadStep::Offset : RoadStep::Height;
   if (!ParseDescription(std::vector<std::string>(w.begin() + static_cast<std::ptrdiff_t>(k) + 2, w.end()), s.Picked,
                         error)) {
     error = "set " + w[k] + " of: " + error;
     return true;
   }
   if (s.Picked.What != Description::Face) {
-    error = "set " + w[k] + " of takes face DESCRIPTION: the height of one face";
+    error = "set " + w[k] + " of takes face DESCRIPTION: the " +
+            (s.Of == RoadStep::Height ? "height" : s.Of == RoadStep::Normal ? "normal" : "plane") + " of one face";
     return true;
   }
   zrapi::ScriptedUser probe;
-  if (!probe.ParseScript(s.Text + " 0", error)) {
+  if (!probe.ParseScript(s.Text + (s.Of == RoadStep::Normal ? ".0" : "") + " 0", error)) {
     const std::string prefix = "line 1: ";
     if (error.rfind(prefix, 0) == 0) error = error.substr(prefix.size());
   }

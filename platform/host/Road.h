@@ -21,6 +21,10 @@ struct RoadStep {
   Description Picked; ///< a pick; the body of a loop ("of body ..."); the face of a height
   std::vector<RoadStep> Body;  ///< the lines of a loop
   double Factor = 1;  ///< a height typed as it is (1) or negated (-1)
+  /// What a `set ... of face` line types: the z of the face's box centre,
+  /// the face's normal into the control's three positions, or its plane's
+  /// distance from the origin along the normal.
+  enum Measure { Height, Normal, Offset } Of = Height;
 };
 
 /// A `run ID` line and the user's input of its command.

@@ -65,7 +65,11 @@ TEST_P(SharedFlatPart, ReachesADie) {
 
 INSTANTIATE_TEST_SUITE_P(Road, SharedFlatPart,
                          ::testing::Values(FlatPart{"ender3_m5_washer.step", 0.6},
-                                           FlatPart{"ender3_x_motor_bracket.step", 3.0}),
+                                           FlatPart{"ender3_x_motor_bracket.step", 3.0},
+                                           // Modelled upright (in YOZ, XOZ, XOZ): the road turns them flat.
+                                           FlatPart{"ender3_x_adjustment_block.step", 3.0},
+                                           FlatPart{"ender3_y_motor_holder.step", 3.0},
+                                           FlatPart{"ender3_enclosure_top_panel.step", 0.8}),
                          [](const ::testing::TestParamInfo<FlatPart>& i) {
                            std::string n = fs::path(i.param.File).stem().string();
                            std::replace(n.begin(), n.end(), '-', '_');

@@ -22,6 +22,7 @@
 #include "platform/p7k/PkStepAssembly.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
+#include "tests/SharedParts.h"
 #include "tests/platform/StepTestFiles.h"
 
 using namespace zrhost;
@@ -136,6 +137,31 @@ TEST(Road, ReadsCommandsLoopsPicksAndAnswers) {
   EXPECT_EQ(height.Picked.Extremes, (std::vector<std::string>{"largest"}));
 }
 
+TEST(Road, ReadsTheLinesThatTypeAFacesPlane) {
+  Road road;
+  std::string error;
+  ASSERT_TRUE(ParseRoad("run 201\n"
+                        "set \"Ось Z\" normal of face planar largest\n"
+                        "set \"Сдвиг\".2 -offset of face planar normal -Z\n"
+                        "set \"Сдвиг\".1 offset of face planar largest\n",
+                        road, error))
+      << error;
+  ASSERT_EQ(road.Commands.size(), 1u);
+  const std::vector<RoadStep>& steps = road.Commands[0].Steps;
+  ASSERT_EQ(steps.size(), 3u);
+  for (const RoadStep& s : steps) EXPECT_EQ(s.What, RoadStep::SetHeight);
+  EXPECT_EQ(steps[0].Of, RoadStep::Normal);
+  EXPECT_EQ(steps[0].Text, "set \"Ось Z\"");
+  EXPECT_EQ(steps[0].Picked.Kind, "planar");
+  EXPECT_EQ(steps[0].Picked.Extremes, (std::vector<std::string>{"largest"}));
+  EXPECT_EQ(steps[1].Of, RoadStep::Offset);
+  EXPECT_EQ(steps[1].Factor, -1);
+  EXPECT_EQ(steps[1].Picked.NormalAxis, 2);  // "normal" of the description, not the measure
+  EXPECT_EQ(steps[1].Picked.NormalSign, -1);
+  EXPECT_EQ(steps[2].Of, RoadStep::Offset);
+  EXPECT_EQ(steps[2].Factor, 1);
+}
+
 TEST(Road, RefusesBadRoadsNamingTheLine) {
   struct Case {
     const char* text;
@@ -160,6 +186,8 @@ TEST(Road, RefusesBadRoadsNamingTheLine) {
       {"run 1\nset \"Сдвиг\".2 -z of face round\n", "line 2: set -z of: pick: \"round\" is not"},
       {"run 1\nset 1 -z of face any\n", "line 2: set: \"1\" is not a control"},
       {"set \"Сдвиг\".2 z of face any\nrun 1\n", "line 1: \"set\" before the first run"},
+      {"run 1\nset \"Ось Z\" normal of faces planar\n", "line 2: set normal of takes face DESCRIPTION: the normal"},
+      {"run 1\nset \"Сдвиг\".2 -offset of face flat\n", "line 2: set -offset of: pick: \"flat\" is not"},
   };
   for (const Case& c : cases) {
     Road road;
@@ -174,9 +202,10 @@ TEST(Road, RefusesBadRoadsNamingTheLine) {
 /// A sample part open in a headless host.
 class OpenSample {
  public:
-  explicit OpenSample(const char* name) {
+  explicit OpenSample(const char* name) : OpenSample(fs::path(Sample(name))) {}
+  explicit OpenSample(const fs::path& file) {
     zrapi::IDocumentsPtr docs = host.App().GetDocuments();
-    doc = docs->Open(zrapi::FromUtf8(Sample(name)), true, false);
+    doc = docs->Open(zrapi::FromUtf8(file.string()), true, false);
   }
   ~OpenSample() { host.CloseAllDocuments(); }
   zrapi::IBodyPtr Body(int i) {
@@ -190,6 +219,14 @@ class OpenSample {
     Description d;
     if (!ParseDescription(words, d, error)) return false;
     return zrhost::Resolve(host.App(), d, nullptr, -1, paths, error);
+  }
+  bool Plane(const std::string& text, double normal[3], double& offset, std::string& error) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    Description d;
+    if (!ParseDescription(words, d, error)) return false;
+    return zrhost::ResolvePlane(host.App(), d, nullptr, -1, normal, offset, error);
   }
   zrapi::Host host;
   zrapi::IZelmarDocumentPtr doc;
@@ -237,6 +274,48 @@ TEST(Road, ResolvesDescriptionsOnTheBracket) {
     EXPECT_FALSE(s.Resolve(none, paths, error)) << none;
     EXPECT_NE(error.find(none), std::string::npos) << error;
   }
+}
+
+TEST(Road, TypesThePlaneOfTheSheetsLargestFace) {
+  ZV_NEED_SHARED_PARTS();
+  // The X adjustment block is a plate 3 thick modelled upright: its two
+  // largest faces (766.64 mm² each) lie at x = -123.55 (normal +X) and
+  // x = -126.55 (normal -X).
+  OpenSample s(fs::path(ZV_SHARED_PARTS) / "ender3_x_adjustment_block.step");
+  ASSERT_TRUE(s.doc);
+  struct Case {
+    const char* text;
+    double normal[3];
+    double offset;
+  } cases[] = {
+      {"face planar largest", {1, 0, 0}, -123.55},  // both sides match: the one along +X
+      {"face planar normal -X largest", {-1, 0, 0}, 126.55},
+  };
+  for (const Case& c : cases) {
+    double normal[3], offset = 0;
+    std::string error;
+    ASSERT_TRUE(s.Plane(c.text, normal, offset, error)) << c.text << ": " << error;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(normal[k], c.normal[k], 1e-9) << c.text;
+    EXPECT_NEAR(offset, c.offset, 1e-3) << c.text;
+  }
+  // Faces that are not parallel, or a face that is no plane, are refused.
+  for (const char* bad : {"face planar", "face cylindrical largest"}) {
+    double normal[3], offset = 0;
+    std::string error;
+    EXPECT_FALSE(s.Plane(bad, normal, offset, error)) << bad;
+    EXPECT_NE(error.find(bad), std::string::npos) << error;
+  }
+
+  // M5 is Z-shaped, 2 thick: its flanges (26 x 20 each) lie at z 0..2 and
+  // 28..30; of the four largest faces the upper side of the upper flange is
+  // the part's top.
+  OpenSample z("M5.step");
+  ASSERT_TRUE(z.doc);
+  double normal[3], offset = 0;
+  std::string error;
+  ASSERT_TRUE(z.Plane("face planar largest", normal, offset, error)) << error;
+  EXPECT_NEAR(normal[2], 1, 1e-9);
+  EXPECT_NEAR(offset, 30, 1e-6);
 }
 
 // ---- the road job -----------------------------------------------------------------
