@@ -473,21 +473,20 @@ void CheckSpecificationCsv(const fs::path& csv, const fs::path& out, const std::
   for (const std::string& m : drawn) EXPECT_EQ(designations.count(m), 1u) << m << "\n" << text;
 
   // Each row's quantity is the number of its bodies in the die: a body's
-  // product is its marking (a standard part's is the stem and its position)
-  // and its name.
-  std::map<std::string, std::size_t> products;
+  // product is its marking and name, a standard part's its name alone (rows
+  // of one name share their bodies).
+  std::map<std::string, std::size_t> products, quantities;
   for (const Body& b : bodies) ++products[b.Product];
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    quantities[rows[i][2].empty() ? rows[i][3] : rows[i][2] + " " + rows[i][3]] += std::stoul(rows[i][4]);
   std::size_t several = 0;
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    const std::vector<std::string>& r = rows[i];
-    std::string marking = r[2];
-    if (marking.empty() && !r[1].empty()) marking = stem + "-" + (r[1].size() < 2 ? "0" : "") + r[1];
-    const auto found = products.find(marking + " " + r[3]);
+  for (const auto& [product, quantity] : quantities) {
+    const auto found = products.find(product);
     if (found == products.end()) continue;
-    EXPECT_EQ(r[4], std::to_string(found->second)) << r[3] << "\n" << text;
+    EXPECT_EQ(quantity, found->second) << product << "\n" << text;
     if (found->second > 1) ++several;
   }
-  EXPECT_GE(several, 3u) << text;  // the die set's screws and pins at least
+  EXPECT_GE(several, 4u) << text;  // the die set's screws and pins at least
 }
 
 TEST(RoadJob, UnfoldsEachBendAndExportsTheTechnologyCopy) {
