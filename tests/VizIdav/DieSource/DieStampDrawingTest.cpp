@@ -451,9 +451,11 @@ TEST_F(DieStampDrawing, SpecificationQuantitiesAreTheBodiesTheDieBuildPlaced)
   // The callouts keep what they point at and draw the same.
   TPositionDetails Section(R);
   diestampdrawing::SectionCallouts(Section);
-  for (Integer i = 0; i < Section.Count; ++i)
-    if (Section[i].DC == dsKolonka1 || Section[i].DC == dtShtyftDn)
+  for (Integer i = 0; i < Section.Count; ++i) {
+    if (Section[i].DC == dsKolonka1 || Section[i].DC == dtShtyftDn) {
       EXPECT_EQ(Section[i].Count, Section[i].DC == dsKolonka1 ? 1 : 2);
+    }
+  }
   R.Calls.clear();
   DieStamp.dr2D();
   const std::vector<TDrawCall> Noted = R.Calls;
