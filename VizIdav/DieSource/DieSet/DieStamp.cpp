@@ -14,6 +14,7 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieStampDrawing.h"
 #include "VizIdav/Source/Punch/PunchCompanions.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
 #include "VizIdav/Source/Punch/TPuansons.h"
@@ -421,4 +422,5 @@ void TDieStamp::dr3D(Integer) const
     throw;
   }
   M.drClose3D(false, P7K::tNotExist);
+  diestampdrawing::NoteDieBodies(P7K::ADP.Assembly);  // the specification's quantities
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -38,6 +40,19 @@ Real X(Integer n) { return ArraysParameter::X[n]; }
 Real Y(Integer n) { return ArraysParameter::Y[n]; }
 Real Z(Integer n) { return ArraysParameter::Z[n]; }
 Real R(Integer n) { return ArraysParameter::R[n]; }
+
+/// The bodies per part of the die's last build on the kernel modeler,
+/// keyed by detail and suffix; empty when none is noted.
+struct TDieBodyNote {
+  std::mutex Lock;
+  std::map<std::pair<Integer, Integer>, Integer> Count;
+};
+
+TDieBodyNote& BodyNote()
+{
+  static TDieBodyNote note;
+  return note;
+}
 
 const Str& NoText()
 {
@@ -315,6 +330,26 @@ void SectionCallouts(TPositionDetails& P)
   P.Add(Tail.X - R(12), ST - 0.5 * Z(17), dtVyntFlantsyaHvostovyka, 0, 1, tStandart);
 }
 
+void NoteDieBodies(const TArrayOf<P7K::TPart>& Placed)
+{
+  std::map<std::pair<Integer, Integer>, Integer> count;
+  for (Integer i = 0; i < Placed.Count; ++i)
+    ++count[{Placed[i].Id.DC(), Placed[i].Id.Suffics()}];
+  TDieBodyNote& note = BodyNote();
+  const std::lock_guard<std::mutex> lock(note.Lock);
+  note.Count = std::move(count);
+}
+
+Integer DieBodies(Integer Detail, Integer Suffics)
+{
+  TDieBodyNote& note = BodyNote();
+  const std::lock_guard<std::mutex> lock(note.Lock);
+  if (note.Count.empty())
+    return -1;
+  const auto found = note.Count.find({Detail, Suffics});
+  return found == note.Count.end() ? 0 : found->second;
+}
+
 std::vector<TPositionDetail> SpecificationLines(TModeler2D& M)
 {
   TPositionDetails Plan(M), Section(M);
@@ -336,6 +371,11 @@ std::vector<TPositionDetail> SpecificationLines(TModeler2D& M)
   std::stable_sort(Lines.begin(), Lines.end(), [](const TPositionDetail& a, const TPositionDetail& b) {
     return std::tie(a.TypeDetail, a.Number, a.Suffics) < std::tie(b.TypeDetail, b.Number, b.Suffics);
   });
+  // The callouts point at a part once or give a fixed count (four screws,
+  // two pins); the die holds as many bodies as its layout placed.
+  for (TPositionDetail& L : Lines)
+    if (const Integer Bodies = DieBodies(L.DC, L.Suffics); Bodies > 0)
+      L.Count = Bodies;
   return Lines;
 }
 

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "Service/Modeler/drModelerRecord.h"
+#include "Service/P7K/drModelerP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
 #include "VizIdav/DieSource/DieSet/DieStampDrawing.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
+#include "tests/VizIdav/DieSource/AssemblyBoxes.h"
 #include "tests/VizIdav/DieSource/RecordedLines.h"
 #include "tests/VizIdav/DieSource/SheetTestKit.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
@@ -23,6 +26,19 @@ namespace {
 
 using K = TDrawCall;
 using Points = std::vector<std::vector<double>>;
+
+/// Forgets the die bodies a build noted, so that the quantities are the
+/// callouts' own.
+void ForgetDieBodies() { diestampdrawing::NoteDieBodies(TArrayOf<P7K::TPart>()); }
+
+/// The quantity of the detail's specification line; 0 without a line.
+Integer LineCount(const std::vector<TPositionDetail>& Lines, Integer Detail)
+{
+  for (const TPositionDetail& L : Lines)
+    if (L.DC == Detail)
+      return L.Count;
+  return 0;
+}
 
 /// The calls recorded after the first call of a kind (all of them when none).
 std::vector<TDrawCall> After(const TRecordModeler& R, K::TKind kind)
@@ -48,11 +64,13 @@ protected:
     ArraysParameter::X[11] = 0;
     ArraysParameter::Z[37] = 8;
     ControlModel.NameMarking = Str("Ш-12");
+    ForgetDieBodies();
     DieStamp.SetModeler(R);
   }
   void TearDown() override
   {
     DieStamp.DropModeler();
+    ForgetDieBodies();
     DieCfg.Puansons.Clear();
     ControlModel.NameMarking = Str();
     testdie::SetTestDie();
@@ -374,15 +392,83 @@ TEST_F(DieStampDrawing, SpecificationLinesListEachPartOnceBySection)
     }
   }
   EXPECT_EQ(Parts, Callouts);
-  // The die set's four lower screws and two lower pins are one line each.
-  auto count = [&Lines](Integer Detail) {
-    for (const TPositionDetail& L : Lines)
-      if (L.DC == Detail)
-        return L.Count;
-    return Integer(0);
+  // Without a build of the die, the die set's four lower screws and two
+  // lower pins are one line each with the callouts' counts.
+  EXPECT_EQ(LineCount(Lines, dtVyntDn), 4);
+  EXPECT_EQ(LineCount(Lines, dtShtyftDn), 2);
+}
+
+TEST_F(DieStampDrawing, SpecificationQuantitiesAreTheBodiesTheDieBuildPlaced)
+{
+  struct TCase {
+    Integer Columns;
+    Boolean Rails;
+    Integer Pillars, LowerPins;
   };
-  EXPECT_EQ(count(dtVyntDn), 4);
-  EXPECT_EQ(count(dtShtyftDn), 2);
+  // Two columns place two pillars and two bushes, four columns four; the
+  // guide rails add a second pair of lower pins. Four screws and two pins
+  // in the upper half, four screws in the lower, whatever the layout.
+  for (const TCase& c : {TCase{tpcTwoColumn, true, 2, 4}, TCase{tpcFourColumn, false, 4, 2}}) {
+    SCOPED_TRACE(c.Columns);
+    TypePlaceColumn = c.Columns;
+    testdie::SetPresent(dsPlankaNapravlyauchaLiva, c.Rails);
+    P7K::ADP.Clear(true);
+    for (Integer d : testdie::PresentDetails)
+      assemblyboxes::SaveBox(d);
+    if (c.Rails)
+      assemblyboxes::SaveBox(dsPlankaNapravlyauchaLiva);
+    P7K::TModelerP7K K;
+    DieStamp.SetModeler(K);
+    DieStamp.dr3D(0);
+    DieStamp.SetModeler(R);
+    ClampColumn.DropModeler();
+    assemblyboxes::ClearPunchesAndHotPoints();
+    ASSERT_GT(P7K::ADP.Assembly.Count, 0);
+    P7K::ADP.Clear(true);  // the drawings are made after the build's bodies are gone
+    P7K::ADP.SetFdX("0");
+    P7K::ADP.SetFdY("0");
+    P7K::ADP.SetFdZ("0");
+    P7K::ADP.SetVars("0");
+    P7K::ADP.AK().Let(Real(0));
+
+    const std::vector<TPositionDetail> Lines = diestampdrawing::SpecificationLines(R);
+    EXPECT_EQ(LineCount(Lines, dsKolonka1), c.Pillars);
+    EXPECT_EQ(LineCount(Lines, dsVtulka1), c.Pillars);
+    EXPECT_EQ(LineCount(Lines, dtShtyftDn), c.LowerPins);
+    EXPECT_EQ(LineCount(Lines, dtShtyftUp), 2);
+    EXPECT_EQ(LineCount(Lines, dtVyntDn), 4);
+    EXPECT_EQ(LineCount(Lines, dtVyntUp), 4);
+    EXPECT_EQ(LineCount(Lines, dsOsnovaDn), 1);
+    EXPECT_EQ(LineCount(Lines, dsPlankaNapravlyauchaLiva), c.Rails ? 1 : 0);
+    // The sheet enters those quantities.
+    R.Calls.clear();
+    DieStamp.dr2D_Spc();
+    ASSERT_EQ(R.Calls.size(), 3 + Lines.size());
+    for (std::size_t i = 0; i < Lines.size(); ++i)
+      EXPECT_EQ(R.Calls[2 + i].Ints.at(2), Lines[i].Count) << i;
+  }
+
+  // The callouts keep what they point at and draw the same.
+  TPositionDetails Section(R);
+  diestampdrawing::SectionCallouts(Section);
+  for (Integer i = 0; i < Section.Count; ++i) {
+    if (Section[i].DC == dsKolonka1 || Section[i].DC == dtShtyftDn) {
+      EXPECT_EQ(Section[i].Count, Section[i].DC == dsKolonka1 ? 1 : 2);
+    }
+  }
+  R.Calls.clear();
+  DieStamp.dr2D();
+  const std::vector<TDrawCall> Noted = R.Calls;
+  ForgetDieBodies();
+  R.Calls.clear();
+  DieStamp.dr2D();
+  ASSERT_EQ(R.Calls.size(), Noted.size());
+  for (std::size_t i = 0; i < Noted.size(); ++i)
+    EXPECT_EQ(R.Calls[i].Ints, Noted[i].Ints) << i;
+
+  // Forgotten, the quantities are the callouts' again.
+  EXPECT_EQ(diestampdrawing::DieBodies(dsKolonka1, 0), -1);
+  EXPECT_EQ(LineCount(diestampdrawing::SpecificationLines(R), dsKolonka1), 1);
 }
 
 namespace {
@@ -400,11 +486,13 @@ protected:
     ArraysParameter::R[2] = 10;
     DieControlModel.prFileName = drApi::ToStr((Projects() / "die-").wstring());
     ControlModel.NameMarking = Str("Ш-12");
+    ForgetDieBodies();
     DieStamp.SetModeler(drApi::MA);
   }
   void TearDown() override
   {
     DieStamp.DropModeler();
+    ForgetDieBodies();
     ResetHostDrawingState();
     DieControlModel.prFileName = Str();
     DieControlModel.D99 = Str();
@@ -450,6 +538,14 @@ TEST_F(DieStampDrawingOnHost, SheetWithItsRequirementsAndTheSpecification)
             L"1. 58...62 HRCэ\n2. Маркеровать - Ш-12\n3. Переднюю сторону штампа покрасить в желтый цвет");
   ASSERT_TRUE(sheet->Close(false));
 
+  // The die's build placed two pillars and four lower pins.
+  TArrayOf<P7K::TPart> Placed;
+  for (Integer Detail : {dsKolonka1, dsKolonka1, dtShtyftDn, dtShtyftDn, dtShtyftDn, dtShtyftDn}) {
+    P7K::TPart Part;
+    Part.Id = TDetailCode(Detail, 0);
+    Placed.Add(Part);
+  }
+  diestampdrawing::NoteDieBodies(Placed);
   DieStamp.dr2D_Spc();
   EXPECT_EQ(app.GetDocuments()->GetCount(), 0);  // closed after saving
   zrapi::IZelmarDocumentPtr spc =
@@ -475,4 +571,9 @@ TEST_F(DieStampDrawingOnHost, SheetWithItsRequirementsAndTheSpecification)
   const std::string Drawing = ";1;;die-0.cdw";  // beside the sheet
   EXPECT_EQ(Rows.at(1).substr(Rows.at(1).size() - std::min(Rows.at(1).size(), Drawing.size())), Drawing) << Rows.at(1);
   EXPECT_NE(Csv.find(";;" + ControlModel.NameDet(dtVyntDn, 0).toUtf8() + ";4;"), std::string::npos) << Csv;
+  EXPECT_NE(Csv.find(";;" + ControlModel.NameDet(dtShtyftDn, 0).toUtf8() + ";4;"), std::string::npos) << Csv;
+  EXPECT_NE(Csv.find(";" + ControlModel.MarkingDet(dsKolonka1, 0).toUtf8() + ";" +
+                     ControlModel.NameDet(dsKolonka1, 0).toUtf8() + ";2;"),
+            std::string::npos)
+      << Csv;
 }

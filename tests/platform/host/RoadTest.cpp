@@ -550,6 +550,22 @@ void CheckSpecificationCsv(const fs::path& csv, const fs::path& out, const std::
   }
   EXPECT_GE(drawn.size(), 2u);
   for (const std::string& m : drawn) EXPECT_EQ(designations.count(m), 1u) << m << "\n" << text;
+
+  // Each row's quantity is the number of its bodies in the die: a body's
+  // product is its marking and name, a standard part's its name alone (rows
+  // of one name share their bodies).
+  std::map<std::string, std::size_t> products, quantities;
+  for (const Body& b : bodies) ++products[b.Product];
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    quantities[rows[i][2].empty() ? rows[i][3] : rows[i][2] + " " + rows[i][3]] += std::stoul(rows[i][4]);
+  std::size_t several = 0;
+  for (const auto& [product, quantity] : quantities) {
+    const auto found = products.find(product);
+    if (found == products.end()) continue;
+    EXPECT_EQ(quantity, found->second) << product << "\n" << text;
+    if (found->second > 1) ++several;
+  }
+  EXPECT_GE(several, 4u) << text;  // the die set's screws and pins at least
 }
 
 TEST(RoadJob, UnfoldsEachBendAndExportsTheTechnologyCopy) {
