@@ -419,8 +419,12 @@ void TMakeFlat::Evaluate(Integer TI, Integer V)
     const TPoint3D& Mb = MPoints[static_cast<std::size_t>(b)];
     const Real mx = Mb.x - Ma.x, my = Mb.y - Ma.y, mz = Mb.z - Ma.z;
     const Real ml = std::sqrt(mx * mx + my * my + mz * mz);
-    // Two placed points at one spot give no direction: the edge then runs along x.
-    const Real s = ml > 0 ? ml / el : 1.0;
+    // The triangle keeps its own lengths along the placed edge's direction.
+    // (Scaled to the placed edge's length, every level would pass on the
+    // stretch of the one below, and a wall of many levels that cannot be
+    // laid out exactly grows without bound.) Two placed points at one spot
+    // give no direction: the edge then runs along x.
+    const Real s = 1.0;
     const Real nx = ml > 0 ? mx / ml : 1.0, ny = ml > 0 ? my / ml : 0.0, nz = ml > 0 ? mz / ml : 0.0;
     Real px = -ny, py = nx;
     // e x w against the triangle's normal decides the side of the edge, as
