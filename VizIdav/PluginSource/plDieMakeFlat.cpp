@@ -2,11 +2,45 @@
 #include "VizIdav/PluginSource/plDieMakeFlat.h"
 
 #include "Service/Z3D/maZelmar.h"
+#include "VizIdav/PluginSource/plDieFaces.h"
+#include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 
 TDieMakeFlat::TDieMakeFlat() : TDieOperation("{1BABFD2E-61F4-4551-BBFB-1122FB658EF7}", "Расплющить", 57375, "#Stamp", zrapi::Strong) {}
+
+namespace {
+
+/// Of a closed body, the side of the sheet the base face lies on: the faces
+/// met from it across smooth edges, as the analysis tells the sides apart.
+/// Null when the base face is not found in the body.
+PkSolid* BaseSide(const PkSolid* Solid, const zrapi::WrapSomething& Base)
+{
+  PkName name;
+  if (!DieFaces::FaceName(Base, name))
+    return nullptr;
+  TPkSheetDetailAnalyzer sides;
+  sides.Version = TPkSheetDetailAnalyzer::VersionCopyByDuplicate;
+  if (!sides.LoadGeometry(Solid, false))
+    return nullptr;
+  TArrayOf<bool> flags;
+  DieFaces::FlagFacesByName(sides, {name}, flags);
+  Integer base = -1;
+  for (Integer i = 0; i < flags.Count && base < 0; ++i)
+    if (flags[i])
+      base = i;
+  if (base < 0 || flags.Count != sides.aDSurface.Count)
+    return nullptr;
+  for (Integer i = 0; i < sides.aDSurface.Count; ++i)
+    sides.aDSurface[i].UTyp = Unknown;
+  sides.SeparateSurface(base);
+  for (Integer i = 0; i < sides.aDSurface.Count; ++i)
+    flags[i] = sides.aDSurface[i].UTyp == UpColor;
+  return sides.drCopy(flags, false);
+}
+
+}  // namespace
 
 void TDieMakeFlat::ResetFields()
 {
@@ -53,7 +87,15 @@ void TDieMakeFlat::MakeSolid(WrapSomething obj, Boolean Phantom)
   if (!Solid)
     return;
   MF.M.Assign(static_cast<P7K::TModelerP7K&>(*this));
-  PkSolid* Result = MF.Flat(Solid);
+  // A closed body is a sheet with two sides and a rim: the blank is the side
+  // of the base face, laid out on its own. Both sides at once would fold the
+  // other one back over the base.
+  PkSolid* side = Face && Solid->IsClosed() ? BaseSide(Solid, FaceWS) : nullptr;
+  PkSolid* Result = MF.Flat(side ? side : Solid);
+  if (side) {
+    side->Release();
+    MF.Solid = Solid;
+  }
   if (!Result)
     return;
   Results.Modify(Result, Thread);

@@ -235,6 +235,17 @@ void TMakeFlat::PrepareEvaluate()
           PointTriangles[static_cast<std::size_t>(v)].back() != static_cast<Integer>(t))
         PointTriangles[static_cast<std::size_t>(v)].push_back(static_cast<Integer>(t));
   }
+  // The way the base faces: the triangles lying wholly on it, else the normals of its points.
+  Real up = 0.0;
+  for (const TMeshTriangle& T : Triangles)
+    if (FPoints[static_cast<std::size_t>(T.I[0])] && FPoints[static_cast<std::size_t>(T.I[1])] &&
+        FPoints[static_cast<std::size_t>(T.I[2])])
+      up += T.Normal.z;
+  if (up == 0.0)
+    for (std::size_t i = 0; i < N; ++i)
+      if (FPoints[i])
+        up += Normals[i].z;
+  baseSense = up < 0.0 ? -1.0 : 1.0;
   for (auto& l : Links) {
     std::sort(l.begin(), l.end(), [](const TLink& a, const TLink& b) { return a.J < b.J; });
     l.erase(std::unique(l.begin(), l.end(), [](const TLink& a, const TLink& b) { return a.J == b.J; }), l.end());
@@ -408,13 +419,18 @@ void TMakeFlat::Evaluate(Integer TI, Integer V)
     const TPoint3D& Mb = MPoints[static_cast<std::size_t>(b)];
     const Real mx = Mb.x - Ma.x, my = Mb.y - Ma.y, mz = Mb.z - Ma.z;
     const Real ml = std::sqrt(mx * mx + my * my + mz * mz);
-    // Two placed points at one spot give no direction: the edge then runs along x.
-    const Real s = ml > 0 ? ml / el : 1.0;
+    // The triangle keeps its own lengths along the placed edge's direction.
+    // (Scaled to the placed edge's length, every level would pass on the
+    // stretch of the one below, and a wall of many levels that cannot be
+    // laid out exactly grows without bound.) Two placed points at one spot
+    // give no direction: the edge then runs along x.
+    const Real s = 1.0;
     const Real nx = ml > 0 ? mx / ml : 1.0, ny = ml > 0 ? my / ml : 0.0, nz = ml > 0 ? mz / ml : 0.0;
     Real px = -ny, py = nx;
-    // e x w against the triangle's normal decides the side of the edge.
+    // e x w against the triangle's normal decides the side of the edge, as
+    // seen from the side the base faces.
     const Real cx = ey * wz - ez * wy, cy = ez * wx - ex * wz, cz = ex * wy - ey * wx;
-    if (cx * T.Normal.x + cy * T.Normal.y + cz * T.Normal.z < 0) {
+    if (baseSense * (cx * T.Normal.x + cy * T.Normal.y + cz * T.Normal.z) < 0) {
       px = ny;
       py = -nx;
     }

@@ -121,6 +121,15 @@ public:
   using TNonLinearEquations::Correct;
   GcBaseResult SolvePass(TData& Closure) override;
   Boolean PreSolve();
+  /// The Newton passes of the relaxation: each takes the whole step when it
+  /// lowers the misclosure and a fifth of it otherwise; exits and result
+  /// codes as TNonLinearEquations::Solve. With KeepSides no step may turn
+  /// more triangles over than its start has (the step is halved until it
+  /// turns none, or not taken).
+  GcBaseResult Relax(Boolean KeepSides);
+  /// Triangles of the layout x turned over against their side in the first
+  /// approximation (the relaxation's own measure of a folded blank).
+  Integer TurnedTriangles(const TMathVector& x) const;
   void SetFirstApproximation();
   void SetResult();
   PkSolid* MakeSolid();
@@ -144,6 +153,13 @@ private:
   std::vector<int> Unknown;
   /// Triangles around each point, ascending.
   std::vector<std::vector<Integer>> PointTriangles;
+  /// +1 when the base faces the way of +Z, -1 when it faces -Z (the outer
+  /// side of a body's bottom): the side of the unfolded triangles follows it.
+  Real baseSense = 1.0;
+  /// Each triangle's side in the first approximation: +1, -1, or 0 when flat.
+  std::vector<signed char> triangleSide;
+  /// Twice each triangle's area in space.
+  std::vector<Real> triangleArea2;
   std::unordered_set<std::uint64_t> zeroPairs;
   TSparseLU LU;
   std::vector<TSize> rowOfUnknown;  ///< unknown -> row of the sparse system, or -1

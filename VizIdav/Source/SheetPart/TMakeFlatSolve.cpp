@@ -133,6 +133,85 @@ Boolean TMakeFlat::PreSolve()
   return true;
 }
 
+Integer TMakeFlat::TurnedTriangles(const TMathVector& x) const
+{
+  auto at = [&](Integer p, Real& px, Real& py) {
+    const int u = Unknown[static_cast<std::size_t>(p)];
+    px = u >= 0 ? x[2 * u] : Points[static_cast<std::size_t>(p)].x;
+    py = u >= 0 ? x[2 * u + 1] : Points[static_cast<std::size_t>(p)].y;
+  };
+  Integer turned = 0;
+  for (std::size_t t = 0; t < Triangles.size() && t < triangleSide.size(); ++t) {
+    if (triangleSide[t] == 0)
+      continue;
+    const TMeshTriangle& T = Triangles[t];
+    Real ax, ay, bx, by, cx, cy;
+    at(T.I[0], ax, ay);
+    at(T.I[1], bx, by);
+    at(T.I[2], cx, cy);
+    const Real area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    // A sliver lying a little over is no fold: a tenth of its area is allowed.
+    if (area * triangleSide[t] < -0.1 * triangleArea2[t])
+      ++turned;
+  }
+  return turned;
+}
+
+GcBaseResult TMakeFlat::Relax(Boolean KeepSides)
+{
+  const TData initClosure = Misclosure(X, false);
+  if (Iteration.Limit <= 0)
+    return gcBaseCode_None;
+  const TData Epsilon = Iteration.Epsilon;
+  // A fifth of each step alone closes only a fifth of the misclosure per
+  // pass: 25 passes leave the blank visibly off its lengths. The whole step
+  // is kept whenever it lowers the misclosure, which near the layout closes
+  // it quadratically.
+  TMathVector start(Count(), 0.0);
+  bool failedHere = false;
+  for (TSize pass = 1; pass <= Iteration.Limit; ++pass) {
+    TData prevClosure = 0.0;
+    const GcBaseResult r = SolvePass(prevClosure);
+    if (r == gcBaseCode_Ok) {
+      failedHere = false;
+      start = X;
+      X -= dX;
+      TData closure = Misclosure(X, false);
+      const Integer turned = KeepSides ? TurnedTriangles(start) : 0;
+      if (!(closure < prevClosure) || (KeepSides && TurnedTriangles(X) > turned)) {
+        // A fifth of the step, and less while it would turn triangles over.
+        dX /= 5.0;
+        for (int cut = 0;; ++cut) {
+          X = start;
+          X -= dX;
+          if (!KeepSides || TurnedTriangles(X) <= turned)
+            break;
+          if (cut == 20) {
+            X = start;
+            dX.SetZero();
+            break;
+          }
+          dX /= 2.0;
+        }
+        closure = Misclosure(X, false);
+      }
+      if (closure < Epsilon && dX.NormaMax() < Epsilon)
+        return gcBaseCode_Ok;
+      continue;
+    }
+    if (TooLarge)
+      return gcBaseCode_Error;
+    if (prevClosure < Epsilon)
+      return gcBaseCode_Ok;
+    if (pass == 1)
+      return 0.5 * initClosure > prevClosure ? gcBaseCode_UninvertableJacobian : gcBaseCode_Unsolvable;
+    if (failedHere)
+      return gcBaseCode_UninvertableJacobian;
+    failedHere = true;
+  }
+  return gcBaseCode_NoIterSolution;
+}
+
 void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
 {
   const TSize n = Count();
@@ -284,11 +363,34 @@ PkSolid* TMakeFlat::FlatMesh()
   PhaseTime[1] = SecondsSince(t);
   SetUnknowns();
   SetFirstApproximation();
+  triangleSide.assign(Triangles.size(), 0);
+  triangleArea2.assign(Triangles.size(), 0.0);
+  for (std::size_t k = 0; k < Triangles.size(); ++k) {
+    const TMeshTriangle& T = Triangles[k];
+    // The side the triangle shows in the plane: its turn in space seen
+    // along its normal, from the side the base faces.
+    const TPoint3D &A = Points[static_cast<std::size_t>(T.I[0])], &B = Points[static_cast<std::size_t>(T.I[1])],
+                   &C = Points[static_cast<std::size_t>(T.I[2])];
+    const Real ux = B.x - A.x, uy = B.y - A.y, uz = B.z - A.z, vx = C.x - A.x, vy = C.y - A.y, vz = C.z - A.z;
+    const Real turn = baseSense * ((uy * vz - uz * vy) * T.Normal.x + (uz * vx - ux * vz) * T.Normal.y +
+                                   (ux * vy - uy * vx) * T.Normal.z);
+    triangleSide[k] = static_cast<signed char>(turn > 0 ? 1 : turn < 0 ? -1 : 0);
+    triangleArea2[k] = std::fabs(turn);
+  }
   DS.clear();
   if (Count() > 0) {
     PreSolve();
     Misclosure(X, true);
-    ResultCode = Solve();
+    // Edge lengths alone do not tell a blank from one folded over itself:
+    // where the passes end unconverged with triangles turned over that
+    // their start did not have (a wall with more material than its circle, which buckles),
+    // they run again from that start without turning any.
+    const TMathVector start(X);
+    ResultCode = Relax(false);
+    if (!TooLarge && ResultCode != gcBaseCode_Ok && TurnedTriangles(X) > TurnedTriangles(start)) {
+      X = start;
+      ResultCode = Relax(true);
+    }
     if (TooLarge)
       return nullptr;
     FinalMisclosure = Misclosure(X, false);

@@ -83,7 +83,9 @@ BlankFigures ReadBlank(const fs::path& step) {
 }
 
 // Disabled: the flat blank the drawn road develops on the samples comes
-// out with a box of about 1e6 mm and no area of the part's figures.
+// out about a third larger in area than the part's figures (M10: 9735
+// against 7216 mm2, box about 117 x 110 mm): on a mesh of some 1800 points
+// the relaxation ends its passes far from closing the edge lengths.
 TEST_P(DrawnBlank, DISABLED_HasTheAreaOfThePartsFigures) {
   ROADRUN_SKIP_UNDER_SANITIZERS();
   const Drawn& part = GetParam();

@@ -68,19 +68,23 @@ TEST(SampleShellFlat, UpwardBracketLaysOutAtTheUpperFacesOwnLength)
   EXPECT_NEAR(box.Max.z, 0, 1e-9);
   EXPECT_NEAR(box.Min.x, 0, 1e-9);
   // The upper faces' own length, at most 0.3 short where the mesh's chords
-  // cut the arc R3. (The relaxation stops at its pass limit here and leaves
-  // the blank about 0.18 longer than that and 0.09 wider than 20.)
+  // cut the arc R3, and their width 20; the relaxation closes its edge
+  // lengths within its pass limit.
   const Real length = 30 + 25 + Pi / 2 * 3;
   EXPECT_NEAR(length, 59.712, 5e-4);
   EXPECT_GT(box.Max.x - box.Min.x, length - 0.3);
-  EXPECT_LT(box.Max.x - box.Min.x, length + 0.3);
+  EXPECT_LT(box.Max.x - box.Min.x, length + 0.05);
+  EXPECT_NEAR(box.Max.y - box.Min.y, 20, 0.05);
+  EXPECT_EQ(s.F.ResultCode, gcBaseCode_Ok);
+  EXPECT_LT(s.F.FinalMisclosure, 1e-6);
 }
 
 TEST(SampleShellFlat, SharpCornerCupLiesFlatAroundItsFixedBottom)
 {
   // M10c: bottom disc d30 on z = 0, wall 15 high, the corner sharp. The
   // bottom stays, the wall lies flat around it; the run stops at its pass
-  // limit with the code and the misclosure kept.
+  // limit (the wall cannot keep every length) with the code and the
+  // misclosure kept.
   TFlatSample s("M10c");
   ASSERT_TRUE(s.Shell.Solid);
   ASSERT_TRUE(s.Result.Solid);
@@ -95,6 +99,17 @@ TEST(SampleShellFlat, SharpCornerCupLiesFlatAroundItsFixedBottom)
   }
   EXPECT_GT(bottom, 8);
   EXPECT_GT(rim, 8);
+  // The wall neither buckles over itself nor stretches: the rim's mean
+  // radius lies between the equal-area radius 0.5 sqrt(d^2 + 4dh) = 25.98
+  // and the radial length d/2 + h = 30, each widened by 2 %.
+  Real sum = 0;
+  for (std::size_t i = 0; i < s.F.Points.size(); ++i)
+    if (std::fabs(s.F.Points[i].z - 15) < 1e-4)
+      sum += std::hypot(s.F.MPoints[i].x, s.F.MPoints[i].y);
+  const Real radius = sum / rim;
+  EXPECT_NEAR(0.5 * std::sqrt(30.0 * 30 + 4 * 30 * 15), 25.98, 5e-3);
+  EXPECT_GT(radius, 25.46);
+  EXPECT_LT(radius, 30.6);
   EXPECT_EQ(s.F.ResultCode, gcBaseCode_NoIterSolution);
   EXPECT_TRUE(std::isfinite(s.F.FinalMisclosure));
   EXPECT_GT(s.F.FinalMisclosure, 0);

@@ -33,15 +33,16 @@ void AddTriangle(TMakeFlat& F, Integer a, Integer b, Integer c)
   F.Triangles.push_back(T);
 }
 
-/// A square floor on z = 0 and a wall folded down from its edge y = 0.
-void FoldedSquare(TMakeFlat& F)
+/// A square floor on z = 0 and a wall folded down from its edge y = 0; the
+/// normals on the side Sense gives (+1: the floor's along +Z).
+void FoldedSquare(TMakeFlat& F, Real Sense = 1)
 {
-  AddPoint(F, 0, 0, 0, 0, 0, 1);
-  AddPoint(F, 10, 0, 0, 0, 0, 1);
-  AddPoint(F, 10, 10, 0, 0, 0, 1);
-  AddPoint(F, 0, 10, 0, 0, 0, 1);
-  AddPoint(F, 10, 0, -8, 0, -1, 0);
-  AddPoint(F, 0, 0, -8, 0, -1, 0);
+  AddPoint(F, 0, 0, 0, 0, 0, Sense);
+  AddPoint(F, 10, 0, 0, 0, 0, Sense);
+  AddPoint(F, 10, 10, 0, 0, 0, Sense);
+  AddPoint(F, 0, 10, 0, 0, 0, Sense);
+  AddPoint(F, 10, 0, -8, 0, -Sense, 0);
+  AddPoint(F, 0, 0, -8, 0, -Sense, 0);
   AddTriangle(F, 0, 1, 2);
   AddTriangle(F, 0, 2, 3);
   AddTriangle(F, 0, 1, 4);
@@ -90,6 +91,22 @@ PkCube BoxOf(const PkSolid* S)
 }
 
 }  // namespace
+
+TEST(TMakeFlatTest, WallUnfoldsAwayFromTheBaseWhicheverWayTheBaseFaces)
+{
+  // The floor facing -Z is the outer side of a body's bottom: the wall
+  // still unfolds beyond the edge y = 0, not back over the floor.
+  for (const Real sense : {1.0, -1.0}) {
+    TMakeFlat F;
+    FoldedSquare(F, sense);
+    F.PrepareEvaluate();
+    F.EvaluateFirstApproximation();
+    EXPECT_NEAR(F.MPoints[4].x, 10, 1e-9) << sense;
+    EXPECT_NEAR(F.MPoints[4].y, -8, 1e-9) << sense;
+    EXPECT_NEAR(F.MPoints[5].x, 0, 1e-9) << sense;
+    EXPECT_NEAR(F.MPoints[5].y, -8, 1e-9) << sense;
+  }
+}
 
 TEST(TMakeFlatTest, TablesAndDefaults)
 {
