@@ -238,8 +238,8 @@ const Case Cases[] = {
     // only, without the notch, the hole and the slot.
     {"M2", "", true},
     {"M3",
-     "the road does not reach the die on the bent bracket yet: the punch's read-back after the first punch is "
-     "rebuilt stops the host program",
+     "the cutting punch on the bent bracket's developed strip ends with \"Ошибка построения действия "
+     "пуансона\"",
      false},
 };
 

@@ -23,6 +23,7 @@
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
 #include "tests/SharedParts.h"
+#include "tests/platform/host/RoadRun.h"
 #include "tests/platform/StepTestFiles.h"
 
 using namespace zrhost;
@@ -30,26 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Sample(const char* name) { return std::string(ZV_SAMPLE_PARTS) + "/" + name; }
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-/// A folder of this test, removed with it.
-struct TempDir {
-  fs::path Path;
-  explicit TempDir(const std::string& name) {
-    Path = fs::temp_directory_path() / ("zrhostRoad_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(Path);
-    fs::create_directories(Path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(Path, ec);
-  }
-};
+using roadrun::Sample;
+using roadrun::Slurp;
+using roadrun::TempDir;
 
 /// The host program run as a user runs it: its exit code, stdout and stderr.
 int Zrhost(const std::vector<std::string>& args, std::string& out, std::string& err, const TempDir& dir) {
