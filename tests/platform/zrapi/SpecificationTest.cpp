@@ -90,7 +90,7 @@ TEST_F(SpecificationTest, DescriptionsObjectsAndColumns) {
   sheet->Close(false);
   EXPECT_FALSE(objects->Add(zrSSectionDetails, 1));
   EXPECT_FALSE(o->Update());
-  EXPECT_FALSE(attached->Add(L"/p/d-5.m3d", 1));
+  EXPECT_FALSE(attached->Add(InProjects("d-5.m3d"), 1));
   EXPECT_FALSE(ISpecificationDescriptionsPtr(sheet));
 }
 
@@ -100,7 +100,7 @@ TEST_F(SpecificationTest, SavedAndReadBackWithTheDocument) {
   IPartPtr top = Top(doc);
   ISpecificationDescriptionPtr d = ISpecificationDescriptionsPtr(doc)->Add(L"graphic.lyt", 1, L"");
   ISpecificationBaseObjectPtr o = Line(d, zrSSectionDetails, {{zrSColumnName, L"Плита"}, {zrSColumnNote, L"Сталь"}},
-                                       {L"/p/d-5.cdw", L"/p/d-5.m3d"});
+                                       {InProjects("d-5.cdw"), InProjects("d-5.m3d")});
   EXPECT_TRUE(o->SetGeometry({IZelmarAPIObjectPtr(top)}, false));
   d->GetBaseObjects()->Add(zrSSectionStandard, 1);  // never updated: not saved
   ASSERT_TRUE(doc->SaveAs(InProjects("plate.m3d")));
@@ -117,7 +117,7 @@ TEST_F(SpecificationTest, SavedAndReadBackWithTheDocument) {
   EXPECT_EQ(Column(ro, zrSColumnName), L"Плита");
   EXPECT_EQ(Column(ro, zrSColumnNote), L"Сталь");
   ASSERT_EQ(ro->GetAttachedDocuments()->GetCount(), 2);
-  EXPECT_EQ(ro->GetAttachedDocuments()->GetPath(1), L"/p/d-5.m3d");
+  EXPECT_EQ(ro->GetAttachedDocuments()->GetPath(1), InProjects("d-5.m3d"));
   EXPECT_EQ(ro->GetAttachedDocuments()->GetFlag(1), 1);
   TVOfKAO geometry = ro->GetGeometry();
   ASSERT_EQ(geometry.size(), 1u);

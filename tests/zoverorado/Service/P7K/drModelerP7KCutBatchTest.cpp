@@ -43,14 +43,18 @@ public:
   bool CutFails = false;
 };
 
-/// A 100 x 60 x 20 plate (top at z 20) and, cut into it, a stepped hole
-/// (radius 5 over 2 from the top, radius 6 over the next 8), a 10 x 10
-/// window through, and a window that misses the plate.
-void PlateWithWindows(TModelerP7K& M)
+/// A 100 x 60 x 20 plate (top at z 20).
+void Plate(TModelerP7K& M)
 {
   M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
   M.drRectAngle(-50, -30, 50, 30, 1);
   M.drBaseExtrusion(dtNormal, etBlind, 20, 0);
+}
+
+/// Cut into the plate: a stepped hole (radius 5 over 2 from the top, radius
+/// 6 over the next 8) and a 10 x 10 window through.
+void HoleAndWindow(TModelerP7K& M)
+{
   M.drPlaneEskis(zrapi::o3d_planeXOY, 20, 0, "");
   M.drCircle(0, 0, 5, 1);
   M.drCutExtrusion(dtReverse, etBlind, 2, 0);
@@ -60,9 +64,22 @@ void PlateWithWindows(TModelerP7K& M)
   M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
   M.drRectAngle(20, -5, 30, 5, 1);
   M.drCutExtrusion(dtNormal, etBlind, 20, 0);
+}
+
+/// A window beside the plate, missing it.
+void MissingWindow(TModelerP7K& M)
+{
   M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
   M.drRectAngle(80, 0, 90, 10, 1);
   M.drCutExtrusion(dtNormal, etBlind, 20, 0);
+}
+
+/// The plate with the hole, the window and the window that misses.
+void PlateWithWindows(TModelerP7K& M)
+{
+  Plate(M);
+  HoleAndWindow(M);
+  MissingWindow(M);
 }
 
 constexpr double PlateVolume = 100 * 60 * 20 - Pi * 25 * 2 - Pi * 36 * 8 - 10 * 10 * 20;
@@ -100,21 +117,11 @@ TEST_F(CutBatch, OneBooleanGivesTheBodyOfTheCutsOneByOne)
   EXPECT_EQ(K1.Booleans, 3);  // the window that misses is not handed to the kernel
   {
     // The plate's extrusion comes before the batch.
-    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
-    Batched.drRectAngle(-50, -30, 50, 30, 1);
-    Batched.drBaseExtrusion(dtNormal, etBlind, 20, 0);
+    Plate(Batched);
     PkSolid* plate = Batched.getSolid();
     TCutBatch batch(Batched);
     TCutBatch inner(Batched);  // batches nest: the outer one cuts
-    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 20, 0, "");
-    Batched.drCircle(0, 0, 5, 1);
-    Batched.drCutExtrusion(dtReverse, etBlind, 2, 0);
-    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 18, 0, "");
-    Batched.drCircle(0, 0, 6, 1);
-    Batched.drCutExtrusion(dtReverse, etBlind, 8, 0);
-    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
-    Batched.drRectAngle(20, -5, 30, 5, 1);
-    Batched.drCutExtrusion(dtNormal, etBlind, 20, 0);
+    HoleAndWindow(Batched);
     // Until the batch ends the solid stays whole; the code is the tool's.
     EXPECT_EQ(Batched.getSolid(), plate);
     EXPECT_EQ(Batched.getResult(), rt_Success);
@@ -123,9 +130,7 @@ TEST_F(CutBatch, OneBooleanGivesTheBodyOfTheCutsOneByOne)
     Batched.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
     Batched.drCutExtrusion(dtNormal, etBlind, 20, 0);
     EXPECT_EQ(Batched.getResult(), rt_ContourError);
-    Batched.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
-    Batched.drRectAngle(80, 0, 90, 10, 1);
-    Batched.drCutExtrusion(dtNormal, etBlind, 20, 0);
+    MissingWindow(Batched);
   }
   EXPECT_EQ(K2.Booleans, 0);
   EXPECT_EQ(K2.Cuts, 1);
