@@ -57,11 +57,11 @@ struct FaceFacts {
 
 /// What a face is; only what is asked for is worked out (a triangulated
 /// body has thousands of faces).
-FaceFacts Facts(const PkFace& f, int index, bool kind, bool area, bool height) {
+FaceFacts Facts(const PkFace& f, int index, bool kind, bool area, bool centre) {
   FaceFacts r;
   r.Index = index;
   if (area) r.Area = CalculateArea(f);
-  if (height) {
+  if (centre) {
     PkCube box;
     f.GetGabarit(box);
     r.CentreZ = (box.pmin.z + box.pmax.z) / 2;
@@ -357,7 +357,7 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
   };
   const bool needKind = d.Kind != "any" || d.NormalAxis >= 0 || d.HasRadius;
   const bool needArea = asks("largest", "smallest"),
-             needHeight = heights || asks("highest", "lowest") || asks("leftmost", "rightmost");
+             needCentre = heights || asks("highest", "lowest") || asks("leftmost", "rightmost");
   for (int b : bodyIndices) {
     PkSolid* solid = SolidOf(bodies[static_cast<std::size_t>(b)].Get());
     if (!solid) continue;
@@ -375,7 +375,7 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
       if (restricted && std::find(only.begin(), only.end(), static_cast<int>(i)) == only.end()) continue;
       const PkFace* f = solid->GetFace(i);
       if (!f) continue;
-      FaceFacts facts = Facts(*f, static_cast<int>(i), needKind, needArea, needHeight);
+      FaceFacts facts = Facts(*f, static_cast<int>(i), needKind, needArea, needCentre);
       if (d.Kind != "any" && facts.Kind != d.Kind) continue;
       if (d.NormalAxis >= 0) {
         if (!facts.HasNormal) continue;
