@@ -336,7 +336,8 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
     }
     if (w[0] == "sketch") {
       if (w.size() != 2 || w[1] != "{") return fail("sketch takes its steps in { }: \"sketch {\"");
-      if (!open.empty()) return fail("sketch inside for-each-bend: the editor's steps are queued once, when the command starts");
+      if (!open.empty())
+        return fail("sketch inside for-each-bend: the editor's steps are queued once, when the command starts");
       if (road.Commands.empty()) return fail("sketch before the first run");
       road.Commands.back().Sketches.push_back({lineNo, 0, {}});
       sketch = &road.Commands.back().Sketches.back();
@@ -502,7 +503,8 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
       }
     }
     if (!failure.empty()) {
-      error = LineText(failureLine ? failureLine : c.Line) + ": command " + std::to_string(c.Id) + ": " + failure + messages;
+      error = LineText(failureLine ? failureLine : c.Line) + ": command " + std::to_string(c.Id) + ": " + failure +
+              messages;
       return false;
     }
     char seconds[32];

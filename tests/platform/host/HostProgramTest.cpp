@@ -293,8 +293,8 @@ TEST_F(HostProgramTest, AScriptDrawsInTheSketchEditorsTheCommandsOpen) {
   // A step the editor cannot take fails the command.
   std::filesystem::remove(log);
   err.str("");
-  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--script", script("missing.txt", "sketch {\n  move 4 1 1\n}\n"),
-                 "--run", "31"}),
+  const std::string missing = script("missing.txt", "sketch {\n  move 4 1 1\n}\n");
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--script", missing, "--run", "31"}),
             exitActionFailed);
   EXPECT_NE(err.str().find("zrhost: script: sketch, line 2: move 4 1 1: the sketch has no point 4"), std::string::npos)
       << err.str();

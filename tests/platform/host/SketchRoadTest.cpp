@@ -158,7 +158,8 @@ TEST_F(SketchRoadRun, ABlockTheRunLeavesFailsTheRoadAtItsLine) {
             "times than it has blocks)");
   EXPECT_EQ(Sketches(), (std::vector<std::string>{"sketch (1,1)"}));
   // A block in a command that opens no editor.
-  EXPECT_EQ(Run("run 42\nsketch {\n  point 3 3\n}\n").rfind("line 2: command 42: its run left this sketch block", 0), 0u);
+  EXPECT_EQ(Run("run 42\nsketch {\n  point 3 3\n}\n").rfind("line 2: command 42: its run left this sketch block", 0),
+            0u);
   // What they left does nothing in the editor a later command opens.
   EXPECT_EQ(Run("run 31\nsketch {\n  point 5 5\n}\n"), "");
   EXPECT_EQ(Sketches(), (std::vector<std::string>{"sketch (1,1)", "sketch (5,5)"}));
