@@ -9,6 +9,7 @@
 
 #include "platform/host/Library.h"
 #include "platform/host/RoadJob.h"
+#include "platform/zrapi/SketchScript.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/WholeFile.h"
 #include "platform/zrapi/zrapi.h"
@@ -127,7 +128,15 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err) {
+/// The sketch blocks of the scripts read since the last command, each with
+/// its script's file: the next command's openings of the sketch editor.
+struct PendingSketches {
+  std::vector<std::string> Files;
+  std::vector<zrapi::SketchBlock> Blocks;
+};
+
+bool DoAction(const Action& a, const Options& options, zrapi::Host& host, PendingSketches& sketches, std::ostream& out,
+              std::ostream& err) {
   zrapi::IApplication& app = host.App();
   switch (a.What) {
     case Action::Open: {
@@ -150,6 +159,16 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
       }
       std::size_t errors = host.User().ScriptErrors().size();
       int forced = host.User().ForcedEnds();
+      // The sketch blocks read so far are this command's; whatever it leaves
+      // of them is dropped with a warning (a script's leftover steps fail
+      // nothing).
+      const PendingSketches pending = std::move(sketches);
+      sketches = PendingSketches();
+      const std::shared_ptr<zrapi::SketchBlocksRun> drawn = zrapi::QueueSketchBlocks(host, pending.Blocks);
+      struct Finish {
+        zrapi::SketchBlocksRun& run;
+        ~Finish() { run.Finish(); }
+      } finish{*drawn};
       try {
         host.RunCommand(static_cast<unsigned>(id), zrapi::zrRunCommandScript);
       } catch (const std::exception& e) {
@@ -159,6 +178,9 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
         err << "zrhost: command " << id << " failed\n";
         return false;
       }
+      for (std::size_t k : drawn->Unused())
+        err << "zrhost: warning: " << pending.Files[k] << ", line " << pending.Blocks[k].Line << ": command " << id
+            << " left the sketch block unused\n";
       std::vector<std::string> now = host.User().ScriptErrors();
       for (std::size_t i = errors; i < now.size(); ++i) err << "zrhost: script: " << now[i] << "\n";
       if (host.User().ForcedEnds() > forced)
@@ -175,11 +197,18 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, std::o
       }
       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       std::string error;
-      if (!host.User().ParseScript(text, error)) {
+      std::vector<zrapi::SketchBlock> blocks;
+      if (!zrapi::TakeSketchBlocks(text, blocks, error) || !host.User().ParseScript(text, error)) {
         err << "zrhost: " << a.Argument << ", " << error << "\n";
         return false;
       }
-      out << "script " << a.Argument << ": " << host.User().StepsLeft() << " steps to run\n";
+      out << "script " << a.Argument << ": " << host.User().StepsLeft() << " steps to run";
+      if (!blocks.empty()) out << ", " << blocks.size() << " sketch block" << (blocks.size() > 1 ? "s" : "");
+      out << "\n";
+      for (zrapi::SketchBlock& b : blocks) {
+        sketches.Files.push_back(a.Argument);
+        sketches.Blocks.push_back(std::move(b));
+      }
       return true;
     }
     case Action::Picture: {
@@ -379,7 +408,8 @@ const char* ActionName(Action::Kind kind) {
 
 // Does one action; whatever it throws is that action's failure, reported in
 // one line naming the action and its argument.
-bool RunAction(const Action& a, const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err) {
+bool RunAction(const Action& a, const Options& options, zrapi::Host& host, PendingSketches& sketches,
+               std::ostream& out, std::ostream& err) {
   const bool takesFile = a.What == Action::Open || a.What == Action::SaveAs || a.What == Action::Script ||
                          a.What == Action::Picture;
   if (takesFile && a.Argument.empty()) {
@@ -387,7 +417,7 @@ bool RunAction(const Action& a, const Options& options, zrapi::Host& host, std::
     return false;
   }
   try {
-    return DoAction(a, options, host, out, err);
+    return DoAction(a, options, host, sketches, out, err);
   } catch (const std::exception& e) {
     err << "zrhost: " << ActionName(a.What) << (a.Argument.empty() ? "" : " \"" + a.Argument + "\"")
         << " failed: " << e.what() << "\n";
@@ -427,7 +457,8 @@ std::string Usage() {
          "  --select WHAT      preselect in the active part: body:I, face:I:J or edge:I:J\n"
          "                     (body I of the part, its face or edge J; from 0)\n"
          "  --script FILE      steps of the user in the processes of the commands run later\n"
-         "                     (one step a line; see platform/host/README.md)\n"
+         "                     (one step a line, sketch { } blocks for the sketch editor;\n"
+         "                     see platform/host/README.md)\n"
          "  --picture FILE     write the last painted view of the active document (PPM); with\n"
          "                     --view, paint the model's bodies in that view first\n"
          "  --save             save every changed document that has a file\n"
@@ -627,8 +658,9 @@ int RunHost(const Options& options, zrapi::Host& host, LoadedLibrary& lib, std::
     out << "loaded " << lib.Path().string() << "\n";
     if (!options.Road.empty() && !RunRoadJob(options, host, out, err)) code = exitActionFailed;
     Guarded("showing the messages", err, [&] { PrintBoxes(host, shown, out); });
+    PendingSketches sketches;
     for (const Action& a : options.Actions) {
-      bool ok = RunAction(a, options, host, out, err);
+      bool ok = RunAction(a, options, host, sketches, out, err);
       Guarded("showing the messages", err, [&] { PrintBoxes(host, shown, out); });
       if (!ok) {
         code = exitActionFailed;

@@ -309,6 +309,7 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
+  zrapi::SketchBlock* sketch = nullptr;  // the sketch block being read
   auto fail = [&](const std::string& why) {
     error = LineText(lineNo) + ": " + why;
     return false;
@@ -320,6 +321,28 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
     std::string why;
     if (!Words(line, w, why)) return fail(why);
     if (w.empty()) continue;
+    if (sketch) {
+      // A step of the sketch editor, or the end of the block.
+      if (w.size() == 1 && w[0] == "}") {
+        sketch->EndLine = lineNo;
+        sketch = nullptr;
+        continue;
+      }
+      if (w[0] == "run") return fail("run inside a sketch block: the block is not closed");
+      std::string step;
+      for (const std::string& word : w) step += (step.empty() ? "" : " ") + word;
+      if (!zrapi::AddSketchStep(*sketch, lineNo, step, why)) return fail("sketch: " + why);
+      continue;
+    }
+    if (w[0] == "sketch") {
+      if (w.size() != 2 || w[1] != "{") return fail("sketch takes its steps in { }: \"sketch {\"");
+      if (!open.empty())
+        return fail("sketch inside for-each-bend: the editor's steps are queued once, when the command starts");
+      if (road.Commands.empty()) return fail("sketch before the first run");
+      road.Commands.back().Sketches.push_back({lineNo, 0, {}});
+      sketch = &road.Commands.back().Sketches.back();
+      continue;
+    }
     auto target = [&]() -> std::vector<RoadStep>* {
       if (!open.empty()) return open.back();
       return road.Commands.empty() ? nullptr : &road.Commands.back().Steps;
@@ -384,6 +407,10 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
       t->push_back({RoadStep::Script, lineNo, line, {}, {}});
     }
   }
+  if (sketch) {
+    lineNo = sketch->Line;
+    return fail("the sketch block is not closed");
+  }
   if (!open.empty()) {
     lineNo = openLines.back();
     return fail("for-each-bend is not closed");
@@ -415,6 +442,8 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     std::vector<zrapi::ScriptStep> steps;
     Queue(std::vector<RoadStep>(c.Steps.begin() + static_cast<std::ptrdiff_t>(first), c.Steps.end()), state, -1, steps);
     for (zrapi::ScriptStep& s : steps) user.AddStep(std::move(s));
+    // The sketch editor's steps go to the nested loops the command runs.
+    const std::shared_ptr<zrapi::SketchBlocksRun> sketches = zrapi::QueueSketchBlocks(host, c.Sketches);
 
     const FeatureStates before = Snapshot(app);
     const std::size_t boxes = user.Boxes().size(), scriptErrors = user.ScriptErrors().size();
@@ -431,6 +460,7 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     CommandRun run{c.Id, c.Line, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), {}};
     const std::size_t unused = user.StepsLeft();
     user.ClearSteps();
+    sketches->Finish();
 
     // The command's own messages, named in any failure.
     std::vector<zrapi::MessageBoxRecord> shown = user.Boxes();
@@ -442,14 +472,24 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
         if (boxFailure.empty() && shown[i].Text.rfind(t, 0) == 0) boxFailure = "the message \"" + shown[i].Text + "\"";
     }
     std::string failure = state->Failure;
+    int failureLine = state->FailureLine;  // 0: the run line
     if (failure.empty() && !thrown.empty()) failure = "the command threw: " + thrown;
     if (failure.empty() && !boxFailure.empty()) failure = boxFailure;
+    if (failure.empty() && sketches->FailedLine()) {
+      failure = "sketch: " + sketches->Failure();
+      failureLine = sketches->FailedLine();
+    }
     const std::vector<std::string> errors = user.ScriptErrors();
     for (std::size_t i = scriptErrors; failure.empty() && i < errors.size(); ++i) failure = "script: " + errors[i];
     if (failure.empty() && user.ForcedEnds() > forced)
       failure = "its lines ran out and cancel did not end its process; the host ended it";
     if (failure.empty() && unused > 0)
       failure = "its run ended with " + std::to_string(unused) + " step" + (unused > 1 ? "s" : "") + " of its lines unused";
+    if (failure.empty() && sketches->FirstUnusedLine()) {
+      failure = "its run left this sketch block unused (the command opened the sketch editor fewer times than it "
+                "has blocks)";
+      failureLine = sketches->FirstUnusedLine();
+    }
     // Every feature the command made or changed must be free of errors.
     for (const zrapi::IZelmarDocumentPtr& d : OpenDocuments(app)) {
       for (const zrapi::DocumentFeature& f : zrapi::DocumentFeatures(d.Get())) {
@@ -463,8 +503,8 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
       }
     }
     if (!failure.empty()) {
-      error = LineText(state->FailureLine && failure == state->Failure ? state->FailureLine : c.Line) + ": command " +
-              std::to_string(c.Id) + ": " + failure + messages;
+      error = LineText(failureLine ? failureLine : c.Line) + ": command " + std::to_string(c.Id) + ": " + failure +
+              messages;
       return false;
     }
     char seconds[32];

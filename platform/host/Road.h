@@ -10,6 +10,7 @@
 
 #include "platform/host/Description.h"
 #include "platform/zrapi/Host.h"
+#include "platform/zrapi/SketchScript.h"
 
 namespace zrhost {
 
@@ -32,6 +33,9 @@ struct RoadCommand {
   int Line = 0;
   unsigned Id = 0;
   std::vector<RoadStep> Steps;
+  /// Its `sketch { ... }` blocks, in order: one opening of the sketch
+  /// editor each, queued when the command starts.
+  std::vector<zrapi::SketchBlock> Sketches;
 };
 
 struct Road {

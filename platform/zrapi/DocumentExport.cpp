@@ -25,7 +25,10 @@ struct Found {
   PkSolid* Solid = nullptr;
 };
 
-void Collect(const PartObject& part, std::vector<Found>& out) {
+/// The bodies of a part and its components; their volume, mass and box
+/// only with `figures` (an export needs none of them, and a box fitted to a
+/// body's surfaces costs as much as the export of a small body).
+void Collect(const PartObject& part, bool figures, std::vector<Found>& out) {
   detail::FeatureTree* tree = part.TreeIfAny();
   for (const auto& b : part.Bodies()) {
     if (!b || !b->Solid() || b->Committed().Hidden) continue;
@@ -33,21 +36,23 @@ void Collect(const PartObject& part, std::vector<Found>& out) {
     f.Solid = b->Solid();
     f.Info.Name = ToUtf8(b->Committed().Name);
     if (detail::ThreadRecord* t = tree ? tree->FindBody(b.Get()) : nullptr) f.Info.Marking = ToUtf8(t->GetMarking().base);
-    f.Info.Volume = b->Volume();
-    f.Info.Mass = f.Info.Volume * 1e-9 * part.Committed().Density;
-    PkCube box;
-    f.Solid->GetGabarit(box);
-    f.Info.Box = {box.pmin.x, box.pmin.y, box.pmin.z, box.pmax.x, box.pmax.y, box.pmax.z};
+    if (figures) {
+      f.Info.Volume = b->Volume();
+      f.Info.Mass = f.Info.Volume * 1e-9 * part.Committed().Density;
+      PkCube box;
+      f.Solid->GetGabarit(box);
+      f.Info.Box = {box.pmin.x, box.pmin.y, box.pmin.z, box.pmax.x, box.pmax.y, box.pmax.z};
+    }
     out.push_back(std::move(f));
   }
   for (const auto& c : part.Components())
-    if (c && !c->Excluded()) Collect(*c, out);
+    if (c && !c->Excluded()) Collect(*c, figures, out);
 }
 
-std::vector<Found> Bodies(IZrUnknown* document) {
+std::vector<Found> Bodies(IZrUnknown* document, bool figures) {
   std::vector<Found> r;
   auto* doc = detail::NativeAs<detail::DocumentObject>(document);
-  if (doc && !doc->Closed() && doc->Top()) Collect(*doc->Top(), r);
+  if (doc && !doc->Closed() && doc->Top()) Collect(*doc->Top(), figures, r);
   return r;
 }
 
@@ -74,7 +79,7 @@ std::vector<DocumentFeature> DocumentFeatures(IZrUnknown* document) {
 
 std::vector<DocumentBody> DocumentBodies(IZrUnknown* document) {
   std::vector<DocumentBody> r;
-  for (Found& f : Bodies(document)) r.push_back(std::move(f.Info));
+  for (Found& f : Bodies(document, true)) r.push_back(std::move(f.Info));
   return r;
 }
 
@@ -85,7 +90,7 @@ bool ExportDocumentStep(IZrUnknown* document, const std::filesystem::path& file,
     error = "not an open 3D document";
     return false;
   }
-  std::vector<Found> bodies = Bodies(document);
+  std::vector<Found> bodies = Bodies(document, false);
   if (body >= static_cast<int>(bodies.size())) {
     error = "the document has no body " + std::to_string(body);
     return false;

@@ -257,6 +257,69 @@ TEST_F(HostProgramTest, AScriptDrivesTheModalProcessOfACommand) {
   EXPECT_NE(err.str().find("worse.txt, line 2: unknown step \"wave\""), std::string::npos) << err.str();
 }
 
+TEST_F(HostProgramTest, AScriptDrawsInTheSketchEditorsTheCommandsOpen) {
+  std::filesystem::path part = host.Options().ProjectsDir / "plate.m3d";
+  {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    ASSERT_TRUE(d->SaveAs(zrapi::FromUtf8(part.string())));
+    d->Close(false);
+  }
+  auto script = [&](const std::string& name, const std::string& text) {
+    std::filesystem::path f = host.Options().TemporaryDir / name;
+    std::ofstream(f) << text;
+    return f.string();
+  };
+  auto sketches = [&] {
+    std::vector<std::string> r;
+    for (const std::string& line : Log())
+      if (line.rfind("sketch", 0) == 0) r.push_back(line);
+    return r;
+  };
+  // Each script's blocks go to the next command run; one it leaves is a
+  // warning, and its steps draw nothing later.
+  const std::string first = script("first.txt", "# the first editor\nsketch {\n  point 10 20\n  line 0 0 5 5\n}\n");
+  const std::string second =
+      script("second.txt", "sketch {\n  point 1 1\n  move 0 2 3\n}\nsketch {\n  point 7 7\n}\n");
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--script", first, "--run", "31", "--script", second, "--run",
+                 "31", "--run", "31"}),
+            exitOk)
+      << err.str();
+  EXPECT_EQ(sketches(), (std::vector<std::string>{"sketch (10,20) (0,0)-(5,5)", "sketch (2,3)", "sketch"}));
+  EXPECT_NE(err.str().find("zrhost: warning: " + second + ", line 5: command 31 left the sketch block unused"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(out.str().find("second.txt: 0 steps to run, 2 sketch blocks"), std::string::npos) << out.str();
+
+  // A step the editor cannot take fails the command.
+  std::filesystem::remove(log);
+  err.str("");
+  const std::string missing = script("missing.txt", "sketch {\n  move 4 1 1\n}\n");
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", part.string(), "--script", missing, "--run", "31"}),
+            exitActionFailed);
+  EXPECT_NE(err.str().find("zrhost: script: sketch, line 2: move 4 1 1: the sketch has no point 4"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(sketches(), (std::vector<std::string>{"sketch"}));
+
+  // Malformed blocks are refused before anything runs.
+  const struct {
+    const char* name;
+    const char* text;
+    const char* error;
+  } bad[] = {
+      {"open.txt", "press ok\nsketch {\n  point 1 2\n", "open.txt, line 2: the sketch block is not closed"},
+      {"short.txt", "sketch {\n  point 1\n}\n", "short.txt, line 2: \"point\" takes 2 numbers"},
+      {"nested.txt", "sketch {\nsketch {\n}\n}\n", "nested.txt, line 2: a sketch block inside a sketch block"},
+      {"brace.txt", "sketch\n", "brace.txt, line 1: sketch takes its steps in { }"},
+  };
+  for (const auto& b : bad) {
+    std::filesystem::remove(log);
+    err.str("");
+    EXPECT_EQ(Run({ZRTESTLIB_PATH, "--script", script(b.name, b.text), "--run", "31"}), exitActionFailed);
+    EXPECT_NE(err.str().find(b.error), std::string::npos) << err.str();
+    EXPECT_TRUE(sketches().empty());
+  }
+}
+
 TEST(HostProgramArguments, BadArgumentsAreNamed) {
   struct Case {
     std::vector<std::string> args;

@@ -4,7 +4,11 @@
 // commits it, 5 logs the kinds of the selected objects, 13 throws, 21 runs a
 // modal process with a real edit "Depth" that OK ends (cancel is left to the
 // host; with ZRTESTLIB_KEEP_CANCEL cancel is consumed), 9 adds a feature of
-// its operation to the active part. Its registrator registers that
+// its operation to the active part, 31 makes a sketch on the active part's
+// XOY, opens it in the host's sketch editor, waits in a nested loop until
+// the editor closes and logs what the sketch then holds ("sketch" and one
+// word a point "(x,y)" or segment "(x1,y1)-(x2,y2)"; "no editor" when the
+// editor did not open). Its registrator registers that
 // operation, which logs each rebuild. With ZRTESTLIB_REFUSE set its entry
 // answers false. Built with ZRTESTLIB_NO_REGISTRATOR it exports no registrator.
 #include <cstdlib>
@@ -18,9 +22,53 @@
 namespace {
 
 zrapi::IApplication* App = nullptr;
+zrapi::IProceduresLibraryPtr Self;
 
 void Log(const std::string& line) {
   if (const char* f = std::getenv("ZRTESTLIB_LOG")) std::ofstream(f, std::ios::app) << line << "\n";
+}
+
+std::string Number(double v) {
+  std::string r = std::to_string(v);
+  while (r.back() == '0') r.pop_back();
+  if (r.back() == '.') r.pop_back();
+  return r == "-0" ? "0" : r;
+}
+
+/// A sketch drawn by the user in the host's sketch editor.
+void DrawSketch() {
+  zrapi::IZelmarDocument3DPtr doc(App->GetActiveDocument());
+  zrapi::IModelContainerPtr part(doc ? doc->GetTopPart() : nullptr);
+  if (!part) throw std::runtime_error("no part is active");
+  if (!Self) throw std::runtime_error("the host does not list this library");
+  zrapi::ISketchPtr sketch(part->GetSketchs()->Add(zrapi::o3d_sketch));
+  sketch->SetPlane(part->GetDefaultObject(zrapi::o3d_planeXOY).Get());
+  zrapi::IModelObjectPtr(sketch)->Update();
+  doc->GetSelectionManager()->UnselectAll();
+  doc->GetSelectionManager()->Select({zrapi::IZelmarAPIObjectPtr(sketch)});
+  if (!App->ExecuteCommand(10707)) {
+    Log("no editor");
+    return;
+  }
+  zrapi::IZelmarDocumentPtr edited = App->GetActiveDocument();
+  zrapi::IZelmarDocumentEventsPtr events = edited->GetDocumentEvents();
+  events->AdviseCloseDocument(L"Test", [] { Self->ExitLoop(0); });
+  Self->ExecuteLoop();
+  events->Unadvise(L"Test");
+  zrapi::IDrawingDocumentPtr drawing{zrapi::IZelmarDocument2DPtr(edited)};
+  zrapi::IDrawingContainerPtr view(drawing->GetViewsAndLayersManager()->GetViews()->GetActiveView());
+  std::string line = "sketch";
+  for (const zrapi::IDrawingObjectPtr& o : view->GetObjects(zrapi::zrAllObj)) {
+    if (o->GetDrawingObjectType() == zrapi::zrDrPoint) {
+      zrapi::IPointPtr p(o);
+      line += " (" + Number(p->GetX()) + "," + Number(p->GetY()) + ")";
+    } else if (o->GetDrawingObjectType() == zrapi::zrDrLineSeg) {
+      zrapi::ILineSegmentPtr l(o);
+      line += " (" + Number(l->GetX1()) + "," + Number(l->GetY1()) + ")-(" + Number(l->GetX2()) + "," +
+              Number(l->GetY2()) + ")";
+    }
+  }
+  Log(line);
 }
 
 void Run(unsigned id, zrapi::zrRunCommandModeEnum mode) {
@@ -44,6 +92,7 @@ void Run(unsigned id, zrapi::zrRunCommandModeEnum mode) {
     Log(line);
   }
   if (id == 13) throw std::runtime_error("command 13 is unlucky");
+  if (id == 31) DrawSketch();
   if (id == 21) {
     zrapi::IZelmarDocument3DPtr doc(App->GetActiveDocument());
     if (!doc) throw std::runtime_error("no part is active");
@@ -106,7 +155,8 @@ ZRAPI_LIBRARY_EXPORT bool LoadZelmarLibrary(zrapi::IApplication& app, zrapi::IZe
   // the host knows this library by the file it was loaded from
   zrapi::IApplicationServicesPtr services = app.GetApplicationServices();
   std::wstring self = services->GetModulePath(reinterpret_cast<const void*>(&Run));
-  bool listed = static_cast<bool>(app.GetLibraryManager()->GetProceduresLibraries()->GetItemByFile(self));
+  Self = app.GetLibraryManager()->GetProceduresLibraries()->GetItemByFile(self);
+  bool listed = static_cast<bool>(Self);
   Log(std::string("load listed=") + (listed ? "yes" : "no"));
   if (std::getenv("ZRTESTLIB_REFUSE")) return false;
   actions.SetRunCommand(Run);
@@ -115,7 +165,10 @@ ZRAPI_LIBRARY_EXPORT bool LoadZelmarLibrary(zrapi::IApplication& app, zrapi::IZe
   return true;
 }
 
-ZRAPI_LIBRARY_EXPORT void UnloadZelmarLibrary() { Log("unload"); }
+ZRAPI_LIBRARY_EXPORT void UnloadZelmarLibrary() {
+  Self = nullptr;
+  Log("unload");
+}
 
 #ifndef ZRTESTLIB_NO_REGISTRATOR
 ZRAPI_LIBRARY_EXPORT zrapi::IRegistrator* getRegistrator() {

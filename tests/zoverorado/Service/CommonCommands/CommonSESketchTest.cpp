@@ -332,6 +332,9 @@ TEST_F(CommonSESketchTest, TheEditorStepsGivenAsScriptTextDrawTheBoundPoints)
   EXPECT_EQ(J().Count("SketchEditor", "Close"), 1u);
   EXPECT_NE(J().Last("SketchEditor", "Close")->Result, "forced");
   EXPECT_EQ(J().Last("SketchEditor", "Move")->Result, "no such point");
+  // The step the editor could not take is the user's script error.
+  ASSERT_EQ(user.ScriptErrors().size(), 1u);
+  EXPECT_EQ(user.ScriptErrors()[0], "sketch, line 6: move 2 1 1: the sketch has no point 2 (it has 2)");
 
   Z3D::TUserObject f(E);
   ASSERT_TRUE(f.Find(false));
@@ -344,8 +347,10 @@ TEST_F(CommonSESketchTest, TheEditorStepsGivenAsScriptTextDrawTheBoundPoints)
     EXPECT_NEAR(E.IA[i].y, At[i].y, 1e-9);
     EXPECT_TRUE((zrapi::IfPtr<zrapi::IfPointObject, zrapi::IfPointObjectId>(E.IA[i].wsMateObject.object)));
   }
-  // With no sketch in the editor a step does nothing.
+  // With no sketch in the editor a step is not taken, and is an error.
   ASSERT_TRUE(zrapi::QueueSketchSteps(host, "point 1 1", Error));
   R().Library->ExecuteLoop();
   EXPECT_EQ(J().Last("SketchEditor", "Point")->Result, "not open");
+  ASSERT_EQ(user.ScriptErrors().size(), 2u);
+  EXPECT_EQ(user.ScriptErrors()[1], "sketch, line 1: point 1 1: no sketch is open in the editor");
 }
