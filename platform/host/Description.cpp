@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkMeasure.h"
@@ -132,6 +133,56 @@ PkCartPoint3D AxisPoint(const PkAxis3D& axis) {
 
 double Distance(const PkCartPoint3D& a, const PkCartPoint3D& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+/// The faces of the body that meet face `i` across an edge along which the
+/// two are smooth (one normal at the edge's middle).
+std::vector<std::size_t> SmoothNeighbours(const PkSolid& solid, std::size_t i) {
+  std::vector<std::size_t> r;
+  const PkFace* f = solid.GetFace(i);
+  if (!f) return r;
+  RPArray<PkCurveEdge> edges;
+  f->GetEdges(edges);
+  for (PkCurveEdge* e : edges) {
+    const PkFace* other = e->GetFacePlus() == f ? e->GetFaceMinus() : e->GetFacePlus();
+    if (!other || other == f || !e->GetCurve()) continue;
+    const PkCurve3D& c = *e->GetCurve();
+    const PkCartPoint3D m = c.PointOn((c.GetTMin() + c.GetTMax()) / 2);
+    PkVector3D n[2];
+    bool ok = true;
+    const PkFace* pair[] = {f, other};
+    for (int k = 0; k < 2 && ok; ++k) {
+      double u = 0, v = 0;
+      ok = pair[k]->GetSurface().NearPointProjection(m, u, v);
+      if (ok) pair[k]->Normal(u, v, n[k]);
+      n[k].Normalize();
+    }
+    if (!ok) continue;
+    const PkVector3D cross(n[0].y * n[1].z - n[0].z * n[1].y, n[0].z * n[1].x - n[0].x * n[1].z,
+                           n[0].x * n[1].y - n[0].y * n[1].x);
+    const double dot = n[0].x * n[1].x + n[0].y * n[1].y + n[0].z * n[1].z;
+    if (dot > 0 && std::sqrt(cross.x * cross.x + cross.y * cross.y + cross.z * cross.z) <= 1e-3)
+      for (std::size_t j = 0; j < solid.GetFacesCount(); ++j)
+        if (solid.GetFace(j) == other) {
+          r.push_back(j);
+          break;
+        }
+  }
+  return r;
+}
+
+/// The faces reached from `start` across smooth edges, never entering the
+/// faces of `out`.
+std::set<std::size_t> SmoothlyJoined(const PkSolid& solid, std::size_t start, const std::set<std::size_t>& out) {
+  std::set<std::size_t> reached = {start};
+  std::vector<std::size_t> open = {start};
+  while (!open.empty()) {
+    const std::size_t i = open.back();
+    open.pop_back();
+    for (std::size_t j : SmoothNeighbours(solid, i))
+      if (!out.count(j) && reached.insert(j).second) open.push_back(j);
+  }
+  return reached;
 }
 
 }  // namespace
@@ -475,6 +526,68 @@ bool ResolvePlane(zrapi::IApplication& app, const Description& d, const std::vec
   normal[1] = top.Normal.y;
   normal[2] = top.Normal.z;
   offset = top.Offset;
+  return true;
+}
+
+bool ResolveLargerSide(zrapi::IApplication& app, const Description& d, const std::vector<int>& bend, int body,
+                       bool& larger, std::string& error) {
+  Description all = d;
+  all.What = Description::Faces;
+  std::vector<std::string> paths;
+  if (!Resolve(app, all, &bend, body, paths, error)) {
+    const std::string prefix = "pick faces ";
+    if (error.rfind(prefix, 0) == 0) error = "face " + error.substr(prefix.size());
+    return false;
+  }
+  auto fail = [&](const std::string& why) {
+    error = "face " + d.Text + ": " + why;
+    return false;
+  };
+  const std::vector<zrapi::IBodyPtr> bodies = ActiveBodies(app);
+  PkSolid* solid = body >= 0 && static_cast<std::size_t>(body) < bodies.size()
+                       ? SolidOf(bodies[static_cast<std::size_t>(body)].Get())
+                       : nullptr;
+  if (!solid) return fail("the bend's body has no kernel body");
+  const std::set<std::size_t> bendFaces(bend.begin(), bend.end());
+  std::vector<std::size_t> faces;
+  const std::string prefix = "face:" + std::to_string(body) + ":";
+  for (const std::string& p : paths) {
+    int i = -1;
+    if (p.rfind(prefix, 0) != 0 || !Whole(p.substr(prefix.size()), i) || i < 0)
+      return fail("the face " + p + " is not of the bend's body");
+    if (bendFaces.count(static_cast<std::size_t>(i))) return fail("the face " + p + " is a face of the bend");
+    faces.push_back(static_cast<std::size_t>(i));
+  }
+  // The side of the sheet the face lies on, bend faces included; without
+  // them it falls apart into the parts on either side of the bend.
+  const std::set<std::size_t> side = SmoothlyJoined(*solid, faces[0], {});
+  std::set<std::size_t> out = bendFaces;
+  for (std::size_t i = 0; i < solid->GetFacesCount(); ++i)
+    if (!side.count(i)) out.insert(i);
+  std::vector<std::set<std::size_t>> parts;
+  std::vector<double> areas;
+  std::set<std::size_t> seen;
+  for (std::size_t i : side) {
+    if (out.count(i) || seen.count(i)) continue;
+    parts.push_back(SmoothlyJoined(*solid, i, out));
+    double area = 0;
+    for (std::size_t j : parts.back()) {
+      seen.insert(j);
+      area += CalculateArea(*solid->GetFace(j));
+    }
+    areas.push_back(area);
+  }
+  const auto partOf = [&](std::size_t face) {
+    for (std::size_t k = 0; k < parts.size(); ++k)
+      if (parts[k].count(face)) return k;
+    return parts.size();
+  };
+  const std::size_t part = partOf(faces[0]);
+  for (std::size_t f : faces)
+    if (partOf(f) != part)
+      return fail(std::to_string(faces.size()) + " faces match and lie in different parts across the bend");
+  const double greatest = *std::max_element(areas.begin(), areas.end());
+  larger = areas[part] >= greatest - 1e-6 * std::max(1.0, greatest);
   return true;
 }
 

@@ -66,4 +66,15 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
 bool ResolvePlane(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
                   double normal[3], double& offset, std::string& error);
 
+/// Whether the faces a description finds lie in the larger part of the
+/// sheet across a bend (`bend`, face indices of body `body`): the side of
+/// the sheet the first face lies on (the faces reached from it across
+/// smooth edges) falls apart into parts once the bend's faces are taken out;
+/// `larger` is true when the face's part has the greatest area of them (of
+/// equal parts, true). False, with `error` saying why, when nothing matches,
+/// a face found is not of that body or is one of the bend's, or the faces
+/// found lie in different parts and so do not agree.
+bool ResolveLargerSide(zrapi::IApplication& app, const Description& d, const std::vector<int>& bend, int body,
+                       bool& larger, std::string& error);
+
 }  // namespace zrhost

@@ -169,7 +169,9 @@ zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& s
 /// of the face's centre, or its negation, as it is when the user comes to
 /// the line; `set CONTROL normal of face ...` the face's normal into the
 /// control's positions 0, 1 and 2; `set CONTROL offset of face ...` (or
-/// `-offset`) the distance of its plane from the origin along that normal.
+/// `-offset`) the distance of its plane from the origin along that normal;
+/// `set CONTROL larger-side of face ...` 1 or 0, whether the face lies in the
+/// larger part of the sheet across the loop's current bend.
 zrapi::ScriptStep HeightStep(const RoadStep& s, const std::shared_ptr<RunState>& state, int bendBody) {
   zrapi::ScriptStep step;
   step.What = zrapi::ScriptStep::Callback;
@@ -179,7 +181,13 @@ zrapi::ScriptStep HeightStep(const RoadStep& s, const std::shared_ptr<RunState>&
     if (!CurrentBend(*state, bendBody, s.Line, bend)) return;
     const std::vector<int>* current = bendBody < 0 ? nullptr : &bend;
     std::vector<double> values;
-    if (s.Of == RoadStep::Height) {
+    if (s.Of == RoadStep::LargerSide) {
+      bool larger = false;
+      if (bendBody < 0) return state->Fail(s.Line, "larger-side is only known inside for-each-bend");
+      if (!ResolveLargerSide(state->Host->App(), s.Picked, bend, bendBody, larger, error))
+        return state->Fail(s.Line, "larger-side of " + error);
+      values = {larger ? 1.0 : 0.0};
+    } else if (s.Of == RoadStep::Height) {
       std::vector<std::string> paths;
       if (!Resolve(state->Host->App(), s.Picked, current, bendBody, paths, error, &values))
         return state->Fail(s.Line, error);
@@ -260,11 +268,11 @@ void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& 
   }
 }
 
-/// Reads `set CONTROL z|-z|normal|offset|-offset of face DESCRIPTION` into
+/// Reads `set CONTROL z|-z|normal|offset|-offset|larger-side of face DESCRIPTION` into
 /// `s`. False when the line is not of that form (it may still be a plain
 /// `set`); `error` is set when it is of that form but wrong.
 bool ParseHeight(const std::string& line, const std::vector<std::string>& w, RoadStep& s, std::string& error) {
-  static const char* const measures[] = {"z", "-z", "normal", "offset", "-offset"};
+  static const char* const measures[] = {"z", "-z", "normal", "offset", "-offset", "larger-side"};
   const auto isMeasure = [](const std::string& m) {
     return std::find(std::begin(measures), std::end(measures), m) != std::end(measures);
   };
@@ -281,7 +289,10 @@ bool ParseHeight(const std::string& line, const std::vector<std::string>& w, Roa
   }
   s.Text = line.substr(from, at - from);
   s.Factor = w[k][0] == '-' ? -1 : 1;
-  s.Of = w[k] == "normal" ? RoadStep::Normal : w[k].find("offset") != std::string::npos ? RoadStep::Offset : RoadStep::Height;
+  s.Of = w[k] == "normal"                            ? RoadStep::Normal
+         : w[k] == "larger-side"                     ? RoadStep::LargerSide
+         : w[k].find("offset") != std::string::npos ? RoadStep::Offset
+                                                     : RoadStep::Height;
   if (!ParseDescription(std::vector<std::string>(w.begin() + static_cast<std::ptrdiff_t>(k) + 2, w.end()), s.Picked,
                         error)) {
     error = "set " + w[k] + " of: " + error;
@@ -289,7 +300,11 @@ bool ParseHeight(const std::string& line, const std::vector<std::string>& w, Roa
   }
   if (s.Picked.What != Description::Face) {
     error = "set " + w[k] + " of takes face DESCRIPTION: the " +
-            (s.Of == RoadStep::Height ? "height" : s.Of == RoadStep::Normal ? "normal" : "plane") + " of one face";
+            (s.Of == RoadStep::Height       ? "height"
+             : s.Of == RoadStep::Normal     ? "normal"
+             : s.Of == RoadStep::LargerSide ? "side"
+                                            : "plane") +
+            " of one face";
     return true;
   }
   zrapi::ScriptedUser probe;
@@ -386,6 +401,7 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
       if (!t) return fail("\"set\" before the first run");
       if (!why.empty()) return fail(why);
       if (h.Picked.Bend == -1 && open.empty()) return fail("\"bend\" without a number outside for-each-bend");
+      if (h.Of == RoadStep::LargerSide && open.empty()) return fail("larger-side outside for-each-bend");
       h.Line = lineNo;
       t->push_back(h);
     } else if (verb == "pick" && !IsIndexedPick(w)) {

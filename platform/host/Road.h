@@ -23,9 +23,11 @@ struct RoadStep {
   std::vector<RoadStep> Body;  ///< the lines of a loop
   double Factor = 1;  ///< a height typed as it is (1) or negated (-1)
   /// What a `set ... of face` line types: the z of the face's box centre,
-  /// the face's normal into the control's three positions, or its plane's
-  /// distance from the origin along the normal.
-  enum Measure { Height, Normal, Offset } Of = Height;
+  /// the face's normal into the control's three positions, its plane's
+  /// distance from the origin along the normal, or (inside a loop over the
+  /// bends) 1 when the face lies in the larger part of the sheet across the
+  /// current bend, else 0.
+  enum Measure { Height, Normal, Offset, LargerSide } Of = Height;
 };
 
 /// A `run ID` line and the user's input of its command.

@@ -1,5 +1,6 @@
 #include "platform/p7k/PkMeasure.h"
 
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -45,6 +46,21 @@ bool PkMinDistance(const PkTopologyItem& a, const PkTopologyItem& b, double& dis
     const TopoDS_Shape sa = ItemShape(a), sb = ItemShape(b);
     if (sa.IsNull() || sb.IsNull()) return;
     BRepExtrema_DistShapeShape d(sa, sb);
+    if (d.IsDone() && d.NbSolution() > 0) {
+      distance = d.Value();
+      ok = true;
+    }
+  });
+  return ok;
+}
+
+bool PkMinDistance(const PkTopologyItem& item, const PkCartPoint3D& point, double& distance) {
+  bool ok = false;
+  PkGuard([&] {
+    const TopoDS_Shape s = ItemShape(item);
+    if (s.IsNull()) return;
+    const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(point.x, point.y, point.z));
+    BRepExtrema_DistShapeShape d(v, s);
     if (d.IsDone() && d.NbSolution() > 0) {
       distance = d.Value();
       ok = true;

@@ -674,6 +674,13 @@ const std::vector<TSheetPart>& SampleParts() {
     zBracket.TopFlange = 0;
     add("M5", "Z-bracket t2, inner bend radii 2, flanges 30, web 30, width 20, bends in opposite directions", zBracket);
 
+    // The L-bracket of M3 in a sheet of 1.5 bent sharp, as some exports hand
+    // a bend over: inner radius 0.002, the outer 1.502 about the same axis.
+    TBentStrip sharp = bracket;
+    sharp.Thickness = 1.5, sharp.Radius = 0.002;
+    sharp.Start = {40, 29.25};
+    add("M3s", "L-bracket t1.5 bent sharp: inner bend radius 0.002, 90 degrees, flanges 40 and 30, width 20", sharp);
+
     TBentStrip holed = bracket;
     holed.HoleDiameter = 6;
     add("M7", "the L-bracket M3 with a hole d6 drilled through the bend along its bisector", holed);

@@ -33,6 +33,9 @@ constexpr Real HeightBand = 0.01;
 /// Gap between the boxes of two edges beyond which the kernel cannot find
 /// them equal or overlapping (it compares within 2e-4), mm.
 constexpr Real EdgeBoxGap = 0.01;
+/// Planes of an upper and a lower face nearer than this are one plane, no
+/// sheet's thickness, mm.
+constexpr Real MinThickness = 1e-4;
 
 TCube3D ToCube(const PkCube& C)
 {
@@ -270,7 +273,11 @@ Boolean TPkSheetDetailAnalyzer::GetThickness(Real& T) const
       if (!(nI == nJ) || std::fabs(kI - aDSurface[j].Surface->GetScalarFactor()) > ScoreBand)
         continue;
       // The distance of the two parallel planes, whatever their outlines.
+      // Faces in one plane facing apart (a rim in a flange's plane, the
+      // flange going on beyond it) hold no metal between them.
       const Real d = std::fabs(PkVector3D(pI, pJ) * nI);
+      if (d < MinThickness)
+        continue;
       T = found ? std::min(T, d) : d;
       found = true;
     }

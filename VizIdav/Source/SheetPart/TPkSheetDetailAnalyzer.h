@@ -113,7 +113,8 @@ public:
   /// face become UpColor across a smooth edge and ZIColor across a sharp one.
   void SeparateSurface(Integer IndexSurface);
   /// The least distance between the planes of an upper and a lower planar
-  /// face facing opposite ways, mm. T is written only when a pair exists.
+  /// face facing opposite ways, mm; planes nearer than 1e-4 (faces in one
+  /// plane facing apart) are no pair. T is written only when a pair exists.
   Boolean GetThickness(Real& T) const;
   /// Turns the solid in place so that AZ (reversed unless Direct) becomes +Z,
   /// then about Z by ARZ degrees. Nothing for a null solid.

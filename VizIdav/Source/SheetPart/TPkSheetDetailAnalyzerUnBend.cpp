@@ -166,9 +166,26 @@ Boolean TPkSheetDetailAnalyzer::FindVertexUnBend(const PkFace* aFaceBend, Intege
   Integer RsMoving = 0;
   Boolean farEnd = false;  // P12 is the far end of the side edge that starts at P11
   TPoint3D far;
+  // The unrolling starts on a side edge, one that runs round the axis. A
+  // bend's straight side may be cut into pieces (where it runs on past the
+  // face beside it), and such a piece meets the fixed part at one vertex
+  // only; its tangent runs along the axis and spans no plane with it.
+  PkAxis3D axis;
+  const Boolean hasAxis = aFaceBend->GetCylinderAxis(axis);
+  const auto alongAxis = [&](const P7K::TEdge& E) {
+    if (!hasAxis)
+      return false;
+    const TVector3D chord(E.P1.x - E.P0.x, E.P1.y - E.P0.y, E.P1.z - E.P0.z);
+    const Real length = std::sqrt(chord.x * chord.x + chord.y * chord.y + chord.z * chord.z);
+    if (length <= Eps)
+      return false;
+    const PkVector3D& a = axis.axisZ;
+    const Real along = std::fabs(chord.x * a.x + chord.y * a.y + chord.z * a.z) / length;
+    return along >= 1 - 1e-6;
+  };
   for (Integer i = 0; i < EdgesBend.Count; ++i) {
     P7K::TEdge E(EdgesBend[i]);
-    if (RsFixed == 0) {
+    if (RsFixed == 0 && !alongAxis(E)) {
       const Integer r = EdgesFixed.ExistVertex(E);
       if (r == P7K::trev_Exist0Vertex || r == P7K::trev_Exist1Vertex) {
         E.EvaluateCurve();

@@ -27,23 +27,42 @@ PkVector3D SurfaceNormal(const PkFace& Face)
   return n;
 }
 
-/// The direction from the developed sheet into the metal: against the
-/// outward normal of a planar face that was copied from the body (its
-/// orientation flag says how its outward normal runs to its surface's; the
-/// flat patches carry none). False when no face tells.
-Boolean IntoMetal(const PkSolid& Sheet, PkVector3D& Into)
+/// The direction into the metal of a planar face copied from the body:
+/// against its outward normal (its orientation flag says how its outward
+/// normal runs to its surface's; the flat patches carry none). False for
+/// other faces.
+Boolean CopiedIntoMetal(const PkFace& Face, PkVector3D& Into)
 {
+  Integer same = 0;
+  if (!Face.IsPlanar(1e-8) || !P7K::GetAttrInteger(&Face, P7K::aFaceNormal, same))
+    return false;
+  Into = SurfaceNormal(Face);
+  if (same)
+    Into.Invert();
+  return true;
+}
+
+/// The direction from a face of the developed sheet into the metal, told
+/// by the planar face copied from the body whose plane is most nearly
+/// parallel to it (a flat patch lies in the plane of the part it
+/// continues, while an upright flange beside it tells nothing of its side).
+/// False when no face tells.
+Boolean IntoMetal(const PkSolid& Sheet, const PkFace& Face, PkVector3D& Into)
+{
+  const PkVector3D n = SurfaceNormal(Face);
+  Real best = -1;
   for (std::size_t i = 0; i < Sheet.GetFacesCount(); ++i) {
+    PkVector3D into;
     const PkFace* f = Sheet.GetFace(i);
-    Integer same = 0;
-    if (!f || !f->IsPlanar(1e-8) || !P7K::GetAttrInteger(f, P7K::aFaceNormal, same))
+    if (!f || !CopiedIntoMetal(*f, into))
       continue;
-    Into = SurfaceNormal(*f);
-    if (same)
-      Into.Invert();
-    return true;
+    const Real parallel = std::fabs(into * n);
+    if (parallel > best + 1e-12) {
+      best = parallel;
+      Into = into;
+    }
   }
-  return false;
+  return best >= 0;
 }
 
 /// Two zones about one axis line, whatever their radii.
@@ -140,12 +159,13 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBendBody(PkSolid* Solid, const RPArray<
   // normal; the flat patches go the way the flat part does.
   PkVector3D into;
   PkSolid* body = nullptr;
-  if (IntoMetal(*sheet, into))
-    body = M->drMadeThickness2(sheet, true, DetailThickness, [&into](const PkFace& f) {
+  if (sheet->GetFacesCount() > 0 && IntoMetal(*sheet, *sheet->GetFace(0), into))
+    body = M->drMadeThickness2(sheet, true, DetailThickness, [sheet](const PkFace& f) {
       Integer same = 0;
       if (P7K::GetAttrInteger(&f, P7K::aFaceNormal, same))
         return same == 0;
-      return SurfaceNormal(f) * into > 0;
+      PkVector3D into;
+      return IntoMetal(*sheet, f, into) && SurfaceNormal(f) * into > 0;
     });
   Integer step = -1;
   P7K::GetAttrInteger(sheet, NameAttr_Step, step);

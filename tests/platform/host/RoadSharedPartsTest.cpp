@@ -1,7 +1,7 @@
 // The sheet road on the real parts shared beside the repository: the flat
-// ones reach a die, the bent one is developed bend by bend, and the parts
-// that are no sheet parts fail naming the command, leaving the output
-// folder as it was. One test per part, so that they run side by side.
+// ones reach a die, and the parts that are no sheet parts fail naming the
+// command, leaving the output folder as it was (the bent frame is in
+// BentRoadTest.cpp). One test per part, so that they run side by side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,26 +75,6 @@ INSTANTIATE_TEST_SUITE_P(Road, SharedFlatPart,
                            std::replace(n.begin(), n.end(), '-', '_');
                            return n;
                          });
-
-// Disabled: the road finds no bend on the frame's analysed copy (inner
-// radius 0.002), so the strip is laid out on the bent frame.
-TEST(SharedBentPart, DISABLED_TheSupportFrameIsUnbentThreeTimes) {
-  ROADRUN_SKIP_UNDER_SANITIZERS();
-  ZV_NEED_SHARED_PARTS();
-  TempDir dir("frame");
-  const fs::path out = dir.Path / "out";
-  const RoadRun run = RunRoad(RoadFile("sheet"), Shared("ender3_support_frame_bent.step"), out);
-  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
-  const std::string summary = Slurp(out / "summary.txt");
-  const auto commands = SummaryCommands(summary);
-  ASSERT_GE(commands.size(), 3u) << summary;
-  EXPECT_EQ(commands[1].first, 303);
-  EXPECT_EQ(Count(commands[1].second, "Разгиб"), 3u) << commands[1].second;
-  // The strip is laid out on the developed frame: a flat sheet 1.5 thick.
-  const Body* strip = Find(SummaryBodies(summary), "Модель полосы Модель полосы");
-  ASSERT_NE(strip, nullptr) << summary;
-  EXPECT_NEAR(strip->Box[2], 1.5, 1e-3) << summary;
-}
 
 struct NotASheetPart {
   const char* File;

@@ -146,6 +146,29 @@ TEST(Road, ReadsTheLinesThatTypeAFacesPlane) {
   EXPECT_EQ(steps[2].Factor, 1);
 }
 
+TEST(Road, ReadsTheSideOfAFaceAcrossTheCurrentBend) {
+  Road road;
+  std::string error;
+  ASSERT_TRUE(ParseRoad("run 303\n"
+                        "for-each-bend of body rightmost {\n"
+                        "  pick faces any bend\n"
+                        "  set \"Неподвижная\" larger-side of face planar normal +Z largest highest of body rightmost\n"
+                        "  press ok\n"
+                        "}\n",
+                        road, error))
+      << error;
+  ASSERT_EQ(road.Commands.size(), 1u);
+  ASSERT_EQ(road.Commands[0].Steps.size(), 1u);
+  const std::vector<RoadStep>& loop = road.Commands[0].Steps[0].Body;
+  ASSERT_EQ(loop.size(), 3u);
+  EXPECT_EQ(loop[1].What, RoadStep::SetHeight);
+  EXPECT_EQ(loop[1].Of, RoadStep::LargerSide);
+  EXPECT_EQ(loop[1].Line, 4);
+  EXPECT_EQ(loop[1].Text, "set \"Неподвижная\"");
+  EXPECT_EQ(loop[1].Picked.Extremes, (std::vector<std::string>{"largest", "highest"}));
+  EXPECT_EQ(loop[1].Picked.OfBody, "rightmost");
+}
+
 TEST(Road, RefusesBadRoadsNamingTheLine) {
   struct Case {
     const char* text;
@@ -172,6 +195,9 @@ TEST(Road, RefusesBadRoadsNamingTheLine) {
       {"set \"Сдвиг\".2 z of face any\nrun 1\n", "line 1: \"set\" before the first run"},
       {"run 1\nset \"Ось Z\" normal of faces planar\n", "line 2: set normal of takes face DESCRIPTION: the normal"},
       {"run 1\nset \"Сдвиг\".2 -offset of face flat\n", "line 2: set -offset of: pick: \"flat\" is not"},
+      {"run 1\nset \"Неподвижная\" larger-side of face planar\n", "line 2: larger-side outside for-each-bend"},
+      {"run 1\nfor-each-bend {\nset \"Неподвижная\" larger-side of faces planar\n}\n",
+       "line 3: set larger-side of takes face DESCRIPTION: the side of one face"},
   };
   for (const Case& c : cases) {
     Road road;
@@ -300,6 +326,70 @@ TEST(Road, TypesThePlaneOfTheSheetsLargestFace) {
   ASSERT_TRUE(z.Plane("face planar largest", normal, offset, error)) << error;
   EXPECT_NEAR(normal[2], 1, 1e-9);
   EXPECT_NEAR(offset, 30, 1e-6);
+}
+
+TEST(Road, TellsWhetherAFaceLiesInTheLargerPartAcrossABend) {
+  struct Case {
+    const char* part;
+    std::size_t bend;  // of BodyBends, from 0
+    const char* face;
+    bool larger;
+  } cases[] = {
+      // M3: the top flange (36 x 20 on each side) against the upright one
+      // (26 x 20), whichever side of the sheet the face is on.
+      {"M3.step", 0, "face planar normal +Z", true},
+      {"M3.step", 0, "face planar normal -Z largest", true},
+      {"M3.step", 0, "face planar normal -X", false},
+      // M5: bends ordered by their axes' x, the lower (x 26) first. Across
+      // it the bottom flange (26) against the web and the top flange
+      // (22 + 26 and the upper bend); across the upper bend (x 32) the top
+      // flange against the rest.
+      {"M5.step", 0, "face planar normal +Z highest", true},
+      {"M5.step", 1, "face planar normal +Z highest", false},
+      {"M5.step", 0, "face planar normal +Z lowest", false},
+      {"M5.step", 1, "face planar normal +Z lowest", true},
+  };
+  for (const Case& c : cases) {
+    OpenSample s(c.part);
+    ASSERT_TRUE(s.doc) << c.part;
+    const std::vector<std::vector<int>> bends = BodyBends(s.Body(0).Get());
+    ASSERT_GT(bends.size(), c.bend) << c.part;
+    std::istringstream in(c.face);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    Description d;
+    std::string error;
+    ASSERT_TRUE(ParseDescription(words, d, error)) << error;
+    bool larger = !c.larger;
+    ASSERT_TRUE(ResolveLargerSide(s.host.App(), d, bends[c.bend], 0, larger, error)) << c.part << " " << c.face << ": " << error;
+    EXPECT_EQ(larger, c.larger) << c.part << " bend " << c.bend << ": " << c.face;
+  }
+
+  // Faces on both sides of the bend do not agree; a face of the bend itself
+  // is on neither; nothing found is said so.
+  OpenSample z("M5.step");
+  ASSERT_TRUE(z.doc);
+  const std::vector<std::vector<int>> bends = BodyBends(z.Body(0).Get());
+  ASSERT_EQ(bends.size(), 2u);
+  struct Bad {
+    const char* face;
+    const char* error;
+  } bad[] = {
+      {"face planar normal +Z", "face planar normal +Z: 2 faces match and lie in different parts across the bend"},
+      {"face cylindrical radius 4 lowest", "is a face of the bend"},
+      {"face conical", "face conical: no face matches"},
+  };
+  for (const Bad& b : bad) {
+    std::istringstream in(b.face);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    Description d;
+    std::string error;
+    ASSERT_TRUE(ParseDescription(words, d, error)) << error;
+    bool larger = false;
+    EXPECT_FALSE(ResolveLargerSide(z.host.App(), d, bends[0], 0, larger, error)) << b.face;
+    EXPECT_NE(error.find(b.error), std::string::npos) << b.face << " gave: " << error;
+  }
 }
 
 // ---- the road job -----------------------------------------------------------------

@@ -1,8 +1,9 @@
-// Bent sample parts through the die road's first stages: part analysis, one
-// unbending per bend on the analysed copy, then the strip layout. The
-// developed body is flat and of the sheet's thickness, its volume the part's
-// less what the neutral layer below the middle leaves out, and the strip
-// lays it out as a flat part.
+// Bent sample parts through the sheet road's first stages, as the road
+// file has them: part analysis, one unbending per bend on the analysed copy,
+// then the strip layout. The developed body is flat and of the sheet's
+// thickness, its top on the strip's plane, its volume the part's less what
+// the neutral layer below the middle leaves out, and the strip lays it out
+// as a flat part.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -47,14 +48,20 @@ PkCube BoxOf(const PkSolid& S)
 
 struct Case {
   const char* Part;
-  /// The unbending's lines: the bend faces of the analysed copy (the
-  /// rightmost body), then OK, once per bend.
-  const char* Unbend;
   int Bends;
   double Width;   // of each bend along its axis
   double Length;  // of the developed body along X, 0 unchecked
   bool Volume;    // the volume rule holds (no hole through a bend)
 };
+
+/// The sheet road up to its strip layout, the punch and the package left out.
+std::string SheetRoadToTheStrip()
+{
+  std::ifstream in(fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / "sheet.road", std::ios::binary);
+  const std::string road((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t punch = road.find("\nrun 305");
+  return punch == std::string::npos ? std::string() : road.substr(0, punch + 1);
+}
 
 class UnbendRoad : public testing::TestWithParam<Case>
 {
@@ -96,16 +103,18 @@ TEST_P(UnbendRoad, TheDevelopedCopyIsFlatOfTheSheetsThicknessAndTheStripLaysItOu
   const fs::path part = fs::path(ZV_SAMPLE_PARTS) / (std::string(C.Part) + ".step");
   StepBodies bent(part);
   ASSERT_EQ(bent.Bodies.Count(), 1u);
-  const PkCube b = BoxOf(*bent.Bodies[0]);
-  // The part is moved down so that its top lies on the strip's plane.
-  const std::string road = std::string("fail-on-box \"Деталь не плоская\"\n"
-                                       "fail-on-box \"Деталь по вертикали\"\n"
-                                       "run 201\n"
-                                       "set \"Сдвиг\".2 ") +
-                           std::to_string(-b.pmax.z) + "\npress ok\nrun 303\n" + C.Unbend +
-                           "press cancel\nrun 304\npress ok\n";
+  const std::string road = SheetRoadToTheStrip();
+  ASSERT_NE(road.find("run 304"), std::string::npos);
   const fs::path out = Dir / "out";
   ASSERT_EQ(Road(road, part, out), 0) << Log;
+  // One unbending per bend, as the progress line of 303 lists its features.
+  const std::size_t from = Log.find("command 303");
+  ASSERT_NE(from, std::string::npos) << Log;
+  const std::string line = Log.substr(from, Log.find('\n', from) - from);
+  std::size_t unbends = 0;
+  for (std::size_t at = 0; (at = line.find("\"Разгиб", at)) != std::string::npos; ++at)
+    ++unbends;
+  EXPECT_EQ(unbends, static_cast<std::size_t>(C.Bends)) << line;
 
   std::vector<std::string> names;
   std::string error;
@@ -138,24 +147,17 @@ TEST_P(UnbendRoad, TheDevelopedCopyIsFlatOfTheSheetsThicknessAndTheStripLaysItOu
 
 // M3: flanges 40 and 30 to the outer faces, inner radius 2:
 // 36 + 26 + (2 + 0.4 * 2) pi / 2 = 66.398. M7 is M3 with a hole through the
-// bend, which splits the bend's faces. M4 has two bends on the analysed copy:
-// the first pick takes one of them (the other is not on its axis); after it
-// the copy is a body with both sides, the second bend's faces of two radii.
-// M5 bends the other way at its second bend, whose face on the developed
-// side is the concave one; the top flange stays at the first unbending, so
-// that the body ends on the strip's plane: 26 + 22 + 26 + 2 (2 + 0.8) pi / 2
-// = 82.796.
+// bend, which splits the bend's faces. M4 has two bends on the analysed copy;
+// after the first unbending the copy is a body with both sides, the second
+// bend's faces of two radii. M5 bends the other way at its second bend: the
+// part with the top flange stays at both unbendings (the larger part at the
+// lower bend, the smaller at the upper one), so that the body ends on the
+// strip's plane: 26 + 22 + 26 + 2 (2 + 0.8) pi / 2 = 82.796.
 const Case Cases[] = {
-    {"M3", "pick faces cylindrical of body rightmost\npress ok\n", 1, 20, 66.398, true},
-    {"M7", "pick faces cylindrical radius 4 of body rightmost\npress ok\n", 1, 20, 66.398, false},
-    {"M4",
-     "pick faces cylindrical of body rightmost\npress ok\n"
-     "pick faces cylindrical radius 4 of body rightmost\npress ok\n",
-     2, 30, 0, true},
-    {"M5",
-     "pick faces cylindrical radius 4 of body rightmost\nset \"Неподвижная\" 0\npress ok\n"
-     "pick faces cylindrical radius 2 of body rightmost\nset \"Неподвижная\" 1\npress ok\n",
-     2, 20, 82.796, true},
+    {"M3", 1, 20, 66.398, true},
+    {"M7", 1, 20, 66.398, false},
+    {"M4", 2, 30, 0, true},
+    {"M5", 2, 20, 82.796, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Samples, UnbendRoad, testing::ValuesIn(Cases),

@@ -1,6 +1,7 @@
 // Kernel bodies: topology, identity, attributes, names, transforms.
 #include "PkTestUtil.h"
 
+#include "platform/p7k/PkMeasure.h"
 #include "platform/p7k/PkSolid.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,38 @@ TEST_F(BoxFixture, ShellFromFaceCopiesMakesASolidAgain) {
   EXPECT_EQ(IntAttr(*s->GetFace(5), "P7K_Attr.FaceNormal"), box->GetFace(5)->IsSameSense() ? 1 : 0);
   s->DeleteCreators();
   EXPECT_EQ(s->GetCreatorsCount(), 0u);
+}
+
+TEST(PkFace, DistanceOfAPointIsToTheBoundedFaceNotItsPlane) {
+  // The top of a 10 x 20 x 5 box lies on z = 7: a point on its plane beside
+  // it is as far away as it is from the face's border; one on its edge is on
+  // the face.
+  Held<PkSolid> s(pktest::Box(0, 0, 2, 10, 20, 5));
+  const PkFace* top = nullptr;
+  for (std::size_t i = 0; i < s->GetFacesCount(); ++i) {
+    PkCube b;
+    s->GetFace(i)->GetGabarit(b);
+    if (std::fabs(b.pmin.z - 7) < 1e-9 && std::fabs(b.pmax.z - 7) < 1e-9) top = s->GetFace(i);
+  }
+  ASSERT_NE(top, nullptr);
+  const struct {
+    PkCartPoint3D Point;
+    double Distance;
+  } cases[] = {
+      {{5, 10, 7}, 0},      // inside
+      {{10, 5, 7}, 0},      // on its edge
+      {{13, 24, 7}, 5},     // on its plane, 3 and 4 beyond a corner
+      {{5, 10, 9.5}, 2.5},  // above it
+      {{-3, 10, 11}, 5},    // above and beside: 3 across, 4 up
+  };
+  for (const auto& c : cases) {
+    double d = -1;
+    ASSERT_TRUE(PkMinDistance(*top, c.Point, d));
+    EXPECT_NEAR(d, c.Distance, 1e-9) << c.Point.x << " " << c.Point.y << " " << c.Point.z;
+  }
+  // A shell is no face, edge or vertex.
+  double d = -1;
+  EXPECT_FALSE(PkMinDistance(*s->GetShell(), PkCartPoint3D(0, 0, 0), d));
 }
 
 TEST(PkFace, PlaneRangeMiddleIsTheFaceCentre) {

@@ -244,7 +244,7 @@ TEST_P(SamplePart, MatchesItsFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, SamplePart,
-                         testing::Values("M1", "M2", "M3", "M4", "M5", "M7", "M10", "M12", "M10b", "M1b", "M15", "M3u", "M6",
+                         testing::Values("M1", "M2", "M3", "M3s", "M4", "M5", "M7", "M10", "M12", "M10b", "M1b", "M15", "M3u", "M6",
                                          "M8", "M9", "M10c", "M3u-upper", "M6-upper", "M7-upper", "M8-upper", "M9-upper",
                                          "M12b"),
                          [](const testing::TestParamInfo<std::string>& info) {

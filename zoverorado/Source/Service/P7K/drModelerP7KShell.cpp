@@ -8,6 +8,7 @@
 #include "Service/Core/TDebug.h"
 #include "Service/P7K/drModelerP7KDebug.h"
 
+#include "platform/p7k/PkMeasure.h"
 #include "platform/p7k/PkTopology.h"
 
 namespace P7K {
@@ -331,7 +332,10 @@ PkSolid* TModelerP7K::drMadeThickness2(PkSolid* Solid, const Boolean copyFaceAtt
             shell->DeleteFace(k);
             break;
           }
-      // The walls between neighbouring slabs go.
+      // The walls between neighbouring slabs go: the wall over an edge the
+      // sheet's faces share. A wall in the plane of such an edge but over
+      // another stretch of the face's border (where the edge runs on along
+      // a free edge) stays, or the body would have a hole there.
       RPArray<PkCurveEdge> edges;
       face->GetEdges(edges);
       for (PkCurveEdge* edge : edges) {
@@ -341,7 +345,9 @@ PkSolid* TModelerP7K::drMadeThickness2(PkSolid* Solid, const Boolean copyFaceAtt
         const PkCartPoint3D middle = curve.PointOn((curve.GetTMin() + curve.GetTMax()) / 2);
         for (std::size_t k = shell->GetFacesCount(); k-- > 0;) {
           const PkFace* wall = shell->GetFace(k);
-          if (Near(MidPoint(*wall), P) || !wall->GetSurface().IsPointOn(middle, 1e-6))
+          double off = 0;
+          if (Near(MidPoint(*wall), P) || !wall->GetSurface().IsPointOn(middle, 1e-6) ||
+              !PkMinDistance(*wall, middle, off) || off > 1e-6)
             continue;
           if (Debugging())
             DebugP7K.AddFace(wall);

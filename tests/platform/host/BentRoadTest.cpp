@@ -1,0 +1,181 @@
+// The sheet road on bent parts: the Z-bracket, whose developed body stays on
+// the strip's plane only when the part with its top flange keeps its place
+// at both unbendings, and the real support frame, a channel bent sharp
+// (inner radius 0.002).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/p7k/PkGeometry.h"
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkStep.h"
+#include "platform/p7k/PkStepAssembly.h"
+#include "platform/p7k/PkTopology.h"
+#include "tests/SharedParts.h"
+#include "tests/platform/host/RoadRun.h"
+
+using namespace roadrun;
+
+namespace {
+
+/// The number of times `word` stands in `text`.
+std::size_t Count(const std::string& text, const std::string& word) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += word.size()) ++n;
+  return n;
+}
+
+/// The bodies of the die's STEP with their product names, released with it.
+struct DieBodies {
+  std::vector<std::string> Names;  ///< the root product first
+  RPArray<PkSolid> Bodies;
+  explicit DieBodies(const fs::path& file) {
+    std::string error;
+    EXPECT_EQ(PkReadStepProductNames(file.string().c_str(), Names, &error), rt_Success) << error;
+    EXPECT_EQ(PkReadStepFile(file.string().c_str(), Bodies), rt_Success) << file;
+  }
+  ~DieBodies() {
+    for (PkSolid* s : Bodies) delete s;
+  }
+  /// The body of that product, or null.
+  const PkSolid* Find(const std::string& product) const {
+    for (std::size_t i = 0; i + 1 < Names.size() && i < Bodies.Count(); ++i)
+      if (Names[i + 1] == product) return Bodies[i];
+    return nullptr;
+  }
+};
+
+PkCube BoxOf(const PkSolid& s) {
+  PkCube b;
+  s.GetGabarit(b);
+  return b;
+}
+
+/// The area of the body's planar faces that face +Z at the top of its box.
+double TopArea(const PkSolid& s) {
+  const double top = BoxOf(s).pmax.z;
+  double area = 0;
+  for (std::size_t i = 0; i < s.GetFacesCount(); ++i) {
+    const PkFace* f = s.GetFace(i);
+    PkPlacement3D place;
+    PkCube b;
+    f->GetGabarit(b);
+    if (f->IsPlanar() && f->GetPlanePlacement(place) && std::fabs(place.GetAxisZ().z - 1) < 1e-9 &&
+        std::fabs(b.pmax.z - top) < 1e-6)
+      area += CalculateArea(*f);
+  }
+  return area;
+}
+
+/// The commands' features of the summary by command id.
+std::string FeaturesOf(const std::string& summary, int id) {
+  for (const auto& [command, features] : SummaryCommands(summary))
+    if (command == id) return features;
+  return std::string();
+}
+
+/// The sheet road up to its strip layout (the punch and the package left
+/// out), written into `dir`: the analysed copy is then among the die's bodies.
+std::string SheetRoadToTheStrip(const TempDir& dir) {
+  const std::string road = Slurp(RoadFile("sheet"));
+  const std::size_t punch = road.find("\nrun 305");
+  EXPECT_NE(punch, std::string::npos);
+  const fs::path file = dir.Path / "strip.road";
+  std::ofstream(file, std::ios::binary) << road.substr(0, punch + 1);
+  return file.string();
+}
+
+/// The strip of a summary: its box.
+const Body* Strip(const std::vector<Body>& bodies) {
+  const auto it = std::find_if(bodies.begin(), bodies.end(),
+                               [](const Body& x) { return x.Product == "Модель полосы Модель полосы"; });
+  return it == bodies.end() ? nullptr : &*it;
+}
+
+TEST(BentSample, TheZBracketReachesADieOnTheSheetRoad) {
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  // Its developed body lies on the strip's plane only when the part with the
+  // top flange keeps its place at both unbendings (its figures are checked
+  // on the road up to the strip, UnbendRoadTest.cpp).
+  TempDir dir("zbracket");
+  const fs::path out = dir.Path / "out";
+  const RoadRun run = RunRoad(RoadFile("sheet"), Sample("M5.step"), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  EXPECT_TRUE(NoStaging(out));
+  const std::string summary = Slurp(out / "summary.txt");
+  const auto commands = SummaryCommands(summary);
+  ASSERT_EQ(commands.size(), 5u) << summary;
+  const int ids[] = {201, 303, 304, 305, 307};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(commands[i].first, ids[i]) << summary;
+  EXPECT_EQ(Count(FeaturesOf(summary, 303), "Разгиб"), 2u) << summary;
+  // The strip is a sheet of 2 as wide as the developed bracket, 26 + 22 +
+  // 26 and two bends of (2 + 0.4 * 2) pi / 2; the die plate is there.
+  const Body* strip = Strip(SummaryBodies(summary));
+  ASSERT_NE(strip, nullptr) << summary;
+  EXPECT_NEAR(strip->Box[0], 74 + 2 * 2.8 * M_PI / 2, 1e-3) << summary;
+  EXPECT_NEAR(strip->Box[2], 2, 1e-3) << summary;
+  EXPECT_NE(summary.find("M5-02 Матрица"), std::string::npos) << summary;
+  for (const char* f : {"M5-die.step", "M5-99.a3d", "M5.m3d"}) EXPECT_TRUE(fs::exists(out / f)) << f;
+}
+
+// The frame is a channel of 1.5 with a foot. The channel's two bends have
+// bend faces (inner radius 0.002, outer 1.502); the foot is bent off at a
+// sharp inner edge, only the outer face of that bend being in the file, so
+// the road finds two bends, not three, and develops the channel without the
+// foot.
+
+TEST(SharedBentPart, TheSupportFrameReachesADieOnTheSheetRoad) {
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  ZV_NEED_SHARED_PARTS();
+  TempDir dir("frame");
+  const fs::path out = dir.Path / "out";
+  const RoadRun run = RunRoad(RoadFile("sheet"), Shared("ender3_support_frame_bent.step"), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  const std::string summary = Slurp(out / "summary.txt");
+  const auto commands = SummaryCommands(summary);
+  ASSERT_EQ(commands.size(), 5u) << summary;
+  EXPECT_EQ(Count(FeaturesOf(summary, 303), "Разгиб"), 2u) << summary;
+  // The strip is laid out on the developed channel: a sheet of 1.5 as wide
+  // as the channel is long up to the foot's inner corner.
+  const Body* strip = Strip(SummaryBodies(summary));
+  ASSERT_NE(strip, nullptr) << summary;
+  EXPECT_NEAR(strip->Box[0], 149.998, 1e-3) << summary;
+  EXPECT_NEAR(strip->Box[2], 1.5, 1e-3) << summary;
+  EXPECT_TRUE(fs::exists(out / "ender3_support_frame_bent-die.step"));
+}
+
+TEST(SharedBentPart, TheSupportFramesChannelIsUnbentTwice) {
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  ZV_NEED_SHARED_PARTS();
+  TempDir dir("frameStrip");
+  const fs::path out = dir.Path / "out";
+  const RoadRun run = RunRoad(SheetRoadToTheStrip(dir), Shared("ender3_support_frame_bent.step"), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  const std::string summary = Slurp(out / "summary.txt");
+  EXPECT_EQ(Count(FeaturesOf(summary, 303), "Разгиб"), 2u) << summary;
+
+  // The developed channel lies flat under XOY, 1.5 thick: as long as the
+  // channel up to the foot's inner corner, as wide as the web (43 to the
+  // flanges' outer faces) and both flanges (10 to the web's outer face)
+  // less 1.502 at each bend, with two bends of (0.002 + 0.4 t) pi / 2. The
+  // sheet keeps its thickness everywhere: the volume is its top's area
+  // times 1.5.
+  DieBodies die(out / "ender3_support_frame_bent-die.step");
+  const PkSolid* developed = die.Find("Анализ");
+  ASSERT_TRUE(developed) << summary;
+  const PkCube b = BoxOf(*developed);
+  const double width = 43 - 2 * 1.502 + 2 * (10 - 1.502) + 2 * (0.002 + 0.4 * 1.5) * M_PI / 2;
+  EXPECT_NEAR(width, 58.883, 5e-4);
+  EXPECT_NEAR(b.pmax.z, 0, 1e-6);
+  EXPECT_NEAR(b.pmax.z - b.pmin.z, 1.5, 1e-6);
+  EXPECT_NEAR(std::max(b.pmax.x - b.pmin.x, b.pmax.y - b.pmin.y), 149.998, 1e-3);
+  EXPECT_NEAR(std::min(b.pmax.x - b.pmin.x, b.pmax.y - b.pmin.y), width, 1e-3);
+  const double top = TopArea(*developed);
+  EXPECT_NEAR(CalculateVolume(*developed), top * 1.5, 1e-4 * top * 1.5);
+}
+
+}  // namespace
