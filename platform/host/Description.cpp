@@ -185,6 +185,73 @@ std::set<std::size_t> SmoothlyJoined(const PkSolid& solid, std::size_t start, co
   return reached;
 }
 
+/// The face across an edge from `f`: the edge's other face (`f` itself
+/// along a seam), null on the border of an open sheet.
+const PkFace* Across(const PkCurveEdge& e, const PkFace* f) {
+  return e.GetFacePlus() == f ? e.GetFaceMinus() : e.GetFacePlus();
+}
+
+/// True when the edge is one of the outer loop of `f`.
+bool OnOuterLoop(const PkFace& f, const PkCurveEdge* e) {
+  for (std::size_t i = 0; i < f.GetLoopsCount(); ++i) {
+    const PkLoop* loop = f.GetLoop(i);
+    if (!loop->IsOuter()) continue;
+    for (std::size_t k = 0; k < loop->GetEdgesCount(); ++k)
+      if (loop->GetOrientedEdge(k)->GetCurveEdge() == e) return true;
+  }
+  return false;
+}
+
+/// Keeps the faces whose every edge is shared with faces of the list.
+template <class T>
+void KeepInside(std::vector<T>& found) {
+  std::set<const PkFace*> taken;
+  for (const T& f : found) taken.insert(f.Face);
+  found.erase(std::remove_if(found.begin(), found.end(),
+                             [&](const T& f) {
+                               for (std::size_t i = 0; i < f.Face->GetLoopsCount(); ++i) {
+                                 const PkLoop* loop = f.Face->GetLoop(i);
+                                 for (std::size_t k = 0; k < loop->GetEdgesCount(); ++k) {
+                                   const PkCurveEdge* e = loop->GetOrientedEdge(k)->GetCurveEdge();
+                                   if (!e || !taken.count(Across(*e, f.Face))) return true;
+                                 }
+                               }
+                               return false;
+                             }),
+              found.end());
+}
+
+/// The faces found and those of `matching` joined to them, one to the next,
+/// across edges on the outer loops of both faces; in the order of
+/// `matching`.
+template <class T>
+std::vector<T> Joined(const std::vector<T>& found, const std::vector<T>& matching) {
+  std::set<const PkFace*> in, can;
+  for (const T& f : matching) can.insert(f.Face);
+  std::vector<const PkFace*> next;
+  for (const T& f : found)
+    if (in.insert(f.Face).second) next.push_back(f.Face);
+  while (!next.empty()) {
+    const PkFace* f = next.back();
+    next.pop_back();
+    for (std::size_t i = 0; i < f->GetLoopsCount(); ++i) {
+      const PkLoop* loop = f->GetLoop(i);
+      if (!loop->IsOuter()) continue;
+      for (std::size_t k = 0; k < loop->GetEdgesCount(); ++k) {
+        const PkCurveEdge* e = loop->GetOrientedEdge(k)->GetCurveEdge();
+        const PkFace* g = e ? Across(*e, f) : nullptr;
+        if (!g || g == f || in.count(g) || !can.count(g) || !OnOuterLoop(*g, e)) continue;
+        in.insert(g);
+        next.push_back(g);
+      }
+    }
+  }
+  std::vector<T> r;
+  for (const T& f : matching)
+    if (in.count(f.Face)) r.push_back(f);
+  return r;
+}
+
 }  // namespace
 
 bool ParseDescription(const std::vector<std::string>& words, Description& d, std::string& error) {
@@ -238,6 +305,12 @@ bool ParseDescription(const std::vector<std::string>& words, Description& d, std
     } else if (w == "largest" || w == "smallest" || w == "highest" || w == "lowest" || w == "leftmost" ||
                w == "rightmost") {
       d.Extremes.push_back(w);
+    } else if (w == "inside" || w == "joined") {
+      if (d.What == Description::Edge || d.What == Description::Body) {
+        error = "pick: \"" + w + "\" is for faces";
+        return false;
+      }
+      d.Extremes.push_back(w);
     } else if (w == "of") {
       if (i + 2 >= words.size() || words[i + 1] != "body") {
         error = "pick: \"of\" takes body NAME or body rightmost";
@@ -261,8 +334,8 @@ bool ParseDescription(const std::vector<std::string>& words, Description& d, std
       d.OfBody = w;  // pick body NAME, pick body rightmost
     } else {
       error = "pick: \"" + w +
-              "\" is not a surface kind, normal, radius, largest, smallest, highest, lowest, leftmost, rightmost, of body "
-              "or bend";
+              "\" is not a surface kind, normal, radius, largest, smallest, highest, lowest, leftmost, rightmost, "
+              "inside, joined, of body or bend";
       return false;
     }
   }
@@ -400,6 +473,7 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
   struct Found {
     int Body;
     FaceFacts Facts;
+    const PkFace* Face;
   };
   std::vector<Found> found;
   const auto asks = [&](const char* a, const char* b) {
@@ -437,16 +511,31 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
         if (!ok) continue;
       }
       if (d.HasRadius && (!facts.HasRadius || std::abs(facts.Radius - d.Radius) > 1e-6)) continue;
-      found.push_back({b, facts});
+      found.push_back({b, facts, f});
     }
   }
+  // The faces `joined` may add: those of the kind, normal and body asked for.
+  const std::vector<Found> matching = found;
+  bool joined = false;
   for (const std::string& x : d.Extremes) {
+    if (x == "inside") {
+      KeepInside(found);
+      continue;
+    }
+    if (x == "joined") {
+      if (found.empty()) return fail("no face matches");
+      if (d.What == Description::Face && found.size() > 1)
+        return fail(std::to_string(found.size()) + " faces match before \"joined\", one is asked for");
+      found = Joined(found, matching);
+      joined = true;
+      continue;
+    }
     const bool size = x == "largest" || x == "smallest", across = x == "leftmost" || x == "rightmost";
     KeepExtreme(found, [&](const Found& f) { return size ? f.Facts.Area : across ? f.Facts.CentreX : f.Facts.CentreZ; },
                 x == "largest" || x == "highest" || x == "rightmost", size ? 1e-6 : 0);
   }
   if (found.empty()) return fail("no face matches");
-  if (d.What == Description::Face && found.size() > 1)
+  if (d.What == Description::Face && found.size() > 1 && !joined)
     return fail(std::to_string(found.size()) + " faces match, one is asked for");
   if (d.What == Description::Patch) {
     std::string path = "patch:" + std::to_string(found[0].Body) + ":";

@@ -18,7 +18,9 @@ struct Description {
   int NormalSign = 1;
   bool HasRadius = false;
   double Radius = 0;
-  std::vector<std::string> Extremes;  ///< largest, smallest, highest, lowest, leftmost, rightmost, in the order given
+  /// largest, smallest, highest, lowest, leftmost, rightmost, and for faces
+  /// inside and joined, applied in the order given
+  std::vector<std::string> Extremes;
   std::string OfBody;                 ///< "" any body, "rightmost", or a body's name
   int Bend = 0;                       ///< 0 no bend, K > 0 the K-th bend, -1 the current bend of a loop
   std::string Text;                   ///< the description as written
@@ -43,6 +45,15 @@ std::vector<std::vector<int>> BodyBends(zrapi::IApplication& app, int body);
 int BendBody(zrapi::IApplication& app, const Description& d);
 
 /// Resolves a description on the top part of the active 3D document into
+/// object paths. Of the words that narrow the faces found, `inside` keeps
+/// the faces whose every edge is shared with faces found so far (on a
+/// strip's top, whose faces the blanks' outlines split, it drops the frame
+/// round the blanks); `joined` adds the faces of the same kind, normal and
+/// body joined to those found across edges that lie on the outer loop of
+/// both faces, again and again (the pieces one outline was split into),
+/// never across the rim of a hole; for `face` the one face it starts from
+/// must be found.
+/// Paths:
 /// object paths ("face:I:J", "edge:I:J", "body:I"; a patch is one path,
 /// "patch:I:J1,J2,...", of faces of one body). `currentBend` is the
 /// face list of the loop's current bend (for `bend` alone) and

@@ -68,6 +68,23 @@ EdgeObject* BodyObject::Edge(std::size_t i) {
   if (i >= EdgeCount()) return nullptr;
   if (edges_.size() < kernelEdges_.size()) edges_.resize(kernelEdges_.size());
   if (!edges_[i]) edges_[i] = Make<EdgeObject>(HostPtr(), this, i);
+  reachEdges_ = std::max(reachEdges_, kernelEdges_.size());
+  return edges_[i].Get();
+}
+
+FaceObject* BodyObject::KeptFace(std::size_t i) {
+  if (i < FaceCount()) return Face(i);
+  if (i - FaceCount() >= kKeptPastEnd) return nullptr;
+  if (faces_.size() <= i) faces_.resize(i + 1);
+  if (!faces_[i]) faces_[i] = Make<FaceObject>(HostPtr(), this, i);
+  return faces_[i].Get();
+}
+
+EdgeObject* BodyObject::KeptEdge(std::size_t i) {
+  if (i < EdgeCount()) return Edge(i);
+  if (i - EdgeCount() >= kKeptPastEnd) return nullptr;
+  if (edges_.size() <= i) edges_.resize(i + 1);
+  if (!edges_[i]) edges_[i] = Make<EdgeObject>(HostPtr(), this, i);
   return edges_[i].Get();
 }
 

@@ -372,9 +372,18 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   void SetSolid(PkSolid* solid);
   /// Takes the solid and keeps every face and edge object (a rebuild's step
   /// between): they are found by their index in the solid; TrimFaces then
-  /// lets those past the solid's end die.
+  /// lets die those past the end of every solid the body took since the
+  /// last trim (a face a feature found on the body as it was given to it
+  /// lives on while a later feature cuts the body down).
   void SetSolidKeepFaces(PkSolid* solid);
   void TrimFaces();
+  /// The face `i` / edge `i` a document file refers to: made even past the
+  /// end of the solid the file holds, which is the body after the last
+  /// feature (a feature before may have found it on the body as it was
+  /// then); null further than `kKeptPastEnd` past the end.
+  FaceObject* KeptFace(std::size_t i);
+  EdgeObject* KeptEdge(std::size_t i);
+  static constexpr std::size_t kKeptPastEnd = std::size_t(1) << 20;
   /// Names the solid's unnamed or repeated faces and every edge
   /// (BodyNames.cpp); done whenever the body takes a solid.
   void NameItems();
@@ -389,6 +398,8 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   std::vector<Ref<EdgeObject>> edges_;
   std::vector<PkCurveEdge*> kernelEdges_;
   bool edgesListed_ = false;
+  /// The most faces and edges of the solids taken since the last trim.
+  std::size_t reachFaces_ = 0, reachEdges_ = 0;
 };
 
 class FaceObject final : public Object<IFace, IModelObject, IFeature>, public ModelItem {

@@ -37,17 +37,22 @@ void BodyObject::SetSolidKeepFaces(PkSolid* solid) {
   kernelEdges_.clear();
   edgesListed_ = false;
   NameItems();
+  reachFaces_ = std::max(reachFaces_, FaceCount());
+  if (!edges_.empty()) reachEdges_ = std::max(reachEdges_, EdgeCount());
 }
 
 void BodyObject::TrimFaces() {
-  // Faces and edges are found by their index in the solid; those past its
-  // end die.
-  std::size_t n = FaceCount();
+  // Faces and edges are found by their index in the solid; those past the
+  // end of every solid the body took since the last trim die.
+  std::size_t n = std::max(reachFaces_, FaceCount());
   for (std::size_t i = n; i < faces_.size(); ++i)
     if (faces_[i]) faces_[i]->Detach();
   if (faces_.size() > n) faces_.resize(n);
+  reachFaces_ = 0;
+  const std::size_t edgeReach = reachEdges_;
+  reachEdges_ = 0;
   if (edges_.empty()) return;
-  n = EdgeCount();
+  n = std::max(edgeReach, EdgeCount());
   for (std::size_t i = n; i < edges_.size(); ++i)
     if (edges_[i]) edges_[i]->Detach();
   if (edges_.size() > n) edges_.resize(n);
@@ -942,8 +947,10 @@ void Resolve(DocumentObject& doc, const std::vector<PendingRef>& pending, Reader
     LivingObject* target = ObjectOf(doc, p.Object.Local);
     if (p.Object.Kind == 5) target = SketchPointAt(dynamic_cast<SketchObject*>(target), p.Object.Index);
     auto* body = dynamic_cast<BodyObject*>(target);
-    if (p.Object.Kind == 1) target = body ? static_cast<LivingObject*>(body->Face(p.Object.Index)) : nullptr;
-    if (p.Object.Kind == 2) target = body ? static_cast<LivingObject*>(body->Edge(p.Object.Index)) : nullptr;
+    // A face or edge may lie past the end of the body's last solid: the
+    // feature found it on the body as it was given to it.
+    if (p.Object.Kind == 1) target = body ? static_cast<LivingObject*>(body->KeptFace(p.Object.Index)) : nullptr;
+    if (p.Object.Kind == 2) target = body ? static_cast<LivingObject*>(body->KeptEdge(p.Object.Index)) : nullptr;
     auto* comp = dynamic_cast<PartObject*>(ObjectOf(doc, p.Component));
     auto* edit = dynamic_cast<PartObject*>(ObjectOf(doc, p.Edit));
     if (!target || (p.Component && !comp) || (p.Edit && !edit))

@@ -1168,8 +1168,10 @@ void ResolveReferences(DocumentObject& doc, std::vector<HostPending>& pending, R
           if (t->Body && t->Body->Local() == p.Local) target = t->Body.Get();
       });
     auto* body = dynamic_cast<BodyObject*>(target);
-    if (p.Kind == 1) target = body && p.Index < body->FaceCount() ? static_cast<LivingObject*>(body->Face(p.Index)) : nullptr;
-    if (p.Kind == 2) target = body && p.Index < body->EdgeCount() ? static_cast<LivingObject*>(body->Edge(p.Index)) : nullptr;
+    // A face or edge may lie past the end of the body's last solid: a
+    // feature found it on the body as it was given to it.
+    if (p.Kind == 1) target = body ? static_cast<LivingObject*>(body->KeptFace(p.Index)) : nullptr;
+    if (p.Kind == 2) target = body ? static_cast<LivingObject*>(body->KeptEdge(p.Index)) : nullptr;
     IModelObjectPtr o = target ? IModelObjectPtr::Query(target->ApiObject()) : nullptr;
     if (!o) r.Fail("a reference names an object that is not in the document");
     p.Set(o.Get());

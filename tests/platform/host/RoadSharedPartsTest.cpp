@@ -1,12 +1,15 @@
 // The sheet road on the real parts shared beside the repository: the flat
-// ones reach a die, and the parts that are no sheet parts fail naming the
-// command, leaving the output folder as it was (the bent frame is in
-// BentRoadTest.cpp). One test per part, so that they run side by side.
+// The sheet road on the real parts shared beside the repository: the flat
+// ones reach a die whose blank and cut are the parts' figures, and the parts
+// that are no sheet parts fail naming the command, leaving the output folder
+// as it was (the bent frame is in BentRoadTest.cpp). One test per part, so
+// that they run side by side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "tests/SharedParts.h"
+#include "tests/platform/host/RoadReadBack.h"
 #include "tests/platform/host/RoadRun.h"
 
 using namespace roadrun;
@@ -28,11 +31,13 @@ const Body* Find(const std::vector<Body>& bodies, const std::string& product) {
 struct FlatPart {
   const char* File;
   double Thickness;  ///< t of the parts' README
+  double BlankArea;  ///< mm2, of the parts' README
+  double CutLength;  ///< mm, of the parts' README: the outline and every hole
 };
 
 void PrintTo(const FlatPart& p, std::ostream* os) { *os << p.File; }
 
-class SharedFlatPart : public ::testing::TestWithParam<FlatPart> {};
+class SharedFlatPart : public roadreadback::RoadReadBack, public ::testing::WithParamInterface<FlatPart> {};
 
 TEST_P(SharedFlatPart, ReachesADie) {
   ROADRUN_SKIP_UNDER_SANITIZERS();
@@ -61,15 +66,30 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NEAR(strip->Box[2], part.Thickness, 1e-3) << summary;
   EXPECT_NE(Find(bodies, stem + "-02 Матрица"), nullptr) << summary;
   for (const char* f : {"-die.step", "-99.a3d", ".m3d"}) EXPECT_TRUE(fs::exists(out / (stem + f))) << f;
+
+  // The die, read back: one cutting punch on a blank of the part's area and
+  // cut length (given to a tenth in the README); the cutting force of the
+  // X motor bracket is the README's example, 535.2 x 3.0 x tau.
+  roadreadback::DieFigures F;
+  ReadBack(out / (stem + "-99.a3d"), F);
+  if (HasFatalFailure()) return;
+  EXPECT_NEAR(F.Thickness, part.Thickness, 1e-3);
+  EXPECT_TRUE(F.Cutting);
+  EXPECT_NEAR(F.BlankArea, part.BlankArea, 0.1);
+  EXPECT_NEAR(F.CutLength, part.CutLength, 0.1);
+  EXPECT_NEAR(F.PunchForce, F.OuterLength, 1e-3);
+  const double force = F.CutLength * F.Thickness * F.Tau, expected = part.CutLength * part.Thickness * F.Tau;
+  EXPECT_NEAR(force, expected, 0.01 * expected);
+  if (stem == "ender3_x_motor_bracket") EXPECT_NEAR(force, 535.2 * 3.0 * F.Tau, 0.01 * 535.2 * 3.0 * F.Tau);
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, SharedFlatPart,
-                         ::testing::Values(FlatPart{"ender3_m5_washer.step", 0.6},
-                                           FlatPart{"ender3_x_motor_bracket.step", 3.0},
+                         ::testing::Values(FlatPart{"ender3_m5_washer.step", 0.6, 60.5, 48.4},
+                                           FlatPart{"ender3_x_motor_bracket.step", 3.0, 5918.9, 535.2},
                                            // Modelled upright (in YOZ, XOZ, XOZ): the road turns them flat.
-                                           FlatPart{"ender3_x_adjustment_block.step", 3.0},
-                                           FlatPart{"ender3_y_motor_holder.step", 3.0},
-                                           FlatPart{"ender3_enclosure_top_panel.step", 0.8}),
+                                           FlatPart{"ender3_x_adjustment_block.step", 3.0, 766.6, 168.3},
+                                           FlatPart{"ender3_y_motor_holder.step", 3.0, 1997.1, 366.5},
+                                           FlatPart{"ender3_enclosure_top_panel.step", 0.8, 18211.7, 1061.1}),
                          [](const ::testing::TestParamInfo<FlatPart>& i) {
                            std::string n = fs::path(i.param.File).stem().string();
                            std::replace(n.begin(), n.end(), '-', '_');

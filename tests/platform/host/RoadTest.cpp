@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkStep.h"
 #include "platform/p7k/PkStepAssembly.h"
 #include "platform/zrapi/Text.h"
@@ -25,6 +26,7 @@
 #include "tests/SharedParts.h"
 #include "tests/platform/host/RoadRun.h"
 #include "tests/platform/StepTestFiles.h"
+#include "tests/platform/p7k/PkTestUtil.h"
 
 using namespace zrhost;
 namespace fs = std::filesystem;
@@ -89,7 +91,7 @@ TEST(Road, ReadsCommandsLoopsPicksAndAnswers) {
                         "  pick faces any bend\n"
                         "  press ok\n"
                         "}\n"
-                        "pick face planar normal -Z highest largest of body \"Деталь 1\"\n"
+                        "pick face planar normal -Z highest inside largest joined of body \"Деталь 1\"\n"
                         "set \"Сдвиг\".2 -z of face planar normal +Z largest\n",
                         road, error))
       << error;
@@ -111,7 +113,7 @@ TEST(Road, ReadsCommandsLoopsPicksAndAnswers) {
   EXPECT_EQ(d.Kind, "planar");
   EXPECT_EQ(d.NormalAxis, 2);
   EXPECT_EQ(d.NormalSign, -1);
-  EXPECT_EQ(d.Extremes, (std::vector<std::string>{"highest", "largest"}));
+  EXPECT_EQ(d.Extremes, (std::vector<std::string>{"highest", "inside", "largest", "joined"}));
   EXPECT_EQ(d.OfBody, "Деталь 1");
   // A height typed into a control: the control as written, negated.
   const RoadStep& height = unbend.Steps[3];
@@ -185,6 +187,8 @@ TEST(Road, RefusesBadRoadsNamingTheLine) {
       {"run 1\npick face normal +W\n", "line 2: pick: \"+W\" is not +X"},
       {"run 1\npick face radius -2\n", "line 2: pick: \"-2\" is not a radius"},
       {"run 1\npick face shiny\n", "line 2: pick: \"shiny\" is not a surface kind"},
+      {"run 1\npick edge linear inside\n", "line 2: pick: \"inside\" is for faces"},
+      {"run 1\npick body joined\n", "line 2: pick: \"joined\" is for faces"},
       {"run 1\npick face\n", "line 2: pick face: the description is empty"},
       {"run 1\nset \"open\n", "line 2: the quoted text is not closed"},
       {"run 1\nfly away\n", "line 2: unknown step \"fly\""},
@@ -283,6 +287,77 @@ TEST(Road, ResolvesDescriptionsOnTheBracket) {
   for (const char* none : {"face conical", "face cylindrical radius 3", "face any bend 2", "face any of body Nothing"}) {
     EXPECT_FALSE(s.Resolve(none, paths, error)) << none;
     EXPECT_NE(error.find(none), std::string::npos) << error;
+  }
+}
+
+TEST(Road, JoinsThePiecesOfAStripsTopButNotTheDiscInAHole) {
+  // A plate 100 x 40 x 2 standing for a strip of two steps: its top is split
+  // into a frame round two blanks 30 x 20 (x from 10 and from 60), each cut
+  // into two pieces 15 x 20 with a disc of radius 3 in the hole of its left
+  // piece, as the blanks' outlines split a strip's top.
+  TempDir dir("joined");
+  const fs::path file = dir.Path / "strip.step";
+  {
+    pktest::Held<PkSolid> plate(pktest::Box(0, 0, 0, 100, 40, 2));
+    const PkFace* top = nullptr;
+    for (std::size_t i = 0; i < plate->GetFacesCount(); ++i) {
+      PkCube b;
+      plate->GetFace(i)->GetGabarit(b);
+      if (b.pmin.z > 1.99) top = plate->GetFace(i);
+    }
+    ASSERT_NE(top, nullptr);
+    RPArray<PkContour> contours;
+    for (double x : {10.0, 60.0}) {
+      contours.Add(pktest::Rectangle(x, 10, x + 30, 30));
+      contours.Add(pktest::Rectangle(x + 15, 10, x + 30, 30));
+      auto* disc = new PkContour;
+      disc->AddSegment(new PkArc(PkCartPoint(x + 5, 20), 3));
+      contours.Add(disc);
+    }
+    RPArray<PkFace> faces{const_cast<PkFace*>(top)};
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(SplitSolid(*plate, cm_Copy, PkPlacement3D(PkCartPoint3D(0, 0, 10), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
+                         sv_Both, contours, false, faces, PkMergingFlags(), PkSNameMaker(4), raw),
+              rt_Success);
+    pktest::Held<PkSolid> split(raw);
+    for (std::size_t i = 0; i < contours.Count(); ++i) PkRefItem::DropRef(contours[i]);
+    ASSERT_EQ(split->GetFacesCount(), 6u + 6u);  // the top: a frame and six pieces
+    RPArray<PkSolid> bodies{split.get()};
+    ASSERT_EQ(PkWriteStepFile(file.string().c_str(), bodies), rt_Success);
+  }
+  OpenSample s(file);
+  ASSERT_TRUE(s.doc);
+  zrapi::IBodyPtr body = s.Body(0);
+  const auto areas = [&](const std::vector<std::string>& paths) {
+    std::multiset<long> r;  // in hundredths of mm2
+    for (const std::string& p : paths)
+      r.insert(std::lround(100 * body->GetFaces()[std::stoul(p.substr(p.rfind(':') + 1))]->GetArea(1)));
+    return r;
+  };
+  const long piece = 30000, holed = std::lround(100 * (300 - 9 * M_PI)), disc = std::lround(100 * 9 * M_PI);
+  struct Case {
+    const char* text;
+    std::multiset<long> areas;  // of the faces found; none: refused
+    const char* error;
+  } cases[] = {
+      {"faces planar normal +Z highest", {std::lround(100 * (4000 - 1200.0)), piece, piece, holed, holed, disc, disc}, ""},
+      // The frame's outer edges meet the plate's sides: it is no blank.
+      {"faces planar normal +Z highest inside", {piece, piece, holed, holed, disc, disc}, ""},
+      // The largest piece of the first blank, and the piece its outline was
+      // split from; not the disc in that piece's hole.
+      {"face planar normal +Z highest inside largest leftmost joined", {piece, holed}, ""},
+      {"face planar normal +Z highest inside leftmost joined", {disc}, ""},
+      {"faces planar normal +Z highest inside largest joined", {piece, piece, holed, holed}, ""},
+      {"face planar normal +Z highest inside largest joined", {}, "2 faces match before \"joined\", one is asked for"},
+      {"face planar normal -Z inside joined", {}, "no face matches"},  // the bottom meets the sides
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> paths;
+    std::string error;
+    const bool found = s.Resolve(c.text, paths, error);
+    EXPECT_EQ(found, *c.error == 0) << c.text << ": " << error;
+    if (found) EXPECT_EQ(areas(paths), c.areas) << c.text;
+    else EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
   }
 }
 
@@ -733,6 +808,27 @@ void CheckTheDie(const fs::path& out, const std::string& stem) {
   CheckSpecificationCsv(out / (spw + ".csv"), out, stem, bodies);
 }
 
+/// The strip of a sheet road's die and its cutting punch: the strip is as
+/// wide as the blank across it and a bridge of 19/24 t along either edge,
+/// as thick as the sheet, and holds the whole strip less one window of the
+/// blank's area per step the punch cut; the punch of command 305 is a
+/// cutting punch.
+void CheckTheStripAndItsPunch(const std::string& summary, double across, double t, double blank, int windows) {
+  const std::vector<roadrun::Body> bodies = roadrun::SummaryBodies(summary);  // with their boxes
+  ASSERT_FALSE(bodies.empty()) << summary;
+  const roadrun::Body& strip = bodies[0];
+  ASSERT_EQ(strip.Product, "Модель полосы Модель полосы");
+  const double width = across + 2 * 19.0 / 24.0 * t;
+  EXPECT_NEAR(strip.Box[0], width, 1e-3) << summary;
+  EXPECT_NEAR(strip.Box[2], t, 1e-3) << summary;
+  const double volume = width * strip.Box[1] * t - windows * blank * t;
+  EXPECT_NEAR(strip.Volume, volume, 1e-3 * volume) << summary;
+  const std::vector<std::string> commands = Section(summary, "commands:");
+  ASSERT_GE(commands.size(), 4u) << summary;
+  EXPECT_EQ(commands[3].find("305 "), 2u) << commands[3];
+  EXPECT_NE(commands[3].find("Вырубной пуансон"), std::string::npos) << commands[3];
+}
+
 /// scripts/main-job.sh on the build under test, without its set-up and
 /// build: its exit code and output.
 int MainJob(const std::string& args, std::string& output) {
@@ -763,6 +859,9 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfAFlatPart) {
   for (const char* c : {"command 201", "command 303", "command 304", "command 305", "command 307"})
     EXPECT_NE(stdout_.find(c), std::string::npos) << c << "\n" << stdout_;
   CheckTheDie(out, "M1");
+  // M1 is a plate 80 x 60 x 2, laid out with its 80 across the strip; the
+  // punch cut five windows of 4800 mm2.
+  CheckTheStripAndItsPunch(Slurp(out / "summary.txt"), 80, 2, 4800, 5);
 }
 
 TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
@@ -781,11 +880,10 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
   ASSERT_EQ(commands.size(), 5u) << summary;
   const char* const ids[] = {"201 ", "303 ", "304 ", "305 ", "307 "};
   for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].find(ids[i]), 2u) << commands[i];
-  // One unbending: the die is designed on the developed bracket, whose
-  // strip is as wide as its blank (66.398 along the strip's width).
+  // One unbending: the die is designed on the developed bracket, a blank
+  // 66.398 x 20 laid out with its 66.398 across the strip.
   EXPECT_NE(commands[1].find("Разгиб"), std::string::npos) << commands[1];
-  EXPECT_NE(summary.find("1. Модель полосы Модель полосы: volume"), std::string::npos) << summary;
-  EXPECT_NE(summary.find("box 66.398 x "), std::string::npos) << summary;
+  CheckTheStripAndItsPunch(summary, 66.39822972, 2, 66.39822972 * 20, 5);
   EXPECT_NE(Slurp(out / "journal.txt").find("Host.RunCommand(307, 2)"), std::string::npos);
   CheckTheDie(out, "M3");
 }

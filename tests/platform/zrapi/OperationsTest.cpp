@@ -94,6 +94,35 @@ std::function<void(TAResult&, const WrapSomething&)> OneBox(double* height) {
   };
 }
 
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// Writes a document file changed in place with its checksum set anew, so
+/// that the changed block itself is what the reader judges.
+void WriteWithChecksum(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes) {
+  const std::size_t header = 8 + 4 + 4 + 8 + 4;
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = header; i < bytes.size(); ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  crc ^= 0xFFFFFFFFu;
+  std::memcpy(bytes.data() + header - 4, &crc, 4);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// An L-shaped prism of height `h`: 8 faces.
+PkSolid* LPrism(double h) {
+  auto* l = new PkContour;
+  PkCartPoint p[] = {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
+  for (int i = 0; i < 6; ++i) l->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 6]));
+  RPArray<PkContour> cs;
+  cs.Add(l);
+  return Extruded(cs, h);
+}
+
 }  // namespace
 
 TEST_F(OperationsTest, FeatureIsRebuiltInTreeOrderUpToTheRollbackPoint) {
@@ -503,9 +532,7 @@ TEST_F(OperationsTest, DamagedModelTreeBlockIsRefused) {
   ASSERT_TRUE(doc->SaveAs(L"bad.m3d"));
   ASSERT_TRUE(doc->Close(false));
   std::filesystem::path file = Projects() / "bad.m3d";
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  std::vector<std::uint8_t> bytes = ReadBytes(file);
   // the tag "OPTR", then the block's length: announce a huge count of parts
   const std::uint8_t tag[] = {'O', 'P', 'T', 'R'};
   auto at = std::search(bytes.begin(), bytes.end(), std::begin(tag), std::end(tag));
@@ -513,16 +540,7 @@ TEST_F(OperationsTest, DamagedModelTreeBlockIsRefused) {
   std::size_t pos = static_cast<std::size_t>(at - bytes.begin()) + 4 + 8;
   bytes[pos] = 0xFF;
   bytes[pos + 1] = 0xFF;
-  // fix the checksum so that the block itself is refused
-  const std::size_t header = 8 + 4 + 4 + 8 + 4;
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = header; i < bytes.size(); ++i) {
-    crc ^= bytes[i];
-    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
-  crc ^= 0xFFFFFFFFu;
-  std::memcpy(bytes.data() + header - 4, &crc, 4);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  WriteWithChecksum(file, bytes);
   EXPECT_FALSE(app.GetDocuments()->Open(InProjects("bad.m3d"), true, false));
   std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
   EXPECT_NE(why.find("bad.m3d"), std::string::npos) << why;
@@ -1053,4 +1071,76 @@ TEST_F(OperationsTest, AFaceALaterFeatureAddedToABodyOutlivesTheRebuild) {
   ASSERT_TRUE(Rebuild());
   EXPECT_EQ(Bodies()[0]->GetFaces().size(), 6u);
   EXPECT_FALSE(u->GetReferences().GetObjectTrans(0).object);
+}
+
+TEST_F(OperationsTest, AFaceAFeatureRefersToOutlivesALaterFeatureThatCutsItsBody) {
+  // Feature a makes an L-shaped prism (8 faces); feature c refers to its
+  // last face and cuts the body down to a box (6 faces) under the same id,
+  // as a punch cuts the strip it was picked on. The face is found on the
+  // body as c is given it, at every rebuild and after saving and reopening.
+  IUserObject3DPtr a = AddFeature(part), c;
+  std::vector<double> seen;  // the area of the face c refers to, at each of its rebuilds; -1 lost
+  op.Build = [&](TAResult& r, const WrapSomething& w) {
+    if (w.object == Core(a.Get()).object) {
+      const unsigned id = r.empty() ? NewThreadId : r.front().m_idThread;
+      r.clear();
+      r.emplace_back(LPrism(1), std::vector<unsigned>{}, id);
+      return;
+    }
+    const WrapSomething ref = IfPtr<IfUserObject3D, IfUserObject3DId>(w.object)->GetReferences().GetObjectTrans(0);
+    IfPtr<IfPartFace, IfPartFaceId> face(ref.object);
+    seen.push_back(face && face->GetPkFace() ? CalculateArea(*face->GetPkFace()) : -1);
+    const unsigned id =
+        IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId>(Core(a.Get()).object)->GetResult().front().m_idThread;
+    r.clear();
+    r.emplace_back(Box(10, 10, 1), std::vector<unsigned>{}, id);
+  };
+  ASSERT_TRUE(a->Update());
+  std::vector<IFacePtr> faces = Bodies().at(0)->GetFaces();
+  ASSERT_EQ(faces.size(), 8u);
+  const double area = faces[7]->GetArea(1);
+  ASSERT_GT(area, 0);
+  c = AddFeature(part);
+  IfPtr<IfUserObject3D, IfUserObject3DId> refers(Core(c.Get()).object);
+  ASSERT_TRUE(refers->GetReferences().AddObject(Core(faces[7].Get())));
+  ASSERT_TRUE(c->Update());
+  ASSERT_TRUE(Rebuild());
+  ASSERT_TRUE(Rebuild());
+  EXPECT_EQ(Bodies().at(0)->GetFaces().size(), 6u);
+  ASSERT_EQ(seen.size(), 3u);
+  for (double s : seen) EXPECT_NEAR(s, area, 1e-9);
+
+  // The file holds the body as c left it; the reference past its end is
+  // read back and found again at the next rebuild.
+  ASSERT_TRUE(doc->SaveAs(L"cut.m3d"));
+  ASSERT_TRUE(doc->Close(false));
+  doc = app.GetDocuments()->Open(InProjects("cut.m3d"), true, false);
+  ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  part = Top(doc);
+  a = Objects(part)->GetItem(0);
+  c = Objects(part)->GetItem(1);
+  seen.clear();
+  ASSERT_TRUE(Rebuild());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NEAR(seen[0], area, 1e-9);
+  EXPECT_TRUE(DocumentFeatures(doc.Get())[1].Errors.empty());
+
+  // A reference a damaged file puts far past the body's end is refused, not
+  // made room for: the reference is kind 1 (a face), the body's number and
+  // the face's index 7.
+  ASSERT_TRUE(doc->Save());
+  ASSERT_TRUE(doc->Close(false));
+  const std::filesystem::path file = Projects() / "cut.m3d";
+  std::vector<std::uint8_t> bytes = ReadBytes(file);
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i + 9 <= bytes.size(); ++i)
+    if (bytes[i] == 1 && bytes[i + 3] == 0 && bytes[i + 4] == 0 && bytes[i + 5] == 7 && bytes[i + 6] == 0 &&
+        bytes[i + 7] == 0 && bytes[i + 8] == 0 && (bytes[i + 1] || bytes[i + 2]))
+      found.push_back(i);
+  ASSERT_EQ(found.size(), 1u);
+  bytes[found[0] + 8] = 0x7F;
+  WriteWithChecksum(file, bytes);
+  EXPECT_FALSE(app.GetDocuments()->Open(InProjects("cut.m3d"), true, false));
+  const std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
+  EXPECT_NE(why.find("a reference names an object that is not in the document"), std::string::npos) << why;
 }

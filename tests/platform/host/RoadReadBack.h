@@ -1,0 +1,217 @@
+// The die's figures a road saved in its technology copy, read back in this
+// process through the die operations' own Load: the sheet's thickness, the
+// strip's step and its blank's outline (its loops, area and cut length),
+// the punch's type, outline length and die-hole clearance, the shear
+// strength of the road's material and the die plate's window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
+#include "platform/zrapi/Text.h"
+#include "tests/VizIdav/PluginSource/DieFeatureFixture.h"
+
+namespace roadreadback {
+
+/// The area a loop encloses in plan, its edges sampled finely.
+inline double PlanArea(const PkLoop& Loop)
+{
+  double twice = 0;
+  for (std::size_t i = 0; i < Loop.GetEdgesCount(); ++i) {
+    const PkOrientedEdge* oe = Loop.GetOrientedEdge(i);
+    const PkCurveEdge* e = oe->GetCurveEdge();
+    constexpr int n = 2000;
+    PkCartPoint3D prev;
+    for (int k = 0; k <= n; ++k) {
+      const double s = static_cast<double>(oe->GetOrientation() ? k : n - k) / n;
+      PkCartPoint3D p;
+      e->Point(e->GetTMin() + s * (e->GetTMax() - e->GetTMin()), p);
+      if (k > 0)
+        twice += prev.x * p.y - p.x * prev.y;
+      prev = p;
+    }
+  }
+  return std::fabs(twice) / 2;
+}
+
+/// The largest hole through the top face (normal +Z, highest) of a body.
+inline double TopWindowArea(const PkSolid& S)
+{
+  const PkFace* top = nullptr;
+  double z = -1e300;
+  for (std::size_t i = 0; i < S.GetFacesCount(); ++i) {
+    const PkFace* f = S.GetFace(i);
+    PkPlacement3D place;
+    PkCube box;
+    f->GetGabarit(box);
+    if (f->IsPlanar(1e-8) && f->GetPlanePlacement(place) && place.GetAxisZ().z > 1 - 1e-9 && box.pmax.z > z) {
+      top = f;
+      z = box.pmax.z;
+    }
+  }
+  double window = 0;
+  for (std::size_t i = 0; top && i < top->GetLoopsCount(); ++i)
+    if (!top->GetLoop(i)->IsOuter())
+      window = std::max(window, PlanArea(*top->GetLoop(i)));
+  return window;
+}
+
+/// The closed loops an outline's items make, each ordered head to tail:
+/// items whose ends meet within 1e-4 go into one loop. Empty when a loop
+/// does not close.
+inline std::vector<TContour> Loops(const TContour& Outline)
+{
+  const Integer n = Outline.Count;
+  std::vector<Integer> group(static_cast<std::size_t>(n));
+  std::iota(group.begin(), group.end(), 0);
+  const auto root = [&](Integer i) {
+    while (group[static_cast<std::size_t>(i)] != i)
+      i = group[static_cast<std::size_t>(i)];
+    return i;
+  };
+  std::vector<TPoint2D> ends;
+  for (Integer i = 0; i < n; ++i) {
+    const TCurve2D* c = Outline.GetSegment(i);
+    TPoint2D a, b;
+    c->PointOn(c->GetTMin(), a);
+    c->PointOn(c->GetTMax(), b);
+    ends.push_back(a);
+    ends.push_back(b);
+  }
+  for (std::size_t i = 0; i < ends.size(); ++i)
+    for (std::size_t j = i + 1; j < ends.size(); ++j)
+      if (std::fabs(ends[i].x - ends[j].x) <= 1e-4 && std::fabs(ends[i].y - ends[j].y) <= 1e-4)
+        group[static_cast<std::size_t>(root(static_cast<Integer>(j / 2)))] = root(static_cast<Integer>(i / 2));
+  std::vector<TContour> loops;
+  std::vector<Integer> roots;
+  for (Integer i = 0; i < n; ++i) {
+    const Integer r = root(i);
+    auto at = std::find(roots.begin(), roots.end(), r);
+    if (at == roots.end()) {
+      roots.push_back(r);
+      loops.emplace_back();
+      at = roots.end() - 1;
+    }
+    loops[static_cast<std::size_t>(at - roots.begin())].AddItem(Outline.GetSegment(i)->Duplicate());
+  }
+  for (TContour& l : loops)
+    if (!l.MakeDirect(1e-4, true) || !l.IsClosed2(1e-4))
+      return {};
+  return loops;
+}
+
+/// What the road's die is, as its technology copy holds it.
+struct DieFigures {
+  double Thickness = 0;
+  double Step = 0;
+  int Positions = 0;
+  double Across = 0, Along = 0;  ///< the blank's extents across the strip and along its feed
+  std::size_t LoopCount = 0;
+  double BlankArea = 0;    ///< the outer loop's area less the holes'
+  double CutLength = 0;    ///< the length of every loop of the blank
+  double OuterLength = 0;  ///< the length of its outer loop
+  bool Cutting = false;    ///< the punch is a cutting punch
+  double PunchForce = 0;   ///< the punch's stored cut length
+  double Clearance = 0;    ///< the punch's die-hole clearance
+  double Tau = 0;          ///< the shear strength of the road's material, N/mm2
+  double Window = 0;       ///< the die plate's window at its top face
+  double OffsetOuter = 0;  ///< the outer loop offset outward by the clearance, its area
+};
+
+/// A test that reads a road's technology copy back in this process.
+class RoadReadBack : public DieFeatureTest
+{
+protected:
+  void TearDown() override
+  {
+    Opened = nullptr;
+    DieFeatureTest::TearDown();
+  }
+
+  /// Opens `Copy` and reads its figures into `F`; a test failure for what
+  /// cannot be read.
+  void ReadBack(const std::filesystem::path& Copy, DieFigures& F)
+  {
+    Opened = app.GetDocuments()->Open(zrapi::FromUtf8(Copy.string()), true, false);
+    ASSERT_TRUE(Opened) << Copy << ": " << zrapi::ToUtf8(app.GetZelmarError()->GetErrorText());
+    TDieAnalysis& Analysis = TDieAnalysis::Instance();
+    TDieStrip& Strip = TDieStrip::Instance();
+    TDiePuanson& Punch = TDiePuanson::Instance();
+    TDieSocket& Package = TDieSocket::Instance();
+    const zrapi::WrapSomething analysis = Feature(Analysis), strip = Feature(Strip), punch = Feature(Punch),
+                               package = Feature(Package);
+    ASSERT_TRUE(analysis.object && strip.object && punch.object && package.object);
+    ASSERT_TRUE(Analysis.Load(analysis));
+    ASSERT_TRUE(Strip.Load(strip));
+    ASSERT_TRUE(Punch.Load(punch));
+    ASSERT_TRUE(Package.Load(package));
+
+    F.Thickness = Analysis.SDA.DetailThickness;
+    const TPlaceDetails& PD = Strip.SDA.PlaceDetails;
+    F.Step = PD.DieStep;
+    F.Positions = PD.APositionDets.Count;
+    TRect2D blank;
+    PD.DetailOut.Rect(blank);
+    F.Across = blank.RU.x - blank.LD.x;
+    F.Along = blank.RU.y - blank.LD.y;
+
+    const std::vector<TContour> loops = Loops(PD.Detail);
+    ASSERT_FALSE(loops.empty()) << "the blank's outline does not close";
+    F.LoopCount = loops.size();
+    std::size_t outer = 0;
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+      F.CutLength += loops[i].GetMetricLength();
+      if (std::fabs(loops[i].Area2()) > std::fabs(loops[outer].Area2()))
+        outer = i;
+    }
+    F.BlankArea = std::fabs(loops[outer].Area2());
+    for (std::size_t i = 0; i < loops.size(); ++i)
+      if (i != outer)
+        F.BlankArea -= std::fabs(loops[i].Area2());
+    F.OuterLength = loops[outer].GetMetricLength();
+
+    const TPuanson& P = Punch.Puanson;
+    F.Cutting = P.tP == tpCut;
+    F.PunchForce = P.Force;
+    F.Clearance = P.ZSlab;
+    ASSERT_GE(Analysis.SDA.IMaterial, 0);
+    ASSERT_LT(Analysis.SDA.IMaterial, Materials.AMaterials.Count);
+    F.Tau = Materials.AMaterials[Analysis.SDA.IMaterial].SV * 9.80665;  // kgf/mm2 in the table
+
+    const PkSolid* plate = BodyNamed(L"Матрица");
+    ASSERT_TRUE(plate);
+    F.Window = TopWindowArea(*plate);
+    TCurve2D* offset = loops[outer].Offset(F.Clearance);
+    auto* grown = dynamic_cast<TContour*>(offset);
+    ASSERT_TRUE(grown);
+    F.OffsetOuter = std::fabs(grown->Area2());
+    delete offset;
+  }
+
+  /// The die feature of the operation in the opened part.
+  zrapi::WrapSomething Feature(const Z3D::TPlugin3D& Op)
+  {
+    return Z3D::FindPluginObj(Core(Top(Opened).Get()).component, Op.Type(), false);
+  }
+  /// The kernel solid of the opened part's body named `Name`.
+  PkSolid* BodyNamed(const std::wstring& Name)
+  {
+    for (const zrapi::IBodyPtr& b : zrapi::IFeaturePtr(Top(Opened))->GetBodies())
+      if (zrapi::IModelObjectPtr(b)->GetName() == Name)
+        return zrapi::GetTransferService()->GetSolid(b.Get());
+    return nullptr;
+  }
+
+  zrapi::IZelmarDocumentPtr Opened;
+};
+
+}  // namespace roadreadback
