@@ -165,7 +165,7 @@ public:
   std::vector<std::vector<std::pair<TSize, TData>>> JRows;
 
 private:
-  /// Solves the Jacobian of the last SolvePass (the sparse rows, or the dense
+  /// Solves the Jacobian of the last FormPass (the sparse rows, or the dense
   /// matrix with DenseNewton) less Shift times the magnitude of each
   /// diagonal entry against F into dX.
   GcBaseResult SolveStep(Real Shift);
