@@ -129,7 +129,7 @@ class DrawnSampleFlat : public ::testing::TestWithParam<TDrawn>
 {
 };
 
-TEST_P(DrawnSampleFlat, KeepsTheBlankAreaAndTurnsNothingOver)
+TEST_P(DrawnSampleFlat, KeepsTheBlankAreaAndTurnsNothingOverInOnePlanarFace)
 {
   // The outer side of the part (bottom, walls and flange), as the flat
   // blank takes it from the outer bottom on z = 0, laid out from that
@@ -143,6 +143,7 @@ TEST_P(DrawnSampleFlat, KeepsTheBlankAreaAndTurnsNothingOver)
   F.M.Assign(modeler);
   F.Original = false;
   F.Z = SheetPartTest::Box(side.Solid).Min.z;
+  F.Join = true;
   SheetPartTest::TBody blank(F.Flat(side.Solid));
   F.M.Free();
   ASSERT_TRUE(blank.Solid);
@@ -160,6 +161,15 @@ TEST_P(DrawnSampleFlat, KeepsTheBlankAreaAndTurnsNothingOver)
   }
   EXPECT_NEAR(space, part.BlankArea, 0.01 * part.BlankArea);
   EXPECT_NEAR(flat, part.BlankArea, 0.02 * part.BlankArea) << "space " << space;
+  // The blank is one planar face on the base plane covering the triangles.
+  EXPECT_TRUE(F.Joined);
+  ASSERT_EQ(blank->GetFacesCount(), 1u);
+  EXPECT_TRUE(blank->GetFace(0)->IsPlanar(1e-9));
+  const TCube3D box = SheetPartTest::Box(blank.Solid);
+  EXPECT_NEAR(box.Min.z, F.Z, 1e-9);
+  EXPECT_NEAR(box.Max.z, F.Z, 1e-9);
+  EXPECT_GT(CalculateArea(*blank.Solid), flat * (1 - 1e-4));
+  EXPECT_LT(CalculateArea(*blank.Solid), flat * (1 + 1e-3));
   if (part.RimRadius > 0) {
     // The rim's points lie around the centre of their box within 2 %.
     std::vector<std::size_t> rim;
