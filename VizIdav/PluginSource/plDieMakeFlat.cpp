@@ -91,6 +91,9 @@ void TDieMakeFlat::MakeSolid(WrapSomething obj, Boolean Phantom)
   // of the base face, laid out on its own. Both sides at once would fold the
   // other one back over the base.
   PkSolid* side = Face && Solid->IsClosed() ? BaseSide(Solid, FaceWS) : nullptr;
+  // The blank laid flat goes on as one planar face, a flat part the strip
+  // lays out, wherever its outline makes one.
+  MF.Join = true;
   PkSolid* Result = MF.Flat(side ? side : Solid);
   if (side) {
     side->Release();
@@ -98,6 +101,11 @@ void TDieMakeFlat::MakeSolid(WrapSomething obj, Boolean Phantom)
   }
   if (!Result)
     return;
+  // The blank stands at the step of the body it develops.
+  TPkSheetDetailAnalyzer steps;
+  Integer Step = 0;
+  if (P7K::GetAttrInteger(Solid, steps.NameAttr_Step, Step))
+    steps.SetAttrStep(Result, Step);
   Results.Modify(Result, Thread);
   DieBlock::SetResultOption(*this, true);
 }

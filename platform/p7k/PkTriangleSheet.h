@@ -24,3 +24,22 @@ PkResultType TriangleSheet(const std::vector<PkCartPoint3D>& points,
                            const std::vector<std::array<std::int32_t, 3>>& triangles, double tolerance,
                            const PkVector3D* normal, const PkSNameMaker& names, PkSolid*& result,
                            std::vector<std::size_t>* skipped = nullptr);
+
+/// One planar face per piece of a flat sheet given as an indexed triangle
+/// mesh: every point used lies within `tolerance` of the plane through the
+/// first triangle's first point square to `normal`, and the faces face
+/// `normal`. A piece is a set of triangles joined through shared edges; its
+/// face is bounded by the outline of its triangles: an outer loop and a loop
+/// per hole, loops meeting at a point each bounded on their own. A hole
+/// closed to a pocket but for a point, of at most 0.1 % of its piece's
+/// area, is covered; triangles folded back over their neighbours (turned
+/// against the winding of their piece, at most 1 % of its area) are left
+/// out. Face k is named [.., 1, k]. Refused with `rt_Error`, `result` null,
+/// when a point lies off the plane, an edge is shared by more than two
+/// triangles or in one direction twice, folds exceed 1 %, pieces touch, the
+/// outlines cross or one piece lies on another, or a face fails the kernel's
+/// check: the caller then keeps the triangles. `rt_ParameterError` for an
+/// index out of range.
+PkResultType JoinPlanarSheet(const std::vector<PkCartPoint3D>& points,
+                             const std::vector<std::array<std::int32_t, 3>>& triangles, double tolerance,
+                             const PkVector3D& normal, const PkSNameMaker& names, PkSolid*& result);

@@ -131,7 +131,9 @@ void TMakeFlat::LoadMesh(const PkMesh& Mesh)
         used[a] = used[b] = used[c] = 1;
       }
       // Unused points and seam points of this grid go; seam points take the
-      // first coinciding point of an earlier grid.
+      // first coinciding point kept before them, of an earlier grid or of
+      // this one (a closed face's own seam, as a cylinder's, comes in its
+      // grid twice).
       std::vector<Integer> mapTo(np, -1);
       for (std::size_t i = 0; i < np; ++i) {
         const Integer pi = LJ + static_cast<Integer>(i);
@@ -154,17 +156,21 @@ void TMakeFlat::LoadMesh(const PkMesh& Mesh)
         if (best >= 0) {
           mapTo[i] = best;
           remove.push_back(pi);
+        } else {
+          cells[k].push_back(pi);
         }
       }
       for (std::size_t t = firstTriangle; t < Triangles.size(); ++t)
         for (Integer& v : Triangles[t].I)
           if (mapTo[static_cast<std::size_t>(v - LJ)] >= 0)
             v = mapTo[static_cast<std::size_t>(v - LJ)];
-      for (std::size_t i = 0; i < np; ++i) {
-        const Integer pi = LJ + static_cast<Integer>(i);
-        if (used[i] && mapTo[i] < 0)
-          cells[CellOf(Points[pi])].push_back(pi);
-      }
+      // Two points of a triangle merged into one leave no triangle.
+      const auto kept = std::remove_if(Triangles.begin() + static_cast<std::ptrdiff_t>(firstTriangle),
+                                       Triangles.end(), [](const TMeshTriangle& T) {
+                                         return T.I[0] == T.I[1] || T.I[1] == T.I[2] || T.I[0] == T.I[2];
+                                       });
+      BadTriangles += static_cast<Integer>(Triangles.end() - kept);
+      Triangles.erase(kept, Triangles.end());
     }
   }
   if (BadTriangles > 0)
@@ -246,6 +252,22 @@ void TMakeFlat::PrepareEvaluate()
       if (FPoints[i])
         up += Normals[i].z;
   baseSense = up < 0.0 ? -1.0 : 1.0;
+  triangleSide.assign(Triangles.size(), 0);
+  triangleArea2.assign(Triangles.size(), 0.0);
+  triangleAreaSpace.assign(Triangles.size(), 0.0);
+  for (std::size_t k = 0; k < Triangles.size(); ++k) {
+    const TMeshTriangle& T = Triangles[k];
+    // The side the triangle shows in the plane: its turn in space seen
+    // along its normal, from the side the base faces.
+    const TPoint3D &A = Points[static_cast<std::size_t>(T.I[0])], &B = Points[static_cast<std::size_t>(T.I[1])],
+                   &C = Points[static_cast<std::size_t>(T.I[2])];
+    const Real ux = B.x - A.x, uy = B.y - A.y, uz = B.z - A.z, vx = C.x - A.x, vy = C.y - A.y, vz = C.z - A.z;
+    const Real cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+    const Real turn = baseSense * (cx * T.Normal.x + cy * T.Normal.y + cz * T.Normal.z);
+    triangleSide[k] = static_cast<signed char>(turn > 0 ? 1 : turn < 0 ? -1 : 0);
+    triangleArea2[k] = std::fabs(turn);
+    triangleAreaSpace[k] = 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz);
+  }
   for (auto& l : Links) {
     std::sort(l.begin(), l.end(), [](const TLink& a, const TLink& b) { return a.J < b.J; });
     l.erase(std::unique(l.begin(), l.end(), [](const TLink& a, const TLink& b) { return a.J == b.J; }), l.end());

@@ -2,8 +2,10 @@
 // meshed, the mesh points on the base plane z = Z stay where they are, the
 // other points are unfolded triangle by triangle, level by level away from
 // the base, and the layout is then relaxed so that every mesh edge has in
-// the plane the length it has in space (explicit passes, then the damped
-// Newton iteration with a sparse Jacobian and a sparse LU).
+// the plane the length it has in space and every triangle its area in space
+// (explicit passes on the lengths, then Newton passes downhill on the misfit
+// energy with a shift on the Jacobian's diagonal, a sparse Jacobian and a
+// sparse LU).
 #pragma once
 
 #include <array>
@@ -61,6 +63,14 @@ public:
   Integer ITypeTriangle = 2;
   Real DStep = 3.0;
   Real Z = 0.0;
+  /// Weight of the triangles' areas against the pairs' lengths in the
+  /// relaxation's energy; 0 relaxes the lengths alone.
+  Real AreaStiffness = 12.0;
+  /// The flat result (Original false) as one planar face per piece from its
+  /// triangles' outline where the kernel can join it; the triangles otherwise.
+  Boolean Join = false;
+  /// The last flat result is the joined face(s), not the triangles.
+  Boolean Joined = false;
 
   std::vector<TPoint3D> Points;
   std::vector<TVector3D> Normals;
@@ -120,13 +130,24 @@ public:
   void Correct(const TMathVector&, const TMathVector&, TMathVector&) override {}
   using TNonLinearEquations::Correct;
   GcBaseResult SolvePass(TData& Closure) override;
+  /// Explicit passes on the edge lengths alone: each moves every point by a
+  /// tenth of its length residual.
   Boolean PreSolve();
-  /// The Newton passes of the relaxation: each takes the whole step when it
-  /// lowers the misclosure and a fifth of it otherwise; exits and result
-  /// codes as TNonLinearEquations::Solve. With KeepSides no step may turn
-  /// more triangles over than its start has (the step is halved until it
-  /// turns none, or not taken).
-  GcBaseResult Relax(Boolean KeepSides);
+  /// The misfit energy at x: half the sum of each linked pair's squared
+  /// misfit (d^2 - D^2) / 2D and, weighted by AreaStiffness, of each
+  /// triangle's squared area misfit (A - S) / sqrt(S) (A its signed area in
+  /// the plane, on the side it shows in the first approximation, S its area
+  /// in space). The residuals Fi are its negative gradient.
+  TData Energy(const TMathVector& x);
+  /// The relaxation: Newton passes on the residuals whose step solves the
+  /// Jacobian with a shift on its diagonal; the shift is raised until the
+  /// step lowers the energy and eased again after a step taken. With
+  /// KeepSides a step may turn no more triangles over than its start has.
+  /// gcBaseCode_Ok when the misclosure and the step fall below Epsilon,
+  /// gcBaseCode_NoIterSolution at the pass limit or when no shift lowers
+  /// the energy any more, gcBaseCode_Unsolvable when the first step cannot
+  /// be solved, gcBaseCode_Error when the factorisation is too large.
+  GcBaseResult SolveShifted(Boolean KeepSides);
   /// Triangles of the layout x turned over against their side in the first
   /// approximation (the relaxation's own measure of a folded blank).
   Integer TurnedTriangles(const TMathVector& x) const;
@@ -144,6 +165,24 @@ public:
   std::vector<std::vector<std::pair<TSize, TData>>> JRows;
 
 private:
+  /// Solves the Jacobian of the last FormPass (the sparse rows, or the dense
+  /// matrix with DenseNewton) less Shift times the magnitude of each
+  /// diagonal entry against F into dX.
+  GcBaseResult SolveStep(Real Shift);
+  /// The Jacobian and the residuals at X, the misclosure into Closure, the
+  /// sparse pattern analysed once; counts a Newton pass.
+  GcBaseResult FormPass(TData& Closure);
+  /// The point's flat position in x (a fixed point's own x and y).
+  void At(const TMathVector& x, Integer p, Real& px, Real& py) const;
+  /// A linked pair's term of the residual of p along x (isX) or y, from p to q.
+  Real PairTerm(Real px, Real py, Real qx, Real qy, Real D, bool isX) const;
+  /// Triangle t's term of the residual of its k-th point along x or y, from
+  /// the flat positions of its three points.
+  Real AreaTerm(std::size_t t, int k, const Real* ax, const Real* ay, bool isX) const;
+  /// Lengths alone in Fi (the explicit passes).
+  Boolean lengthsOnly = false;
+  /// Each triangle's area in space.
+  std::vector<Real> triangleAreaSpace;
   /// The text of a triangle: indices, levels, placed flags and the spatial
   /// (or, with Flat, the flat) coordinates of its points.
   TString TriangleText(const TMeshTriangle& T, Boolean Flat) const;

@@ -59,6 +59,36 @@ void TMakeFlat::SetResult()
         TPoint3D(X[static_cast<TSize>(2 * k)], X[static_cast<TSize>(2 * k + 1)], 0.0);
 }
 
+void TMakeFlat::At(const TMathVector& x, Integer p, Real& px, Real& py) const
+{
+  const int u = Unknown[static_cast<std::size_t>(p)];
+  px = u >= 0 ? x[2 * u] : Points[static_cast<std::size_t>(p)].x;
+  py = u >= 0 ? x[2 * u + 1] : Points[static_cast<std::size_t>(p)].y;
+}
+
+Real TMakeFlat::PairTerm(Real px, Real py, Real qx, Real qy, Real D, bool isX) const
+{
+  const Real dx = px - qx, dy = py - qy;
+  if (lengthsOnly)
+    return (isX ? dx : dy) * (1.0 - D / std::hypot(dx, dy));
+  // The misfit on the squared lengths, (d^2 - D^2) / 2D, keeps its sign
+  // and its size near the layout and needs no direction at d = 0; its
+  // energy's gradient is the misfit times (p - q) / D.
+  const Real misfit = (dx * dx + dy * dy - D * D) / (2.0 * D);
+  return (isX ? dx : dy) * misfit / D;
+}
+
+Real TMakeFlat::AreaTerm(std::size_t t, int k, const Real* ax, const Real* ay, bool isX) const
+{
+  const Real side = triangleSide[t];
+  const Real S = triangleAreaSpace[t];
+  const Real A = 0.5 * side * ((ax[1] - ax[0]) * (ay[2] - ay[0]) - (ay[1] - ay[0]) * (ax[2] - ax[0]));
+  const int b = (k + 1) % 3, c = (k + 2) % 3;
+  // dA/dp of the triangle's k-th point: half the turned opposite side.
+  const Real grad = 0.5 * side * (isX ? ay[b] - ay[c] : ax[c] - ax[b]);
+  return AreaStiffness * (A - S) / S * grad;
+}
+
 TData& TMakeFlat::Fi(const TMathVector& tX, TSize I)
 {
   TData& R = F[I];
@@ -69,14 +99,7 @@ TData& TMakeFlat::Fi(const TMathVector& tX, TSize I)
   const bool isX = I % 2 == 0;
   for (const TLink& L : Links[static_cast<std::size_t>(FI)]) {
     Real qx, qy;
-    const int u = Unknown[static_cast<std::size_t>(L.J)];
-    if (u >= 0) {
-      qx = tX[2 * u];
-      qy = tX[2 * u + 1];
-    } else {
-      qx = Points[static_cast<std::size_t>(L.J)].x;
-      qy = Points[static_cast<std::size_t>(L.J)].y;
-    }
+    At(tX, L.J, qx, qy);
     const Real d = std::hypot(px - qx, py - qy);
     if (d < zeroFlat) {
       // Coinciding flat points give no direction: the pair is left out and counted.
@@ -86,9 +109,57 @@ TData& TMakeFlat::Fi(const TMathVector& tX, TSize I)
         ++ZeroPairs;
       continue;
     }
-    R -= (isX ? px - qx : py - qy) * (1.0 - L.D / d);
+    R -= PairTerm(px, py, qx, qy, L.D, isX);
+  }
+  if (lengthsOnly || AreaStiffness == 0.0)
+    return R;
+  for (Integer t : PointTriangles[static_cast<std::size_t>(FI)]) {
+    const auto tt = static_cast<std::size_t>(t);
+    if (triangleSide[tt] == 0)
+      continue;
+    const TMeshTriangle& T = Triangles[tt];
+    Real ax[3], ay[3];
+    int kk = 0;
+    for (int v = 0; v < 3; ++v) {
+      At(tX, T.I[v], ax[v], ay[v]);
+      if (T.I[v] == FI)
+        kk = v;
+    }
+    R -= AreaTerm(tt, kk, ax, ay, isX);
   }
   return R;
+}
+
+TData TMakeFlat::Energy(const TMathVector& x)
+{
+  TData pairs = 0.0, areas = 0.0;
+  for (std::size_t p = 0; p < Links.size(); ++p)
+    for (const TLink& L : Links[p]) {
+      if (L.J <= static_cast<Integer>(p))
+        continue;
+      Real px, py, qx, qy;
+      At(x, static_cast<Integer>(p), px, py);
+      At(x, L.J, qx, qy);
+      const Real dx = px - qx, dy = py - qy;
+      const Real misfit = (dx * dx + dy * dy - L.D * L.D) / (2.0 * L.D);
+      pairs += misfit * misfit;
+    }
+  if (AreaStiffness != 0.0)
+    for (std::size_t t = 0; t < Triangles.size(); ++t) {
+      const TMeshTriangle& T = Triangles[t];
+      if (triangleSide[t] == 0 || (Unknown[static_cast<std::size_t>(T.I[0])] < 0 &&
+                                   Unknown[static_cast<std::size_t>(T.I[1])] < 0 &&
+                                   Unknown[static_cast<std::size_t>(T.I[2])] < 0))
+        continue;
+      Real ax[3], ay[3];
+      for (int v = 0; v < 3; ++v)
+        At(x, T.I[v], ax[v], ay[v]);
+      const Real S = triangleAreaSpace[t];
+      const Real A =
+          0.5 * triangleSide[t] * ((ax[1] - ax[0]) * (ay[2] - ay[0]) - (ay[1] - ay[0]) * (ax[2] - ax[0]));
+      areas += (A - S) * (A - S) / S;
+    }
+  return 0.5 * (pairs + AreaStiffness * areas);
 }
 
 TData TMakeFlat::Misclosure(const TMathVector& eX, Boolean IsFi)
@@ -122,6 +193,9 @@ TData TMakeFlat::Misclosure(const TMathVector& eX, Boolean IsFi)
 
 Boolean TMakeFlat::PreSolve()
 {
+  // A tenth of the residual is a stable step for the lengths alone; the
+  // stiffer area terms are left to the shifted Newton passes.
+  lengthsOnly = true;
   Misclosure(X, false);
   for (TSize pass = 0; pass < Iteration.ShiftLimit; ++pass) {
     for (TSize i = 0; i < Count(); ++i) {
@@ -130,16 +204,13 @@ Boolean TMakeFlat::PreSolve()
     }
     Misclosure(X, false);
   }
+  lengthsOnly = false;
   return true;
 }
 
 Integer TMakeFlat::TurnedTriangles(const TMathVector& x) const
 {
-  auto at = [&](Integer p, Real& px, Real& py) {
-    const int u = Unknown[static_cast<std::size_t>(p)];
-    px = u >= 0 ? x[2 * u] : Points[static_cast<std::size_t>(p)].x;
-    py = u >= 0 ? x[2 * u + 1] : Points[static_cast<std::size_t>(p)].y;
-  };
+  auto at = [&](Integer p, Real& px, Real& py) { At(x, p, px, py); };
   Integer turned = 0;
   for (std::size_t t = 0; t < Triangles.size() && t < triangleSide.size(); ++t) {
     if (triangleSide[t] == 0)
@@ -157,61 +228,6 @@ Integer TMakeFlat::TurnedTriangles(const TMathVector& x) const
   return turned;
 }
 
-GcBaseResult TMakeFlat::Relax(Boolean KeepSides)
-{
-  const TData initClosure = Misclosure(X, false);
-  if (Iteration.Limit <= 0)
-    return gcBaseCode_None;
-  const TData Epsilon = Iteration.Epsilon;
-  // A fifth of each step alone closes only a fifth of the misclosure per
-  // pass: 25 passes leave the blank visibly off its lengths. The whole step
-  // is kept whenever it lowers the misclosure, which near the layout closes
-  // it quadratically.
-  TMathVector start(Count(), 0.0);
-  bool failedHere = false;
-  for (TSize pass = 1; pass <= Iteration.Limit; ++pass) {
-    TData prevClosure = 0.0;
-    const GcBaseResult r = SolvePass(prevClosure);
-    if (r == gcBaseCode_Ok) {
-      failedHere = false;
-      start = X;
-      X -= dX;
-      TData closure = Misclosure(X, false);
-      const Integer turned = KeepSides ? TurnedTriangles(start) : 0;
-      if (!(closure < prevClosure) || (KeepSides && TurnedTriangles(X) > turned)) {
-        // A fifth of the step, and less while it would turn triangles over.
-        dX /= 5.0;
-        for (int cut = 0;; ++cut) {
-          X = start;
-          X -= dX;
-          if (!KeepSides || TurnedTriangles(X) <= turned)
-            break;
-          if (cut == 20) {
-            X = start;
-            dX.SetZero();
-            break;
-          }
-          dX /= 2.0;
-        }
-        closure = Misclosure(X, false);
-      }
-      if (closure < Epsilon && dX.NormaMax() < Epsilon)
-        return gcBaseCode_Ok;
-      continue;
-    }
-    if (TooLarge)
-      return gcBaseCode_Error;
-    if (prevClosure < Epsilon)
-      return gcBaseCode_Ok;
-    if (pass == 1)
-      return 0.5 * initClosure > prevClosure ? gcBaseCode_UninvertableJacobian : gcBaseCode_Unsolvable;
-    if (failedHere)
-      return gcBaseCode_UninvertableJacobian;
-    failedHere = true;
-  }
-  return gcBaseCode_NoIterSolution;
-}
-
 void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
 {
   const TSize n = Count();
@@ -220,6 +236,7 @@ void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
   JacobianNonZeros = 0;
   std::vector<TSize>& cols = jacobianColumns;
   std::vector<Real>& terms = jacobianTerms;
+  const bool areas = !lengthsOnly && AreaStiffness != 0.0;
   for (TSize I = 0; I < n; ++I) {
     const TSize k = I / 2;
     const Integer FI = IMPoints[static_cast<std::size_t>(k)];
@@ -227,7 +244,9 @@ void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
     row.clear();
     const std::vector<TLink>& links = Links[static_cast<std::size_t>(FI)];
     if (!links.empty()) {
-      // The columns Fi of this row reads: its own point and its movable neighbours, ascending.
+      // The columns Fi of this row reads: its own point and its movable
+      // neighbours, ascending (every point of a triangle around it is a
+      // linked neighbour).
       cols.assign({2 * k, 2 * k + 1});
       for (const TLink& L : links) {
         const int u = Unknown[static_cast<std::size_t>(L.J)];
@@ -237,22 +256,43 @@ void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
         }
       }
       std::sort(cols.begin(), cols.end());
-      // Moving one neighbour changes only its own term of the residual, so
-      // the other terms are worked out once and the sum is taken again in
-      // the same order, which gives Fi's value bit for bit. Near a pair at
-      // zero flat distance the whole residual is evaluated each time.
+      // Moving one neighbour changes only its own pair's term and the terms
+      // of the triangles it shares with this point, so the other terms are
+      // worked out once and the sum is taken again in Fi's order, which
+      // gives Fi's value bit for bit. Near a pair at zero flat distance the
+      // whole residual is evaluated each time.
       const bool isX = I % 2 == 0;
       const Real px = eX[2 * k], py = eX[2 * k + 1];
       bool fast = true;
-      terms.resize(links.size());
-      for (std::size_t m = 0; m < links.size() && fast; ++m) {
-        const int u = Unknown[static_cast<std::size_t>(links[m].J)];
-        const Real qx = u >= 0 ? eX[2 * u] : Points[static_cast<std::size_t>(links[m].J)].x;
-        const Real qy = u >= 0 ? eX[2 * u + 1] : Points[static_cast<std::size_t>(links[m].J)].y;
+      const std::vector<Integer>& around = PointTriangles[static_cast<std::size_t>(FI)];
+      const std::size_t nl = links.size();
+      terms.resize(nl + around.size());
+      for (std::size_t m = 0; m < nl && fast; ++m) {
+        Real qx, qy;
+        At(eX, links[m].J, qx, qy);
         const Real d = std::hypot(px - qx, py - qy);
         fast = d > 16 * dxj;
-        terms[m] = (isX ? px - qx : py - qy) * (1.0 - links[m].D / d);
+        terms[m] = PairTerm(px, py, qx, qy, links[m].D, isX);
       }
+      // The triangle's three flat points with one coordinate of point P moved.
+      auto areaTerm = [&](std::size_t t, Integer P, TSize J, Real moved) {
+        const TMeshTriangle& T = Triangles[t];
+        Real ax[3], ay[3];
+        int kk = 0;
+        for (int v = 0; v < 3; ++v) {
+          At(eX, T.I[v], ax[v], ay[v]);
+          if (T.I[v] == P)
+            (J % 2 == 0 ? ax[v] : ay[v]) = moved;
+          if (T.I[v] == FI)
+            kk = v;
+        }
+        return AreaTerm(t, kk, ax, ay, isX);
+      };
+      if (areas && fast)
+        for (std::size_t a = 0; a < around.size(); ++a) {
+          const auto t = static_cast<std::size_t>(around[a]);
+          terms[nl + a] = triangleSide[t] == 0 ? 0.0 : areaTerm(t, -1, 0, 0.0);
+        }
       for (TSize J : cols) {
         if (!fast || J / 2 == k) {
           row.emplace_back(J, CentralDifference(eX, I, J));
@@ -267,11 +307,21 @@ void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
         auto sumWith = [&](Real moved) {
           Real qx = eX[2 * u], qy = eX[2 * u + 1];
           (J % 2 == 0 ? qx : qy) = moved;
-          const Real d = std::hypot(px - qx, py - qy);
-          const Real t = (isX ? px - qx : py - qy) * (1.0 - it->D / d);
+          const Real t = PairTerm(px, py, qx, qy, it->D, isX);
           TData R = 0.0;
-          for (std::size_t j = 0; j < links.size(); ++j)
+          for (std::size_t j = 0; j < nl; ++j)
             R -= j == m ? t : terms[j];
+          if (areas)
+            for (std::size_t a = 0; a < around.size(); ++a) {
+              const auto tr = static_cast<std::size_t>(around[a]);
+              if (triangleSide[tr] == 0)
+                continue;
+              const TMeshTriangle& T = Triangles[tr];
+              if (T.I[0] == P || T.I[1] == P || T.I[2] == P)
+                R -= areaTerm(tr, P, J, moved);
+              else
+                R -= terms[nl + a];
+            }
           return R;
         };
         const TData V1 = sumWith(Tmp + dxj);
@@ -286,13 +336,26 @@ void TMakeFlat::MakeSparseJacobian(TMathVector& eX)
 
 GcBaseResult TMakeFlat::SolvePass(TData& Closure)
 {
-  ++NewtonPasses;
-  if (DenseNewton)
+  if (DenseNewton) {
+    ++NewtonPasses;
     return TNonLinearEquations::SolvePass(Closure);
+  }
+  const GcBaseResult r = FormPass(Closure);
+  return r == gcBaseCode_Ok ? SolveStep(0.0) : r;
+}
+
+GcBaseResult TMakeFlat::FormPass(TData& Closure)
+{
+  ++NewtonPasses;
+  dX.SetZero();
+  if (DenseNewton) {
+    // The dense Jacobian is formed with each step.
+    Closure = Misclosure(X, false);
+    return gcBaseCode_Ok;
+  }
   MakeSparseJacobian(X);
   // The Jacobian's pass has just worked out every residual at X.
   Closure = Misclosure(X, true);
-  dX.SetZero();
   const TSize n = Count();
   if (!analysed) {
     // Unknowns of points without a linked pair have an empty column: they stay out
@@ -316,13 +379,32 @@ GcBaseResult TMakeFlat::SolvePass(TData& Closure)
     NeededBytes = LU.BandBytes();
     analysed = true;
   }
+  return gcBaseCode_Ok;
+}
+
+GcBaseResult TMakeFlat::SolveStep(Real Shift)
+{
+  dX.SetZero();
+  if (DenseNewton) {
+    MakeJacubian(X, false);
+    if (Shift != 0.0)
+      for (TSize i = 0; i < Count(); ++i)
+        dF(i, i) -= Shift * std::fabs(dF(i, i));
+    return LE.SolveQR(Iteration.Epsilon);
+  }
   LU.Clear();
   std::vector<TData>& y = rightSide;
   y.resize(unknownOfRow.size());
   for (std::size_t r = 0; r < unknownOfRow.size(); ++r) {
     const TSize I = unknownOfRow[r];
-    for (const auto& e : JRows[static_cast<std::size_t>(I)])
-      LU.Add(static_cast<TSize>(r), rowOfUnknown[static_cast<std::size_t>(e.first)], e.second);
+    for (const auto& e : JRows[static_cast<std::size_t>(I)]) {
+      TData v = e.second;
+      // The residuals are the energy's descent, so their Jacobian is the
+      // energy's Hessian negated: the shift is taken off its diagonal.
+      if (Shift != 0.0 && e.first == I)
+        v -= Shift * std::fabs(v);
+      LU.Add(static_cast<TSize>(r), rowOfUnknown[static_cast<std::size_t>(e.first)], v);
+    }
     y[r] = F[I];
   }
   if (!LU.Factor())
@@ -332,6 +414,71 @@ GcBaseResult TMakeFlat::SolvePass(TData& Closure)
   for (std::size_t r = 0; r < unknownOfRow.size(); ++r)
     dX[unknownOfRow[r]] = y[r];
   return gcBaseCode_Ok;
+}
+
+GcBaseResult TMakeFlat::SolveShifted(Boolean KeepSides)
+{
+  const TData initClosure = Misclosure(X, false);
+  if (Iteration.Limit <= 0)
+    return gcBaseCode_None;
+  const TData Epsilon = Iteration.Epsilon;
+  // Edge lengths and areas that cannot all be kept leave the Jacobian
+  // indefinite away from the layout: a whole Newton step may then climb.
+  // The shift on the diagonal turns the step towards the energy's descent;
+  // it grows tenfold until the step lowers the energy and shrinks tenfold
+  // after each step taken, so that near the layout the passes are Newton's.
+  constexpr Real firstShift = 1e-4, leastShift = 1e-9, largestShift = 1e8;
+  Real shift = firstShift;
+  TData energy = Energy(X);
+  TMathVector start(Count(), 0.0);
+  for (TSize pass = 1; pass <= Iteration.Limit; ++pass) {
+    TData closure = 0.0;
+    GcBaseResult r = FormPass(closure);
+    if (r == gcBaseCode_Ok)
+      r = SolveStep(shift);
+    if (TooLarge)
+      return gcBaseCode_Error;
+    if (closure < Epsilon)
+      return gcBaseCode_Ok;
+    start = X;
+    const Integer turned = KeepSides ? TurnedTriangles(start) : 0;
+    bool taken = false;
+    for (;;) {
+      if (r == gcBaseCode_Ok) {
+        X = start;
+        X -= dX;
+        const TData e = Energy(X);
+        if (e < energy && (!KeepSides || TurnedTriangles(X) <= turned)) {
+          energy = e;
+          taken = true;
+          break;
+        }
+        X = start;
+        // A step below the bound that lowers nothing any more: the layout
+        // is as close as the rounding lets it come.
+        if (dX.NormaMax() < Epsilon) {
+          Misclosure(X, false);
+          return gcBaseCode_Ok;
+        }
+      }
+      shift *= 10.0;
+      if (shift > largestShift)
+        break;
+      r = SolveStep(shift);
+    }
+    if (!taken) {
+      X = start;
+      dX.SetZero();
+      Misclosure(X, false);
+      if (pass == 1)
+        return 0.5 * initClosure > closure ? gcBaseCode_NoIterSolution : gcBaseCode_Unsolvable;
+      return gcBaseCode_NoIterSolution;
+    }
+    shift = std::max(leastShift, shift / 10.0);
+    if (Misclosure(X, false) < Epsilon && dX.NormaMax() < Epsilon)
+      return gcBaseCode_Ok;
+  }
+  return gcBaseCode_NoIterSolution;
 }
 
 PkSolid* TMakeFlat::Flat(PkSolid* iSolid)
@@ -363,33 +510,18 @@ PkSolid* TMakeFlat::FlatMesh()
   PhaseTime[1] = SecondsSince(t);
   SetUnknowns();
   SetFirstApproximation();
-  triangleSide.assign(Triangles.size(), 0);
-  triangleArea2.assign(Triangles.size(), 0.0);
-  for (std::size_t k = 0; k < Triangles.size(); ++k) {
-    const TMeshTriangle& T = Triangles[k];
-    // The side the triangle shows in the plane: its turn in space seen
-    // along its normal, from the side the base faces.
-    const TPoint3D &A = Points[static_cast<std::size_t>(T.I[0])], &B = Points[static_cast<std::size_t>(T.I[1])],
-                   &C = Points[static_cast<std::size_t>(T.I[2])];
-    const Real ux = B.x - A.x, uy = B.y - A.y, uz = B.z - A.z, vx = C.x - A.x, vy = C.y - A.y, vz = C.z - A.z;
-    const Real turn = baseSense * ((uy * vz - uz * vy) * T.Normal.x + (uz * vx - ux * vz) * T.Normal.y +
-                                   (ux * vy - uy * vx) * T.Normal.z);
-    triangleSide[k] = static_cast<signed char>(turn > 0 ? 1 : turn < 0 ? -1 : 0);
-    triangleArea2[k] = std::fabs(turn);
-  }
   DS.clear();
   if (Count() > 0) {
     PreSolve();
     Misclosure(X, true);
-    // Edge lengths alone do not tell a blank from one folded over itself:
-    // where the passes end unconverged with triangles turned over that
-    // their start did not have (a wall with more material than its circle, which buckles),
-    // they run again from that start without turning any.
+    // Where the passes end unconverged with triangles turned over that
+    // their start did not have (a wall with more material than its circle,
+    // which buckles), they run again from that start without turning any.
     const TMathVector start(X);
-    ResultCode = Relax(false);
+    ResultCode = SolveShifted(false);
     if (!TooLarge && ResultCode != gcBaseCode_Ok && TurnedTriangles(X) > TurnedTriangles(start)) {
       X = start;
-      ResultCode = Relax(true);
+      ResultCode = SolveShifted(true);
     }
     if (TooLarge)
       return nullptr;
@@ -443,6 +575,11 @@ PkSolid* TMakeFlat::MakeSolid()
   std::vector<std::size_t> skipped;
   PkSolid* result = nullptr;
   const PkSNameMaker names(m.GetMainName(), i_SideNone, m.GetAdditionalName(), true, false);
+  Joined = false;
+  if (!Original && Join && JoinPlanarSheet(sheetPoints, sheetTriangles, 0.001, up, names, result) == rt_Success) {
+    Joined = true;
+    return result;
+  }
   TriangleSheet(sheetPoints, sheetTriangles, 0.001, Original ? nullptr : &up, names, result, &skipped);
   if (!Original && !skipped.empty()) {
     const TMeshTriangle& T = Triangles[sheetOf[skipped.front()]];

@@ -75,12 +75,14 @@ TEST_F(DieMakeFlatTest, TheRebuildGivesTheTriangulatedCupOrItsBlankUnderTheBodys
     EXPECT_EQ(zrapi::IFeaturePtr(part)->GetBodies().size(), bodies);
     PkSolid* S = r.at(0).m_solid;
     ASSERT_TRUE(S);
-    ExpectTriangles(*S);
     if (Original) {
+      ExpectTriangles(*S);
       EXPECT_NEAR(CalculateArea(*S), CupArea(), 0.02 * CupArea());
       continue;
     }
-    // Every vertex on the base plane z = 0.
+    // The blank laid flat is one planar face, every vertex on the base plane z = 0.
+    ASSERT_EQ(S->GetFacesCount(), 1u);
+    EXPECT_TRUE(S->GetFace(0)->IsPlanar(1e-9));
     RPArray<PkVertex> Vertices;
     S->GetShell()->GetVertices(Vertices);
     ASSERT_GT(Vertices.Count(), 3u);
@@ -94,8 +96,11 @@ TEST_F(DieMakeFlatTest, TheRebuildGivesTheTriangulatedCupOrItsBlankUnderTheBodys
     direct.Original = false;
     PkSolid* D = direct.Flat(same.Solid);
     ASSERT_TRUE(D);
-    EXPECT_EQ(D->GetFacesCount(), S->GetFacesCount());
-    EXPECT_NEAR(CalculateArea(*D), CalculateArea(*S), 1e-9);
+    ExpectTriangles(*D);
+    // The face covers the triangles' outline: their area, a pocket closed
+    // but for a point covered at most.
+    EXPECT_GT(CalculateArea(*S), CalculateArea(*D) * (1 - 1e-4));
+    EXPECT_LT(CalculateArea(*S), CalculateArea(*D) * (1 + 1e-3));
     D->Release();
   }
 }

@@ -1,7 +1,6 @@
 // The drawn road on the drawn samples: the flat blank developed from the
 // part has the blank area of the part's figures and, for the cup, a round
-// outline. (The whole drawn road, whose punch takes every face of the
-// triangulated blank, runs in RoadBench.)
+// outline; the whole road takes the cup and the tray to a die.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,12 +16,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-/// The analysis and the flat blank of the drawn road alone: the blank is
-/// then the technology copy's last body.
+/// The analysis and the flat blank from the part's outer bottom alone: the
+/// blank is then the technology copy's last body.
 std::string BlankRoad(const TempDir& dir) {
-  const std::string text = Slurp(RoadFile("drawn"));
   const fs::path road = dir.Path / "blank.road";
-  std::ofstream(road, std::ios::binary) << text.substr(0, text.find("run 304"));
+  std::ofstream(road, std::ios::binary) << "run 201\npress ok\n"
+                                           "run 309\npick face planar normal -Z lowest\nset \"Origina\" 0\npress ok\n";
   return road.string();
 }
 
@@ -82,11 +81,7 @@ BlankFigures ReadBlank(const fs::path& step) {
   return r;
 }
 
-// Disabled: the flat blank the drawn road develops on the samples comes
-// out about a third larger in area than the part's figures (M10: 9735
-// against 7216 mm2, box about 117 x 110 mm): on a mesh of some 1800 points
-// the relaxation ends its passes far from closing the edge lengths.
-TEST_P(DrawnBlank, DISABLED_HasTheAreaOfThePartsFigures) {
+TEST_P(DrawnBlank, HasTheAreaOfThePartsFigures) {
   ROADRUN_SKIP_UNDER_SANITIZERS();
   const Drawn& part = GetParam();
   TempDir dir(std::string("blank_") + part.Name);
@@ -113,5 +108,51 @@ TEST_P(DrawnBlank, DISABLED_HasTheAreaOfThePartsFigures) {
 INSTANTIATE_TEST_SUITE_P(Road, DrawnBlank,
                          ::testing::Values(Drawn{"M10", 7215.66827, true}, Drawn{"M12", 8117.949154, false}),
                          [](const ::testing::TestParamInfo<Drawn>& i) { return std::string(i.param.Name); });
+
+/// The number of files in `dir` ending in `ext`.
+std::size_t CountFiles(const fs::path& dir, const std::string& ext) {
+  std::size_t n = 0;
+  for (const auto& e : fs::directory_iterator(dir)) n += e.path().extension() == ext ? 1 : 0;
+  return n;
+}
+
+/// The whole drawn road on the sample: every command ran, the strip lays
+/// out the flat blank, and the outputs are all there.
+void TakesToADie(const std::string& stem) {
+  TempDir dir("road_" + stem);
+  const fs::path out = dir.Path / "out";
+  const RoadRun run = RunRoad(RoadFile("drawn"), Sample(stem + ".step"), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  EXPECT_TRUE(NoStaging(out));
+  const std::string summary = Slurp(out / "summary.txt");
+  const auto commands = SummaryCommands(summary);
+  ASSERT_EQ(commands.size(), 5u) << summary;
+  const int ids[] = {201, 309, 304, 305, 307};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(commands[i].first, ids[i]) << summary;
+  // The strip is the sheet of the blank laid out flat, 1 thick; the die
+  // plate is named by the technology copy's marking.
+  const std::vector<Body> bodies = SummaryBodies(summary);
+  ASSERT_FALSE(bodies.empty()) << summary;
+  EXPECT_EQ(bodies[0].Product, "Модель полосы Модель полосы") << summary;
+  EXPECT_NEAR(bodies[0].Box[2], 1, 1e-3) << summary;
+  EXPECT_NE(summary.find(stem + "-02 Матрица"), std::string::npos) << summary;
+  for (const char* f : {".m3d", "-99.a3d", "-die.step"}) EXPECT_TRUE(fs::exists(out / (stem + f))) << f;
+  for (const char* f : {"summary.json", "journal.txt", "parts"}) EXPECT_TRUE(fs::exists(out / f)) << f;
+  EXPECT_EQ(CountFiles(out / "parts", ".step"), bodies.size());
+  EXPECT_GE(CountFiles(out, ".cdw"), 2u);
+  EXPECT_EQ(CountFiles(out, ".svg"), CountFiles(out, ".cdw"));
+  EXPECT_EQ(CountFiles(out, ".spw"), 1u);
+  EXPECT_EQ(CountFiles(out, ".csv"), 1u);
+}
+
+TEST(DrawnRoad, TakesTheCupToADie) {
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  TakesToADie("M10");
+}
+
+TEST(DrawnRoad, TakesTheTrayToADie) {
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  TakesToADie("M12");
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 // which cannot be laid out exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -82,9 +83,9 @@ TEST(SampleShellFlat, UpwardBracketLaysOutAtTheUpperFacesOwnLength)
 TEST(SampleShellFlat, SharpCornerCupLiesFlatAroundItsFixedBottom)
 {
   // M10c: bottom disc d30 on z = 0, wall 15 high, the corner sharp. The
-  // bottom stays, the wall lies flat around it; the run stops at its pass
-  // limit (the wall cannot keep every length) with the code and the
-  // misclosure kept.
+  // bottom stays, the wall lies flat around it; the wall cannot keep every
+  // length, but the relaxation finds the least misfit of its lengths and
+  // areas within its pass limit.
   TFlatSample s("M10c");
   ASSERT_TRUE(s.Shell.Solid);
   ASSERT_TRUE(s.Result.Solid);
@@ -110,9 +111,88 @@ TEST(SampleShellFlat, SharpCornerCupLiesFlatAroundItsFixedBottom)
   EXPECT_NEAR(0.5 * std::sqrt(30.0 * 30 + 4 * 30 * 15), 25.98, 5e-3);
   EXPECT_GT(radius, 25.46);
   EXPECT_LT(radius, 30.6);
-  EXPECT_EQ(s.F.ResultCode, gcBaseCode_NoIterSolution);
-  EXPECT_TRUE(std::isfinite(s.F.FinalMisclosure));
-  EXPECT_GT(s.F.FinalMisclosure, 0);
+  EXPECT_EQ(s.F.ResultCode, gcBaseCode_Ok);
+  EXPECT_LT(s.F.FinalMisclosure, 1e-6);
 }
+
+/// A drawn sample: the blank area of its figures (thickness 1: its volume)
+/// and, for a round part, the radius of its rim in space.
+struct TDrawn {
+  const char* Name;
+  Real BlankArea;
+  Real RimRadius;  ///< 0 for a part that is not round
+};
+
+void PrintTo(const TDrawn& d, std::ostream* os) { *os << d.Name; }
+
+class DrawnSampleFlat : public ::testing::TestWithParam<TDrawn>
+{
+};
+
+TEST_P(DrawnSampleFlat, KeepsTheBlankAreaAndTurnsNothingOverInOnePlanarFace)
+{
+  // The outer side of the part (bottom, walls and flange), as the flat
+  // blank takes it from the outer bottom on z = 0, laid out from that
+  // bottom at the mesh step 3.
+  const TDrawn& part = GetParam();
+  TPkSheetDetailAnalyzer A;
+  SheetPartTest::TBody side(SheetPartTest::SideShell(A, part.Name, DnColor, 1));
+  ASSERT_TRUE(side.Solid);
+  P7K::TModelerP7K modeler;
+  TMakeFlat F;
+  F.M.Assign(modeler);
+  F.Original = false;
+  F.Z = SheetPartTest::Box(side.Solid).Min.z;
+  F.Join = true;
+  SheetPartTest::TBody blank(F.Flat(side.Solid));
+  F.M.Free();
+  ASSERT_TRUE(blank.Solid);
+  EXPECT_EQ(F.TurnedTriangles(F.X), 0);
+  // The layout's area against the figures' (the middle surface's); the
+  // side's own mesh lies within 1 % of them.
+  Real flat = 0, space = 0;
+  for (const TMeshTriangle& T : F.Triangles) {
+    const TPoint3D &a = F.MPoints[T.I[0]], &b = F.MPoints[T.I[1]], &c = F.MPoints[T.I[2]];
+    flat += 0.5 * std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+    const TPoint3D &p = F.Points[T.I[0]], &q = F.Points[T.I[1]], &r = F.Points[T.I[2]];
+    const Real ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z, vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
+    space += 0.5 * std::sqrt(std::pow(uy * vz - uz * vy, 2) + std::pow(uz * vx - ux * vz, 2) +
+                             std::pow(ux * vy - uy * vx, 2));
+  }
+  EXPECT_NEAR(space, part.BlankArea, 0.01 * part.BlankArea);
+  EXPECT_NEAR(flat, part.BlankArea, 0.02 * part.BlankArea) << "space " << space;
+  // The blank is one planar face on the base plane covering the triangles.
+  EXPECT_TRUE(F.Joined);
+  ASSERT_EQ(blank->GetFacesCount(), 1u);
+  EXPECT_TRUE(blank->GetFace(0)->IsPlanar(1e-9));
+  const TCube3D box = SheetPartTest::Box(blank.Solid);
+  EXPECT_NEAR(box.Min.z, F.Z, 1e-9);
+  EXPECT_NEAR(box.Max.z, F.Z, 1e-9);
+  EXPECT_GT(CalculateArea(*blank.Solid), flat * (1 - 1e-4));
+  EXPECT_LT(CalculateArea(*blank.Solid), flat * (1 + 1e-3));
+  if (part.RimRadius > 0) {
+    // The rim's points lie around the centre of their box within 2 %.
+    std::vector<std::size_t> rim;
+    Real x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (std::size_t i = 0; i < F.Points.size(); ++i)
+      if (std::fabs(std::hypot(F.Points[i].x, F.Points[i].y) - part.RimRadius) < 1e-3) {
+        rim.push_back(i);
+        x0 = std::min(x0, F.MPoints[i].x), x1 = std::max(x1, F.MPoints[i].x);
+        y0 = std::min(y0, F.MPoints[i].y), y1 = std::max(y1, F.MPoints[i].y);
+      }
+    Real nearest = 1e9, farthest = 0;
+    for (std::size_t i : rim) {
+      const Real r = std::hypot(F.MPoints[i].x - (x0 + x1) / 2, F.MPoints[i].y - (y0 + y1) / 2);
+      nearest = std::min(nearest, r);
+      farthest = std::max(farthest, r);
+    }
+    ASSERT_GT(farthest, 0);
+    EXPECT_LT(farthest - nearest, 0.02 * farthest) << nearest << " .. " << farthest;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DrawnSampleFlat,
+                         ::testing::Values(TDrawn{"M10", 7215.66827, 40}, TDrawn{"M12", 8117.949154, 0}),
+                         [](const ::testing::TestParamInfo<TDrawn>& i) { return std::string(i.param.Name); });
 
 }  // namespace

@@ -73,6 +73,32 @@ void SphericalCap(TMakeFlat& F)
     }
 }
 
+/// A bowl: a floor of radius 3 on z = 0 (the centre and a ring of 8
+/// points) and rings of 8 points at radii 6, 9 and 12 rising as
+/// z = (r - 3)^2 / 10, its normals on the inner side.
+void Bowl(TMakeFlat& F)
+{
+  auto add = [&](Real r, Real a) {
+    const Real x = r * std::cos(a), y = r * std::sin(a), z = r > 3 ? (r - 3) * (r - 3) / 10 : 0.0;
+    const Real slope = r > 3 ? (r - 3) / 5 : 0.0;
+    const Real l = std::sqrt(1 + slope * slope);
+    AddPoint(F, x, y, z, r > 0 ? -slope * std::cos(a) / l : 0.0, r > 0 ? -slope * std::sin(a) / l : 0.0, 1 / l);
+  };
+  add(0, 0);
+  const int n = 8;
+  for (int ring = 1; ring <= 4; ++ring)
+    for (int k = 0; k < n; ++k)
+      add(3.0 * ring, 2 * std::numbers::pi * k / n + 0.1 * ring);
+  auto at = [&](int ring, int k) { return ring == 0 ? 0 : 1 + (ring - 1) * n + (k % n); };
+  for (int k = 0; k < n; ++k)
+    AddTriangle(F, at(0, 0), at(1, k), at(1, k + 1));
+  for (int ring = 1; ring < 4; ++ring)
+    for (int k = 0; k < n; ++k) {
+      AddTriangle(F, at(ring, k), at(ring + 1, k), at(ring + 1, k + 1));
+      AddTriangle(F, at(ring, k), at(ring + 1, k + 1), at(ring, k + 1));
+    }
+}
+
 /// The steps of Flat after Init, up to the Newton iteration.
 void Relax(TMakeFlat& F)
 {
@@ -391,4 +417,65 @@ TEST(TMakeFlatTest, CupShellFacetedInPlaceAndFlattened)
   const Real meanRim = rimSum / rim;
   EXPECT_GT(meanRim, 33.87 * 0.98);
   EXPECT_LT(meanRim, 38.71 * 1.02);
+}
+
+TEST(TMakeFlatTest, AClosedFacesOwnSeamPointsMergeWithinItsGrid)
+{
+  // One grid whose seam point (0, 0, 0) comes twice, as a closed face's
+  // grid gives it: the triangles on either side of the seam share it.
+  PkMesh mesh;
+  auto* g = new PkFloatGrid;
+  const PkVector3D up(0, 0, 1);
+  g->AddPoint({0, 0, 0}, up, 0, 0);
+  g->AddPoint({10, 0, 0}, up, 0, 0);
+  g->AddPoint({5, 5, 0}, up, 0, 0);
+  g->AddPoint({0, 0, 0.000001}, up, 0, 0);
+  g->AddPoint({-5, 5, 0}, up, 0, 0);
+  g->AddTriangle(0, 1, 2);
+  g->AddTriangle(3, 2, 4);
+  mesh.AddGrid(g);
+  TMakeFlat F;
+  F.LoadMesh(mesh);
+  EXPECT_EQ(F.BadTriangles, 0);
+  ASSERT_EQ(F.Points.size(), 4u);
+  ASSERT_EQ(F.Triangles.size(), 2u);
+  EXPECT_EQ((std::vector<Integer>{F.Triangles[1].I[0], F.Triangles[1].I[1], F.Triangles[1].I[2]}),
+            (std::vector<Integer>{0, 2, 3}));
+}
+
+TEST(TMakeFlatTest, TheRelaxationKeepsTheAreaOfABowlThatCannotBeLaidOutExactly)
+{
+  // The bowl's mesh cannot keep every length in the plane: with the
+  // triangles' areas in the energy its layout keeps the area in space
+  // within 2 % and nothing turns over; the lengths alone lose over a quarter.
+  Real error[2] = {0, 0};
+  const Real stiffness[2] = {0, 12};
+  for (int k = 0; k < 2; ++k) {
+    TMakeFlat F;
+    Bowl(F);
+    F.AreaStiffness = stiffness[k];
+    P7K::TModelerP7K modeler;
+    F.M.Assign(modeler);
+    F.Original = false;
+    PkSolid* S = F.FlatMesh();
+    ASSERT_NE(S, nullptr);
+    S->Release();
+    EXPECT_EQ(F.TurnedTriangles(F.X), 0);
+    Real flat = 0, space = 0;
+    for (const TMeshTriangle& T : F.Triangles) {
+      const TPoint3D &a = F.MPoints[T.I[0]], &b = F.MPoints[T.I[1]], &c = F.MPoints[T.I[2]];
+      flat += 0.5 * std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+      const TPoint3D &p = F.Points[T.I[0]], &q = F.Points[T.I[1]], &r = F.Points[T.I[2]];
+      const Real ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z, vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
+      space += 0.5 * std::sqrt(std::pow(uy * vz - uz * vy, 2) + std::pow(uz * vx - ux * vz, 2) +
+                               std::pow(ux * vy - uy * vx, 2));
+    }
+    error[k] = std::fabs(flat - space) / space;
+    if (k == 1) {
+      EXPECT_EQ(F.ResultCode, gcBaseCode_Ok);
+    }
+  }
+  EXPECT_LT(error[1], 0.02);
+  EXPECT_GT(error[0], 0.25);
+  EXPECT_LT(error[1], error[0]);
 }
