@@ -16,9 +16,11 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Section.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepTools_History.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom_Surface.hxx>
 #include <Precision.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -29,6 +31,8 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -185,15 +189,125 @@ void DistinguishEqualNames(PkSolid& body) {
   }
 }
 
+// A cut of more than this many tools goes in groups of neighbouring tools.
+constexpr std::size_t GroupSize = 24;
+
+// The tools in groups of neighbours, at most GroupSize each: strips of
+// whole groups across the body's longest side (by the tools' centres along
+// it), each strip cut into groups along the next side; the strips are about
+// as wide as their groups are long. Each group lists its tools in their
+// order.
+std::vector<std::vector<std::size_t>> NeighbourGroups(const TopoDS_Shape& body, const TopTools_ListOfShape& tools) {
+  Bnd_Box whole;
+  BRepBndLib::Add(body, whole, Standard_False);
+  std::vector<gp_Pnt> centres;
+  Bnd_Box spread;
+  for (TopTools_ListOfShape::Iterator it(tools); it.More(); it.Next()) {
+    Bnd_Box b;
+    BRepBndLib::Add(it.Value(), b, Standard_False);
+    centres.push_back(b.IsVoid() ? gp_Pnt() : gp_Pnt((b.CornerMin().XYZ() + b.CornerMax().XYZ()) / 2));
+    spread.Add(centres.back());
+  }
+  // The body's sides, longest first.
+  int axes[3] = {1, 2, 3};
+  if (!whole.IsVoid()) {
+    const gp_XYZ size = whole.CornerMax().XYZ() - whole.CornerMin().XYZ();
+    std::stable_sort(axes, axes + 3, [&size](int a, int b) { return size.Coord(a) > size.Coord(b); });
+  }
+  const int along = axes[0], next = axes[1];
+  const std::size_t n = centres.size();
+  const std::size_t groups = (n + GroupSize - 1) / GroupSize;
+  const double lengthA = spread.IsVoid() ? 0 : spread.CornerMax().Coord(along) - spread.CornerMin().Coord(along);
+  const double lengthB = spread.IsVoid() ? 0 : spread.CornerMax().Coord(next) - spread.CornerMin().Coord(next);
+  std::size_t strips = groups;
+  if (lengthB > 1e-6 * std::max(lengthA, 1.0))
+    strips = static_cast<std::size_t>(std::llround(std::sqrt(static_cast<double>(groups) * lengthA / lengthB)));
+  strips = std::clamp<std::size_t>(strips, 1, groups);
+  const std::size_t perStrip = (groups + strips - 1) / strips * GroupSize;
+
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  auto by = [&centres](int axis) {
+    return [&centres, axis](std::size_t a, std::size_t b) { return centres[a].Coord(axis) < centres[b].Coord(axis); };
+  };
+  std::stable_sort(order.begin(), order.end(), by(along));
+  std::vector<std::vector<std::size_t>> out;
+  for (std::size_t s0 = 0; s0 < n; s0 += perStrip) {
+    const std::size_t s1 = std::min(n, s0 + perStrip);
+    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(s0), order.begin() + static_cast<std::ptrdiff_t>(s1),
+                     by(next));
+    for (std::size_t g = s0; g < s1; g += GroupSize) {
+      std::vector<std::size_t> group(order.begin() + static_cast<std::ptrdiff_t>(g),
+                                     order.begin() + static_cast<std::ptrdiff_t>(std::min(s1, g + GroupSize)));
+      std::sort(group.begin(), group.end());
+      out.push_back(std::move(group));
+    }
+  }
+  return out;
+}
+
+// One boolean of `shape` with the tools over the whole body; the origins in
+// `rb` follow. `shape` becomes the result; rt_NoIntersect leaves it alone.
+PkResultType WholeBoolean(TopoDS_Shape& shape, const TopTools_ListOfShape& toolShapes,
+                          const PkBooleanOperationParams& params, PkResultBuilder& rb) {
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+  switch (params.operation) {
+    case bo_Union: op = std::make_unique<BRepAlgoAPI_Fuse>(); break;
+    case bo_Difference: op = std::make_unique<BRepAlgoAPI_Cut>(); break;
+    case bo_Intersect: op = std::make_unique<BRepAlgoAPI_Common>(); break;
+    default: return rt_ParameterError;
+  }
+  TopTools_ListOfShape args;
+  args.Append(shape);
+  op->SetArguments(args);
+  op->SetTools(toolShapes);
+  op->SetNonDestructive(Standard_True);
+  op->SetFuzzyValue(std::max(params.lengthTolerance, 0.0));
+  op->SetRunParallel(PkLoopsParallel());
+  // The layer's bodies are oriented outward: the check for turned-in solids
+  // (a classification over every face) is not needed.
+  op->SetCheckInverted(Standard_False);
+  op->Build();
+  if (!op->IsDone() || op->HasErrors()) {
+    std::ostringstream status;
+    op->DumpErrors(status);
+    const char* algorithm = params.operation == bo_Union        ? "BRepAlgoAPI_Fuse"
+                            : params.operation == bo_Difference ? "BRepAlgoAPI_Cut"
+                                                                : "BRepAlgoAPI_Common";
+    PkFail(std::string(algorithm) + " failed: " + status.str());
+    return rt_Error;
+  }
+  if (!params.flags.allowNonIntersecting && Interferences(*op) == 0) {
+    bool inside = false;
+    for (TopTools_ListOfShape::Iterator it(toolShapes); it.More() && !inside; it.Next())
+      inside = Inside(it.Value(), shape) || Inside(shape, it.Value());
+    if (!inside) return rt_NoIntersect;
+  }
+  rb.Update(*op);
+  shape = PkMergeSameDomain(op->Shape(), params.flags.mergeFaces, params.flags.mergeEdges, rb);
+  return rt_Success;
+}
+
+// The cut of `shape` by the tools: limited to the faces they reach where it
+// can be, else over the whole body.
+PkResultType CutStep(TopoDS_Shape& shape, const TopTools_ListOfShape& toolShapes,
+                     const PkBooleanOperationParams& params, PkResultBuilder& rb) {
+  const TopoDS_Shape cut = PkLocalCut(shape, toolShapes, std::max(params.lengthTolerance, 0.0),
+                                      params.flags.mergeFaces, params.flags.mergeEdges, rb);
+  if (cut.IsNull()) return WholeBoolean(shape, toolShapes, params, rb);
+  shape = cut;
+  return rt_Success;
+}
+
 // The boolean of s1 with the tools (for a difference, s1 less all of them
 // in one operation). The tools' faces follow those of s1 in the tools'
-// order, as if each had been cut in turn.
+// order, as if each had been cut in turn: every face keeps the key of its
+// origin however the tools are grouped.
 PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, const std::vector<PkSolid*>& tools,
                      const PkBooleanOperationParams& params, PkSolid*& result) {
   const TopoDS_Shape a = PkTopoAccess::Shape(s1);
   if (a.IsNull() || s1.GetFacesCount() == 0 || tools.empty()) return rt_SolidError;
-  TopTools_ListOfShape args, toolShapes;
-  args.Append(a);
+  TopTools_ListOfShape toolShapes;
   for (PkSolid* t : tools) {
     const TopoDS_Shape b = t ? PkTopoAccess::Shape(*t) : TopoDS_Shape();
     if (b.IsNull() || t->GetFacesCount() == 0) return rt_SolidError;
@@ -203,47 +317,29 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, const std::vector<PkSolid*>
   PkResultBuilder rb;
   rb.SetBody(s1, 0);
   for (std::size_t k = 0; k < tools.size(); ++k) rb.SetBody(*tools[k], static_cast<std::int64_t>(k + 1));
-  // A cut that reaches a few faces of a large body is worked out on those.
-  TopoDS_Shape shape;
-  if (params.operation == bo_Difference)
-    shape = PkLocalCut(a, toolShapes, std::max(params.lengthTolerance, 0.0), params.flags.mergeFaces,
-                       params.flags.mergeEdges, rb);
-  if (shape.IsNull()) {
-    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
-    switch (params.operation) {
-      case bo_Union: op = std::make_unique<BRepAlgoAPI_Fuse>(); break;
-      case bo_Difference: op = std::make_unique<BRepAlgoAPI_Cut>(); break;
-      case bo_Intersect: op = std::make_unique<BRepAlgoAPI_Common>(); break;
-      default: return rt_ParameterError;
+  TopoDS_Shape shape = a;
+  PkResultType res = rt_Success;
+  if (params.operation != bo_Difference) {
+    res = WholeBoolean(shape, toolShapes, params, rb);
+  } else if (tools.size() <= GroupSize) {
+    res = CutStep(shape, toolShapes, params, rb);
+  } else {
+    // Group after group: the first on a small body is cut whole, the later
+    // ones reach a few faces of a body of many. A group that meets nothing
+    // is passed over.
+    const std::vector<TopoDS_Shape> all(toolShapes.begin(), toolShapes.end());
+    bool any = false;
+    for (const std::vector<std::size_t>& group : NeighbourGroups(a, toolShapes)) {
+      TopTools_ListOfShape list;
+      for (std::size_t k : group) list.Append(all[k]);
+      const PkResultType step = CutStep(shape, list, params, rb);
+      if (step == rt_NoIntersect) continue;
+      if (step != rt_Success) return step;
+      any = true;
     }
-    op->SetArguments(args);
-    op->SetTools(toolShapes);
-    op->SetNonDestructive(Standard_True);
-    op->SetFuzzyValue(std::max(params.lengthTolerance, 0.0));
-    op->SetRunParallel(PkLoopsParallel());
-    // The layer's bodies are oriented outward: the check for turned-in solids
-    // (a classification over every face) is not needed.
-    op->SetCheckInverted(Standard_False);
-    op->Build();
-    if (!op->IsDone() || op->HasErrors()) {
-      std::ostringstream status;
-      op->DumpErrors(status);
-      const char* algorithm = params.operation == bo_Union        ? "BRepAlgoAPI_Fuse"
-                              : params.operation == bo_Difference ? "BRepAlgoAPI_Cut"
-                                                                  : "BRepAlgoAPI_Common";
-      PkFail(std::string(algorithm) + " failed: " + status.str());
-      return rt_Error;
-    }
-    if (!params.flags.allowNonIntersecting && Interferences(*op) == 0) {
-      bool inside = false;
-      for (TopTools_ListOfShape::Iterator it(toolShapes); it.More() && !inside; it.Next())
-        inside = Inside(it.Value(), a) || Inside(a, it.Value());
-      if (!inside) return rt_NoIntersect;
-    }
-
-    rb.Update(*op);
-    shape = PkMergeSameDomain(op->Shape(), params.flags.mergeFaces, params.flags.mergeEdges, rb);
+    if (!any && !params.flags.allowNonIntersecting) res = rt_NoIntersect;
   }
+  if (res != rt_Success) return res;
   if (PkTopoAccess::FacesOf(shape).empty()) return rt_Empty;
   if (mode1 == cm_Same) {
     rb.Replace(s1, shape, params.names);

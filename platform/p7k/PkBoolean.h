@@ -66,7 +66,10 @@ PkResultType BooleanResult(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, 
 /// one after another would give, the faces of the tools following those of
 /// the body in the tools' order. Tools that miss the body are left out; the
 /// result codes and `mode` are those of BooleanResult (`rt_NoIntersect` when
-/// no tool meets the body). The tools are never changed.
+/// no tool meets the body). The tools are never changed. More than 24 tools
+/// are cut in groups of neighbours, one group after another, each group's
+/// cut limited to the faces it reaches where it can be; the faces' order
+/// and names are still those above.
 PkResultType CutSolids(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSolid>& tools,
                        const PkBooleanOperationParams& params, PkSolid*& result);
 
@@ -171,3 +174,8 @@ inline constexpr double PkSolidsIntersectionVolume = 1e-6;
 void SetLimitedCuts(bool on);
 /// How many cuts were worked out on the faces they reach since the start.
 std::size_t LimitedCutsMade();
+/// How many holes of faces the tools reached those cuts left out of their
+/// split, since the start: a plane face of more than 8 loops keeps the holes
+/// that lie clear of the tools' box (when at least 8 do) out of it, and they
+/// go back unchanged into the piece that holds them.
+std::size_t LimitedCutLoopsSetAside();

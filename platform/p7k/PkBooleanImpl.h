@@ -25,8 +25,9 @@ TopoDS_Shape PkMergeSameDomain(const TopoDS_Shape& shape, bool faces, bool edges
 /// meet were already united. Answers a null shape, with `rb` left alone, when
 /// the limited cut does not apply (a small body, tools reaching most of its
 /// faces, a tool wholly inside the body, no intersection at all) or its
-/// result cannot be trusted; the caller then cuts the whole body. On success
-/// the origins in `rb` (registered with the body and the tools) follow the
-/// cut and the union of same-domain faces.
+/// result cannot be trusted; the caller then cuts the whole body. Holes of a
+/// plane face that lie clear of the tools stay out of the split (see
+/// LimitedCutLoopsSetAside). On success the origins in `rb` (registered with
+/// the body and the tools) follow the cut and the union of same-domain faces.
 TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& tools, double fuzzy, bool mergeFaces,
                         bool mergeEdges, PkResultBuilder& rb);

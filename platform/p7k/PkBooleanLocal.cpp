@@ -18,9 +18,11 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <Geom2d_Curve.hxx>
 #include <GeomAPI_IntCS.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Line.hxx>
@@ -29,6 +31,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 
@@ -43,6 +46,7 @@ namespace {
 
 std::atomic<bool> limited{true};
 std::atomic<std::size_t> made{0};
+std::atomic<std::size_t> aside{0};
 
 // Bodies with fewer faces are cut whole: the limited cut would save little.
 constexpr std::size_t MinFaces = 40;
@@ -135,12 +139,14 @@ std::optional<bool> Side(const gp_Lin& line, double end, const std::vector<TopoD
 // body's boundary inside the tools' box meets one of the faces reached there;
 // failing that, a ray is cast against every face whose box it crosses, and
 // last the classifier over the whole body answers.
+// Inside the tools' box the faces reached may be taken as the split took
+// them (`near`, without the holes set aside, which lie outside that box).
 class BodyClassifier {
 public:
   BodyClassifier(const TopoDS_Solid& solid, const Bnd_Box& box, const std::vector<TopoDS_Face>& faces,
-                 const std::vector<Bnd_Box>& boxes, const std::vector<char>& reached,
-                 const Handle(IntTools_Context)& context)
-      : solid_(solid), box_(box), faces_(faces), boxes_(boxes), reached_(reached), context_(context) {}
+                 const std::vector<TopoDS_Face>& near, const std::vector<Bnd_Box>& boxes,
+                 const std::vector<char>& reached, const Handle(IntTools_Context)& context)
+      : solid_(solid), box_(box), faces_(faces), near_(near), boxes_(boxes), reached_(reached), context_(context) {}
 
   bool Inside(const gp_Pnt& p, const gp_Dir& hint) {
     const gp_Dir dirs[] = {hint, hint.Reversed(), gp::DX(), gp::DX().Reversed(), gp::DY(), gp::DY().Reversed(),
@@ -149,7 +155,7 @@ public:
       for (const gp_Dir& d : dirs) {
         const double end = Exit(box_, p, d);
         if (end <= Precision::Confusion()) continue;
-        if (const std::optional<bool> in = Side(gp_Lin(p, d), end, faces_, boxes_, &reached_, context_)) return *in;
+        if (const std::optional<bool> in = Side(gp_Lin(p, d), end, near_, boxes_, &reached_, context_)) return *in;
       }
     for (const gp_Dir& d : dirs)
       if (const std::optional<bool> in = Side(gp_Lin(p, d), Precision::Infinite(), faces_, boxes_, nullptr, context_))
@@ -167,6 +173,7 @@ private:
   TopoDS_Solid solid_;
   Bnd_Box box_;
   const std::vector<TopoDS_Face>& faces_;
+  const std::vector<TopoDS_Face>& near_;
   const std::vector<Bnd_Box>& boxes_;
   const std::vector<char>& reached_;
   Handle(IntTools_Context) context_;
@@ -189,8 +196,10 @@ struct Tool {
 
 // Where a face of the split comes from: a face of the body or of tool k.
 struct Origin {
-  int tool = -1;     // -1 for the body
-  TopoDS_Face face;  // the original face as it lies in its solid
+  int tool = -1;          // -1 for the body
+  TopoDS_Face face;       // the face as the split took it
+  TopoDS_Face source;     // the original face as it lies in its solid
+  std::size_t index = 0;  // the body's face number
 };
 
 // Counts the uses of each edge by the faces (a seam counts twice).
@@ -218,88 +227,195 @@ bool ClosesAgainst(const std::vector<TopoDS_Face>& faces, const PkShapeSet& boun
   return onBoundary == boundary.size();
 }
 
-}  // namespace
 
-TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& tools, double fuzzy, bool mergeFaces,
-                        bool mergeEdges, PkResultBuilder& rb) {
-  TopoDS_Shape none;
-  TopoDS_Solid solid;
+// A plane face of more than 8 loops leaves out of the split those of its
+// holes that lie clear of the tools, when there are at least 8 of them: the
+// split would only carry them along (at a cost that grows with every hole
+// already on the face), and they go back unchanged into the kept piece that
+// holds them.
+constexpr std::size_t MinLoops = 9;
+constexpr std::size_t MinHolesAside = 8;
+
+// A hole set aside: its wire as seen from its face, and a point of the wire
+// in the face's parameters.
+struct Hole {
+  TopoDS_Shape wire;
+  gp_Pnt2d uv;
+};
+
+// The holes of a reached face that may be set aside: their boxes lie clear
+// of the tools' box, and each of their edges borders a face the tools do not
+// reach (so no piece of the split holds it). None when fewer than 8.
+std::vector<Hole> HolesAside(const TopoDS_Face& face, const Bnd_Box& reach, const PkShapeSet& boundary) {
+  std::vector<Hole> holes;
+  if (BRepAdaptor_Surface(face, Standard_False).GetType() != GeomAbs_Plane) return holes;
+  std::size_t loops = 0;
+  for (TopoDS_Iterator it(face); it.More(); it.Next()) ++loops;
+  if (loops < MinLoops) return holes;
+  const TopoDS_Wire outer = BRepTools::OuterWire(face);
+  if (outer.IsNull()) return holes;
+  for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+    const TopoDS_Shape& wire = it.Value();
+    if (wire.ShapeType() != TopAbs_WIRE || wire.IsSame(outer)) continue;
+    Bnd_Box box;
+    BRepBndLib::Add(wire, box, Standard_False);
+    if (box.IsVoid() || !box.IsOut(reach)) continue;
+    bool clear = true;
+    TopoDS_Edge first;
+    for (TopExp_Explorer ex(wire, TopAbs_EDGE); ex.More() && clear; ex.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+      if (BRep_Tool::Degenerated(e)) continue;
+      clear = boundary.count(e) != 0;
+      if (first.IsNull()) first = e;
+    }
+    if (!clear || first.IsNull()) continue;
+    double f = 0, l = 0;
+    const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(first, face, f, l);
+    if (pcurve.IsNull()) continue;
+    holes.push_back({wire, pcurve->Value(0.5 * (f + l))});
+  }
+  if (holes.size() < MinHolesAside) holes.clear();
+  return holes;
+}
+
+// Whether two locations place alike. The split may give a piece the
+// location of its face built anew; the plane's edges need no curves stored
+// on it, so the holes go over to the piece whenever it lies where the face
+// does.
+bool SamePlace(const TopLoc_Location& a, const TopLoc_Location& b) {
+  const gp_Trsf ta = a.Transformation(), tb = b.Transformation();
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 4; ++j)
+      if (std::fabs(ta.Value(i, j) - tb.Value(i, j)) > 1e-12 * (1 + std::fabs(ta.Value(i, j)))) return false;
+  return true;
+}
+
+// The face without the holes set aside: the same surface, the other wires.
+TopoDS_Face Without(const TopoDS_Face& face, const std::vector<Hole>& holes) {
+  PkShapeSet aside;
+  for (const Hole& h : holes) aside.insert(h.wire);
+  TopoDS_Face f = TopoDS::Face(face.EmptyCopied());
+  BRep_Builder builder;
+  for (TopoDS_Iterator it(face); it.More(); it.Next())
+    if (!aside.count(it.Value())) builder.Add(f, it.Value());
+  return f;
+}
+
+// The limited cut of one body by tools.
+class LocalCut {
+public:
+  LocalCut(double fuzzy, bool mergeFaces, bool mergeEdges) : fuzzy_(fuzzy), mergeFaces_(mergeFaces), mergeEdges_(mergeEdges) {}
+
+  // Whether the cut applies: the body's faces, the tools, the faces reached.
+  bool Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& tools);
+  // The result, or a null shape. With `aside` the holes that may be are set
+  // aside; `holes` tells how many were.
+  TopoDS_Shape Attempt(bool aside, PkResultBuilder& rb, std::size_t& holes);
+
+private:
+  double fuzzy_;
+  bool mergeFaces_, mergeEdges_;
+  TopoDS_Solid solid_;
+  std::vector<TopoDS_Face> faces_;
+  std::vector<Tool> cutters_;
+  Bnd_Box reach_;
+  std::vector<char> reached_;
+  std::vector<Bnd_Box> boxes_;
+  PkShapeSet boundary_;  // edges the reached faces share with the others
+};
+
+bool LocalCut::Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& tools) {
   TopoDS_Shell shell;
-  if (!limited || tools.IsEmpty() || !OneSolid(body, solid, shell)) return none;
-  std::vector<TopoDS_Face> faces;
-  for (TopExp_Explorer ex(shell, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(TopoDS::Face(ex.Current()));
-  if (faces.size() < MinFaces) return none;
+  if (tools.IsEmpty() || !OneSolid(body, solid_, shell)) return false;
+  for (TopExp_Explorer ex(shell, TopAbs_FACE); ex.More(); ex.Next()) faces_.push_back(TopoDS::Face(ex.Current()));
+  if (faces_.size() < MinFaces) return false;
 
   // The tools and the box round them all.
-  std::vector<Tool> cutters;
-  Bnd_Box reach;
   for (TopTools_ListOfShape::Iterator it(tools); it.More(); it.Next()) {
     Tool t;
     TopoDS_Shell unused;
-    if (!OneSolid(it.Value(), t.solid, unused)) return none;
+    if (!OneSolid(it.Value(), t.solid, unused)) return false;
     BRepBndLib::Add(t.solid, t.box, Standard_False);
-    if (t.box.IsVoid()) return none;
-    t.box.Enlarge(Precision::Confusion() + fuzzy);
-    reach.Add(t.box);
-    cutters.push_back(std::move(t));
+    if (t.box.IsVoid()) return false;
+    t.box.Enlarge(Precision::Confusion() + fuzzy_);
+    reach_.Add(t.box);
+    cutters_.push_back(std::move(t));
   }
-  reach.Enlarge(1e-4);
+  reach_.Enlarge(1e-4);
 
   // The faces of the body the tools may reach, and the edges they share with
   // the other faces: those must come out unchanged.
-  std::vector<char> reached(faces.size(), 0);
-  std::vector<Bnd_Box> boxes(faces.size());
+  reached_.assign(faces_.size(), 0);
+  boxes_.resize(faces_.size());
   std::size_t count = 0;
-  for (std::size_t i = 0; i < faces.size(); ++i) {
-    BRepBndLib::Add(faces[i], boxes[i], Standard_False);
-    if (!boxes[i].IsOut(reach)) reached[i] = 1, ++count;
+  for (std::size_t i = 0; i < faces_.size(); ++i) {
+    BRepBndLib::Add(faces_[i], boxes_[i], Standard_False);
+    if (!boxes_[i].IsOut(reach_)) reached_[i] = 1, ++count;
   }
-  if (count == 0 || static_cast<double>(count) > MaxShare * static_cast<double>(faces.size())) return none;
-  BRep_Builder builder;
-  TopoDS_Compound local;
-  builder.MakeCompound(local);
+  if (count == 0 || static_cast<double>(count) > MaxShare * static_cast<double>(faces_.size())) return false;
   PkShapeMap<int> localUses;
-  for (std::size_t i = 0; i < faces.size(); ++i)
-    if (reached[i]) {
-      builder.Add(local, faces[i]);
-      CountEdges(faces[i], localUses);
-    }
-  PkShapeSet boundary;
+  for (std::size_t i = 0; i < faces_.size(); ++i)
+    if (reached_[i]) CountEdges(faces_[i], localUses);
   for (const auto& [edge, n] : localUses)
-    if (n == 1) boundary.insert(edge);
+    if (n == 1) boundary_.insert(edge);
+  return true;
+}
+
+TopoDS_Shape LocalCut::Attempt(bool aside, PkResultBuilder& rb, std::size_t& holes) {
+  TopoDS_Shape none;
+  holes = 0;
+  BRep_Builder builder;
+
+  // The reached faces as the split takes them.
+  std::vector<TopoDS_Face> near = faces_;
+  std::vector<std::vector<Hole>> holesOf(faces_.size());
+  if (aside)
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+      if (!reached_[i]) continue;
+      holesOf[i] = HolesAside(faces_[i], reach_, boundary_);
+      if (holesOf[i].empty()) continue;
+      near[i] = Without(faces_[i], holesOf[i]);
+      holes += holesOf[i].size();
+    }
 
   // The split of those faces and of the tools' faces against each other.
+  TopoDS_Compound local;
+  builder.MakeCompound(local);
+  std::vector<Origin> origins;
+  for (std::size_t i = 0; i < faces_.size(); ++i)
+    if (reached_[i]) {
+      builder.Add(local, near[i]);
+      origins.push_back({-1, near[i], faces_[i], i});
+    }
   BOPAlgo_Builder split;
   split.AddArgument(local);
-  std::vector<Origin> origins;
-  for (std::size_t i = 0; i < faces.size(); ++i)
-    if (reached[i]) origins.push_back({-1, faces[i]});
-  for (std::size_t k = 0; k < cutters.size(); ++k) {
+  for (std::size_t k = 0; k < cutters_.size(); ++k) {
     TopoDS_Compound c;
     builder.MakeCompound(c);
-    for (TopExp_Explorer ex(cutters[k].solid, TopAbs_FACE); ex.More(); ex.Next()) {
+    for (TopExp_Explorer ex(cutters_[k].solid, TopAbs_FACE); ex.More(); ex.Next()) {
       builder.Add(c, ex.Current());
-      origins.push_back({static_cast<int>(k), TopoDS::Face(ex.Current())});
+      const TopoDS_Face& f = TopoDS::Face(ex.Current());
+      origins.push_back({static_cast<int>(k), f, f, 0});
     }
     split.AddArgument(c);
   }
   split.SetNonDestructive(Standard_True);
-  split.SetFuzzyValue(fuzzy);
+  split.SetFuzzyValue(fuzzy_);
   split.SetRunParallel(PkLoopsParallel());
   split.SetCheckInverted(Standard_False);
   split.Perform();
   if (split.HasErrors() || Interferences(split.PDS()) == 0) return none;
 
   const Handle(IntTools_Context) context = split.Context().IsNull() ? new IntTools_Context : split.Context();
-  BodyClassifier inBody(solid, reach, faces, boxes, reached, context);
+  BodyClassifier inBody(solid_, reach_, faces_, near, boxes_, reached_, context);
   // A tool that meets none of the body's faces lies wholly outside the body
   // (it is dropped) or wholly inside (a void: the whole cut makes it).
-  for (std::size_t k = 0; k < cutters.size(); ++k) {
+  for (std::size_t k = 0; k < cutters_.size(); ++k) {
     bool touched = false;
-    for (TopExp_Explorer ex(cutters[k].solid, TopAbs_FACE); ex.More() && !touched; ex.Next())
+    for (TopExp_Explorer ex(cutters_[k].solid, TopAbs_FACE); ex.More() && !touched; ex.Next())
       touched = !split.Modified(ex.Current()).IsEmpty();
     if (touched) continue;
-    TopExp_Explorer v(cutters[k].solid, TopAbs_VERTEX);
+    TopExp_Explorer v(cutters_[k].solid, TopAbs_VERTEX);
     if (!v.More() || inBody.Inside(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())), gp::DZ())) return none;
   }
 
@@ -339,7 +455,7 @@ TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& to
     // Which sides lie in the body and in each tool, from the pieces' origins
     // where the piece lies on a face of that solid.
     std::optional<bool> bodyPlus;
-    std::vector<std::optional<bool>> toolPlus(cutters.size());
+    std::vector<std::optional<bool>> toolPlus(cutters_.size());
     for (std::size_t o : originsOf[i]) {
       // The original's outward normal at the piece's point.
       GeomAPI_ProjectPointOnSurf& projector = context->ProjPS(origins[o].face);
@@ -358,8 +474,8 @@ TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& to
     auto inResult = [&](const gp_Pnt& q, bool plusSide) {
       const bool inA = bodyPlus ? (plusSide ? *bodyPlus : !*bodyPlus) : inBody.Inside(q, plusSide ? *n : n->Reversed());
       if (!inA) return false;
-      for (std::size_t k = 0; k < cutters.size(); ++k) {
-        const bool inT = toolPlus[k] ? (plusSide ? *toolPlus[k] : !*toolPlus[k]) : cutters[k].Inside(q);
+      for (std::size_t k = 0; k < cutters_.size(); ++k) {
+        const bool inT = toolPlus[k] ? (plusSide ? *toolPlus[k] : !*toolPlus[k]) : cutters_[k].Inside(q);
         if (inT) return false;
       }
       return true;
@@ -370,12 +486,45 @@ TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& to
     kept[i] = inMinus ? piece : TopoDS::Face(piece.Reversed());
   }
 
+  // The holes set aside go back into the kept piece that holds them; a
+  // face the tools left whole is the body's face again.
+  for (const Origin& origin : origins) {
+    if (origin.tool >= 0 || holesOf[origin.index].empty()) continue;
+    const std::vector<Hole>& hs = holesOf[origin.index];
+    const std::vector<std::size_t>& own = piecesOf[&origin - origins.data()];
+    std::vector<std::vector<const Hole*>> into(own.size());
+    for (const Hole& h : hs) {
+      std::size_t at = own.size();
+      for (std::size_t j = 0; j < own.size() && at == own.size(); ++j)
+        if (kept[own[j]] && context->StatePointFace(pieces[own[j]].first, h.uv) == TopAbs_IN) at = j;
+      if (at == own.size()) return none;
+      into[at].push_back(&h);
+    }
+    TopLoc_Location sourceAt;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(origin.source, sourceAt);
+    for (std::size_t j = 0; j < own.size(); ++j) {
+      if (into[j].empty()) continue;
+      std::optional<TopoDS_Face>& piece = kept[own[j]];
+      TopLoc_Location pieceAt;
+      if (BRep_Tool::Surface(*piece, pieceAt) != surface || !SamePlace(pieceAt, sourceAt)) return none;
+      const bool turned = piece->Orientation() != origin.source.Orientation();
+      if (pieces[own[j]].first.IsSame(origin.face)) {
+        piece = turned ? TopoDS::Face(origin.source.Reversed()) : origin.source;
+        continue;
+      }
+      TopoDS_Face whole = TopoDS::Face(piece->EmptyCopied());
+      for (TopoDS_Iterator it(*piece); it.More(); it.Next()) builder.Add(whole, it.Value());
+      for (const Hole* h : into[j]) builder.Add(whole, turned ? h->wire.Reversed() : h->wire);
+      piece = whole;
+    }
+  }
+
   // The new faces close up against the faces left alone, or the whole cut is
   // made.
   std::vector<TopoDS_Face> fresh;
   for (const auto& k : kept)
     if (k) fresh.push_back(*k);
-  if (fresh.empty() || !ClosesAgainst(fresh, boundary)) return none;
+  if (fresh.empty() || !ClosesAgainst(fresh, boundary_)) return none;
 
   // The history: the faces of the body and of the tools to their kept pieces.
   PkShapeMap<TopTools_ListOfShape> modified;
@@ -386,12 +535,12 @@ TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& to
     for (std::size_t i : piecesOf[o])
       if (kept[i]) {
         list.Append(*kept[i]);
-        same = same || kept[i]->IsSame(origins[o].face);
+        same = same || kept[i]->IsSame(origins[o].source);
       }
     if (list.IsEmpty())
-      deleted.insert(origins[o].face);
+      deleted.insert(origins[o].source);
     else if (!(same && list.Extent() == 1))
-      modified.emplace(origins[o].face, list);
+      modified.emplace(origins[o].source, list);
   }
   rb.Update([&deleted](const TopoDS_Shape& s) { return deleted.count(s) != 0; },
             [&modified](const TopoDS_Shape& s) {
@@ -402,37 +551,56 @@ TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& to
   // Same-domain faces united among the new faces only; the edges and
   // vertices they share with the faces left alone stay as they are.
   std::vector<TopoDS_Face> united = fresh;
-  if (mergeFaces || mergeEdges) {
+  if (mergeFaces_ || mergeEdges_) {
     TopoDS_Shell part;
     builder.MakeShell(part);
     for (const TopoDS_Face& f : fresh) builder.Add(part, f);
     TopTools_ListOfShape keep;
     PkShapeSet vertices;
-    for (const TopoDS_Shape& e : boundary) {
+    for (const TopoDS_Shape& e : boundary_) {
       keep.Append(e);
       for (TopExp_Explorer ex(e, TopAbs_VERTEX); ex.More(); ex.Next())
         if (vertices.insert(ex.Current()).second) keep.Append(ex.Current());
     }
-    const TopoDS_Shape merged = PkMergeSameDomain(part, mergeFaces, mergeEdges, rb, keep, [&](const TopoDS_Shape& s) {
+    const TopoDS_Shape merged = PkMergeSameDomain(part, mergeFaces_, mergeEdges_, rb, keep, [&](const TopoDS_Shape& s) {
       std::vector<TopoDS_Face> f = PkTopoAccess::FacesOf(s);
-      return !f.empty() && ClosesAgainst(f, boundary);
+      return !f.empty() && ClosesAgainst(f, boundary_);
     });
     united = PkTopoAccess::FacesOf(merged);
   }
 
   TopoDS_Shell out;
   builder.MakeShell(out);
-  for (std::size_t i = 0; i < faces.size(); ++i)
-    if (!reached[i]) builder.Add(out, faces[i]);
+  for (std::size_t i = 0; i < faces_.size(); ++i)
+    if (!reached_[i]) builder.Add(out, faces_[i]);
   for (const TopoDS_Face& f : united) builder.Add(out, f);
   out.Closed(Standard_True);
   TopoDS_Solid result;
   builder.MakeSolid(result);
   builder.Add(result, out);
+  return result;
+}
+
+}  // namespace
+
+// The cut with the holes set aside first; when a hole cannot be placed or
+// the pieces do not close, once more with every hole.
+TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& tools, double fuzzy, bool mergeFaces,
+                        bool mergeEdges, PkResultBuilder& rb) {
+  if (!limited) return TopoDS_Shape();
+  LocalCut cut(fuzzy, mergeFaces, mergeEdges);
+  if (!cut.Prepare(body, tools)) return TopoDS_Shape();
+  std::size_t holes = 0;
+  TopoDS_Shape result = cut.Attempt(true, rb, holes);
+  if (result.IsNull() && holes > 0) result = cut.Attempt(false, rb, holes);
+  if (result.IsNull()) return result;
   ++made;
+  aside += holes;
   return result;
 }
 
 void SetLimitedCuts(bool on) { limited = on; }
 
 std::size_t LimitedCutsMade() { return made; }
+
+std::size_t LimitedCutLoopsSetAside() { return aside; }

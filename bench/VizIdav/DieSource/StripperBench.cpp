@@ -2,9 +2,10 @@
 // (alternately round and rectangular fixing windows) and its eight pin and
 // screw holes: built through the kernel modeler (Modeler), against the same
 // windows and holes cut straight through the kernel layer from the same
-// plate (Direct). Targets: Modeler within 1.15 x Direct at every size, and
-// the time per window at 400 punches within 1.2 x that at 50 (the
-// "s/window" counter).
+// plate one after another (Direct; DirectAtOnce cuts them all in one cut of
+// the kernel layer, for comparison). Targets: Modeler within 1.15 x Direct
+// at every size, and the time per window at 400 punches within 1.2 x that
+// at 50 (the "s/window" counter).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -149,21 +150,55 @@ void Cut(PkSolid& Body, PkSolid* Tool)
   BooleanResult(Body, cm_Same, *tool, cm_Copy, params, result);
 }
 
-/// The stripper with its windows and holes, cut straight through the kernel.
-Held<PkSolid> DirectStripper(const std::vector<TPlace>& Places)
+/// The stripper's windows, then its pin and screw holes.
+std::vector<PkSolid*> Tools(const std::vector<TPlace>& Places)
 {
-  Held<PkSolid> plate(pktest::Box(SlabPress.LD.x, SlabPress.LD.y, -T, SlabPress.RU.x - SlabPress.LD.x,
-                                  SlabPress.RU.y - SlabPress.LD.y, T));
+  std::vector<PkSolid*> r;
   for (const TPlace& p : Places)
-    Cut(*plate, WindowTool(p));
+    r.push_back(WindowTool(p));
   const double xl = PlaneDirect.Xl, xr = PlaneDirect.Xr;
   for (const TPin* pin : {&SocketPinDn})
     for (double x : {xl, xr})
       for (double y : {pin->RU.y, pin->LD.y})
-        Cut(*plate, HoleTool(x, y, pin->Radius));
+        r.push_back(HoleTool(x, y, pin->Radius));
   for (double x : {xl, xr})
     for (double y : {SocketScrewDn.LD.y, SocketScrewDn.RU.y})
-      Cut(*plate, HoleTool(x, y, SocketScrewDn.Radius));
+      r.push_back(HoleTool(x, y, SocketScrewDn.Radius));
+  return r;
+}
+
+Held<PkSolid> Plate()
+{
+  return Held<PkSolid>(pktest::Box(SlabPress.LD.x, SlabPress.LD.y, -T, SlabPress.RU.x - SlabPress.LD.x,
+                                   SlabPress.RU.y - SlabPress.LD.y, T));
+}
+
+/// The stripper with its windows and holes, cut straight through the kernel
+/// one after another.
+Held<PkSolid> DirectStripper(const std::vector<TPlace>& Places)
+{
+  Held<PkSolid> plate = Plate();
+  for (PkSolid* tool : Tools(Places))
+    Cut(*plate, tool);
+  return plate;
+}
+
+/// The same, all tools in one cut of the kernel layer.
+Held<PkSolid> DirectStripperAtOnce(const std::vector<TPlace>& Places)
+{
+  Held<PkSolid> plate = Plate();
+  std::vector<Held<PkSolid>> held;
+  RPArray<PkSolid> tools;
+  for (PkSolid* tool : Tools(Places)) {
+    if (!tool)
+      continue;
+    held.emplace_back(tool);
+    tools.Add(tool);
+  }
+  PkBooleanOperationParams params;
+  params.operation = bo_Difference;
+  PkSolid* result = nullptr;
+  CutSolids(*plate, cm_Same, tools, params, result);
   return plate;
 }
 
@@ -212,5 +247,23 @@ void Direct(benchmark::State& state)
   PerWindow(state, n);
 }
 BENCHMARK(Direct)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Not a target: the kernel layer's own cut of all the tools at once, the
+/// modeler's work without the modeler.
+void DirectAtOnce(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  TDieWithPunches die(n);
+  for (auto _ : state) {
+    {
+      Held<PkSolid> plate = DirectStripperAtOnce(die.Places);
+      benchmark::DoNotOptimize(plate.get());
+      state.PauseTiming();
+    }  // the plate is released untimed
+    state.ResumeTiming();
+  }
+  PerWindow(state, n);
+}
+BENCHMARK(DirectAtOnce)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

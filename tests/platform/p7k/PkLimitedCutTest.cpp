@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,16 +31,32 @@ PkSolid* Cylinder(double x, double y, double r, double z0, double z1) {
 struct Cut {
   const char* what;
   std::vector<PkSolid*> (*tools)();
-  double removed;   // mm³, worked out by hand
-  int addedFaces;   // faces the cut adds to the plate's 42
-  bool limited;     // worked out on the faces reached
+  double removed;            // mm³, worked out by hand
+  int addedFaces;            // faces the cut adds to the plate's 42
+  bool limited;              // worked out on the faces reached
+  std::size_t aside;         // holes left out of the split: clear of the tools' box
+  std::vector<std::size_t> top;  // loops of the faces at the top, smallest first
 };
 
 struct Result {
   PkResultType code = rt_Error;
   double volume = 0;
   std::vector<std::string> names;
+  std::vector<std::size_t> top;
 };
+
+// The names of the body's faces and the loops of its faces at z = 5.
+void Describe(const PkSolid& body, Result& r) {
+  r.volume = CalculateVolume(body);
+  for (std::size_t i = 0; i < body.GetFacesCount(); ++i) {
+    const PkFace& face = *body.GetFace(i);
+    r.names.push_back(face.GetName().ToAsciiString());
+    PkCube box;
+    face.GetGabarit(box);
+    if (std::fabs(box.pmin.z - 5) < 1e-6 && std::fabs(box.pmax.z - 5) < 1e-6) r.top.push_back(face.GetLoopsCount());
+  }
+  std::sort(r.top.begin(), r.top.end());
+}
 
 Result CutPlate(const Cut& cut, bool limited) {
   SetLimitedCuts(limited);
@@ -56,38 +73,46 @@ Result CutPlate(const Cut& cut, bool limited) {
   Result r;
   r.code = CutSolids(*plate, cm_Same, tools, params, made);
   SetLimitedCuts(true);
-  if (r.code != rt_Success) return r;
-  r.volume = CalculateVolume(*plate);
-  for (std::size_t i = 0; i < plate->GetFacesCount(); ++i) r.names.push_back(plate->GetFace(i)->GetName().ToAsciiString());
+  if (r.code == rt_Success) Describe(*plate, r);
   return r;
 }
 
+// The holes set aside: of the 36 on each plate face the tools' box reaches,
+// those whose box (radius 2 round the centre) lies clear of it.
 const Cut Cuts[] = {
+    // Holes (10|20, 10|20) touch the box 12..18 at its corners.
     {"a round hole through the plate between the holes", [] { return std::vector<PkSolid*>{Cylinder(15, 15, 3, -1, 6)}; },
-     Pi * 9 * 5, 1, true},
+     Pi * 9 * 5, 1, true, 2 * 32, {38}},
     {"a pocket 4 x 4 x 2 from the top face",
-     [] { return std::vector<PkSolid*>{pktest::Box(13, 33, 3, 4, 4, 2)}; }, 32, 5, true},
+     [] { return std::vector<PkSolid*>{pktest::Box(13, 33, 3, 4, 4, 2)}; }, 32, 5, true, 36, {38}},
     // The slot 2 wide joins two holes: of its 10 x 2 each hole already holds
     // the segment of the circle within |y - 50| <= 1, sqrt(3) + 2 pi / 3.
     {"a slot joining two holes", [] { return std::vector<PkSolid*>{pktest::Box(10, 49, -1, 10, 2, 7)}; },
-     5 * (20 - 2 * (std::sqrt(3.0) + 2 * Pi / 3)), 2, true},
+     5 * (20 - 2 * (std::sqrt(3.0) + 2 * Pi / 3)), 2, true, 2 * 34, {36}},
     // A land of radius 2.5 over 1 from the top, then radius 3 through.
     {"two tools stacked on one axis",
      [] { return std::vector<PkSolid*>{Cylinder(45, 15, 2.5, 4, 5), Cylinder(45, 15, 3, -1, 4)}; },
-     Pi * (6.25 * 1 + 9 * 4), 3, true},
+     Pi * (6.25 * 1 + 9 * 4), 3, true, 2 * 32, {38}},
     // Three walls, and the side face parted in two.
     {"a notch through the side face", [] { return std::vector<PkSolid*>{pktest::Box(-1, 28, -1, 4, 4, 7)}; }, 60, 4,
-     true},
+     true, 2 * 36, {37}},
+    // The groove's floor and walls, and the top parted in two: the rows of
+    // holes at y 10 ... 40 go back into the one piece, those at 50 and 60
+    // into the other.
+    {"a groove 2 x 2 across the top face between two rows of holes",
+     [] { return std::vector<PkSolid*>{pktest::Box(-1, 44, 3, 72, 2, 3)}; }, 70 * 2 * 2, 4, true, 36, {13, 25}},
     // A void reaches no face: the whole body is cut.
-    {"a void inside the plate", [] { return std::vector<PkSolid*>{pktest::Box(13, 13, 1, 4, 4, 3)}; }, 48, 6, false},
+    {"a void inside the plate", [] { return std::vector<PkSolid*>{pktest::Box(13, 13, 1, 4, 4, 3)}; }, 48, 6, false,
+     0, {37}},
 };
 
 TEST(LimitedCut, GivesTheBodyFacesAndNamesOfTheCutOverTheWholeBody) {
   for (const Cut& cut : Cuts) {
     SCOPED_TRACE(cut.what);
-    const std::size_t before = LimitedCutsMade();
+    const std::size_t before = LimitedCutsMade(), asideBefore = LimitedCutLoopsSetAside();
     const Result limited = CutPlate(cut, true);
     EXPECT_EQ(LimitedCutsMade() - before, cut.limited ? 1u : 0u);
+    EXPECT_EQ(LimitedCutLoopsSetAside() - asideBefore, cut.aside);
     const Result whole = CutPlate(cut, false);
     ASSERT_EQ(limited.code, rt_Success);
     ASSERT_EQ(whole.code, rt_Success);
@@ -95,12 +120,90 @@ TEST(LimitedCut, GivesTheBodyFacesAndNamesOfTheCutOverTheWholeBody) {
     EXPECT_NEAR(whole.volume, limited.volume, 1e-9 * PlateVolume());
     EXPECT_EQ(limited.names.size(), 42u + cut.addedFaces);
     EXPECT_EQ(limited.names, whole.names);
+    EXPECT_EQ(limited.top, cut.top);
+    EXPECT_EQ(whole.top, cut.top);
   }
 }
 
-TEST(LimitedCut, AToolThatMissesTheBodyIntersectsNothing) {
-  const Cut miss{"", [] { return std::vector<PkSolid*>{Cylinder(100, 100, 3, -1, 6)}; }, 0, 0, false};
+TEST(LimitedCut, ToolsThatMissTheBodyIntersectNothing) {
+  const Cut miss{"", [] { return std::vector<PkSolid*>{Cylinder(100, 100, 3, -1, 6)}; }, 0, 0, false, 0, {}};
   EXPECT_EQ(CutPlate(miss, true).code, rt_NoIntersect);
+  // Enough to go in groups.
+  const Cut many{"", [] {
+                   std::vector<PkSolid*> tools;
+                   for (int i = 0; i < 30; ++i) tools.push_back(Cylinder(100 + 10 * i, 100, 3, -1, 6));
+                   return tools;
+                 },
+                 0, 0, false, 0, {}};
+  EXPECT_EQ(CutPlate(many, true).code, rt_NoIntersect);
+}
+
+// 36 pins of radius 1 between the holes, at (15 + 10 i, 15 + 10 j), in one
+// cut: two groups, the rows y 15 ... 45 and then 55 and 65, each cut on the
+// faces it reaches.
+std::vector<PkSolid*> Pins() {
+  std::vector<PkSolid*> tools;
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) tools.push_back(Cylinder(15 + 10 * i, 15 + 10 * j, 1, -1, 6));
+  return tools;
+}
+
+TEST(LimitedCut, ManyToolsGoGroupByGroupAndEndAsOneAtATime) {
+  const std::size_t before = LimitedCutsMade(), asideBefore = LimitedCutLoopsSetAside();
+  const Cut pins{"", Pins, 0, 0, true, 0, {}};
+  const Result grouped = CutPlate(pins, true);
+  ASSERT_EQ(grouped.code, rt_Success);
+  EXPECT_EQ(LimitedCutsMade() - before, 2u);
+  // The first group's box (x 14 ... 66, y 14 ... 46) reaches the walls of the
+  // holes at x 20 ... 60 in rows 20, 30 and 40: 21 holes of each plate face
+  // clear. The second's (y 54 ... 66) reaches 5 of row 60: of the 60 holes
+  // on each face by then, 55 are clear.
+  EXPECT_EQ(LimitedCutLoopsSetAside() - asideBefore, 2u * 21 + 2u * 55);
+  EXPECT_NEAR(grouped.volume, PlateVolume() - 36 * Pi * 1 * 5, 1e-6 * PlateVolume());
+  EXPECT_EQ(grouped.names.size(), 78u);
+  EXPECT_EQ(grouped.top, std::vector<std::size_t>{73});
+
+  // The same pins cut one at a time.
+  Held<PkSolid> plate(pktest::PerforatedPlate(6));
+  for (PkSolid* t : Pins()) {
+    Held<PkSolid> tool(t);
+    PkSolid* made = nullptr;
+    ASSERT_EQ(BooleanResult(*plate, cm_Same, *tool, cm_Copy,
+                            PkBooleanOperationParams(bo_Difference, PkBooleanFlags(), PkSNameMaker(9)), made),
+              rt_Success);
+  }
+  Result single;
+  Describe(*plate, single);
+  EXPECT_NEAR(single.volume, grouped.volume, 1e-9 * PlateVolume());
+  EXPECT_EQ(single.names, grouped.names);
+}
+
+// Pins of radius 1.5 through the plate at y 15, at x 5, 6, ... 34: the
+// later group cuts partly into the slot the earlier one made. The slot's
+// outline between two neighbouring centres runs on their circles to the
+// middle, sqrt(r^2 - u^2) for u up to 1/2 on each side above and below;
+// its ends are half circles. Each wall keeps an arc above and one below,
+// the two end walls one each.
+std::vector<PkSolid*> Chain() {
+  std::vector<PkSolid*> tools;
+  for (int i = 0; i < 30; ++i) tools.push_back(Cylinder(5 + i, 15, 1.5, -1, 6));
+  return tools;
+}
+
+TEST(LimitedCut, GroupsOfOverlappingToolsMakeOneSlot) {
+  const double r = 1.5, a = 0.5;
+  const double half = (a * std::sqrt(r * r - a * a) + r * r * std::asin(a / r)) / 2;
+  const double slot = Pi * r * r + 29 * 4 * half;
+  const Result grouped = CutPlate(Cut{"", Chain, 0, 0, true, 0, {}}, true);
+  ASSERT_EQ(grouped.code, rt_Success);
+  EXPECT_NEAR(grouped.volume, PlateVolume() - slot * 5, 1e-6 * PlateVolume());
+  EXPECT_EQ(grouped.names.size(), 42u + 28 * 2 + 2);
+  EXPECT_EQ(grouped.top, std::vector<std::size_t>{38});
+
+  const Result whole = CutPlate(Cut{"", Chain, 0, 0, false, 0, {}}, false);
+  ASSERT_EQ(whole.code, rt_Success);
+  EXPECT_NEAR(whole.volume, grouped.volume, 1e-9 * PlateVolume());
+  EXPECT_EQ(whole.names, grouped.names);
 }
 
 // Window after window into one plate, as the die plates are cut: every cut
@@ -119,9 +222,7 @@ TEST(LimitedCut, WindowAfterWindowEndsAsTheWholeCuts) {
     }
     SetLimitedCuts(true);
     Result r;
-    r.volume = CalculateVolume(*plate);
-    for (std::size_t i = 0; i < plate->GetFacesCount(); ++i)
-      r.names.push_back(plate->GetFace(i)->GetName().ToAsciiString());
+    Describe(*plate, r);
     return r;
   };
   const std::size_t before = LimitedCutsMade();
