@@ -22,9 +22,8 @@
 //   refinement of a face of over 50k triangles speedup >= 2 with 4 threads against 1
 //   (RefineLargeFace), with at least 4 idle cores (the row reports them:
 //   idle_cores, the cores less the load of the last minute)
-#include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkMesh.h"
-#include "platform/p7k/PkSweep.h"
+#include "tools/p7kbench/BenchShapes.h"
 #include "tools/benchstats/BenchStats.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -105,40 +104,9 @@ struct Rounds {
 void SetThreads(bool mt) { Math::SetMultithreadedMode(mt ? mtm_Max : mtm_Off); }
 const char* ModeLabel(bool mt) { return mt ? "multithreaded" : "serial"; }
 
-// ---- Shapes through the layer -------------------------------------------------------------
-
-PkContour* Rectangle(double x0, double y0, double x1, double y1) {
-  auto* c = new PkContour;
-  c->AddSegment(new PkLineSegment(PkCartPoint(x0, y0), PkCartPoint(x1, y0)));
-  c->AddSegment(new PkLineSegment(PkCartPoint(x1, y0), PkCartPoint(x1, y1)));
-  c->AddSegment(new PkLineSegment(PkCartPoint(x1, y1), PkCartPoint(x0, y1)));
-  c->AddSegment(new PkLineSegment(PkCartPoint(x0, y1), PkCartPoint(x0, y0)));
-  return c;
-}
-
-PkSolid* Extrude(const RPArray<PkContour>& contours, double d1, double d2) {
-  PkSweptData data(PkPlacement3D(), contours, true);
-  ExtrusionValues v;
-  v.side1.scalarValue = d1;
-  v.side2.scalarValue = d2;
-  PkSNameMaker names(1);
-  PArray<PkSNameMaker> contourNames;
-  PkSolid* s = nullptr;
-  ExtrusionSolid(data, PkVector3D(0, 0, 1), nullptr, nullptr, false, v, names, contourNames, s);
-  return s;
-}
-
-// k x k circles d 4 at a pitch of 10, the first centred at (10, 10).
-RPArray<PkContour> Circles(int k) {
-  RPArray<PkContour> holes;
-  for (int i = 0; i < k; ++i)
-    for (int j = 0; j < k; ++j) {
-      auto* c = new PkContour;
-      c->AddSegment(new PkArc(PkCartPoint(10 + 10 * i, 10 + 10 * j), 2));
-      holes.Add(c);
-    }
-  return holes;
-}
+using pkbench::Circles;
+using pkbench::Extrude;
+using pkbench::Rectangle;
 
 // ---- The same shapes, plain -----------------------------------------------------------------
 
@@ -222,30 +190,13 @@ std::size_t Triangles(PkItem* item) {
   return n;
 }
 
-// A (10k + 10)^2 x 5 plate and a tool of k x k round pins d 4 at a pitch of
-// 10, through the layer and plain.
-struct Plate {
+// The perforated plate through the layer and plain.
+struct Plate : pkbench::PlateAndPins {
   int k;
-  PkSolid* plate = nullptr;
-  PkSolid* pins = nullptr;
   TopoDS_Shape plainPlate, plainPins;
-  explicit Plate(int k_) : k(k_) {
-    plate = Extrude(RPArray<PkContour>{Rectangle(0, 0, 10.0 * k + 10, 10.0 * k + 10)}, 5, 0);
-    pins = Extrude(Circles(k), 6, 1);
-    plate->AddRef();
-    pins->AddRef();
+  explicit Plate(int k_) : PlateAndPins(k_), k(k_) {
     plainPlate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10.0 * k + 10, 10.0 * k + 10, 5).Shape();
     plainPins = PlainPins(k, -1, 7);
-  }
-  ~Plate() {
-    PkRefItem::DropRef(plate);
-    PkRefItem::DropRef(pins);
-  }
-  PkSolid* Cut() const {
-    PkBooleanOperationParams params(bo_Difference, PkBooleanFlags(), PkSNameMaker(2));
-    PkSolid* result = nullptr;
-    BooleanResult(*plate, cm_Copy, *pins, cm_Copy, params, result);
-    return result;
   }
 };
 
