@@ -43,6 +43,13 @@ void PkGrid::Flush() {
   triangles_.clear();
 }
 
+void PkGrid::Reserve(std::size_t points, std::size_t triangles) {
+  points_.reserve(points);
+  normals_.reserve(points);
+  params_.reserve(points);
+  triangles_.reserve(triangles);
+}
+
 void PkGrid::AddPoint(const PkCartPoint3D& p, const PkVector3D& n, double u, double v) {
   points_.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
   normals_.push_back({static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
@@ -1188,7 +1195,9 @@ void FillGrid(const TopoDS_Face& face, const FaceMesh& m, PkGrid& grid) {
   }
   std::sort(used.begin(), used.end());
   for (std::size_t i = 0; i < used.size(); ++i) index[static_cast<std::size_t>(used[i])] = static_cast<int>(i);
-  for (int v : used) {
+  // The normal of a node: the surface's, or at a pole the mean of the
+  // triangles around it.
+  auto normalAt = [&](int v) {
     const gp_Pnt2d& uv = m.uv[static_cast<std::size_t>(v)];
     PkVector3D n(0, 0, 1);
     GeomLProp_SLProps props(s, uv.X(), uv.Y(), 1, Precision::Confusion());
@@ -1210,7 +1219,26 @@ void FillGrid(const TopoDS_Face& face, const FaceMesh& m, PkGrid& grid) {
       if (reversed) n.Invert();
     }
     if (reversed) n.Invert();
-    grid.AddPoint(ToPk(m.pts[static_cast<std::size_t>(v)]), n, uv.X(), uv.Y());
+    return n;
+  };
+  // A plane's derivatives are the same everywhere, and so is its normal:
+  // it is worked out once. Other faces' normals are worked out over the
+  // workers.
+  std::vector<PkVector3D> normals;
+  const bool plane = !used.empty() && GeomAdaptor_Surface(s).GetType() == GeomAbs_Plane;
+  if (plane) {
+    normals.assign(used.size(), normalAt(used[0]));
+  } else {
+    normals.resize(used.size());
+    ForChunks(used.size(), [&](std::size_t i) { normals[i] = normalAt(used[i]); });
+  }
+  std::size_t alive = 0;
+  for (std::size_t t = 0; t < m.tris.size(); ++t) alive += m.alive[t] ? 1 : 0;
+  grid.Reserve(used.size(), alive);
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    const int v = used[i];
+    const gp_Pnt2d& uv = m.uv[static_cast<std::size_t>(v)];
+    grid.AddPoint(ToPk(m.pts[static_cast<std::size_t>(v)]), normals[i], uv.X(), uv.Y());
   }
   for (std::size_t t = 0; t < m.tris.size(); ++t)
     if (m.alive[t])

@@ -87,6 +87,8 @@ class PkGrid : public PkRefItem {
   // Filling, for the kernel's meshers.
   void SetTopItem(const PkTopologyItem* item) { item_ = item; }
   void AddPoint(const PkCartPoint3D& p, const PkVector3D& n, double u, double v);
+  /// Makes room for so many points and triangles in all.
+  void Reserve(std::size_t points, std::size_t triangles);
   void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { triangles_.push_back({a, b, c}); }
   void Transform(const PkMatrix3D& m);
 
