@@ -965,42 +965,65 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
   struct Part {
     FaceMesh mesh;
     std::vector<int> global;  // local node -> node of the face
+    std::vector<int> tris;    // the face's triangles in the part, in order
     std::vector<Border> borders;
     std::vector<gp_Pnt2d> seeds;
     std::vector<int> cutNodes;  // local nodes added on the cuts
+    std::vector<int> joined;    // local node -> node of the joined mesh
+    std::vector<char> fresh;    // a node the part puts into the joined mesh
+    std::size_t firstTri = 0;   // its first triangle in the joined mesh
   };
   std::vector<Part> ps(static_cast<std::size_t>(parts));
   for (std::size_t k = 0; k < seeds.size(); ++k)
     if (seedPart[k] >= 0) ps[static_cast<std::size_t>(seedPart[k])].seeds.push_back(seeds[k]);
+  // One serial pass gives each part its triangles and numbers its nodes in
+  // the order of first use; the workers copy them into place.
+  for (std::size_t t = 0; t < m.tris.size(); ++t)
+    if (partOf[t] >= 0) ps[static_cast<std::size_t>(partOf[t])].tris.push_back(static_cast<int>(t));
+  {
+    std::vector<int> local(m.pts.size(), -1);
+    for (Part& part : ps) {
+      part.mesh.tris.reserve(part.tris.size());
+      for (int t : part.tris) {
+        std::array<int, 3> tri;
+        for (int k = 0; k < 3; ++k) {
+          const int v = m.tris[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)];
+          int& l = local[static_cast<std::size_t>(v)];
+          if (l < 0) {
+            l = static_cast<int>(part.global.size());
+            part.global.push_back(v);
+          }
+          tri[static_cast<std::size_t>(k)] = l;
+        }
+        part.mesh.tris.push_back(tri);
+      }
+      for (int v : part.global) local[static_cast<std::size_t>(v)] = -1;
+    }
+  }
   // Each part is built, seeded and refined by one worker.
   auto build = [&](Part& part, int p) {
-    std::vector<int> local(m.pts.size(), -1);
-    auto node = [&](int v) {
-      int& l = local[static_cast<std::size_t>(v)];
-      if (l < 0) {
-        l = static_cast<int>(part.global.size());
-        part.global.push_back(v);
-        part.mesh.pts.push_back(m.pts[static_cast<std::size_t>(v)]);
-        part.mesh.uv.push_back(m.uv[static_cast<std::size_t>(v)]);
-      }
-      return l;
-    };
-    for (std::size_t t = 0; t < m.tris.size(); ++t) {
-      if (partOf[t] != p) continue;
-      const std::array<int, 3>& tri = m.tris[t];
-      part.mesh.tris.push_back({node(tri[0]), node(tri[1]), node(tri[2])});
-      part.mesh.alive.push_back(true);
+    part.mesh.pts.resize(part.global.size());
+    part.mesh.uv.resize(part.global.size());
+    for (std::size_t i = 0; i < part.global.size(); ++i) {
+      part.mesh.pts[i] = m.pts[static_cast<std::size_t>(part.global[i])];
+      part.mesh.uv[i] = m.uv[static_cast<std::size_t>(part.global[i])];
+    }
+    part.mesh.alive.assign(part.mesh.tris.size(), true);
+    for (std::size_t i = 0; i < part.tris.size(); ++i) {
+      const std::array<int, 3>& tri = m.tris[static_cast<std::size_t>(part.tris[i])];
+      const std::array<int, 3>& loc = part.mesh.tris[i];
       for (int e = 0; e < 3; ++e) {
-        const int a = tri[e], b = tri[(e + 1) % 3];
+        const int a = tri[static_cast<std::size_t>(e)], b = tri[static_cast<std::size_t>((e + 1) % 3)];
+        const int la = loc[static_cast<std::size_t>(e)], lb = loc[static_cast<std::size_t>((e + 1) % 3)];
         if (const Border* br = r.BorderOf(a, b)) {
           Border copy = *br;
-          copy.a = node(br->a);
-          copy.b = node(br->b);
+          copy.a = br->a == a ? la : lb;
+          copy.b = br->a == a ? lb : la;
           part.borders.push_back(copy);
           continue;
         }
-        const int o = r.Across(static_cast<int>(t), a, b);
-        if (o >= 0 && partOf[static_cast<std::size_t>(o)] != p) part.borders.push_back({nullptr, nullptr, 0, 0, node(a), node(b)});
+        const int o = r.Across(part.tris[i], a, b);
+        if (o >= 0 && partOf[static_cast<std::size_t>(o)] != p) part.borders.push_back({nullptr, nullptr, 0, 0, la, lb});
       }
     }
   };
@@ -1024,42 +1047,62 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
   // Joined in part order: the face's own nodes keep their numbers; a node a
   // part added is new unless another part added the same point on their cut.
   // (Nodes are told apart by their exact parameters: both parts compute a
-  // cut's points alike.)
+  // cut's points alike.) The numbering is one serial pass; the workers copy
+  // the nodes and triangles into place.
   struct UVHash {
     std::size_t operator()(const std::pair<double, double>& k) const {
       return std::hash<double>()(k.first) * 0x9E3779B97F4A7C15ull ^ std::hash<double>()(k.second);
     }
   };
   std::unordered_map<std::pair<double, double>, int, UVHash> added;
-  FaceMesh out;
-  out.pts = m.pts;
-  out.uv = m.uv;
-  for (const Part& part : ps) {
-    std::vector<int> g(part.mesh.pts.size(), -1);
+  std::size_t nodes = m.pts.size(), tris = 0;
+  for (Part& part : ps) {
+    std::vector<int>& g = part.joined;
+    g.assign(part.mesh.pts.size(), -1);
+    part.fresh.assign(part.mesh.pts.size(), 0);
     for (std::size_t i = 0; i < part.global.size(); ++i) g[i] = part.global[i];
     for (int i : part.cutNodes) {
       const gp_Pnt2d& uv = part.mesh.uv[static_cast<std::size_t>(i)];
-      auto [it, fresh] = added.emplace(std::make_pair(uv.X(), uv.Y()), static_cast<int>(out.pts.size()));
+      auto [it, fresh] = added.emplace(std::make_pair(uv.X(), uv.Y()), static_cast<int>(nodes));
       if (fresh) {
-        out.pts.push_back(part.mesh.pts[static_cast<std::size_t>(i)]);
-        out.uv.push_back(uv);
+        ++nodes;
+        part.fresh[static_cast<std::size_t>(i)] = 1;
       }
       g[static_cast<std::size_t>(i)] = it->second;
     }
     for (std::size_t i = part.global.size(); i < g.size(); ++i)
       if (g[i] < 0) {
-        g[i] = static_cast<int>(out.pts.size());
-        out.pts.push_back(part.mesh.pts[i]);
-        out.uv.push_back(part.mesh.uv[i]);
+        g[i] = static_cast<int>(nodes++);
+        part.fresh[i] = 1;
       }
-    for (std::size_t t = 0; t < part.mesh.tris.size(); ++t)
-      if (part.mesh.alive[t]) {
-        const auto& tri = part.mesh.tris[t];
-        out.tris.push_back({g[static_cast<std::size_t>(tri[0])], g[static_cast<std::size_t>(tri[1])],
-                            g[static_cast<std::size_t>(tri[2])]});
-        out.alive.push_back(true);
-      }
+    part.firstTri = tris;
+    for (std::size_t t = 0; t < part.mesh.tris.size(); ++t) tris += part.mesh.alive[t] ? 1 : 0;
   }
+  FaceMesh out;
+  out.pts.resize(nodes);
+  out.uv.resize(nodes);
+  std::copy(m.pts.begin(), m.pts.end(), out.pts.begin());
+  std::copy(m.uv.begin(), m.uv.end(), out.uv.begin());
+  out.tris.resize(tris);
+  out.alive.assign(tris, true);
+  OSD_Parallel::For(
+      0, parts,
+      [&](int p) {
+        const Part& part = ps[static_cast<std::size_t>(p)];
+        for (std::size_t i = part.global.size(); i < part.joined.size(); ++i)
+          if (part.fresh[i]) {
+            out.pts[static_cast<std::size_t>(part.joined[i])] = part.mesh.pts[i];
+            out.uv[static_cast<std::size_t>(part.joined[i])] = part.mesh.uv[i];
+          }
+        std::size_t k = part.firstTri;
+        for (std::size_t t = 0; t < part.mesh.tris.size(); ++t)
+          if (part.mesh.alive[t]) {
+            const auto& tri = part.mesh.tris[t];
+            out.tris[k++] = {part.joined[static_cast<std::size_t>(tri[0])], part.joined[static_cast<std::size_t>(tri[1])],
+                             part.joined[static_cast<std::size_t>(tri[2])]};
+          }
+      },
+      !Math::IsMultithreaded());
   m = std::move(out);
 }
 
