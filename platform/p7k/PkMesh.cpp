@@ -107,7 +107,7 @@ struct FaceMesh {
   std::vector<gp_Pnt> pts;
   std::vector<gp_Pnt2d> uv;
   std::vector<std::array<int, 3>> tris;
-  std::vector<bool> alive;
+  std::vector<char> alive;  // a byte each: read in every step of the refinement
 };
 
 std::uint64_t EdgeKey(int a, int b) {

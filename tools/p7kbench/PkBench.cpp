@@ -21,7 +21,8 @@
 //   extrusion of 6400 circles as plate holes   wall_ratio <= 2.00 (the layer also finds the nesting)
 //   refinement of a face of over 50k triangles speedup >= 2 with 4 threads against 1
 //   (RefineLargeFace), with at least 4 idle cores (the row reports them:
-//   idle_cores, the cores less the load of the last minute)
+//   idle_cores, the cores less the load of the last minute before it ran;
+//   and busy_4, the processors its 4-thread run kept busy)
 #include "platform/p7k/PkMesh.h"
 #include "tools/p7kbench/BenchShapes.h"
 #include "tools/benchstats/BenchStats.h"
@@ -281,8 +282,16 @@ void ExtrudeContours(benchmark::State& state) {
 // The layer's own refinement of one large face (the top of a 410 x 410
 // plate at 1.5 mm, some 170k triangles), with 1 and with 4 worker threads:
 // the layer's time less OpenCASCADE's first pass on the same face.
-// Counters: refine_1_ms, refine_4_ms and speedup (target >= 2).
+// Counters: refine_1_ms, refine_4_ms and speedup (target >= 2); idle_cores,
+// the cores less the load of the last minute, taken before the row runs;
+// busy_4, the processors the 4-thread run kept busy (its processor time
+// over its wall time).
 void RefineLargeFace(benchmark::State& state) {
+  // The cores the run has to itself: the speedup target holds with 4 idle
+  // cores, not on a machine busy with other work.
+  double load = 0;
+  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  const double idle = getloadavg(&load, 1) == 1 ? std::max(0.0, cores - std::ceil(load)) : cores;
   PkSolid* body = Extrude(RPArray<PkContour>{Rectangle(0, 0, 410, 410)}, 5, 0);
   body->AddRef();
   const PkFace* top = nullptr;
@@ -304,7 +313,7 @@ void RefineLargeFace(benchmark::State& state) {
   OSD_Parallel::SetUseOcctThreads(Standard_True);
   const Handle(OSD_ThreadPool)& pool = OSD_ThreadPool::DefaultPool();
   const int defaultThreads = pool->NbDefaultThreadsToLaunch();
-  std::vector<double> refine[2];
+  std::vector<double> refine[2], busy;
   std::size_t triangles = 0;
   for (auto _ : state) {
     double total = 0;
@@ -317,6 +326,7 @@ void RefineLargeFace(benchmark::State& state) {
       const Clock layer = Timed([&] { CalculateGrid(*top, PkStepData(ist_MetricStep, step), grid); });
       triangles = grid.TrianglesCount();
       refine[run].push_back(std::max(layer.wall - plain.wall, 1e-6));
+      if (threads > 1) busy.push_back(layer.cpu / std::max(layer.wall, 1e-12));
       total += layer.wall;
     }
     state.SetIterationTime(total);
@@ -330,11 +340,8 @@ void RefineLargeFace(benchmark::State& state) {
   state.counters["speedup"] = Median(refine[0]) / Median(refine[1]);
   state.counters["target"] = 2.0;
   state.counters["triangles"] = static_cast<double>(triangles);
-  // The cores the run had to itself: the speedup target holds with 4 idle
-  // cores, not on a machine busy with other work.
-  double load = 0;
-  const double cores = std::max(1u, std::thread::hardware_concurrency());
-  state.counters["idle_cores"] = getloadavg(&load, 1) == 1 ? std::max(0.0, cores - std::ceil(load)) : cores;
+  state.counters["idle_cores"] = idle;
+  state.counters["busy_4"] = Median(busy);
 }
 
 BENCHMARK(CutHoles)
