@@ -174,7 +174,13 @@ class EdgeMap {
   }
   /// The triangles on an edge (none for an unknown edge).
   Tris Find(std::uint64_t key) const {
+    int border;
+    return Find(key, border);
+  }
+  /// The same, and the border index of the edge (or -1).
+  Tris Find(std::uint64_t key, int& border) const {
     const Slot* s = Get(key);
+    border = s ? s->border : -1;
     if (!s) return {};
     const int* p = s->n <= 2 ? s->t : more_[static_cast<std::size_t>(s->t[0])].data();
     return {p, p + s->n};
@@ -695,10 +701,11 @@ class Refiner {
   // Flips the edge (a, b) of the triangle (a, b, n) when the node across it
   // lies in the triangle's circumcircle.
   void Legalize(int a, int b, int n, std::vector<std::pair<int, int>>& check) {
-    const std::uint64_t key = EdgeKey(a, b);
-    if (edges_.Border(key) >= 0) return;
+    int border = -1;
+    const EdgeMap::Tris tris = edges_.Find(EdgeKey(a, b), border);
+    if (border >= 0) return;
     int t1 = -1, t2 = -1;
-    for (int o : edges_.Find(key)) {
+    for (int o : tris) {
       if (!m_.alive[static_cast<std::size_t>(o)]) continue;
       const auto& tri = m_.tris[static_cast<std::size_t>(o)];
       if (tri[0] == n || tri[1] == n || tri[2] == n)
@@ -1225,19 +1232,20 @@ void FillGrid(const TopoDS_Face& face, const FaceMesh& m, PkGrid& grid) {
   const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
   const Handle(Geom_Surface) s = BRep_Tool::Surface(fwd);
   const bool reversed = face.Orientation() == TopAbs_REVERSED;
-  // Only the nodes the triangles use, in first-use order.
+  // Only the nodes the triangles use, in the order of the working mesh.
   std::vector<int> index(m.pts.size(), -1);
-  std::vector<int> used;
+  std::size_t alive = 0;
   for (std::size_t t = 0; t < m.tris.size(); ++t) {
     if (!m.alive[t]) continue;
-    for (int v : m.tris[t])
-      if (index[static_cast<std::size_t>(v)] < 0) {
-        index[static_cast<std::size_t>(v)] = static_cast<int>(used.size());
-        used.push_back(v);
-      }
+    ++alive;
+    for (int v : m.tris[t]) index[static_cast<std::size_t>(v)] = 0;
   }
-  std::sort(used.begin(), used.end());
-  for (std::size_t i = 0; i < used.size(); ++i) index[static_cast<std::size_t>(used[i])] = static_cast<int>(i);
+  std::vector<int> used;
+  for (std::size_t v = 0; v < index.size(); ++v)
+    if (index[v] == 0) {
+      index[v] = static_cast<int>(used.size());
+      used.push_back(static_cast<int>(v));
+    }
   // The normal of a node: the surface's, or at a pole the mean of the
   // triangles around it.
   auto normalAt = [&](int v) {
@@ -1275,8 +1283,6 @@ void FillGrid(const TopoDS_Face& face, const FaceMesh& m, PkGrid& grid) {
     normals.resize(used.size());
     ForChunks(used.size(), [&](std::size_t i) { normals[i] = normalAt(used[i]); });
   }
-  std::size_t alive = 0;
-  for (std::size_t t = 0; t < m.tris.size(); ++t) alive += m.alive[t] ? 1 : 0;
   grid.Reserve(used.size(), alive);
   for (std::size_t i = 0; i < used.size(); ++i) {
     const int v = used[i];
