@@ -43,17 +43,24 @@ void PkGrid::Flush() {
   triangles_.clear();
 }
 
-void PkGrid::Reserve(std::size_t points, std::size_t triangles) {
-  points_.reserve(points);
-  normals_.reserve(points);
-  params_.reserve(points);
-  triangles_.reserve(triangles);
+void PkGrid::Resize(std::size_t points, std::size_t triangles) {
+  points_.resize(points);
+  normals_.resize(points);
+  params_.resize(points);
+  triangles_.resize(triangles);
 }
 
 void PkGrid::AddPoint(const PkCartPoint3D& p, const PkVector3D& n, double u, double v) {
-  points_.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
-  normals_.push_back({static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
-  params_.push_back({u, v});
+  points_.emplace_back();
+  normals_.emplace_back();
+  params_.emplace_back();
+  SetPoint(points_.size() - 1, p, n, u, v);
+}
+
+void PkGrid::SetPoint(std::size_t i, const PkCartPoint3D& p, const PkVector3D& n, double u, double v) {
+  points_[i] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+  normals_[i] = {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
+  params_[i] = {u, v};
 }
 
 void PkGrid::Transform(const PkMatrix3D& m) {
@@ -1283,17 +1290,23 @@ void FillGrid(const TopoDS_Face& face, const FaceMesh& m, PkGrid& grid) {
     normals.resize(used.size());
     ForChunks(used.size(), [&](std::size_t i) { normals[i] = normalAt(used[i]); });
   }
-  grid.Reserve(used.size(), alive);
-  for (std::size_t i = 0; i < used.size(); ++i) {
+  // The grid is filled in place, over the workers.
+  std::vector<int> live;
+  live.reserve(alive);
+  for (std::size_t t = 0; t < m.tris.size(); ++t)
+    if (m.alive[t]) live.push_back(static_cast<int>(t));
+  grid.Resize(used.size(), live.size());
+  ForChunks(used.size(), [&](std::size_t i) {
     const int v = used[i];
     const gp_Pnt2d& uv = m.uv[static_cast<std::size_t>(v)];
-    grid.AddPoint(ToPk(m.pts[static_cast<std::size_t>(v)]), normals[i], uv.X(), uv.Y());
-  }
-  for (std::size_t t = 0; t < m.tris.size(); ++t)
-    if (m.alive[t])
-      grid.AddTriangle(static_cast<std::uint32_t>(index[static_cast<std::size_t>(m.tris[t][0])]),
-                       static_cast<std::uint32_t>(index[static_cast<std::size_t>(m.tris[t][1])]),
-                       static_cast<std::uint32_t>(index[static_cast<std::size_t>(m.tris[t][2])]));
+    grid.SetPoint(i, ToPk(m.pts[static_cast<std::size_t>(v)]), normals[i], uv.X(), uv.Y());
+  });
+  ForChunks(live.size(), [&](std::size_t k) {
+    const std::array<int, 3>& tri = m.tris[static_cast<std::size_t>(live[k])];
+    grid.SetTriangle(k, static_cast<std::uint32_t>(index[static_cast<std::size_t>(tri[0])]),
+                     static_cast<std::uint32_t>(index[static_cast<std::size_t>(tri[1])]),
+                     static_cast<std::uint32_t>(index[static_cast<std::size_t>(tri[2])]));
+  });
 }
 
 // The grid of one face of the meshed copy.
