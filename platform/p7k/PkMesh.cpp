@@ -204,8 +204,44 @@ class EdgeMap {
     slots_[i].border = -1;
     if (slots_[i].n == 0) Erase(i);
   }
-  void Link(std::uint64_t key, int t) {
-    Slot& s = Put(key);
+  /// Puts triangle t last on the edge.
+  void Link(std::uint64_t key, int t) { Append(Put(key), t); }
+  /// Takes triangle t off the edge.
+  void Unlink(std::uint64_t key, int t) {
+    const std::size_t i = Index(key);
+    if (i == kNone) return;
+    Remove(slots_[i], t);
+    if (slots_[i].n == 0 && slots_[i].border < 0) Erase(i);
+  }
+  /// Unlink(key, t) then Unlink(key, u), with one look-up.
+  void Unlink(std::uint64_t key, int t, int u) {
+    const std::size_t i = Index(key);
+    if (i == kNone) return;
+    Remove(slots_[i], t);
+    Remove(slots_[i], u);
+    if (slots_[i].n == 0 && slots_[i].border < 0) Erase(i);
+  }
+  /// Unlink(key, t) then Link(key, u), with one look-up.
+  void Replace(std::uint64_t key, int t, int u) {
+    const std::size_t i = Index(key);
+    if (i == kNone) {
+      Link(key, u);
+      return;
+    }
+    Remove(slots_[i], t);
+    Append(slots_[i], u);
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = kEmpty;
+    int n = 0;
+    int border = -1;
+    int t[2] = {0, 0};  // the triangles, or t[0] the list kept aside when n > 2
+  };
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+  static constexpr std::size_t kNone = ~std::size_t(0);
+  void Append(Slot& s, int t) {
     if (s.n < 2) {
       s.t[s.n++] = t;
       return;
@@ -225,35 +261,22 @@ class EdgeMap {
     more_[static_cast<std::size_t>(s.t[0])].push_back(t);
     ++s.n;
   }
-  void Unlink(std::uint64_t key, int t) {
-    const std::size_t i = Index(key);
-    if (i == kNone) return;
-    Slot& s = slots_[i];
+  // Takes t off the slot's list, keeping the others' order.
+  void Remove(Slot& s, int t) {
     if (s.n <= 2) {
       int* p = s.t;
       s.n = static_cast<int>(std::remove(p, p + s.n, t) - p);
-    } else {
-      std::vector<int>& list = more_[static_cast<std::size_t>(s.t[0])];
-      list.erase(std::remove(list.begin(), list.end(), t), list.end());
-      s.n = static_cast<int>(list.size());
-      if (s.n <= 2) {
-        freeMore_.push_back(s.t[0]);
-        std::copy(list.begin(), list.end(), s.t);
-        list.clear();
-      }
+      return;
     }
-    if (s.n == 0 && s.border < 0) Erase(i);
+    std::vector<int>& list = more_[static_cast<std::size_t>(s.t[0])];
+    list.erase(std::remove(list.begin(), list.end(), t), list.end());
+    s.n = static_cast<int>(list.size());
+    if (s.n <= 2) {
+      freeMore_.push_back(s.t[0]);
+      std::copy(list.begin(), list.end(), s.t);
+      list.clear();
+    }
   }
-
- private:
-  struct Slot {
-    std::uint64_t key = kEmpty;
-    int n = 0;
-    int border = -1;
-    int t[2] = {0, 0};  // the triangles, or t[0] the list kept aside when n > 2
-  };
-  static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
-  static constexpr std::size_t kNone = ~std::size_t(0);
   std::size_t Home(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & (slots_.size() - 1);
   }
@@ -618,12 +641,14 @@ class Refiner {
     const auto& tri = m_.tris[static_cast<std::size_t>(t)];
     for (int i = 0; i < 3; ++i) edges_.Unlink(EdgeKey(tri[i], tri[(i + 1) % 3]), t);
   }
-  void Add(const std::array<int, 3>& tri) {
+  void Add(const std::array<int, 3>& tri) { Link(AddUnlinked(tri)); }
+  // A new live triangle, not yet on its edges.
+  int AddUnlinked(const std::array<int, 3>& tri) {
     m_.tris.push_back(tri);
     m_.alive.push_back(true);
     const int t = static_cast<int>(m_.tris.size()) - 1;
-    Link(t);
     for (int v : tri) nodeTri_[static_cast<std::size_t>(v)] = t;
+    return t;
   }
 
   gp_XY UV(int i) const {
@@ -738,11 +763,21 @@ class Refiner {
     const double longest = std::max({(B - A).Modulus(), (C - A).Modulus(), (D - A).Modulus(), 1e-12});
     const double scale = longest * longest * longest * longest;
     if (det <= 1e-12 * scale) return;
-    // (n, p, q) and the far triangle become (n, p, d) and (n, d, q).
-    Kill(t1);
-    Kill(t2);
-    Add({n, p, d});
-    Add({n, d, q});
+    // (n, p, q) and the far triangle become (n, p, d) and (n, d, q). The
+    // edges end as if both were killed and the two added in turn: each
+    // outer edge drops its old triangle and takes the new one last, (p, q)
+    // goes and (n, d) comes; only with fewer look-ups.
+    m_.alive[static_cast<std::size_t>(t1)] = false;
+    m_.alive[static_cast<std::size_t>(t2)] = false;
+    const int ta = AddUnlinked({n, p, d}), tb = AddUnlinked({n, d, q});
+    edges_.Replace(EdgeKey(n, p), t1, ta);
+    edges_.Replace(EdgeKey(q, n), t1, tb);
+    edges_.Replace(EdgeKey(p, d), t2, ta);
+    edges_.Replace(EdgeKey(d, q), t2, tb);
+    edges_.Unlink(EdgeKey(p, q), t1, t2);
+    const std::uint64_t nd = EdgeKey(n, d);
+    edges_.Link(nd, ta);
+    edges_.Link(nd, tb);
     check.push_back({p, d});
     check.push_back({d, q});
   }
