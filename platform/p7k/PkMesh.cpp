@@ -206,6 +206,12 @@ class EdgeMap {
   }
   /// Puts triangle t last on the edge.
   void Link(std::uint64_t key, int t) { Append(Put(key), t); }
+  /// Link(key, t) then Link(key, u), with one look-up.
+  void Link(std::uint64_t key, int t, int u) {
+    Slot& s = Put(key);
+    Append(s, t);
+    Append(s, u);
+  }
   /// Takes triangle t off the edge.
   void Unlink(std::uint64_t key, int t) {
     const std::size_t i = Index(key);
@@ -475,19 +481,27 @@ class Refiner {
         int k = 0;
         while (k < 3 && EdgeKey(tri[k], tri[(k + 1) % 3]) != EdgeKey(onA, onB)) ++k;
         const int p = tri[k], q = tri[(k + 1) % 3], r = tri[(k + 2) % 3];
-        Kill(o);
-        Add({p, n, r});
-        Add({n, q, r});
+        SplitAt(o, p, q, r, n);
         check.push_back({q, r});
         check.push_back({r, p});
       }
     } else {
       const std::array<int, 3> tri = m_.tris[static_cast<std::size_t>(t)];
-      Kill(t);
-      for (int k = 0; k < 3; ++k) {
-        Add({tri[k], tri[(k + 1) % 3], n});
-        check.push_back({tri[k], tri[(k + 1) % 3]});
+      if (tri[0] == tri[1] || tri[1] == tri[2] || tri[2] == tri[0]) {
+        Kill(t);
+        for (int k = 0; k < 3; ++k) Add({tri[k], tri[(k + 1) % 3], n});
+      } else {
+        // As Kill(t) and the three Adds, with fewer look-ups (see Flip).
+        m_.alive[static_cast<std::size_t>(t)] = false;
+        int nt[3];
+        for (int k = 0; k < 3; ++k) nt[k] = AddUnlinked({tri[k], tri[(k + 1) % 3], n});
+        for (int k = 0; k < 3; ++k) {
+          edges_.Replace(EdgeKey(tri[k], tri[(k + 1) % 3]), t, nt[k]);
+          // The edge from node k + 1 to n: the older triangle first.
+          edges_.Link(EdgeKey(tri[(k + 1) % 3], n), std::min(nt[k], nt[(k + 1) % 3]), std::max(nt[k], nt[(k + 1) % 3]));
+        }
       }
+      for (int k = 0; k < 3; ++k) check.push_back({tri[k], tri[(k + 1) % 3]});
     }
     while (!check.empty()) {
       const auto [a, b] = check.back();
@@ -617,10 +631,7 @@ class Refiner {
       while (k < 3 && !((tri[k] == a && tri[(k + 1) % 3] == b) || (tri[k] == b && tri[(k + 1) % 3] == a))) ++k;
       if (k == 3) continue;
       const int p = tri[k], q = tri[(k + 1) % 3], r = tri[(k + 2) % 3];
-      Unlink(t);
-      m_.alive[static_cast<std::size_t>(t)] = false;
-      Add({p, n, r});
-      Add({n, q, r});
+      SplitAt(t, p, q, r, n);
       if (delaunay) {
         check.push_back({r, p});
         check.push_back({q, r});
@@ -763,10 +774,24 @@ class Refiner {
     const double longest = std::max({(B - A).Modulus(), (C - A).Modulus(), (D - A).Modulus(), 1e-12});
     const double scale = longest * longest * longest * longest;
     if (det <= 1e-12 * scale) return;
-    // (n, p, q) and the far triangle become (n, p, d) and (n, d, q). The
-    // edges end as if both were killed and the two added in turn: each
-    // outer edge drops its old triangle and takes the new one last, (p, q)
-    // goes and (n, d) comes; only with fewer look-ups.
+    // (n, p, q) and the far triangle become (n, p, d) and (n, d, q).
+    if (n == p || n == q || d == p || d == q) {
+      Kill(t1);
+      Kill(t2);
+      Add({n, p, d});
+      Add({n, d, q});
+    } else {
+      Flip(t1, t2, n, p, q, d);
+    }
+    check.push_back({p, d});
+    check.push_back({d, q});
+  }
+  // Replaces triangles t1 = (n, p, q) and t2 on (p, q), whose far node is
+  // d, by (n, p, d) and (n, d, q). The edges end as if both were killed and
+  // the two added in turn (each outer edge drops its old triangle and takes
+  // the new one last, (p, q) goes and (n, d) comes), only with fewer
+  // look-ups. The four nodes must differ.
+  void Flip(int t1, int t2, int n, int p, int q, int d) {
     m_.alive[static_cast<std::size_t>(t1)] = false;
     m_.alive[static_cast<std::size_t>(t2)] = false;
     const int ta = AddUnlinked({n, p, d}), tb = AddUnlinked({n, d, q});
@@ -776,10 +801,25 @@ class Refiner {
     edges_.Replace(EdgeKey(d, q), t2, tb);
     edges_.Unlink(EdgeKey(p, q), t1, t2);
     const std::uint64_t nd = EdgeKey(n, d);
-    edges_.Link(nd, ta);
-    edges_.Link(nd, tb);
-    check.push_back({p, d});
-    check.push_back({d, q});
+    edges_.Link(nd, ta, tb);
+  }
+  // Halves triangle t = (p, q, r) at node n on its edge (p, q): it becomes
+  // (p, n, r) and (n, q, r), the edges ending as with Kill(t) and two Adds.
+  void SplitAt(int t, int p, int q, int r, int n) {
+    if (p == q || q == r || r == p) {
+      Kill(t);
+      Add({p, n, r});
+      Add({n, q, r});
+      return;
+    }
+    m_.alive[static_cast<std::size_t>(t)] = false;
+    const int ta = AddUnlinked({p, n, r}), tb = AddUnlinked({n, q, r});
+    edges_.Unlink(EdgeKey(p, q), t);
+    edges_.Replace(EdgeKey(r, p), t, ta);
+    edges_.Replace(EdgeKey(q, r), t, tb);
+    edges_.Link(EdgeKey(p, n), ta);
+    edges_.Link(EdgeKey(n, r), ta, tb);
+    edges_.Link(EdgeKey(n, q), tb);
   }
   void Kill(int t) {
     Unlink(t);
