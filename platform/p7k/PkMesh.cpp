@@ -498,7 +498,8 @@ class Refiner {
         for (int k = 0; k < 3; ++k) {
           edges_.Replace(EdgeKey(tri[k], tri[(k + 1) % 3]), t, nt[k]);
           // The edge from node k + 1 to n: the older triangle first.
-          edges_.Link(EdgeKey(tri[(k + 1) % 3], n), std::min(nt[k], nt[(k + 1) % 3]), std::max(nt[k], nt[(k + 1) % 3]));
+          const int older = std::min(nt[k], nt[(k + 1) % 3]), newer = std::max(nt[k], nt[(k + 1) % 3]);
+          edges_.Link(EdgeKey(tri[(k + 1) % 3], n), older, newer);
         }
       }
       for (int k = 0; k < 3; ++k) check.push_back({tri[k], tri[(k + 1) % 3]});
