@@ -368,11 +368,12 @@ class Refiner {
         for (int e = borderCells_[static_cast<std::size_t>(j) * nx_ + i].head; e >= 0;
              e = borderPool_[static_cast<std::size_t>(e)].next) {
           const int a = borderPool_[static_cast<std::size_t>(e)].a, b = borderPool_[static_cast<std::size_t>(e)].b;
-          if (edges_.Border(EdgeKey(a, b)) < 0) continue;
           const gp_XY pa = UV(a), pb = UV(b), ab = pb - pa;
           const double l2 = ab.SquareModulus();
           const double t = l2 > 0 ? std::min(1.0, std::max(0.0, (p - pa).Dot(ab) / l2)) : 0.0;
-          if ((p - (pa + ab * t)).Modulus() < margin) return false;
+          // Near a border edge, unless the edge has been halved since it was
+          // put in the cell (its halves are in the cells too).
+          if ((p - (pa + ab * t)).Modulus() < margin && edges_.Border(EdgeKey(a, b)) >= 0) return false;
         }
     return true;
   }
