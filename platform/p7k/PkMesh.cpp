@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
 #include <unordered_map>
 
 // ---- Value classes ------------------------------------------------------------------------
@@ -44,10 +43,24 @@ void PkGrid::Flush() {
   triangles_.clear();
 }
 
+void PkGrid::Resize(std::size_t points, std::size_t triangles) {
+  points_.resize(points);
+  normals_.resize(points);
+  params_.resize(points);
+  triangles_.resize(triangles);
+}
+
 void PkGrid::AddPoint(const PkCartPoint3D& p, const PkVector3D& n, double u, double v) {
-  points_.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
-  normals_.push_back({static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
-  params_.push_back({u, v});
+  points_.emplace_back();
+  normals_.emplace_back();
+  params_.emplace_back();
+  SetPoint(points_.size() - 1, p, n, u, v);
+}
+
+void PkGrid::SetPoint(std::size_t i, const PkCartPoint3D& p, const PkVector3D& n, double u, double v) {
+  points_[i] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+  normals_[i] = {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
+  params_[i] = {u, v};
 }
 
 void PkGrid::Transform(const PkMatrix3D& m) {
@@ -101,7 +114,7 @@ struct FaceMesh {
   std::vector<gp_Pnt> pts;
   std::vector<gp_Pnt2d> uv;
   std::vector<std::array<int, 3>> tris;
-  std::vector<bool> alive;
+  std::vector<char> alive;  // a byte each: read in every step of the refinement
 };
 
 std::uint64_t EdgeKey(int a, int b) {
@@ -145,85 +158,188 @@ struct Border {
   int a = 0, b = 0;
 };
 
-// The triangles on an edge of the working mesh, in the order they were
-// linked: two without a heap block (more only in a broken mesh).
-class EdgeTris {
+// The edges of the working mesh in one flat table (open addressing, linear
+// probing): each key beside the triangles on the edge, in the order they
+// were linked (two in the slot; more only in a broken mesh, kept aside), and
+// the border the edge is, if any. An edge is dropped once it has neither
+// triangles nor a border, so the table holds about the mesh's live edges.
+class EdgeMap {
  public:
-  const int* begin() const { return n_ <= 2 ? in_ : more_.data(); }
-  const int* end() const { return begin() + n_; }
-  void push_back(int t) {
-    if (n_ < 2) {
-      in_[n_++] = t;
+  /// The triangles on an edge (a view, valid until the table changes).
+  struct Tris {
+    const int* first = nullptr;
+    const int* last = nullptr;
+    const int* begin() const { return first; }
+    const int* end() const { return last; }
+  };
+
+  /// Makes room for about `edges` edges.
+  void reserve(std::size_t edges) {
+    std::size_t cap = 16;
+    while (cap < 2 * edges) cap *= 2;
+    if (cap > slots_.size()) Rehash(cap);
+  }
+  /// The triangles on an edge (none for an unknown edge).
+  Tris Find(std::uint64_t key) const {
+    int border;
+    return Find(key, border);
+  }
+  /// The same, and the border index of the edge (or -1).
+  Tris Find(std::uint64_t key, int& border) const {
+    const Slot* s = Get(key);
+    border = s ? s->border : -1;
+    if (!s) return {};
+    const int* p = s->n <= 2 ? s->t : more_[static_cast<std::size_t>(s->t[0])].data();
+    return {p, p + s->n};
+  }
+  /// The border index of an edge, or -1.
+  int Border(std::uint64_t key) const {
+    const Slot* s = Get(key);
+    return s ? s->border : -1;
+  }
+  void SetBorder(std::uint64_t key, int border) { Put(key).border = border; }
+  void ClearBorder(std::uint64_t key) {
+    const std::size_t i = Index(key);
+    if (i == kNone) return;
+    slots_[i].border = -1;
+    if (slots_[i].n == 0) Erase(i);
+  }
+  /// Puts triangle t last on the edge.
+  void Link(std::uint64_t key, int t) { Append(Put(key), t); }
+  /// Link(key, t) then Link(key, u), with one look-up.
+  void Link(std::uint64_t key, int t, int u) {
+    Slot& s = Put(key);
+    Append(s, t);
+    Append(s, u);
+  }
+  /// Takes triangle t off the edge.
+  void Unlink(std::uint64_t key, int t) {
+    const std::size_t i = Index(key);
+    if (i == kNone) return;
+    Remove(slots_[i], t);
+    if (slots_[i].n == 0 && slots_[i].border < 0) Erase(i);
+  }
+  /// Unlink(key, t) then Unlink(key, u), with one look-up.
+  void Unlink(std::uint64_t key, int t, int u) {
+    const std::size_t i = Index(key);
+    if (i == kNone) return;
+    Remove(slots_[i], t);
+    Remove(slots_[i], u);
+    if (slots_[i].n == 0 && slots_[i].border < 0) Erase(i);
+  }
+  /// Unlink(key, t) then Link(key, u), with one look-up.
+  void Replace(std::uint64_t key, int t, int u) {
+    const std::size_t i = Index(key);
+    if (i == kNone) {
+      Link(key, u);
       return;
     }
-    if (n_ == 2) more_.assign(in_, in_ + 2);
-    more_.push_back(t);
-    ++n_;
-  }
-  void remove(int t) {
-    int* p = n_ <= 2 ? in_ : more_.data();
-    const int n = static_cast<int>(std::remove(p, p + n_, t) - p);
-    if (n_ > 2) {
-      more_.resize(static_cast<std::size_t>(n));
-      if (n <= 2) {
-        std::copy(more_.begin(), more_.end(), in_);
-        more_.clear();
-      }
-    }
-    n_ = n;
+    Remove(slots_[i], t);
+    Append(slots_[i], u);
   }
 
  private:
-  int n_ = 0;
-  int in_[2] = {0, 0};
-  std::vector<int> more_;
-};
-
-// Edge key -> the triangles on the edge, in one flat table (open addressing),
-// so that linking a triangle allocates nothing in the common case.
-class EdgeMap {
- public:
-  void reserve(std::size_t n) {
-    std::size_t cap = 16;
-    while (cap < 2 * n) cap *= 2;
-    if (cap > keys_.size()) Rehash(cap);
+  struct Slot {
+    std::uint64_t key = kEmpty;
+    int n = 0;
+    int border = -1;
+    int t[2] = {0, 0};  // the triangles, or t[0] the list kept aside when n > 2
+  };
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+  static constexpr std::size_t kNone = ~std::size_t(0);
+  void Append(Slot& s, int t) {
+    if (s.n < 2) {
+      s.t[s.n++] = t;
+      return;
+    }
+    if (s.n == 2) {
+      std::vector<int> list(s.t, s.t + 2);
+      s.t[1] = 0;
+      if (!freeMore_.empty()) {
+        s.t[0] = freeMore_.back();
+        freeMore_.pop_back();
+        more_[static_cast<std::size_t>(s.t[0])] = std::move(list);
+      } else {
+        s.t[0] = static_cast<int>(more_.size());
+        more_.push_back(std::move(list));
+      }
+    }
+    more_[static_cast<std::size_t>(s.t[0])].push_back(t);
+    ++s.n;
   }
-  const EdgeTris* Find(std::uint64_t key) const {
-    if (keys_.empty()) return nullptr;
-    for (std::size_t i = Slot(key);; i = (i + 1) & (keys_.size() - 1)) {
-      if (keys_[i] == key) return &values_[i];
-      if (keys_[i] == kEmpty) return nullptr;
+  // Takes t off the slot's list, keeping the others' order.
+  void Remove(Slot& s, int t) {
+    if (s.n <= 2) {
+      int* p = s.t;
+      s.n = static_cast<int>(std::remove(p, p + s.n, t) - p);
+      return;
+    }
+    std::vector<int>& list = more_[static_cast<std::size_t>(s.t[0])];
+    list.erase(std::remove(list.begin(), list.end(), t), list.end());
+    s.n = static_cast<int>(list.size());
+    if (s.n <= 2) {
+      freeMore_.push_back(s.t[0]);
+      std::copy(list.begin(), list.end(), s.t);
+      list.clear();
     }
   }
-  EdgeTris& operator[](std::uint64_t key) {
-    if (2 * (size_ + 1) > keys_.size()) Rehash(std::max<std::size_t>(16, 2 * keys_.size()));
-    std::size_t i = Slot(key);
-    for (; keys_[i] != key; i = (i + 1) & (keys_.size() - 1))
-      if (keys_[i] == kEmpty) {
-        keys_[i] = key;
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & (slots_.size() - 1);
+  }
+  std::size_t Index(std::uint64_t key) const {
+    if (slots_.empty()) return kNone;
+    for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].key == key) return i;
+      if (slots_[i].key == kEmpty) return kNone;
+    }
+  }
+  const Slot* Get(std::uint64_t key) const {
+    const std::size_t i = Index(key);
+    return i == kNone ? nullptr : &slots_[i];
+  }
+  Slot& Put(std::uint64_t key) {
+    if (2 * (size_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
+    std::size_t i = Home(key);
+    for (; slots_[i].key != key; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i].key == kEmpty) {
+        slots_[i].key = key;
         ++size_;
         break;
       }
-    return values_[i];
+    return slots_[i];
   }
-
- private:
-  static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
-  std::size_t Slot(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & (keys_.size() - 1);
+  // Empties slot i and moves later keys of its run back into the gap, so
+  // that every key stays reachable from its home slot.
+  void Erase(std::size_t i) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t j = i;
+    for (;;) {
+      j = (j + 1) & mask;
+      if (slots_[j].key == kEmpty) break;
+      const std::size_t h = Home(slots_[j].key);
+      // Slot j's key may fill the gap at i unless its home lies cyclically in (i, j].
+      if (((j - h) & mask) >= ((j - i) & mask)) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = Slot();
+    --size_;
   }
   void Rehash(std::size_t cap) {
-    std::vector<std::uint64_t> keys(cap, kEmpty);
-    std::vector<EdgeTris> values(cap);
-    keys.swap(keys_);
-    values.swap(values_);
-    size_ = 0;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      if (keys[i] != kEmpty) (*this)[keys[i]] = std::move(values[i]);
+    std::vector<Slot> old(cap);
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.key == kEmpty) continue;
+      std::size_t i = Home(s.key);
+      while (slots_[i].key != kEmpty) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = s;
+    }
   }
-  std::vector<std::uint64_t> keys_;
-  std::vector<EdgeTris> values_;
+  std::vector<Slot> slots_;
   std::size_t size_ = 0;
+  std::vector<std::vector<int>> more_;
+  std::vector<int> freeMore_;
 };
 
 // Longest-edge bisection (LEPP): the longest edge of a triangle is halved
@@ -235,7 +351,7 @@ class Refiner {
  public:
   Refiner(FaceMesh& m, const Handle(Geom_Surface)& s, double step) : m_(m), s_(s), step_(step) {
     nodeTri_.assign(m_.pts.size(), -1);
-    edges_.reserve(4 * m_.tris.size());
+    edges_.reserve(EdgesOf(m_.tris.size()));
     for (std::size_t t = 0; t < m_.tris.size(); ++t) {
       Link(static_cast<int>(t));
       for (int v : m_.tris[t]) nodeTri_[static_cast<std::size_t>(v)] = static_cast<int>(t);
@@ -249,23 +365,35 @@ class Refiner {
     const int cx = CellX(p.X()), cy = CellY(p.Y());
     for (int j = std::max(0, cy - r); j <= std::min(ny_ - 1, cy + r); ++j)
       for (int i = std::max(0, cx - r); i <= std::min(nx_ - 1, cx + r); ++i)
-        for (const auto& [a, b] : borderCells_[static_cast<std::size_t>(j) * nx_ + i]) {
-          if (!border_.count(EdgeKey(a, b))) continue;
+        for (int e = borderCells_[static_cast<std::size_t>(j) * nx_ + i].head; e >= 0;
+             e = borderPool_[static_cast<std::size_t>(e)].next) {
+          const int a = borderPool_[static_cast<std::size_t>(e)].a, b = borderPool_[static_cast<std::size_t>(e)].b;
           const gp_XY pa = UV(a), pb = UV(b), ab = pb - pa;
           const double l2 = ab.SquareModulus();
           const double t = l2 > 0 ? std::min(1.0, std::max(0.0, (p - pa).Dot(ab) / l2)) : 0.0;
-          if ((p - (pa + ab * t)).Modulus() < margin) return false;
+          // Near a border edge, unless the edge has been halved since it was
+          // put in the cell (its halves are in the cells too).
+          if ((p - (pa + ab * t)).Modulus() < margin && edges_.Border(EdgeKey(a, b)) >= 0) return false;
         }
     return true;
   }
 
-  void AddBorder(const Border& b) { border_[EdgeKey(b.a, b.b)] = b; }
+  void AddBorder(const Border& b) {
+    const std::uint64_t key = EdgeKey(b.a, b.b);
+    const int i = edges_.Border(key);
+    if (i >= 0) {
+      borders_[static_cast<std::size_t>(i)] = b;
+      return;
+    }
+    edges_.SetBorder(key, static_cast<int>(borders_.size()));
+    borders_.push_back(b);
+  }
   /// Makes room for the edges of about `triangles` triangles.
-  void Reserve(std::size_t triangles) { edges_.reserve(3 * triangles); }
+  void Reserve(std::size_t triangles) { edges_.reserve(EdgesOf(triangles)); }
   /// The border edge between two nodes, or null for an inner edge.
   const Border* BorderOf(int a, int b) const {
-    auto it = border_.find(EdgeKey(a, b));
-    return it == border_.end() ? nullptr : &it->second;
+    const int i = edges_.Border(EdgeKey(a, b));
+    return i < 0 ? nullptr : &borders_[static_cast<std::size_t>(i)];
   }
   /// Halves the edge between two nodes (and the triangles on it); the new node.
   int Split(int a, int b) { return Bisect(a, b); }
@@ -279,16 +407,16 @@ class Refiner {
   /// Halves the border edges until their chords are at most the step.
   void SplitBorders() {
     std::vector<std::uint64_t> keys;
-    for (const auto& [k, b] : border_) keys.push_back(k);
+    for (const Border& b : borders_) keys.push_back(EdgeKey(b.a, b.b));
     std::sort(keys.begin(), keys.end());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      auto it = border_.find(keys[i]);
-      if (it == border_.end()) continue;
-      const Border b = it->second;
-      if (Length(b.a, b.b) <= step_) continue;
-      const int n = Bisect(b.a, b.b, flat_);
-      keys.push_back(EdgeKey(b.a, n));
-      keys.push_back(EdgeKey(n, b.b));
+      const int k = edges_.Border(keys[i]);
+      if (k < 0) continue;
+      const int a = borders_[static_cast<std::size_t>(k)].a, b = borders_[static_cast<std::size_t>(k)].b;
+      if (Length(a, b) <= step_) continue;
+      const int n = Bisect(a, b, flat_);
+      keys.push_back(EdgeKey(a, n));
+      keys.push_back(EdgeKey(n, b));
     }
   }
 
@@ -311,10 +439,13 @@ class Refiner {
     nx_ = std::min(4096, static_cast<int>((x1 - x0) / cell_) + 3);
     ny_ = std::min(4096, static_cast<int>((y1 - y0) / cell_) + 3);
     cell_ = std::max(cell_, std::max((x1 - x0 + 2 * step_) / nx_, (y1 - y0 + 2 * step_) / ny_));
-    nodeCells_.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_), {});
-    borderCells_.assign(nodeCells_.size(), {});
+    nodeCells_.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_), Cell());
+    borderCells_.assign(nodeCells_.size(), Cell());
+    nodePool_.clear();
+    nodePool_.reserve(m_.uv.size());
+    borderPool_.clear();
     for (std::size_t i = 0; i < m_.uv.size(); ++i) Bucket(static_cast<int>(i));
-    for (const auto& [k, b] : border_) BucketBorder(b.a, b.b);
+    for (const Border& b : borders_) BucketBorder(b.a, b.b);
     for (std::size_t t = 0; t < m_.tris.size(); ++t)
       if (m_.alive[t]) {
         const auto& tri = m_.tris[t];
@@ -335,34 +466,44 @@ class Refiner {
     const int t = Locate(uv, onA, onB);
     if (t < 0) return false;
     const int n = AddNode(s_->Value(uv.X(), uv.Y()), uv);
-    std::vector<std::pair<int, int>> check;
+    std::vector<std::pair<int, int>>& check = check_;
+    check.clear();
     if (onA >= 0) {
-      if (border_.count(EdgeKey(onA, onB))) {
+      if (edges_.Border(EdgeKey(onA, onB)) >= 0) {
         m_.pts.pop_back();
         m_.uv.pop_back();
         return false;
       }
       // On an inner edge: split both triangles of the edge.
-      const EdgeTris tris = edges_[EdgeKey(onA, onB)];
+      const std::vector<int>& tris = TrisOf(onA, onB);
       for (int o : tris) {
         if (!m_.alive[static_cast<std::size_t>(o)]) continue;
         const std::array<int, 3> tri = m_.tris[static_cast<std::size_t>(o)];
         int k = 0;
         while (k < 3 && EdgeKey(tri[k], tri[(k + 1) % 3]) != EdgeKey(onA, onB)) ++k;
         const int p = tri[k], q = tri[(k + 1) % 3], r = tri[(k + 2) % 3];
-        Kill(o);
-        Add({p, n, r});
-        Add({n, q, r});
+        SplitAt(o, p, q, r, n);
         check.push_back({q, r});
         check.push_back({r, p});
       }
     } else {
       const std::array<int, 3> tri = m_.tris[static_cast<std::size_t>(t)];
-      Kill(t);
-      for (int k = 0; k < 3; ++k) {
-        Add({tri[k], tri[(k + 1) % 3], n});
-        check.push_back({tri[k], tri[(k + 1) % 3]});
+      if (tri[0] == tri[1] || tri[1] == tri[2] || tri[2] == tri[0]) {
+        Kill(t);
+        for (int k = 0; k < 3; ++k) Add({tri[k], tri[(k + 1) % 3], n});
+      } else {
+        // As Kill(t) and the three Adds, with fewer look-ups (see Flip).
+        m_.alive[static_cast<std::size_t>(t)] = false;
+        int nt[3];
+        for (int k = 0; k < 3; ++k) nt[k] = AddUnlinked({tri[k], tri[(k + 1) % 3], n});
+        for (int k = 0; k < 3; ++k) {
+          edges_.Replace(EdgeKey(tri[k], tri[(k + 1) % 3]), t, nt[k]);
+          // The edge from node k + 1 to n: the older triangle first.
+          const int older = std::min(nt[k], nt[(k + 1) % 3]), newer = std::max(nt[k], nt[(k + 1) % 3]);
+          edges_.Link(EdgeKey(tri[(k + 1) % 3], n), older, newer);
+        }
       }
+      for (int k = 0; k < 3; ++k) check.push_back({tri[k], tri[(k + 1) % 3]});
     }
     while (!check.empty()) {
       const auto [a, b] = check.back();
@@ -374,26 +515,40 @@ class Refiner {
   }
 
   void Refine(std::size_t maxNodes) {
-    // The triangles with the longest edges first.
-    std::priority_queue<std::pair<double, int>> queue;
-    for (std::size_t t = 0; t < m_.tris.size(); ++t)
-      if (m_.alive[t]) queue.push({Longest(static_cast<int>(t)).first, -static_cast<int>(t)});
-    while (!queue.empty() && m_.pts.size() < maxNodes) {
-      const int start = -queue.top().second;
-      queue.pop();
+    // The triangles with the longest edges first; only those with an edge
+    // longer than the step are queued (the others need nothing).
+    std::vector<std::pair<double, int>> heap;
+    auto enqueue = [&](std::size_t from) {
+      for (std::size_t t = from; t < m_.tris.size(); ++t) {
+        if (!m_.alive[t]) continue;
+        int a, b;
+        const double len = LongestEdge(static_cast<int>(t), a, b);
+        if (len > step_) {
+          heap.push_back({len, -static_cast<int>(t)});
+          std::push_heap(heap.begin(), heap.end());
+        }
+      }
+    };
+    enqueue(0);
+    std::vector<int>& stack = stack_;
+    while (!heap.empty() && m_.pts.size() < maxNodes) {
+      std::pop_heap(heap.begin(), heap.end());
+      const int start = -heap.back().second;
+      heap.pop_back();
       if (!m_.alive[static_cast<std::size_t>(start)]) continue;
       const std::size_t before = m_.tris.size();
-      std::vector<int> stack{start};
+      stack.assign(1, start);
       while (!stack.empty() && m_.pts.size() < maxNodes) {
         const int t = stack.back();
-        if (!m_.alive[static_cast<std::size_t>(t)] || Longest(t).first <= step_) {
+        int a, b;
+        if (!m_.alive[static_cast<std::size_t>(t)] || LongestEdge(t, a, b) <= step_) {
           stack.pop_back();
           continue;
         }
-        const auto [a, b] = LongestEdge(t);
         const int n = Neighbour(t, a, b);
         if (n >= 0) {
-          const auto [na, nb] = LongestEdge(n);
+          int na, nb;
+          LongestEdge(n, na, nb);
           if (EdgeKey(na, nb) != EdgeKey(a, b)) {
             if (stack.size() > 10000) return;  // cannot happen for a proper mesh
             stack.push_back(n);
@@ -403,8 +558,7 @@ class Refiner {
         Bisect(a, b, flat_);
         stack.pop_back();
       }
-      for (std::size_t t = before; t < m_.tris.size(); ++t)
-        if (m_.alive[t]) queue.push({Longest(static_cast<int>(t)).first, -static_cast<int>(t)});
+      enqueue(before);
     }
   }
 
@@ -412,25 +566,22 @@ class Refiner {
   double Length(int a, int b) const {
     return m_.pts[static_cast<std::size_t>(a)].Distance(m_.pts[static_cast<std::size_t>(b)]);
   }
-  // The longest edge, ties broken by the edge key so that both triangles of
-  // an edge agree.
-  std::pair<int, int> LongestEdge(int t) const {
+  // The longest edge (a, b) and its length, ties broken by the edge key so
+  // that both triangles of an edge agree.
+  double LongestEdge(int t, int& a, int& b) const {
     const std::array<int, 3>& tri = m_.tris[static_cast<std::size_t>(t)];
+    const double len[3] = {Length(tri[0], tri[1]), Length(tri[1], tri[2]), Length(tri[2], tri[0])};
     int best = 0;
-    for (int i = 1; i < 3; ++i) {
-      const double li = Length(tri[i], tri[(i + 1) % 3]), lb = Length(tri[best], tri[(best + 1) % 3]);
-      if (li > lb || (li == lb && EdgeKey(tri[i], tri[(i + 1) % 3]) > EdgeKey(tri[best], tri[(best + 1) % 3]))) best = i;
-    }
-    return {tri[best], tri[(best + 1) % 3]};
-  }
-  std::pair<double, int> Longest(int t) const {
-    const auto [a, b] = LongestEdge(t);
-    return {Length(a, b), 0};
+    for (int i = 1; i < 3; ++i)
+      if (len[i] > len[best] ||
+          (len[i] == len[best] && EdgeKey(tri[i], tri[(i + 1) % 3]) > EdgeKey(tri[best], tri[(best + 1) % 3])))
+        best = i;
+    a = tri[best];
+    b = tri[(best + 1) % 3];
+    return len[best];
   }
   int Neighbour(int t, int a, int b) const {
-    const EdgeTris* e = edges_.Find(EdgeKey(a, b));
-    if (!e) return -1;
-    for (int o : *e)
+    for (int o : edges_.Find(EdgeKey(a, b)))
       if (o != t && m_.alive[static_cast<std::size_t>(o)]) return o;
     return -1;
   }
@@ -446,10 +597,11 @@ class Refiner {
   // are then flipped as for an inserted point.
   int Bisect(int a, int b, bool delaunay = false) {
     int n;
-    auto bit = border_.find(EdgeKey(a, b));
-    if (bit != border_.end()) {
-      const Border br = bit->second;
-      border_.erase(bit);
+    const std::uint64_t key = EdgeKey(a, b);
+    const int bi = edges_.Border(key);
+    if (bi >= 0) {
+      Border br = std::move(borders_[static_cast<std::size_t>(bi)]);
+      edges_.ClearBorder(key);
       const double tm = 0.5 * (br.ta + br.tb);
       if (br.c3.IsNull()) {
         const gp_Pnt2d uv((m_.uv[static_cast<std::size_t>(a)].XY() + m_.uv[static_cast<std::size_t>(b)].XY()) * 0.5);
@@ -458,8 +610,11 @@ class Refiner {
       } else {
         n = AddNode(br.c3->Value(tm), br.c2->Value(tm));
       }
-      border_[EdgeKey(br.a, n)] = {br.c3, br.c2, br.ta, tm, br.a, n};
-      border_[EdgeKey(n, br.b)] = {br.c3, br.c2, tm, br.tb, n, br.b};
+      // The first half takes the border's place, the second a new one.
+      borders_[static_cast<std::size_t>(bi)] = {br.c3, br.c2, br.ta, tm, br.a, n};
+      edges_.SetBorder(EdgeKey(br.a, n), bi);
+      edges_.SetBorder(EdgeKey(n, br.b), static_cast<int>(borders_.size()));
+      borders_.push_back({std::move(br.c3), std::move(br.c2), tm, br.tb, n, br.b});
       if (!borderCells_.empty()) {
         BucketBorder(br.a, n);
         BucketBorder(n, br.b);
@@ -468,10 +623,9 @@ class Refiner {
       const gp_Pnt2d uv((m_.uv[static_cast<std::size_t>(a)].XY() + m_.uv[static_cast<std::size_t>(b)].XY()) * 0.5);
       n = AddNode(s_->Value(uv.X(), uv.Y()), uv);
     }
-    const EdgeTris* e = edges_.Find(EdgeKey(a, b));
-    if (!e) return n;
-    const EdgeTris tris = *e;
-    std::vector<std::pair<int, int>> check;
+    const std::vector<int>& tris = TrisOf(a, b);
+    std::vector<std::pair<int, int>>& check = bisectCheck_;
+    check.clear();
     for (int t : tris) {
       if (!m_.alive[static_cast<std::size_t>(t)]) continue;
       const std::array<int, 3> tri = m_.tris[static_cast<std::size_t>(t)];
@@ -479,10 +633,7 @@ class Refiner {
       while (k < 3 && !((tri[k] == a && tri[(k + 1) % 3] == b) || (tri[k] == b && tri[(k + 1) % 3] == a))) ++k;
       if (k == 3) continue;
       const int p = tri[k], q = tri[(k + 1) % 3], r = tri[(k + 2) % 3];
-      Unlink(t);
-      m_.alive[static_cast<std::size_t>(t)] = false;
-      Add({p, n, r});
-      Add({n, q, r});
+      SplitAt(t, p, q, r, n);
       if (delaunay) {
         check.push_back({r, p});
         check.push_back({q, r});
@@ -497,20 +648,20 @@ class Refiner {
   }
   void Link(int t) {
     const auto& tri = m_.tris[static_cast<std::size_t>(t)];
-    for (int i = 0; i < 3; ++i) edges_[EdgeKey(tri[i], tri[(i + 1) % 3])].push_back(t);
+    for (int i = 0; i < 3; ++i) edges_.Link(EdgeKey(tri[i], tri[(i + 1) % 3]), t);
   }
   void Unlink(int t) {
     const auto& tri = m_.tris[static_cast<std::size_t>(t)];
-    for (int i = 0; i < 3; ++i) {
-      edges_[EdgeKey(tri[i], tri[(i + 1) % 3])].remove(t);
-    }
+    for (int i = 0; i < 3; ++i) edges_.Unlink(EdgeKey(tri[i], tri[(i + 1) % 3]), t);
   }
-  void Add(const std::array<int, 3>& tri) {
+  void Add(const std::array<int, 3>& tri) { Link(AddUnlinked(tri)); }
+  // A new live triangle, not yet on its edges.
+  int AddUnlinked(const std::array<int, 3>& tri) {
     m_.tris.push_back(tri);
     m_.alive.push_back(true);
     const int t = static_cast<int>(m_.tris.size()) - 1;
-    Link(t);
     for (int v : tri) nodeTri_[static_cast<std::size_t>(v)] = t;
+    return t;
   }
 
   gp_XY UV(int i) const {
@@ -554,7 +705,9 @@ class Refiner {
       for (int r = 0; r <= 2 && best == 1e300; ++r)
         for (int j = std::max(0, cy - r); j <= std::min(ny_ - 1, cy + r); ++j)
           for (int i = std::max(0, cx - r); i <= std::min(nx_ - 1, cx + r); ++i)
-            for (int v : nodeCells_[static_cast<std::size_t>(j) * nx_ + i]) {
+            for (int e = nodeCells_[static_cast<std::size_t>(j) * nx_ + i].head; e >= 0;
+                 e = nodePool_[static_cast<std::size_t>(e)].next) {
+              const int v = nodePool_[static_cast<std::size_t>(e)].node;
               const int vt = nodeTri_[static_cast<std::size_t>(v)];
               if (vt < 0 || !m_.alive[static_cast<std::size_t>(vt)]) continue;
               const double d = (UV(v) - p).SquareModulus();
@@ -593,11 +746,11 @@ class Refiner {
   // Flips the edge (a, b) of the triangle (a, b, n) when the node across it
   // lies in the triangle's circumcircle.
   void Legalize(int a, int b, int n, std::vector<std::pair<int, int>>& check) {
-    if (border_.count(EdgeKey(a, b))) return;
-    const EdgeTris* e = edges_.Find(EdgeKey(a, b));
-    if (!e) return;
+    int border = -1;
+    const EdgeMap::Tris tris = edges_.Find(EdgeKey(a, b), border);
+    if (border >= 0) return;
     int t1 = -1, t2 = -1;
-    for (int o : *e) {
+    for (int o : tris) {
       if (!m_.alive[static_cast<std::size_t>(o)]) continue;
       const auto& tri = m_.tris[static_cast<std::size_t>(o)];
       if (tri[0] == n || tri[1] == n || tri[2] == n)
@@ -624,12 +777,51 @@ class Refiner {
     const double scale = longest * longest * longest * longest;
     if (det <= 1e-12 * scale) return;
     // (n, p, q) and the far triangle become (n, p, d) and (n, d, q).
-    Kill(t1);
-    Kill(t2);
-    Add({n, p, d});
-    Add({n, d, q});
+    if (n == p || n == q || d == p || d == q) {
+      Kill(t1);
+      Kill(t2);
+      Add({n, p, d});
+      Add({n, d, q});
+    } else {
+      Flip(t1, t2, n, p, q, d);
+    }
     check.push_back({p, d});
     check.push_back({d, q});
+  }
+  // Replaces triangles t1 = (n, p, q) and t2 on (p, q), whose far node is
+  // d, by (n, p, d) and (n, d, q). The edges end as if both were killed and
+  // the two added in turn (each outer edge drops its old triangle and takes
+  // the new one last, (p, q) goes and (n, d) comes), only with fewer
+  // look-ups. The four nodes must differ.
+  void Flip(int t1, int t2, int n, int p, int q, int d) {
+    m_.alive[static_cast<std::size_t>(t1)] = false;
+    m_.alive[static_cast<std::size_t>(t2)] = false;
+    const int ta = AddUnlinked({n, p, d}), tb = AddUnlinked({n, d, q});
+    edges_.Replace(EdgeKey(n, p), t1, ta);
+    edges_.Replace(EdgeKey(q, n), t1, tb);
+    edges_.Replace(EdgeKey(p, d), t2, ta);
+    edges_.Replace(EdgeKey(d, q), t2, tb);
+    edges_.Unlink(EdgeKey(p, q), t1, t2);
+    const std::uint64_t nd = EdgeKey(n, d);
+    edges_.Link(nd, ta, tb);
+  }
+  // Halves triangle t = (p, q, r) at node n on its edge (p, q): it becomes
+  // (p, n, r) and (n, q, r), the edges ending as with Kill(t) and two Adds.
+  void SplitAt(int t, int p, int q, int r, int n) {
+    if (p == q || q == r || r == p) {
+      Kill(t);
+      Add({p, n, r});
+      Add({n, q, r});
+      return;
+    }
+    m_.alive[static_cast<std::size_t>(t)] = false;
+    const int ta = AddUnlinked({p, n, r}), tb = AddUnlinked({n, q, r});
+    edges_.Unlink(EdgeKey(p, q), t);
+    edges_.Replace(EdgeKey(r, p), t, ta);
+    edges_.Replace(EdgeKey(q, r), t, tb);
+    edges_.Link(EdgeKey(p, n), ta);
+    edges_.Link(EdgeKey(n, r), ta, tb);
+    edges_.Link(EdgeKey(n, q), tb);
   }
   void Kill(int t) {
     Unlink(t);
@@ -640,13 +832,32 @@ class Refiner {
   int CellY(double y) const { return std::min(ny_ - 1, std::max(0, static_cast<int>((y - oy_) / cell_))); }
   void Bucket(int n) {
     const gp_XY p = UV(n);
-    nodeCells_[static_cast<std::size_t>(CellY(p.Y())) * nx_ + CellX(p.X())].push_back(n);
+    Cell& c = nodeCells_[static_cast<std::size_t>(CellY(p.Y())) * nx_ + CellX(p.X())];
+    const int e = static_cast<int>(nodePool_.size());
+    nodePool_.push_back({n, -1});
+    (c.tail >= 0 ? nodePool_[static_cast<std::size_t>(c.tail)].next : c.head) = e;
+    c.tail = e;
   }
   void BucketBorder(int a, int b) {
     const gp_XY pa = UV(a), pb = UV(b);
     for (int j = CellY(std::min(pa.Y(), pb.Y())); j <= CellY(std::max(pa.Y(), pb.Y())); ++j)
-      for (int i = CellX(std::min(pa.X(), pb.X())); i <= CellX(std::max(pa.X(), pb.X())); ++i)
-        borderCells_[static_cast<std::size_t>(j) * nx_ + i].push_back({a, b});
+      for (int i = CellX(std::min(pa.X(), pb.X())); i <= CellX(std::max(pa.X(), pb.X())); ++i) {
+        Cell& c = borderCells_[static_cast<std::size_t>(j) * nx_ + i];
+        const int e = static_cast<int>(borderPool_.size());
+        borderPool_.push_back({a, b, -1});
+        (c.tail >= 0 ? borderPool_[static_cast<std::size_t>(c.tail)].next : c.head) = e;
+        c.tail = e;
+      }
+  }
+
+  // The edges of a mesh of so many triangles (about 3 / 2 per triangle, and
+  // the border).
+  static std::size_t EdgesOf(std::size_t triangles) { return triangles + triangles / 2 + 64; }
+  // A copy of the triangles on the edge (a, b), in scratch memory.
+  const std::vector<int>& TrisOf(int a, int b) {
+    const EdgeMap::Tris t = edges_.Find(EdgeKey(a, b));
+    tris_.assign(t.begin(), t.end());
+    return tris_;
   }
 
   FaceMesh& m_;
@@ -658,11 +869,26 @@ class Refiner {
   std::vector<int> nodeTri_;
   double cell_ = 1.0, ox_ = 0, oy_ = 0;
   int nx_ = 0, ny_ = 0;
-  std::vector<std::vector<int>> nodeCells_;
-  std::vector<std::vector<std::pair<int, int>>> borderCells_;
+  // The bucket grid: each cell a list, in the order of filling, of entries
+  // in one pool for the nodes and one for the border edges.
+  struct Cell {
+    int head = -1, tail = -1;
+  };
+  struct NodeEntry {
+    int node, next;
+  };
+  struct BorderEntry {
+    int a, b, next;
+  };
+  std::vector<Cell> nodeCells_, borderCells_;
+  std::vector<NodeEntry> nodePool_;
+  std::vector<BorderEntry> borderPool_;
   EdgeMap edges_;
-  std::vector<int> cutNodes_;  // nodes added on cuts between parts
-  std::unordered_map<std::uint64_t, Border> border_;
+  std::vector<Border> borders_;  // indexed by the edges' border marks
+  std::vector<int> cutNodes_;    // nodes added on cuts between parts
+  // Scratch lists, kept to reuse their memory.
+  std::vector<int> tris_, stack_;
+  std::vector<std::pair<int, int>> check_, bisectCheck_;
 };
 
 // Meshes a copy of the shape with OpenCASCADE's mesher.
@@ -830,42 +1056,65 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
   struct Part {
     FaceMesh mesh;
     std::vector<int> global;  // local node -> node of the face
+    std::vector<int> tris;    // the face's triangles in the part, in order
     std::vector<Border> borders;
     std::vector<gp_Pnt2d> seeds;
     std::vector<int> cutNodes;  // local nodes added on the cuts
+    std::vector<int> joined;    // local node -> node of the joined mesh
+    std::vector<char> fresh;    // a node the part puts into the joined mesh
+    std::size_t firstTri = 0;   // its first triangle in the joined mesh
   };
   std::vector<Part> ps(static_cast<std::size_t>(parts));
   for (std::size_t k = 0; k < seeds.size(); ++k)
     if (seedPart[k] >= 0) ps[static_cast<std::size_t>(seedPart[k])].seeds.push_back(seeds[k]);
+  // One serial pass gives each part its triangles and numbers its nodes in
+  // the order of first use; the workers copy them into place.
+  for (std::size_t t = 0; t < m.tris.size(); ++t)
+    if (partOf[t] >= 0) ps[static_cast<std::size_t>(partOf[t])].tris.push_back(static_cast<int>(t));
+  {
+    std::vector<int> local(m.pts.size(), -1);
+    for (Part& part : ps) {
+      part.mesh.tris.reserve(part.tris.size());
+      for (int t : part.tris) {
+        std::array<int, 3> tri;
+        for (int k = 0; k < 3; ++k) {
+          const int v = m.tris[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)];
+          int& l = local[static_cast<std::size_t>(v)];
+          if (l < 0) {
+            l = static_cast<int>(part.global.size());
+            part.global.push_back(v);
+          }
+          tri[static_cast<std::size_t>(k)] = l;
+        }
+        part.mesh.tris.push_back(tri);
+      }
+      for (int v : part.global) local[static_cast<std::size_t>(v)] = -1;
+    }
+  }
   // Each part is built, seeded and refined by one worker.
   auto build = [&](Part& part, int p) {
-    std::vector<int> local(m.pts.size(), -1);
-    auto node = [&](int v) {
-      int& l = local[static_cast<std::size_t>(v)];
-      if (l < 0) {
-        l = static_cast<int>(part.global.size());
-        part.global.push_back(v);
-        part.mesh.pts.push_back(m.pts[static_cast<std::size_t>(v)]);
-        part.mesh.uv.push_back(m.uv[static_cast<std::size_t>(v)]);
-      }
-      return l;
-    };
-    for (std::size_t t = 0; t < m.tris.size(); ++t) {
-      if (partOf[t] != p) continue;
-      const std::array<int, 3>& tri = m.tris[t];
-      part.mesh.tris.push_back({node(tri[0]), node(tri[1]), node(tri[2])});
-      part.mesh.alive.push_back(true);
+    part.mesh.pts.resize(part.global.size());
+    part.mesh.uv.resize(part.global.size());
+    for (std::size_t i = 0; i < part.global.size(); ++i) {
+      part.mesh.pts[i] = m.pts[static_cast<std::size_t>(part.global[i])];
+      part.mesh.uv[i] = m.uv[static_cast<std::size_t>(part.global[i])];
+    }
+    part.mesh.alive.assign(part.mesh.tris.size(), true);
+    for (std::size_t i = 0; i < part.tris.size(); ++i) {
+      const std::array<int, 3>& tri = m.tris[static_cast<std::size_t>(part.tris[i])];
+      const std::array<int, 3>& loc = part.mesh.tris[i];
       for (int e = 0; e < 3; ++e) {
-        const int a = tri[e], b = tri[(e + 1) % 3];
+        const int a = tri[static_cast<std::size_t>(e)], b = tri[static_cast<std::size_t>((e + 1) % 3)];
+        const int la = loc[static_cast<std::size_t>(e)], lb = loc[static_cast<std::size_t>((e + 1) % 3)];
         if (const Border* br = r.BorderOf(a, b)) {
           Border copy = *br;
-          copy.a = node(br->a);
-          copy.b = node(br->b);
+          copy.a = br->a == a ? la : lb;
+          copy.b = br->a == a ? lb : la;
           part.borders.push_back(copy);
           continue;
         }
-        const int o = r.Across(static_cast<int>(t), a, b);
-        if (o >= 0 && partOf[static_cast<std::size_t>(o)] != p) part.borders.push_back({nullptr, nullptr, 0, 0, node(a), node(b)});
+        const int o = r.Across(part.tris[i], a, b);
+        if (o >= 0 && partOf[static_cast<std::size_t>(o)] != p) part.borders.push_back({nullptr, nullptr, 0, 0, la, lb});
       }
     }
   };
@@ -889,42 +1138,62 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
   // Joined in part order: the face's own nodes keep their numbers; a node a
   // part added is new unless another part added the same point on their cut.
   // (Nodes are told apart by their exact parameters: both parts compute a
-  // cut's points alike.)
+  // cut's points alike.) The numbering is one serial pass; the workers copy
+  // the nodes and triangles into place.
   struct UVHash {
     std::size_t operator()(const std::pair<double, double>& k) const {
       return std::hash<double>()(k.first) * 0x9E3779B97F4A7C15ull ^ std::hash<double>()(k.second);
     }
   };
   std::unordered_map<std::pair<double, double>, int, UVHash> added;
-  FaceMesh out;
-  out.pts = m.pts;
-  out.uv = m.uv;
-  for (const Part& part : ps) {
-    std::vector<int> g(part.mesh.pts.size(), -1);
+  std::size_t nodes = m.pts.size(), tris = 0;
+  for (Part& part : ps) {
+    std::vector<int>& g = part.joined;
+    g.assign(part.mesh.pts.size(), -1);
+    part.fresh.assign(part.mesh.pts.size(), 0);
     for (std::size_t i = 0; i < part.global.size(); ++i) g[i] = part.global[i];
     for (int i : part.cutNodes) {
       const gp_Pnt2d& uv = part.mesh.uv[static_cast<std::size_t>(i)];
-      auto [it, fresh] = added.emplace(std::make_pair(uv.X(), uv.Y()), static_cast<int>(out.pts.size()));
+      auto [it, fresh] = added.emplace(std::make_pair(uv.X(), uv.Y()), static_cast<int>(nodes));
       if (fresh) {
-        out.pts.push_back(part.mesh.pts[static_cast<std::size_t>(i)]);
-        out.uv.push_back(uv);
+        ++nodes;
+        part.fresh[static_cast<std::size_t>(i)] = 1;
       }
       g[static_cast<std::size_t>(i)] = it->second;
     }
     for (std::size_t i = part.global.size(); i < g.size(); ++i)
       if (g[i] < 0) {
-        g[i] = static_cast<int>(out.pts.size());
-        out.pts.push_back(part.mesh.pts[i]);
-        out.uv.push_back(part.mesh.uv[i]);
+        g[i] = static_cast<int>(nodes++);
+        part.fresh[i] = 1;
       }
-    for (std::size_t t = 0; t < part.mesh.tris.size(); ++t)
-      if (part.mesh.alive[t]) {
-        const auto& tri = part.mesh.tris[t];
-        out.tris.push_back({g[static_cast<std::size_t>(tri[0])], g[static_cast<std::size_t>(tri[1])],
-                            g[static_cast<std::size_t>(tri[2])]});
-        out.alive.push_back(true);
-      }
+    part.firstTri = tris;
+    for (std::size_t t = 0; t < part.mesh.tris.size(); ++t) tris += part.mesh.alive[t] ? 1 : 0;
   }
+  FaceMesh out;
+  out.pts.resize(nodes);
+  out.uv.resize(nodes);
+  std::copy(m.pts.begin(), m.pts.end(), out.pts.begin());
+  std::copy(m.uv.begin(), m.uv.end(), out.uv.begin());
+  out.tris.resize(tris);
+  out.alive.assign(tris, true);
+  OSD_Parallel::For(
+      0, parts,
+      [&](int p) {
+        const Part& part = ps[static_cast<std::size_t>(p)];
+        for (std::size_t i = part.global.size(); i < part.joined.size(); ++i)
+          if (part.fresh[i]) {
+            out.pts[static_cast<std::size_t>(part.joined[i])] = part.mesh.pts[i];
+            out.uv[static_cast<std::size_t>(part.joined[i])] = part.mesh.uv[i];
+          }
+        std::size_t k = part.firstTri;
+        for (std::size_t t = 0; t < part.mesh.tris.size(); ++t)
+          if (part.mesh.alive[t]) {
+            const auto& tri = part.mesh.tris[t];
+            out.tris[k++] = {part.joined[static_cast<std::size_t>(tri[0])], part.joined[static_cast<std::size_t>(tri[1])],
+                             part.joined[static_cast<std::size_t>(tri[2])]};
+          }
+      },
+      !Math::IsMultithreaded());
   m = std::move(out);
 }
 
@@ -1047,20 +1316,23 @@ void FillGrid(const TopoDS_Face& face, const FaceMesh& m, PkGrid& grid) {
   const TopoDS_Face fwd = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
   const Handle(Geom_Surface) s = BRep_Tool::Surface(fwd);
   const bool reversed = face.Orientation() == TopAbs_REVERSED;
-  // Only the nodes the triangles use, in first-use order.
+  // Only the nodes the triangles use, in the order of the working mesh.
   std::vector<int> index(m.pts.size(), -1);
-  std::vector<int> used;
+  std::size_t alive = 0;
   for (std::size_t t = 0; t < m.tris.size(); ++t) {
     if (!m.alive[t]) continue;
-    for (int v : m.tris[t])
-      if (index[static_cast<std::size_t>(v)] < 0) {
-        index[static_cast<std::size_t>(v)] = static_cast<int>(used.size());
-        used.push_back(v);
-      }
+    ++alive;
+    for (int v : m.tris[t]) index[static_cast<std::size_t>(v)] = 0;
   }
-  std::sort(used.begin(), used.end());
-  for (std::size_t i = 0; i < used.size(); ++i) index[static_cast<std::size_t>(used[i])] = static_cast<int>(i);
-  for (int v : used) {
+  std::vector<int> used;
+  for (std::size_t v = 0; v < index.size(); ++v)
+    if (index[v] == 0) {
+      index[v] = static_cast<int>(used.size());
+      used.push_back(static_cast<int>(v));
+    }
+  // The normal of a node: the surface's, or at a pole the mean of the
+  // triangles around it.
+  auto normalAt = [&](int v) {
     const gp_Pnt2d& uv = m.uv[static_cast<std::size_t>(v)];
     PkVector3D n(0, 0, 1);
     GeomLProp_SLProps props(s, uv.X(), uv.Y(), 1, Precision::Confusion());
@@ -1082,13 +1354,36 @@ void FillGrid(const TopoDS_Face& face, const FaceMesh& m, PkGrid& grid) {
       if (reversed) n.Invert();
     }
     if (reversed) n.Invert();
-    grid.AddPoint(ToPk(m.pts[static_cast<std::size_t>(v)]), n, uv.X(), uv.Y());
+    return n;
+  };
+  // A plane's derivatives are the same everywhere, and so is its normal:
+  // it is worked out once. Other faces' normals are worked out over the
+  // workers.
+  std::vector<PkVector3D> normals;
+  const bool plane = !used.empty() && GeomAdaptor_Surface(s).GetType() == GeomAbs_Plane;
+  if (plane) {
+    normals.assign(used.size(), normalAt(used[0]));
+  } else {
+    normals.resize(used.size());
+    ForChunks(used.size(), [&](std::size_t i) { normals[i] = normalAt(used[i]); });
   }
+  // The grid is filled in place, over the workers.
+  std::vector<int> live;
+  live.reserve(alive);
   for (std::size_t t = 0; t < m.tris.size(); ++t)
-    if (m.alive[t])
-      grid.AddTriangle(static_cast<std::uint32_t>(index[static_cast<std::size_t>(m.tris[t][0])]),
-                       static_cast<std::uint32_t>(index[static_cast<std::size_t>(m.tris[t][1])]),
-                       static_cast<std::uint32_t>(index[static_cast<std::size_t>(m.tris[t][2])]));
+    if (m.alive[t]) live.push_back(static_cast<int>(t));
+  grid.Resize(used.size(), live.size());
+  ForChunks(used.size(), [&](std::size_t i) {
+    const int v = used[i];
+    const gp_Pnt2d& uv = m.uv[static_cast<std::size_t>(v)];
+    grid.SetPoint(i, ToPk(m.pts[static_cast<std::size_t>(v)]), normals[i], uv.X(), uv.Y());
+  });
+  ForChunks(live.size(), [&](std::size_t k) {
+    const std::array<int, 3>& tri = m.tris[static_cast<std::size_t>(live[k])];
+    grid.SetTriangle(k, static_cast<std::uint32_t>(index[static_cast<std::size_t>(tri[0])]),
+                     static_cast<std::uint32_t>(index[static_cast<std::size_t>(tri[1])]),
+                     static_cast<std::uint32_t>(index[static_cast<std::size_t>(tri[2])]));
+  });
 }
 
 // The grid of one face of the meshed copy.

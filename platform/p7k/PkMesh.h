@@ -87,6 +87,11 @@ class PkGrid : public PkRefItem {
   // Filling, for the kernel's meshers.
   void SetTopItem(const PkTopologyItem* item) { item_ = item; }
   void AddPoint(const PkCartPoint3D& p, const PkVector3D& n, double u, double v);
+  /// Sets the numbers of points and of triangles (new ones zero), for
+  /// filling in place with SetPoint and SetTriangle.
+  void Resize(std::size_t points, std::size_t triangles);
+  void SetPoint(std::size_t i, const PkCartPoint3D& p, const PkVector3D& n, double u, double v);
+  void SetTriangle(std::size_t i, std::uint32_t a, std::uint32_t b, std::uint32_t c) { triangles_[i] = {a, b, c}; }
   void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { triangles_.push_back({a, b, c}); }
   void Transform(const PkMatrix3D& m);
 

@@ -21,10 +21,10 @@
 //   extrusion of 6400 circles as plate holes   wall_ratio <= 2.00 (the layer also finds the nesting)
 //   refinement of a face of over 50k triangles speedup >= 2 with 4 threads against 1
 //   (RefineLargeFace), with at least 4 idle cores (the row reports them:
-//   idle_cores, the cores less the load of the last minute)
-#include "platform/p7k/PkBoolean.h"
+//   idle_cores, the cores less the load of the last minute before it ran;
+//   and busy_4, the processors its 4-thread run kept busy)
 #include "platform/p7k/PkMesh.h"
-#include "platform/p7k/PkSweep.h"
+#include "tools/p7kbench/BenchShapes.h"
 #include "tools/benchstats/BenchStats.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -105,40 +105,9 @@ struct Rounds {
 void SetThreads(bool mt) { Math::SetMultithreadedMode(mt ? mtm_Max : mtm_Off); }
 const char* ModeLabel(bool mt) { return mt ? "multithreaded" : "serial"; }
 
-// ---- Shapes through the layer -------------------------------------------------------------
-
-PkContour* Rectangle(double x0, double y0, double x1, double y1) {
-  auto* c = new PkContour;
-  c->AddSegment(new PkLineSegment(PkCartPoint(x0, y0), PkCartPoint(x1, y0)));
-  c->AddSegment(new PkLineSegment(PkCartPoint(x1, y0), PkCartPoint(x1, y1)));
-  c->AddSegment(new PkLineSegment(PkCartPoint(x1, y1), PkCartPoint(x0, y1)));
-  c->AddSegment(new PkLineSegment(PkCartPoint(x0, y1), PkCartPoint(x0, y0)));
-  return c;
-}
-
-PkSolid* Extrude(const RPArray<PkContour>& contours, double d1, double d2) {
-  PkSweptData data(PkPlacement3D(), contours, true);
-  ExtrusionValues v;
-  v.side1.scalarValue = d1;
-  v.side2.scalarValue = d2;
-  PkSNameMaker names(1);
-  PArray<PkSNameMaker> contourNames;
-  PkSolid* s = nullptr;
-  ExtrusionSolid(data, PkVector3D(0, 0, 1), nullptr, nullptr, false, v, names, contourNames, s);
-  return s;
-}
-
-// k x k circles d 4 at a pitch of 10, the first centred at (10, 10).
-RPArray<PkContour> Circles(int k) {
-  RPArray<PkContour> holes;
-  for (int i = 0; i < k; ++i)
-    for (int j = 0; j < k; ++j) {
-      auto* c = new PkContour;
-      c->AddSegment(new PkArc(PkCartPoint(10 + 10 * i, 10 + 10 * j), 2));
-      holes.Add(c);
-    }
-  return holes;
-}
+using pkbench::Circles;
+using pkbench::Extrude;
+using pkbench::Rectangle;
 
 // ---- The same shapes, plain -----------------------------------------------------------------
 
@@ -222,30 +191,13 @@ std::size_t Triangles(PkItem* item) {
   return n;
 }
 
-// A (10k + 10)^2 x 5 plate and a tool of k x k round pins d 4 at a pitch of
-// 10, through the layer and plain.
-struct Plate {
+// The perforated plate through the layer and plain.
+struct Plate : pkbench::PlateAndPins {
   int k;
-  PkSolid* plate = nullptr;
-  PkSolid* pins = nullptr;
   TopoDS_Shape plainPlate, plainPins;
-  explicit Plate(int k_) : k(k_) {
-    plate = Extrude(RPArray<PkContour>{Rectangle(0, 0, 10.0 * k + 10, 10.0 * k + 10)}, 5, 0);
-    pins = Extrude(Circles(k), 6, 1);
-    plate->AddRef();
-    pins->AddRef();
+  explicit Plate(int k_) : PlateAndPins(k_), k(k_) {
     plainPlate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10.0 * k + 10, 10.0 * k + 10, 5).Shape();
     plainPins = PlainPins(k, -1, 7);
-  }
-  ~Plate() {
-    PkRefItem::DropRef(plate);
-    PkRefItem::DropRef(pins);
-  }
-  PkSolid* Cut() const {
-    PkBooleanOperationParams params(bo_Difference, PkBooleanFlags(), PkSNameMaker(2));
-    PkSolid* result = nullptr;
-    BooleanResult(*plate, cm_Copy, *pins, cm_Copy, params, result);
-    return result;
   }
 };
 
@@ -330,8 +282,16 @@ void ExtrudeContours(benchmark::State& state) {
 // The layer's own refinement of one large face (the top of a 410 x 410
 // plate at 1.5 mm, some 170k triangles), with 1 and with 4 worker threads:
 // the layer's time less OpenCASCADE's first pass on the same face.
-// Counters: refine_1_ms, refine_4_ms and speedup (target >= 2).
+// Counters: refine_1_ms, refine_4_ms and speedup (target >= 2); idle_cores,
+// the cores less the load of the last minute, taken before the row runs;
+// busy_4, the processors the 4-thread run kept busy (its processor time
+// over its wall time).
 void RefineLargeFace(benchmark::State& state) {
+  // The cores the run has to itself: the speedup target holds with 4 idle
+  // cores, not on a machine busy with other work.
+  double load = 0;
+  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  const double idle = getloadavg(&load, 1) == 1 ? std::max(0.0, cores - std::ceil(load)) : cores;
   PkSolid* body = Extrude(RPArray<PkContour>{Rectangle(0, 0, 410, 410)}, 5, 0);
   body->AddRef();
   const PkFace* top = nullptr;
@@ -353,7 +313,7 @@ void RefineLargeFace(benchmark::State& state) {
   OSD_Parallel::SetUseOcctThreads(Standard_True);
   const Handle(OSD_ThreadPool)& pool = OSD_ThreadPool::DefaultPool();
   const int defaultThreads = pool->NbDefaultThreadsToLaunch();
-  std::vector<double> refine[2];
+  std::vector<double> refine[2], busy;
   std::size_t triangles = 0;
   for (auto _ : state) {
     double total = 0;
@@ -366,6 +326,7 @@ void RefineLargeFace(benchmark::State& state) {
       const Clock layer = Timed([&] { CalculateGrid(*top, PkStepData(ist_MetricStep, step), grid); });
       triangles = grid.TrianglesCount();
       refine[run].push_back(std::max(layer.wall - plain.wall, 1e-6));
+      if (threads > 1) busy.push_back(layer.cpu / std::max(layer.wall, 1e-12));
       total += layer.wall;
     }
     state.SetIterationTime(total);
@@ -379,11 +340,8 @@ void RefineLargeFace(benchmark::State& state) {
   state.counters["speedup"] = Median(refine[0]) / Median(refine[1]);
   state.counters["target"] = 2.0;
   state.counters["triangles"] = static_cast<double>(triangles);
-  // The cores the run had to itself: the speedup target holds with 4 idle
-  // cores, not on a machine busy with other work.
-  double load = 0;
-  const double cores = std::max(1u, std::thread::hardware_concurrency());
-  state.counters["idle_cores"] = getloadavg(&load, 1) == 1 ? std::max(0.0, cores - std::ceil(load)) : cores;
+  state.counters["idle_cores"] = idle;
+  state.counters["busy_4"] = Median(busy);
 }
 
 BENCHMARK(CutHoles)

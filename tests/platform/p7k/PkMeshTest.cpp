@@ -289,8 +289,35 @@ TEST(CreateMesh, MetricStepRefinesSmoothlyOnAPerforatedPlate) {
   Math::SetMultithreadedMode(mtm_Off);
 }
 
+// The Euler characteristic (points - edges + triangles) of a grid, checking
+// that it is one proper surface: every point used, no edge run twice the
+// same way (each inner edge has one triangle on each side), no edge with
+// more than two triangles.
+int EulerCharacteristic(const PkGrid& g) {
+  std::vector<std::uint64_t> directed, edges;
+  std::vector<bool> used(g.PointsCount(), false);
+  for (std::size_t t = 0; t < g.TrianglesCount(); ++t) {
+    std::uint32_t i[3];
+    g.GetTriangle(t, i[0], i[1], i[2]);
+    for (int k = 0; k < 3; ++k) {
+      const std::uint64_t a = i[k], b = i[(k + 1) % 3];
+      used[a] = true;
+      directed.push_back(a << 32 | b);
+      edges.push_back(std::min(a, b) << 32 | std::max(a, b));
+    }
+  }
+  std::sort(directed.begin(), directed.end());
+  EXPECT_TRUE(std::adjacent_find(directed.begin(), directed.end()) == directed.end())
+      << "an edge runs the same way in two triangles";
+  EXPECT_EQ(std::count(used.begin(), used.end(), false), 0) << "points no triangle uses";
+  std::sort(edges.begin(), edges.end());
+  const std::size_t unique = static_cast<std::size_t>(std::unique(edges.begin(), edges.end()) - edges.begin());
+  return static_cast<int>(g.PointsCount()) - static_cast<int>(unique) + static_cast<int>(g.TrianglesCount());
+}
+
 // The large face of the plate meshed with one thread and with many gives the
-// same grid, point for point and triangle for triangle.
+// same grid, point for point and triangle for triangle; its parts, refined
+// apart, join into one surface with the face's 400 holes.
 TEST(CalculateGrid, LargeFaceSameWithOneOrManyThreads) {
   Held<PkSolid> plate(pktest::PerforatedPlate(20));
   ASSERT_TRUE(plate);
@@ -310,6 +337,7 @@ TEST(CalculateGrid, LargeFaceSameWithOneOrManyThreads) {
     grids[1].GetTriangle(t, b[0], b[1], b[2]);
     ASSERT_TRUE(std::equal(a, a + 3, b)) << t;
   }
+  EXPECT_EQ(EulerCharacteristic(grids[0]), 1 - 400);
   double longest, area;
   Measure(grids[0], longest, area);
   EXPECT_LE(longest, 1.5 + 1e-4);
