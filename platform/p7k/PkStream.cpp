@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -227,6 +228,19 @@ class PkStreamWriterAccess {
     U64(w, Mix(Fnv64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
     Put(w, bytes.data(), bytes.size());
   }
+  // A shape the reader would refuse is not written: a stream must read back.
+  static bool Writable(writer& w, const TopoDS_Shape& s) {
+    if (s.IsNull()) return true;
+    std::string fault;
+    try {
+      fault = ShapeFault(s);
+    } catch (...) {
+      fault = "its shape cannot be checked";
+    }
+    if (fault.empty()) return true;
+    if (w.fault_.empty()) w.fault_ = fault;
+    return false;
+  }
   static void Shape(writer& w, const TopoDS_Shape& s) {
     std::ostringstream os(std::ios::binary);
     BinTools::Write(s, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
@@ -279,10 +293,14 @@ class PkStreamWriterAccess {
     --w.depth_;
     auto& d = w.buf_.Data();
     if (id == 0) {
-      // Nothing known of this object: write it as null.
+      // Nothing known of this object, or nothing the reader would take: write
+      // it as null, and forget the objects written inside it, whose bytes
+      // went with it.
       d.resize(start);
       U8(w, 0);
-      if (auto it = w.written_.find(obj); it != w.written_.end() && it->second == number) w.written_.erase(it);
+      for (auto it = w.written_.begin(); it != w.written_.end();)
+        it = it->second >= number ? w.written_.erase(it) : std::next(it);
+      w.next_ = number;
       w.good_ = false;
       return;
     }
@@ -296,6 +314,7 @@ class PkStreamWriterAccess {
   static std::uint16_t Body(writer& w, const TapeBase* obj) {
     if (auto* s = dynamic_cast<const PkSolid*>(obj)) {
       const TopoDS_Shape shape = PkTopoAccess::Shape(*s);
+      if (!Writable(w, shape)) return 0;
       U32(w, s->GetItemName());
       Attributes(w, *s);
       Shape(w, shape);
@@ -313,18 +332,21 @@ class PkStreamWriterAccess {
       return cid_Solid;
     }
     if (auto* f = dynamic_cast<const PkFace*>(obj)) {
+      if (!Writable(w, PkTopoAccess::Face(*f))) return 0;
       Shape(w, PkTopoAccess::Face(*f));
       Name(w, f->GetName());
       Attributes(w, *f);
       return cid_Face;
     }
     if (auto* e = dynamic_cast<const PkEdge*>(obj)) {
+      if (!Writable(w, PkTopoAccess::Edge(*e))) return 0;
       Shape(w, PkTopoAccess::Edge(*e));
       Name(w, e->GetName());
       Attributes(w, *e);
       return dynamic_cast<const PkCurveEdge*>(obj) ? cid_CurveEdge : cid_Edge;
     }
     if (auto* v = dynamic_cast<const PkVertex*>(obj)) {
+      if (!Writable(w, PkTopoAccess::Vertex(*v))) return 0;
       Shape(w, PkTopoAccess::Vertex(*v));
       Name(w, v->GetName());
       Attributes(w, *v);

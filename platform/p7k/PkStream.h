@@ -63,7 +63,10 @@ class writer {
   writer(const writer&) = delete;
   writer& operator=(const writer&) = delete;
 
-  /// Writes an object (or null) with everything it holds.
+  /// Writes an object (or null) with everything it holds. An object of a
+  /// kind the stream does not know, or holding a shape the reader would
+  /// refuse (one failing the shape checks), is written as null and the
+  /// writer is no longer good.
   void writeObjectPointer(const TapeBase* obj);
   writer& operator<<(std::int32_t v);
   writer& operator<<(std::uint32_t v);
@@ -71,7 +74,11 @@ class writer {
   writer& operator<<(double v);
   writer& operator<<(bool v);
   void writeBytes(const void* data, std::size_t len);
+  /// False once an object could not be written (it was written as null).
   bool good() const { return good_; }
+  /// Why the first object that could not be written was refused; empty when
+  /// none was, or when its kind is unknown to the stream.
+  const std::string& fault() const { return fault_; }
 
  private:
   friend class PkStreamWriterAccess;
@@ -82,6 +89,7 @@ class writer {
   std::uint32_t callStart_ = 0;  // first number of the current top-level write
   int depth_ = 0;
   bool good_ = true;
+  std::string fault_;
 };
 
 /// Reads what a writer wrote.

@@ -149,53 +149,137 @@ bool PkMakeProfileWire(const PkContour& contour, const PkPlacement3D& place, dou
   return true;
 }
 
-std::vector<PkProfileRegion> PkProfileRegions(const std::vector<const PkContour*>& closed) {
-  const std::size_t n = closed.size();
-  struct Box {
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+namespace {
+
+// A closed contour as a polygon: its points, and for each edge (point k to
+// point k + 1, the last back to the first) whether it lies on the contour
+// itself (a straight segment) or is a chord of a curve.
+struct Outline {
+  std::vector<PkCartPoint> pts;
+  std::vector<char> exact;
+  std::vector<const PkCurve*> segs;  // the contour's segments, for distances
+  double sag = 0.0;                  // how far a chord may stray from its curve
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+};
+
+Outline OutlineOf(const PkContour& contour) {
+  Outline o;
+  Flatten(contour, o.segs);
+  for (const PkCurve* s : o.segs) {
+    const bool line = s->IsA() == ct_LineSegment;
+    const int n = line ? 1 : 64;
+    const double t0 = s->GetTMin(), dt = (s->GetTMax() - s->GetTMin()) / n;
+    for (int k = 0; k < n; ++k) {
+      const PkCartPoint a = s->PointOn(t0 + dt * k);
+      o.pts.push_back(a);
+      o.exact.push_back(line ? 1 : 0);
+      if (!line) {
+        const PkCartPoint b = s->PointOn(t0 + dt * (k + 1)), m = s->PointOn(t0 + dt * (k + 0.5));
+        o.sag = std::max(o.sag, m.DistanceToPoint(PkCartPoint((a.x + b.x) / 2, (a.y + b.y) / 2)));
+      }
+    }
+  }
+  for (const PkCartPoint& q : o.pts) {
+    o.x0 = std::min(o.x0, q.x), o.y0 = std::min(o.y0, q.y), o.x1 = std::max(o.x1, q.x), o.y1 = std::max(o.y1, q.y);
+  }
+  return o;
+}
+
+double Cross(const PkCartPoint& a, const PkCartPoint& b, const PkCartPoint& c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// Whether the segments pq and uv cross at a point inside both (touching,
+// meeting at an end or running along each other is no crossing).
+bool CrossProperly(const PkCartPoint& p, const PkCartPoint& q, const PkCartPoint& u, const PkCartPoint& v, double tol) {
+  const double lpq = p.DistanceToPoint(q), luv = u.DistanceToPoint(v);
+  if (lpq <= tol || luv <= tol) return false;
+  const double a = Cross(p, q, u) / lpq, b = Cross(p, q, v) / lpq;  // distances of u, v from pq's line
+  const double c = Cross(u, v, p) / luv, d = Cross(u, v, q) / luv;
+  return ((a > tol && b < -tol) || (a < -tol && b > tol)) && ((c > tol && d < -tol) || (c < -tol && d > tol));
+}
+
+// Whether contour b (probe: a point of it) lies wholly inside contour a,
+// touching a's boundary at most: no point of b lies outside a, and no edge of
+// b crosses a straight edge of a.
+bool HoldsWholly(const Outline& a, const Outline& b, const PkCartPoint& probe, double tol) {
+  if (a.pts.size() < 3 || b.pts.empty()) return false;
+  if (b.x0 < a.x0 - tol || b.y0 < a.y0 - tol || b.x1 > a.x1 + tol || b.y1 > a.y1 + tol) return false;
+  const double bx0 = b.x0 - tol, by0 = b.y0 - tol, bx1 = b.x1 + tol, by1 = b.y1 + tol;
+  bool near = false;
+  const std::size_t na = a.pts.size(), nb = b.pts.size();
+  for (std::size_t k = 0; k < na; ++k) {
+    const PkCartPoint &p = a.pts[k], &q = a.pts[(k + 1) % na];
+    if (std::max(p.x, q.x) < bx0 || std::min(p.x, q.x) > bx1 || std::max(p.y, q.y) < by0 || std::min(p.y, q.y) > by1)
+      continue;
+    near = true;
+    if (!a.exact[k]) continue;
+    for (std::size_t m = 0; m < nb; ++m)
+      if (CrossProperly(p, q, b.pts[m], b.pts[(m + 1) % nb], tol)) return false;
+  }
+  // Far from a's boundary, b lies on the side its probe does.
+  if (!near) return PkInsidePolygon(a.pts, probe);
+  auto outside = [&](const PkCartPoint& q) {
+    if (PkInsidePolygon(a.pts, q)) return false;
+    double d = 1e300;
+    for (const PkCurve* s : a.segs) d = std::min(d, s->DistanceToPoint(q));
+    return d > a.sag + tol;
   };
+  for (std::size_t m = 0; m < nb; ++m) {
+    const PkCartPoint &p = b.pts[m], &q = b.pts[(m + 1) % nb];
+    if (outside(p) || outside(PkCartPoint((p.x + q.x) / 2, (p.y + q.y) / 2))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<PkProfileRegion> PkProfileRegions(const std::vector<const PkContour*>& closed) {
+  constexpr double tol = 1e-6;
+  const std::size_t n = closed.size();
   std::vector<double> area(n);
-  std::vector<std::vector<PkCartPoint>> polys(n);
-  std::vector<Box> boxes(n);
-  Box all;
+  std::vector<Outline> outlines(n);
+  Outline all;
   for (std::size_t i = 0; i < n; ++i) {
     area[i] = std::fabs(closed[i]->SignedArea());
-    polys[i] = PkPolygonOf(*closed[i]);
-    Box& b = boxes[i];
-    for (const PkCartPoint& q : polys[i]) {
-      b.x0 = std::min(b.x0, q.x), b.y0 = std::min(b.y0, q.y), b.x1 = std::max(b.x1, q.x), b.y1 = std::max(b.y1, q.y);
-    }
+    outlines[i] = OutlineOf(*closed[i]);
+    const Outline& b = outlines[i];
+    if (b.pts.empty()) continue;
     all.x0 = std::min(all.x0, b.x0), all.y0 = std::min(all.y0, b.y0), all.x1 = std::max(all.x1, b.x1),
     all.y1 = std::max(all.y1, b.y1);
   }
-  // The contours' boxes in a grid of about n cells: a contour can hold a
-  // probe point only when its box does, and only those get the exact test.
+  // The contours' boxes in a grid of about n cells: a contour can hold
+  // another only when its box holds the other's probe point, and only those
+  // get the exact test.
   const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n))));
   const double cw = std::max((all.x1 - all.x0) / side, 1e-9), ch = std::max((all.y1 - all.y0) / side, 1e-9);
   auto cellX = [&](double x) { return std::clamp(static_cast<int>((x - all.x0) / cw), 0, side - 1); };
   auto cellY = [&](double y) { return std::clamp(static_cast<int>((y - all.y0) / ch), 0, side - 1); };
   std::vector<std::vector<std::size_t>> cells(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
   for (std::size_t j = 0; j < n; ++j) {
-    if (polys[j].empty()) continue;
-    for (int cy = cellY(boxes[j].y0); cy <= cellY(boxes[j].y1); ++cy)
-      for (int cx = cellX(boxes[j].x0); cx <= cellX(boxes[j].x1); ++cx)
+    const Outline& b = outlines[j];
+    if (b.pts.empty()) continue;
+    for (int cy = cellY(b.y0); cy <= cellY(b.y1); ++cy)
+      for (int cx = cellX(b.x0); cx <= cellX(b.x1); ++cx)
         cells[static_cast<std::size_t>(cy) * static_cast<std::size_t>(side) + static_cast<std::size_t>(cx)].push_back(j);
   }
-  // The parent of a contour: the smallest (then first) larger contour
-  // holding a point of it.
+  // The parent of a contour: the smallest (then first) larger contour that
+  // holds it wholly. Contours that overlap without one holding the other
+  // are regions side by side, which the sweep unites.
   std::vector<ptrdiff_t> parent(n, -1);
   for (std::size_t i = 0; i < n; ++i) {
+    if (outlines[i].pts.empty()) continue;
     const PkCartPoint probe = closed[i]->PointOn(0.5);
     const auto& cell = cells[static_cast<std::size_t>(cellY(probe.y)) * static_cast<std::size_t>(side) +
                              static_cast<std::size_t>(cellX(probe.x))];
     for (std::size_t j : cell) {
-      const Box& b = boxes[j];
+      const Outline& b = outlines[j];
       if (i == j || area[j] <= area[i] || probe.x < b.x0 || probe.x > b.x1 || probe.y < b.y0 || probe.y > b.y1) continue;
       if (parent[i] >= 0) {
         const std::size_t p = static_cast<std::size_t>(parent[i]);
         if (area[j] > area[p] || (area[j] == area[p] && j > p)) continue;
       }
-      if (PkInsidePolygon(polys[j], probe)) parent[i] = static_cast<ptrdiff_t>(j);
+      if (HoldsWholly(b, outlines[i], probe, tol)) parent[i] = static_cast<ptrdiff_t>(j);
     }
   }
   std::vector<int> depth(n, 0);

@@ -293,7 +293,9 @@ std::vector<std::uint8_t> SolidBytes(const PkSolid& solid) {
   membuf buf;
   auto w = writer::CreateMemWriter(buf, 2);
   w->writeObjectPointer(&solid);
-  if (!w->good()) throw FormatError("a solid cannot be written to the kernel stream");
+  if (!w->good())
+    throw FormatError(w->fault().empty() ? std::string("a solid cannot be written to the kernel stream")
+                                         : "a solid cannot be written to the kernel stream: " + w->fault());
   w.reset();
   return buf.toMemory();
 }

@@ -354,7 +354,15 @@ bool DocumentObject::WriteFile(const std::filesystem::path& path) {
   // The new bytes reach the disk before they replace the old file, and the
   // replacement reaches it before the save answers: a crash leaves the old
   // file or the new one, never a part of either.
-  std::vector<std::uint8_t> bytes = WriteBytes();
+  // A document that cannot be written whole (a body the kernel stream
+  // refuses) is not written at all: the old file stays.
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = WriteBytes();
+  } catch (const FormatError& e) {
+    Host().SetError(errFileWrite, L"cannot write \"" + WidePath(path) + L"\": " + FromUtf8(e.what()));
+    return false;
+  }
   std::string reason;
   if (!WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), reason)) {
     Host().SetError(errFileWrite, L"cannot write \"" + WidePath(path) + L"\": " + FromUtf8(reason));

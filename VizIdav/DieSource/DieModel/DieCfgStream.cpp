@@ -361,9 +361,13 @@ void SyncPositions()
 /// The sizes a block of the current layout does not carry, derived from
 /// what it holds the way the full design sets them: the buffer plates and
 /// the springs' heights follow the pads, the springs' radius and wire the
-/// distance screws, their design flag their own presence.
+/// distance screws, their design flag their own presence; the first-step
+/// stop's length spans its zone and its tooth stands half a millimetre
+/// below the rails' top.
 void DeriveNotCarried(Integer Version)
 {
+  LimitFirstStepCut.Len = LimitFirstStepCut.Xr - LimitFirstStepCut.Xl;
+  LimitFirstStepCut.HeightCollar = PlaneDirect.Thickness - 0.5;
   const int press = TypePressDetail.Value();
   const Boolean upPad = press == tpdUp || press == tpdUpDn;
   const Boolean dnPad = press == tpdDn || press == tpdUpDn;

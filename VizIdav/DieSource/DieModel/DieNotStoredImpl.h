@@ -7,7 +7,8 @@
 
 namespace DieStream {
 
-/// The values the block does not carry and a reset would lose; kept aside
+/// The values the block does not carry and a reset would lose (the
+/// first-step stop's length and tooth height among them); kept aside
 /// while a block is read, or while a design runs, and put back when the
 /// block is refused or the design fails.
 struct TNotStored {
@@ -20,6 +21,7 @@ struct TNotStored {
     Integer Code;
   } Up, Dn;
   Boolean Flags[6];
+  Real StopLen, StopHeightCollar;
 
   static TSpring Of(const TWiredSpring& W) { return {W.Radius, W.WireRadius, W.Height, W.Design, W.Code}; }
   static void Put(const TSpring& S, TWiredSpring& W)
@@ -34,7 +36,8 @@ struct TNotStored {
   explicit TNotStored(const TDieCfg& C)
     : Phantom(C.Phantom), Name(C.NameDieCfgData), BuferUp(Bufer.UpThickness), BuferDn(Bufer.DnThickness),
       Up(Of(UpSpring)), Dn(Of(DnSpring)),
-      Flags{vDnPuanson, vUpPuanson, vUpPress, vDnPress, vStepKnife, vTwoStepKnife}
+      Flags{vDnPuanson, vUpPuanson, vUpPress, vDnPress, vStepKnife, vTwoStepKnife},
+      StopLen(LimitFirstStepCut.Len), StopHeightCollar(LimitFirstStepCut.HeightCollar)
   {
   }
   void PutBack(TDieCfg& C) const
@@ -51,6 +54,8 @@ struct TNotStored {
     vDnPress = Flags[3];
     vStepKnife = Flags[4];
     vTwoStepKnife = Flags[5];
+    LimitFirstStepCut.Len = StopLen;
+    LimitFirstStepCut.HeightCollar = StopHeightCollar;
   }
 };
 

@@ -9,7 +9,9 @@
 // at the entry end is a 15 degree chamfer 10 long along the feed.
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "BaseDet/TDemStr.h"
 #include "Service/Cuthole/Cuthole.h"
@@ -60,14 +62,59 @@ void LeadInAngle(TModeler3D& M, Integer Napr, Integer Pn, Real Fn, Real x1, Real
   M.drDimA(15, Napr, -90, 15, 8, Pn, Fn, 10, x1, y1, 1, 0, x2, y2, 1, 0, NoText(), xc, yc);
 }
 
-/// A first-step notch of the left rail's inner edge at y from y0 to y0 + S,
-/// WC deep, followed by PN.
-TContNode* Notch(Real Y12, Real WC, Real S, Real y0, TContNode* PN)
+/// A point of an outline.
+struct TPt {
+  Real x, y;
+};
+
+/// The outline through the points in order, as a node chain; a point equal
+/// to the one before it (or to (sx, sy), where the chain starts) adds nothing.
+TContNode* Chain(Real sx, Real sy, const std::vector<TPt>& pts)
 {
-  return dP(Y12, y0, dP(Y12 - WC, y0, dP(Y12 - WC, y0 + S, dP(Y12, y0 + S, PN))));
+  std::vector<TPt> kept;
+  TPt last{sx, sy};
+  for (const TPt& p : pts) {
+    if (TMathDef::EquPoint(p.x, last.x) && TMathDef::EquPoint(p.y, last.y))
+      continue;
+    kept.push_back(p);
+    last = p;
+  }
+  TContNode* chain = nullptr;
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+    chain = dP(it->x, it->y, chain);
+  return chain;
 }
 
 }  // namespace
+
+TDiePlaneDirect::TNotchSpan TDiePlaneDirect::KeptNotch(Real y0) const
+{
+  return {std::max(y0, X11 + 10), std::min(y0 + DieStepOf(), FarEnd())};
+}
+
+Boolean TDiePlaneDirect::TNotchSpan::Kept() const { return To - From > TMathDef::metricNear; }
+
+Boolean TDiePlaneDirect::TNotchSpan::AtFarEnd() const { return TMathDef::EquPoint(To, FarEnd()); }
+
+std::vector<TDiePlaneDirect::TNotchSpan> TDiePlaneDirect::StopNotches(Boolean All) const
+{
+  std::vector<TNotchSpan> r;
+  if (All ? Boolean(vStepKnife) : (vTwoStepKnife || !Present(dsFiksatorKrok1) || CountStep < 2))
+    return r;
+  if (SecondNotch())
+    r.push_back(KeptNotch(X76));
+  r.push_back(KeptNotch(X26));
+  // along the feed, up to the first that reaches the far end
+  std::vector<TNotchSpan> kept;
+  for (const TNotchSpan& n : r) {
+    if (!n.Kept())
+      continue;
+    kept.push_back(n);
+    if (n.AtFarEnd())
+      break;
+  }
+  return kept;
+}
 
 // Plans ------------------------------------------------------------------------------------------
 
@@ -93,37 +140,43 @@ void TDiePlaneDirect::dr2D_Liva_V1(TModeler3D& M, const Real& mx, const Real& my
 {
   if (!Present(dsPlankaNapravlyauchaLiva))
     return;
-  const Real W = StepKnife.Width, WC = LimitFirstStepCut.WidthCollar, S = DieStepOf();
+  const Real W = StepKnife.Width, WC = LimitFirstStepCut.WidthCollar;
   const Real c = LeadIn(), top = FarEnd();
   const TDieStepKnife& K = StepKnife;
   M.drMtr(mx, my, ma, 1);
 
-  // inner edge, from the entry end to the far end
-  TContNode* inner = dP(Y12, top, nullptr);
+  // inner edge, from the end of the lead-in to the far end; the first-step
+  // notches are kept to its straight run
+  std::vector<TPt> inner;
+  Real farX = Y12;  // where the inner edge meets the far end
   if (vTwoStepKnife) {
-    inner = dP(Y34, K.LD.y, dP(Y12 - W, K.LD.y, dP(Y12 - W, K.RU.y, dP(Y12, K.RU.y, inner))));
-  } else if (Present(dsFiksatorKrok1)) {
-    if (CountStep >= 2)
-      inner = Notch(Y12, WC, S, X26, inner);
-    if (SecondNotch())
-      inner = Notch(Y12, WC, S, X76, inner);
+    inner = {{Y34, K.LD.y}, {Y12 - W, K.LD.y}, {Y12 - W, K.RU.y}, {Y12, K.RU.y}};
+  } else {
+    for (const TNotchSpan& n : StopNotches(false)) {
+      inner.insert(inner.end(), {{Y12, n.From}, {Y12 - WC, n.From}, {Y12 - WC, n.To}});
+      if (n.AtFarEnd())
+        farX = Y12 - WC;
+      else
+        inner.push_back({Y12, n.To});
+    }
   }
+  inner.push_back({farX, top});
   TContDrawing C(M);
-  C.Make(Y12, top, dP(0, top, dP(0, X11, dP(Y34 - c, X11, dP(Y34, X11 + 10, inner)))));
+  C.Make(farX, top, dP(0, top, dP(0, X11, dP(Y34 - c, X11, dP(Y34, X11 + 10, Chain(Y34, X11 + 10, inner))))));
   C.dr2D(tl);
 
   if (!vStepKnife) {
-    if (tl != 0) {
-      M.drLine(0, X26 + S, Y12 - WC, X26 + S, 4);
-      M.drLine(0, X26, Y12 - WC, X26, 4);
-      if (SecondNotch()) {
-        M.drLine(0, X76 + S, Y12 - WC, X76 + S, 4);
-        M.drLine(0, X76, Y12 - WC, X76, 4);
+    const std::vector<TNotchSpan> channels = StopNotches(true);
+    if (tl != 0)
+      for (auto n = channels.rbegin(); n != channels.rend(); ++n) {
+        if (!n->AtFarEnd())
+          M.drLine(0, n->To, Y12 - WC, n->To, 4);
+        M.drLine(0, n->From, Y12 - WC, n->From, 4);
       }
-    }
-    if (isSize) {
-      SizePoint(M, Y12, X26, "H7");
-      M.drDimHL(WC, -10, Rnd(Y12 - WC) + 2, Y12 - WC, X26, Y12, X26, NoText(), Str("H12"), NoText());
+    const TNotchSpan first = KeptNotch(X26);
+    if (isSize && first.Kept()) {
+      SizePoint(M, Y12, first.From, "H7");
+      M.drDimHL(WC, -10, Rnd(Y12 - WC) + 2, Y12 - WC, first.From, Y12, first.From, NoText(), Str("H12"), NoText());
     }
   }
   if (vTwoStepKnife && isSize) {
@@ -242,24 +295,35 @@ void TDiePlaneDirect::dr2D_Liva() const
   if (!vStepKnife) {
     // the side view: thickness across, the rail along; the first-step
     // notches tL deep from the face at x = T
-    const Real T = Thickness, tL = LimitFirstStepCut.Thickness, S = DieStepOf();
-    TContNode* last = dP(T, X11, dP(0, X11, nullptr));
-    if (SecondNotch())
-      last = dP(T, X76 + S, dP(T - tL, X76 + S, dP(T - tL, X76, dP(T, X76, last))));
+    // (the notches as the plan keeps them; the far end's corner goes when
+    // a notch runs out there)
+    const Real T = Thickness, tL = LimitFirstStepCut.Thickness;
+    const std::vector<TNotchSpan> channels = StopNotches(true);
+    std::vector<TPt> side = {{0, top}};
+    for (auto it = channels.rbegin(); it != channels.rend(); ++it) {
+      if (!it->AtFarEnd())
+        side.push_back({T, it->To});
+      side.insert(side.end(), {{T - tL, it->To}, {T - tL, it->From}, {T, it->From}});
+    }
+    if (channels.empty() || !channels.back().AtFarEnd())
+      side.insert(side.begin() + 1, TPt{T, top});
+    side.insert(side.end(), {{T, X11}, {0, X11}});
     drMtr(-60, 0, 0, 1);
     TContDrawing C(Modeler());
-    C.Make(0, X11,
-           dP(0, top, dP(T, top, dP(T, X26 + S, dP(T - tL, X26 + S, dP(T - tL, X26, dP(T, X26, last)))))));
+    C.Make(0, X11, Chain(0, X11, side));
     C.dr2D(1);
-    drLine(0, X26 + S, T - tL, X26 + S, 1);
-    drLine(0, X26, T - tL, X26, 1);
-    if (SecondNotch()) {
-      drLine(0, X76 + S, T - tL, X76 + S, 1);
-      drLine(0, X76, T - tL, X76, 1);
+    for (auto it = channels.rbegin(); it != channels.rend(); ++it) {
+      if (!it->AtFarEnd())
+        drLine(0, it->To, T - tL, it->To, 1);
+      if (!TMathDef::EquPoint(it->From, X11 + 10))  // else on the lead-in's line
+        drLine(0, it->From, T - tL, it->From, 1);
     }
     drLine(0, X11 + 10, T, X11 + 10, 1);
-    drDimVL(S, 15, 1, T, X26 + S, T, X26, NoText(), Str("H7"), NoText());
-    drDimHL(tL, -10, Rnd(T) + 2, T - tL, X26, T, X26, NoText(), Str("h8"), NoText());
+    const TNotchSpan first = KeptNotch(X26);
+    if (first.Kept()) {
+      drDimVL(first.To - first.From, 15, 1, T, first.To, T, first.From, NoText(), Str("H7"), NoText());
+      drDimHL(tL, -10, Rnd(T) + 2, T - tL, first.From, T, first.From, NoText(), Str("h8"), NoText());
+    }
     drDeleteMtr();
   }
   const Str& none = TDemStr[0];
@@ -340,12 +404,14 @@ void TDiePlaneDirect::dr3D(Integer) const
     // the channel of the first-step stop, across the rail in its lower face,
     // as deep as the stop's slide is thick; the sketch plane is the rail's
     // outer face (x across the thickness, downwards; y along the feed)
-    const Real tL = LimitFirstStepCut.Thickness, S = DieStepOf();
-    M.drPlaneEskis(zrapi::o3d_planeYOZ, Slab.LD.x, 0, Str());
-    M.drRectAngle(T - tL, X26, T, X26 + S, 1);
-    if (SecondNotch())
-      M.drRectAngle(T - tL, X76, T, X76 + S, 1);
-    M.drCutExtrusion(dtNormal, etBlind, Y12, 0);
+    const Real tL = LimitFirstStepCut.Thickness;
+    const std::vector<TNotchSpan> channels = StopNotches(true);
+    if (!channels.empty()) {
+      M.drPlaneEskis(zrapi::o3d_planeYOZ, Slab.LD.x, 0, Str());
+      for (const TNotchSpan& n : channels)
+        M.drRectAngle(T - tL, n.From, T, n.To, 1);
+      M.drCutExtrusion(dtNormal, etBlind, Y12, 0);
+    }
   }
   M.drClose3D(true, P7K::TSectionSpc{});
 

@@ -2,6 +2,8 @@
 // and the right one.
 #pragma once
 
+#include <vector>
+
 #include "Service/Modeler/drDetail.h"
 
 /// The strip guide rails (`PlaneDirect`), mm in die-plan coordinates. The
@@ -65,6 +67,26 @@ public:
   void dr3D(Integer NumberOfTread) const override;
   /// Hatched section of both rails across the die plate.
   void dr2D_Rozr(const Real& mx, const Real& my, const Real& ma, const Real& ms) const;
+
+  /// A first-step notch of the left rail along the feed, from From to To.
+  struct TNotchSpan {
+    Real From = 0, To = 0;
+    /// Whether anything of the notch is left.
+    Boolean Kept() const;
+    /// Whether it runs out at the rails' far end.
+    Boolean AtFarEnd() const;
+  };
+  /// The notch one die step long from y0, kept to the left rail's straight
+  /// inner edge, from the end of the lead-in (X11 + 10) to the far end: a
+  /// notch past the far end stops there, one over the lead-in starts after
+  /// it; one wholly beyond either is not Kept.
+  TNotchSpan KeptNotch(Real y0) const;
+  /// The kept first-step notches along the feed (X76 when the die covers
+  /// three steps, then X26); those after one that reaches the far end are
+  /// left out. All: the channels every rail body without a step knife gets;
+  /// otherwise the notches of the plan's inner edge, only with the
+  /// first-step stop, at least two steps and no left knife.
+  std::vector<TNotchSpan> StopNotches(Boolean All) const;
 
 private:
   // The fastener holes of one rail seen from above on the line x.

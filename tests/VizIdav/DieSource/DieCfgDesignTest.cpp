@@ -176,6 +176,23 @@ TEST_F(DieDesign, OnePunchDie)
   EXPECT_DOUBLE_EQ(StampThickness, 160);
 }
 
+TEST_F(DieDesign, TheStopReadBackFromTheDiesBlockIsTheOneDesigned)
+{
+  AddPunch(10, -15, 50, 15);
+  ASSERT_TRUE(DieCfg.Design(false));
+  const TLimitFirstStepCut& stop = LimitFirstStepCut;
+  ASSERT_DOUBLE_EQ(stop.Len, 60);
+  ASSERT_DOUBLE_EQ(stop.HeightCollar, 4.5);
+  const std::vector<Byte> block = ModelBytes();
+  ResetDieModel();
+  TKmfData r;
+  r.from(block);
+  ASSERT_TRUE(DieCfg.fromStream(r));
+  EXPECT_DOUBLE_EQ(stop.Xl, -80);
+  EXPECT_DOUBLE_EQ(stop.Len, 60);
+  EXPECT_DOUBLE_EQ(stop.HeightCollar, 4.5);
+}
+
 TEST_F(DieDesign, LowerDiePlateIsAMultipleOfTenLessTwo)
 {
   const struct {

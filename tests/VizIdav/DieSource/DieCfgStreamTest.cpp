@@ -706,6 +706,24 @@ TEST_F(DieCfgStream, SizesTheBlockDoesNotCarry)
   EXPECT_EQ(UpSpring.Height, 20);
   EXPECT_EQ(UpSpring.Radius, 8 + 2.5);
   EXPECT_EQ(UpSpring.WireRadius, 1.5);
+
+  // The first-step stop: its length spans its zone and its tooth stands
+  // 0.5 below the top of the rails, as the design sizes them.
+  LimitFirstStepCut.Xl = -85;
+  LimitFirstStepCut.Xr = -20;
+  PlaneDirect.Thickness = 5;
+  const std::vector<Byte> stop = ModelBytes();
+  ResetDieModel();
+  ASSERT_EQ(LimitFirstStepCut.Len, 0);
+  ASSERT_TRUE(ReadBlock(stop));
+  EXPECT_EQ(LimitFirstStepCut.Len, 65);
+  EXPECT_EQ(LimitFirstStepCut.HeightCollar, 4.5);
+  // a block refused keeps them as they were
+  LimitFirstStepCut.Len = 61;
+  LimitFirstStepCut.HeightCollar = 3.5;
+  EXPECT_FALSE(ReadBlock(std::vector<Byte>(stop.begin(), stop.begin() + 1600)));
+  EXPECT_EQ(LimitFirstStepCut.Len, 61);
+  EXPECT_EQ(LimitFirstStepCut.HeightCollar, 3.5);
 }
 
 TEST_F(DieCfgStream, OlderVersionsAndAnUnknownOne)

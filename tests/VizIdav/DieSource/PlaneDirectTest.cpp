@@ -170,6 +170,76 @@ TEST_F(Rails, LeftPlanFirstStepNotches)
   EXPECT_EQ(Lines(R, 4).size(), 2u);
 }
 
+TEST_F(Rails, LeftPlanNotchKeptOnAShortRail)
+{
+  // The rails run from the lead-in's end at -110 to the far end at 90; the
+  // notch at X26 is one step (25) long.
+  DieControlModel.SetExistDet(dsFiksatorKrok1, 26);
+  CountStep = 2;
+  struct TCase {
+    const char* What;
+    double X26;
+    std::vector<std::pair<double, double>> Plan;  // from the far end round
+    std::vector<TSeg> Hidden;
+    std::vector<std::pair<double, double>> Side;  // from the entry end round
+    std::vector<TSeg> Across;                     // the side view's lines across
+  };
+  const std::vector<std::pair<double, double>> plain = {{55, 90}, {0, 90}, {0, -120}, {55 - c, -120}, {55, -110},
+                                                        {55, 90}};
+  const std::vector<std::pair<double, double>> plainSide = {{0, -120}, {0, 90}, {5, 90}, {5, -120}, {0, -120}};
+  const TSeg chamfer = {0, -110, 5, -110, 1};
+  const TCase cases[] = {
+      {"past the far end",
+       80,
+       {{50, 90}, {0, 90}, {0, -120}, {55 - c, -120}, {55, -110}, {55, 80}, {50, 80}, {50, 90}},
+       {{0, 80, 50, 80, 4}},
+       {{0, -120}, {0, 90}, {2, 90}, {2, 80}, {5, 80}, {5, -120}, {0, -120}},
+       {{0, 80, 2, 80, 1}, chamfer}},
+      {"ending at it",
+       65,
+       {{50, 90}, {0, 90}, {0, -120}, {55 - c, -120}, {55, -110}, {55, 65}, {50, 65}, {50, 90}},
+       {{0, 65, 50, 65, 4}},
+       {{0, -120}, {0, 90}, {2, 90}, {2, 65}, {5, 65}, {5, -120}, {0, -120}},
+       {{0, 65, 2, 65, 1}, chamfer}},
+      {"wholly past it", 90, plain, {}, plainSide, {chamfer}},
+      {"over the lead-in",
+       -125,
+       {{55, 90}, {0, 90}, {0, -120}, {55 - c, -120}, {55, -110}, {50, -110}, {50, -100}, {55, -100}, {55, 90}},
+       {{0, -100, 50, -100, 4}, {0, -110, 50, -110, 4}},
+       {{0, -120}, {0, 90}, {5, 90}, {5, -100}, {2, -100}, {2, -110}, {5, -110}, {5, -120}, {0, -120}},
+       {{0, -100, 2, -100, 1}, chamfer}},
+      {"wholly before the lead-in's end", -140, plain, {}, plainSide, {chamfer}},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.What);
+    StepKnife.RU.y = t.X26;
+    Rail.Evaluate();
+    ASSERT_EQ(Rail.X26, t.X26);
+    R.Clear();
+    Rail.dr2D_Liva_V1(R, 0, 0, 0, 1, 1, false);
+    recorded::ExpectLines(Lines(R, 1), Closed(t.Plan));
+    recorded::ExpectLines(Lines(R, 4), t.Hidden);
+
+    R.Clear();
+    Rail.dr2D_Liva();
+    size_t from = 0;
+    for (size_t i = 0; i < R.Calls.size(); ++i)
+      if (R.Calls[i].Kind == K::kMtr && R.Calls[i].Args[0] == -60)
+        from = i;
+    ASSERT_GT(from, 0u);
+    TRecordModeler side;
+    side.Calls.assign(R.Calls.begin() + from, R.Calls.end());
+    std::vector<TSeg> want = Closed(t.Side);
+    want.insert(want.end(), t.Across.begin(), t.Across.end());
+    recorded::ExpectLines(Lines(side), want);
+    // the notch's length as kept, where one is left
+    const auto dims = Dims(side);
+    ASSERT_EQ(dims.size(), t.Hidden.empty() ? 0u : 2u);
+    if (!dims.empty())
+      EXPECT_DOUBLE_EQ(dims[0].Value, t.Hidden.size() == 1 ? 90 - t.X26 : 10);
+  }
+}
+
 TEST_F(Rails, RightPlanWithOneKnife)
 {
   RightKnife();
@@ -536,6 +606,32 @@ TEST_F(RailBodies, AdjacentNotchesMakeOneChannelTwoStepsLong)
   EXPECT_TRUE(IsSolidValid(*s));
   // the plan's notch 5 x 50 through the thickness, then the channel 50 x 50 x 3 under the rest
   EXPECT_NEAR(CalculateVolume(*s), 5 * (55 * 210 - 10 * c / 2 - 5 * 50) - 5 * M_PI * 122 - 50 * 50 * 3, 0.01);
+}
+
+TEST_F(RailBodies, NotchRunningOutAtTheFarEndGivesAValidRail)
+{
+  // the first-step notch from 80, one step (25) long, stops at the far end
+  // (90): 10 of it through the plan's inner edge, and the channel under the
+  // rest of the rail's width
+  DieControlModel.SetExistDet(dsPlankaNapravlyauchaPrava, 0);
+  DieControlModel.SetExistDet(dsFiksatorKrok1, 26);
+  CountStep = 2;
+  StepKnife.RU.y = 80;
+  Rail.Evaluate();
+  Rail.dr3D(0);
+  ASSERT_EQ(P7K::ADP.StorageCount(), 1);
+  const PkSolid* s = Body(0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(IsSolidValid(*s));
+  EXPECT_NEAR(CalculateVolume(*s), 5 * (55 * 210 - 10 * c / 2 - 5 * 10) - 5 * M_PI * 122 - 50 * 10 * 3, 0.01);
+  PkCube b;
+  s->GetGabarit(b);
+  EXPECT_NEAR(b.pmin.y, -120, 1e-6);
+  EXPECT_NEAR(b.pmax.y, 90, 1e-6);
+  EXPECT_NEAR(b.pmax.z - b.pmin.z, 5, 1e-6);
+  EXPECT_EQ(ClassifyPoint(*s, PkCartPoint3D(-60, 85, b.pmin.z + 1)), pl_Outside);
+  EXPECT_EQ(ClassifyPoint(*s, PkCartPoint3D(-60, 85, b.pmin.z + 4)), pl_Inside);
+  EXPECT_EQ(ClassifyPoint(*s, PkCartPoint3D(-37, 85, b.pmin.z + 4)), pl_Outside);
 }
 
 TEST_F(RailBodies, RightRailAndTheRailScrews)

@@ -1,6 +1,7 @@
 // The kernel object stream and model files.
 #include "PkTestUtil.h"
 
+#include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkStream.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,64 @@ TEST_F(StreamFixture, ModelFileWithSeveralItems) {
   EXPECT_NEAR(plane->PointOn(0, 0).z, 4, 1e-12);
   std::remove(path.c_str());
   EXPECT_EQ(createiobuf(W(path).c_str()), nullptr);
+}
+
+// A plate with a pocket of two overlapping rectangles 3 deep in its top,
+// (20..100) x (30..90) and (50..130) x (70..110): the pocket's outline holds
+// 4800 + 3200 - 50 * 20 = 7000 mm2. The smaller rectangle has a point inside
+// the larger, but is no hole of it.
+TEST(StreamShapes, APlateCutByOverlappingPocketsReadsBack) {
+  Held<PkSolid> plate(pktest::Box(0, 0, 0, 180, 225, 5));
+  const PkPlacement3D at2(PkCartPoint3D(0, 0, 2), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0));
+  Held<PkSolid> tool(
+      pktest::Extrude(at2, {pktest::Rectangle(20, 30, 100, 90), pktest::Rectangle(50, 70, 130, 110)}, 4));
+  ASSERT_TRUE(tool);
+  EXPECT_NEAR(CalculateVolume(*tool), 7000 * 4, 1e-6);
+  PkBooleanFlags flags;
+  flags.SetMerging(true, true);
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(BooleanResult(*plate, cm_Copy, *tool, cm_Copy, PkBooleanOperationParams(bo_Difference, flags, PkSNameMaker(9)),
+                          raw),
+            rt_Success);
+  Held<PkSolid> cut(raw);
+  membuf buf = Write(cut.get());
+  Held<PkSolid> back(dynamic_cast<PkSolid*>(Read(buf)));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(IsSolidValid(*back));
+  EXPECT_NEAR(CalculateVolume(*back), 180 * 225 * 5 - 7000 * 3, 1e-6);
+  EXPECT_EQ(back->GetFacesCount(), cut->GetFacesCount());
+}
+
+// A bow tie's outline crosses itself; the body swept from it fails the
+// shape checks, which the reader applies: it is written as null, the
+// writer says why, and what was written before and after reads back.
+TEST(StreamShapes, ABodyTheReaderWouldRefuseIsNotWritten) {
+  Held<PkSolid> bad(pktest::Extrude(PkPlacement3D(), {pktest::Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})}, 2));
+  ASSERT_TRUE(bad);
+  ASSERT_FALSE(IsSolidValid(*bad));
+  bad->AddAttribute(new PkIntAttribute(W("A"), true, 1));
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 10, 20, 5)), small(pktest::Box(0, 0, 0, 1, 2, 3));
+  membuf buf;
+  {
+    auto w = writer::CreateMemWriter(buf, 2);
+    w->writeObjectPointer(box.get());
+    EXPECT_TRUE(w->good());
+    w->writeObjectPointer(bad.get());
+    EXPECT_FALSE(w->good());
+    EXPECT_NE(w->fault().find("fails the checks"), std::string::npos) << w->fault();
+    w->writeObjectPointer(box.get());
+    w->writeObjectPointer(small.get());
+  }
+  auto r = reader::CreateMemReader(buf, 1);
+  ASSERT_TRUE(r);
+  Held<PkSolid> first(dynamic_cast<PkSolid*>(r->readObjectPointer()));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(r->readObjectPointer(), nullptr);
+  EXPECT_EQ(r->readObjectPointer(), first.get());
+  Held<PkSolid> last(dynamic_cast<PkSolid*>(r->readObjectPointer()));
+  ASSERT_TRUE(last);
+  EXPECT_NEAR(CalculateVolume(*last), 6, 1e-9);
+  EXPECT_EQ(r->Remaining(), 0u);
 }
 
 }  // namespace

@@ -119,6 +119,48 @@ TEST(ExtrusionSolid, NestedContoursBecomeHolesAndRegionsUnite) {
   EXPECT_NEAR(CalculateVolume(*u), 2 * (200 - 25), 1e-6);
 }
 
+TEST(ExtrusionSolid, AContourCrossingALargerOneIsNoHoleOfIt) {
+  // The smaller contour has points inside the larger one, its probe among
+  // them, but crosses its outline: the two are one region, 3 deep.
+  struct Case {
+    const char* what;
+    double a[4], b[4];
+    double area;
+  } cases[] = {
+      {"along the feed, sides in line", {0, 0, 2, 10}, {0, 8, 2, 17}, 2 * 17},
+      {"poking out at one side", {0, 0, 10, 10}, {4, 0.5, 14, 8}, 100 + 10 * 7.5 - 6 * 7.5},
+      {"through both sides", {0, 0, 10, 10}, {-2, 3, 12, 5}, 100 + 2 * 2 * 2},
+      {"a corner over a corner", {0, 0, 10, 10}, {6, 6, 12, 12}, 100 + 36 - 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Held<PkSolid> s(pktest::Extrude(PkPlacement3D(),
+                                    {pktest::Rectangle(c.a[0], c.a[1], c.a[2], c.a[3]),
+                                     pktest::Rectangle(c.b[0], c.b[1], c.b[2], c.b[3])},
+                                    3));
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(IsSolidValid(*s));
+    EXPECT_NEAR(CalculateVolume(*s), 3 * c.area, 1e-6);
+  }
+  // An L of 64 and a triangle whose corners all lie inside it: across the
+  // L's inner corner it adds the triangle (4, 4), (6, 4), (4, 6); just short
+  // of the corner it is a hole.
+  auto ell = [] { return pktest::Polygon({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}}); };
+  Held<PkSolid> across(pktest::Extrude(PkPlacement3D(), {ell(), pktest::Polygon({{1, 1}, {9, 1}, {1, 9}})}, 1));
+  ASSERT_TRUE(across);
+  EXPECT_NEAR(CalculateVolume(*across), 64 + 2, 1e-6);
+  Held<PkSolid> inside(pktest::Extrude(PkPlacement3D(), {ell(), pktest::Polygon({{1, 1}, {6.5, 1}, {1, 6.5}})}, 1));
+  ASSERT_TRUE(inside);
+  EXPECT_NEAR(CalculateVolume(*inside), 64 - 5.5 * 5.5 / 2, 1e-6);
+  // A contour wholly inside one of a crossing pair is its hole.
+  Held<PkSolid> held(pktest::Extrude(PkPlacement3D(),
+                                     {pktest::Rectangle(0, 0, 10, 10), pktest::Rectangle(6, 6, 12, 12),
+                                      pktest::Rectangle(1, 1, 3, 3)},
+                                     1));
+  ASSERT_TRUE(held);
+  EXPECT_NEAR(CalculateVolume(*held), 100 + 36 - 16 - 4, 1e-6);
+}
+
 TEST(ExtrusionSolid, OpenSweepsAndBadContours) {
   // Without closing, a closed contour gives its side faces only.
   Held<PkSolid> sheet(pktest::Extrude(PkPlacement3D(), {pktest::Rectangle(0, 0, 10, 20)}, 5, 0, 0, 0, 1, nullptr, false));

@@ -257,3 +257,40 @@ TEST_F(HostTest, DamagedSolidInAFileIsRefused) {
   EXPECT_NE(ToUtf8(app.GetZelmarError()->GetErrorText()).find("solid"), std::string::npos)
       << ToUtf8(app.GetZelmarError()->GetErrorText());
 }
+
+// A body the kernel stream would not read back (swept from a bow tie, whose
+// outline crosses itself) is not saved: the save answers false with the
+// reason, writes nothing, and the file saved before stays and opens.
+TEST_F(HostTest, ABodyTheKernelStreamRefusesIsNotSaved) {
+  IZelmarDocumentPtr doc = NewPart();
+  host.AddBody(Top(doc).Get(), Box(10, 20, 5));
+  ASSERT_TRUE(doc->SaveAs(L"tie.m3d"));
+  const std::filesystem::path file = Projects() / "tie.m3d";
+  auto bytesOf = [](const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytesOf(file);
+
+  auto* c = new PkContour;
+  const PkCartPoint p[] = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  for (int i = 0; i < 4; ++i) c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 4]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  PkSolid* tie = Extruded(cs, 2);
+  ASSERT_NE(tie, nullptr);
+  ASSERT_FALSE(IsSolidValid(*tie));
+  ASSERT_TRUE(host.AddBody(Top(doc).Get(), tie));
+
+  EXPECT_FALSE(doc->Save());
+  const std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
+  EXPECT_NE(why.find("a solid cannot be written to the kernel stream"), std::string::npos) << why;
+  EXPECT_NE(why.find("tie.m3d"), std::string::npos) << why;
+  EXPECT_FALSE(doc->SaveAs(L"other.m3d"));
+  EXPECT_FALSE(std::filesystem::exists(Projects() / "other.m3d"));
+  EXPECT_EQ(bytesOf(file), before);
+  doc->Close(false);
+  IZelmarDocumentPtr back = app.GetDocuments()->Open(InProjects("tie.m3d"), true, false);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(IFeaturePtr(Top(back))->GetBodies().size(), 1u);
+}
