@@ -12,7 +12,7 @@
 // folder at 3 mm and at a sag of 0.05 mm. Each on one thread and on many.
 #include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkStep.h"
-#include "tools/p7kbench/BenchShapes.h"
+#include "tools/p7kbench/shapes/BenchShapes.h"
 
 #include <algorithm>
 #include <cinttypes>

@@ -24,7 +24,7 @@
 //   idle_cores, the cores less the load of the last minute before it ran;
 //   and busy_4, the processors its 4-thread run kept busy)
 #include "platform/p7k/PkMesh.h"
-#include "tools/p7kbench/BenchShapes.h"
+#include "tools/p7kbench/shapes/BenchShapes.h"
 #include "tools/benchstats/BenchStats.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
