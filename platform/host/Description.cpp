@@ -524,9 +524,18 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
     }
     if (x == "joined") {
       if (found.empty()) return fail("no face matches");
-      if (d.What == Description::Face && found.size() > 1)
-        return fail(std::to_string(found.size()) + " faces match before \"joined\", one is asked for");
-      found = Joined(found, matching);
+      if (d.What == Description::Face && found.size() > 1) {
+        // Several faces found before joining are taken when they are pieces
+        // of one outline (the two equal flanges of a developed blank, say):
+        // the first joins all the others.
+        const std::vector<Found> group = Joined(std::vector<Found>{found[0]}, matching);
+        for (const Found& f : found)
+          if (std::none_of(group.begin(), group.end(), [&](const Found& g) { return g.Face == f.Face; }))
+            return fail(std::to_string(found.size()) + " faces of several outlines match before \"joined\", one is asked for");
+        found = group;
+      } else {
+        found = Joined(found, matching);
+      }
       joined = true;
       continue;
     }

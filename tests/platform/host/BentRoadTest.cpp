@@ -113,10 +113,11 @@ TEST(BentSample, TheZBracketReachesADieOnTheSheetRoad) {
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(commands[i].first, ids[i]) << summary;
   EXPECT_EQ(Count(FeaturesOf(summary, 303), "Разгиб"), 2u) << summary;
   // The strip is a sheet of 2 as wide as the developed bracket, 26 + 22 +
-  // 26 and two bends of (2 + 0.4 * 2) pi / 2; the die plate is there.
+  // 26 and two bends of (2 + 0.4 * 2) pi / 2, with a bridge of 19/24 t
+  // along either edge; the die plate is there.
   const Body* strip = Strip(SummaryBodies(summary));
   ASSERT_NE(strip, nullptr) << summary;
-  EXPECT_NEAR(strip->Box[0], 74 + 2 * 2.8 * M_PI / 2, 1e-3) << summary;
+  EXPECT_NEAR(strip->Box[0], 74 + 2 * 2.8 * M_PI / 2 + 2 * 19.0 / 24 * 2, 1e-3) << summary;
   EXPECT_NEAR(strip->Box[2], 2, 1e-3) << summary;
   EXPECT_NE(summary.find("M5-02 Матрица"), std::string::npos) << summary;
   for (const char* f : {"M5-die.step", "M5-99.a3d", "M5.m3d"}) EXPECT_TRUE(fs::exists(out / f)) << f;
@@ -140,10 +141,11 @@ TEST(SharedBentPart, TheSupportFrameReachesADieOnTheSheetRoad) {
   ASSERT_EQ(commands.size(), 5u) << summary;
   EXPECT_EQ(Count(FeaturesOf(summary, 303), "Разгиб"), 2u) << summary;
   // The strip is laid out on the developed channel: a sheet of 1.5 as wide
-  // as the channel is long up to the foot's inner corner.
+  // as the channel is long up to the foot's inner corner, with a bridge of
+  // 19/24 t along either edge.
   const Body* strip = Strip(SummaryBodies(summary));
   ASSERT_NE(strip, nullptr) << summary;
-  EXPECT_NEAR(strip->Box[0], 149.998, 1e-3) << summary;
+  EXPECT_NEAR(strip->Box[0], 149.998 + 2 * 19.0 / 24 * 1.5, 1e-3) << summary;
   EXPECT_NEAR(strip->Box[2], 1.5, 1e-3) << summary;
   EXPECT_TRUE(fs::exists(out / "ender3_support_frame_bent-die.step"));
 }

@@ -348,7 +348,8 @@ TEST(Road, JoinsThePiecesOfAStripsTopButNotTheDiscInAHole) {
       {"face planar normal +Z highest inside largest leftmost joined", {piece, holed}, ""},
       {"face planar normal +Z highest inside leftmost joined", {disc}, ""},
       {"faces planar normal +Z highest inside largest joined", {piece, piece, holed, holed}, ""},
-      {"face planar normal +Z highest inside largest joined", {}, "2 faces match before \"joined\", one is asked for"},
+      // The largest pieces of both blanks: two outlines, no one face.
+      {"face planar normal +Z highest inside largest joined", {}, "2 faces of several outlines match before \"joined\""},
       {"face planar normal -Z inside joined", {}, "no face matches"},  // the bottom meets the sides
   };
   for (const Case& c : cases) {
