@@ -58,14 +58,42 @@ TMakeFlat::TMakeFlat() : TNonLinearEquations(2), M(nullptr, true) {}
 
 // ---------------------------------------------------------------- mesh
 
+namespace {
+
+template <class T>
+void Free(T& v)
+{
+  T().swap(v);
+}
+
+}  // namespace
+
+void TMakeFlat::ReleaseLastMesh()
+{
+  Free(Points);
+  Free(Normals);
+  Free(MPoints);
+  Free(LPoints);
+  Free(SPoints);
+  Free(DS);
+  Free(IMPoints);
+  Free(FPoints);
+  Free(Links);
+  Free(Triangles);
+  Free(JRows);
+  Free(triangleAreaSpace);
+  Free(PointTriangles);
+  Free(triangleSide);
+  Free(triangleArea2);
+  Free(sheetPoints);
+  Free(sheetTriangles);
+  Free(sheetOf);
+}
+
 void TMakeFlat::Init(PkSolid* iSolid)
 {
   Solid = iSolid;
-  Triangles.clear();
-  Points.clear();
-  Normals.clear();
-  MPoints.clear();
-  SPoints.clear();
+  ReleaseLastMesh();
   BadTriangles = 0;
   if (!iSolid)
     return;

@@ -179,6 +179,11 @@ private:
   /// Triangle t's term of the residual of its k-th point along x or y, from
   /// the flat positions of its three points.
   Real AreaTerm(std::size_t t, int k, const Real* ax, const Real* ay, bool isX) const;
+  /// Frees the mesh, the triangles' figures and the result's sheet of the
+  /// last Flat (a new Init would only overwrite them), so that meshing the
+  /// next body does not hold them too; the factorisation's analysis stays
+  /// for the next rebuild of the same blank.
+  void ReleaseLastMesh();
   /// Lengths alone in Fi (the explicit passes).
   Boolean lengthsOnly = false;
   /// Each triangle's area in space.

@@ -68,7 +68,9 @@ TEST_F(DieMakeFlatTest, ASecondRebuildOfTheTraysBlankHoldsNoMoreHeapThanTheFirst
   ASSERT_GT(heappeak::Allocations(), Allocations);
   ASSERT_EQ(ResultOf(f).size(), 1u);
   const std::size_t Faces = ResultOf(f).at(0).m_solid->GetFacesCount();
-  ASSERT_GT(Faces, 4000u);  // one side of the tray, meshed at step 3
+  // One side of the tray, meshed at step 3 and laid out flat, joined into
+  // one planar face.
+  ASSERT_EQ(Faces, 1u);
   const TRebuildHeap Second = Rebuild(f);
   EXPECT_EQ(ResultOf(f).at(0).m_solid->GetFacesCount(), Faces);
   // The second rebuild builds the same blank with the solver's arrays as
