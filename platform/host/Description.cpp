@@ -563,16 +563,26 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
   return true;
 }
 
-bool ResolvePlane(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
-                  double normal[3], double& offset, std::string& error) {
+namespace {
+
+/// Every face the description finds (the `set ... of face` lines take them
+/// all and judge them together), an error naming the face otherwise.
+bool AllFaces(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
+              std::vector<std::string>& paths, std::string& error) {
   Description all = d;
   all.What = Description::Faces;
+  if (Resolve(app, all, currentBend, currentBody, paths, error)) return true;
+  const std::string prefix = "pick faces ";
+  if (error.rfind(prefix, 0) == 0) error = "face " + error.substr(prefix.size());
+  return false;
+}
+
+}  // namespace
+
+bool ResolvePlane(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
+                  double normal[3], double& offset, std::string& error) {
   std::vector<std::string> paths;
-  if (!Resolve(app, all, currentBend, currentBody, paths, error)) {
-    const std::string prefix = "pick faces ";
-    if (error.rfind(prefix, 0) == 0) error = "face " + error.substr(prefix.size());
-    return false;
-  }
+  if (!AllFaces(app, d, currentBend, currentBody, paths, error)) return false;
   auto fail = [&](const std::string& why) {
     error = "face " + d.Text + ": " + why;
     return false;
@@ -629,14 +639,8 @@ bool ResolvePlane(zrapi::IApplication& app, const Description& d, const std::vec
 
 bool ResolveLargerSide(zrapi::IApplication& app, const Description& d, const std::vector<int>& bend, int body,
                        bool& larger, std::string& error) {
-  Description all = d;
-  all.What = Description::Faces;
   std::vector<std::string> paths;
-  if (!Resolve(app, all, &bend, body, paths, error)) {
-    const std::string prefix = "pick faces ";
-    if (error.rfind(prefix, 0) == 0) error = "face " + error.substr(prefix.size());
-    return false;
-  }
+  if (!AllFaces(app, d, &bend, body, paths, error)) return false;
   auto fail = [&](const std::string& why) {
     error = "face " + d.Text + ": " + why;
     return false;

@@ -22,13 +22,6 @@ using namespace roadrun;
 
 namespace {
 
-/// The number of times `word` stands in `text`.
-std::size_t Count(const std::string& text, const std::string& word) {
-  std::size_t n = 0;
-  for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += word.size()) ++n;
-  return n;
-}
-
 /// The bodies of the die's STEP with their product names, released with it.
 struct DieBodies {
   std::vector<std::string> Names;  ///< the root product first

@@ -27,6 +27,13 @@ inline std::string RoadFile(const std::string& name) {
   return (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / (name + ".road")).string();
 }
 
+/// The number of times `word` stands in `text`.
+inline std::size_t Count(const std::string& text, const std::string& word) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += word.size()) ++n;
+  return n;
+}
+
 inline std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

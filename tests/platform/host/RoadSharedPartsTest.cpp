@@ -16,13 +16,6 @@ using namespace roadrun;
 
 namespace {
 
-/// The number of times `word` stands in `text`.
-std::size_t Count(const std::string& text, const std::string& word) {
-  std::size_t n = 0;
-  for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += word.size()) ++n;
-  return n;
-}
-
 const Body* Find(const std::vector<Body>& bodies, const std::string& product) {
   auto it = std::find_if(bodies.begin(), bodies.end(), [&](const Body& b) { return b.Product == product; });
   return it == bodies.end() ? nullptr : &*it;
