@@ -151,14 +151,7 @@ TEST_P(DrawnSampleFlat, KeepsTheBlankAreaAndTurnsNothingOverInOnePlanarFace)
   // The layout's area against the figures' (the middle surface's); the
   // side's own mesh lies within 1 % of them.
   Real flat = 0, space = 0;
-  for (const TMeshTriangle& T : F.Triangles) {
-    const TPoint3D &a = F.MPoints[T.I[0]], &b = F.MPoints[T.I[1]], &c = F.MPoints[T.I[2]];
-    flat += 0.5 * std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
-    const TPoint3D &p = F.Points[T.I[0]], &q = F.Points[T.I[1]], &r = F.Points[T.I[2]];
-    const Real ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z, vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
-    space += 0.5 * std::sqrt(std::pow(uy * vz - uz * vy, 2) + std::pow(uz * vx - ux * vz, 2) +
-                             std::pow(ux * vy - uy * vx, 2));
-  }
+  SheetPartTest::LayoutAreas(F, flat, space);
   EXPECT_NEAR(space, part.BlankArea, 0.01 * part.BlankArea);
   EXPECT_NEAR(flat, part.BlankArea, 0.02 * part.BlankArea) << "space " << space;
   // The blank is one planar face on the base plane covering the triangles.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "VizIdav/Source/SheetPart/TMakeFlat.h"
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 
 #include "platform/p7k/PkSolid.h"
@@ -102,6 +104,20 @@ inline void ExpectBox(const TCube3D& B, Real x0, Real y0, Real z0, Real x1, Real
   EXPECT_NEAR(B.Max.x, x1, eps);
   EXPECT_NEAR(B.Max.y, y1, eps);
   EXPECT_NEAR(B.Max.z, z1, eps);
+}
+
+/// The areas of the last layout's triangles, laid flat and in space.
+inline void LayoutAreas(const TMakeFlat& F, Real& flat, Real& space)
+{
+  flat = space = 0;
+  for (const TMeshTriangle& T : F.Triangles) {
+    const TPoint3D &a = F.MPoints[T.I[0]], &b = F.MPoints[T.I[1]], &c = F.MPoints[T.I[2]];
+    flat += 0.5 * std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+    const TPoint3D &p = F.Points[T.I[0]], &q = F.Points[T.I[1]], &r = F.Points[T.I[2]];
+    const Real ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z, vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
+    space += 0.5 * std::sqrt(std::pow(uy * vz - uz * vy, 2) + std::pow(uz * vx - ux * vz, 2) +
+                             std::pow(ux * vy - uy * vx, 2));
+  }
 }
 
 }  // namespace SheetPartTest

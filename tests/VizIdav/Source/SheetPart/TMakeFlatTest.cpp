@@ -49,15 +49,11 @@ void FoldedSquare(TMakeFlat& F, Real Sense = 1)
   AddTriangle(F, 0, 4, 5);
 }
 
-/// A spherical cap of radius 20 over the disc of radius 12 on z = 0: a
-/// centre, rings of 8 points at radii 3, 6, 9 and the rim at 12 on the base.
-void SphericalCap(TMakeFlat& F)
+/// A centre and four rings of 8 points at radii 3, 6, 9 and 12 (each ring
+/// turned by 0.1 more), placed by add(r, angle), joined into triangles.
+template <class Add>
+void Rings(TMakeFlat& F, Add add)
 {
-  const Real R = 20, h0 = std::sqrt(R * R - 144.0);
-  auto add = [&](Real r, Real a) {
-    const Real x = r * std::cos(a), y = r * std::sin(a), z = std::sqrt(R * R - r * r) - h0;
-    AddPoint(F, x, y, z, x / R, y / R, (z + h0) / R);
-  };
   add(0, 0);
   const int n = 8;
   for (int ring = 1; ring <= 4; ++ring)
@@ -73,6 +69,18 @@ void SphericalCap(TMakeFlat& F)
     }
 }
 
+/// A spherical cap of radius 20 over the disc of radius 12 on z = 0: a
+/// centre, rings of 8 points at radii 3, 6, 9 and the rim at 12 on the base.
+void SphericalCap(TMakeFlat& F)
+{
+  const Real R = 20, h0 = std::sqrt(R * R - 144.0);
+  auto add = [&](Real r, Real a) {
+    const Real x = r * std::cos(a), y = r * std::sin(a), z = std::sqrt(R * R - r * r) - h0;
+    AddPoint(F, x, y, z, x / R, y / R, (z + h0) / R);
+  };
+  Rings(F, add);
+}
+
 /// A bowl: a floor of radius 3 on z = 0 (the centre and a ring of 8
 /// points) and rings of 8 points at radii 6, 9 and 12 rising as
 /// z = (r - 3)^2 / 10, its normals on the inner side.
@@ -84,19 +92,7 @@ void Bowl(TMakeFlat& F)
     const Real l = std::sqrt(1 + slope * slope);
     AddPoint(F, x, y, z, r > 0 ? -slope * std::cos(a) / l : 0.0, r > 0 ? -slope * std::sin(a) / l : 0.0, 1 / l);
   };
-  add(0, 0);
-  const int n = 8;
-  for (int ring = 1; ring <= 4; ++ring)
-    for (int k = 0; k < n; ++k)
-      add(3.0 * ring, 2 * std::numbers::pi * k / n + 0.1 * ring);
-  auto at = [&](int ring, int k) { return ring == 0 ? 0 : 1 + (ring - 1) * n + (k % n); };
-  for (int k = 0; k < n; ++k)
-    AddTriangle(F, at(0, 0), at(1, k), at(1, k + 1));
-  for (int ring = 1; ring < 4; ++ring)
-    for (int k = 0; k < n; ++k) {
-      AddTriangle(F, at(ring, k), at(ring + 1, k), at(ring + 1, k + 1));
-      AddTriangle(F, at(ring, k), at(ring + 1, k + 1), at(ring, k + 1));
-    }
+  Rings(F, add);
 }
 
 /// The steps of Flat after Init, up to the Newton iteration.
@@ -462,14 +458,7 @@ TEST(TMakeFlatTest, TheRelaxationKeepsTheAreaOfABowlThatCannotBeLaidOutExactly)
     S->Release();
     EXPECT_EQ(F.TurnedTriangles(F.X), 0);
     Real flat = 0, space = 0;
-    for (const TMeshTriangle& T : F.Triangles) {
-      const TPoint3D &a = F.MPoints[T.I[0]], &b = F.MPoints[T.I[1]], &c = F.MPoints[T.I[2]];
-      flat += 0.5 * std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
-      const TPoint3D &p = F.Points[T.I[0]], &q = F.Points[T.I[1]], &r = F.Points[T.I[2]];
-      const Real ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z, vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
-      space += 0.5 * std::sqrt(std::pow(uy * vz - uz * vy, 2) + std::pow(uz * vx - ux * vz, 2) +
-                               std::pow(ux * vy - uy * vx, 2));
-    }
+    SheetPartTest::LayoutAreas(F, flat, space);
     error[k] = std::fabs(flat - space) / space;
     if (k == 1) {
       EXPECT_EQ(F.ResultCode, gcBaseCode_Ok);
