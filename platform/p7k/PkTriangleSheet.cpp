@@ -386,9 +386,10 @@ PkResultType JoinPlanarSheet(const std::vector<PkCartPoint3D>& points,
     // first turning clockwise from the way back, which keeps the piece on
     // the left and parts loops meeting at a point.
     std::vector<std::vector<TLoop>> loops(pieceArea.size());
-    for (const auto& [a0, b0] : outlineEdges) {
+    for (const auto& edge : outlineEdges) {
+      const std::int32_t a0 = edge.first, b0 = edge.second;
       std::vector<TOut>& first = outline[a0];
-      auto start = std::find_if(first.begin(), first.end(), [&](const TOut& e) { return e.to == b0; });
+      auto start = std::find_if(first.begin(), first.end(), [b0](const TOut& e) { return e.to == b0; });
       if (start->used) continue;
       start->used = true;
       TLoop loop;
