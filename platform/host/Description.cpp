@@ -379,9 +379,34 @@ std::vector<std::vector<int>> BodyBends(zrapi::IBody* body) {
   }
   // A closed body bends both sides of the sheet, so a bend holds two radii
   // and a group of one radius is a hole; an open sheet is one side, one
-  // radius per bend, and has no hole walls.
-  const std::size_t radii = solid && solid->IsClosed() ? 2 : 1;
-  groups.erase(std::remove_if(groups.begin(), groups.end(), [&](const Group& g) { return g.Radii.size() < radii; }),
+  // radius per bend, and has no hole walls. A sheet bent sharp has no inner
+  // bend face: its inner sides meet at an edge along the outer face's axis,
+  // and that face alone is the bend (a hole's wall has no edge on its axis).
+  const bool closed = solid && solid->IsClosed();
+  const std::size_t radii = closed ? 2 : 1;
+  RPArray<PkCurveEdge> edges;
+  if (closed && solid->GetShell()) solid->GetShell()->GetEdges(edges);
+  const auto edgeOnAxis = [&](const Group& g) {
+    const double tolerance = 0.01 * g.Radii[0];
+    const auto offAxis = [&](const PkCartPoint3D& p) {
+      const PkVector3D d(p.x - g.Axis.origin.x, p.y - g.Axis.origin.y, p.z - g.Axis.origin.z);
+      const double along = d.x * g.Axis.axisZ.x + d.y * g.Axis.axisZ.y + d.z * g.Axis.axisZ.z;
+      const double sq = d.x * d.x + d.y * d.y + d.z * d.z - along * along;
+      return std::sqrt(std::max(sq, 0.0));
+    };
+    for (const PkCurveEdge* e : edges) {
+      if (!e || !e->IsStraight() || e->GetMetricLength() <= tolerance) continue;
+      PkCartPoint3D a, b;
+      e->Point(e->GetTMin(), a);
+      e->Point(e->GetTMax(), b);
+      if (offAxis(a) <= tolerance && offAxis(b) <= tolerance) return true;
+    }
+    return false;
+  };
+  groups.erase(std::remove_if(groups.begin(), groups.end(),
+                              [&](const Group& g) {
+                                return g.Radii.size() < radii && !(closed && g.Radii.size() == 1 && edgeOnAxis(g));
+                              }),
                groups.end());
   std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
     const double pa[] = {a.Point.x, a.Point.y, a.Point.z}, pb[] = {b.Point.x, b.Point.y, b.Point.z};

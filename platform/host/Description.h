@@ -32,7 +32,10 @@ bool ParseDescription(const std::vector<std::string>& words, Description& d, std
 
 /// The bends of a body: groups of coaxial cylindrical faces (axes within
 /// 1e-6 in direction and 1e-4 in position) holding two different radii on
-/// a closed body, one or more on an open sheet (one side of the sheet),
+/// a closed body, one or more on an open sheet (one side of the sheet);
+/// on a closed body also a group of one radius with a straight edge of the
+/// body along its axis (within 1 % of the radius): a bend with a sharp
+/// inner edge, its outer face alone. Bends are
 /// ordered by their axis point (the axis's point nearest the origin) by x,
 /// then y, then z. Each bend is the list of its face indices.
 std::vector<std::vector<int>> BodyBends(zrapi::IBody* body);

@@ -118,9 +118,10 @@ TEST(BentSample, TheZBracketReachesADieOnTheSheetRoad) {
 
 // The frame is a channel of 1.5 with a foot. The channel's two bends have
 // bend faces (inner radius 0.002, outer 1.502); the foot is bent off at a
-// sharp inner edge, only the outer face of that bend being in the file, so
-// the road finds two bends, not three, and develops the channel without the
-// foot.
+// sharp inner edge, only the outer face of that bend being in the file.
+// The analysed sheet is the web's inner side, where the foot meets the web
+// and both flanges at sharp edges and is left out, so the road finds two
+// bends, not three, and develops the channel without the foot.
 
 TEST(SharedBentPart, TheSupportFrameReachesADieOnTheSheetRoad) {
   ROADRUN_SKIP_UNDER_SANITIZERS();

@@ -259,6 +259,32 @@ TEST(Road, FindsTheBendsOfTheSampleParts) {
   }
 }
 
+TEST(Road, FindsTheSharpBendOfTheSupportFramesFootByItsOuterFace) {
+  // The frame's channel has two bends with both faces (radii 0.002 and
+  // 1.502); its foot is bent off at a sharp inner edge, only the outer face
+  // of radius 1.502 being there, its axis 0.002 off that edge each way. The
+  // walls of its holes and slots and the rounded corners of its flanges and
+  // foot, one radius each with no edge along their axes, are no bends.
+  ZV_NEED_SHARED_PARTS();
+  OpenSample s(fs::path(ZV_SHARED_PARTS) / "ender3_support_frame_bent.step");
+  ASSERT_TRUE(s.doc);
+  zrapi::IBodyPtr body = s.Body(0);
+  const std::vector<std::vector<int>> found = BodyBends(body.Get());
+  ASSERT_EQ(found.size(), 3u);
+  std::vector<std::size_t> sizes;
+  for (const std::vector<int>& b : found) sizes.push_back(b.size());
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 2, 2}));
+  // The lone face is one of the three outer bend faces.
+  std::vector<std::string> outer;
+  std::string error;
+  ASSERT_TRUE(s.Resolve("faces cylindrical radius 1.502", outer, error)) << error;
+  EXPECT_EQ(outer.size(), 3u);
+  for (const std::vector<int>& b : found)
+    if (b.size() == 1)
+      EXPECT_NE(std::find(outer.begin(), outer.end(), "face:0:" + std::to_string(b[0])), outer.end());
+}
+
 TEST(Road, ResolvesDescriptionsOnTheBracket) {
   // M3: the L-bracket, thickness 2, inner bend radius 2, width 20.
   OpenSample s("M3.step");

@@ -168,16 +168,16 @@ TEST_F(SharpBend, AFlangeWhoseCornerIsCutOffBesideTheBendThickensWhole)
   EXPECT_NEAR(CalculateVolume(*flat.Solid), volume, 1e-4 * volume);
 }
 
-TEST_F(SharpBend, TheSupportFrameIsMeasuredAndDevelopedInTwoUnbendings)
+/// The support frame turned as the part analysis turns it: the normal of its
+/// largest planar face (the web's inner side) along +Z. The web then lies in
+/// z 0 to 1.5 with the channel along -X (x -150 to 0), the flanges stand up
+/// to z 10 on y -1.5 to 0 and 40 to 41.5, and the foot stands up to z 21 on
+/// x -1.5 to 0.
+void TurnTheFrame(TPkSheetDetailAnalyzer& A, PkSolid& Frame)
 {
-  ZV_NEED_SHARED_PARTS();
-  TBody frame(Shared("ender3_support_frame_bent.step"));
-  ASSERT_TRUE(frame.Solid);
-  // Turned as the part analysis turns it: the normal of its largest planar
-  // face (the web's upper side) along +Z.
   const PkFace* largest = nullptr;
-  for (std::size_t i = 0; i < frame->GetFacesCount(); ++i) {
-    const PkFace* f = frame->GetFace(i);
+  for (std::size_t i = 0; i < Frame.GetFacesCount(); ++i) {
+    const PkFace* f = Frame.GetFace(i);
     if (f->IsPlanar() && (!largest || CalculateArea(*f) > CalculateArea(*largest) + 1e-6))
       largest = f;
   }
@@ -185,7 +185,15 @@ TEST_F(SharpBend, TheSupportFrameIsMeasuredAndDevelopedInTwoUnbendings)
   PkPlacement3D place;
   ASSERT_TRUE(largest->GetPlanePlacement(place));
   const PkVector3D n = place.GetAxisZ();
-  A.Transform(frame.Solid, TVector3D(n.x, n.y, n.z), 0, true);
+  A.Transform(&Frame, TVector3D(n.x, n.y, n.z), 0, true);
+}
+
+TEST_F(SharpBend, TheSupportFrameIsMeasuredAndDevelopedInTwoUnbendings)
+{
+  ZV_NEED_SHARED_PARTS();
+  TBody frame(Shared("ender3_support_frame_bent.step"));
+  ASSERT_TRUE(frame.Solid);
+  TurnTheFrame(A, *frame.Solid);
   Analyse(frame.Solid);
   EXPECT_TRUE(A.ThicknessFound);
   EXPECT_NEAR(A.DetailThickness, T, 1e-6);
@@ -236,6 +244,47 @@ TEST_F(SharpBend, TheSupportFrameIsMeasuredAndDevelopedInTwoUnbendings)
       top += CalculateArea(*f);
   }
   EXPECT_NEAR(CalculateVolume(*flat.Solid), top * T, 1e-4 * top * T);
+}
+
+TEST_F(SharpBend, ABendWithASharpInnerEdgeDevelopsFromItsOuterFace)
+{
+  // The bracket of M3s bent with no inner radius at all: its legs' inner
+  // faces meet at an edge, and the bend has one face, the outer one of
+  // radius t about that edge. Legs 38.5 and 28.5 past the edge, width 20.
+  // The neutral layer lies 0.4 t from the edge: developed, the bracket is
+  // 38.5 + 28.5 + 0.4 t pi / 2 long, and it loses of the bend's quarter
+  // disc pi t^2 / 4 what the neutral layer below the middle leaves out,
+  // (0.5 - 0.4) t^2 pi / 2 per mm of width.
+  modeler.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+  modeler.drLine(0, 0, 0, 28.5, 1);
+  modeler.drLine(0, 28.5, -T, 28.5, 1);
+  modeler.drLine(-T, 28.5, -T, 0, 1);
+  modeler.drArc(0, 0, T, -T, 0, 0, -T, 1, 1);
+  modeler.drLine(0, -T, 38.5, -T, 1);
+  modeler.drLine(38.5, -T, 38.5, 0, 1);
+  modeler.drLine(38.5, 0, 0, 0, 1);
+  modeler.drBaseExtrusion(dtNormal, etBlind, 20, 0);
+  TBody bracket(modeler.getSolid());
+  modeler.setSolid(nullptr);
+  ASSERT_TRUE(bracket.Solid);
+  const Real part = ((28.5 + 38.5) * T + Pi * T * T / 4) * 20;
+  ASSERT_NEAR(CalculateVolume(*bracket.Solid), part, 1e-6 * part);
+
+  // Drawn across XOY, the bracket's largest face up is its end: the
+  // thickness is given as the part analysis measures it on the part laid flat.
+  A.DetailThickness = T;
+  const std::vector<RPArray<const PkFace>> bends = Bends(*bracket.Solid);
+  ASSERT_EQ(bends.size(), 1u);
+  ASSERT_EQ(bends[0].Count(), 1u);
+  TBody flat(A.CreateUnBendBody(bracket.Solid, bends[0], 0.4, 0, true));
+  ASSERT_TRUE(flat.Solid);
+  EXPECT_TRUE(flat->IsClosed());
+  const Real length = 38.5 + 28.5 + 0.4 * T * Pi / 2;
+  EXPECT_NEAR(length, 67.94248, 1e-5);
+  ExpectBox(Box(flat.Solid), 38.5 - length, -T, 0, 38.5, 0, 20, 1e-3);
+  const Real volume = part - (0.5 - 0.4) * T * T * Pi / 2 * 20;
+  EXPECT_NEAR(volume, length * T * 20, 1e-9 * volume);
+  EXPECT_NEAR(CalculateVolume(*flat.Solid), volume, 1e-5 * volume);
 }
 
 }  // namespace
