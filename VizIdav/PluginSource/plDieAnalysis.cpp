@@ -29,6 +29,7 @@ TOwnedSolid Own(PkSolid* S) { return TOwnedSolid(S, &FreeSolid); }
 }  // namespace
 
 const char* const TDieAnalysis::SourceBodyName = "Исходное тело";
+const char* const TDieAnalysis::NotWholeSheetText = "Деталь не плоская: выбранные поверхности не охватывают всю деталь";
 
 TDieAnalysis::TDieAnalysis() : TDieOperation("{10B6F409-46BE-40EE-AD8D-D38C62A9F4C3}", "Анализ", 57348, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
 
@@ -122,7 +123,13 @@ void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
     TArrayOf<bool> Flags;
     DieFaces::FlagFacesByName(SDA, Names, Flags);
     SDA.Version = Version;
-    Marked.reset(SDA.drCopy(Flags, true));
+    // Flat faces of a part that is not flat (a corner without bend faces,
+    // nothing the unbending could develop) would lay out one piece of the
+    // part as if it were the whole.
+    if (SDA.isWholeSheet(Flags))
+      Marked.reset(SDA.drCopy(Flags, true));
+    else
+      AddError(TString(NotWholeSheetText));
     if (Marked) {
       const Real S = SDA.StepTransformation;
       Part->Move(PkVector3D(-S, 0, 0));

@@ -57,6 +57,9 @@ public:
 
   /// Name of the positioned part among the results.
   static const char* const SourceBodyName;
+  /// Error of a build whose marked faces are flat while the part is not, so
+  /// that no analysed copy is made.
+  static const char* const NotWholeSheetText;
 
   TPkSheetDetailAnalyzer& SDA;
   TVector3D Move;              ///< shift of the part

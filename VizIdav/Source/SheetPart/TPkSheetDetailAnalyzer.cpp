@@ -28,6 +28,13 @@ constexpr Real ScoreBand = 2e-6;
 constexpr Real LinkBoxGap = 0.1;
 /// Flatness accuracy of the planarity tests.
 constexpr Real PlanarAccuracy = 1e-8;
+/// How far past the sheet thickness (mm, and as a share of the thickness,
+/// whichever is larger) a vertex of a flat part may lie from its sheet's
+/// plane.
+constexpr Real WholeSheetTolerance = 0.01;
+/// The share of a flat part's volume that may stand out of the sheet of its
+/// flat faces (bosses, tabs); a leg bent up at a sharp corner holds far more.
+constexpr Real WholeSheetVolumeShare = 0.05;
 /// Height band of IndexZSurface, mm.
 constexpr Real HeightBand = 0.01;
 /// Gap between the boxes of two edges beyond which the kernel cannot find
@@ -538,6 +545,53 @@ Boolean TPkSheetDetailAnalyzer::isPlanarDetail(const TArrayOf<bool>& A) const
     any = true;
   }
   return any;
+}
+
+Boolean TPkSheetDetailAnalyzer::isWholeSheet(const TArrayOf<bool>& A) const
+{
+  const PkFaceShell* shell = LoadSolid ? LoadSolid->GetShell() : nullptr;
+  if (!shell)
+    return true;
+  std::vector<PkPlacement3D> planes;
+  for (Integer i = 0; i < aDSurface.Count && i < A.Count; ++i) {
+    if (!A[i])
+      continue;
+    PkPlacement3D place;
+    if (!aDSurface[i].Face->IsPlanar(PlanarAccuracy) || !aDSurface[i].Face->GetPlanePlacement(place))
+      return true;
+    planes.push_back(place);
+  }
+  if (planes.empty())
+    return true;
+  // Every vertex within the sheet of a flagged plane: a flat part.
+  const Real T = ThicknessFound ? DetailThickness : 0;
+  const Real reach = T + std::max(WholeSheetTolerance, WholeSheetTolerance * T);
+  RPArray<PkVertex> vertices;
+  shell->GetVertices(vertices);
+  Boolean within = true;
+  for (const PkVertex* v : vertices) {
+    const PkCartPoint3D p = v->GetCartPoint();
+    Boolean near = false;
+    for (const PkPlacement3D& place : planes) {
+      const PkCartPoint3D& o = place.GetOrigin();
+      const PkVector3D& n = place.GetAxisZ();
+      near = std::fabs((p.x - o.x) * n.x + (p.y - o.y) * n.y + (p.z - o.z) * n.z) <= reach;
+      if (near)
+        break;
+    }
+    if (!near) {
+      within = false;
+      break;
+    }
+  }
+  if (within)
+    return true;
+  // Something stands out of the sheet. Small features (bosses, tabs) leave
+  // the flat faces the part's sheet; a leg turned up at a corner holds a
+  // share of the volume the flat faces do not.
+  if (!ThicknessFound || !LoadSolid->IsClosed())
+    return false;
+  return CalculateVolume(*LoadSolid) <= (1 + WholeSheetVolumeShare) * GetArea(A) * T;
 }
 
 Boolean TPkSheetDetailAnalyzer::SurfaceIsUTyp(Integer S1, Integer S2, UInteger C1, UInteger C2) const

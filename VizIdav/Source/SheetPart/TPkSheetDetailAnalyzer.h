@@ -154,6 +154,16 @@ public:
   Real GetArea(const TArrayOf<bool>& A) const;
   /// At least one face flagged and every flagged face planar (1e-8).
   Boolean isPlanarDetail(const TArrayOf<bool>& A) const;
+  /// Whether the flagged faces can stand for the whole loaded part as its
+  /// sheet: true when one of them is not planar (a bent sheet, developed
+  /// later bend by bend), when every vertex of the part lies within the
+  /// sheet thickness (the last measured one; 0 when the last analysis found
+  /// none) of the plane of a flagged face, or, for a closed part with a
+  /// measured thickness, when its volume is at most 5 % above the flagged
+  /// faces' area times the thickness (small features standing out). False
+  /// for flat faces of a part that is not flat, such as one leg of a bracket
+  /// whose corner has no bend faces; true when nothing is flagged.
+  Boolean isWholeSheet(const TArrayOf<bool>& A) const;
 
   const DataSurface& GetADSurface(Integer I) const { return aDSurface[I]; }
   const PkSolid* GetLoadSolid() const { return LoadSolid; }

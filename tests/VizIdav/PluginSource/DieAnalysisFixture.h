@@ -26,14 +26,20 @@ protected:
   {
     DieFeatureTest::SetUp();
     SheetDetailAnalyzer.Reset();
-    const std::wstring Plate = SavedPart("Plate.m3d", {BoxAt(0, 0, 80, 60, 2)}, doc);
+    UsePart("Plate.m3d", BoxAt(0, 0, 80, 60, 2));
+  }
+  /// Makes a new document holding the body (handed on) of a part file of
+  /// that name as its billet the active part, and Sheet that body.
+  void UsePart(const char* Name, PkSolid* Body)
+  {
+    const std::wstring File = SavedPart(Name, {Body}, doc);
     doc = NewPart();
     part = Top(doc);
     doc->Activate();
     R().IDoc = doc;
     R().IDoc3D = zrapi::IZelmarDocument3DPtr(doc);
     R().Part = part;
-    drApi::MA.drPutStorage(drApi::ToStr(Plate), true, false);
+    drApi::MA.drPutStorage(drApi::ToStr(File), true, false);
     const std::vector<zrapi::IBodyPtr> Bodies = zrapi::IFeaturePtr(part)->GetBodies();
     ASSERT_EQ(Bodies.size(), 1u);
     Sheet = Bodies[0];

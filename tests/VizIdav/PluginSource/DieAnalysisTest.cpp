@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numbers>
 
 #include "tests/VizIdav/PluginSource/DieAnalysisFixture.h"
 
@@ -170,6 +171,37 @@ TEST_F(DieAnalysisTest, Failures)
   A.MakeSolid(Core(part.Get()), false);
   EXPECT_EQ(ResultOf(u.Api7).size(), 1u);
   EXPECT_TRUE(Errors(u.Api7).empty());
+}
+
+TEST_F(DieAnalysisTest, APartThatIsNotFlatWhileItsMarkedFacesAreGetsNoAnalysedCopy)
+{
+  // The plate with a leg 30 down along its far end, at a sharp corner
+  // without bend faces: the upper side is the plate's top alone.
+  auto* c = new PkContour;
+  PkCartPoint p[] = {{0, 0}, {78, 0}, {78, -30}, {80, -30}, {80, 2}, {0, 2}};
+  for (int i = 0; i < 6; ++i)
+    c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 6]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  PkSolid* Bracket = Extruded(cs, 60);
+  ASSERT_TRUE(Bracket);
+  // The section from XOY into XOZ: y becomes z, the width runs along -y.
+  Bracket->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), std::numbers::pi / 2);
+  UsePart("Bracket.m3d", Bracket);
+
+  Z3D::TUserObject u = Created();
+  ASSERT_EQ(A.RC.Count(), 2);
+  Rebuild(u);
+  EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{TDieAnalysis::NotWholeSheetText});
+  ASSERT_EQ(ResultOf(u.Api7).size(), 1u);
+  PkSolid* Part = Named(u.Api7, "Исходное тело");
+  ASSERT_TRUE(Part);
+  EXPECT_EQ(Named(u.Api7, "Анализ"), nullptr);
+  EXPECT_NEAR(Box(Part).pmin.x, 0, 1e-6);
+  EXPECT_NEAR(Box(Part).pmin.z, -30, 1e-6);
+  EXPECT_NEAR(Box(Part).pmax.z, 2, 1e-6);
+  EXPECT_EQ(Step(Part), -99);
+  EXPECT_NEAR(SheetDetailAnalyzer.DetailThickness, 2, 1e-9);
 }
 
 TEST_F(DieAnalysisTest, BlockCarriesTheAnalyserResultsAndItsVersionGates)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tests/SharedParts.h"
 #include "tests/VizIdav/Source/SheetPart/SheetPartFixture.h"
 #include "tools/sheetparts/SheetPartFigures.h"
 
@@ -15,6 +16,7 @@
 
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkSweep.h"
 
 using namespace SheetPartTest;
 
@@ -212,6 +214,129 @@ TEST_F(FacesAnalysis, SharedRealPartsGiveTheirSheetThickness)
     EXPECT_NEAR(A.DetailThickness, c.Thickness, 0.01);
     EXPECT_GT(AreaOf(A, UpColor), 0);
     EXPECT_GT(AreaOf(A, DnColor), 0);
+  }
+}
+
+/// A body of width 20 (y from 0 to -20) whose section in the XZ plane is
+/// the closed polygon of the points (x, z); the caller owns it.
+PkSolid* SectionBody(std::initializer_list<PkCartPoint> Section)
+{
+  const std::vector<PkCartPoint> p(Section);
+  auto* c = new PkContour;
+  for (std::size_t i = 0; i < p.size(); ++i)
+    c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % p.size()]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  // The plane's X along x, its Y along z.
+  const PkPlacement3D place(PkCartPoint3D(0, 0, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0));
+  PkSweptData data(place, cs, true);
+  ExtrusionValues v;
+  v.side1.scalarValue = 20;
+  PArray<PkSNameMaker> names;
+  names.Add(new PkSNameMaker(1, i_SideNone, 7));
+  PkSolid* s = nullptr;
+  EXPECT_EQ(ExtrusionSolid(data, place.GetAxisZ(), nullptr, nullptr, false, v, PkSNameMaker(1, i_SideNone, 7),
+                           names, s),
+            rt_Success);
+  return s;
+}
+
+/// Analyses the body as the part analysis does and answers whether the
+/// faces of its last step (the upper side) stand for the whole part; Planar
+/// tells whether they are all flat.
+Boolean LastStepIsWholeSheet(TPkSheetDetailAnalyzer& A, PkSolid* S, Boolean& Planar, TArrayOf<bool>& Last)
+{
+  EXPECT_TRUE(A.Analysis(S));
+  A.GetTStep(A.LastStep(), Last);
+  Planar = A.isPlanarDetail(Last);
+  return A.isWholeSheet(Last);
+}
+Boolean LastStepIsWholeSheet(TPkSheetDetailAnalyzer& A, PkSolid* S, Boolean& Planar)
+{
+  TArrayOf<bool> last;
+  return LastStepIsWholeSheet(A, S, Planar, last);
+}
+
+TEST_F(FacesAnalysis, FlatFacesStandForTheWholePartOnlyWhenThePartIsFlat)
+{
+  constexpr Real T = 2;
+  // A plate 40 x 20 x 2, and a bracket of that sheet: the plate's leg, its
+  // top at z = 2, and a leg 30 down at x = 38 ... 40, joined at a sharp
+  // corner without bend faces, so that the upper side is the top alone.
+  TBody plate(SectionBody({{0, 0}, {40, 0}, {40, T}, {0, T}}));
+  TBody bracket(SectionBody({{0, 0}, {40 - T, 0}, {40 - T, -30}, {40, -30}, {40, T}, {0, T}}));
+  ASSERT_TRUE(plate.Solid && bracket.Solid);
+  ASSERT_EQ(bracket->GetFacesCount(), 8u);
+
+  Boolean planar = false;
+  EXPECT_TRUE(LastStepIsWholeSheet(A, plate.Solid, planar));
+  EXPECT_TRUE(planar);
+  EXPECT_NEAR(A.DetailThickness, T, 1e-9);
+
+  TArrayOf<bool> flags;
+  EXPECT_FALSE(LastStepIsWholeSheet(A, bracket.Solid, planar, flags));
+  EXPECT_TRUE(planar);
+  EXPECT_NEAR(A.DetailThickness, T, 1e-9);
+  Integer count = 0;
+  for (Integer i = 0; i < flags.Count; ++i)
+    count += flags[i] ? 1 : 0;
+  EXPECT_EQ(count, 1);
+  EXPECT_NEAR(A.GetArea(flags), 40 * 20, 1e-6);
+  // Nothing flagged: nothing to refuse.
+  A.SetValue(flags, false);
+  EXPECT_TRUE(A.isWholeSheet(flags));
+
+  // Shorter legs, H down: the volume is 1600 + 40 H against the top's
+  // sheet of 800 x 2, so a leg up to 2 down stands out by 5 % at most and
+  // leaves a flat part with a lip; one of 0.005 lies within the 0.02 (1 %
+  // of the sheet) let past the sheet.
+  struct Leg {
+    Real H;
+    Boolean Whole;
+  };
+  for (const Leg& leg : {Leg{0.005, true}, Leg{1.5, true}, Leg{2.5, false}}) {
+    SCOPED_TRACE(leg.H);
+    TBody part(SectionBody({{0, 0}, {40 - T, 0}, {40 - T, -leg.H}, {40, -leg.H}, {40, T}, {0, T}}));
+    ASSERT_TRUE(part.Solid);
+    EXPECT_EQ(LastStepIsWholeSheet(A, part.Solid, planar), leg.Whole);
+  }
+
+  // Bent samples: their upper sides hold the bend faces, developed later.
+  for (const char* name : {"M1", "M3", "M3s"}) {
+    SCOPED_TRACE(name);
+    TBody part(Sample(name));
+    ASSERT_TRUE(part.Solid);
+    EXPECT_TRUE(LastStepIsWholeSheet(A, part.Solid, planar));
+    EXPECT_EQ(planar, std::string(name) == "M1");
+  }
+}
+
+TEST_F(FacesAnalysis, TheEMotorBracketsFlatLegIsNotTheWholePart)
+{
+  ZV_NEED_SHARED_PARTS();
+  struct Case {
+    const char* File;
+    Boolean Planar;
+    Boolean Whole;
+  };
+  // The support frame's foot, bent off with a sharp inner edge, is left out
+  // of its upper side; its channel's bends make the upper side bent.
+  const Case cases[] = {
+    {"ender3_x_motor_bracket.step", true, true},
+    {"ender3_enclosure_top_panel.step", true, true},
+    {"ender3_e_motor_bracket_bent.step", true, false},
+    {"ender3_support_frame_bent.step", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    TBody body(Shared(c.File));
+    ASSERT_TRUE(body.Solid);
+    TVector3D up;
+    ASSERT_TRUE(LargestPlanarNormal(*body.Solid, up));
+    A.Transform(body.Solid, up, 0, true);
+    Boolean planar = false;
+    EXPECT_EQ(LastStepIsWholeSheet(A, body.Solid, planar), c.Whole);
+    EXPECT_EQ(planar, c.Planar);
   }
 }
 
