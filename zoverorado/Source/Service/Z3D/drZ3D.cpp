@@ -311,10 +311,12 @@ Boolean TPlugin3D::Store(const WrapSomething& obj, const TKmfData& stream)
 {
   if (Registrator.Empty())
     ControlModel.Announcement(Registrator);
+  StoreRefused = false;
   IfPtr<IfLibraryObject, IfLibraryObjectId> library(obj.object);
   if (!library)
     return false;
   if (stream.Error()) {
+    StoreRefused = true;
     // Something could not be written whole (a kernel object the kernel's
     // writer refused went in as a null): such a block would read back as
     // other parameters, so the block stored before stays.

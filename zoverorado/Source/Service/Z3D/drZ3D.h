@@ -488,6 +488,9 @@ public:
   TReferences RC;
   TASolidZ3D Solids{256, 256};
   TOperationResult Results;
+  /// Set by the last Store with a stream that was marked damaged: nothing
+  /// was stored, the block stored before stays.
+  Boolean StoreRefused = false;
   Real* PChangeKLenMove = nullptr;
   Real* KLenMove = nullptr;
 
