@@ -279,8 +279,10 @@ Boolean Tpm_SetKLenMove::ButtonClick(std::int32_t ButtonID)
         // A block that could not be written whole is not stored: the
         // command stays open (the writer has said why).
         Plugin.StoreRefused = false;
-        if (!Plugin.Store(Object.Get()) && Plugin.StoreRefused)
+        if (!Plugin.Store(Object.Get()) && Plugin.StoreRefused) {
+          Plugin.PChangeKLenMove = nullptr;
           return false;
+        }
         Plugin.PChangeKLenMove = Plugin.KLenMove;
         Object.Update();
       } catch (...) {
