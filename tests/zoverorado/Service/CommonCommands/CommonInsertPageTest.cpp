@@ -8,6 +8,7 @@
 
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "tests/zoverorado/Service/CommonCommands/CommonCommandsFixture.h"
+#include "tests/zoverorado/Service/Core/MessageLog.h"
 #include "tests/zoverorado/Service/P7K/P7KMathTestUtil.h"
 #include "tests/zoverorado/Service/Plugin/CommonInsertFixture.h"
 
@@ -255,6 +256,34 @@ TEST_F(InsertPageTest, OkOnANewInsertStartsTheNextOnTheSamePlaneWithTheDefaults)
   EXPECT_EQ(page.ExitCode, 0);
   EXPECT_TRUE(page.OnExitRun());
   EXPECT_EQ(Features(), 1);
+}
+
+// An insert face the kernel's writer refuses (the top of a body swept from a
+// bow tie, whose outline crosses itself): OK stores nothing, the writer says
+// why and the page stays open; without that face OK goes on as before.
+TEST_F(InsertPageTest, OkKeepsThePageOpenWhenTheInsertCannotBeStored)
+{
+  const TSquare Sq{40, 20, 20};
+  zrapi::IBodyPtr P = Add(Plate(100, 60, 0, 10, {Sq}));
+  pktest::Held<PkSolid> tie(pktest::Extrude(PkPlacement3D(), {pktest::Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})}, 2));
+  ASSERT_TRUE(tie);
+  Z3D::TUserObject u = Created();
+  TpmCommonInsert page(u);
+  ASSERT_TRUE(PickIn(page, IModelObjectPtr(SquareFace(P, Sq, 10))));
+  PickPlane(page, IModelObjectPtr(FaceAt(P, 2, 0)));
+  page.RedrawPhantom();
+  ASSERT_FALSE(E.Results.Empty());
+  E.Insert.AEntity.Add(p7kmath::FaceAtZ(*tie, 2));
+
+  TMessageLog log;
+  EXPECT_FALSE(page.ButtonClick(zrapi::pbEnter));
+  EXPECT_EQ(page.ExitCode, 0);
+  ASSERT_EQ(log.Texts.size(), 1u);
+  EXPECT_EQ(log.Texts[0], "Error write TAOfFace: its topology or geometry fails the checks");
+
+  --E.Insert.AEntity.Count;
+  EXPECT_TRUE(page.ButtonClick(zrapi::pbEnter));
+  EXPECT_EQ(page.ExitCode, -1);
 }
 
 TEST_F(InsertPageTest, CancelShowsTheHiddenBodiesAgainAndDropsTheNewFeature)

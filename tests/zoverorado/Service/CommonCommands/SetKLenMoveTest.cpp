@@ -16,6 +16,8 @@
 #include "Service/Modeler/drModelerDim.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
+#include "tests/platform/p7k/PkTestUtil.h"
+#include "tests/zoverorado/Service/Core/MessageLog.h"
 #include "tests/zoverorado/Service/Z3D/ToyOperation.h"
 
 #include "platform/p7k/PkMath.h"
@@ -51,6 +53,7 @@ public:
   /// Sees each body before it is pushed, with its position in Boxes.
   std::function<void(PkSolid*, std::size_t)> Tag;
   Boolean StoreThrows = false;
+  const PkSolid* StoreSolid = nullptr;  ///< written into the block after K
 
   Boolean Store(zrapi::WrapSomething obj) override
   {
@@ -58,6 +61,8 @@ public:
       throw std::runtime_error("диск полон");
     TKmfData s;
     s.Write(K);
+    if (StoreSolid)
+      P7K::toStream(s, StoreSolid);
     return TPlugin3D::Store(obj, s);
   }
   Boolean Load(zrapi::WrapSomething obj) override
@@ -354,6 +359,31 @@ TEST_F(KLenMoveTest, AFailedStoreOnOkIsShownAndTheCommandGoesOn)
   EXPECT_FALSE(page->ButtonClick(zrapi::pbEnter));
   socket.StoreThrows = false;
   EXPECT_EQ(Said(*page), std::vector<std::string>{"диск полон"});
+  EXPECT_EQ(socket.PChangeKLenMove, nullptr);
+  EXPECT_EQ(page->ExitCode, 0);
+  EXPECT_TRUE(page->Active);
+}
+
+// A block the kernel's writer cannot write whole (it would hold a body swept
+// from a bow tie, whose outline crosses itself) is not stored: the writer
+// says why, K stays as stored and the command goes on.
+TEST_F(KLenMoveTest, ABlockThatCannotBeStoredOnOkKeepsTheCommandOpen)
+{
+  Build(StripAndPlate);
+  pktest::Held<PkSolid> tie(pktest::Extrude(PkPlacement3D(), {pktest::Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})}, 2));
+  ASSERT_TRUE(tie);
+  auto page = Page();
+  TypeK(*page, 0.25);
+  const Real stored = StoredK();
+  page->eKLenMove->SetRealValue(0.5);
+  socket.K = 0.5;  // as a bound edit would leave it
+  TMessageLog log;
+  socket.StoreSolid = tie.get();
+  EXPECT_FALSE(page->ButtonClick(zrapi::pbEnter));
+  socket.StoreSolid = nullptr;
+  ASSERT_EQ(log.Texts.size(), 1u);
+  EXPECT_EQ(log.Texts[0], "Error write PkTopologyItem*: its topology or geometry fails the checks");
+  EXPECT_DOUBLE_EQ(StoredK(), stored);
   EXPECT_EQ(socket.PChangeKLenMove, nullptr);
   EXPECT_EQ(page->ExitCode, 0);
   EXPECT_TRUE(page->Active);

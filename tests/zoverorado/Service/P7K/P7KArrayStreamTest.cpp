@@ -247,3 +247,41 @@ TEST(TAOfFaceStream, RoundTripAndDamagedBlock)
   ASSERT_EQ(log.Texts.size(), 1u);
   EXPECT_EQ(log.Texts[0], "Error read TAOfFace");
 }
+
+// The top and bottom faces of a body swept from a bow tie have an outline
+// that crosses itself, which the kernel's reader refuses: a set holding one
+// is written with a null in its place, the stream is marked and the reason
+// shown. A set of good faces leaves the stream unmarked.
+TEST(TAOfFaceStream, AFaceTheKernelWriterRefusesMarksTheStream)
+{
+  Held<PkSolid> tie(pktest::Extrude(PkPlacement3D(), {pktest::Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})}, 2));
+  ASSERT_TRUE(tie);
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 10, 5));
+  const TAOfFace good(box.get());
+  TMessageLog log;
+  TKmfData s;
+  good.toStream(s);
+  EXPECT_FALSE(s.Error());
+  EXPECT_TRUE(log.Texts.empty());
+
+  TAOfFace faces;
+  faces.Add(FaceAtZ(*box, 5));
+  faces.Add(FaceAtZ(*tie, 2));
+  ASSERT_NE(faces[1], nullptr);
+  faces.toStream(s);
+  EXPECT_TRUE(s.Error());
+  ASSERT_EQ(log.Texts.size(), 1u);
+  EXPECT_EQ(log.Texts[0], "Error write TAOfFace: its topology or geometry fails the checks");
+
+  // Read back from its bytes: the good set whole, then the box's face and a null.
+  TKmfData back;
+  Load(back, Bytes(s));
+  TAOfFace first, second;
+  first.fromStream(back);
+  second.fromStream(back);
+  EXPECT_FALSE(back.Error());
+  EXPECT_EQ(first.Count, 6);
+  ASSERT_EQ(second.Count, 2);
+  EXPECT_NE(second[0], nullptr);
+  EXPECT_EQ(second[1], nullptr);
+}

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 using pktest::Held;
@@ -77,6 +79,38 @@ TEST(SolidStream, NullSolidAndEmptyBlockReadAsNull)
   EXPECT_EQ(solid, nullptr);
   EXPECT_EQ(s.ReadInteger(), -7);
   EXPECT_FALSE(s.Error());
+}
+
+// A body swept from a bow tie (its outline crosses itself) fails the shape
+// checks, which the kernel's reader applies: its writer puts a null record in
+// its place. The stream is marked, the reason shown, and what is written
+// next still goes where a reader expects it.
+TEST(SolidStream, ASolidTheKernelWriterRefusesMarksTheStream)
+{
+  Held<PkSolid> tie(pktest::Extrude(PkPlacement3D(), {pktest::Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})}, 2));
+  ASSERT_TRUE(tie);
+  ASSERT_FALSE(IsSolidValid(*tie));
+  TMessageLog log;
+  TKmfData s;
+  P7K::toStream(s, tie.get());
+  s.Write(Integer(77));
+  EXPECT_TRUE(s.Error());
+  ASSERT_EQ(log.Texts.size(), 1u);
+  EXPECT_EQ(log.Texts[0], "Error write PkTopologyItem*: its topology or geometry fails the checks");
+
+  // The bytes are those of a null solid.
+  TKmfData null;
+  P7K::toStream(null, nullptr);
+  EXPECT_FALSE(null.Error());
+  std::vector<Byte> bytes = Bytes(s);
+  const std::vector<Byte> nullBytes = Bytes(null);
+  ASSERT_EQ(bytes.size(), nullBytes.size() + 4);
+  EXPECT_TRUE(std::equal(nullBytes.begin(), nullBytes.end(), bytes.begin()));
+  std::unique_ptr<TKmfData> back(StreamOf(bytes));
+  PkSolid* solid = tie.get();
+  P7K::fromStream(*back, solid);
+  EXPECT_EQ(solid, nullptr);
+  EXPECT_EQ(back->ReadInteger(), 77);
 }
 
 // A count beyond the data, a negative count, a damaged block and a block that

@@ -35,11 +35,14 @@ public:
   std::vector<Boolean> Phantoms;
   std::function<void(PkSolid*)> Tag;
   std::function<void()> Throw;
+  std::function<void(TKmfData&)> StoreMore;  ///< writes more into the block after H
 
   Boolean Store(zrapi::WrapSomething obj) override
   {
     TKmfData s;
     s.Write(H);
+    if (StoreMore)
+      StoreMore(s);
     return TPlugin3D::Store(obj, s);
   }
   Boolean Load(zrapi::WrapSomething obj) override

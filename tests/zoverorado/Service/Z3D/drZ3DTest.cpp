@@ -3,12 +3,17 @@
 // binding fails, exceptions, the properties of result bodies and the host's
 // version.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "Service/Core/TDebug.h"
 #include "Service/Core/TRegistrator.h"
 #include "Service/Z3D/TSelectorZ3D.h"
 #include "Service/Modeler/drControlModel.h"
 #include "Service/P7K/drP7KMesh.h"
+#include "tests/zoverorado/Service/Core/MessageLog.h"
 #include "tests/zoverorado/Service/Z3D/ToyOperation.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +175,55 @@ TEST_F(ToyTest, OversizedBlockIsRefusedWithAnErrorText)
   EXPECT_FALSE(op.Load(w, s));
   EXPECT_EQ(op.GetVersion(), 5);
   EXPECT_EQ(Errors(u).size(), 1u);
+}
+
+// A parameter block holding a solid the kernel's writer refuses (swept from a
+// bow tie, whose outline crosses itself) would read back with a null in its
+// place: it is not stored, the block stored before stays and the feature
+// says why. The document holding that solid is not saved either: the file
+// saved before stays as it was.
+TEST_F(ToyTest, ABlockHoldingASolidTheKernelRefusesIsNotStored)
+{
+  zrapi::IUserObject3DPtr u = Built(12);
+  zrapi::WrapSomething w = Core(u.Get());
+  const std::vector<std::uint8_t> stored = Block(w);
+  ASSERT_FALSE(stored.empty());
+  ASSERT_TRUE(doc->SaveAs(L"toy.m3d"));
+  const std::filesystem::path file = Projects() / "toy.m3d";
+  auto bytesOf = [](const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string saved = bytesOf(file);
+
+  auto* c = new PkContour;
+  const PkCartPoint p[] = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  for (int i = 0; i < 4; ++i)
+    c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 4]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  PkSolid* tie = Extruded(cs, 2);
+  ASSERT_NE(tie, nullptr);
+  ASSERT_FALSE(IsSolidValid(*tie));
+
+  TMessageLog log;
+  TKmfData s;
+  s.Write(Real(20));
+  P7K::toStream(s, tie);
+  EXPECT_FALSE(op.Store(w, s));
+  EXPECT_EQ(Block(w), stored);
+  std::vector<std::string> errors = Errors(u);
+  ASSERT_EQ(errors.size(), 1u);
+  TString text;
+  text.Set(errors[0].c_str());  // the host keeps single-byte texts
+  EXPECT_EQ(text.toUtf8(), "Блок параметров операции не записан");
+  TKmfData in;
+  ASSERT_TRUE(op.Load(w, in));
+  EXPECT_EQ(in.ReadReal(), 12);
+
+  ASSERT_TRUE(Add(tie));
+  EXPECT_FALSE(doc->Save());
+  EXPECT_EQ(bytesOf(file), saved);
 }
 
 TEST_F(ToyTest, RebuildKeepsBodyIdsAndCallsTheSteps)

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Events/WindowOGL.h"
+#include "tests/zoverorado/Service/Core/MessageLog.h"
 #include "tests/zoverorado/Service/Z3DPm/PageFixture.h"
 
 namespace {
@@ -116,6 +119,43 @@ TEST_F(PageTest, OkOnANewFeature)
   EXPECT_NE(r.at(0).m_idThread, r.at(1).m_idThread);
   EXPECT_DOUBLE_EQ(FirstVolume(u.Api7), 200 * 5);
   EXPECT_EQ(Bodies().size(), 2u);
+}
+
+// OK when the parameters cannot be stored whole (the block would hold a body
+// swept from a bow tie, which the kernel's writer refuses): nothing is
+// stored or rebuilt, the writer says why and the page stays open; OK then
+// succeeds once the block can be written.
+TEST_F(PageTest, OkKeepsThePageOpenWhenTheBlockCannotBeStored)
+{
+  auto* c = new PkContour;
+  const PkCartPoint p[] = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  for (int i = 0; i < 4; ++i)
+    c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 4]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  std::unique_ptr<PkSolid> tie(Extruded(cs, 2));
+  ASSERT_TRUE(tie);
+
+  Z3D::TUserObject u(op);
+  ASSERT_TRUE(u.Create(201));
+  op.Boxes = 1;
+  op.H = 15;
+  op.StoreMore = [&tie](TKmfData& s) { P7K::toStream(s, tie.get()); };
+  TToyPage page(u);
+  page.RedrawPhantom();
+  TMessageLog log;
+  EXPECT_FALSE(page.ButtonClick(pbEnter));
+  EXPECT_TRUE(page.Active);
+  EXPECT_EQ(page.Stops, 0);
+  EXPECT_TRUE(Bodies().empty());
+  ASSERT_EQ(log.Texts.size(), 1u);
+  EXPECT_EQ(log.Texts[0], "Error write PkTopologyItem*: its topology or geometry fails the checks");
+
+  op.StoreMore = nullptr;
+  EXPECT_TRUE(page.ButtonClick(pbEnter));
+  EXPECT_FALSE(page.Active);
+  EXPECT_EQ(Bodies().size(), 1u);
+  EXPECT_DOUBLE_EQ(FirstVolume(u.Api7), 200 * 15);
 }
 
 TEST_F(PageTest, CancelAndHelp)

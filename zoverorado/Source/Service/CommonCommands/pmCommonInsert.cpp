@@ -324,7 +324,11 @@ Boolean TpmCommonInsert::ButtonClick(std::int32_t Id)
       const Boolean Further = !Object.EditMode && !Op.Results.Empty();
       Boolean Result = false;
       if (Object.EditMode || Further) {
-        Op.Store(Object.Get());
+        // A block that could not be written whole is not stored: the page
+        // stays open (the writer has said why).
+        Op.StoreRefused = false;
+        if (!Op.Store(Object.Get()) && Op.StoreRefused)
+          return false;
         Result = Object.Update();
       } else {
         Object.Delete();

@@ -276,7 +276,13 @@ Boolean Tpm_SetKLenMove::ButtonClick(std::int32_t ButtonID)
   switch (ButtonID) {
     case pbEnter:
       try {
-        Plugin.Store(Object.Get());
+        // A block that could not be written whole is not stored: the
+        // command stays open (the writer has said why).
+        Plugin.StoreRefused = false;
+        if (!Plugin.Store(Object.Get()) && Plugin.StoreRefused) {
+          Plugin.PChangeKLenMove = nullptr;
+          return false;
+        }
         Plugin.PChangeKLenMove = Plugin.KLenMove;
         Object.Update();
       } catch (...) {

@@ -219,8 +219,10 @@ void TKmfData::Put(const void* p, UInteger n)
     UInteger room = n;
     if (DataFile)
       room = std::min<UInteger>(n, SizeDataBufer - CountDataBufer);
-    else if (static_cast<std::uint64_t>(CountDataBufer) + n > UINT32_MAX - SizeHeader)
-      return;  // a memory stream never grows past what its 32-bit size can tell
+    else if (static_cast<std::uint64_t>(CountDataBufer) + n > UINT32_MAX - SizeHeader) {
+      SetError();  // a memory stream never grows past what its 32-bit size can tell
+      return;
+    }
     if (Bufer.size() < static_cast<size_t>(CountDataBufer) + room) {
       size_t cap = std::max<size_t>(Bufer.size() * 2, 4096);
       cap = std::max<size_t>(cap, static_cast<size_t>(CountDataBufer) + room);

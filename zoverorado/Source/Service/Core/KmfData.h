@@ -128,7 +128,7 @@ public:
   Integer Version() const { return FileHeader.None.Version; }
   void SetVersion(Integer v) { FileHeader.None.Version = v; }
   Boolean EndOfFile();
-  /// Set when a memory-form stream was read beyond its data or a stored count was bad.
+  /// Set when the stream was read beyond its data, a stored count was bad or a write failed.
   Boolean ErrorReadFromFileToBufer = false;
   /// Marks the stream damaged: the flag is set and nothing further is read
   /// (every value reads as zero, a file stream reports its end).

@@ -240,8 +240,8 @@ public:
   void Mark(PkSolid* solid) const;
 };
 
-/// Writes the solid (or null) as a 32-bit byte count followed by the kernel's
-/// object stream of it.
+/// Writes the solid (or null) as a 32-bit byte count followed by the kernel's object stream of it. A solid
+/// the kernel's writer refuses goes in as null, marks the stream (Error) and shows "Error write PkTopologyItem*".
 void toStream(TKmfData& stream, const PkSolid* solid);
 /// Reads what toStream wrote: the solid becomes a new kernel object owned by
 /// the caller, or null for a null or empty block. A count beyond the data or

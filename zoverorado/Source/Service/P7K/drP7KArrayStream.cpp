@@ -7,6 +7,7 @@
 #include "platform/p7k/PkStream.h"
 #include "platform/p7k/PkTopology.h"
 
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -17,11 +18,16 @@ namespace {
 constexpr int WriteMode = 2;
 constexpr int ReadMode = 1;
 
-/// Writes the count and the items as one length-prefixed block.
+/// Writes the count and the items as one length-prefixed block. An item the
+/// kernel writer refuses (it would not read back) goes in as a null: the
+/// stream is then marked damaged, so that whoever stores it refuses it, and
+/// Error (with the writer's reason) is shown.
 template <typename T>
-void WriteObjects(TKmfData& S, T* const* items, Integer count, bool registrable)
+void WriteObjects(TKmfData& S, T* const* items, Integer count, bool registrable, const char* Error)
 {
   membuf buf;
+  bool written = false;
+  std::string fault;
   if (auto out = writer::CreateMemWriter(buf, WriteMode)) {
     *out << static_cast<std::int32_t>(count);
     for (Integer i = 0; i < count; ++i) {
@@ -29,10 +35,21 @@ void WriteObjects(TKmfData& S, T* const* items, Integer count, bool registrable)
         const_cast<std::remove_const_t<T>*>(items[i])->SetRegistrable();
       out->writeObjectPointer(items[i]);
     }
+    written = out->good();
+    fault = out->fault();
   }
   buf.closeBuff();
   S.Write(static_cast<Integer>(buf.getMemLen()));
   S.BlockWrite(buf.Data().data(), static_cast<UInteger>(buf.getMemLen()));
+  if (!written) {
+    S.SetError();
+    TString text(Error);
+    if (!fault.empty()) {
+      text.Add(": ");
+      text.Add(fault.c_str());
+    }
+    Messager.LiftBox(text, TMessager::toAlways);
+  }
 }
 
 /// Reads one block into Items. The objects read are kept by Kept. False for
@@ -95,7 +112,8 @@ bool ReadObjects(TKmfData& S, std::vector<T*>& Items, TKeptItems& Kept, Integer 
 }
 
 /// Into becomes a copy of From written into a memory stream and read back:
-/// new kernel objects equal to From's.
+/// new kernel objects equal to From's. When From cannot be written whole,
+/// Into becomes empty rather than a copy with gaps.
 template <typename T>
 void CopyThroughStream(const T& From, T& Into)
 {
@@ -103,6 +121,11 @@ void CopyThroughStream(const T& From, T& Into)
     return;
   TKmfData stream;
   From.toStream(stream);
+  if (stream.Error()) {
+    const T empty;
+    CopyThroughStream(empty, Into);
+    return;
+  }
   Into.fromStream(stream);
 }
 
@@ -110,7 +133,10 @@ void CopyThroughStream(const T& From, T& Into)
 
 // ---- TAOfEdge ---------------------------------------------------------------------------------
 
-void TAOfEdge::toStream(TKmfData& S) const { WriteObjects(S, FArray, FArray ? Count : 0, true); }
+void TAOfEdge::toStream(TKmfData& S) const
+{
+  WriteObjects(S, FArray, FArray ? Count : 0, true, "Error write TAOfEdge");
+}
 
 void TAOfEdge::fromStream(TKmfData& S)
 {
@@ -173,7 +199,10 @@ TAOfBoundedEdge& TAOfBoundedEdge::operator=(const TAOfBoundedEdge& Other)
 
 // ---- TAOfFace ---------------------------------------------------------------------------------
 
-void TAOfFace::toStream(TKmfData& S) const { WriteObjects(S, FArray, FArray ? Count : 0, false); }
+void TAOfFace::toStream(TKmfData& S) const
+{
+  WriteObjects(S, FArray, FArray ? Count : 0, false, "Error write TAOfFace");
+}
 
 void TAOfFace::fromStream(TKmfData& S)
 {

@@ -9,6 +9,7 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStream.h"
 
+#include <string>
 #include <vector>
 
 namespace P7K {
@@ -24,19 +25,39 @@ void RefuseBlock(TKmfData& stream)
   Messager.LiftBox(TString("Error read PkTopologyItem*"), TMessager::toAlways);
 }
 
+/// The kernel writer refused the solid (it would not read back) and wrote a
+/// null in its place: the stream is marked damaged, so that whoever stores
+/// it refuses it, and the reason is shown.
+void RefuseWrite(TKmfData& stream, const std::string& fault)
+{
+  stream.SetError();
+  TString text("Error write PkTopologyItem*");
+  if (!fault.empty()) {
+    text.Add(": ");
+    text.Add(fault.c_str());
+  }
+  Messager.LiftBox(text, TMessager::toAlways);
+}
+
 }  // namespace
 
 void toStream(TKmfData& stream, const PkSolid* solid)
 {
   membuf buf;
+  bool written = false;
+  std::string fault;
   if (auto out = writer::CreateMemWriter(buf, WriteMode)) {
     out->writeObjectPointer(solid);
+    written = out->good();
+    fault = out->fault();
     out.reset();
   }
   buf.closeBuff();
   const auto n = static_cast<Integer>(buf.getMemLen());
   stream.Write(n);
   stream.BlockWrite(buf.Data().data(), static_cast<UInteger>(n));
+  if (!written)
+    RefuseWrite(stream, fault);
   if (DebugP7K.Active()) {
     DebugP7K.Clear();
     DebugP7K.AddSolid(solid);

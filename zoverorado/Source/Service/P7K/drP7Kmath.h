@@ -127,12 +127,12 @@ enum TypeResultExistVertex : Integer {
 
 /// A list of kernel edges (not owned).
 ///
-/// Stream form: a 4-byte byte count N, then N bytes of the kernel's object
-/// stream holding the edge count and every edge. A block that does not fit
-/// the data, whose counts are out of range or that the kernel refuses marks
-/// the stream damaged, shows "Error read TAOfEdge" and leaves the array
-/// empty. Edges read are new kernel objects that the array keeps alive (a
-/// caller that needs them longer adds a reference).
+/// Stream form: a 4-byte byte count N, then N bytes of the kernel's object stream holding the edge count and
+/// every edge. A block that does not fit the data, whose counts are out of range or that the kernel refuses
+/// marks the stream damaged, shows "Error read TAOfEdge" and leaves the array empty. Edges read are new kernel
+/// objects that the array keeps alive (a caller that needs them longer adds a reference). An edge the kernel's
+/// writer refuses goes in as null, marks the stream (Error) and shows "Error write TAOfEdge"; a copy of a list
+/// holding one is empty.
 class TAOfEdge : public TArrayOf<PkCurveEdge*>
 {
 public:
@@ -248,8 +248,8 @@ public:
 
 /// A set of kernel faces (not owned).
 ///
-/// Stream form: as the edge list's, with "Error read TAOfFace". Faces read
-/// are new kernel objects that the set keeps alive.
+/// Stream form: as the edge list's, with "Error read TAOfFace" and "Error write TAOfFace". Faces read are new
+/// kernel objects that the set keeps alive.
 class TAOfFace : public TArrayOf<const PkFace*>
 {
 public:

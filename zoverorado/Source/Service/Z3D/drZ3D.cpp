@@ -311,9 +311,19 @@ Boolean TPlugin3D::Store(const WrapSomething& obj, const TKmfData& stream)
 {
   if (Registrator.Empty())
     ControlModel.Announcement(Registrator);
+  StoreRefused = false;
   IfPtr<IfLibraryObject, IfLibraryObjectId> library(obj.object);
   if (!library)
     return false;
+  if (stream.Error()) {
+    StoreRefused = true;
+    // Something could not be written whole (a kernel object the kernel's
+    // writer refused went in as a null): such a block would read back as
+    // other parameters, so the block stored before stays.
+    if (TUserObjectIf user(obj.object); user)
+      user->AddError(std::string(DC(TString("Блок параметров операции не записан")).PChar()), 1);
+    return false;
+  }
   const UInteger n = stream.SizeData();
   auto* bytes = new std::uint8_t[n];
   stream.toMemory(bytes, n);

@@ -470,8 +470,8 @@ public:
   /// Meshes of the solids of obj's result list.
   void GetResultMesh(const WrapSomething& obj, P7K::TAMeshObj& AMeshObj2, const PkStepData& StepData);
 
-  /// The stream's memory form becomes obj's block (an empty registry of
-  /// announced parameters is filled first); false without a library object.
+  /// The stream's memory form becomes obj's block (an empty registry of announced parameters is filled first);
+  /// false without a library object, and for a stream marked damaged (Error): its block stays, with an error text.
   Boolean Store(const WrapSomething& obj, const TKmfData& stream);
   /// The stream from obj's block, Version from the stream; false without a
   /// library object, for an empty block and for one too big for the stream
@@ -488,6 +488,9 @@ public:
   TReferences RC;
   TASolidZ3D Solids{256, 256};
   TOperationResult Results;
+  /// Set by the last Store with a stream that was marked damaged: nothing
+  /// was stored, the block stored before stays.
+  Boolean StoreRefused = false;
   Real* PChangeKLenMove = nullptr;
   Real* KLenMove = nullptr;
 

@@ -78,7 +78,12 @@ Boolean TpmUserObject3D::ButtonClick(std::int32_t buttonId)
         Stop(0);
         return false;
       }
-      op.Store(Object.Get());
+      // A block that could not be written whole is not stored, and the
+      // feature would rebuild from the one stored before: the page stays
+      // open (the writer has said why).
+      op.StoreRefused = false;
+      if (!op.Store(Object.Get()) && op.StoreRefused)
+        return false;
       const Boolean updated = Object.Update();
       if (!OnStop())
         return false;
