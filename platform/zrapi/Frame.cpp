@@ -54,7 +54,10 @@ struct DrawnEntry {
 struct BodyMesh {
   PkMeshStamp Stamp;
   double Deflection = 0;
-  bool Seen = false, Done = false;
+  bool Seen = false;
+  bool Stamped = false;  ///< `Stamp` and `Box` are the body's
+  bool Done = false;     ///< the arrays are the body's mesh at `Deflection`
+  PkCube Box;
   std::vector<float> Points, Normals, EdgePoints;
   std::vector<GLuint> Indices;
   struct Run {
@@ -64,11 +67,14 @@ struct BodyMesh {
     std::array<float, 3> Last{};       ///< the normal of the run's last vertex
   };
   std::vector<Run> Runs;
-  std::vector<GLint> EdgeFirst;
-  std::vector<GLsizei> EdgeCount;
-  /// Points then normals; indices; edge points (0: drawn from the arrays).
-  GLuint Vertices = 0, Elements = 0, Edges = 0;
+  /// The edges' polylines as segments: pairs of indices into `EdgePoints`.
+  std::vector<GLuint> EdgeSegments;
+  /// Points then normals; indices; edge points; their segments (0: drawn
+  /// from the arrays).
+  GLuint Vertices = 0, Elements = 0, Edges = 0, EdgeElements = 0;
   std::size_t NormalsAt = 0;  ///< in `Vertices`, in bytes
+  GLuint EdgeLast = 0;         ///< the last edge point
+  GLsizei EdgeSegmentsCount = 0;  ///< indices of the edges' segments
 };
 
 /// The frame's offscreen GL context, its colour buffer, and what it keeps
@@ -80,7 +86,6 @@ struct GlContext {
   bool CallsFound = false;
   BufferCalls Calls;
   bool BuffersOn = false;  ///< the kept arrays are in buffer objects
-  PFNGLMULTIDRAWARRAYSPROC MultiDrawArrays = nullptr;
   std::unordered_map<int, DrawnEntry> Drawn;                  ///< by the object's id
   std::unordered_map<std::int64_t, BodyMesh> Bodies;          ///< by the body's reference
   int Held = 0;  ///< buffer objects made and not yet deleted
@@ -104,7 +109,7 @@ struct GlContext {
     for (GLuint* b : {&e.Vertices, &e.Triangles, &e.LineVertices, &e.Segments}) DeleteBuffer(*b);
   }
   void Release(BodyMesh& m) {
-    for (GLuint* b : {&m.Vertices, &m.Elements, &m.Edges}) DeleteBuffer(*b);
+    for (GLuint* b : {&m.Vertices, &m.Elements, &m.Edges, &m.EdgeElements}) DeleteBuffer(*b);
   }
   /// Drops the entries not seen since the last sweep and marks the rest
   /// unseen.
@@ -145,8 +150,6 @@ void GlContext::FindCalls() {
     Calls.Parameter = reinterpret_cast<PFNGLGETBUFFERPARAMETERIVPROC>(named("glGetBufferParameteriv"));
     if (!Calls) Calls = {};
   }
-  if (major > 1 || (major == 1 && minor >= 4))
-    MultiDrawArrays = reinterpret_cast<PFNGLMULTIDRAWARRAYSPROC>(at("glMultiDrawArrays"));
 }
 
 GLuint GlContext::NewBuffer(GLenum target, std::size_t bytes) {
@@ -305,14 +308,16 @@ void TakeMesh(BodyMesh& m, const PkMesh& mesh) {
   for (std::size_t e = 0; e < mesh.GetPolygonsCount(); ++e) {
     const PkPolygon3D& line = *mesh.GetPolygon(e);
     if (line.Count() < 2) continue;
-    m.EdgeFirst.push_back(static_cast<GLint>(m.EdgePoints.size() / 3));
-    m.EdgeCount.push_back(static_cast<GLsizei>(line.Count()));
+    const GLuint first = static_cast<GLuint>(m.EdgePoints.size() / 3);
+    for (std::size_t i = 0; i + 1 < line.Count(); ++i) m.EdgeSegments.insert(m.EdgeSegments.end(), {first + GLuint(i), first + GLuint(i) + 1});
     for (std::size_t i = 0; i < line.Count(); ++i) {
       const PkCartPoint3D& p = line.GetPoint(i);
       // As glVertex3d takes them.
       m.EdgePoints.insert(m.EdgePoints.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
     }
   }
+  m.EdgeSegmentsCount = static_cast<GLsizei>(m.EdgeSegments.size());
+  m.EdgeLast = m.EdgePoints.empty() ? 0 : static_cast<GLuint>(m.EdgePoints.size() / 3 - 1);
 }
 
 template <class T>
@@ -329,7 +334,7 @@ void Free(std::vector<T>& v) {
 /// where a buffer cannot be made.
 void Upload(GlContext& gl, BodyMesh& m) {
   if (m.Indices.empty() && m.EdgePoints.empty()) return;
-  GLuint vertices = 0, elements = 0, edges = 0;
+  GLuint vertices = 0, elements = 0, edges = 0, edgeElements = 0;
   bool ok = true;
   if (!m.Indices.empty()) {
     vertices = gl.NewBuffer(GL_ARRAY_BUFFER, Bytes(m.Points) + Bytes(m.Normals));
@@ -343,32 +348,49 @@ void Upload(GlContext& gl, BodyMesh& m) {
   }
   if (ok && !m.EdgePoints.empty()) {
     edges = gl.NewBuffer(GL_ARRAY_BUFFER, Bytes(m.EdgePoints));
-    ok = edges != 0;
-    if (ok) gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(m.EdgePoints), m.EdgePoints.data());
+    edgeElements = edges ? gl.NewBuffer(GL_ELEMENT_ARRAY_BUFFER, Bytes(m.EdgeSegments)) : 0;
+    ok = edgeElements != 0;
+    if (ok) {
+      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(m.EdgePoints), m.EdgePoints.data());
+      gl.Upload(GL_ELEMENT_ARRAY_BUFFER, 0, Bytes(m.EdgeSegments), m.EdgeSegments.data());
+    }
   }
   gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
   gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
   if (!ok) {
-    for (GLuint* b : {&vertices, &elements, &edges}) gl.DeleteBuffer(*b);
+    for (GLuint* b : {&vertices, &elements, &edges, &edgeElements}) gl.DeleteBuffer(*b);
     return;
   }
-  m.Vertices = vertices, m.Elements = elements, m.Edges = edges;
+  m.Vertices = vertices, m.Elements = elements, m.Edges = edges, m.EdgeElements = edgeElements;
   m.NormalsAt = Bytes(m.Points);
-  Free(m.Points), Free(m.Normals), Free(m.Indices), Free(m.EdgePoints);
+  Free(m.Points), Free(m.Normals), Free(m.Indices), Free(m.EdgePoints), Free(m.EdgeSegments);
+}
+
+/// The frame's entry of a body as it is now: made anew, with the body's
+/// box, when the body changed since the entry was made.
+BodyMesh& EntryOf(GlContext& gl, const BodyObject& body) {
+  BodyMesh& m = gl.Bodies[body.Reference()];
+  m.Seen = true;
+  if (m.Stamped && m.Stamp.Of(*body.Solid())) return m;
+  gl.Release(m);
+  m = BodyMesh{};
+  m.Seen = true;
+  m.Stamped = true;
+  m.Stamp = PkMeshStamp(*body.Solid());
+  body.Solid()->AddYourGabaritTo(m.Box);
+  return m;
 }
 
 /// The body's mesh as the frame keeps it: meshed anew only when the body
 /// changed or the deflection did.
 const BodyMesh& MeshOf(GlContext& gl, const BodyObject& body, double deflection, bool buffers) {
-  BodyMesh& m = gl.Bodies[body.Reference()];
-  m.Seen = true;
-  if (m.Done && m.Deflection == deflection && m.Stamp.Of(*body.Solid())) return m;
+  BodyMesh& m = EntryOf(gl, body);
+  if (m.Done && m.Deflection == deflection) return m;
   gl.Release(m);
-  m = BodyMesh{};
-  m.Seen = true;
+  m.Points.clear(), m.Normals.clear(), m.EdgePoints.clear(), m.Indices.clear(), m.Runs.clear();
+  m.EdgeSegments.clear();
   m.Done = true;
   m.Deflection = deflection;
-  m.Stamp = PkMeshStamp(*body.Solid());
   std::unique_ptr<PkItem> item(CreateMesh(*body.Solid(), PkStepData(ist_SpaceStep, deflection), PkFormNote()));
   if (const auto* mesh = dynamic_cast<const PkMesh*>(item.get())) TakeMesh(m, *mesh);
   if (buffers) Upload(gl, m);
@@ -411,13 +433,13 @@ void DrawMesh(GlContext& gl, const BodyMesh& m) {
   Lighting(false);
   glColor3ub(0x20, 0x20, 0x20);
   glLineWidth(1);
-  if (!m.EdgeFirst.empty()) {
-    if (m.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, m.Edges);
+  // The polylines as their segments, in one call: drawn as each strip
+  // would draw them.
+  if (m.Edges || !m.EdgeSegments.empty()) {
+    if (m.Edges) gl.Calls.Bind(GL_ARRAY_BUFFER, m.Edges), gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, m.EdgeElements);
     glVertexPointer(3, GL_FLOAT, 0, At(m.Edges, m.EdgePoints.data(), 0));
-    if (gl.MultiDrawArrays)
-      gl.MultiDrawArrays(GL_LINE_STRIP, m.EdgeFirst.data(), m.EdgeCount.data(), static_cast<GLsizei>(m.EdgeFirst.size()));
-    else
-      for (std::size_t e = 0; e < m.EdgeFirst.size(); ++e) glDrawArrays(GL_LINE_STRIP, m.EdgeFirst[e], m.EdgeCount[e]);
+    glDrawRangeElements(GL_LINES, 0, m.EdgeLast, m.EdgeSegmentsCount, GL_UNSIGNED_INT, At(m.EdgeElements, m.EdgeSegments.data(), 0));
+    if (m.Edges) gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
   }
   if (m.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -725,7 +747,13 @@ bool FrameObject::Paint(std::string* error) {
   }
   std::array<double, 6> box{};
   bool empty = true;
-  AddBodies(doc->Top(), box, empty);
+  ForEachBody(doc->Top(), [&](const BodyObject& b) {
+    const PkCube& c = EntryOf(gl, b).Box;
+    if (c.IsEmpty()) return;
+    double lo[3] = {c.pmin.x, c.pmin.y, c.pmin.z}, hi[3] = {c.pmax.x, c.pmax.y, c.pmax.z};
+    AddPoint(box, empty, lo);
+    AddPoint(box, empty, hi);
+  });
   for (const auto& t : doc->Tessellation().Objects()) {
     if (!t->Record().Visible) continue;
     const DrawnEntry& d = BoxOf(gl, *t);

@@ -431,7 +431,7 @@ TEST_F(ViewTest, WhatAPaintKeepsNeverShowsAnObjectAsItWasBeforeItChanged) {
 TEST_F(ViewTest, TheBuffersOfADeletedObjectOrAHiddenBodyAreReleased) {
   // Where the context has buffer objects: a drawn object with triangles
   // holds two (points with normals, indices), one with lines two, a body
-  // three (points with normals, indices, edge points).
+  // four (points with normals, indices, edge points, edge segments).
   IBodyPtr body = host.AddBody(Top(doc).Get(), Box(60, 40, 10));
   IExternalTessellationObjectPtr t = manager->NewTessellationObject();
   t->SetTriangles({-100, -100, 0, -60, -100, 0, -100, -60, 0}, {0, 1, 2}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {});
@@ -439,19 +439,19 @@ TEST_F(ViewTest, TheBuffersOfADeletedObjectOrAHiddenBodyAreReleased) {
   line->SetPolyline({-100, 100, 0, 0, 100, 0}, {0, 1}, {0xFF0000});
   EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 0);
   ASSERT_TRUE(PaintFrame(frame.Get()));
-  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 7);
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 8);
   // Kept while hidden, and made anew (not added) when changed.
   t->SetVisible(false);
   ASSERT_TRUE(PaintFrame(frame.Get()));
-  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 7);
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 8);
   t->SetVisible(true);
   t->SetTriangles({-100, -100, 0, -60, -100, 0, -100, -60, 0}, {0, 1, 2}, {}, {});
   ASSERT_TRUE(PaintFrame(frame.Get()));
-  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 7);
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 8);
 
   EXPECT_EQ(manager->Delete({line->GetId()}), 1);
   ASSERT_TRUE(PaintFrame(frame.Get()));
-  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 5);
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 6);
   body->SetHidden(true);  // a body no longer shown keeps no mesh
   ASSERT_TRUE(body->Update());
   ASSERT_TRUE(PaintFrame(frame.Get()));
