@@ -441,7 +441,7 @@ void DrawMesh(GlContext& gl, const BodyMesh& m) {
     glDrawRangeElements(GL_LINES, 0, m.EdgeLast, m.EdgeSegmentsCount, GL_UNSIGNED_INT, At(m.EdgeElements, m.EdgeSegments.data(), 0));
     if (m.Edges) gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
   }
-  if (m.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
+  if (m.Vertices || m.Edges) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
