@@ -748,9 +748,9 @@ bool FrameObject::Paint(std::string* error) {
   std::array<double, 6> box{};
   bool empty = true;
   ForEachBody(doc->Top(), [&](const BodyObject& b) {
-    const PkCube& c = EntryOf(gl, b).Box;
-    if (c.IsEmpty()) return;
-    double lo[3] = {c.pmin.x, c.pmin.y, c.pmin.z}, hi[3] = {c.pmax.x, c.pmax.y, c.pmax.z};
+    const PkCube& cube = EntryOf(gl, b).Box;
+    if (cube.IsEmpty()) return;
+    double lo[3] = {cube.pmin.x, cube.pmin.y, cube.pmin.z}, hi[3] = {cube.pmax.x, cube.pmax.y, cube.pmax.z};
     AddPoint(box, empty, lo);
     AddPoint(box, empty, hi);
   });
@@ -781,6 +781,11 @@ bool FrameObject::Paint(std::string* error) {
   IOpenGLObjectPtr glPtr(glObject.Get());
   events_->RaiseBeginPaint(paintPtr);
   events_->RaiseBeginPaintGl(0u, glPtr);
+  if (gl.Calls) {
+    // Client arrays are not read through a buffer a library left bound.
+    gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
+    gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
   if (!empty) {
     const double size = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
     const double deflection = std::max(size / 500, 0.01);
