@@ -42,15 +42,17 @@ struct DrawnEntry {
   std::vector<double> BoxMatrix;
   std::array<double, 6> Box{};
   bool BoxEmpty = true, BoxDone = false;
-  /// Points, normals and point colours of the triangles one after another,
-  /// their indices; the line points and the segments' indices.
-  GLuint Vertices = 0, Triangles = 0, LineVertices = 0, Segments = 0;
+  /// The triangles' corners one after another: their points, then their
+  /// normals and point colours; the segments' ends one after another.
+  /// (The software renderer draws such arrays much faster than indexed
+  /// ones, as fast as vertex by vertex.)
+  GLuint Vertices = 0, LineVertices = 0;
   std::size_t NormalsAt = 0, ColorsAt = 0;
 };
 
-/// A body's mesh as the frame draws it: the faces' grids one after another
-/// (indices counted from the first grid's first point), drawn in runs of
-/// grids that all have or all lack normals, and the edges' polylines.
+/// A body's mesh as the frame draws it: the corners of the faces'
+/// triangles one after another (the faces in order), drawn in runs of faces
+/// that all have or all lack normals, and the ends of the edges' segments.
 struct BodyMesh {
   PkMeshStamp Stamp;
   double Deflection = 0;
@@ -59,22 +61,17 @@ struct BodyMesh {
   bool Done = false;     ///< the arrays are the body's mesh at `Deflection`
   PkCube Box;
   std::vector<float> Points, Normals, EdgePoints;
-  std::vector<GLuint> Indices;
   struct Run {
-    std::size_t First = 0, Count = 0;  ///< in `Indices`
-    GLuint Low = 0, High = 0;          ///< the points the run uses
+    GLint First = 0;   ///< the run's first corner
+    GLsizei Count = 0;
     bool Normals = false;
-    std::array<float, 3> Last{};       ///< the normal of the run's last vertex
+    std::array<float, 3> Last{};  ///< the normal of the run's last corner
   };
   std::vector<Run> Runs;
-  /// The edges' polylines as segments: pairs of indices into `EdgePoints`.
-  std::vector<GLuint> EdgeSegments;
-  /// Points then normals; indices; edge points; their segments (0: drawn
-  /// from the arrays).
-  GLuint Vertices = 0, Elements = 0, Edges = 0, EdgeElements = 0;
+  GLsizei Corners = 0, EdgeEnds = 0;
+  /// Points then normals; the edges' ends (0: drawn from the arrays).
+  GLuint Vertices = 0, Edges = 0;
   std::size_t NormalsAt = 0;  ///< in `Vertices`, in bytes
-  GLuint EdgeLast = 0;         ///< the last edge point
-  GLsizei EdgeSegmentsCount = 0;  ///< indices of the edges' segments
 };
 
 /// The frame's offscreen GL context, its colour buffer, and what it keeps
@@ -106,10 +103,10 @@ struct GlContext {
     --Held;
   }
   void Release(DrawnEntry& e) {
-    for (GLuint* b : {&e.Vertices, &e.Triangles, &e.LineVertices, &e.Segments}) DeleteBuffer(*b);
+    for (GLuint* b : {&e.Vertices, &e.LineVertices}) DeleteBuffer(*b);
   }
   void Release(BodyMesh& m) {
-    for (GLuint* b : {&m.Vertices, &m.Elements, &m.Edges, &m.EdgeElements}) DeleteBuffer(*b);
+    for (GLuint* b : {&m.Vertices, &m.Edges}) DeleteBuffer(*b);
   }
   /// Drops the entries not seen since the last sweep and marks the rest
   /// unseen.
@@ -274,50 +271,53 @@ void ForEachMesh(const PartObject* part, double deflection, Fn fn) {
   });
 }
 
+/// Appends the three floats at `at` of `from` for each index.
+template <class Index>
+void Corners(std::vector<float>& to, const float* from, const Index* index, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const float* p = from + 3 * static_cast<std::size_t>(index[i]);
+    to.insert(to.end(), p, p + 3);
+  }
+}
+
 /// Takes a body's mesh into the arrays the frame draws from.
 void TakeMesh(BodyMesh& m, const PkMesh& mesh) {
   for (std::size_t g = 0; g < mesh.GetGridsCount(); ++g) {
     const PkGrid& grid = *mesh.GetGrid(g);
-    const std::size_t points = grid.PointsCount(), triangles = grid.TrianglesCount();
-    if (triangles == 0) continue;
-    const GLuint* index = reinterpret_cast<const GLuint*>(grid.TrianglesData());
-    static_assert(sizeof(*grid.TrianglesData()) == sizeof(GLuint));
+    const std::size_t points = grid.PointsCount(), corners = 3 * grid.TrianglesCount();
+    if (corners == 0) continue;
+    const auto* index = grid.TrianglesData();
     // A triangle off the face's points would read past its arrays.
-    if (!std::all_of(index, index + 3 * triangles, [&](GLuint i) { return i < points; })) continue;
+    if (!std::all_of(index, index + corners, [&](auto i) { return i >= 0 && static_cast<std::size_t>(i) < points; }))
+      continue;
     const bool normals = grid.NormalsCount() == points;
-    const GLuint base = static_cast<GLuint>(m.Points.size() / 3);
-    m.Points.insert(m.Points.end(), grid.PointsData(), grid.PointsData() + 3 * points);
-    if (normals) m.Normals.insert(m.Normals.end(), grid.NormalsData(), grid.NormalsData() + 3 * points);
-    else m.Normals.resize(m.Normals.size() + 3 * points, 0.0f);
     if (m.Runs.empty() || m.Runs.back().Normals != normals) {
       BodyMesh::Run run;
-      run.First = m.Indices.size();
-      run.Low = base;
+      run.First = m.Corners;
       run.Normals = normals;
       m.Runs.push_back(run);
     }
+    Corners(m.Points, grid.PointsData(), index, corners);
+    if (normals) Corners(m.Normals, grid.NormalsData(), index, corners);
+    else m.Normals.resize(m.Points.size(), 0.0f);
     BodyMesh::Run& run = m.Runs.back();
-    for (std::size_t i = 0; i < 3 * triangles; ++i) m.Indices.push_back(base + index[i]);
-    run.Count += 3 * triangles;
-    run.High = base + static_cast<GLuint>(points) - 1;
+    run.Count += static_cast<GLsizei>(corners);
+    m.Corners += static_cast<GLsizei>(corners);
     if (normals) {
-      const float* last = grid.NormalsData() + 3 * std::size_t{index[3 * triangles - 1]};
+      const float* last = grid.NormalsData() + 3 * static_cast<std::size_t>(index[corners - 1]);
       run.Last = {last[0], last[1], last[2]};
     }
   }
   for (std::size_t e = 0; e < mesh.GetPolygonsCount(); ++e) {
     const PkPolygon3D& line = *mesh.GetPolygon(e);
-    if (line.Count() < 2) continue;
-    const GLuint first = static_cast<GLuint>(m.EdgePoints.size() / 3);
-    for (std::size_t i = 0; i + 1 < line.Count(); ++i) m.EdgeSegments.insert(m.EdgeSegments.end(), {first + GLuint(i), first + GLuint(i) + 1});
-    for (std::size_t i = 0; i < line.Count(); ++i) {
-      const PkCartPoint3D& p = line.GetPoint(i);
-      // As glVertex3d takes them.
-      m.EdgePoints.insert(m.EdgePoints.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
-    }
+    for (std::size_t i = 0; i + 1 < line.Count(); ++i)
+      for (std::size_t end : {i, i + 1}) {
+        const PkCartPoint3D& p = line.GetPoint(end);
+        // As glVertex3d takes them.
+        m.EdgePoints.insert(m.EdgePoints.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+      }
   }
-  m.EdgeSegmentsCount = static_cast<GLsizei>(m.EdgeSegments.size());
-  m.EdgeLast = m.EdgePoints.empty() ? 0 : static_cast<GLuint>(m.EdgePoints.size() / 3 - 1);
+  m.EdgeEnds = static_cast<GLsizei>(m.EdgePoints.size() / 3);
 }
 
 template <class T>
@@ -333,37 +333,29 @@ void Free(std::vector<T>& v) {
 /// Puts a body's arrays into buffer objects and frees them; leaves them
 /// where a buffer cannot be made.
 void Upload(GlContext& gl, BodyMesh& m) {
-  if (m.Indices.empty() && m.EdgePoints.empty()) return;
-  GLuint vertices = 0, elements = 0, edges = 0, edgeElements = 0;
+  GLuint vertices = 0, edges = 0;
   bool ok = true;
-  if (!m.Indices.empty()) {
+  if (!m.Points.empty()) {
     vertices = gl.NewBuffer(GL_ARRAY_BUFFER, Bytes(m.Points) + Bytes(m.Normals));
-    elements = vertices ? gl.NewBuffer(GL_ELEMENT_ARRAY_BUFFER, Bytes(m.Indices)) : 0;
-    ok = elements != 0;
+    ok = vertices != 0;
     if (ok) {
       gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(m.Points), m.Points.data());
       gl.Upload(GL_ARRAY_BUFFER, Bytes(m.Points), Bytes(m.Normals), m.Normals.data());
-      gl.Upload(GL_ELEMENT_ARRAY_BUFFER, 0, Bytes(m.Indices), m.Indices.data());
     }
   }
   if (ok && !m.EdgePoints.empty()) {
     edges = gl.NewBuffer(GL_ARRAY_BUFFER, Bytes(m.EdgePoints));
-    edgeElements = edges ? gl.NewBuffer(GL_ELEMENT_ARRAY_BUFFER, Bytes(m.EdgeSegments)) : 0;
-    ok = edgeElements != 0;
-    if (ok) {
-      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(m.EdgePoints), m.EdgePoints.data());
-      gl.Upload(GL_ELEMENT_ARRAY_BUFFER, 0, Bytes(m.EdgeSegments), m.EdgeSegments.data());
-    }
+    ok = edges != 0;
+    if (ok) gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(m.EdgePoints), m.EdgePoints.data());
   }
   gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
-  gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
   if (!ok) {
-    for (GLuint* b : {&vertices, &elements, &edges, &edgeElements}) gl.DeleteBuffer(*b);
+    for (GLuint* b : {&vertices, &edges}) gl.DeleteBuffer(*b);
     return;
   }
-  m.Vertices = vertices, m.Elements = elements, m.Edges = edges, m.EdgeElements = edgeElements;
+  m.Vertices = vertices, m.Edges = edges;
   m.NormalsAt = Bytes(m.Points);
-  Free(m.Points), Free(m.Normals), Free(m.Indices), Free(m.EdgePoints), Free(m.EdgeSegments);
+  Free(m.Points), Free(m.Normals), Free(m.EdgePoints);
 }
 
 /// The frame's entry of a body as it is now: made anew, with the body's
@@ -387,8 +379,8 @@ const BodyMesh& MeshOf(GlContext& gl, const BodyObject& body, double deflection,
   BodyMesh& m = EntryOf(gl, body);
   if (m.Done && m.Deflection == deflection) return m;
   gl.Release(m);
-  m.Points.clear(), m.Normals.clear(), m.EdgePoints.clear(), m.Indices.clear(), m.Runs.clear();
-  m.EdgeSegments.clear();
+  m.Points.clear(), m.Normals.clear(), m.EdgePoints.clear(), m.Runs.clear();
+  m.Corners = m.EdgeEnds = 0;
   m.Done = true;
   m.Deflection = deflection;
   std::unique_ptr<PkItem> item(CreateMesh(*body.Solid(), PkStepData(ist_SpaceStep, deflection), PkFormNote()));
@@ -412,15 +404,14 @@ void DrawMesh(GlContext& gl, const BodyMesh& m) {
   glColor3ub(0xB4, 0xBC, 0xC8);
   // The faces' triangles in runs of faces with normals and without.
   glEnableClientState(GL_VERTEX_ARRAY);
-  if (m.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, m.Vertices), gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, m.Elements);
+  if (m.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, m.Vertices);
   glVertexPointer(3, GL_FLOAT, 0, At(m.Vertices, m.Points.data(), 0));
   for (const BodyMesh::Run& run : m.Runs) {
     if (run.Normals) {
       glEnableClientState(GL_NORMAL_ARRAY);
       glNormalPointer(GL_FLOAT, 0, At(m.Vertices, m.Normals.data(), m.Vertices ? m.NormalsAt : 0));
     }
-    glDrawRangeElements(GL_TRIANGLES, run.Low, run.High, static_cast<GLsizei>(run.Count), GL_UNSIGNED_INT,
-                        At(m.Elements, m.Indices.data(), run.First * sizeof(GLuint)));
+    glDrawArrays(GL_TRIANGLES, run.First, run.Count);
     if (run.Normals) {
       glDisableClientState(GL_NORMAL_ARRAY);
       // The current normal is the last vertex's, as when drawn vertex by
@@ -428,22 +419,24 @@ void DrawMesh(GlContext& gl, const BodyMesh& m) {
       glNormal3fv(run.Last.data());
     }
   }
-  if (m.Vertices) gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   Lighting(false);
   glColor3ub(0x20, 0x20, 0x20);
   glLineWidth(1);
   // The polylines as their segments, in one call: drawn as each strip
   // would draw them.
-  if (m.Edges || !m.EdgeSegments.empty()) {
-    if (m.Edges) gl.Calls.Bind(GL_ARRAY_BUFFER, m.Edges), gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, m.EdgeElements);
+  if (m.EdgeEnds) {
+    if (m.Edges || m.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, m.Edges);
     glVertexPointer(3, GL_FLOAT, 0, At(m.Edges, m.EdgePoints.data(), 0));
-    glDrawRangeElements(GL_LINES, 0, m.EdgeLast, m.EdgeSegmentsCount, GL_UNSIGNED_INT, At(m.EdgeElements, m.EdgeSegments.data(), 0));
-    if (m.Edges) gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDrawArrays(GL_LINES, 0, m.EdgeEnds);
   }
   if (m.Vertices || m.Edges) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
 }
+
+/// The most triangles of a drawn object whose corners the frame keeps in a
+/// buffer object.
+constexpr std::size_t kCornersTriangles = std::size_t{1} << 18;
 
 /// The drawn object's entry with its arrays in buffer objects (`buffers`)
 /// as they are now.
@@ -454,34 +447,44 @@ DrawnEntry& EntryOf(GlContext& gl, const TessellationObject& t, bool buffers) {
   e.Revision = t.Revision();
   if (!buffers) return e;
   const TessellationRecord& r = t.Record();
-  if (!r.Triangles.empty()) {
+  // Larger meshes are drawn from the record's own arrays: their corners
+  // would take three times the memory, and the renderer draws them no
+  // faster.
+  if (!r.Triangles.empty() && r.Triangles.size() <= 3 * kCornersTriangles) {
     const bool normals = r.Normals.size() == r.Points.size();
     const bool colors = r.PointColors.size() * 3 == r.Points.size();
-    e.NormalsAt = Bytes(r.Points);
-    e.ColorsAt = e.NormalsAt + (normals ? Bytes(r.Normals) : 0);
-    e.Vertices = gl.NewBuffer(GL_ARRAY_BUFFER, e.ColorsAt + (colors ? Bytes(r.PointColors) : 0));
-    e.Triangles = e.Vertices ? gl.NewBuffer(GL_ELEMENT_ARRAY_BUFFER, Bytes(r.Triangles)) : 0;
-    if (e.Triangles) {
-      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(r.Points), r.Points.data());
-      if (normals) gl.Upload(GL_ARRAY_BUFFER, e.NormalsAt, Bytes(r.Normals), r.Normals.data());
-      if (colors) gl.Upload(GL_ARRAY_BUFFER, e.ColorsAt, Bytes(r.PointColors), r.PointColors.data());
-      gl.Upload(GL_ELEMENT_ARRAY_BUFFER, 0, Bytes(r.Triangles), r.Triangles.data());
-    } else {
-      gl.DeleteBuffer(e.Vertices);
+    const std::size_t corners = r.Triangles.size();
+    e.NormalsAt = corners * 3 * sizeof(float);
+    e.ColorsAt = e.NormalsAt + (normals ? e.NormalsAt : 0);
+    e.Vertices = gl.NewBuffer(GL_ARRAY_BUFFER, e.ColorsAt + (colors ? corners * sizeof(unsigned) : 0));
+    if (e.Vertices) {
+      std::vector<float> floats;
+      floats.reserve(3 * corners);
+      Corners(floats, r.Points.data(), r.Triangles.data(), corners);
+      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(floats), floats.data());
+      if (normals) {
+        floats.clear();
+        Corners(floats, r.Normals.data(), r.Triangles.data(), corners);
+        gl.Upload(GL_ARRAY_BUFFER, e.NormalsAt, Bytes(floats), floats.data());
+      }
+      if (colors) {
+        std::vector<unsigned> c;
+        c.reserve(corners);
+        for (int i : r.Triangles) c.push_back(r.PointColors[static_cast<std::size_t>(i)]);
+        gl.Upload(GL_ARRAY_BUFFER, e.ColorsAt, Bytes(c), c.data());
+      }
     }
   }
-  if (!r.Segments.empty()) {
-    e.LineVertices = gl.NewBuffer(GL_ARRAY_BUFFER, Bytes(r.LinePoints));
-    e.Segments = e.LineVertices ? gl.NewBuffer(GL_ELEMENT_ARRAY_BUFFER, Bytes(r.Segments)) : 0;
-    if (e.Segments) {
-      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(r.LinePoints), r.LinePoints.data());
-      gl.Upload(GL_ELEMENT_ARRAY_BUFFER, 0, Bytes(r.Segments), r.Segments.data());
-    } else {
-      gl.DeleteBuffer(e.LineVertices);
+  if (!r.Segments.empty() && r.Segments.size() <= 3 * kCornersTriangles) {
+    e.LineVertices = gl.NewBuffer(GL_ARRAY_BUFFER, r.Segments.size() * 3 * sizeof(float));
+    if (e.LineVertices) {
+      std::vector<float> floats;
+      floats.reserve(3 * r.Segments.size());
+      Corners(floats, r.LinePoints.data(), r.Segments.data(), r.Segments.size());
+      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(floats), floats.data());
     }
   }
   gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
-  gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
   return e;
 }
 
@@ -521,7 +524,7 @@ void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
     Lighting(normals);
     GlColor(static_cast<unsigned>(r.Color));
     bool colors = r.PointColors.size() * 3 == r.Points.size();
-    if (e.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, e.Vertices), gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, e.Triangles);
+    if (e.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, e.Vertices);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, At(e.Vertices, r.Points.data(), 0));
     if (normals) {
@@ -535,12 +538,15 @@ void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
       glColorPointer(3, GL_UNSIGNED_BYTE, 4, At(e.Vertices, r.PointColors.data(), e.Vertices ? e.ColorsAt : 0));
     }
     static_assert(sizeof(r.Triangles[0]) == sizeof(GLuint));
-    glDrawRangeElements(GL_TRIANGLES, 0, lastPoint, static_cast<GLsizei>(r.Triangles.size()), GL_UNSIGNED_INT,
-                        At(e.Triangles, r.Triangles.data(), 0));
+    if (e.Vertices)
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(r.Triangles.size()));
+    else
+      glDrawRangeElements(GL_TRIANGLES, 0, lastPoint, static_cast<GLsizei>(r.Triangles.size()), GL_UNSIGNED_INT,
+                          r.Triangles.data());
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    if (e.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, 0), gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (e.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
     // The current normal and colour are the last vertex's, as when drawn
     // vertex by vertex.
     const std::size_t last = static_cast<std::size_t>(r.Triangles.back());
@@ -558,7 +564,7 @@ void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
     return seg < r.Widths.size() ? r.Widths[seg] : !r.Widths.empty() ? r.Widths[0] : 1;
   };
   if (segments) {
-    if (e.LineVertices) gl.Calls.Bind(GL_ARRAY_BUFFER, e.LineVertices), gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, e.Segments);
+    if (e.LineVertices) gl.Calls.Bind(GL_ARRAY_BUFFER, e.LineVertices);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, At(e.LineVertices, r.LinePoints.data(), 0));
     for (std::size_t first = 0; first < segments;) {
@@ -569,12 +575,15 @@ void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
       glLineWidth(static_cast<float>(std::max(width, 1)));
       GlColor(color);
       static_assert(sizeof(r.Segments[0]) == sizeof(GLuint));
-      glDrawRangeElements(GL_LINES, 0, lastLinePoint, static_cast<GLsizei>(2 * (end - first)), GL_UNSIGNED_INT,
-                          At(e.Segments, r.Segments.data(), 2 * first * sizeof(GLuint)));
+      if (e.LineVertices)
+        glDrawArrays(GL_LINES, static_cast<GLint>(2 * first), static_cast<GLsizei>(2 * (end - first)));
+      else
+        glDrawRangeElements(GL_LINES, 0, lastLinePoint, static_cast<GLsizei>(2 * (end - first)), GL_UNSIGNED_INT,
+                            r.Segments.data() + 2 * first);
       first = end;
     }
     glDisableClientState(GL_VERTEX_ARRAY);
-    if (e.LineVertices) gl.Calls.Bind(GL_ARRAY_BUFFER, 0), gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (e.LineVertices) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
   }
   glPopMatrix();
 }

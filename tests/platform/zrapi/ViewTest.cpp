@@ -430,8 +430,8 @@ TEST_F(ViewTest, WhatAPaintKeepsNeverShowsAnObjectAsItWasBeforeItChanged) {
 
 TEST_F(ViewTest, TheBuffersOfADeletedObjectOrAHiddenBodyAreReleased) {
   // Where the context has buffer objects: a drawn object with triangles
-  // holds two (points with normals, indices), one with lines two, a body
-  // four (points with normals, indices, edge points, edge segments).
+  // holds one (the corners' points and normals), one with lines one (the
+  // segments' ends), a body two (its triangles' corners, its edges' ends).
   IBodyPtr body = host.AddBody(Top(doc).Get(), Box(60, 40, 10));
   IExternalTessellationObjectPtr t = manager->NewTessellationObject();
   t->SetTriangles({-100, -100, 0, -60, -100, 0, -100, -60, 0}, {0, 1, 2}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {});
@@ -439,23 +439,23 @@ TEST_F(ViewTest, TheBuffersOfADeletedObjectOrAHiddenBodyAreReleased) {
   line->SetPolyline({-100, 100, 0, 0, 100, 0}, {0, 1}, {0xFF0000});
   EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 0);
   ASSERT_TRUE(PaintFrame(frame.Get()));
-  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 8);
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 4);
   // Kept while hidden, and made anew (not added) when changed.
   t->SetVisible(false);
   ASSERT_TRUE(PaintFrame(frame.Get()));
-  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 8);
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 4);
   t->SetVisible(true);
   t->SetTriangles({-100, -100, 0, -60, -100, 0, -100, -60, 0}, {0, 1, 2}, {}, {});
   ASSERT_TRUE(PaintFrame(frame.Get()));
-  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 8);
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 4);
 
   EXPECT_EQ(manager->Delete({line->GetId()}), 1);
   ASSERT_TRUE(PaintFrame(frame.Get()));
-  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 6);
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 3);
   body->SetHidden(true);  // a body no longer shown keeps no mesh
   ASSERT_TRUE(body->Update());
   ASSERT_TRUE(PaintFrame(frame.Get()));
-  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 2);
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 1);
   EXPECT_EQ(manager->Delete({t->GetId()}), 1);
   ASSERT_TRUE(PaintFrame(frame.Get()));
   EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 0);
