@@ -1491,3 +1491,42 @@ bool CalculateGrid(const PkFace& face, const PkStepData& step, PkFloatGrid& grid
     MeshFace(copy, step, grid);
   }) && grid.TrianglesCount() > 0;
 }
+
+// ---- PkMeshStamp -------------------------------------------------------------------
+
+struct PkMeshStamp::Faces {
+  std::vector<TopoDS_Face> faces;  ///< each holds its shape and placement alive
+};
+
+PkMeshStamp::PkMeshStamp() = default;
+PkMeshStamp::PkMeshStamp(PkMeshStamp&&) noexcept = default;
+PkMeshStamp& PkMeshStamp::operator=(PkMeshStamp&&) noexcept = default;
+PkMeshStamp::~PkMeshStamp() = default;
+
+PkMeshStamp::PkMeshStamp(const PkSolid& solid) : faces_(std::make_unique<Faces>()) {
+  faces_->faces.reserve(solid.GetFacesCount());
+  for (std::size_t i = 0; i < solid.GetFacesCount(); ++i) {
+    const PkFace& f = *solid.GetFace(i);
+    std::lock_guard<std::mutex> lock(f.Impl().mutex);
+    faces_->faces.push_back(f.Impl().face);
+  }
+}
+
+bool PkMeshStamp::operator==(const PkMeshStamp& other) const {
+  const std::size_t n = faces_ ? faces_->faces.size() : 0;
+  if (n != (other.faces_ ? other.faces_->faces.size() : 0)) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!faces_->faces[i].IsEqual(other.faces_->faces[i])) return false;
+  return true;
+}
+
+bool PkMeshStamp::Of(const PkSolid& solid) const {
+  const std::size_t n = faces_ ? faces_->faces.size() : 0;
+  if (n != solid.GetFacesCount()) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const PkFace& f = *solid.GetFace(i);
+    std::lock_guard<std::mutex> lock(f.Impl().mutex);
+    if (!faces_->faces[i].IsEqual(f.Impl().face)) return false;
+  }
+  return true;
+}

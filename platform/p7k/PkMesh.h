@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /// The step of a meshing.
@@ -154,6 +155,29 @@ class PkMesh : public PkItem {
 /// is not positive, or a failure.
 PkItem* CreateMesh(const PkSolid& solid, const PkStepData& step, const PkFormNote& note,
                    PkRegDuplicate* reg = nullptr);
+
+/// What a body's mesh depends on, taken at one moment: its faces as they are
+/// then (held, so that nothing they are made of is reused while the stamp
+/// lives). Stamps of a body are equal while it is unchanged; once it is
+/// moved, rebuilt or given other faces, a new stamp differs from the old.
+/// An empty stamp equals only an empty one.
+class PkMeshStamp {
+ public:
+  PkMeshStamp();
+  explicit PkMeshStamp(const PkSolid& solid);
+  PkMeshStamp(PkMeshStamp&&) noexcept;
+  PkMeshStamp& operator=(PkMeshStamp&&) noexcept;
+  ~PkMeshStamp();
+  bool operator==(const PkMeshStamp& other) const;
+  bool operator!=(const PkMeshStamp& other) const { return !(*this == other); }
+  /// True when a stamp of `solid` taken now would equal this one (made
+  /// without copying it).
+  bool Of(const PkSolid& solid) const;
+
+ private:
+  struct Faces;
+  std::unique_ptr<Faces> faces_;
+};
 
 /// Meshes one face into `grid` (its previous contents dropped). The flags are
 /// kept for the callers. False on failure (the grid is then empty).

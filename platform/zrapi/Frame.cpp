@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkMesh.h"
@@ -18,15 +21,152 @@
 namespace zrapi {
 namespace detail {
 
-/// The frame's offscreen GL context and its colour buffer.
+/// The GL calls of buffer objects (GL 1.5 or the ARB extension), found in
+/// the context; all null where it has none.
+struct BufferCalls {
+  PFNGLGENBUFFERSPROC Gen = nullptr;
+  PFNGLDELETEBUFFERSPROC Delete = nullptr;
+  PFNGLBINDBUFFERPROC Bind = nullptr;
+  PFNGLBUFFERDATAPROC Data = nullptr;
+  PFNGLBUFFERSUBDATAPROC SubData = nullptr;
+  PFNGLGETBUFFERPARAMETERIVPROC Parameter = nullptr;
+  explicit operator bool() const { return Gen && Delete && Bind && Data && SubData && Parameter; }
+};
+
+/// What the frame keeps of a drawn object between paints: the box of its
+/// points under its matrix, and its arrays in buffer objects.
+struct DrawnEntry {
+  std::uint64_t Revision = 0;  ///< of the arrays the buffers were made from
+  bool Seen = false;           ///< the object lives at this paint
+  std::uint64_t BoxRevision = 0;
+  std::vector<double> BoxMatrix;
+  std::array<double, 6> Box{};
+  bool BoxEmpty = true, BoxDone = false;
+  /// The triangles' corners one after another: their points, then their
+  /// normals and point colours; the segments' ends one after another.
+  /// (The software renderer draws such arrays much faster than indexed
+  /// ones, as fast as vertex by vertex.)
+  GLuint Vertices = 0, LineVertices = 0;
+  std::size_t NormalsAt = 0, ColorsAt = 0;
+};
+
+/// A body's mesh as the frame draws it: the corners of the faces'
+/// triangles one after another (the faces in order), drawn in runs of faces
+/// that all have or all lack normals, and the ends of the edges' segments.
+struct BodyMesh {
+  PkMeshStamp Stamp;
+  double Deflection = 0;
+  bool Seen = false;
+  bool Stamped = false;  ///< `Stamp` and `Box` are the body's
+  bool Done = false;     ///< the arrays are the body's mesh at `Deflection`
+  PkCube Box;
+  std::vector<float> Points, Normals, EdgePoints;
+  struct Run {
+    GLint First = 0;   ///< the run's first corner
+    GLsizei Count = 0;
+    bool Normals = false;
+    std::array<float, 3> Last{};  ///< the normal of the run's last corner
+  };
+  std::vector<Run> Runs;
+  GLsizei Corners = 0, EdgeEnds = 0;
+  /// Points then normals; the edges' ends (0: drawn from the arrays).
+  GLuint Vertices = 0, Edges = 0;
+  std::size_t NormalsAt = 0;  ///< in `Vertices`, in bytes
+};
+
+/// The frame's offscreen GL context, its colour buffer, and what it keeps
+/// for the next paint.
 struct GlContext {
   OSMesaContext Context = nullptr;
   int Width = 0, Height = 0;
   std::vector<std::uint8_t> Buffer;
+  bool CallsFound = false;
+  BufferCalls Calls;
+  bool BuffersOn = false;  ///< the kept arrays are in buffer objects
+  std::unordered_map<int, DrawnEntry> Drawn;                  ///< by the object's id
+  std::unordered_map<std::int64_t, BodyMesh> Bodies;          ///< by the body's reference
+  int Held = 0;  ///< buffer objects made and not yet deleted
   ~GlContext() {
+    // The buffers go with the context.
     if (Context) OSMesaDestroyContext(Context);
   }
+  /// Finds the calls once the context is current.
+  void FindCalls();
+  GLuint NewBuffer(GLenum target, std::size_t bytes);
+  void Upload(GLenum target, std::size_t at, std::size_t bytes, const void* data) {
+    if (bytes) Calls.SubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
+  }
+  void DeleteBuffer(GLuint& b) {
+    if (!b) return;
+    Calls.Delete(1, &b);
+    b = 0;
+    --Held;
+  }
+  void Release(DrawnEntry& e) {
+    for (GLuint* b : {&e.Vertices, &e.LineVertices}) DeleteBuffer(*b);
+  }
+  void Release(BodyMesh& m) {
+    for (GLuint* b : {&m.Vertices, &m.Edges}) DeleteBuffer(*b);
+  }
+  /// Drops the entries not seen since the last sweep and marks the rest
+  /// unseen.
+  void Sweep() {
+    for (auto it = Drawn.begin(); it != Drawn.end();)
+      if (!it->second.Seen) Release(it->second), it = Drawn.erase(it);
+      else it->second.Seen = false, ++it;
+    for (auto it = Bodies.begin(); it != Bodies.end();)
+      if (!it->second.Seen) Release(it->second), it = Bodies.erase(it);
+      else it->second.Seen = false, ++it;
+  }
+  /// Releases every buffer (the entries stay, to be filled anew).
+  void ReleaseAll() {
+    for (auto& [id, e] : Drawn) Release(e), e.Revision = 0;
+    for (auto& [reference, m] : Bodies) Release(m);
+    Bodies.clear();
+  }
 };
+
+void GlContext::FindCalls() {
+  if (CallsFound) return;
+  CallsFound = true;
+  int major = 0, minor = 0;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (version) std::sscanf(version, "%d.%d", &major, &minor);
+  auto at = [](const char* name) { return OSMesaGetProcAddress(name); };
+  const bool core = major > 1 || (major == 1 && minor >= 5);
+  const char* extensions = core ? nullptr : reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  const bool arb = extensions && std::strstr(extensions, "GL_ARB_vertex_buffer_object");
+  if (core || arb) {
+    const char* suffix = core ? "" : "ARB";
+    auto named = [&](const char* name) { return at((std::string(name) + suffix).c_str()); };
+    Calls.Gen = reinterpret_cast<PFNGLGENBUFFERSPROC>(named("glGenBuffers"));
+    Calls.Delete = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(named("glDeleteBuffers"));
+    Calls.Bind = reinterpret_cast<PFNGLBINDBUFFERPROC>(named("glBindBuffer"));
+    Calls.Data = reinterpret_cast<PFNGLBUFFERDATAPROC>(named("glBufferData"));
+    Calls.SubData = reinterpret_cast<PFNGLBUFFERSUBDATAPROC>(named("glBufferSubData"));
+    Calls.Parameter = reinterpret_cast<PFNGLGETBUFFERPARAMETERIVPROC>(named("glGetBufferParameteriv"));
+    if (!Calls) Calls = {};
+  }
+}
+
+GLuint GlContext::NewBuffer(GLenum target, std::size_t bytes) {
+  GLuint b = 0;
+  Calls.Gen(1, &b);
+  if (!b) return 0;
+  ++Held;
+  Calls.Bind(target, b);
+  Calls.Data(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STATIC_DRAW);
+  GLint size = 0;
+  Calls.Parameter(target, GL_BUFFER_SIZE, &size);
+  if (static_cast<std::size_t>(size) != bytes) {
+    // Out of memory (the context says so in its error): drawn from the
+    // arrays instead.
+    Calls.Bind(target, 0);
+    DeleteBuffer(b);
+    return 0;
+  }
+  return b;
+}
 
 namespace {
 
@@ -111,64 +251,270 @@ void Lighting(bool on) {
   glPopMatrix();
 }
 
+/// Calls `fn` with every shown body of the part and of its components.
+template <class Fn>
+void ForEachBody(const PartObject* part, Fn fn) {
+  if (!part) return;
+  for (const auto& b : part->Bodies())
+    if (b->Solid() && !b->Committed().Hidden) fn(*b);
+  for (const auto& c : part->Components())
+    if (!c->Excluded()) ForEachBody(c.Get(), fn);
+}
+
 /// Calls `fn` with the mesh of every shown body of the part and of its
 /// components, meshed to `deflection` (mm).
 template <class Fn>
 void ForEachMesh(const PartObject* part, double deflection, Fn fn) {
-  if (!part) return;
-  for (const auto& b : part->Bodies()) {
-    if (!b->Solid() || b->Committed().Hidden) continue;
-    std::unique_ptr<PkItem> item(CreateMesh(*b->Solid(), PkStepData(ist_SpaceStep, deflection), PkFormNote()));
+  ForEachBody(part, [&](const BodyObject& b) {
+    std::unique_ptr<PkItem> item(CreateMesh(*b.Solid(), PkStepData(ist_SpaceStep, deflection), PkFormNote()));
     if (const auto* mesh = dynamic_cast<const PkMesh*>(item.get())) fn(*mesh);
+  });
+}
+
+/// Appends the three floats at `at` of `from` for each index.
+template <class Index>
+void Corners(std::vector<float>& to, const float* from, const Index* index, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const float* p = from + 3 * static_cast<std::size_t>(index[i]);
+    to.insert(to.end(), p, p + 3);
   }
-  for (const auto& c : part->Components())
-    if (!c->Excluded()) ForEachMesh(c.Get(), deflection, fn);
+}
+
+/// Takes a body's mesh into the arrays the frame draws from.
+void TakeMesh(BodyMesh& m, const PkMesh& mesh) {
+  for (std::size_t g = 0; g < mesh.GetGridsCount(); ++g) {
+    const PkGrid& grid = *mesh.GetGrid(g);
+    const std::size_t points = grid.PointsCount(), corners = 3 * grid.TrianglesCount();
+    if (corners == 0) continue;
+    const auto* index = grid.TrianglesData();
+    // A triangle off the face's points would read past its arrays.
+    if (!std::all_of(index, index + corners, [&](auto i) { return i >= 0 && static_cast<std::size_t>(i) < points; }))
+      continue;
+    const bool normals = grid.NormalsCount() == points;
+    if (m.Runs.empty() || m.Runs.back().Normals != normals) {
+      BodyMesh::Run run;
+      run.First = m.Corners;
+      run.Normals = normals;
+      m.Runs.push_back(run);
+    }
+    Corners(m.Points, grid.PointsData(), index, corners);
+    if (normals) Corners(m.Normals, grid.NormalsData(), index, corners);
+    else m.Normals.resize(m.Points.size(), 0.0f);
+    BodyMesh::Run& run = m.Runs.back();
+    run.Count += static_cast<GLsizei>(corners);
+    m.Corners += static_cast<GLsizei>(corners);
+    if (normals) {
+      const float* last = grid.NormalsData() + 3 * static_cast<std::size_t>(index[corners - 1]);
+      run.Last = {last[0], last[1], last[2]};
+    }
+  }
+  for (std::size_t e = 0; e < mesh.GetPolygonsCount(); ++e) {
+    const PkPolygon3D& line = *mesh.GetPolygon(e);
+    for (std::size_t i = 0; i + 1 < line.Count(); ++i)
+      for (std::size_t end : {i, i + 1}) {
+        const PkCartPoint3D& p = line.GetPoint(end);
+        // As glVertex3d takes them.
+        m.EdgePoints.insert(m.EdgePoints.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+      }
+  }
+  m.EdgeEnds = static_cast<GLsizei>(m.EdgePoints.size() / 3);
+}
+
+template <class T>
+std::size_t Bytes(const std::vector<T>& v) {
+  return v.size() * sizeof(T);
+}
+
+template <class T>
+void Free(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
+/// Puts a body's arrays into buffer objects and frees them; leaves them
+/// where a buffer cannot be made.
+void Upload(GlContext& gl, BodyMesh& m) {
+  GLuint vertices = 0, edges = 0;
+  bool ok = true;
+  if (!m.Points.empty()) {
+    vertices = gl.NewBuffer(GL_ARRAY_BUFFER, Bytes(m.Points) + Bytes(m.Normals));
+    ok = vertices != 0;
+    if (ok) {
+      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(m.Points), m.Points.data());
+      gl.Upload(GL_ARRAY_BUFFER, Bytes(m.Points), Bytes(m.Normals), m.Normals.data());
+    }
+  }
+  if (ok && !m.EdgePoints.empty()) {
+    edges = gl.NewBuffer(GL_ARRAY_BUFFER, Bytes(m.EdgePoints));
+    ok = edges != 0;
+    if (ok) gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(m.EdgePoints), m.EdgePoints.data());
+  }
+  gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
+  if (!ok) {
+    for (GLuint* b : {&vertices, &edges}) gl.DeleteBuffer(*b);
+    return;
+  }
+  m.Vertices = vertices, m.Edges = edges;
+  m.NormalsAt = Bytes(m.Points);
+  Free(m.Points), Free(m.Normals), Free(m.EdgePoints);
+}
+
+/// The frame's entry of a body as it is now: made anew, with the body's
+/// box, when the body changed since the entry was made.
+BodyMesh& EntryOf(GlContext& gl, const BodyObject& body) {
+  BodyMesh& m = gl.Bodies[body.Reference()];
+  m.Seen = true;
+  if (m.Stamped && m.Stamp.Of(*body.Solid())) return m;
+  gl.Release(m);
+  m = BodyMesh{};
+  m.Seen = true;
+  m.Stamped = true;
+  m.Stamp = PkMeshStamp(*body.Solid());
+  body.Solid()->AddYourGabaritTo(m.Box);
+  return m;
+}
+
+/// The body's mesh as the frame keeps it: meshed anew only when the body
+/// changed or the deflection did.
+const BodyMesh& MeshOf(GlContext& gl, const BodyObject& body, double deflection, bool buffers) {
+  BodyMesh& m = EntryOf(gl, body);
+  if (m.Done && m.Deflection == deflection) return m;
+  gl.Release(m);
+  m.Points.clear(), m.Normals.clear(), m.EdgePoints.clear(), m.Runs.clear();
+  m.Corners = m.EdgeEnds = 0;
+  m.Done = true;
+  m.Deflection = deflection;
+  std::unique_ptr<PkItem> item(CreateMesh(*body.Solid(), PkStepData(ist_SpaceStep, deflection), PkFormNote()));
+  if (const auto* mesh = dynamic_cast<const PkMesh*>(item.get())) TakeMesh(m, *mesh);
+  if (buffers) Upload(gl, m);
+  return m;
+}
+
+/// The offset `bytes` into the bound buffer, or into `data` where none is.
+const void* At(GLuint buffer, const void* data, std::size_t bytes) {
+  return buffer ? reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes))
+                : static_cast<const void*>(static_cast<const char*>(data) + bytes);
 }
 
 /// A body as a CAD window shows it: faces shaded in light grey, edges dark.
 /// Drawn beneath what libraries draw (their depth wins where they coincide).
-void DrawMesh(const PkMesh* mesh) {
-  {
-    Lighting(true);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1, 1);
-    glColor3ub(0xB4, 0xBC, 0xC8);
-    // Each face's triangles from its arrays in one call.
-    glEnableClientState(GL_VERTEX_ARRAY);
-    for (std::size_t g = 0; g < mesh->GetGridsCount(); ++g) {
-      const PkGrid& grid = *mesh->GetGrid(g);
-      if (grid.TrianglesCount() == 0) continue;
-      const bool normals = grid.NormalsCount() == grid.PointsCount();
-      if (normals) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, grid.NormalsData());
-      }
-      glVertexPointer(3, GL_FLOAT, 0, grid.PointsData());
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * grid.TrianglesCount()), GL_UNSIGNED_INT,
-                     grid.TrianglesData());
-      if (normals) {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        // The current normal is the last vertex's, as when drawn vertex by
-        // vertex: a face without normals after it is lit the same.
-        glNormal3fv(grid.NormalsData() + 3 * std::size_t{grid.TrianglesData()[3 * grid.TrianglesCount() - 1]});
-      }
+void DrawMesh(GlContext& gl, const BodyMesh& m) {
+  Lighting(true);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1, 1);
+  glColor3ub(0xB4, 0xBC, 0xC8);
+  // The faces' triangles in runs of faces with normals and without.
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (m.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, m.Vertices);
+  glVertexPointer(3, GL_FLOAT, 0, At(m.Vertices, m.Points.data(), 0));
+  for (const BodyMesh::Run& run : m.Runs) {
+    if (run.Normals) {
+      glEnableClientState(GL_NORMAL_ARRAY);
+      glNormalPointer(GL_FLOAT, 0, At(m.Vertices, m.Normals.data(), m.Vertices ? m.NormalsAt : 0));
     }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    Lighting(false);
-    glColor3ub(0x20, 0x20, 0x20);
-    glLineWidth(1);
-    for (std::size_t e = 0; e < mesh->GetPolygonsCount(); ++e) {
-      const PkPolygon3D& line = *mesh->GetPolygon(e);
-      glBegin(GL_LINE_STRIP);
-      for (std::size_t i = 0; i < line.Count(); ++i) glVertex3d(line.GetPoint(i).x, line.GetPoint(i).y, line.GetPoint(i).z);
-      glEnd();
+    glDrawArrays(GL_TRIANGLES, run.First, run.Count);
+    if (run.Normals) {
+      glDisableClientState(GL_NORMAL_ARRAY);
+      // The current normal is the last vertex's, as when drawn vertex by
+      // vertex: faces without normals after them are lit the same.
+      glNormal3fv(run.Last.data());
     }
   }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  Lighting(false);
+  glColor3ub(0x20, 0x20, 0x20);
+  glLineWidth(1);
+  // The polylines as their segments, in one call: drawn as each strip
+  // would draw them.
+  if (m.EdgeEnds) {
+    if (m.Edges || m.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, m.Edges);
+    glVertexPointer(3, GL_FLOAT, 0, At(m.Edges, m.EdgePoints.data(), 0));
+    glDrawArrays(GL_LINES, 0, m.EdgeEnds);
+  }
+  if (m.Vertices || m.Edges) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
+  glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-/// Draws one drawn object with fixed functions under the current matrices.
-void Draw(const TessellationRecord& r) {
+/// The most triangles of a drawn object whose corners the frame keeps in a
+/// buffer object.
+constexpr std::size_t kCornersTriangles = std::size_t{1} << 18;
+
+/// The drawn object's entry with its arrays in buffer objects (`buffers`)
+/// as they are now.
+DrawnEntry& EntryOf(GlContext& gl, const TessellationObject& t, bool buffers) {
+  DrawnEntry& e = gl.Drawn[t.Record().Id];
+  if (e.Revision == t.Revision()) return e;
+  gl.Release(e);
+  e.Revision = t.Revision();
+  if (!buffers) return e;
+  const TessellationRecord& r = t.Record();
+  // Larger meshes are drawn from the record's own arrays: their corners
+  // would take three times the memory, and the renderer draws them no
+  // faster.
+  if (!r.Triangles.empty() && r.Triangles.size() <= 3 * kCornersTriangles) {
+    const bool normals = r.Normals.size() == r.Points.size();
+    const bool colors = r.PointColors.size() * 3 == r.Points.size();
+    const std::size_t corners = r.Triangles.size();
+    e.NormalsAt = corners * 3 * sizeof(float);
+    e.ColorsAt = e.NormalsAt + (normals ? e.NormalsAt : 0);
+    e.Vertices = gl.NewBuffer(GL_ARRAY_BUFFER, e.ColorsAt + (colors ? corners * sizeof(unsigned) : 0));
+    if (e.Vertices) {
+      std::vector<float> floats;
+      floats.reserve(3 * corners);
+      Corners(floats, r.Points.data(), r.Triangles.data(), corners);
+      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(floats), floats.data());
+      if (normals) {
+        floats.clear();
+        Corners(floats, r.Normals.data(), r.Triangles.data(), corners);
+        gl.Upload(GL_ARRAY_BUFFER, e.NormalsAt, Bytes(floats), floats.data());
+      }
+      if (colors) {
+        std::vector<unsigned> c;
+        c.reserve(corners);
+        for (int i : r.Triangles) c.push_back(r.PointColors[static_cast<std::size_t>(i)]);
+        gl.Upload(GL_ARRAY_BUFFER, e.ColorsAt, Bytes(c), c.data());
+      }
+    }
+  }
+  if (!r.Segments.empty() && r.Segments.size() <= 3 * kCornersTriangles) {
+    e.LineVertices = gl.NewBuffer(GL_ARRAY_BUFFER, r.Segments.size() * 3 * sizeof(float));
+    if (e.LineVertices) {
+      std::vector<float> floats;
+      floats.reserve(3 * r.Segments.size());
+      Corners(floats, r.LinePoints.data(), r.Segments.data(), r.Segments.size());
+      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(floats), floats.data());
+    }
+  }
+  gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
+  return e;
+}
+
+/// The box of the drawn object's points under its matrix, worked out again
+/// only when they or the matrix changed.
+const DrawnEntry& BoxOf(GlContext& gl, const TessellationObject& t) {
+  DrawnEntry& e = gl.Drawn[t.Record().Id];
+  const TessellationRecord& r = t.Record();
+  if (e.BoxDone && e.BoxRevision == t.Revision() && e.BoxMatrix == r.Matrix) return e;
+  e.BoxDone = true;
+  e.BoxRevision = t.Revision();
+  e.BoxMatrix = r.Matrix;
+  e.BoxEmpty = true;
+  for (const auto* pts : {&r.Points, &r.LinePoints})
+    for (std::size_t i = 0; i + 2 < pts->size(); i += 3) {
+      double p[3];
+      Transform(r.Matrix, &(*pts)[i], p);
+      AddPoint(e.Box, e.BoxEmpty, p);
+    }
+  return e;
+}
+
+/// Draws one drawn object with fixed functions under the current matrices,
+/// from its buffer objects where it has them.
+void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
+  const TessellationRecord& r = t.Record();
+  const DrawnEntry& e = EntryOf(gl, t, buffers);
+  // The index ranges: the arrays' points (each index lies among them).
+  const GLuint lastPoint = static_cast<GLuint>(r.Points.size() / 3) - 1;
+  const GLuint lastLinePoint = static_cast<GLuint>(r.LinePoints.size() / 3) - 1;
   glPushMatrix();
   if (r.Matrix.size() == 16) glMultMatrixd(r.Matrix.data());
   if (r.DisableDepthTest) glDisable(GL_DEPTH_TEST);
@@ -178,23 +524,29 @@ void Draw(const TessellationRecord& r) {
     Lighting(normals);
     GlColor(static_cast<unsigned>(r.Color));
     bool colors = r.PointColors.size() * 3 == r.Points.size();
+    if (e.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, e.Vertices);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, r.Points.data());
+    glVertexPointer(3, GL_FLOAT, 0, At(e.Vertices, r.Points.data(), 0));
     if (normals) {
       glEnableClientState(GL_NORMAL_ARRAY);
-      glNormalPointer(GL_FLOAT, 0, r.Normals.data());
+      glNormalPointer(GL_FLOAT, 0, At(e.Vertices, r.Normals.data(), e.Vertices ? e.NormalsAt : 0));
     }
     if (colors) {
       // 0x00BBGGRR: its first three bytes in memory are red, green, blue.
       static_assert(sizeof(r.PointColors[0]) == 4);
       glEnableClientState(GL_COLOR_ARRAY);
-      glColorPointer(3, GL_UNSIGNED_BYTE, 4, r.PointColors.data());
+      glColorPointer(3, GL_UNSIGNED_BYTE, 4, At(e.Vertices, r.PointColors.data(), e.Vertices ? e.ColorsAt : 0));
     }
     static_assert(sizeof(r.Triangles[0]) == sizeof(GLuint));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.Triangles.size()), GL_UNSIGNED_INT, r.Triangles.data());
+    if (e.Vertices)
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(r.Triangles.size()));
+    else
+      glDrawRangeElements(GL_TRIANGLES, 0, lastPoint, static_cast<GLsizei>(r.Triangles.size()), GL_UNSIGNED_INT,
+                          r.Triangles.data());
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+    if (e.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
     // The current normal and colour are the last vertex's, as when drawn
     // vertex by vertex.
     const std::size_t last = static_cast<std::size_t>(r.Triangles.back());
@@ -212,8 +564,9 @@ void Draw(const TessellationRecord& r) {
     return seg < r.Widths.size() ? r.Widths[seg] : !r.Widths.empty() ? r.Widths[0] : 1;
   };
   if (segments) {
+    if (e.LineVertices) gl.Calls.Bind(GL_ARRAY_BUFFER, e.LineVertices);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, r.LinePoints.data());
+    glVertexPointer(3, GL_FLOAT, 0, At(e.LineVertices, r.LinePoints.data(), 0));
     for (std::size_t first = 0; first < segments;) {
       const unsigned color = colorOf(first);
       const int width = widthOf(first);
@@ -222,10 +575,15 @@ void Draw(const TessellationRecord& r) {
       glLineWidth(static_cast<float>(std::max(width, 1)));
       GlColor(color);
       static_assert(sizeof(r.Segments[0]) == sizeof(GLuint));
-      glDrawElements(GL_LINES, static_cast<GLsizei>(2 * (end - first)), GL_UNSIGNED_INT, r.Segments.data() + 2 * first);
+      if (e.LineVertices)
+        glDrawArrays(GL_LINES, static_cast<GLint>(2 * first), static_cast<GLsizei>(2 * (end - first)));
+      else
+        glDrawRangeElements(GL_LINES, 0, lastLinePoint, static_cast<GLsizei>(2 * (end - first)), GL_UNSIGNED_INT,
+                            r.Segments.data() + 2 * first);
       first = end;
     }
     glDisableClientState(GL_VERTEX_ARRAY);
+    if (e.LineVertices) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
   }
   glPopMatrix();
 }
@@ -389,18 +747,28 @@ bool FrameObject::Paint(std::string* error) {
   ++Counts.Paint;
 
   // The model's box: the bodies and the drawn objects.
+  GlContext& gl = *gl_;
+  gl.FindCalls();
+  const bool buffers = BufferObjects && static_cast<bool>(gl.Calls);
+  if (buffers != gl.BuffersOn) {
+    gl.ReleaseAll();
+    gl.BuffersOn = buffers;
+  }
   std::array<double, 6> box{};
   bool empty = true;
-  AddBodies(doc->Top(), box, empty);
+  ForEachBody(doc->Top(), [&](const BodyObject& b) {
+    const PkCube& cube = EntryOf(gl, b).Box;
+    if (cube.IsEmpty()) return;
+    double lo[3] = {cube.pmin.x, cube.pmin.y, cube.pmin.z}, hi[3] = {cube.pmax.x, cube.pmax.y, cube.pmax.z};
+    AddPoint(box, empty, lo);
+    AddPoint(box, empty, hi);
+  });
   for (const auto& t : doc->Tessellation().Objects()) {
-    const TessellationRecord& r = t->Record();
-    if (!r.Visible) continue;
-    for (const auto* pts : {&r.Points, &r.LinePoints})
-      for (std::size_t i = 0; i + 2 < pts->size(); i += 3) {
-        double p[3];
-        Transform(r.Matrix, &(*pts)[i], p);
-        AddPoint(box, empty, p);
-      }
+    if (!t->Record().Visible) continue;
+    const DrawnEntry& d = BoxOf(gl, *t);
+    if (d.BoxEmpty) continue;
+    AddPoint(box, empty, d.Box.data());
+    AddPoint(box, empty, d.Box.data() + 3);
   }
   Ref<GabaritObject> gabarit = Make<GabaritObject>(HostPtr(), box, empty);
   Ref<PaintObject> paint = Make<PaintObject>(HostPtr(), c.Width, c.Height);
@@ -422,15 +790,27 @@ bool FrameObject::Paint(std::string* error) {
   IOpenGLObjectPtr glPtr(glObject.Get());
   events_->RaiseBeginPaint(paintPtr);
   events_->RaiseBeginPaintGl(0u, glPtr);
+  if (gl.Calls) {
+    // Client arrays are not read through a buffer a library left bound.
+    gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
+    gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
   if (!empty) {
     const double size = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
-    ForEachMesh(doc->Top(), std::max(size / 500, 0.01), [](const PkMesh& m) { DrawMesh(&m); });
+    const double deflection = std::max(size / 500, 0.01);
+    ForEachBody(doc->Top(), [&](const BodyObject& b) { DrawMesh(gl, MeshOf(gl, b, deflection, buffers)); });
   }
   for (const auto& t : doc->Tessellation().Objects())
-    if (t->Record().Visible) Draw(t->Record());
+    if (t->Record().Visible) Draw(gl, *t, buffers);
   events_->RaiseClosePaintGl(0u, glPtr);
   events_->RaiseClosePaint(paintPtr);
   glFinish();
+  // What the frame keeps for the next paint: the live drawn objects' and
+  // the bodies drawn now.
+  for (const auto& t : doc->Tessellation().Objects())
+    if (auto it = gl.Drawn.find(t->Record().Id); it != gl.Drawn.end()) it->second.Seen = true;
+  gl.Sweep();
+  Counts.Buffers = gl.Held;
 
   Picture.Width = c.Width;
   Picture.Height = c.Height;
@@ -582,6 +962,10 @@ FrameImage FramePicture(IDocumentFrame* frame) {
 FrameCounts GetFrameCounts(IDocumentFrame* frame) {
   auto* f = NativeAs<FrameObject>(frame);
   return f ? f->Counts : FrameCounts{};
+}
+
+void UseBufferObjects(IDocumentFrame* frame, bool on) {
+  if (auto* f = NativeAs<FrameObject>(frame)) f->BufferObjects = on;
 }
 
 }  // namespace zrapi

@@ -87,11 +87,18 @@ bool PaintFrame(IDocumentFrame* frame, std::string* error = nullptr);
 bool FitFrameCamera(IDocumentFrame* frame, const std::string& view, int width, int height);
 /// The picture of the last paint; empty before the first.
 FrameImage FramePicture(IDocumentFrame* frame);
-/// How often `RefreshWindow` and `UpdateWindow` were called, and how often
-/// the frame painted.
+/// How often `RefreshWindow` and `UpdateWindow` were called, how often the
+/// frame painted, and the GL buffer objects its context holds now: the
+/// arrays of the drawn objects and body meshes it painted, kept while they
+/// stay unchanged and released at the first paint after their object is
+/// deleted or changed (or with the frame).
 struct FrameCounts {
-  int Refresh = 0, Update = 0, Paint = 0;
+  int Refresh = 0, Update = 0, Paint = 0, Buffers = 0;
 };
 FrameCounts GetFrameCounts(IDocumentFrame* frame);
+/// With `on` false the frame paints from client arrays even where its GL
+/// context has buffer objects (GL 1.5), as it does in a context without
+/// them; the buffers it holds are released at its next paint. On at first.
+void UseBufferObjects(IDocumentFrame* frame, bool on);
 
 }  // namespace zrapi

@@ -128,6 +128,7 @@ bool TessellationObject::SetTriangles(const std::vector<float>& points, const st
   r_.Triangles = indices;
   r_.Normals = normals;
   r_.PointColors = colors;
+  ++revision_;
   return true;
 }
 
@@ -147,6 +148,7 @@ bool TessellationObject::SetPolyline(const std::vector<float>& points, const std
   r_.LinePoints = points;
   r_.Segments = indices;
   r_.Colors = colors;
+  ++revision_;
   return true;
 }
 

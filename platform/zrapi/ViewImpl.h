@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ class FrameObject final : public Object<IDocumentFrame> {
   /// camera's matrices, as the host does before it raises mouse events.
   bool PrepareForEvents();
   void Detach() { doc_ = nullptr; }
+  /// False: draws from client arrays even where the context has buffer
+  /// objects.
+  bool BufferObjects = true;
 
  private:
   bool MakeCurrent(std::string& error);
@@ -101,11 +105,15 @@ class DrawnObject : public Object<I> {
   int GetAPIObjectType() override { return zrObjectExternalTessellation; }
   DocumentObject* OwnerDocument() override { return doc_; }
   const TessellationRecord& Record() const { return r_; }
+  /// Counts the changes of the record's triangle and line arrays: a frame
+  /// keeps what it made of them while it stays the same.
+  std::uint64_t Revision() const { return revision_; }
   void Detach() { doc_ = nullptr; }
 
  protected:
   DocumentObject* doc_;
   TessellationRecord r_;
+  std::uint64_t revision_ = 1;
 };
 
 class TessellationObject final : public DrawnObject<IExternalTessellationObject> {

@@ -11,6 +11,13 @@
 //   target                     the speedup the row must reach.
 //
 // Target: speedup >= 2 at 100k and 1M triangles.
+//
+// BM_PaintBody paints a body, the wavy sheet made a sheet body of one
+// planar face per triangle, in one document, and its mesh (the triangles
+// and the edges' polylines) vertex by vertex in a second document of the
+// same frame size, in paired
+// rounds (counters as above; `meshed_ms` is the first paint of the body,
+// which meshes it). Its target is the same.
 #include <GL/gl.h>
 
 #include <benchmark/benchmark.h>
@@ -20,6 +27,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/p7k/PkMesh.h"
+#include "platform/p7k/PkTriangleSheet.h"
 #include "platform/zrapi/Host.h"
 #include "platform/zrapi/zrapi.h"
 #include "tools/benchstats/BenchStats.h"
@@ -111,3 +120,83 @@ static void BM_PaintMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintMesh)->ArgName("triangles")->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(7)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+static void BM_PaintBody(benchmark::State& state) {
+  const int k = static_cast<int>(std::lround(std::sqrt(state.range(0) / 2.0)));
+  const Sheet sheet(k);
+  std::vector<PkCartPoint3D> points;
+  for (std::size_t i = 0; i < sheet.points.size(); i += 3)
+    points.emplace_back(sheet.points[i], sheet.points[i + 1], sheet.points[i + 2]);
+  std::vector<std::array<std::int32_t, 3>> triangles;
+  for (std::size_t i = 0; i < sheet.triangles.size(); i += 3)
+    triangles.push_back({sheet.triangles[i], sheet.triangles[i + 1], sheet.triangles[i + 2]});
+  PkSolid* solid = nullptr;
+  if (TriangleSheet(points, triangles, 1e-6, nullptr, PkSNameMaker(1), solid) != rt_Success || !solid) {
+    state.SkipWithError("the sheet body was not made");
+    return;
+  }
+  Host host;
+  IZelmarDocumentPtr doc = host.App().GetDocuments()->Add(zrDocumentPart, true);
+  IZelmarDocumentPtr vertexDoc = host.App().GetDocuments()->Add(zrDocumentPart, true);
+  host.AddBody(IZelmarDocument3DPtr(doc)->GetTopPart().Get(), solid);
+  IDocumentFramePtr frame = doc->GetDocumentFrame(), vertexFrame = vertexDoc->GetDocumentFrame();
+  // The body's mesh as the paint makes it (the deflection from the body's
+  // size), drawn vertex by vertex in the other document.
+  PkCube box;
+  solid->GetGabarit(box);
+  const double size = std::max({box.pmax.x - box.pmin.x, box.pmax.y - box.pmin.y, box.pmax.z - box.pmin.z});
+  std::unique_ptr<PkItem> item(CreateMesh(*solid, PkStepData(ist_SpaceStep, std::max(size / 500, 0.01)), PkFormNote()));
+  const auto* mesh = dynamic_cast<const PkMesh*>(item.get());
+  std::size_t count = 0;
+  for (std::size_t g = 0; mesh && g < mesh->GetGridsCount(); ++g) count += mesh->GetGrid(g)->TrianglesCount();
+  vertexFrame->GetDocumentFrameEvents()->AdviseClosePaintGl(L"Bench", [&](unsigned, const IOpenGLObjectPtr&) {
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3ub(0xB4, 0xBC, 0xC8);
+    glBegin(GL_TRIANGLES);
+    for (std::size_t g = 0; g < mesh->GetGridsCount(); ++g) {
+      const PkGrid& grid = *mesh->GetGrid(g);
+      const bool normals = grid.NormalsCount() == grid.PointsCount();
+      for (std::size_t i = 0; i < 3 * grid.TrianglesCount(); ++i) {
+        const std::size_t at = 3 * static_cast<std::size_t>(grid.TrianglesData()[i]);
+        if (normals) glNormal3fv(grid.NormalsData() + at);
+        glVertex3fv(grid.PointsData() + at);
+      }
+    }
+    glEnd();
+    glDisable(GL_LIGHTING);
+    glColor3ub(0x20, 0x20, 0x20);
+    for (std::size_t e = 0; e < mesh->GetPolygonsCount(); ++e) {
+      const PkPolygon3D& line = *mesh->GetPolygon(e);
+      glBegin(GL_LINE_STRIP);
+      for (std::size_t i = 0; i < line.Count(); ++i) glVertex3d(line.GetPoint(i).x, line.GetPoint(i).y, line.GetPoint(i).z);
+      glEnd();
+    }
+  });
+  double t = Now();
+  PaintFrame(frame.Get());
+  const double meshed = Now() - t;
+  std::vector<double> fps, fpsVertex, speedup;
+  for (auto _ : state) {
+    t = Now();
+    PaintFrame(vertexFrame.Get());
+    const double vertex = Now() - t;
+    t = Now();
+    PaintFrame(frame.Get());
+    const double body = Now() - t;
+    state.SetIterationTime(body);
+    fps.push_back(1 / body);
+    fpsVertex.push_back(1 / vertex);
+    speedup.push_back(vertex / body);
+  }
+  state.counters["triangles"] = static_cast<double>(count);
+  state.counters["meshed_ms"] = 1000 * meshed;
+  state.counters["fps"] = Median(fps);
+  state.counters["fps_vertex_by_vertex"] = Median(fpsVertex);
+  state.counters["speedup"] = Median(speedup);
+  state.counters["target"] = 2;
+  doc->Close(false);
+  vertexDoc->Close(false);
+}
+BENCHMARK(BM_PaintBody)->ArgName("triangles")->Arg(100000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);

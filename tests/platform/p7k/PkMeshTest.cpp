@@ -363,3 +363,25 @@ TEST(CalculateGrid, OneFaceByMetricStep) {
 }
 
 }  // namespace
+
+TEST(MeshStamp, TellsAChangedBodyFromAnUnchangedOne) {
+  Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
+  const PkMeshStamp taken(*cube);
+  EXPECT_TRUE(taken.Of(*cube));
+  EXPECT_TRUE(taken == PkMeshStamp(*cube));
+  EXPECT_FALSE(taken == PkMeshStamp());
+  // Moved, even back to where it was: a new stamp differs.
+  cube->Move(PkVector3D(5, 0, 0));
+  EXPECT_FALSE(taken.Of(*cube));
+  cube->Move(PkVector3D(-5, 0, 0));
+  EXPECT_FALSE(taken.Of(*cube));
+  const PkMeshStamp moved(*cube);
+  EXPECT_TRUE(moved.Of(*cube));
+  // Another face list: a face fewer, another body of the same shape.
+  Held<PkSolid> other(pktest::Box(0, 0, 0, 10, 10, 10));
+  EXPECT_FALSE(moved.Of(*other));
+  ASSERT_TRUE(cube->GetShell()->DeleteFace(std::size_t{5}));
+  EXPECT_FALSE(moved.Of(*cube));
+  Held<PkSolid> empty(new PkSolid);
+  EXPECT_TRUE(PkMeshStamp().Of(*empty));
+}

@@ -373,3 +373,128 @@ TEST_F(ViewTest, BodiesAndDrawnObjectsPaintAtTheirPlaces) {
   EXPECT_NE(picture.At(140, 60), 0xFFFFFFu);  // the fan, coloured point by point
   EXPECT_NE(picture.At(140, 60), picture.At(185, 110));
 }
+
+namespace {
+
+/// The box of the pixels that are not white; x0 > x1 for none.
+std::array<int, 4> InkBox(const FrameImage& picture) {
+  std::array<int, 4> b{picture.Width, picture.Height, -1, -1};
+  for (int y = 0; y < picture.Height; ++y)
+    for (int x = 0; x < picture.Width; ++x)
+      if (picture.At(x, y) != 0xFFFFFFu) b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+  return b;
+}
+
+}  // namespace
+
+TEST_F(ViewTest, WhatAPaintKeepsNeverShowsAnObjectAsItWasBeforeItChanged) {
+  // A drawn triangle and a line, painted, then given new points of the same
+  // counts; a box body painted, then moved in place (two lines out of view
+  // keep the model's box, and so the deflection of the body's mesh); a
+  // drawn object moved 500 mm towards the viewer by its matrix (a box kept
+  // from before would clip it).
+  PkSolid* box = Box(60, 40, 10);
+  host.AddBody(Top(doc).Get(), box);
+  IExternalTessellationObjectPtr bounds = manager->NewTessellationObject();
+  bounds->SetPolyline({-300, -300, -50, -290, -300, -50, 300, 300, 50, 290, 300, 50}, {0, 1, 2, 3}, {});
+  IExternalTessellationObjectPtr t = manager->NewTessellationObject();
+  t->SetTriangles({-100, -100, 0, -60, -100, 0, -100, -60, 0}, {0, 1, 2}, {}, {});
+  t->SetColor(0x00FF00, 0.5, 0.6, 0.8, 0.8, 0, 0.5);
+  IExternalTessellationObjectPtr line = manager->NewTessellationObject();
+  line->SetPolyline({-100, 100.25f, 0, 0, 100.25f, 0}, {0, 1}, {0xFF0000});  // blue, across the row 440
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  FrameImage before = FramePicture(frame.Get());
+  EXPECT_EQ(before.At(147, 67), 0x00FF00u);  // the triangle near its centroid
+  EXPECT_EQ(before.At(260, 440), 0x0000FFu);
+  EXPECT_NE(before.At(380, 280), 0xFFFFFFu);  // the box's top
+  EXPECT_EQ(before.At(220, 120), 0xFFFFFFu);
+
+  t->SetTriangles({100, -100, 0, 140, -100, 0, 100, -60, 0}, {0, 1, 2}, {}, {});
+  line->SetPolyline({-100, 50.25f, 0, 0, 50.25f, 0}, {0, 1}, {0xFF0000});
+  box->Move(PkVector3D(-100, -80, 0));
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  FrameImage after = FramePicture(frame.Get());
+  EXPECT_EQ(after.At(147, 67), 0xFFFFFFu);
+  EXPECT_EQ(after.At(547, 67), 0x00FF00u);
+  EXPECT_EQ(after.At(260, 440), 0xFFFFFFu);
+  EXPECT_EQ(after.At(260, 340), 0x0000FFu);
+  EXPECT_EQ(after.At(380, 280), 0xFFFFFFu);
+  EXPECT_NE(after.At(180, 120), 0xFFFFFFu);  // the box's top: 120 ... 240 x 80 ... 160
+  const std::array<int, 4> ink = InkBox(after);
+  EXPECT_NEAR(ink[0], 120, 1);
+
+  ASSERT_TRUE(t->SetMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 500, 1}));
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_EQ(FramePicture(frame.Get()).At(547, 67), 0x00FF00u);
+}
+
+TEST_F(ViewTest, TheBuffersOfADeletedObjectOrAHiddenBodyAreReleased) {
+  // Where the context has buffer objects: a drawn object with triangles
+  // holds one (the corners' points and normals), one with lines one (the
+  // segments' ends), a body two (its triangles' corners, its edges' ends).
+  IBodyPtr body = host.AddBody(Top(doc).Get(), Box(60, 40, 10));
+  IExternalTessellationObjectPtr t = manager->NewTessellationObject();
+  t->SetTriangles({-100, -100, 0, -60, -100, 0, -100, -60, 0}, {0, 1, 2}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {});
+  IExternalTessellationObjectPtr line = manager->NewTessellationObject();
+  line->SetPolyline({-100, 100, 0, 0, 100, 0}, {0, 1}, {0xFF0000});
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 0);
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 4);
+  // Kept while hidden, and made anew (not added) when changed.
+  t->SetVisible(false);
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 4);
+  t->SetVisible(true);
+  t->SetTriangles({-100, -100, 0, -60, -100, 0, -100, -60, 0}, {0, 1, 2}, {}, {});
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 4);
+
+  EXPECT_EQ(manager->Delete({line->GetId()}), 1);
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 3);
+  body->SetHidden(true);  // a body no longer shown keeps no mesh
+  ASSERT_TRUE(body->Update());
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 1);
+  EXPECT_EQ(manager->Delete({t->GetId()}), 1);
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 0);
+  EXPECT_EQ(InkBox(FramePicture(frame.Get()))[2], -1);  // nothing left to paint
+}
+
+TEST_F(ViewTest, BuffersAndClientArraysPaintTheSamePixels) {
+  // Bodies with and without curved faces, a drawn fan with a normal and a
+  // colour at each point, a triangle without normals after it (lit with the
+  // fan's last normal), lines of two colours and widths.
+  host.AddBody(Top(doc).Get(), Box(60, 40, 10));
+  PkSolid* cube = Box(40, 40, 40);
+  cube->Rotate(PkAxis3D(PkCartPoint3D(20, 20, 20), PkVector3D(1, 1, 0)), 0.6);
+  cube->Move(PkVector3D(-150, 20, -20));
+  host.AddBody(Top(doc).Get(), cube);
+  host.AddBody(Top(doc).Get(), Cylinder(25, 30, 120, 120));
+  IExternalTessellationObjectPtr fan = manager->NewTessellationObject();
+  fan->SetTriangles({-100, -100, 0, -40, -100, 0, -40, -40, 0, -100, -40, 0}, {0, 1, 2, 0, 2, 3},
+                    {0, 0, 1, 0.6f, 0, 0.8f, 0, 0.6f, 0.8f, -0.6f, 0, 0.8f}, {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF});
+  IExternalTessellationObjectPtr flat = manager->NewTessellationObject();
+  flat->SetTriangles({0, -150, 5, 60, -150, 5, 0, -110, 5}, {0, 1, 2}, {}, {});
+  flat->SetColor(0x808080, 0.5, 0.6, 0.8, 0.8, 0, 0.5);
+  IExternalTessellationObjectPtr lines = manager->NewTessellationObject();
+  lines->SetPolyline({100, -100, 0, 150, -100, 0, 150, -50, 0}, {0, 1, 1, 2}, {0xFF0000, 0x00FF00});
+  lines->SetLineWidths({3, 1});
+  ASSERT_TRUE(FitFrameCamera(frame.Get(), "iso", 400, 300));
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  const FrameImage buffers = FramePicture(frame.Get());
+  EXPECT_GT(GetFrameCounts(frame.Get()).Buffers, 0);
+  ASSERT_TRUE(PaintFrame(frame.Get()));  // from what the first paint kept
+  EXPECT_TRUE(FramePicture(frame.Get()).Rgba == buffers.Rgba);
+  UseBufferObjects(frame.Get(), false);
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 0);
+  const FrameImage arrays = FramePicture(frame.Get());
+  EXPECT_TRUE(arrays.Rgba == buffers.Rgba);
+  std::array<int, 4> ink = InkBox(arrays);
+  EXPECT_LT(ink[0], ink[2]);
+  UseBufferObjects(frame.Get(), true);
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_TRUE(FramePicture(frame.Get()).Rgba == buffers.Rgba);
+}
