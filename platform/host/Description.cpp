@@ -305,7 +305,7 @@ bool ParseDescription(const std::vector<std::string>& words, Description& d, std
     } else if (w == "largest" || w == "smallest" || w == "highest" || w == "lowest" || w == "leftmost" ||
                w == "rightmost") {
       d.Extremes.push_back(w);
-    } else if (w == "inside" || w == "joined") {
+    } else if (w == "inside" || w == "joined" || w == "side") {
       if (d.What == Description::Edge || d.What == Description::Body) {
         error = "pick: \"" + w + "\" is for faces";
         return false;
@@ -335,7 +335,7 @@ bool ParseDescription(const std::vector<std::string>& words, Description& d, std
     } else {
       error = "pick: \"" + w +
               "\" is not a surface kind, normal, radius, largest, smallest, highest, lowest, leftmost, rightmost, "
-              "inside, joined, of body or bend";
+              "inside, joined, side, of body or bend";
       return false;
     }
   }
@@ -562,6 +562,25 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
         found = Joined(found, matching);
       }
       joined = true;
+      continue;
+    }
+    if (x == "side") {
+      // The faces reached across smooth edges, each after a face it meets,
+      // so that a list taking only faces next to those it holds takes them
+      // all in turn.
+      std::vector<Found> side;
+      std::set<std::pair<int, std::size_t>> seen;
+      for (const Found& f : found)
+        if (seen.insert({f.Body, static_cast<std::size_t>(f.Facts.Index)}).second) side.push_back(f);
+      for (std::size_t k = 0; k < side.size(); ++k) {
+        const PkSolid* solid = SolidOf(bodies[static_cast<std::size_t>(side[k].Body)].Get());
+        for (std::size_t j : SmoothNeighbours(*solid, static_cast<std::size_t>(side[k].Facts.Index)))
+          if (seen.insert({side[k].Body, j}).second)
+            side.push_back({side[k].Body,
+                            Facts(*solid->GetFace(j), static_cast<int>(j), needKind, needArea, needCentre),
+                            solid->GetFace(j)});
+      }
+      found = std::move(side);
       continue;
     }
     const bool size = x == "largest" || x == "smallest", across = x == "leftmost" || x == "rightmost";

@@ -19,7 +19,7 @@ struct Description {
   bool HasRadius = false;
   double Radius = 0;
   /// largest, smallest, highest, lowest, leftmost, rightmost, and for faces
-  /// inside and joined, applied in the order given
+  /// inside, joined and side, applied in the order given
   std::vector<std::string> Extremes;
   std::string OfBody;                 ///< "" any body, "rightmost", or a body's name
   int Bend = 0;                       ///< 0 no bend, K > 0 the K-th bend, -1 the current bend of a loop
@@ -55,7 +55,8 @@ int BendBody(zrapi::IApplication& app, const Description& d);
 /// body joined to those found across edges that lie on the outer loop of
 /// both faces, again and again (the pieces one outline was split into),
 /// never across the rim of a hole; for `face` the one face it starts from
-/// must be found.
+/// must be found; `side` adds the faces reached across smooth edges, each
+/// after a face it meets (one side of a sheet).
 /// Paths:
 /// object paths ("face:I:J", "edge:I:J", "body:I"; a patch is one path,
 /// "patch:I:J1,J2,...", of faces of one body). `currentBend` is the

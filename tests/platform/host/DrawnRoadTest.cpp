@@ -33,6 +33,8 @@ struct Drawn {
 
 void PrintTo(const Drawn& d, std::ostream* os) { *os << d.Name; }
 
+const Drawn kCup{"M10", 7215.66827, true}, kTray{"M12", 8117.949154, false};
+
 class DrawnBlank : public ::testing::TestWithParam<Drawn> {};
 
 /// The blank read back from its own STEP file: its area (of one side for
@@ -106,7 +108,7 @@ TEST_P(DrawnBlank, HasTheAreaOfThePartsFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, DrawnBlank,
-                         ::testing::Values(Drawn{"M10", 7215.66827, true}, Drawn{"M12", 8117.949154, false}),
+                         ::testing::Values(kCup, kTray),
                          [](const ::testing::TestParamInfo<Drawn>& i) { return std::string(i.param.Name); });
 
 /// The number of files in `dir` ending in `ext`.
@@ -116,9 +118,72 @@ std::size_t CountFiles(const fs::path& dir, const std::string& ext) {
   return n;
 }
 
+/// The blank outlines a strip read back from its STEP file lays out: the
+/// inner loops of its top (the planar faces on its highest level), each
+/// with the area it encloses and the largest and smallest distances of
+/// its points from the centre of its box, its edges sampled finely.
+std::vector<BlankFigures> StripOutlines(const fs::path& step) {
+  std::vector<BlankFigures> r;
+  RPArray<PkSolid> bodies;
+  EXPECT_EQ(PkReadStepFile(step.string().c_str(), bodies), rt_Success) << step;
+  if (bodies.Count() != 1) {
+    ADD_FAILURE() << step << " holds " << bodies.Count() << " bodies";
+    for (PkSolid* s : bodies) delete s;
+    return r;
+  }
+  const PkSolid& strip = *bodies[0];
+  double top = -1e300;
+  for (std::size_t i = 0; i < strip.GetFacesCount(); ++i) {
+    PkCube box;
+    strip.GetFace(i)->GetGabarit(box);
+    top = std::max(top, box.pmax.z);
+  }
+  for (std::size_t i = 0; i < strip.GetFacesCount(); ++i) {
+    const PkFace* f = strip.GetFace(i);
+    PkCube box;
+    f->GetGabarit(box);
+    if (!f->IsPlanar(1e-8) || box.pmin.z < top - 1e-6) continue;
+    for (std::size_t l = 0; l < f->GetLoopsCount(); ++l) {
+      const PkLoop* loop = f->GetLoop(l);
+      if (loop->IsOuter()) continue;
+      std::vector<PkCartPoint3D> points;
+      for (std::size_t k = 0; k < loop->GetEdgesCount(); ++k) {
+        const PkOrientedEdge* oe = loop->GetOrientedEdge(k);
+        const PkCurveEdge* e = oe->GetCurveEdge();
+        constexpr int n = 200;
+        for (int j = 0; j < n; ++j) {
+          const double t = static_cast<double>(oe->GetOrientation() ? j : n - j) / n;
+          PkCartPoint3D p;
+          e->Point(e->GetTMin() + t * (e->GetTMax() - e->GetTMin()), p);
+          points.push_back(p);
+        }
+      }
+      BlankFigures b;
+      double twice = 0, x1 = 1e300, x2 = -1e300, y1 = 1e300, y2 = -1e300;
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        const PkCartPoint3D &p = points[k], &q = points[(k + 1) % points.size()];
+        twice += p.x * q.y - q.x * p.y;
+        x1 = std::min(x1, p.x), x2 = std::max(x2, p.x), y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
+      }
+      b.Area = std::fabs(twice) / 2;
+      b.Nearest = 1e300;
+      for (const PkCartPoint3D& p : points) {
+        const double d = std::hypot(p.x - (x1 + x2) / 2, p.y - (y1 + y2) / 2);
+        b.Nearest = std::min(b.Nearest, d), b.Farthest = std::max(b.Farthest, d);
+      }
+      r.push_back(b);
+    }
+  }
+  delete bodies[0];
+  return r;
+}
+
 /// The whole drawn road on the sample: every command ran, the strip lays
-/// out the flat blank, and the outputs are all there.
-void TakesToADie(const std::string& stem) {
+/// out the flat blank the road developed, whose outline on the strip has
+/// the area of the part's figures (and for the cup is round), and the
+/// outputs are all there.
+void TakesToADie(const Drawn& part) {
+  const std::string stem = part.Name;
   TempDir dir("road_" + stem);
   const fs::path out = dir.Path / "out";
   const RoadRun run = RunRoad(RoadFile("drawn"), Sample(stem + ".step"), out);
@@ -143,16 +208,30 @@ void TakesToADie(const std::string& stem) {
   EXPECT_EQ(CountFiles(out, ".svg"), CountFiles(out, ".cdw"));
   EXPECT_EQ(CountFiles(out, ".spw"), 1u);
   EXPECT_EQ(CountFiles(out, ".csv"), 1u);
+  // Every blank on the strip (a window the punch cut or an outline not yet
+  // cut) is the road's own flat blank.
+  fs::path strip;
+  for (const auto& e : fs::directory_iterator(out / "parts"))
+    if (e.path().filename().string().rfind("01-", 0) == 0) strip = e.path();
+  ASSERT_FALSE(strip.empty());
+  const std::vector<BlankFigures> blanks = StripOutlines(strip);
+  ASSERT_FALSE(blanks.empty()) << strip;
+  for (const BlankFigures& b : blanks) {
+    EXPECT_NEAR(b.Area, part.BlankArea, 0.02 * part.BlankArea);
+    if (part.Round) {
+      EXPECT_LT(b.Farthest - b.Nearest, 0.02 * b.Farthest) << b.Nearest;
+    }
+  }
 }
 
 TEST(DrawnRoad, TakesTheCupToADie) {
   ROADRUN_SKIP_UNDER_SANITIZERS();
-  TakesToADie("M10");
+  TakesToADie(kCup);
 }
 
 TEST(DrawnRoad, TakesTheTrayToADie) {
   ROADRUN_SKIP_UNDER_SANITIZERS();
-  TakesToADie("M12");
+  TakesToADie(kTray);
 }
 
 }  // namespace

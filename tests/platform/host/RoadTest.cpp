@@ -189,6 +189,7 @@ TEST(Road, RefusesBadRoadsNamingTheLine) {
       {"run 1\npick face shiny\n", "line 2: pick: \"shiny\" is not a surface kind"},
       {"run 1\npick edge linear inside\n", "line 2: pick: \"inside\" is for faces"},
       {"run 1\npick body joined\n", "line 2: pick: \"joined\" is for faces"},
+      {"run 1\npick edge any side\n", "line 2: pick: \"side\" is for faces"},
       {"run 1\npick face\n", "line 2: pick face: the description is empty"},
       {"run 1\nset \"open\n", "line 2: the quoted text is not closed"},
       {"run 1\nfly away\n", "line 2: unknown step \"fly\""},
@@ -313,6 +314,48 @@ TEST(Road, ResolvesDescriptionsOnTheBracket) {
   for (const char* none : {"face conical", "face cylindrical radius 3", "face any bend 2", "face any of body Nothing"}) {
     EXPECT_FALSE(s.Resolve(none, paths, error)) << none;
     EXPECT_NE(error.find(none), std::string::npos) << error;
+  }
+}
+
+TEST(Road, TakesTheSideOfASheetAcrossItsSmoothEdges) {
+  // Each side of a sheet is the faces reached across smooth edges from one
+  // of them, the face it starts from first; the faces across the sheet's
+  // thickness belong to neither side.
+  struct Case {
+    const char* part;
+    const char* start;  // one face
+    const char* other;  // one face of the other side
+    std::size_t count;  // faces on each side
+    const char* rim;    // the faces across the thickness
+  } cases[] = {
+      // The cup M10: bottom, fillet, wall, fillet and flange on either side,
+      // the flange's rim (radius 40) between them.
+      {"M10.step", "planar normal +Z lowest", "planar normal -Z lowest", 5, "cylindrical radius 40"},
+      // The bracket M3: either leg and the bend between them.
+      {"M3.step", "cylindrical radius 2", "cylindrical radius 4", 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    OpenSample s(c.part);
+    ASSERT_TRUE(s.doc) << c.part;
+    std::vector<std::string> start, one, other, rim;
+    std::string error;
+    ASSERT_TRUE(s.Resolve(std::string("face ") + c.start, start, error)) << error;
+    ASSERT_TRUE(s.Resolve(std::string("faces ") + c.start + " side", one, error)) << error;
+    ASSERT_TRUE(s.Resolve(std::string("faces ") + c.other + " side", other, error)) << error;
+    ASSERT_EQ(one.size(), c.count) << c.part;
+    EXPECT_EQ(other.size(), c.count) << c.part;
+    EXPECT_EQ(one[0], start[0]) << c.part;
+    std::set<std::string> both(one.begin(), one.end());
+    both.insert(other.begin(), other.end());
+    EXPECT_EQ(both.size(), 2 * c.count) << c.part;  // no face on both sides, none twice
+    if (c.rim) {
+      ASSERT_TRUE(s.Resolve(std::string("faces ") + c.rim, rim, error)) << error;
+      for (const std::string& r : rim) EXPECT_EQ(both.count(r), 0u) << c.part << " " << r;
+      EXPECT_EQ(both.size() + rim.size(), s.Body(0)->GetFaces().size()) << c.part;
+    }
+    // `face` asks for one, and a side has several.
+    EXPECT_FALSE(s.Resolve(std::string("face ") + c.start + " side", one, error));
+    EXPECT_NE(error.find(std::to_string(c.count) + " faces match, one is asked for"), std::string::npos) << error;
   }
 }
 
