@@ -484,6 +484,7 @@ bool FeatureTree::RestoreBodies(const KeptBodies& k) {
 
 void FeatureTree::BeginKept(bool reuse, const HostFeatureObject* from) {
   KeptReplay& k = Kept();
+  k.Solids.clear();  // none left over from a rebuild that ended early
   k.Next = 0;
   k.From = from;
   k.Reusing = reuse && k.HasStart && SameBodies(k.Start);
