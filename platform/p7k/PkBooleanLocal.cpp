@@ -487,87 +487,157 @@ TopoDS_Shape LocalCut::Attempt(bool aside, PkResultBuilder& rb, std::size_t& hol
   }
 
   // The holes set aside go back into the kept piece that holds them; a
-  // face the tools left whole is the body's face again.
-  for (const Origin& origin : origins) {
-    if (origin.tool >= 0 || holesOf[origin.index].empty()) continue;
-    const std::vector<Hole>& hs = holesOf[origin.index];
-    const std::vector<std::size_t>& own = piecesOf[&origin - origins.data()];
-    std::vector<std::vector<const Hole*>> into(own.size());
-    for (const Hole& h : hs) {
-      std::size_t at = own.size();
-      for (std::size_t j = 0; j < own.size() && at == own.size(); ++j)
-        if (kept[own[j]] && context->StatePointFace(pieces[own[j]].first, h.uv) == TopAbs_IN) at = j;
-      if (at == own.size()) return none;
-      into[at].push_back(&h);
+  // face the tools left whole is the body's face again. `late` puts them in
+  // after the union of same-domain faces, which they would only slow down
+  // (their edges stay as they are in any case): that needs every piece that
+  // takes holes to come out of the union on its face's surface, else the
+  // union is made with the holes in. False when the cut cannot be trusted
+  // (rb is then left alone).
+  std::vector<TopoDS_Face> united;
+  auto finish = [&](bool late, std::vector<std::optional<TopoDS_Face>> kept) {
+    struct Back {
+      const Hole* hole;
+      const Origin* origin;
+    };
+    std::vector<Back> back;
+    PkShapeSet holeEdges;  // the edges of the holes put in after the union
+    for (const Origin& origin : origins) {
+      if (origin.tool >= 0 || holesOf[origin.index].empty()) continue;
+      const std::vector<Hole>& hs = holesOf[origin.index];
+      const std::vector<std::size_t>& own = piecesOf[&origin - origins.data()];
+      std::vector<std::vector<const Hole*>> into(own.size());
+      for (const Hole& h : hs) {
+        std::size_t at = own.size();
+        for (std::size_t j = 0; j < own.size() && at == own.size(); ++j)
+          if (kept[own[j]] && context->StatePointFace(pieces[own[j]].first, h.uv) == TopAbs_IN) at = j;
+        if (at == own.size()) return false;
+        into[at].push_back(&h);
+      }
+      TopLoc_Location sourceAt;
+      const Handle(Geom_Surface)& surface = BRep_Tool::Surface(origin.source, sourceAt);
+      for (std::size_t j = 0; j < own.size(); ++j) {
+        if (into[j].empty()) continue;
+        std::optional<TopoDS_Face>& piece = kept[own[j]];
+        TopLoc_Location pieceAt;
+        if (BRep_Tool::Surface(*piece, pieceAt) != surface || !SamePlace(pieceAt, sourceAt)) return false;
+        const bool turned = piece->Orientation() != origin.source.Orientation();
+        if (pieces[own[j]].first.IsSame(origin.face)) {
+          piece = turned ? TopoDS::Face(origin.source.Reversed()) : origin.source;
+          continue;
+        }
+        if (late) {
+          for (const Hole* h : into[j]) {
+            back.push_back({h, &origin});
+            for (TopExp_Explorer ex(h->wire, TopAbs_EDGE); ex.More(); ex.Next()) holeEdges.insert(ex.Current());
+          }
+          continue;
+        }
+        TopoDS_Face whole = TopoDS::Face(piece->EmptyCopied());
+        for (TopoDS_Iterator it(*piece); it.More(); it.Next()) builder.Add(whole, it.Value());
+        for (const Hole* h : into[j]) builder.Add(whole, turned ? h->wire.Reversed() : h->wire);
+        piece = whole;
+      }
     }
-    TopLoc_Location sourceAt;
-    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(origin.source, sourceAt);
-    for (std::size_t j = 0; j < own.size(); ++j) {
+    // The edges the new faces close up against until the holes are in.
+    PkShapeSet closing;
+    if (holeEdges.empty()) {
+      closing = boundary_;
+    } else {
+      for (const TopoDS_Shape& e : boundary_)
+        if (!holeEdges.count(e)) closing.insert(e);
+    }
+
+    // The new faces close up against the faces left alone, or the whole cut
+    // is made.
+    std::vector<TopoDS_Face> fresh;
+    for (const auto& k : kept)
+      if (k) fresh.push_back(*k);
+    if (fresh.empty() || !ClosesAgainst(fresh, closing)) return false;
+
+    // The history: the faces of the body and of the tools to their kept
+    // pieces. With holes to put in, it goes into rb once they are in.
+    PkResultBuilder merging;
+    if (!back.empty()) merging = rb;
+    PkResultBuilder& history = back.empty() ? rb : merging;
+    PkShapeMap<TopTools_ListOfShape> modified;
+    PkShapeSet deleted;
+    for (std::size_t o = 0; o < origins.size(); ++o) {
+      TopTools_ListOfShape list;
+      bool same = false;
+      for (std::size_t i : piecesOf[o])
+        if (kept[i]) {
+          list.Append(*kept[i]);
+          same = same || kept[i]->IsSame(origins[o].source);
+        }
+      if (list.IsEmpty())
+        deleted.insert(origins[o].source);
+      else if (!(same && list.Extent() == 1))
+        modified.emplace(origins[o].source, list);
+    }
+    history.Update([&deleted](const TopoDS_Shape& s) { return deleted.count(s) != 0; },
+                   [&modified](const TopoDS_Shape& s) {
+                     auto it = modified.find(s);
+                     return it == modified.end() ? TopTools_ListOfShape() : it->second;
+                   });
+
+    // Same-domain faces united among the new faces only; the edges and
+    // vertices they share with the faces left alone stay as they are.
+    united = fresh;
+    if (mergeFaces_ || mergeEdges_) {
+      TopoDS_Shell part;
+      builder.MakeShell(part);
+      for (const TopoDS_Face& f : fresh) builder.Add(part, f);
+      TopTools_ListOfShape keep;
+      PkShapeSet vertices;
+      for (const TopoDS_Shape& e : closing) {
+        keep.Append(e);
+        for (TopExp_Explorer ex(e, TopAbs_VERTEX); ex.More(); ex.Next())
+          if (vertices.insert(ex.Current()).second) keep.Append(ex.Current());
+      }
+      const TopoDS_Shape merged = PkMergeSameDomain(part, mergeFaces_, mergeEdges_, history, keep, [&](const TopoDS_Shape& s) {
+        std::vector<TopoDS_Face> f = PkTopoAccess::FacesOf(s);
+        return !f.empty() && ClosesAgainst(f, closing);
+      });
+      united = PkTopoAccess::FacesOf(merged);
+    }
+    if (back.empty()) return true;
+
+    // Each hole into the new face on its face's surface that holds it.
+    std::vector<std::vector<const Back*>> into(united.size());
+    for (const Back& b : back) {
+      TopLoc_Location sourceAt;
+      const Handle(Geom_Surface)& surface = BRep_Tool::Surface(b.origin->source, sourceAt);
+      std::size_t at = united.size();
+      for (std::size_t j = 0; j < united.size() && at == united.size(); ++j) {
+        TopLoc_Location faceAt;
+        if (BRep_Tool::Surface(united[j], faceAt) != surface || !SamePlace(faceAt, sourceAt)) continue;
+        if (context->StatePointFace(united[j], b.hole->uv) == TopAbs_IN) at = j;
+      }
+      if (at == united.size()) return false;
+      into[at].push_back(&b);
+    }
+    PkShapeMap<TopTools_ListOfShape> filled;
+    for (std::size_t j = 0; j < united.size(); ++j) {
       if (into[j].empty()) continue;
-      std::optional<TopoDS_Face>& piece = kept[own[j]];
-      TopLoc_Location pieceAt;
-      if (BRep_Tool::Surface(*piece, pieceAt) != surface || !SamePlace(pieceAt, sourceAt)) return none;
-      const bool turned = piece->Orientation() != origin.source.Orientation();
-      if (pieces[own[j]].first.IsSame(origin.face)) {
-        piece = turned ? TopoDS::Face(origin.source.Reversed()) : origin.source;
-        continue;
+      TopoDS_Face whole = TopoDS::Face(united[j].EmptyCopied());
+      for (TopoDS_Iterator it(united[j]); it.More(); it.Next()) builder.Add(whole, it.Value());
+      for (const Back* b : into[j]) {
+        const bool turned = united[j].Orientation() != b->origin->source.Orientation();
+        builder.Add(whole, turned ? b->hole->wire.Reversed() : b->hole->wire);
       }
-      TopoDS_Face whole = TopoDS::Face(piece->EmptyCopied());
-      for (TopoDS_Iterator it(*piece); it.More(); it.Next()) builder.Add(whole, it.Value());
-      for (const Hole* h : into[j]) builder.Add(whole, turned ? h->wire.Reversed() : h->wire);
-      piece = whole;
+      filled[united[j]].Append(whole);
+      united[j] = whole;
     }
-  }
-
-  // The new faces close up against the faces left alone, or the whole cut is
-  // made.
-  std::vector<TopoDS_Face> fresh;
-  for (const auto& k : kept)
-    if (k) fresh.push_back(*k);
-  if (fresh.empty() || !ClosesAgainst(fresh, boundary_)) return none;
-
-  // The history: the faces of the body and of the tools to their kept pieces.
-  PkShapeMap<TopTools_ListOfShape> modified;
-  PkShapeSet deleted;
-  for (std::size_t o = 0; o < origins.size(); ++o) {
-    TopTools_ListOfShape list;
-    bool same = false;
-    for (std::size_t i : piecesOf[o])
-      if (kept[i]) {
-        list.Append(*kept[i]);
-        same = same || kept[i]->IsSame(origins[o].source);
-      }
-    if (list.IsEmpty())
-      deleted.insert(origins[o].source);
-    else if (!(same && list.Extent() == 1))
-      modified.emplace(origins[o].source, list);
-  }
-  rb.Update([&deleted](const TopoDS_Shape& s) { return deleted.count(s) != 0; },
-            [&modified](const TopoDS_Shape& s) {
-              auto it = modified.find(s);
-              return it == modified.end() ? TopTools_ListOfShape() : it->second;
-            });
-
-  // Same-domain faces united among the new faces only; the edges and
-  // vertices they share with the faces left alone stay as they are.
-  std::vector<TopoDS_Face> united = fresh;
-  if (mergeFaces_ || mergeEdges_) {
-    TopoDS_Shell part;
-    builder.MakeShell(part);
-    for (const TopoDS_Face& f : fresh) builder.Add(part, f);
-    TopTools_ListOfShape keep;
-    PkShapeSet vertices;
-    for (const TopoDS_Shape& e : boundary_) {
-      keep.Append(e);
-      for (TopExp_Explorer ex(e, TopAbs_VERTEX); ex.More(); ex.Next())
-        if (vertices.insert(ex.Current()).second) keep.Append(ex.Current());
-    }
-    const TopoDS_Shape merged = PkMergeSameDomain(part, mergeFaces_, mergeEdges_, rb, keep, [&](const TopoDS_Shape& s) {
-      std::vector<TopoDS_Face> f = PkTopoAccess::FacesOf(s);
-      return !f.empty() && ClosesAgainst(f, boundary_);
-    });
-    united = PkTopoAccess::FacesOf(merged);
-  }
+    if (!ClosesAgainst(united, boundary_)) return false;
+    merging.Update([](const TopoDS_Shape&) { return false; },
+                   [&filled](const TopoDS_Shape& s) {
+                     auto it = filled.find(s);
+                     return it == filled.end() ? TopTools_ListOfShape() : it->second;
+                   });
+    rb = std::move(merging);
+    return true;
+  };
+  if (!finish(true, kept) && !finish(false, kept)) return none;
 
   TopoDS_Shell out;
   builder.MakeShell(out);

@@ -377,6 +377,9 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   /// lives on while a later feature cuts the body down).
   void SetSolidKeepFaces(PkSolid* solid);
   void TrimFaces();
+  /// Counts the faces and edges of a solid the body passes through without
+  /// taking it, as SetSolidKeepFaces would.
+  void ReachOf(PkSolid* solid);
   /// The face `i` / edge `i` a document file refers to: made even past the
   /// end of the solid the file holds, which is the body after the last
   /// feature (a feature before may have found it on the body as it was

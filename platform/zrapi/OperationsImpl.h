@@ -462,6 +462,8 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   /// Puts the bodies back as kept; false (nothing changed) when a body in
   /// play then is gone.
   bool RestoreBodies(const KeptBodies& k);
+  /// Puts the solids of the kept steps taken so far into their bodies.
+  void PutKeptSolids();
   void BeginKept(bool reuse, const HostFeatureObject* from);
   /// A step of the part's own features: taken as kept, or replayed and kept.
   void ReplayStep(HostFeatureObject& f, bool& clean);

@@ -41,6 +41,15 @@ void BodyObject::SetSolidKeepFaces(PkSolid* solid) {
   if (!edges_.empty()) reachEdges_ = std::max(reachEdges_, EdgeCount());
 }
 
+void BodyObject::ReachOf(PkSolid* solid) {
+  if (!solid) return;
+  reachFaces_ = std::max(reachFaces_, solid->GetFacesCount());
+  if (edges_.empty() || !solid->GetShell()) return;
+  RPArray<PkCurveEdge> edges;
+  solid->GetShell()->GetEdges(edges);
+  reachEdges_ = std::max(reachEdges_, static_cast<std::size_t>(edges.Count()));
+}
+
 void BodyObject::TrimFaces() {
   // Faces and edges are found by their index in the solid; those past the
   // end of every solid the body took since the last trim die.

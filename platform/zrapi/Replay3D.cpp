@@ -311,6 +311,14 @@ struct KeptReplay {
   bool HasStart = false;
   KeptBodies Start;
   std::vector<Step> Steps;
+  /// The solids kept steps give the bodies, put into them when the next
+  /// step replays or the kept steps end: a run of kept steps names the
+  /// faces of the last one's solids only, not of every solid between.
+  struct Pending {
+    unsigned Id = 0;
+    Hold<PkSolid> Solid;
+  };
+  std::vector<Pending> Solids;
   // The rebuild under way.
   std::size_t Next = 0;                   ///< the step replayed next
   bool Reusing = false;                   ///< every step so far was taken as kept
@@ -321,6 +329,7 @@ struct KeptReplay {
     HasStart = false;
     Start.Threads.clear();
     Steps.clear();
+    Solids.clear();
     Next = 0;
     Reusing = Recording = false;
     From = nullptr;
@@ -438,6 +447,10 @@ bool FeatureTree::RestoreBodies(const KeptBodies& k) {
     ThreadRecord* t = Find(c.Id);
     if (t ? t->Body.Get() != c.Body : c.Active) return false;
   }
+  // The solids go into the bodies when they are next needed (PutKeptSolids);
+  // until then each body only counts the faces and edges of the solids it
+  // passes through, as taking them would.
+  auto& pending = Kept().Solids;
   for (const auto& t : threads_) {
     const KeptBodies::Thread* c = nullptr;
     for (const KeptBodies::Thread& e : k.Threads)
@@ -447,7 +460,16 @@ bool FeatureTree::RestoreBodies(const KeptBodies& k) {
       Activate(*t, false);
       continue;
     }
-    if (t->Body && t->Body->Solid() != c->Solid.Get()) ChangeSolid(*t, c->Solid.Get());
+    if (t->Body) {
+      auto p = std::find_if(pending.begin(), pending.end(),
+                            [&t](const KeptReplay::Pending& e) { return e.Id == t->Id; });
+      PkSolid* now = p != pending.end() ? p->Solid.Get() : t->Body->Solid();
+      if (now != c->Solid.Get()) {
+        t->Body->ReachOf(c->Solid.Get());
+        if (p == pending.end()) p = pending.insert(pending.end(), KeptReplay::Pending{t->Id, Hold<PkSolid>()});
+        p->Solid.Reset(c->Solid.Get());
+      }
+    }
     Activate(*t, c->Active);
   }
   // The bodies in the order the replay left them.
@@ -462,6 +484,7 @@ bool FeatureTree::RestoreBodies(const KeptBodies& k) {
 
 void FeatureTree::BeginKept(bool reuse, const HostFeatureObject* from) {
   KeptReplay& k = Kept();
+  k.Solids.clear();  // none left over from a rebuild that ended early
   k.Next = 0;
   k.From = from;
   k.Reusing = reuse && k.HasStart && SameBodies(k.Start);
@@ -473,7 +496,17 @@ void FeatureTree::BeginKept(bool reuse, const HostFeatureObject* from) {
   k.Recording = true;
 }
 
+void FeatureTree::PutKeptSolids() {
+  KeptReplay& k = Kept();
+  for (KeptReplay::Pending& p : k.Solids) {
+    ThreadRecord* t = Find(p.Id);
+    if (t && t->Body && t->Body->Solid() != p.Solid.Get()) ChangeSolid(*t, p.Solid.Get());
+  }
+  k.Solids.clear();
+}
+
 void FeatureTree::EndKept() {
+  PutKeptSolids();
   KeptReplay& k = Kept();
   if (k.Recording) k.Steps.resize(k.Next);
   k.Reusing = k.Recording = false;
@@ -508,6 +541,7 @@ void FeatureTree::ReplayStep(HostFeatureObject& f, bool& clean) {
     k.Reusing = false;
     k.Steps.resize(k.Next);
   }
+  PutKeptSolids();
   bool ok = ReplayHostIf(f, clean);
   if (!inputs) {
     // Its inputs reach further than the key holds: nothing from here on is kept.
@@ -526,6 +560,7 @@ void FeatureTree::ReplayStep(HostFeatureObject& f, bool& clean) {
 }
 
 void FeatureTree::StopKept() {
+  PutKeptSolids();
   KeptReplay& k = Kept();
   if (!k.Recording) return;
   k.Recording = k.Reusing = false;

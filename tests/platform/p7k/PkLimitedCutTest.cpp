@@ -101,6 +101,10 @@ const Cut Cuts[] = {
     // into the other.
     {"a groove 2 x 2 across the top face between two rows of holes",
      [] { return std::vector<PkSolid*>{pktest::Box(-1, 44, 3, 72, 2, 3)}; }, 70 * 2 * 2, 4, true, 36, {13, 25}},
+    // A box standing on the top face parts it along its outline; the two
+    // pieces are united again and every hole goes back into the one face.
+    {"a box standing on the top face", [] { return std::vector<PkSolid*>{pktest::Box(13, 33, 5, 4, 4, 2)}; }, 0, 0,
+     true, 36, {37}},
     // A void reaches no face: the whole body is cut.
     {"a void inside the plate", [] { return std::vector<PkSolid*>{pktest::Box(13, 13, 1, 4, 4, 3)}; }, 48, 6, false,
      0, {37}},

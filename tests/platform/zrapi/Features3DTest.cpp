@@ -939,6 +939,36 @@ TEST_F(FeatureReplayTest, AFeatureAddedReplaysAloneAndComesOutAsAFullRebuild) {
   }
 }
 
+TEST_F(FeatureReplayTest, KeptStepsNameTheBodyOnce) {
+  // Twenty holes: a cut added to them takes the twenty kept steps with one
+  // naming of the body (the last kept step's solid), not one per step.
+  Plate(20);
+  const std::size_t named = host.GetJournal().Count("Host", "NameItems");
+  Cut(Circle(190, 87, 3));
+  EXPECT_EQ(host.GetJournal().Count("Host", "NameItems") - named, 3u);  // the base, the kept run, the new cut
+  EXPECT_EQ(Figures().Faces, 6u + 21u);
+}
+
+TEST_F(FeatureReplayTest, AFaceOfABodyBetweenKeptStepsLivesOn) {
+  // Face 6 of a plate with one hole is its wall; a later cut takes the
+  // hole away (6 faces again) and another one trims the far end. The wall
+  // found on the body between lives on through the rebuild that takes the
+  // steps before the last as kept, as through the full rebuild.
+  Boss(Rectangle(0, 0, 200, 100), 10);
+  Cut(Circle(50, 50, 5));
+  const std::vector<IFacePtr> faces = Faces();
+  ASSERT_EQ(faces.size(), 7u);
+  const IFacePtr wall = faces[6];
+  EXPECT_NEAR(wall->GetArea(1), 2 * std::numbers::pi * 5 * 10, 1e-6);
+  Cut(Rectangle(-10, -10, 100, 110));
+  Cut(Rectangle(190, -10, 210, 110));
+  EXPECT_EQ(Faces().size(), 6u);
+  EXPECT_NEAR(Figures().Volume, 90 * 100 * 10, 1e-6);
+  EXPECT_TRUE(wall->GetBody()) << "the wall died at the rebuild";
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+  EXPECT_TRUE(wall->GetBody());
+}
+
 TEST_F(FeatureReplayTest, ChangesOfEarlierFeaturesReplayFromThere) {
   std::vector<IModelObjectPtr> sketches, cuts;
   Plate(12, &sketches, &cuts);
