@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/p7k/PkStep.h"
 #include "platform/p7k/PkTopology.h"
@@ -45,16 +46,24 @@ struct BlankFigures {
   double Area = 0, Nearest = 0, Farthest = 0;
 };
 
-BlankFigures ReadBlank(const fs::path& step) {
-  BlankFigures r;
+/// The one body of a STEP file; null, and a failure, when it holds none
+/// or several.
+std::unique_ptr<PkSolid> ReadOneBody(const fs::path& step) {
   RPArray<PkSolid> bodies;
   EXPECT_EQ(PkReadStepFile(step.string().c_str(), bodies), rt_Success) << step;
   if (bodies.Count() != 1) {
     ADD_FAILURE() << step << " holds " << bodies.Count() << " bodies";
     for (PkSolid* s : bodies) delete s;
-    return r;
+    return nullptr;
   }
-  const PkSolid& blank = *bodies[0];
+  return std::unique_ptr<PkSolid>(bodies[0]);
+}
+
+BlankFigures ReadBlank(const fs::path& step) {
+  BlankFigures r;
+  const std::unique_ptr<PkSolid> body = ReadOneBody(step);
+  if (!body) return r;
+  const PkSolid& blank = *body;
   std::vector<PkCartPoint3D> points;
   for (std::size_t i = 0; i < blank.GetFacesCount(); ++i) {
     const PkFace* f = blank.GetFace(i);
@@ -65,7 +74,6 @@ BlankFigures ReadBlank(const fs::path& step) {
       if (const PkVertex* v = e->GetBegVertex()) points.push_back(v->GetCartPoint());
   }
   if (blank.IsClosed()) r.Area = CalculateVolume(blank);
-  delete bodies[0];
   if (points.empty()) return r;
   double x1 = points[0].x, x2 = x1, y1 = points[0].y, y2 = y1;
   for (const PkCartPoint3D& p : points) {
@@ -124,14 +132,9 @@ std::size_t CountFiles(const fs::path& dir, const std::string& ext) {
 /// its points from the centre of its box, its edges sampled finely.
 std::vector<BlankFigures> StripOutlines(const fs::path& step) {
   std::vector<BlankFigures> r;
-  RPArray<PkSolid> bodies;
-  EXPECT_EQ(PkReadStepFile(step.string().c_str(), bodies), rt_Success) << step;
-  if (bodies.Count() != 1) {
-    ADD_FAILURE() << step << " holds " << bodies.Count() << " bodies";
-    for (PkSolid* s : bodies) delete s;
-    return r;
-  }
-  const PkSolid& strip = *bodies[0];
+  const std::unique_ptr<PkSolid> body = ReadOneBody(step);
+  if (!body) return r;
+  const PkSolid& strip = *body;
   double top = -1e300;
   for (std::size_t i = 0; i < strip.GetFacesCount(); ++i) {
     PkCube box;
@@ -174,7 +177,6 @@ std::vector<BlankFigures> StripOutlines(const fs::path& step) {
       r.push_back(b);
     }
   }
-  delete bodies[0];
   return r;
 }
 
