@@ -67,20 +67,9 @@ std::vector<RPArray<const PkFace>> Bends(const PkSolid& S)
   return groups;
 }
 
-class SharpBend : public AnalyzerTest
+class SharpBend : public BoundAnalyzerTest<>
 {
 protected:
-  void SetUp() override
-  {
-    AnalyzerTest::SetUp();
-    modeler.SetVersion(97);
-    A.M.Assign(modeler);
-  }
-  void TearDown() override
-  {
-    A.M.Free();
-    AnalyzerTest::TearDown();
-  }
   /// The body analysed as the part analysis does it (its thickness
   /// measured), at the version the unbending runs at.
   void Analyse(PkSolid* S)
@@ -88,7 +77,6 @@ protected:
     ASSERT_TRUE(A.Analysis(S));
     A.Version = 97;
   }
-  P7K::TModelerP7K modeler;
 };
 
 TEST_F(SharpBend, BothSidesUnrollToTheSameLength)

@@ -9,6 +9,7 @@
 
 #include "VizIdav/Source/SheetPart/TMakeFlat.h"
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
+#include "Service/P7K/drModelerP7K.h"
 
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStep.h"
@@ -52,6 +53,26 @@ protected:
   void SetUp() override { SheetDetailAnalyzer.Reset(); }
   void TearDown() override { SheetDetailAnalyzer.Reset(); }
   TPkSheetDetailAnalyzer& A = SheetDetailAnalyzer;
+};
+
+/// The analyser bound, for each test, to a modeler of the test's own at the
+/// version the unbending runs at.
+template <class Modeler = P7K::TModelerP7K>
+class BoundAnalyzerTest : public AnalyzerTest
+{
+protected:
+  void SetUp() override
+  {
+    AnalyzerTest::SetUp();
+    modeler.SetVersion(97);
+    A.M.Assign(modeler);
+  }
+  void TearDown() override
+  {
+    A.M.Free();
+    AnalyzerTest::TearDown();
+  }
+  Modeler modeler;
 };
 
 /// The index of the face whose box is the given one (1e-6), or -1.

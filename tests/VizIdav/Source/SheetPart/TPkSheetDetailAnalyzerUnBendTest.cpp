@@ -45,20 +45,9 @@ public:
   Integer Ends = 0;
 };
 
-class UnBend : public AnalyzerTest
+class UnBend : public BoundAnalyzerTest<TMacroModeler>
 {
 protected:
-  void SetUp() override
-  {
-    AnalyzerTest::SetUp();
-    modeler.SetVersion(97);
-    A.M.Assign(modeler);
-  }
-  void TearDown() override
-  {
-    A.M.Free();
-    AnalyzerTest::TearDown();
-  }
   /// The faces of one side of the sample (the upper one unless told) as one
   /// open shell carrying step 1, as the analysed copy does; its cylindrical
   /// faces in Bends.
@@ -74,7 +63,6 @@ protected:
     A.DetailThickness = 2;
     return shell;
   }
-  TMacroModeler modeler;
   RPArray<const PkFace> Bends;
 };
 

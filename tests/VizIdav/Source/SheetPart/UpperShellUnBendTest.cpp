@@ -85,20 +85,9 @@ Integer SharedEdges(const PkSolid* S)
   return static_cast<Integer>(seen.size());
 }
 
-class UpperShellUnBend : public AnalyzerTest
+class UpperShellUnBend : public BoundAnalyzerTest<TMacroCount>
 {
 protected:
-  void SetUp() override
-  {
-    AnalyzerTest::SetUp();
-    modeler.SetVersion(97);
-    A.M.Assign(modeler);
-  }
-  void TearDown() override
-  {
-    A.M.Free();
-    AnalyzerTest::TearDown();
-  }
   /// The generator's upper shell of the part with step 1 written on it, its
   /// cylindrical faces in Bends.
   PkSolid* Load(const std::string& Part, Real Thickness)
@@ -117,7 +106,6 @@ protected:
     A.DetailThickness = Thickness;
     return shell;
   }
-  TMacroCount modeler;
   RPArray<const PkFace> Bends;
 };
 
