@@ -552,46 +552,79 @@ Boolean TPkSheetDetailAnalyzer::isWholeSheet(const TArrayOf<bool>& A) const
   const PkFaceShell* shell = LoadSolid ? LoadSolid->GetShell() : nullptr;
   if (!shell)
     return true;
+  const Real T = ThicknessFound ? DetailThickness : 0;
+  // Each flagged face's share of the part: its area times the thickness,
+  // for a bend's cylinder the metal growing away from the axis (its inner
+  // side flagged) or towards it (its outer side) by T² / 2r per unit area.
   std::vector<PkPlacement3D> planes;
+  Real sheet = 0;
+  Boolean bent = false;
   for (Integer i = 0; i < aDSurface.Count && i < A.Count; ++i) {
     if (!A[i])
       continue;
+    const PkFace& face = *aDSurface[i].Face;
+    const Real area = CalculateArea(face, Math::deviateSag);
     PkPlacement3D place;
-    if (!aDSurface[i].Face->IsPlanar(PlanarAccuracy) || !aDSurface[i].Face->GetPlanePlacement(place))
+    if (face.IsPlanar(PlanarAccuracy) && face.GetPlanePlacement(place)) {
+      planes.push_back(place);
+      sheet += area * T;
+      continue;
+    }
+    PkAxis3D axis;
+    const PkSurface& surface = face.GetSurface();
+    if (!face.GetCylinderAxis(axis) || surface.IsA() != st_CylinderSurface)
+      return true;  // a drawn or embossed shape: no rule here
+    const Real r = static_cast<const PkCylinderSurface&>(surface).GetRadius();
+    const Real u = (surface.GetUMin() + surface.GetUMax()) / 2, v = (surface.GetVMin() + surface.GetVMax()) / 2;
+    PkCartPoint3D p;
+    PkVector3D n;
+    face.PointOn(u, v, p);
+    face.Normal(u, v, n);
+    const PkCartPoint3D& o = axis.origin;
+    const PkVector3D& z = axis.axisZ;
+    PkVector3D d(p.x - o.x, p.y - o.y, p.z - o.z);
+    const Real along = d.x * z.x + d.y * z.y + d.z * z.z;
+    d = PkVector3D(d.x - along * z.x, d.y - along * z.y, d.z - along * z.z);
+    const Real away = (n.x * d.x + n.y * d.y + n.z * d.z) < 0 ? 1 : -1;
+    if (r <= 0)
       return true;
-    planes.push_back(place);
+    sheet += area * (T + away * T * T / (2 * r));
+    bent = true;
   }
-  if (planes.empty())
+  if (planes.empty() && !bent)
     return true;
-  // Every vertex within the sheet of a flagged plane: a flat part.
-  const Real T = ThicknessFound ? DetailThickness : 0;
-  const Real reach = T + std::max(WholeSheetTolerance, WholeSheetTolerance * T);
-  RPArray<PkVertex> vertices;
-  shell->GetVertices(vertices);
-  Boolean within = true;
-  for (const PkVertex* v : vertices) {
-    const PkCartPoint3D p = v->GetCartPoint();
-    Boolean near = false;
-    for (const PkPlacement3D& place : planes) {
-      const PkCartPoint3D& o = place.GetOrigin();
-      const PkVector3D& n = place.GetAxisZ();
-      near = std::fabs((p.x - o.x) * n.x + (p.y - o.y) * n.y + (p.z - o.z) * n.z) <= reach;
-      if (near)
+  if (!bent) {
+    // Every vertex within the sheet of a flagged plane: a flat part.
+    const Real reach = T + std::max(WholeSheetTolerance, WholeSheetTolerance * T);
+    RPArray<PkVertex> vertices;
+    shell->GetVertices(vertices);
+    Boolean within = true;
+    for (const PkVertex* v : vertices) {
+      const PkCartPoint3D p = v->GetCartPoint();
+      Boolean near = false;
+      for (const PkPlacement3D& place : planes) {
+        const PkCartPoint3D& o = place.GetOrigin();
+        const PkVector3D& n = place.GetAxisZ();
+        near = std::fabs((p.x - o.x) * n.x + (p.y - o.y) * n.y + (p.z - o.z) * n.z) <= reach;
+        if (near)
+          break;
+      }
+      if (!near) {
+        within = false;
         break;
+      }
     }
-    if (!near) {
-      within = false;
-      break;
-    }
+    if (within)
+      return true;
   }
-  if (within)
-    return true;
   // Something stands out of the sheet. Small features (bosses, tabs) leave
-  // the flat faces the part's sheet; a leg turned up at a corner holds a
-  // share of the volume the flat faces do not.
+  // the flagged faces the part's sheet; a leg turned up at a corner, or
+  // bent off at a sharp inner edge, holds a share of the volume they do
+  // not. A bent sheet whose thickness is unknown or which is not closed is
+  // taken as it is.
   if (!ThicknessFound || !LoadSolid->IsClosed())
-    return false;
-  return CalculateVolume(*LoadSolid) <= (1 + WholeSheetVolumeShare) * GetArea(A) * T;
+    return bent;
+  return CalculateVolume(*LoadSolid) <= (1 + WholeSheetVolumeShare) * sheet;
 }
 
 Boolean TPkSheetDetailAnalyzer::SurfaceIsUTyp(Integer S1, Integer S2, UInteger C1, UInteger C2) const

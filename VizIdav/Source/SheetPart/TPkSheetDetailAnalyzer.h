@@ -155,14 +155,18 @@ public:
   /// At least one face flagged and every flagged face planar (1e-8).
   Boolean isPlanarDetail(const TArrayOf<bool>& A) const;
   /// Whether the flagged faces can stand for the whole loaded part as its
-  /// sheet: true when one of them is not planar (a bent sheet, developed
-  /// later bend by bend), when every vertex of the part lies within the
-  /// sheet thickness (the last measured one; 0 when the last analysis found
-  /// none) of the plane of a flagged face, or, for a closed part with a
-  /// measured thickness, when its volume is at most 5 % above the flagged
-  /// faces' area times the thickness (small features standing out). False
-  /// for flat faces of a part that is not flat, such as one leg of a bracket
-  /// whose corner has no bend faces; true when nothing is flagged.
+  /// sheet: true when every vertex of the part lies within the sheet
+  /// thickness (the last measured one; 0 when the last analysis found none)
+  /// of the plane of a flagged face, or, for a closed part with a measured
+  /// thickness, when its volume is at most 5 % above the sheet the flagged
+  /// faces make: each face's area times the thickness, a bend's cylinder
+  /// corrected for the metal lying outside or inside its radius (small
+  /// features standing out). False for flat faces of a part that is not
+  /// flat, such as one leg of a bracket whose corner has no bend faces, and
+  /// for a bent sheet that leaves a leg out, such as a foot bent off at a
+  /// sharp inner edge. True when nothing is flagged, when a flagged face is
+  /// neither planar nor cylindrical (a drawn shape), and for a bent sheet
+  /// of a part that is not closed or whose thickness is not measured.
   Boolean isWholeSheet(const TArrayOf<bool>& A) const;
 
   const DataSurface& GetADSurface(Integer I) const { return aDSurface[I]; }

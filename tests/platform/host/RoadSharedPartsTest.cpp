@@ -125,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
     Road, SharedNotASheetPart,
     ::testing::Values(NotASheetPart{"ender3_lcd_support_bent.step", "a cylinder inside its bend, a sharp edge outside"},
                       NotASheetPart{"ender3_power_holder_filleted.step", "fillets, not a sheet part"},
-                      NotASheetPart{"ender3_e_motor_bracket_bent.step", "bent at a sharp corner without bend faces"}),
+                      NotASheetPart{"ender3_e_motor_bracket_bent.step", "bent at a sharp corner without bend faces"},
+                      NotASheetPart{"ender3_support_frame_bent.step",
+                                    "a foot bent off at a sharp inner edge, joined to the flanges: the marked "
+                                    "sheet, the channel, leaves it out"}),
     [](const ::testing::TestParamInfo<NotASheetPart>& i) { return fs::path(i.param.File).stem().string(); });
 
 }  // namespace

@@ -234,6 +234,60 @@ TEST_F(SharpBend, TheSupportFrameIsMeasuredAndDevelopedInTwoUnbendings)
   EXPECT_NEAR(CalculateVolume(*flat.Solid), top * T, 1e-4 * top * T);
 }
 
+/// The faces of one side of the analysed body flagged.
+TArrayOf<bool> SideFlags(const TPkSheetDetailAnalyzer& A, TSColor Side)
+{
+  TArrayOf<bool> side(A.aDSurface.Count, 64);
+  side.Count = A.aDSurface.Count;
+  for (Integer i = 0; i < A.aDSurface.Count; ++i)
+    side[i] = A.aDSurface[i].UTyp == Side;
+  return side;
+}
+
+TEST_F(SharpBend, ASideStandsForTheWholePartOnlyWhenNoLegIsLeftOut)
+{
+  // The bracket M3s from either side: the bend's convex face (radius
+  // 1.502, the metal inside it) on the upper side, its concave one (0.002,
+  // the metal outside it, 0.002 * pi / 2 * 20 of area holding 1.5 * 1.502 *
+  // pi / 2 * 20 of the corner's metal) on the lower side.
+  TBody bracket(Sample("M3s"));
+  ASSERT_TRUE(bracket.Solid);
+  Analyse(bracket.Solid);
+  EXPECT_TRUE(A.isWholeSheet(SideFlags(A, UpColor)));
+  EXPECT_TRUE(A.isWholeSheet(SideFlags(A, DnColor)));
+
+  // The support frame's marked sheet is the channel: its foot, bent off at
+  // a sharp inner edge with no inner bend face, and joined to the flanges,
+  // is left out, and holds about 12 % of the part.
+  ZV_NEED_SHARED_PARTS();
+  TBody frame(Shared("ender3_support_frame_bent.step"));
+  ASSERT_TRUE(frame.Solid);
+  TurnTheFrame(A, *frame.Solid);
+  Analyse(frame.Solid);
+  TArrayOf<bool> last;
+  A.GetTStep(A.LastStep(), last);
+  EXPECT_FALSE(A.isPlanarDetail(last));
+  EXPECT_FALSE(A.isWholeSheet(last));
+
+  // The channel with its foot's end cut off (x -10 up) is a whole sheet.
+  modeler.drPlaneEskis(zrapi::o3d_planeXOY, -1, 0, "");
+  modeler.drRectAngle(-10, -10, 10, 60, 1);
+  modeler.drBaseExtrusion(dtNormal, etBlind, 40, 0);
+  TBody box(modeler.getSolid());
+  modeler.setSolid(nullptr);
+  ASSERT_TRUE(box.Solid);
+  PkSolid* cut = nullptr;
+  PkBooleanFlags flags;
+  ASSERT_EQ(BooleanResult(*frame.Solid, cm_Copy, *box.Solid, cm_Copy,
+                          PkBooleanOperationParams(bo_Difference, flags, PkSNameMaker()), cut),
+            rt_Success);
+  TBody channel(cut);
+  Analyse(channel.Solid);
+  EXPECT_NEAR(A.DetailThickness, T, 1e-6);
+  A.GetTStep(A.LastStep(), last);
+  EXPECT_TRUE(A.isWholeSheet(last));
+}
+
 TEST_F(SharpBend, ABendWithASharpInnerEdgeDevelopsFromItsOuterFace)
 {
   // The bracket of M3s bent with no inner radius at all: its legs' inner

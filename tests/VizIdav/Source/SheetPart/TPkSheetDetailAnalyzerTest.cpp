@@ -320,12 +320,12 @@ TEST_F(FacesAnalysis, TheEMotorBracketsFlatLegIsNotTheWholePart)
     Boolean Whole;
   };
   // The support frame's foot, bent off with a sharp inner edge, is left out
-  // of its upper side; its channel's bends make the upper side bent.
+  // of its upper side, the channel, bent at its two bends.
   const Case cases[] = {
     {"ender3_x_motor_bracket.step", true, true},
     {"ender3_enclosure_top_panel.step", true, true},
     {"ender3_e_motor_bracket_bent.step", true, false},
-    {"ender3_support_frame_bent.step", false, true},
+    {"ender3_support_frame_bent.step", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.File);
