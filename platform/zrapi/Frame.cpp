@@ -4,11 +4,15 @@
 #include "platform/zrapi/ViewImpl.h"
 
 #include <GL/osmesa.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/p7k/PkMath.h"
@@ -42,12 +46,13 @@ struct DrawnEntry {
   std::vector<double> BoxMatrix;
   std::array<double, 6> Box{};
   bool BoxEmpty = true, BoxDone = false;
-  /// The triangles' corners one after another: their points, then their
-  /// normals and point colours; the segments' ends one after another.
-  /// (The software renderer draws such arrays much faster than indexed
-  /// ones, as fast as vertex by vertex.)
+  /// The triangles' arrays as the object holds them, one after another:
+  /// the points, the normals and the point colours where it has them, then
+  /// the indices (the buffer is bound as the element array too: drawn by
+  /// index, each point is lit once, not once for each of its triangles).
+  /// The segments' ends one after another.
   GLuint Vertices = 0, LineVertices = 0;
-  std::size_t NormalsAt = 0, ColorsAt = 0;
+  std::size_t NormalsAt = 0, ColorsAt = 0, IndicesAt = 0;
 };
 
 /// A body's mesh as the frame draws it: the corners of the faces'
@@ -169,6 +174,23 @@ GLuint GlContext::NewBuffer(GLenum target, std::size_t bytes) {
 }
 
 namespace {
+
+/// The software renderer takes and frees its working memory (transformed
+/// vertices, the bins of the picture's tiles) at every draw. The C library
+/// hands memory freed at the top of its heap back to the system at once,
+/// and the next frame faults it in again page by page: for a few thousand
+/// triangles about 350 faults and 5 ms of a 9 ms frame. Its thresholds are
+/// set once to where its own adjustment ends after large blocks are freed
+/// (blocks of up to 32 MB from the heap, up to 64 MB kept at its top).
+void KeepRendererMemory() {
+#if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  });
+#endif
+}
 
 using Vec = std::array<double, 3>;
 double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -434,9 +456,9 @@ void DrawMesh(GlContext& gl, const BodyMesh& m) {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-/// The most triangles of a drawn object whose corners the frame keeps in a
-/// buffer object.
-constexpr std::size_t kCornersTriangles = std::size_t{1} << 18;
+/// The most segment ends of a drawn object that the frame keeps in a buffer
+/// object (one after another, each end's point copied: 9 MB).
+constexpr std::size_t kBufferSegmentEnds = std::size_t{3} << 18;
 
 /// The drawn object's entry with its arrays in buffer objects (`buffers`)
 /// as they are now.
@@ -447,35 +469,21 @@ DrawnEntry& EntryOf(GlContext& gl, const TessellationObject& t, bool buffers) {
   e.Revision = t.Revision();
   if (!buffers) return e;
   const TessellationRecord& r = t.Record();
-  // Larger meshes are drawn from the record's own arrays: their corners
-  // would take three times the memory, and the renderer draws them no
-  // faster.
-  if (!r.Triangles.empty() && r.Triangles.size() <= 3 * kCornersTriangles) {
+  if (!r.Triangles.empty()) {
     const bool normals = r.Normals.size() == r.Points.size();
     const bool colors = r.PointColors.size() * 3 == r.Points.size();
-    const std::size_t corners = r.Triangles.size();
-    e.NormalsAt = corners * 3 * sizeof(float);
-    e.ColorsAt = e.NormalsAt + (normals ? e.NormalsAt : 0);
-    e.Vertices = gl.NewBuffer(GL_ARRAY_BUFFER, e.ColorsAt + (colors ? corners * sizeof(unsigned) : 0));
+    e.NormalsAt = Bytes(r.Points);
+    e.ColorsAt = e.NormalsAt + (normals ? Bytes(r.Normals) : 0);
+    e.IndicesAt = e.ColorsAt + (colors ? Bytes(r.PointColors) : 0);
+    e.Vertices = gl.NewBuffer(GL_ARRAY_BUFFER, e.IndicesAt + Bytes(r.Triangles));
     if (e.Vertices) {
-      std::vector<float> floats;
-      floats.reserve(3 * corners);
-      Corners(floats, r.Points.data(), r.Triangles.data(), corners);
-      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(floats), floats.data());
-      if (normals) {
-        floats.clear();
-        Corners(floats, r.Normals.data(), r.Triangles.data(), corners);
-        gl.Upload(GL_ARRAY_BUFFER, e.NormalsAt, Bytes(floats), floats.data());
-      }
-      if (colors) {
-        std::vector<unsigned> c;
-        c.reserve(corners);
-        for (int i : r.Triangles) c.push_back(r.PointColors[static_cast<std::size_t>(i)]);
-        gl.Upload(GL_ARRAY_BUFFER, e.ColorsAt, Bytes(c), c.data());
-      }
+      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(r.Points), r.Points.data());
+      if (normals) gl.Upload(GL_ARRAY_BUFFER, e.NormalsAt, Bytes(r.Normals), r.Normals.data());
+      if (colors) gl.Upload(GL_ARRAY_BUFFER, e.ColorsAt, Bytes(r.PointColors), r.PointColors.data());
+      gl.Upload(GL_ARRAY_BUFFER, e.IndicesAt, Bytes(r.Triangles), r.Triangles.data());
     }
   }
-  if (!r.Segments.empty() && r.Segments.size() <= 3 * kCornersTriangles) {
+  if (!r.Segments.empty() && r.Segments.size() <= kBufferSegmentEnds) {
     e.LineVertices = gl.NewBuffer(GL_ARRAY_BUFFER, r.Segments.size() * 3 * sizeof(float));
     if (e.LineVertices) {
       std::vector<float> floats;
@@ -524,7 +532,10 @@ void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
     Lighting(normals);
     GlColor(static_cast<unsigned>(r.Color));
     bool colors = r.PointColors.size() * 3 == r.Points.size();
-    if (e.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, e.Vertices);
+    if (e.Vertices) {
+      gl.Calls.Bind(GL_ARRAY_BUFFER, e.Vertices);
+      gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, e.Vertices);
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, At(e.Vertices, r.Points.data(), 0));
     if (normals) {
@@ -538,15 +549,15 @@ void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
       glColorPointer(3, GL_UNSIGNED_BYTE, 4, At(e.Vertices, r.PointColors.data(), e.Vertices ? e.ColorsAt : 0));
     }
     static_assert(sizeof(r.Triangles[0]) == sizeof(GLuint));
-    if (e.Vertices)
-      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(r.Triangles.size()));
-    else
-      glDrawRangeElements(GL_TRIANGLES, 0, lastPoint, static_cast<GLsizei>(r.Triangles.size()), GL_UNSIGNED_INT,
-                          r.Triangles.data());
+    glDrawRangeElements(GL_TRIANGLES, 0, lastPoint, static_cast<GLsizei>(r.Triangles.size()), GL_UNSIGNED_INT,
+                        At(e.Vertices, r.Triangles.data(), e.Vertices ? e.IndicesAt : 0));
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    if (e.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
+    if (e.Vertices) {
+      gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
+      gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     // The current normal and colour are the last vertex's, as when drawn
     // vertex by vertex.
     const std::size_t last = static_cast<std::size_t>(r.Triangles.back());
@@ -675,6 +686,7 @@ bool FrameObject::MakeCurrent(std::string& error) {
     return false;
   }
   if (!gl_) {
+    KeepRendererMemory();
     gl_ = std::make_unique<GlContext>();
     gl_->Context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
     if (!gl_->Context) {

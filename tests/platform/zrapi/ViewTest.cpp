@@ -430,8 +430,9 @@ TEST_F(ViewTest, WhatAPaintKeepsNeverShowsAnObjectAsItWasBeforeItChanged) {
 
 TEST_F(ViewTest, TheBuffersOfADeletedObjectOrAHiddenBodyAreReleased) {
   // Where the context has buffer objects: a drawn object with triangles
-  // holds one (the corners' points and normals), one with lines one (the
-  // segments' ends), a body two (its triangles' corners, its edges' ends).
+  // holds one (its points, normals and triangles' indices), one with lines
+  // one (the segments' ends), a body two (its triangles' corners, its
+  // edges' ends).
   IBodyPtr body = host.AddBody(Top(doc).Get(), Box(60, 40, 10));
   IExternalTessellationObjectPtr t = manager->NewTessellationObject();
   t->SetTriangles({-100, -100, 0, -60, -100, 0, -100, -60, 0}, {0, 1, 2}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {});
