@@ -88,6 +88,13 @@ struct GlContext {
   bool CallsFound = false;
   BufferCalls Calls;
   bool BuffersOn = false;  ///< the kept arrays are in buffer objects
+  int Version = 0;         ///< of GL: 10 * major + minor
+  bool VertexPrograms = false;  ///< the context knows GL_ARB_vertex_program
+  /// Scratch of the triangles left out: the points' window coordinates and
+  /// their rounding, the kept triangles' indices.
+  std::vector<double> Window;
+  std::vector<GLuint> Kept;
+  std::size_t Skipped = 0;  ///< at this paint
   std::unordered_map<int, DrawnEntry> Drawn;                  ///< by the object's id
   std::unordered_map<std::int64_t, BodyMesh> Bodies;          ///< by the body's reference
   int Held = 0;  ///< buffer objects made and not yet deleted
@@ -138,9 +145,11 @@ void GlContext::FindCalls() {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (version) std::sscanf(version, "%d.%d", &major, &minor);
   auto at = [](const char* name) { return OSMesaGetProcAddress(name); };
+  Version = 10 * major + minor;
   const bool core = major > 1 || (major == 1 && minor >= 5);
-  const char* extensions = core ? nullptr : reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  const bool arb = extensions && std::strstr(extensions, "GL_ARB_vertex_buffer_object");
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  const bool arb = !core && extensions && std::strstr(extensions, "GL_ARB_vertex_buffer_object");
+  VertexPrograms = extensions && std::strstr(extensions, "GL_ARB_vertex_program");
   if (core || arb) {
     const char* suffix = core ? "" : "ARB";
     auto named = [&](const char* name) { return at((std::string(name) + suffix).c_str()); };
@@ -515,14 +524,143 @@ const DrawnEntry& BoxOf(GlContext& gl, const TessellationObject& t) {
   return e;
 }
 
+/// The fewest triangles of a drawn object of which the frame looks for
+/// those it can leave out.
+constexpr std::size_t kFewestSkipped = 4096;
+
+/// Whether triangles drawn now reach the picture and the context only
+/// through the pixels they cover, their corners placed by the current
+/// matrices: fixed functions, affine matrices, filled polygons without
+/// smoothing or multisampling, the render mode GL_RENDER, no count of
+/// primitives running.
+bool CoverageOnly(const GlContext& gl, const double modelview[16], const double projection[16]) {
+  for (const double* m : {modelview, projection})
+    if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return false;
+  GLint mode = 0, polygon[2] = {0, 0}, samples = 0;
+  glGetIntegerv(GL_RENDER_MODE, &mode);
+  glGetIntegerv(GL_POLYGON_MODE, polygon);
+  if (mode != GL_RENDER || polygon[0] != GL_FILL || polygon[1] != GL_FILL || glIsEnabled(GL_POLYGON_SMOOTH))
+    return false;
+  if (gl.Version >= 13) {
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (samples && glIsEnabled(GL_MULTISAMPLE)) return false;
+  }
+  if (gl.VertexPrograms && glIsEnabled(GL_VERTEX_PROGRAM_ARB)) return false;
+  if (gl.Version >= 20) {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program) return false;
+  }
+  if (gl.Version >= 30) {
+    if (glIsEnabled(GL_RASTERIZER_DISCARD)) return false;
+    auto query = reinterpret_cast<PFNGLGETQUERYIVPROC>(OSMesaGetProcAddress("glGetQueryiv"));
+    GLint counting = 0;
+    if (!query) return false;
+    query(GL_PRIMITIVES_GENERATED, GL_CURRENT_QUERY, &counting);
+    if (counting) return false;
+  }
+  return true;
+}
+
+/// The triangles of `index` (three indices into `points` each) left to
+/// draw under the current matrices and viewport, in `gl.Kept`, in their
+/// order; false when all are to be drawn. A triangle is left out when the box of its
+/// corners in window coordinates holds no pixel centre (x + 1/2, y + 1/2)
+/// in x or in y, widened by more than the renderer can move a corner: its
+/// single-precision transform (a few units in the last place of the
+/// largest term) and its snapping to 1/256 pixel. Such a triangle covers
+/// no pixel centre, and the renderer draws only the pixels whose centre a
+/// triangle covers: left out, it changes no pixel. Done only for many
+/// triangles whose box on the screen gives each less than a pixel.
+/// `box`: of the points under `world`, the model-view matrix before the
+/// object's own.
+bool KeepCovering(GlContext& gl, const std::vector<float>& points, const std::vector<int>& index,
+                  const std::array<double, 6>& box, const double world[16]) {
+  const std::size_t triangles = index.size() / 3, count = points.size() / 3;
+  if (triangles < kFewestSkipped) return false;
+  double mv[16], pr[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  GLint view[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, view);
+  if (view[2] <= 0 || view[3] <= 0) return false;
+  // Window coordinates: x = (clip x + 1) w / 2 + x0, y alike.
+  const double sx = view[2] / 2.0, sy = view[3] / 2.0;
+  // A point's clip coordinate `row` under the model-view matrix `m`, and
+  // the sum of the sizes of the terms that make it.
+  auto window = [&pr](const double* m, const double p[3], int row, double& magnitude) {
+    double clip = 0;
+    magnitude = 0;
+    for (int k = 0; k < 3; ++k) {
+      double eye = m[12 + k], size = std::abs(m[12 + k]);
+      for (int j = 0; j < 3; ++j) eye += m[4 * j + k] * p[j], size += std::abs(m[4 * j + k] * p[j]);
+      clip += pr[4 * k + row] * eye;
+      magnitude += std::abs(pr[4 * k + row]) * size;
+    }
+    clip += pr[12 + row];
+    magnitude += std::abs(pr[12 + row]);
+    return clip;
+  };
+  // Small on the screen: the box's corners' extent in pixels over the
+  // triangles.
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300}, unused = 0;
+  for (int k = 0; k < 8; ++k) {
+    const double p[3] = {box[(k & 1) ? 3 : 0], box[(k & 2) ? 4 : 1], box[(k & 4) ? 5 : 2]};
+    for (int row = 0; row < 2; ++row) {
+      const double w = window(world, p, row, unused) * (row ? sy : sx);
+      lo[row] = std::min(lo[row], w), hi[row] = std::max(hi[row], w);
+    }
+  }
+  const double area = (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1);
+  if (!(area < static_cast<double>(triangles))) return false;
+  if (!CoverageOnly(gl, mv, pr)) return false;
+  // Each point's window coordinates less 1/2 (pixel centres at whole
+  // numbers) and how far the renderer may place it from them.
+  constexpr double kUlps = 1e-6, kSnap = 1.0 / 64;
+  gl.Window.resize(3 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double p[3] = {points[3 * i], points[3 * i + 1], points[3 * i + 2]};
+    double mx = 0, my = 0;
+    const double x = (window(mv, p, 0, mx) + 1) * sx + view[0] - 0.5;
+    const double y = (window(mv, p, 1, my) + 1) * sy + view[1] - 0.5;
+    const double slack = kSnap + kUlps * (std::max((mx + 1) * sx, (my + 1) * sy) + std::abs(view[0]) + std::abs(view[1]));
+    const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(slack);
+    gl.Window[3 * i] = finite ? x : 0;
+    gl.Window[3 * i + 1] = finite ? y : 0;
+    gl.Window[3 * i + 2] = finite ? slack : -1;  // kept
+  }
+  gl.Kept.clear();
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const int* c = &index[3 * t];
+    const double* a = &gl.Window[3 * static_cast<std::size_t>(c[0])];
+    const double* b = &gl.Window[3 * static_cast<std::size_t>(c[1])];
+    const double* d = &gl.Window[3 * static_cast<std::size_t>(c[2])];
+    const double slack = std::max({a[2], b[2], d[2]});
+    bool covers = a[2] < 0 || b[2] < 0 || d[2] < 0;
+    if (!covers) {
+      const double x0 = std::min({a[0], b[0], d[0]}) - slack, x1 = std::max({a[0], b[0], d[0]}) + slack;
+      const double y0 = std::min({a[1], b[1], d[1]}) - slack, y1 = std::max({a[1], b[1], d[1]}) + slack;
+      covers = std::floor(x1) >= std::ceil(x0) && std::floor(y1) >= std::ceil(y0);
+    }
+    if (covers) gl.Kept.insert(gl.Kept.end(), {static_cast<GLuint>(c[0]), static_cast<GLuint>(c[1]), static_cast<GLuint>(c[2])});
+  }
+  gl.Skipped += triangles - gl.Kept.size() / 3;
+  return true;
+}
+
 /// Draws one drawn object with fixed functions under the current matrices,
-/// from its buffer objects where it has them.
-void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
+/// from its buffer objects where it has them; with `skip`, without the
+/// triangles that cover no pixel centre.
+void Draw(GlContext& gl, const TessellationObject& t, bool buffers, bool skip) {
   const TessellationRecord& r = t.Record();
   const DrawnEntry& e = EntryOf(gl, t, buffers);
   // The index ranges: the arrays' points (each index lies among them).
   const GLuint lastPoint = static_cast<GLuint>(r.Points.size() / 3) - 1;
   const GLuint lastLinePoint = static_cast<GLuint>(r.LinePoints.size() / 3) - 1;
+  // The model-view matrix without the object's own, which its box is under.
+  double world[16];
+  skip = skip && r.Triangles.size() >= 3 * kFewestSkipped;
+  if (skip) glGetDoublev(GL_MODELVIEW_MATRIX, world);
   glPushMatrix();
   if (r.Matrix.size() == 16) glMultMatrixd(r.Matrix.data());
   if (r.DisableDepthTest) glDisable(GL_DEPTH_TEST);
@@ -549,8 +687,16 @@ void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
       glColorPointer(3, GL_UNSIGNED_BYTE, 4, At(e.Vertices, r.PointColors.data(), e.Vertices ? e.ColorsAt : 0));
     }
     static_assert(sizeof(r.Triangles[0]) == sizeof(GLuint));
-    glDrawRangeElements(GL_TRIANGLES, 0, lastPoint, static_cast<GLsizei>(r.Triangles.size()), GL_UNSIGNED_INT,
-                        At(e.Vertices, r.Triangles.data(), e.Vertices ? e.IndicesAt : 0));
+    if (skip && KeepCovering(gl, r.Points, r.Triangles, BoxOf(gl, t).Box, world)) {
+      // The triangles left from client memory.
+      if (e.Vertices) gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+      if (!gl.Kept.empty())
+        glDrawRangeElements(GL_TRIANGLES, 0, lastPoint, static_cast<GLsizei>(gl.Kept.size()), GL_UNSIGNED_INT,
+                            gl.Kept.data());
+    } else {
+      glDrawRangeElements(GL_TRIANGLES, 0, lastPoint, static_cast<GLsizei>(r.Triangles.size()), GL_UNSIGNED_INT,
+                          At(e.Vertices, r.Triangles.data(), e.Vertices ? e.IndicesAt : 0));
+    }
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -761,6 +907,7 @@ bool FrameObject::Paint(std::string* error) {
   // The model's box: the bodies and the drawn objects.
   GlContext& gl = *gl_;
   gl.FindCalls();
+  gl.Skipped = 0;
   const bool buffers = BufferObjects && static_cast<bool>(gl.Calls);
   if (buffers != gl.BuffersOn) {
     gl.ReleaseAll();
@@ -813,7 +960,7 @@ bool FrameObject::Paint(std::string* error) {
     ForEachBody(doc->Top(), [&](const BodyObject& b) { DrawMesh(gl, MeshOf(gl, b, deflection, buffers)); });
   }
   for (const auto& t : doc->Tessellation().Objects())
-    if (t->Record().Visible) Draw(gl, *t, buffers);
+    if (t->Record().Visible) Draw(gl, *t, buffers, SkipTriangles);
   events_->RaiseClosePaintGl(0u, glPtr);
   events_->RaiseClosePaint(paintPtr);
   glFinish();
@@ -823,6 +970,7 @@ bool FrameObject::Paint(std::string* error) {
     if (auto it = gl.Drawn.find(t->Record().Id); it != gl.Drawn.end()) it->second.Seen = true;
   gl.Sweep();
   Counts.Buffers = gl.Held;
+  Counts.Skipped = gl.Skipped;
 
   Picture.Width = c.Width;
   Picture.Height = c.Height;
@@ -978,6 +1126,10 @@ FrameCounts GetFrameCounts(IDocumentFrame* frame) {
 
 void UseBufferObjects(IDocumentFrame* frame, bool on) {
   if (auto* f = NativeAs<FrameObject>(frame)) f->BufferObjects = on;
+}
+
+void SkipTrianglesBetweenPixels(IDocumentFrame* frame, bool on) {
+  if (auto* f = NativeAs<FrameObject>(frame)) f->SkipTriangles = on;
 }
 
 }  // namespace zrapi
