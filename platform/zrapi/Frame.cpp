@@ -90,8 +90,8 @@ struct GlContext {
   bool BuffersOn = false;  ///< the kept arrays are in buffer objects
   int Version = 0;         ///< of GL: 10 * major + minor
   bool VertexPrograms = false;  ///< the context knows GL_ARB_vertex_program
-  /// Scratch of the triangles left out: the points' window coordinates and
-  /// their rounding, the kept triangles' indices.
+  /// Scratch of the triangles left out: the points' window coordinates,
+  /// the kept triangles' indices.
   std::vector<double> Window;
   std::vector<GLuint> Kept;
   std::size_t Skipped = 0;  ///< at this paint
@@ -586,28 +586,19 @@ bool KeepCovering(GlContext& gl, const std::vector<float>& points, const std::ve
   if (view[2] <= 0 || view[3] <= 0) return false;
   // Window coordinates: x = (clip x + 1) w / 2 + x0, y alike.
   const double sx = view[2] / 2.0, sy = view[3] / 2.0;
-  // A point's clip coordinate `row` under the model-view matrix `m`, and
-  // the sum of the sizes of the terms that make it.
-  auto window = [&pr](const double* m, const double p[3], int row, double& magnitude) {
-    double clip = 0;
-    magnitude = 0;
-    for (int k = 0; k < 3; ++k) {
-      double eye = m[12 + k], size = std::abs(m[12 + k]);
-      for (int j = 0; j < 3; ++j) eye += m[4 * j + k] * p[j], size += std::abs(m[4 * j + k] * p[j]);
-      clip += pr[4 * k + row] * eye;
-      magnitude += std::abs(pr[4 * k + row]) * size;
-    }
-    clip += pr[12 + row];
-    magnitude += std::abs(pr[12 + row]);
-    return clip;
-  };
-  // Small on the screen: the box's corners' extent in pixels over the
-  // triangles.
-  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300}, unused = 0;
+  // Small on the screen: the extent in pixels of the box's corners under
+  // `world` over the triangles.
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
   for (int k = 0; k < 8; ++k) {
     const double p[3] = {box[(k & 1) ? 3 : 0], box[(k & 2) ? 4 : 1], box[(k & 4) ? 5 : 2]};
     for (int row = 0; row < 2; ++row) {
-      const double w = window(world, p, row, unused) * (row ? sy : sx);
+      double clip = pr[12 + row];
+      for (int i = 0; i < 3; ++i) {
+        double eye = world[12 + i];
+        for (int j = 0; j < 3; ++j) eye += world[4 * j + i] * p[j];
+        clip += pr[4 * i + row] * eye;
+      }
+      const double w = clip * (row ? sy : sx);
       lo[row] = std::min(lo[row], w), hi[row] = std::max(hi[row], w);
     }
   }
@@ -615,34 +606,49 @@ bool KeepCovering(GlContext& gl, const std::vector<float>& points, const std::ve
   if (!(area < static_cast<double>(triangles))) return false;
   if (!CoverageOnly(gl, mv, pr)) return false;
   // Each point's window coordinates less 1/2 (pixel centres at whole
-  // numbers) and how far the renderer may place it from them.
-  constexpr double kUlps = 1e-6, kSnap = 1.0 / 64;
-  gl.Window.resize(3 * count);
+  // numbers), by the product of the matrices and the viewport: `rows`
+  // applied to (x, y, z, 1); `sizes` the sizes of the terms the renderer
+  // adds up, for each coordinate's size (and 1), to bound its rounding.
+  double rows[2][4], sizes[2][4];
+  for (int row = 0; row < 2; ++row) {
+    const double s = row ? sy : sx;
+    for (int j = 0; j < 4; ++j) {
+      double v = j == 3 ? pr[12 + row] : 0, size = j == 3 ? std::abs(pr[12 + row]) + 1 : 0;
+      for (int k = 0; k < 3; ++k) v += pr[4 * k + row] * mv[4 * j + k], size += std::abs(pr[4 * k + row] * mv[4 * j + k]);
+      rows[row][j] = v * s + (j == 3 ? s + view[row] - 0.5 : 0);
+      sizes[row][j] = size * s + (j == 3 ? std::abs(view[row]) : 0);
+    }
+  }
+  gl.Window.resize(2 * count);
+  double largest[3] = {0, 0, 0}, sum = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const double p[3] = {points[3 * i], points[3 * i + 1], points[3 * i + 2]};
-    double mx = 0, my = 0;
-    const double x = (window(mv, p, 0, mx) + 1) * sx + view[0] - 0.5;
-    const double y = (window(mv, p, 1, my) + 1) * sy + view[1] - 0.5;
-    const double slack = kSnap + kUlps * (std::max((mx + 1) * sx, (my + 1) * sy) + std::abs(view[0]) + std::abs(view[1]));
-    const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(slack);
-    gl.Window[3 * i] = finite ? x : 0;
-    gl.Window[3 * i + 1] = finite ? y : 0;
-    gl.Window[3 * i + 2] = finite ? slack : -1;  // kept
+    for (int j = 0; j < 3; ++j) largest[j] = std::max(largest[j], std::abs(p[j]));
+    const double x = rows[0][0] * p[0] + rows[0][1] * p[1] + rows[0][2] * p[2] + rows[0][3];
+    const double y = rows[1][0] * p[0] + rows[1][1] * p[1] + rows[1][2] * p[2] + rows[1][3];
+    gl.Window[2 * i] = x, gl.Window[2 * i + 1] = y;
+    sum += x + y;
   }
+  // How far the renderer may place a corner from its window coordinates:
+  // its single-precision sums (a few units in the last place of the
+  // largest term) and its snapping to 1/256 pixel.
+  constexpr double kUlps = 1e-6, kSnap = 1.0 / 64;
+  double reach = 0;
+  for (const auto& size : sizes)
+    reach = std::max(reach, size[0] * largest[0] + size[1] * largest[1] + size[2] * largest[2] + size[3]);
+  const double slack = kSnap + kUlps * reach;
+  // A point not finite, or a reach where few triangles could be left out.
+  if (!std::isfinite(sum) || !(slack < 0.5)) return false;
   gl.Kept.clear();
   for (std::size_t t = 0; t < triangles; ++t) {
     const int* c = &index[3 * t];
-    const double* a = &gl.Window[3 * static_cast<std::size_t>(c[0])];
-    const double* b = &gl.Window[3 * static_cast<std::size_t>(c[1])];
-    const double* d = &gl.Window[3 * static_cast<std::size_t>(c[2])];
-    const double slack = std::max({a[2], b[2], d[2]});
-    bool covers = a[2] < 0 || b[2] < 0 || d[2] < 0;
-    if (!covers) {
-      const double x0 = std::min({a[0], b[0], d[0]}) - slack, x1 = std::max({a[0], b[0], d[0]}) + slack;
-      const double y0 = std::min({a[1], b[1], d[1]}) - slack, y1 = std::max({a[1], b[1], d[1]}) + slack;
-      covers = std::floor(x1) >= std::ceil(x0) && std::floor(y1) >= std::ceil(y0);
-    }
-    if (covers) gl.Kept.insert(gl.Kept.end(), {static_cast<GLuint>(c[0]), static_cast<GLuint>(c[1]), static_cast<GLuint>(c[2])});
+    const double* a = &gl.Window[2 * static_cast<std::size_t>(c[0])];
+    const double* b = &gl.Window[2 * static_cast<std::size_t>(c[1])];
+    const double* d = &gl.Window[2 * static_cast<std::size_t>(c[2])];
+    const double x0 = std::min({a[0], b[0], d[0]}) - slack, x1 = std::max({a[0], b[0], d[0]}) + slack;
+    const double y0 = std::min({a[1], b[1], d[1]}) - slack, y1 = std::max({a[1], b[1], d[1]}) + slack;
+    if (std::floor(x1) >= std::ceil(x0) && std::floor(y1) >= std::ceil(y0))
+      gl.Kept.insert(gl.Kept.end(), {static_cast<GLuint>(c[0]), static_cast<GLuint>(c[1]), static_cast<GLuint>(c[2])});
   }
   gl.Skipped += triangles - gl.Kept.size() / 3;
   return true;
