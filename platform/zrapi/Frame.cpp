@@ -564,16 +564,16 @@ bool CoverageOnly(const GlContext& gl, const double modelview[16], const double 
 
 /// The triangles of `index` (three indices into `points` each) left to
 /// draw under the current matrices and viewport, in `gl.Kept`, in their
-/// order; false when all are to be drawn. A triangle is left out when the box of its
-/// corners in window coordinates holds no pixel centre (x + 1/2, y + 1/2)
-/// in x or in y, widened by more than the renderer can move a corner: its
-/// single-precision transform (a few units in the last place of the
-/// largest term) and its snapping to 1/256 pixel. Such a triangle covers
-/// no pixel centre, and the renderer draws only the pixels whose centre a
-/// triangle covers: left out, it changes no pixel. Done only for many
-/// triangles whose box on the screen gives each less than a pixel.
-/// `box`: of the points under `world`, the model-view matrix before the
-/// object's own.
+/// order; false when all are to be drawn. A triangle is left out when the
+/// box of its corners in window coordinates holds no pixel centre
+/// (x + 1/2, y + 1/2) in x or in y, widened by more than the renderer can
+/// move a corner: its single-precision transform (a few units in the last
+/// place of the largest term) and its snapping to 1/256 pixel. Such a
+/// triangle covers no pixel centre, and the renderer draws only the pixels
+/// whose centre a triangle covers: left out, it changes no pixel. Done
+/// only for many triangles whose box on the screen gives each less than a
+/// pixel. `box`: of the points under `world`, the model-view matrix before
+/// the object's own.
 bool KeepCovering(GlContext& gl, const std::vector<float>& points, const std::vector<int>& index,
                   const std::array<double, 6>& box, const double world[16]) {
   const std::size_t triangles = index.size() / 3, count = points.size() / 3;
@@ -614,7 +614,10 @@ bool KeepCovering(GlContext& gl, const std::vector<float>& points, const std::ve
     const double s = row ? sy : sx;
     for (int j = 0; j < 4; ++j) {
       double v = j == 3 ? pr[12 + row] : 0, size = j == 3 ? std::abs(pr[12 + row]) + 1 : 0;
-      for (int k = 0; k < 3; ++k) v += pr[4 * k + row] * mv[4 * j + k], size += std::abs(pr[4 * k + row] * mv[4 * j + k]);
+      for (int k = 0; k < 3; ++k) {
+        v += pr[4 * k + row] * mv[4 * j + k];
+        size += std::abs(pr[4 * k + row] * mv[4 * j + k]);
+      }
       rows[row][j] = v * s + (j == 3 ? s + view[row] - 0.5 : 0);
       sizes[row][j] = size * s + (j == 3 ? std::abs(view[row]) : 0);
     }
