@@ -4,11 +4,15 @@
 #include "platform/zrapi/ViewImpl.h"
 
 #include <GL/osmesa.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/p7k/PkMath.h"
@@ -42,12 +46,13 @@ struct DrawnEntry {
   std::vector<double> BoxMatrix;
   std::array<double, 6> Box{};
   bool BoxEmpty = true, BoxDone = false;
-  /// The triangles' corners one after another: their points, then their
-  /// normals and point colours; the segments' ends one after another.
-  /// (The software renderer draws such arrays much faster than indexed
-  /// ones, as fast as vertex by vertex.)
+  /// The triangles' arrays as the object holds them, one after another:
+  /// the points, the normals and the point colours where it has them, then
+  /// the indices (the buffer is bound as the element array too: drawn by
+  /// index, each point is lit once, not once for each of its triangles).
+  /// The segments' ends one after another.
   GLuint Vertices = 0, LineVertices = 0;
-  std::size_t NormalsAt = 0, ColorsAt = 0;
+  std::size_t NormalsAt = 0, ColorsAt = 0, IndicesAt = 0;
 };
 
 /// A body's mesh as the frame draws it: the corners of the faces'
@@ -83,6 +88,13 @@ struct GlContext {
   bool CallsFound = false;
   BufferCalls Calls;
   bool BuffersOn = false;  ///< the kept arrays are in buffer objects
+  int Version = 0;         ///< of GL: 10 * major + minor
+  bool VertexPrograms = false;  ///< the context knows GL_ARB_vertex_program
+  /// Scratch of the triangles left out: the points' window coordinates,
+  /// the kept triangles' indices.
+  std::vector<double> Window;
+  std::vector<GLuint> Kept;
+  std::size_t Skipped = 0;  ///< at this paint
   std::unordered_map<int, DrawnEntry> Drawn;                  ///< by the object's id
   std::unordered_map<std::int64_t, BodyMesh> Bodies;          ///< by the body's reference
   int Held = 0;  ///< buffer objects made and not yet deleted
@@ -133,9 +145,11 @@ void GlContext::FindCalls() {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (version) std::sscanf(version, "%d.%d", &major, &minor);
   auto at = [](const char* name) { return OSMesaGetProcAddress(name); };
+  Version = 10 * major + minor;
   const bool core = major > 1 || (major == 1 && minor >= 5);
-  const char* extensions = core ? nullptr : reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  const bool arb = extensions && std::strstr(extensions, "GL_ARB_vertex_buffer_object");
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  const bool arb = !core && extensions && std::strstr(extensions, "GL_ARB_vertex_buffer_object");
+  VertexPrograms = extensions && std::strstr(extensions, "GL_ARB_vertex_program");
   if (core || arb) {
     const char* suffix = core ? "" : "ARB";
     auto named = [&](const char* name) { return at((std::string(name) + suffix).c_str()); };
@@ -169,6 +183,23 @@ GLuint GlContext::NewBuffer(GLenum target, std::size_t bytes) {
 }
 
 namespace {
+
+/// The software renderer takes and frees its working memory (transformed
+/// vertices, the bins of the picture's tiles) at every draw. The C library
+/// hands memory freed at the top of its heap back to the system at once,
+/// and the next frame faults it in again page by page: for a few thousand
+/// triangles about 350 faults and 5 ms of a 9 ms frame. Its thresholds are
+/// set once to where its own adjustment ends after large blocks are freed
+/// (blocks of up to 32 MB from the heap, up to 64 MB kept at its top).
+void KeepRendererMemory() {
+#if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  });
+#endif
+}
 
 using Vec = std::array<double, 3>;
 double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -434,9 +465,9 @@ void DrawMesh(GlContext& gl, const BodyMesh& m) {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-/// The most triangles of a drawn object whose corners the frame keeps in a
-/// buffer object.
-constexpr std::size_t kCornersTriangles = std::size_t{1} << 18;
+/// The most segment ends of a drawn object that the frame keeps in a buffer
+/// object (one after another, each end's point copied: 9 MB).
+constexpr std::size_t kBufferSegmentEnds = std::size_t{3} << 18;
 
 /// The drawn object's entry with its arrays in buffer objects (`buffers`)
 /// as they are now.
@@ -447,35 +478,21 @@ DrawnEntry& EntryOf(GlContext& gl, const TessellationObject& t, bool buffers) {
   e.Revision = t.Revision();
   if (!buffers) return e;
   const TessellationRecord& r = t.Record();
-  // Larger meshes are drawn from the record's own arrays: their corners
-  // would take three times the memory, and the renderer draws them no
-  // faster.
-  if (!r.Triangles.empty() && r.Triangles.size() <= 3 * kCornersTriangles) {
+  if (!r.Triangles.empty()) {
     const bool normals = r.Normals.size() == r.Points.size();
     const bool colors = r.PointColors.size() * 3 == r.Points.size();
-    const std::size_t corners = r.Triangles.size();
-    e.NormalsAt = corners * 3 * sizeof(float);
-    e.ColorsAt = e.NormalsAt + (normals ? e.NormalsAt : 0);
-    e.Vertices = gl.NewBuffer(GL_ARRAY_BUFFER, e.ColorsAt + (colors ? corners * sizeof(unsigned) : 0));
+    e.NormalsAt = Bytes(r.Points);
+    e.ColorsAt = e.NormalsAt + (normals ? Bytes(r.Normals) : 0);
+    e.IndicesAt = e.ColorsAt + (colors ? Bytes(r.PointColors) : 0);
+    e.Vertices = gl.NewBuffer(GL_ARRAY_BUFFER, e.IndicesAt + Bytes(r.Triangles));
     if (e.Vertices) {
-      std::vector<float> floats;
-      floats.reserve(3 * corners);
-      Corners(floats, r.Points.data(), r.Triangles.data(), corners);
-      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(floats), floats.data());
-      if (normals) {
-        floats.clear();
-        Corners(floats, r.Normals.data(), r.Triangles.data(), corners);
-        gl.Upload(GL_ARRAY_BUFFER, e.NormalsAt, Bytes(floats), floats.data());
-      }
-      if (colors) {
-        std::vector<unsigned> c;
-        c.reserve(corners);
-        for (int i : r.Triangles) c.push_back(r.PointColors[static_cast<std::size_t>(i)]);
-        gl.Upload(GL_ARRAY_BUFFER, e.ColorsAt, Bytes(c), c.data());
-      }
+      gl.Upload(GL_ARRAY_BUFFER, 0, Bytes(r.Points), r.Points.data());
+      if (normals) gl.Upload(GL_ARRAY_BUFFER, e.NormalsAt, Bytes(r.Normals), r.Normals.data());
+      if (colors) gl.Upload(GL_ARRAY_BUFFER, e.ColorsAt, Bytes(r.PointColors), r.PointColors.data());
+      gl.Upload(GL_ARRAY_BUFFER, e.IndicesAt, Bytes(r.Triangles), r.Triangles.data());
     }
   }
-  if (!r.Segments.empty() && r.Segments.size() <= 3 * kCornersTriangles) {
+  if (!r.Segments.empty() && r.Segments.size() <= kBufferSegmentEnds) {
     e.LineVertices = gl.NewBuffer(GL_ARRAY_BUFFER, r.Segments.size() * 3 * sizeof(float));
     if (e.LineVertices) {
       std::vector<float> floats;
@@ -507,14 +524,152 @@ const DrawnEntry& BoxOf(GlContext& gl, const TessellationObject& t) {
   return e;
 }
 
+/// The fewest triangles of a drawn object of which the frame looks for
+/// those it can leave out.
+constexpr std::size_t kFewestSkipped = 4096;
+
+/// Whether triangles drawn now reach the picture and the context only
+/// through the pixels they cover, their corners placed by the current
+/// matrices: fixed functions, affine matrices, filled polygons without
+/// smoothing or multisampling, the render mode GL_RENDER, no count of
+/// primitives running.
+bool CoverageOnly(const GlContext& gl, const double modelview[16], const double projection[16]) {
+  for (const double* m : {modelview, projection})
+    if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return false;
+  GLint mode = 0, polygon[2] = {0, 0}, samples = 0;
+  glGetIntegerv(GL_RENDER_MODE, &mode);
+  glGetIntegerv(GL_POLYGON_MODE, polygon);
+  if (mode != GL_RENDER || polygon[0] != GL_FILL || polygon[1] != GL_FILL || glIsEnabled(GL_POLYGON_SMOOTH))
+    return false;
+  if (gl.Version >= 13) {
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (samples && glIsEnabled(GL_MULTISAMPLE)) return false;
+  }
+  if (gl.VertexPrograms && glIsEnabled(GL_VERTEX_PROGRAM_ARB)) return false;
+  if (gl.Version >= 20) {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program) return false;
+  }
+  if (gl.Version >= 30) {
+    if (glIsEnabled(GL_RASTERIZER_DISCARD)) return false;
+    auto query = reinterpret_cast<PFNGLGETQUERYIVPROC>(OSMesaGetProcAddress("glGetQueryiv"));
+    GLint counting = 0;
+    if (!query) return false;
+    query(GL_PRIMITIVES_GENERATED, GL_CURRENT_QUERY, &counting);
+    if (counting) return false;
+  }
+  return true;
+}
+
+/// The triangles of `index` (three indices into `points` each) left to
+/// draw under the current matrices and viewport, in `gl.Kept`, in their
+/// order; false when all are to be drawn. A triangle is left out when the
+/// box of its corners in window coordinates holds no pixel centre
+/// (x + 1/2, y + 1/2) in x or in y, widened by more than the renderer can
+/// move a corner: its single-precision transform (a few units in the last
+/// place of the largest term) and its snapping to 1/256 pixel. Such a
+/// triangle covers no pixel centre, and the renderer draws only the pixels
+/// whose centre a triangle covers: left out, it changes no pixel. Done
+/// only for many triangles whose box on the screen gives each less than a
+/// pixel. `box`: of the points under `world`, the model-view matrix before
+/// the object's own.
+bool KeepCovering(GlContext& gl, const std::vector<float>& points, const std::vector<int>& index,
+                  const std::array<double, 6>& box, const double world[16]) {
+  const std::size_t triangles = index.size() / 3, count = points.size() / 3;
+  if (triangles < kFewestSkipped) return false;
+  double mv[16], pr[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  GLint view[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, view);
+  if (view[2] <= 0 || view[3] <= 0) return false;
+  // Window coordinates: x = (clip x + 1) w / 2 + x0, y alike.
+  const double sx = view[2] / 2.0, sy = view[3] / 2.0;
+  // Small on the screen: the extent in pixels of the box's corners under
+  // `world` over the triangles.
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int k = 0; k < 8; ++k) {
+    const double p[3] = {box[(k & 1) ? 3 : 0], box[(k & 2) ? 4 : 1], box[(k & 4) ? 5 : 2]};
+    for (int row = 0; row < 2; ++row) {
+      double clip = pr[12 + row];
+      for (int i = 0; i < 3; ++i) {
+        double eye = world[12 + i];
+        for (int j = 0; j < 3; ++j) eye += world[4 * j + i] * p[j];
+        clip += pr[4 * i + row] * eye;
+      }
+      const double w = clip * (row ? sy : sx);
+      lo[row] = std::min(lo[row], w), hi[row] = std::max(hi[row], w);
+    }
+  }
+  const double area = (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1);
+  if (!(area < static_cast<double>(triangles))) return false;
+  if (!CoverageOnly(gl, mv, pr)) return false;
+  // Each point's window coordinates less 1/2 (pixel centres at whole
+  // numbers), by the product of the matrices and the viewport: `rows`
+  // applied to (x, y, z, 1); `sizes` the sizes of the terms the renderer
+  // adds up, for each coordinate's size (and 1), to bound its rounding.
+  double rows[2][4], sizes[2][4];
+  for (int row = 0; row < 2; ++row) {
+    const double s = row ? sy : sx;
+    for (int j = 0; j < 4; ++j) {
+      double v = j == 3 ? pr[12 + row] : 0, size = j == 3 ? std::abs(pr[12 + row]) + 1 : 0;
+      for (int k = 0; k < 3; ++k) {
+        v += pr[4 * k + row] * mv[4 * j + k];
+        size += std::abs(pr[4 * k + row] * mv[4 * j + k]);
+      }
+      rows[row][j] = v * s + (j == 3 ? s + view[row] - 0.5 : 0);
+      sizes[row][j] = size * s + (j == 3 ? std::abs(view[row]) : 0);
+    }
+  }
+  gl.Window.resize(2 * count);
+  double largest[3] = {0, 0, 0}, sum = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double p[3] = {points[3 * i], points[3 * i + 1], points[3 * i + 2]};
+    for (int j = 0; j < 3; ++j) largest[j] = std::max(largest[j], std::abs(p[j]));
+    const double x = rows[0][0] * p[0] + rows[0][1] * p[1] + rows[0][2] * p[2] + rows[0][3];
+    const double y = rows[1][0] * p[0] + rows[1][1] * p[1] + rows[1][2] * p[2] + rows[1][3];
+    gl.Window[2 * i] = x, gl.Window[2 * i + 1] = y;
+    sum += x + y;
+  }
+  // How far the renderer may place a corner from its window coordinates:
+  // its single-precision sums (a few units in the last place of the
+  // largest term) and its snapping to 1/256 pixel.
+  constexpr double kUlps = 1e-6, kSnap = 1.0 / 64;
+  double reach = 0;
+  for (const auto& size : sizes)
+    reach = std::max(reach, size[0] * largest[0] + size[1] * largest[1] + size[2] * largest[2] + size[3]);
+  const double slack = kSnap + kUlps * reach;
+  // A point not finite, or a reach where few triangles could be left out.
+  if (!std::isfinite(sum) || !(slack < 0.5)) return false;
+  gl.Kept.clear();
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const int* c = &index[3 * t];
+    const double* a = &gl.Window[2 * static_cast<std::size_t>(c[0])];
+    const double* b = &gl.Window[2 * static_cast<std::size_t>(c[1])];
+    const double* d = &gl.Window[2 * static_cast<std::size_t>(c[2])];
+    const double x0 = std::min({a[0], b[0], d[0]}) - slack, x1 = std::max({a[0], b[0], d[0]}) + slack;
+    const double y0 = std::min({a[1], b[1], d[1]}) - slack, y1 = std::max({a[1], b[1], d[1]}) + slack;
+    if (std::floor(x1) >= std::ceil(x0) && std::floor(y1) >= std::ceil(y0))
+      gl.Kept.insert(gl.Kept.end(), {static_cast<GLuint>(c[0]), static_cast<GLuint>(c[1]), static_cast<GLuint>(c[2])});
+  }
+  gl.Skipped += triangles - gl.Kept.size() / 3;
+  return true;
+}
+
 /// Draws one drawn object with fixed functions under the current matrices,
-/// from its buffer objects where it has them.
-void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
+/// from its buffer objects where it has them; with `skip`, without the
+/// triangles that cover no pixel centre.
+void Draw(GlContext& gl, const TessellationObject& t, bool buffers, bool skip) {
   const TessellationRecord& r = t.Record();
   const DrawnEntry& e = EntryOf(gl, t, buffers);
   // The index ranges: the arrays' points (each index lies among them).
   const GLuint lastPoint = static_cast<GLuint>(r.Points.size() / 3) - 1;
   const GLuint lastLinePoint = static_cast<GLuint>(r.LinePoints.size() / 3) - 1;
+  // The model-view matrix without the object's own, which its box is under.
+  double world[16];
+  skip = skip && r.Triangles.size() >= 3 * kFewestSkipped;
+  if (skip) glGetDoublev(GL_MODELVIEW_MATRIX, world);
   glPushMatrix();
   if (r.Matrix.size() == 16) glMultMatrixd(r.Matrix.data());
   if (r.DisableDepthTest) glDisable(GL_DEPTH_TEST);
@@ -524,7 +679,10 @@ void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
     Lighting(normals);
     GlColor(static_cast<unsigned>(r.Color));
     bool colors = r.PointColors.size() * 3 == r.Points.size();
-    if (e.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, e.Vertices);
+    if (e.Vertices) {
+      gl.Calls.Bind(GL_ARRAY_BUFFER, e.Vertices);
+      gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, e.Vertices);
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, At(e.Vertices, r.Points.data(), 0));
     if (normals) {
@@ -538,15 +696,23 @@ void Draw(GlContext& gl, const TessellationObject& t, bool buffers) {
       glColorPointer(3, GL_UNSIGNED_BYTE, 4, At(e.Vertices, r.PointColors.data(), e.Vertices ? e.ColorsAt : 0));
     }
     static_assert(sizeof(r.Triangles[0]) == sizeof(GLuint));
-    if (e.Vertices)
-      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(r.Triangles.size()));
-    else
+    if (skip && KeepCovering(gl, r.Points, r.Triangles, BoxOf(gl, t).Box, world)) {
+      // The triangles left from client memory.
+      if (e.Vertices) gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+      if (!gl.Kept.empty())
+        glDrawRangeElements(GL_TRIANGLES, 0, lastPoint, static_cast<GLsizei>(gl.Kept.size()), GL_UNSIGNED_INT,
+                            gl.Kept.data());
+    } else {
       glDrawRangeElements(GL_TRIANGLES, 0, lastPoint, static_cast<GLsizei>(r.Triangles.size()), GL_UNSIGNED_INT,
-                          r.Triangles.data());
+                          At(e.Vertices, r.Triangles.data(), e.Vertices ? e.IndicesAt : 0));
+    }
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    if (e.Vertices) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
+    if (e.Vertices) {
+      gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
+      gl.Calls.Bind(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     // The current normal and colour are the last vertex's, as when drawn
     // vertex by vertex.
     const std::size_t last = static_cast<std::size_t>(r.Triangles.back());
@@ -675,6 +841,7 @@ bool FrameObject::MakeCurrent(std::string& error) {
     return false;
   }
   if (!gl_) {
+    KeepRendererMemory();
     gl_ = std::make_unique<GlContext>();
     gl_->Context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
     if (!gl_->Context) {
@@ -749,6 +916,7 @@ bool FrameObject::Paint(std::string* error) {
   // The model's box: the bodies and the drawn objects.
   GlContext& gl = *gl_;
   gl.FindCalls();
+  gl.Skipped = 0;
   const bool buffers = BufferObjects && static_cast<bool>(gl.Calls);
   if (buffers != gl.BuffersOn) {
     gl.ReleaseAll();
@@ -801,7 +969,7 @@ bool FrameObject::Paint(std::string* error) {
     ForEachBody(doc->Top(), [&](const BodyObject& b) { DrawMesh(gl, MeshOf(gl, b, deflection, buffers)); });
   }
   for (const auto& t : doc->Tessellation().Objects())
-    if (t->Record().Visible) Draw(gl, *t, buffers);
+    if (t->Record().Visible) Draw(gl, *t, buffers, SkipTriangles);
   events_->RaiseClosePaintGl(0u, glPtr);
   events_->RaiseClosePaint(paintPtr);
   glFinish();
@@ -811,6 +979,7 @@ bool FrameObject::Paint(std::string* error) {
     if (auto it = gl.Drawn.find(t->Record().Id); it != gl.Drawn.end()) it->second.Seen = true;
   gl.Sweep();
   Counts.Buffers = gl.Held;
+  Counts.Skipped = gl.Skipped;
 
   Picture.Width = c.Width;
   Picture.Height = c.Height;
@@ -966,6 +1135,10 @@ FrameCounts GetFrameCounts(IDocumentFrame* frame) {
 
 void UseBufferObjects(IDocumentFrame* frame, bool on) {
   if (auto* f = NativeAs<FrameObject>(frame)) f->BufferObjects = on;
+}
+
+void SkipTrianglesBetweenPixels(IDocumentFrame* frame, bool on) {
+  if (auto* f = NativeAs<FrameObject>(frame)) f->SkipTriangles = on;
 }
 
 }  // namespace zrapi

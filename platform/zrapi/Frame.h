@@ -92,13 +92,24 @@ FrameImage FramePicture(IDocumentFrame* frame);
 /// arrays of the drawn objects and body meshes it painted, kept while they
 /// stay unchanged and released at the first paint after their object is
 /// deleted or changed (or with the frame).
+/// `Skipped`: the triangles of drawn objects the last paint left out
+/// because they cover no pixel centre (see `SkipTrianglesBetweenPixels`).
 struct FrameCounts {
   int Refresh = 0, Update = 0, Paint = 0, Buffers = 0;
+  std::size_t Skipped = 0;
 };
 FrameCounts GetFrameCounts(IDocumentFrame* frame);
 /// With `on` false the frame paints from client arrays even where its GL
 /// context has buffer objects (GL 1.5), as it does in a context without
 /// them; the buffers it holds are released at its next paint. On at first.
 void UseBufferObjects(IDocumentFrame* frame, bool on);
+/// With `on` the frame leaves out of a drawn object of many triangles that
+/// are small on the screen (under a pixel each on average) those that
+/// cover no pixel centre: they would draw nothing. Only where nothing but
+/// the pixels the triangles cover can tell: fixed functions, affine
+/// matrices, filled polygons without smoothing or multisampling, the
+/// render mode GL_RENDER, no count of primitives running. The picture is
+/// the same as with `on` false. On at first.
+void SkipTrianglesBetweenPixels(IDocumentFrame* frame, bool on);
 
 }  // namespace zrapi

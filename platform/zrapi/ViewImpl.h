@@ -43,6 +43,9 @@ class FrameObject final : public Object<IDocumentFrame> {
   /// False: draws from client arrays even where the context has buffer
   /// objects.
   bool BufferObjects = true;
+  /// False: draws every triangle of a drawn object, those that cover no
+  /// pixel centre too.
+  bool SkipTriangles = true;
 
  private:
   bool MakeCurrent(std::string& error);

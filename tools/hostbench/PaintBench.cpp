@@ -8,6 +8,9 @@
 // vertex first, then one from arrays. Counters (medians over the rounds):
 //   fps, fps_vertex_by_vertex  frames per second of each;
 //   speedup                    fps / fps_vertex_by_vertex;
+//   skipped                    the triangles the host's frame left out, as
+//                              covering no pixel centre (the picture is the
+//                              same);
 //   target                     the speedup the row must reach.
 //
 // Target: speedup >= 2 at 100k and 1M triangles.
@@ -95,6 +98,7 @@ static void BM_PaintMesh(benchmark::State& state) {
     glDisable(GL_LIGHTING);
   });
   std::vector<double> fps, fpsVertex, speedup;
+  std::size_t skipped = 0;
   for (auto _ : state) {
     byVertex = true;
     drawn->SetVisible(false);
@@ -106,6 +110,7 @@ static void BM_PaintMesh(benchmark::State& state) {
     t = Now();
     PaintFrame(frame.Get());
     const double arrays = Now() - t;
+    skipped = GetFrameCounts(frame.Get()).Skipped;
     state.SetIterationTime(arrays);
     fps.push_back(1 / arrays);
     fpsVertex.push_back(1 / vertex);
@@ -115,6 +120,7 @@ static void BM_PaintMesh(benchmark::State& state) {
   state.counters["fps"] = Median(fps);
   state.counters["fps_vertex_by_vertex"] = Median(fpsVertex);
   state.counters["speedup"] = Median(speedup);
+  state.counters["skipped"] = static_cast<double>(skipped);
   state.counters["target"] = state.range(0) >= 100000 ? 2 : 0;
   doc->Close(false);
 }

@@ -2,6 +2,8 @@
 // offscreen paint cycle, and what the selection grew.
 #include <GL/gl.h>
 
+#include <cmath>
+
 #include "HostFixture.h"
 
 using namespace zrapi;
@@ -430,8 +432,9 @@ TEST_F(ViewTest, WhatAPaintKeepsNeverShowsAnObjectAsItWasBeforeItChanged) {
 
 TEST_F(ViewTest, TheBuffersOfADeletedObjectOrAHiddenBodyAreReleased) {
   // Where the context has buffer objects: a drawn object with triangles
-  // holds one (the corners' points and normals), one with lines one (the
-  // segments' ends), a body two (its triangles' corners, its edges' ends).
+  // holds one (its points, normals and triangles' indices), one with lines
+  // one (the segments' ends), a body two (its triangles' corners, its
+  // edges' ends).
   IBodyPtr body = host.AddBody(Top(doc).Get(), Box(60, 40, 10));
   IExternalTessellationObjectPtr t = manager->NewTessellationObject();
   t->SetTriangles({-100, -100, 0, -60, -100, 0, -100, -60, 0}, {0, 1, 2}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {});
@@ -460,6 +463,98 @@ TEST_F(ViewTest, TheBuffersOfADeletedObjectOrAHiddenBodyAreReleased) {
   ASSERT_TRUE(PaintFrame(frame.Get()));
   EXPECT_EQ(GetFrameCounts(frame.Get()).Buffers, 0);
   EXPECT_EQ(InkBox(FramePicture(frame.Get()))[2], -1);  // nothing left to paint
+}
+
+TEST_F(ViewTest, TrianglesCoveringNoPixelCentreAreLeftOutAndThePictureStaysTheSame) {
+  // A wavy sheet of 2 x 160 x 160 triangles over 200 x 200 mm around
+  // `at`, a normal and a colour at each point.
+  auto sheet = [&](double at) {
+    constexpr int k = 160;
+    std::vector<float> points, normals;
+    std::vector<unsigned> colors;
+    std::vector<int> triangles;
+    for (int j = 0; j <= k; ++j)
+      for (int i = 0; i <= k; ++i) {
+        const double x = -100 + 200.0 * i / k, y = -100 + 200.0 * j / k;
+        points.insert(points.end(), {float(at + x), float(at + y), float(at + 5 * std::sin(x / 15) * std::cos(y / 20))});
+        normals.insert(normals.end(), {float(0.3 * std::cos(x / 15)), float(0.2 * std::sin(y / 20)), 1.0f});
+        colors.push_back(static_cast<unsigned>((i * 37) & 0xFF) | static_cast<unsigned>((j * 91) & 0xFF) << 8 | 0x400000u);
+      }
+    for (int j = 0; j < k; ++j)
+      for (int i = 0; i < k; ++i) {
+        const int a = j * (k + 1) + i, b = a + 1, c = a + k + 1, d = c + 1;
+        triangles.insert(triangles.end(), {a, b, d, a, d, c});
+      }
+    IExternalTessellationObjectPtr t = manager->NewTessellationObject();
+    EXPECT_TRUE(t->SetTriangles(points, triangles, normals, colors));
+    return t;
+  };
+  // Off the origin by 0, 100 m and 20 km (there a float's step is 2 mm,
+  // and the renderer's rounding of a corner reaches pixels).
+  const double offsets[] = {0, 1e5, 2e7};
+  std::vector<IExternalTessellationObjectPtr> sheets;
+  for (double at : offsets) sheets.push_back(sheet(at));
+  // Painted with the triangles left out and with all: the same bytes.
+  auto same = [&](const std::string& what) {
+    SkipTrianglesBetweenPixels(frame.Get(), true);
+    EXPECT_TRUE(PaintFrame(frame.Get())) << what;
+    const FrameImage skipped = FramePicture(frame.Get());
+    const std::size_t count = GetFrameCounts(frame.Get()).Skipped;
+    SkipTrianglesBetweenPixels(frame.Get(), false);
+    EXPECT_TRUE(PaintFrame(frame.Get())) << what;
+    EXPECT_EQ(GetFrameCounts(frame.Get()).Skipped, 0u) << what;
+    EXPECT_TRUE(FramePicture(frame.Get()).Rgba == skipped.Rgba) << what;
+    EXPECT_LT(InkBox(skipped)[0], InkBox(skipped)[2]) << what;
+    return count;
+  };
+  struct Case {
+    std::string What;
+    int Sheet;  ///< of `offsets`
+    std::array<double, 3> Direction, Up;
+    double MmPerPixel;
+    std::vector<double> Matrix;
+    bool Skips;  ///< triangles are left out
+  };
+  const std::vector<double> turn = {0.8, 0.6, 0, 0, -0.6, 0.8, 0, 0, 0, 0, 1, 0, 7.3, -2.1, 0, 1};
+  const std::vector<double> shift = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3.7, -1.3, 0.4, 1};
+  const double s3 = std::sqrt(1.0 / 3.0);
+  const Case cases[] = {
+      // 6 pixels a triangle: all drawn, nothing looked for.
+      {"top, 0.5 mm a pixel", 0, {0, 0, -1}, {0, 1, 0}, 0.5, {}, false},
+      {"top, 4 mm a pixel", 0, {0, 0, -1}, {0, 1, 0}, 4, {}, true},
+      {"top, 2.3 mm a pixel, turned and moved", 0, {0, 0, -1}, {0, 1, 0}, 2.3, turn, true},
+      {"iso, 3 mm a pixel", 0, {-s3, s3, -s3}, {0, 0, 1}, 3, {}, true},
+      {"along the sheet, 0.7 mm a pixel", 0, {1, 0, -0.05}, {0, 0, 1}, 0.7, {}, true},
+      {"100 m off, top, 3.1 mm a pixel", 1, {0, 0, -1}, {0, 1, 0}, 3.1, {}, true},
+      {"100 m off, iso, 2.7 mm a pixel, moved", 1, {-s3, s3, -s3}, {0, 0, 1}, 2.7, shift, true},
+      // The rounding the renderer may do takes in every pixel centre.
+      {"20 km off, top, 3.1 mm a pixel", 2, {0, 0, -1}, {0, 1, 0}, 3.1, {}, false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t i = 0; i < sheets.size(); ++i) sheets[i]->SetVisible(static_cast<int>(i) == c.Sheet);
+    IExternalTessellationObjectPtr shown = sheets[static_cast<std::size_t>(c.Sheet)];
+    ASSERT_TRUE(shown->SetMatrix(c.Matrix.empty() ? std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}
+                                                  : c.Matrix));
+    FrameCamera camera;
+    camera.Width = 300, camera.Height = 200;
+    const double at = offsets[c.Sheet];
+    camera.Center = {at, at, at};
+    camera.Direction = c.Direction, camera.Up = c.Up, camera.UnitsPerPixel = c.MmPerPixel;
+    SetFrameCamera(frame.Get(), camera);
+    const std::size_t skipped = same(c.What);
+    if (c.Skips) {
+      EXPECT_GT(skipped, 5000u) << c.What;  // of 51200
+    } else {
+      EXPECT_EQ(skipped, 0u) << c.What;
+    }
+  }
+  // Lines instead of filled triangles, left on by a library: all drawn.
+  IDocumentFrameEventsPtr ev = frame->GetDocumentFrameEvents();
+  ev->AdviseBeginPaintGl(L"Lines", [](unsigned, const IOpenGLObjectPtr&) {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    return true;
+  });
+  EXPECT_EQ(same("as lines"), 0u);
 }
 
 TEST_F(ViewTest, BuffersAndClientArraysPaintTheSamePixels) {
