@@ -1,6 +1,7 @@
 // The die's part-analysis operation.
 #include "VizIdav/PluginSource/plDieAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -43,6 +44,7 @@ void TDieAnalysis::ResetFields()
   ARotateAroudAxleY = 0;
   Body = WrapSomething();
   ThreadId = 0;
+  ForgetPlacedPart();
 }
 
 Z3D::TSolidZ3D* TDieAnalysis::SourceBody()
@@ -90,6 +92,58 @@ Boolean TDieAnalysis::Evaluate(WrapSomething obj)
   return false;
 }
 
+TDieAnalysis::TPlacedKey TDieAnalysis::KeyOf(const PkSolid& Source) const
+{
+  TPlacedKey Key;
+  Key.Faces = PkMeshStamp(Source);
+  Key.Names.reserve(Source.GetFacesCount());
+  for (std::size_t i = 0; i < Source.GetFacesCount(); ++i)
+    Key.Names.push_back(Source.GetFace(i)->GetName());
+  const Real Place[10] = {Move.x, Move.y, Move.z, AZ.x, AZ.y, AZ.z, ARZ, Direct ? 1.0 : 0.0,
+                          ARotateAroudAxleY, ARotateAroudAxleX};
+  std::copy(std::begin(Place), std::end(Place), Key.Place);
+  return Key;
+}
+
+void TDieAnalysis::ForgetPlacedPart()
+{
+  Placed.reset();
+  PlacedKey = TPlacedKey();
+}
+
+PkSolid* TDieAnalysis::Place(const PkSolid& Source) const
+{
+  TOwnedSolid Part = Own(Source.Duplicate());
+  if (!Part)
+    return nullptr;
+  SDA.Transform(Part.get(), AZ, ARZ, Direct);
+  if (std::sqrt(Move * Move) > ShiftEps)
+    Part->Move(PkVector3D(Move.x, Move.y, Move.z));
+  Part->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, 1, 0)), ARotateAroudAxleY * DegToRad);
+  Part->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), ARotateAroudAxleX * DegToRad);
+  return Part.release();
+}
+
+PkSolid* TDieAnalysis::PlacedForPreview(const PkSolid& Source)
+{
+  TPlacedKey Key = KeyOf(Source);
+  if (Placed && Key.Faces == PlacedKey.Faces && Key.Names == PlacedKey.Names &&
+      std::equal(std::begin(Key.Place), std::end(Key.Place), std::begin(PlacedKey.Place))) {
+    // The attributes are taken again, as a new copy would take them.
+    for (std::size_t i = 0; i < Source.GetFacesCount(); ++i)
+      Placed->GetFace(i)->AttributesAssign(*Source.GetFace(i));
+    Placed->AttributesAssign(Source);
+    Placed->AssignCreators(Source);
+    Placed->SetItemName(Source.GetItemName());
+    return Placed.get();
+  }
+  ForgetPlacedPart();
+  Placed.reset(Place(Source), &FreeSolid);
+  if (Placed)
+    PlacedKey = std::move(Key);
+  return Placed.get();
+}
+
 void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
   if (!DieBlock::BeginBuild(*this, "TDieAnalysis::MakeSolid", obj))
@@ -100,20 +154,31 @@ void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
     DieBlock::SetResultOption(*this, true);
     return;
   }
-  TOwnedSolid Part = Own(Source->Solid->Duplicate());
   const UInteger Thread = Solids[0].Tread;
   SDA.M.Assign(static_cast<P7K::TModelerP7K&>(*this));
   if (!Phantom)
     Load(obj);
 
-  SDA.Transform(Part.get(), AZ, ARZ, Direct);
-  if (std::sqrt(Move * Move) > ShiftEps)
-    Part->Move(PkVector3D(Move.x, Move.y, Move.z));
-  Part->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, 1, 0)), ARotateAroudAxleY * DegToRad);
-  Part->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), ARotateAroudAxleX * DegToRad);
+  // A preview analyses the positioned part it keeps for the next one and
+  // shows a copy of it; a rebuild analyses the part it returns.
+  TOwnedSolid Part = Own(nullptr);
+  PkSolid* Analysed = nullptr;
+  if (Phantom) {
+    Analysed = PlacedForPreview(*Source->Solid);
+    if (Analysed)
+      Part.reset(Analysed->Duplicate());
+  } else {
+    Part.reset(Place(*Source->Solid));
+    Analysed = Part.get();
+  }
+  if (!Part) {
+    AddError(TString("Нет тела для анализа"));
+    DieBlock::SetResultOption(*this, true);
+    return;
+  }
 
   TOwnedSolid Marked = Own(nullptr);
-  if (SDA.Analysis(Part.get())) {
+  if (SDA.Analysis(Analysed)) {
     std::vector<PkName> Names;
     for (Integer i = 1; i < RC.Count(); ++i) {
       PkName N;

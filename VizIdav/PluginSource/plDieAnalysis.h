@@ -6,9 +6,15 @@
 // reads back through Load.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 #include "Service/Mathemat3d/Mathemat3d.h"
 #include "VizIdav/PluginSource/plDieBlock.h"
+
+#include "platform/p7k/PkMesh.h"
+#include "platform/p7k/PkName.h"
 
 class PkSolid;
 
@@ -28,6 +34,8 @@ public:
   /// Always false.
   Boolean Evaluate(WrapSomething obj);
   void MakeSolid(WrapSomething obj, Boolean Phantom) override;
+  /// Lets go of the positioned part the previews keep (the page closes).
+  void ForgetPlacedPart();
 
   /// The fields back to their construction values (the one instance serves
   /// every feature of the type, in every document).
@@ -74,4 +82,24 @@ public:
 private:
   /// The body named as the positioned part, else the first body; null for none.
   Z3D::TSolidZ3D* SourceBody();
+  /// A copy of the source body turned, shifted and tilted as the fields
+  /// say; null when the source gives none.
+  PkSolid* Place(const PkSolid& Source) const;
+  /// The positioned part a preview analyses: kept with what it was made
+  /// from, so that the next preview of the same body in the same position
+  /// takes it again with the boxes of its faces worked out (a user picking
+  /// faces one by one changes only the marks); null when the source gives
+  /// no body.
+  PkSolid* PlacedForPreview(const PkSolid& Source);
+
+  /// What the kept positioned part was made from.
+  struct TPlacedKey {
+    PkMeshStamp Faces;              ///< the source body's faces as they were
+    std::vector<PkName> Names;      ///< and their names
+    Real Place[10] = {};            ///< Move, AZ, ARZ, Direct, the two tilts
+  };
+  TPlacedKey PlacedKey;
+  std::shared_ptr<PkSolid> Placed;  ///< the kept positioned part, or null
+  /// The key of the source body in the present position.
+  TPlacedKey KeyOf(const PkSolid& Source) const;
 };

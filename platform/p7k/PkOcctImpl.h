@@ -15,6 +15,7 @@
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Pnt.hxx>
+
 #include <gp_Pnt2d.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -49,15 +51,32 @@ class PkCurve3DImpl {
 
 class PkSurfaceImpl {
  public:
+  /// The box of one geometry, shared by the copies of a surface until one
+  /// of them changes: whichever works it out first works it out for all.
+  struct SharedBox {
+    std::mutex mutex;
+    bool done = false;
+    PkCube box;
+  };
   PkSurfaceImpl() = default;
   PkSurfaceImpl(const PkSurfaceImpl& o)
-      : surface(o.surface), u0(o.u0), u1(o.u1), v0(o.v0), v1(o.v1), face(o.face) {}
+      : surface(o.surface), u0(o.u0), u1(o.u1), v0(o.v0), v1(o.v1), face(o.face) {
+    std::lock_guard<std::mutex> lock(o.boxMutex);
+    shared = o.shared;
+  }
+  /// The geometry changed: the box is worked out anew, for this surface
+  /// alone. Called with boxMutex held.
+  void ForgetBox() {
+    boxDone = false;
+    shared = std::make_shared<SharedBox>();
+  }
   Handle(Geom_Surface) surface;
   double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
   TopoDS_Face face;  ///< the face whose surface this is, when one
   mutable std::mutex boxMutex;
   mutable bool boxDone = false;
   mutable PkCube box;
+  std::shared_ptr<SharedBox> shared = std::make_shared<SharedBox>();
 };
 
 // ---- Conversions ----------------------------------------------------------------

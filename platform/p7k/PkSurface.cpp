@@ -199,6 +199,13 @@ bool PkSurface::GetPlacement(PkPlacement3D& place) const {
 const PkCube& PkSurface::GetGabarit() const {
   std::lock_guard<std::mutex> lock(impl_->boxMutex);
   if (!impl_->boxDone || impl_->box.IsEmpty()) {
+    PkSurfaceImpl::SharedBox& shared = *impl_->shared;
+    std::lock_guard<std::mutex> sharedLock(shared.mutex);
+    if (shared.done && !shared.box.IsEmpty()) {
+      impl_->box = shared.box;
+      impl_->boxDone = true;
+      return impl_->box;
+    }
     PkCube box;
     PkGuard([&] {
       Bnd_Box b;
@@ -213,6 +220,8 @@ const PkCube& PkSurface::GetGabarit() const {
     });
     impl_->box = box;
     impl_->boxDone = true;
+    shared.box = box;
+    shared.done = true;
   }
   return impl_->box;
 }
@@ -232,7 +241,7 @@ void PkSurface::Transform(const PkMatrix3D& m) {
     impl_->surface = s;
     if (!impl_->face.IsNull()) impl_->face = TopoDS::Face(impl_->face.Moved(TopLoc_Location(trsf)));
     std::lock_guard<std::mutex> lock(impl_->boxMutex);
-    impl_->boxDone = false;
+    impl_->ForgetBox();
   });
 }
 

@@ -880,7 +880,7 @@ void PkTopoAccess::SetFace(PkFace& f, const TopoDS_Face& face) {
     s.face = n.face;
     {
       std::lock_guard<std::mutex> bl(s.boxMutex);
-      s.boxDone = false;
+      s.ForgetBox();
     }
     delete fresh;
   }

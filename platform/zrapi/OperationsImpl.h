@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -459,6 +460,18 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   void ForgetKept();
   KeptBodies CaptureBodies() const;
   bool SameBodies(const KeptBodies& k) const;
+  /// What a rebuild reads besides the bodies: the rollback point and every
+  /// feature's kind, switches, block, values and references; none when a
+  /// feature of the part's own reads more than its inputs tell.
+  std::optional<std::string> TreeInputs();
+  /// Records the part as the rebuild that ends leaves it.
+  void NoteRebuilt();
+  /// A change waits for the next rebuild: the part is not as the last one
+  /// left it.
+  void ForgetRebuilt();
+  /// True when the part is as the last rebuild left it: the same inputs,
+  /// the same bodies in the same order with the same solids and faces.
+  bool SameAsRebuilt();
   /// Puts the bodies back as kept; false (nothing changed) when a body in
   /// play then is gone.
   bool RestoreBodies(const KeptBodies& k);

@@ -432,6 +432,7 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post, bool reuse, const 
     // A change made by an operation while the part rebuilds (excluding a
     // feature, say) takes effect at the next rebuild.
     h.Log.Record(part_->Reference(), "Host", "RebuildPart", {"skipped: the part is rebuilding"});
+    ForgetRebuilt();
     return true;
   }
   rebuilding_ = true;
@@ -509,6 +510,7 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post, bool reuse, const 
     if (t->Body) t->Body->TrimFaces();
   current_ = -1;
   part_->MoveBodies(placed, false);
+  NoteRebuilt();
   if (DocumentObject* d = part_->OwnerDocument()) d->Touch();
   return clean;
 }
@@ -531,6 +533,11 @@ void FeatureTree::Remove(UserObjectObject* f) {
   int i = IndexOf(f);
   if (i < 0 || !part_->OwnerDocument()) return;
   Ref<UserObjectObject> keep(f);
+  // A feature that no rebuild replayed and that made no body (a new one
+  // given up) may leave the part as the last rebuild left it.
+  bool owns = false;
+  for (const auto& t : threads_) owns = owns || t->Owner == f->Local();
+  const bool untouched = !owns && !f->Built();
   f->DropTemporary(false);
   for (std::size_t k = threads_.size(); k-- > 0;)
     if (threads_[k]->Owner == f->Local()) Drop(k);
@@ -540,6 +547,12 @@ void FeatureTree::Remove(UserObjectObject* f) {
     for (auto& o : model_->Features())
       if (o->Position() > static_cast<std::size_t>(i)) --o->Position();
   f->Detach();
+  if (untouched && !rebuilding_ && SameAsRebuilt()) {
+    part_->Host().Log.Record(part_->Reference(), "Host", "RebuildPart",
+                             {"kept: the part is as its last rebuild left it"});
+    if (DocumentObject* d = part_->OwnerDocument()) d->Touch();
+    return;
+  }
   Rebuild(nullptr, Post::Rebuild);
 }
 

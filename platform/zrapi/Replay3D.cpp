@@ -13,6 +13,7 @@
 #include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkFailure.h"
 #include "platform/p7k/PkGeometry.h"
+#include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkName.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkSweep.h"
@@ -324,8 +325,18 @@ struct KeptReplay {
   bool Reusing = false;                   ///< every step so far was taken as kept
   bool Recording = false;                 ///< every step so far is kept
   const HostFeatureObject* From = nullptr;  ///< replayed whatever its inputs
+  /// The part as the last rebuild left it: what the rebuild read, the
+  /// bodies and their faces (none when the inputs cannot be told).
+  bool HasRebuilt = false;
+  std::string RebuiltInputs;
+  KeptBodies Rebuilt;
+  std::vector<std::optional<PkMeshStamp>> RebuiltFaces;
 
   void Clear() {
+    HasRebuilt = false;
+    RebuiltInputs.clear();
+    Rebuilt = KeptBodies();
+    RebuiltFaces.clear();
     HasStart = false;
     Start.Threads.clear();
     Steps.clear();
@@ -422,6 +433,95 @@ KeptBodies FeatureTree::CaptureBodies() const {
   }
   for (const auto& b : part_->BodyList()) k.Order.push_back(b.Get());
   return k;
+}
+
+namespace {
+
+void PutText(std::string& key, const std::wstring& t) {
+  Put(key, t.size());
+  key.append(reinterpret_cast<const char*>(t.data()), t.size() * sizeof(wchar_t));
+}
+
+}  // namespace
+
+std::optional<std::string> FeatureTree::TreeInputs() {
+  std::string key;
+  Put(key, rollback_);
+  Put(key, features_.size());
+  for (const auto& fr : features_) {
+    UserObjectObject& f = *fr;
+    Put(key, f.Local());
+    Put(key, static_cast<int>(f.Type()));
+    PutText(key, f.Params().Identifier);
+    Put(key, f.Excluded());
+    Put(key, f.Updated());
+    const std::vector<std::uint8_t>& block = f.Block();
+    Put(key, block.size());
+    key.append(block.begin(), block.end());
+    Put(key, f.Vars().size());
+    for (auto& [id, v] : f.Vars()) {
+      Put(key, id);
+      if (auto* d = dynamic_cast<VarDouble*>(v.get())) {
+        Put(key, d->GetValue());
+        Put(key, d->GetFlags());
+      }
+    }
+    // The entries hold their objects, so an address stands for one object.
+    const std::vector<RefEntry>& refs = f.Refs().Entries();
+    Put(key, refs.size());
+    for (const RefEntry& r : refs) {
+      Put(key, static_cast<const void*>(r.Object.Get()));
+      Put(key, static_cast<const void*>(r.Component.Get()));
+      Put(key, static_cast<const void*>(r.EditComponent.Get()));
+    }
+  }
+  if (model_) {
+    Put(key, model_->Features().size());
+    for (const auto& h : model_->Features()) {
+      Put(key, static_cast<const void*>(h.Get()));
+      Put(key, h->Position());
+      const std::optional<std::string> in = InputsOf(*h);
+      if (!in) return std::nullopt;
+      Put(key, in->size());
+      key += *in;
+    }
+  }
+  return key;
+}
+
+void FeatureTree::NoteRebuilt() {
+  KeptReplay& k = Kept();
+  std::optional<std::string> in = TreeInputs();
+  k.HasRebuilt = static_cast<bool>(in);
+  k.RebuiltInputs = in ? std::move(*in) : std::string();
+  k.Rebuilt = CaptureBodies();
+  k.RebuiltFaces.clear();
+  for (const auto& t : threads_) {
+    PkSolid* s = t->Body ? t->Body->Solid() : nullptr;
+    k.RebuiltFaces.push_back(s ? std::optional<PkMeshStamp>(PkMeshStamp(*s)) : std::nullopt);
+  }
+}
+
+void FeatureTree::ForgetRebuilt() { Kept().HasRebuilt = false; }
+
+bool FeatureTree::SameAsRebuilt() {
+  KeptReplay& k = Kept();
+  if (!k.HasRebuilt) return false;
+  const std::optional<std::string> in = TreeInputs();
+  if (!in || *in != k.RebuiltInputs || !SameBodies(k.Rebuilt)) return false;
+  std::vector<const BodyObject*> order;
+  for (const auto& b : part_->BodyList()) order.push_back(b.Get());
+  if (order != k.Rebuilt.Order || threads_.size() != k.RebuiltFaces.size()) return false;
+  for (std::size_t i = 0; i < threads_.size(); ++i) {
+    const ThreadRecord& t = *threads_[i];
+    const KeptBodies::Thread& c = k.Rebuilt.Threads[i];
+    PkSolid* s = t.Body ? t.Body->Solid() : nullptr;
+    if (c.Id != t.Id || c.Body != t.Body.Get() || c.Active != t.Active || c.Solid.Get() != s) return false;
+    // A body moved in place keeps its solid with other faces.
+    const std::optional<PkMeshStamp>& faces = k.RebuiltFaces[i];
+    if (static_cast<bool>(faces) != static_cast<bool>(s) || (s && !faces->Of(*s))) return false;
+  }
+  return true;
 }
 
 bool FeatureTree::SameBodies(const KeptBodies& k) const {

@@ -94,6 +94,7 @@ TpmDieAnalysis::~TpmDieAnalysis()
   eReset = nullptr;
   PlaneFace = nullptr;
   AEntity.Clear();
+  DieAnalysis.ForgetPlacedPart();
 }
 
 void TpmDieAnalysis::Evaluate() { DieAnalysis.Evaluate(Object.Get()); }

@@ -108,6 +108,45 @@ TEST_F(DieAnalysisTest, PositioningShiftThenTiltAboutYThenAboutX)
   }
 }
 
+TEST_F(DieAnalysisTest, PreviewsFollowThePositionAndTheBodyWhileTheyKeepThePositionedPart)
+{
+  Z3D::TUserObject u = Created();
+  Rebuild(u);
+  const Real S = SheetDetailAnalyzer.StepTransformation;
+  // A preview takes the body as the rebuild left it (the positioned part,
+  // one step along -X) and positions it again.
+  const Real X0 = Box(Named(u.Api7, "Исходное тело")).pmin.x - S;
+  // Previews in one position, another, then the first again: the part and
+  // the marked top face are where the fields put them each time.
+  struct Case {
+    const char* What;
+    Real Dz;
+  };
+  for (const Case& C : {Case{"in place", 0}, Case{"shifted down by 2", -2}, Case{"in place again", 0}}) {
+    SCOPED_TRACE(C.What);
+    A.Move = TVector3D(0, 0, C.Dz);
+    A.MakeSolid(u.Obj, true);
+    PkSolid* Part = Named(u.Api7, "Исходное тело");
+    PkSolid* Marked = Named(u.Api7, "Анализ");
+    ASSERT_TRUE(Part && Marked);
+    EXPECT_NEAR(Box(Part).pmin.x, X0, 1e-6);
+    EXPECT_NEAR(Box(Part).pmin.z, C.Dz, 1e-6);
+    EXPECT_NEAR(Box(Part).pmax.z, C.Dz + 2, 1e-6);
+    EXPECT_NEAR(Box(Marked).pmin.x, X0 + 2 * S, 1e-6);
+    EXPECT_NEAR(Box(Marked).pmin.z, C.Dz + 2, 1e-6);
+    EXPECT_EQ(Step(Part), 0);
+    EXPECT_EQ(Step(Marked), 1);
+  }
+  // The body moved in place by 5 along Y: the next preview shows it there.
+  PkSolid* Body = zrapi::GetTransferService()->GetSolid(Sheet.Get());
+  ASSERT_TRUE(Body);
+  Body->Move(PkVector3D(0, 5, 0));
+  A.MakeSolid(u.Obj, true);
+  ASSERT_TRUE(Named(u.Api7, "Исходное тело"));
+  EXPECT_NEAR(Box(Named(u.Api7, "Исходное тело")).pmin.y, 5, 1e-6);
+  A.ForgetPlacedPart();
+}
+
 TEST_F(DieAnalysisTest, ReversedPartHasItsFormerTopFaceDownward)
 {
   zrapi::IFacePtr Top = FaceAt(Sheet, 2, 2);

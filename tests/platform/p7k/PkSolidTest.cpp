@@ -467,3 +467,42 @@ TEST_F(BoxFixture, PointsInsideOutsideAndOnTheBox) {
   for (const Case& c : cases)
     EXPECT_EQ(ClassifyPoint(*box, c.p), c.where) << c.p.x << " " << c.p.y << " " << c.p.z;
 }
+
+TEST(PkSurface, CopiesShareTheirBoxUntilOneOfThemMoves) {
+  // A cylinder of radius 3 round (1, 1) between z 2 and z 9.
+  PkPlacement3D place(PkCartPoint3D(1, 1, 2), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0));
+  auto* circle = new PkContour;
+  circle->AddSegment(new PkArc(PkCartPoint(0, 0), 3));
+  Held<PkSolid> s(pktest::Extrude(place, {circle}, 7));
+  ASSERT_TRUE(s);
+  const PkFace* side = nullptr;
+  for (std::size_t i = 0; i < s->GetFacesCount(); ++i)
+    if (s->GetFace(i)->GetSurface().IsA() == st_CylinderSurface) side = s->GetFace(i);
+  ASSERT_NE(side, nullptr);
+  const auto expect = [](const PkCube& b, double x0, double z0) {
+    EXPECT_NEAR(b.pmin.x, x0 - 2, 1e-6);
+    EXPECT_NEAR(b.pmax.x, x0 + 4, 1e-6);
+    EXPECT_NEAR(b.pmin.y, -2, 1e-6);
+    EXPECT_NEAR(b.pmax.y, 4, 1e-6);
+    EXPECT_NEAR(b.pmin.z, z0 + 2, 1e-6);
+    EXPECT_NEAR(b.pmax.z, z0 + 9, 1e-6);
+  };
+  // The copies' box worked out on one of them is the face's own.
+  Held<PkSurface> a(side->GetSurface().Duplicate()), b(side->GetSurface().Duplicate());
+  expect(a->GetGabarit(), 0, 0);
+  expect(side->GetSurface().GetGabarit(), 0, 0);
+  // A copy moved works its box out anew; the others keep theirs, and a copy
+  // of the moved one takes the moved box.
+  PkMatrix3D m;
+  m.Move(PkVector3D(10, 0, 5));
+  b->Transform(m);
+  Held<PkSurface> c(b->Duplicate());
+  expect(b->GetGabarit(), 10, 5);
+  expect(a->GetGabarit(), 0, 0);
+  expect(side->GetSurface().GetGabarit(), 0, 0);
+  expect(c->GetGabarit(), 10, 5);
+  a->Transform(m);
+  expect(c->GetGabarit(), 10, 5);
+  expect(a->GetGabarit(), 10, 5);
+  expect(side->GetSurface().GetGabarit(), 0, 0);
+}

@@ -1144,3 +1144,50 @@ TEST_F(OperationsTest, AFaceAFeatureRefersToOutlivesALaterFeatureThatCutsItsBody
   const std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
   EXPECT_NE(why.find("a reference names an object that is not in the document"), std::string::npos) << why;
 }
+
+TEST_F(OperationsTest, AFeatureGivenUpBeforeAnyRebuildLeavesThePartAsTheLastRebuildLeftIt) {
+  double h = 1;
+  op.Build = OneBox(&h);
+  IUserObject3DPtr a = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  ASSERT_EQ(Bodies().size(), 1u);
+  // A new feature given up: nothing the part was built from changed, so
+  // nothing replays and the body stays.
+  IUserObject3DPtr b = AddFeature(part);
+  op.Calls.clear();
+  host.GetJournal().Clear();
+  b->GetFeature()->Delete();
+  EXPECT_TRUE(op.Calls.empty());
+  EXPECT_EQ(host.GetJournal().Count("Host", "RebuildPart"), 1u);
+  EXPECT_EQ(Objects(part)->GetCount(), 1);
+  ASSERT_EQ(Bodies().size(), 1u);
+  EXPECT_NEAR(Volume(Bodies()[0]), 100, 1e-6);
+  // Given up after a feature was excluded without a rebuild: the part
+  // rebuilds, and the excluded feature's body leaves it.
+  IUserObject3DPtr c = AddFeature(part);
+  a->GetFeature()->SetExcluded(true);
+  c->GetFeature()->Delete();
+  EXPECT_TRUE(Bodies().empty());
+  a->GetFeature()->SetExcluded(false);
+  ASSERT_TRUE(Rebuild());
+  ASSERT_EQ(Bodies().size(), 1u);
+  // Given up after a body was moved: the part rebuilds and the body is
+  // back where the feature builds it.
+  IUserObject3DPtr d = AddFeature(part);
+  IBodyPtr body = Bodies()[0];
+  PkSolid* solid = GetTransferService()->GetSolid(body.Get());
+  ASSERT_TRUE(solid);
+  solid->Move(PkVector3D(0, 0, 50));
+  op.Calls.clear();
+  d->GetFeature()->Delete();
+  EXPECT_EQ(op.Calls, (std::vector<std::string>{"Rebuild", "Post"}));
+  PkCube box;
+  GetTransferService()->GetSolid(Bodies()[0].Get())->GetGabarit(box);
+  EXPECT_NEAR(box.pmin.z, 0, 1e-6);
+  // A feature that was rebuilt and is then deleted is taken out by a rebuild.
+  IUserObject3DPtr e = AddFeature(part);
+  ASSERT_TRUE(e->Update());
+  ASSERT_EQ(Bodies().size(), 2u);
+  e->GetFeature()->Delete();
+  EXPECT_EQ(Bodies().size(), 1u);
+}
