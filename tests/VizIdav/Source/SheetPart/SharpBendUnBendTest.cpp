@@ -77,6 +77,22 @@ protected:
     ASSERT_TRUE(A.Analysis(S));
     A.Version = 97;
   }
+  /// The body less the block over the rectangle (x0, y0) - (x1, y1) of XOY
+  /// from z = -1 up 40; null when the cut fails.
+  PkSolid* CutAway(PkSolid& S, Real x0, Real y0, Real x1, Real y1)
+  {
+    modeler.drPlaneEskis(zrapi::o3d_planeXOY, -1, 0, "");
+    modeler.drRectAngle(x0, y0, x1, y1, 1);
+    modeler.drBaseExtrusion(dtNormal, etBlind, 40, 0);
+    TBody box(modeler.getSolid());
+    modeler.setSolid(nullptr);
+    PkSolid* cut = nullptr;
+    PkBooleanFlags flags;
+    if (!box.Solid || BooleanResult(S, cm_Copy, *box.Solid, cm_Copy,
+                                    PkBooleanOperationParams(bo_Difference, flags, PkSNameMaker()), cut) != rt_Success)
+      return nullptr;
+    return cut;
+  }
 };
 
 TEST_F(SharpBend, BothSidesUnrollToTheSameLength)
@@ -129,18 +145,8 @@ TEST_F(SharpBend, AFlangeWhoseCornerIsCutOffBesideTheBendThickensWhole)
   // developed bend's edge along the flange runs on free past the flange.
   TBody bracket(Sample("M3s"));
   ASSERT_TRUE(bracket.Solid);
-  modeler.drPlaneEskis(zrapi::o3d_planeXOY, -1, 0, "");
-  modeler.drRectAngle(1.502, -5, 10, 1.5, 1);
-  modeler.drBaseExtrusion(dtNormal, etBlind, 40, 0);
-  TBody box(modeler.getSolid());
-  modeler.setSolid(nullptr);
-  ASSERT_TRUE(box.Solid);
-  PkSolid* cut = nullptr;
-  PkBooleanFlags flags;
-  ASSERT_EQ(BooleanResult(*bracket.Solid, cm_Copy, *box.Solid, cm_Copy,
-                          PkBooleanOperationParams(bo_Difference, flags, PkSNameMaker()), cut),
-            rt_Success);
-  TBody notched(cut);
+  TBody notched(CutAway(*bracket.Solid, 1.502, -5, 10, 1.5));
+  ASSERT_TRUE(notched.Solid);
   const Real notch = 8.498 * 1.5 * T;
   ASSERT_NEAR(CalculateVolume(*notched.Solid), CalculateVolume(*bracket.Solid) - notch, 1e-6);
 
@@ -270,18 +276,8 @@ TEST_F(SharpBend, ASideStandsForTheWholePartOnlyWhenNoLegIsLeftOut)
   EXPECT_FALSE(A.isWholeSheet(last));
 
   // The channel with its foot's end cut off (x -10 up) is a whole sheet.
-  modeler.drPlaneEskis(zrapi::o3d_planeXOY, -1, 0, "");
-  modeler.drRectAngle(-10, -10, 10, 60, 1);
-  modeler.drBaseExtrusion(dtNormal, etBlind, 40, 0);
-  TBody box(modeler.getSolid());
-  modeler.setSolid(nullptr);
-  ASSERT_TRUE(box.Solid);
-  PkSolid* cut = nullptr;
-  PkBooleanFlags flags;
-  ASSERT_EQ(BooleanResult(*frame.Solid, cm_Copy, *box.Solid, cm_Copy,
-                          PkBooleanOperationParams(bo_Difference, flags, PkSNameMaker()), cut),
-            rt_Success);
-  TBody channel(cut);
+  TBody channel(CutAway(*frame.Solid, -10, -10, 10, 60));
+  ASSERT_TRUE(channel.Solid);
   Analyse(channel.Solid);
   EXPECT_NEAR(A.DetailThickness, T, 1e-6);
   A.GetTStep(A.LastStep(), last);
