@@ -188,9 +188,10 @@ void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
     TArrayOf<bool> Flags;
     DieFaces::FlagFacesByName(SDA, Names, Flags);
     SDA.Version = Version;
-    // Flat faces of a part that is not flat (a corner without bend faces,
-    // nothing the unbending could develop) would lay out one piece of the
-    // part as if it were the whole.
+    // Marked faces that leave part of the part out (the flat leg of a
+    // corner without bend faces, a channel without the foot bent off it at
+    // a sharp edge) would lay out one piece of the part as if it were the
+    // whole.
     if (SDA.isWholeSheet(Flags))
       Marked.reset(SDA.drCopy(Flags, true));
     else

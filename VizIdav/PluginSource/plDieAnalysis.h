@@ -65,8 +65,9 @@ public:
 
   /// Name of the positioned part among the results.
   static const char* const SourceBodyName;
-  /// Error of a build whose marked faces are flat while the part is not, so
-  /// that no analysed copy is made.
+  /// Error of a build whose marked faces do not stand for the whole part
+  /// (flat faces of a part that is not flat, a bent sheet that leaves a leg
+  /// out), so that no analysed copy is made.
   static const char* const NotWholeSheetText;
 
   TPkSheetDetailAnalyzer& SDA;

@@ -3,6 +3,8 @@
 // selection flags.
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 
+#include "VizIdav/Source/SheetPart/TCylinder.h"
+
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7Kmath.h"
@@ -570,24 +572,16 @@ Boolean TPkSheetDetailAnalyzer::isWholeSheet(const TArrayOf<bool>& A) const
       sheet += area * T;
       continue;
     }
-    PkAxis3D axis;
+    // Read as a bend from the middle of the face; the inner side of a bend
+    // (its normal towards the axis) has the metal outside it.
     const PkSurface& surface = face.GetSurface();
-    if (!face.GetCylinderAxis(axis) || surface.IsA() != st_CylinderSurface)
-      return true;  // a drawn or embossed shape: no rule here
-    const Real r = static_cast<const PkCylinderSurface&>(surface).GetRadius();
-    const Real u = (surface.GetUMin() + surface.GetUMax()) / 2, v = (surface.GetVMin() + surface.GetVMax()) / 2;
     PkCartPoint3D p;
-    PkVector3D n;
-    face.PointOn(u, v, p);
-    face.Normal(u, v, n);
-    const PkCartPoint3D& o = axis.origin;
-    const PkVector3D& z = axis.axisZ;
-    PkVector3D d(p.x - o.x, p.y - o.y, p.z - o.z);
-    const Real along = d.x * z.x + d.y * z.y + d.z * z.z;
-    d = PkVector3D(d.x - along * z.x, d.y - along * z.y, d.z - along * z.z);
-    const Real away = (n.x * d.x + n.y * d.y + n.z * d.z) < 0 ? 1 : -1;
+    face.PointOn((surface.GetUMin() + surface.GetUMax()) / 2, (surface.GetVMin() + surface.GetVMax()) / 2, p);
+    const TCylinder bend(&face, TPoint3D(p.x, p.y, p.z), TVector3D(0, 0, 1));
+    const Real r = bend.SRadius;
     if (r <= 0)
-      return true;
+      return true;  // a drawn or embossed shape: no rule here
+    const Real away = bend.isReduction() ? 1 : -1;
     sheet += area * (T + away * T * T / (2 * r));
     bent = true;
   }
