@@ -323,17 +323,27 @@ TEST(PkFace, PlaneRangeMiddleIsTheFaceCentre) {
   EXPECT_GE(d, 0.0);
 }
 
-TEST(PkFace, FiniteCylinderHasItsOriginAtTheLowestHeight) {
-  // A cylinder of radius 3 between z 2 and z 9.
+/// A cylinder of radius 3 round (1, 1) between z 2 and z 9.
+Held<PkSolid> RoundBar() {
   PkPlacement3D place(PkCartPoint3D(1, 1, 2), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0));
   auto* circle = new PkContour;
   circle->AddSegment(new PkArc(PkCartPoint(0, 0), 3));
-  Held<PkSolid> s(pktest::Extrude(place, {circle}, 7));
+  return Held<PkSolid>(pktest::Extrude(place, {circle}, 7));
+}
+
+/// The body's (last) cylindrical face, or null.
+const PkFace* CylinderSide(const PkSolid& s) {
+  const PkFace* side = nullptr;
+  for (std::size_t i = 0; i < s.GetFacesCount(); ++i)
+    if (s.GetFace(i)->GetSurface().IsA() == st_CylinderSurface) side = s.GetFace(i);
+  return side;
+}
+
+TEST(PkFace, FiniteCylinderHasItsOriginAtTheLowestHeight) {
+  Held<PkSolid> s = RoundBar();
   ASSERT_TRUE(s);
   EXPECT_NEAR(CalculateVolume(*s), Math::PI * 9 * 7, 1e-6);
-  const PkFace* side = nullptr;
-  for (std::size_t i = 0; i < s->GetFacesCount(); ++i)
-    if (s->GetFace(i)->GetSurface().IsA() == st_CylinderSurface) side = s->GetFace(i);
+  const PkFace* side = CylinderSide(*s);
   ASSERT_NE(side, nullptr);
   auto* cyl = dynamic_cast<const PkCylinderSurface*>(&side->GetSurface());
   ASSERT_NE(cyl, nullptr);
@@ -469,15 +479,9 @@ TEST_F(BoxFixture, PointsInsideOutsideAndOnTheBox) {
 }
 
 TEST(PkSurface, CopiesShareTheirBoxUntilOneOfThemMoves) {
-  // A cylinder of radius 3 round (1, 1) between z 2 and z 9.
-  PkPlacement3D place(PkCartPoint3D(1, 1, 2), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0));
-  auto* circle = new PkContour;
-  circle->AddSegment(new PkArc(PkCartPoint(0, 0), 3));
-  Held<PkSolid> s(pktest::Extrude(place, {circle}, 7));
+  Held<PkSolid> s = RoundBar();
   ASSERT_TRUE(s);
-  const PkFace* side = nullptr;
-  for (std::size_t i = 0; i < s->GetFacesCount(); ++i)
-    if (s->GetFace(i)->GetSurface().IsA() == st_CylinderSurface) side = s->GetFace(i);
+  const PkFace* side = CylinderSide(*s);
   ASSERT_NE(side, nullptr);
   const auto expect = [](const PkCube& b, double x0, double z0) {
     EXPECT_NEAR(b.pmin.x, x0 - 2, 1e-6);
