@@ -4,7 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZV_BUILD_DIR:-$root/build}
-"$root/scripts/build.sh" -DZV_ASSERTS=ON
+# ZV_WERROR=1 (set by CI) makes every compiler warning an error.
+"$root/scripts/build.sh" -DZV_ASSERTS=ON "-DZV_WERROR=$([ "${ZV_WERROR:-0}" = 1 ] && echo ON || echo OFF)"
 status=0
 "$root/scripts/ctest-report.sh" "$build" -j "${ZV_JOBS:-$(nproc)}" "$@" || status=$?
 # The real sheet parts live outside the repository: without them the tests

@@ -281,9 +281,11 @@ TEST(Road, FindsTheSharpBendOfTheSupportFramesFootByItsOuterFace) {
   std::string error;
   ASSERT_TRUE(s.Resolve("faces cylindrical radius 1.502", outer, error)) << error;
   EXPECT_EQ(outer.size(), 3u);
-  for (const std::vector<int>& b : found)
-    if (b.size() == 1)
+  for (const std::vector<int>& b : found) {
+    if (b.size() == 1) {
       EXPECT_NE(std::find(outer.begin(), outer.end(), "face:0:" + std::to_string(b[0])), outer.end());
+    }
+  }
 }
 
 TEST(Road, ResolvesDescriptionsOnTheBracket) {
@@ -544,6 +546,8 @@ TEST(RoadJob, FailuresLeaveTheOutputFolderAsItWas) {
   const fs::path out = dir.Path / "out";
   fs::create_directories(out);
   std::ofstream(out / "marker.txt") << "an earlier run";
+  std::ofstream(out / "summary.json") << "{\n  \"host\": \"zrhost\",\n  \"files\": [\"marker.txt\", \"summary.json\"]\n}\n";
+  const std::set<std::string> earlier = {"marker.txt", "summary.json"};
   const fs::path road = WriteRoad(dir, "run 21\nset \"Depth\" 5\n\n"
                                        "pick face conical of body rightmost\n"
                                        "press ok\n");
@@ -566,7 +570,7 @@ TEST(RoadJob, FailuresLeaveTheOutputFolderAsItWas) {
               1)
         << c.road << "\n" << stderr_;
     for (const std::string& e : c.errors) EXPECT_NE(stderr_.find(e), std::string::npos) << stderr_;
-    EXPECT_EQ(Listing(out), (std::set<std::string>{"marker.txt"}));
+    EXPECT_EQ(Listing(out), earlier);
     EXPECT_EQ(Slurp(out / "marker.txt"), "an earlier run");
     EXPECT_TRUE(NoStaging(out));
   }
@@ -579,7 +583,7 @@ TEST(RoadJob, FailuresLeaveTheOutputFolderAsItWas) {
   std::string entity(1, '#');
   entity += std::to_string(referrer);
   EXPECT_NE(stderr_.find(entity), std::string::npos) << stderr_;
-  EXPECT_EQ(Listing(out), (std::set<std::string>{"marker.txt"}));
+  EXPECT_EQ(Listing(out), earlier);
   EXPECT_TRUE(NoStaging(out));
 }
 
@@ -605,6 +609,33 @@ TEST(RoadJob, ACommandMustUseItsLinesAndNotBeEndedByTheHost) {
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(NoStaging(out));
   }
+}
+
+TEST(RoadJob, RefusesUnknownCommandsAndControlCharactersBeforeAnythingRuns) {
+  TempDir dir("refusals");
+  const fs::path out = dir.Path / "out";
+  std::string stdout_, stderr_;
+  // The unknown command on the last line: nothing runs, not even line 1.
+  EXPECT_EQ(Zrhost({ZRTESTLIB_PATH, "--road", WriteRoad(dir, "run 42\nrun 999\n").string(), "--part",
+                    Sample("M1.step"), "--out", out.string()},
+                   stdout_, stderr_, dir),
+            1);
+  EXPECT_NE(stderr_.find("test.road, line 2: run 999: the library offers no command 999"), std::string::npos)
+      << stderr_;
+  EXPECT_EQ(stdout_.find("command 42"), std::string::npos) << stdout_;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(NoStaging(out));
+
+  const fs::path part = dir.Path / "M\n1.step";
+  fs::copy_file(Sample("M1.step"), part);
+  EXPECT_EQ(Zrhost({ZRTESTLIB_PATH, "--road", WriteRoad(dir, "run 42\n").string(), "--part", part.string(), "--out",
+                    out.string()},
+                   stdout_, stderr_, dir),
+            1);
+  EXPECT_NE(stderr_.find("--part: the name \"M\\n1\" holds a control character"), std::string::npos) << stderr_;
+  EXPECT_EQ(stdout_.find("loaded"), std::string::npos) << stdout_;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(NoStaging(out));
 }
 
 TEST(RoadJob, ArgumentsGoTogether) {
