@@ -114,8 +114,8 @@ bool Write(const fs::path& file, const std::string& bytes, const fs::path& stagi
 void Summary(const Options& o, const std::vector<CommandRun>& runs, const std::vector<zrapi::DocumentBody>& bodies,
              const std::vector<std::string>& files, std::string& json, std::string& text) {
   std::ostringstream j, t;
-  j << "{\n  \"host\": " << Json(kHostName) << ",\n  \"part\": " << Json(Normal(o.Part).string()) << ",\n  \"road\": " << Json(Normal(o.Road).string())
-    << ",\n  \"commands\": [";
+  j << "{\n  \"host\": " << Json(kHostName) << ",\n  \"part\": " << Json(Normal(o.Part).string())
+    << ",\n  \"road\": " << Json(Normal(o.Road).string()) << ",\n  \"commands\": [";
   t << "part: " << Normal(o.Part).string() << "\nroad: " << Normal(o.Road).string() << "\n\ncommands:\n";
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const CommandRun& r = runs[i];

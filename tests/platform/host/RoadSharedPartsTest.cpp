@@ -73,7 +73,9 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NEAR(F.PunchForce, F.OuterLength, 1e-3);
   const double force = F.CutLength * F.Thickness * F.Tau, expected = part.CutLength * part.Thickness * F.Tau;
   EXPECT_NEAR(force, expected, 0.01 * expected);
-  if (stem == "ender3_x_motor_bracket") EXPECT_NEAR(force, 535.2 * 3.0 * F.Tau, 0.01 * 535.2 * 3.0 * F.Tau);
+  if (stem == "ender3_x_motor_bracket") {
+    EXPECT_NEAR(force, 535.2 * 3.0 * F.Tau, 0.01 * 535.2 * 3.0 * F.Tau);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, SharedFlatPart,
