@@ -147,11 +147,6 @@ TEST_F(FacesAnalysis, UpperSideAndThicknessOfEverySamplePart)
     const SheetParts::TPartFigures& f = part.Figures;
     if (std::isnan(f.UpperSideArea))
       continue;
-    // M3u's upward flange ends in a face towards +Z that comes later in the
-    // table than the flange's upper face, so the fill starts there; the
-    // unbend and the flat blank take its upper shell instead.
-    if (part.Name == "M3u")
-      continue;
     SCOPED_TRACE(part.Name);
     TBody body(Sample(part.Name));
     ASSERT_TRUE(body.Solid);
@@ -603,4 +598,95 @@ TEST_F(FacesAnalysis, ColoursAreLoadedFromTheFaceAttribute)
   ASSERT_TRUE(A.LoadGeometry(m1.Solid, false));
   EXPECT_EQ(A.aDSurface[0].UTyp, Unknown);
   EXPECT_FALSE(A.aDSurface[0].vUp);
+}
+
+
+TEST_F(FacesAnalysis, TheSheetStartsFromTheLargestUpwardFace)
+{
+  // M3u, bent upward: the flange's end face 1.5 x 20 faces +Z as squarely as
+  // the base's upper face 30 x 20 and comes later in the table; the base's
+  // face starts the fill, which runs over the concave bend into the flange.
+  TBody m3u(Sample("M3u"));
+  ASSERT_TRUE(A.Analysis(m3u.Solid));
+  ASSERT_TRUE(A.ValidSurface(A.StartFace));
+  EXPECT_EQ(A.SurfaceFromNormalNearAxleZ(), static_cast<UInteger>(A.StartFace));
+  EXPECT_NEAR(CalculateArea(*A.aDSurface[A.StartFace].Face), 30 * 20, 1e-6);
+  EXPECT_NEAR(A.aDSurface[A.StartFace].Gabaryt.DZ(), 0, 1e-9);
+  EXPECT_NEAR(A.DetailThickness, 1.5, 1e-9);
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::None);
+  TArrayOf<bool> last;
+  A.GetTStep(A.LastStep(), last);
+  EXPECT_EQ(A.SheetVerdict(last).Fault, TSheetFault::None);
+
+  // A bar 1 wide and 10 high: its top, the largest upward face, is narrower
+  // than the 10 measured to its bottom.
+  TBody bar(SectionBody({{0, 0}, {1, 0}, {1, 10}, {0, 10}}));
+  ASSERT_TRUE(A.Analysis(bar.Solid));
+  EXPECT_NEAR(A.DetailThickness, 10, 1e-9);
+  const TSheetVerdict v = A.AnalysisVerdict();
+  EXPECT_EQ(v.Fault, TSheetFault::ThickerThanFace);
+  EXPECT_NEAR(v.Size, 1, 1e-9);
+}
+
+TEST_F(FacesAnalysis, APartThatIsNoSheetIsRefusedWithItsCause)
+{
+  // A torus has no planar face; an open shell (M3u's upper side) no second
+  // side to measure a thickness to.
+  TBody torus(Sample("M14")), shell(Sample("M3u-upper"));
+  ASSERT_TRUE(A.Analysis(torus.Solid));
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::NoPlanarFace);
+  ASSERT_TRUE(A.Analysis(shell.Solid));
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::NoThickness);
+
+  // A plate 40 x 20 x 2 with a lug 10 x 20 x 6 on its top at x = 10 ... 20:
+  // the upper side is the top right of the lug (x 20 ... 40), the sheet
+  // 400 x 2 against a volume of 2800. Outside: the lug's top (200) and
+  // walls (2 x 120), the top left of the lug (200) and the two sections
+  // (2 x 140), 920 in all; no two of them are the sheet's sides.
+  TBody lug(SectionBody({{0, 0}, {40, 0}, {40, 2}, {20, 2}, {20, 8}, {10, 8}, {10, 2}, {0, 2}}));
+  ASSERT_TRUE(A.Analysis(lug.Solid));
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::None);
+  TArrayOf<bool> last;
+  A.GetTStep(A.LastStep(), last);
+  EXPECT_NEAR(A.GetArea(last), 400, 1e-6);
+  TSheetVerdict v = A.SheetVerdict(last);
+  EXPECT_EQ(v.Fault, TSheetFault::FusedBody);
+  EXPECT_EQ(v.Faces, 6);
+  EXPECT_NEAR(v.Area, 920, 1e-6);
+  EXPECT_FALSE(A.isWholeSheet(last));
+
+  // The real parts the sheet road refuses, each for its own cause.
+  ZV_NEED_SHARED_PARTS();
+  struct Case {
+    const char* File;
+    TSheetFault Fault;
+    Real Radius;  ///< of the bend without its other side
+  };
+  const Case cases[] = {
+    // The foot, bent off at a sharp inner edge, joins the channel through
+    // its outer bend face.
+    {"ender3_support_frame_bent.step", TSheetFault::FacesLeftOut, 0},
+    // The leg with its holes at a sharp corner: a sheet of 2.5 itself.
+    {"ender3_e_motor_bracket_bent.step", TSheetFault::SharpCorner, 0},
+    // The bend's inner r2 has a sharp edge outside.
+    {"ender3_lcd_support_bent.step", TSheetFault::UnevenThickness, 2},
+    // Rounds of r0.5 inside and outside alike join the two sides.
+    {"ender3_power_holder_filleted.step", TSheetFault::UnevenThickness, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    TBody body(Shared(c.File));
+    ASSERT_TRUE(body.Solid);
+    TVector3D up;
+    ASSERT_TRUE(LargestPlanarNormal(*body.Solid, up));
+    A.Transform(body.Solid, up, 0, true);
+    ASSERT_TRUE(A.Analysis(body.Solid));
+    A.GetTStep(A.LastStep(), last);
+    v = A.AnalysisVerdict();
+    if (v.Fault == TSheetFault::None)
+      v = A.SheetVerdict(last);
+    EXPECT_EQ(v.Fault, c.Fault);
+    EXPECT_NEAR(v.Size, c.Radius, 1e-6);
+    EXPECT_EQ(v.Faces > 0, c.Fault == TSheetFault::FacesLeftOut || c.Fault == TSheetFault::SharpCorner);
+  }
 }
