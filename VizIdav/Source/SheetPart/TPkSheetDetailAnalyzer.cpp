@@ -50,6 +50,12 @@ constexpr Real EdgeBoxGap = 0.01;
 /// sheet's thickness, mm.
 constexpr Real MinThickness = 1e-4;
 
+/// How far past the sheet thickness T a point or a face may lie, mm.
+Real SheetTolerance(Real T)
+{
+  return std::max(WholeSheetTolerance, WholeSheetTolerance * T);
+}
+
 TCube3D ToCube(const PkCube& C)
 {
   return TCube3D(TPoint3D(C.pmin.x, C.pmin.y, C.pmin.z), TPoint3D(C.pmax.x, C.pmax.y, C.pmax.z));
@@ -319,7 +325,11 @@ void TPkSheetDetailAnalyzer::SetVectorBuild(const TVector3D& iAZ, const Real& AR
   if (!Direct)
     AZ = TVector3D(-AZ.x, -AZ.y, -AZ.z);
   TMtr3D T, R;
-  if (std::fabs(AZ.x) <= ScoreBand)
+  // An axis of no length gives no direction to turn onto Z (the turns would
+  // divide by its length): the part keeps its direction.
+  if (std::fabs(AZ.x) + std::fabs(AZ.y) + std::fabs(AZ.z) <= ScoreBand)
+    T.Identity();
+  else if (std::fabs(AZ.x) <= ScoreBand)
     T.RotAxleX(AZ.z, AZ.y);
   else if (std::fabs(AZ.y) <= ScoreBand)
     T.RotAxleY(AZ.z, -AZ.x);
@@ -597,9 +607,6 @@ TFaceShape ShapeOf(const PkFace& F)
   return s;
 }
 
-/// Two faces one thickness apart, the two sides of one sheet: planes facing
-/// apart whose distance is T, or cylinders about one axis whose radii differ
-/// by T.
 /// The distance of two planes facing apart (each outward side away from the
 /// other, the metal between them); false for other faces.
 Boolean FacingApart(const TFaceShape& A, const TFaceShape& B, Real& D)
@@ -610,6 +617,9 @@ Boolean FacingApart(const TFaceShape& A, const TFaceShape& B, Real& D)
   return D >= MinThickness;
 }
 
+/// Two faces one thickness apart, the two sides of one sheet: planes facing
+/// apart whose distance is T, or cylinders about one axis whose radii differ
+/// by T.
 Boolean Opposite(const TFaceShape& A, const TFaceShape& B, Real T, Real Tolerance)
 {
   Real d = 0;
@@ -674,7 +684,7 @@ TSheetVerdict TPkSheetDetailAnalyzer::AnalysisVerdict() const
     aDSurface[StartFace].Face->GetGabarit(b);
     Real e[3] = {b.GetLengthX(), b.GetLengthY(), b.GetLengthZ()};
     std::sort(std::begin(e), std::end(e));
-    if (DetailThickness > e[1] + std::max(WholeSheetTolerance, WholeSheetTolerance * DetailThickness)) {
+    if (DetailThickness > e[1] + SheetTolerance(DetailThickness)) {
       v.Fault = TSheetFault::ThickerThanFace;
       v.Size = e[1];
     }
@@ -751,7 +761,7 @@ Boolean TPkSheetDetailAnalyzer::AlongSheet(Integer I, const TFaceShape& C, Real 
       hi = std::max(hi, along);
     }
   }
-  return hi - lo > T + std::max(WholeSheetTolerance, WholeSheetTolerance * T);
+  return hi - lo > T + SheetTolerance(T);
 }
 
 Boolean TPkSheetDetailAnalyzer::UnevenBend(const std::vector<TFaceShape>& Shapes, const TArrayOf<bool>* A, Real T,
@@ -759,7 +769,7 @@ Boolean TPkSheetDetailAnalyzer::UnevenBend(const std::vector<TFaceShape>& Shapes
 {
   // A bend face: a cylinder along the sheet running smoothly into a planar face.
   const Integer n = aDSurface.Count;
-  const Real tolerance = std::max(WholeSheetTolerance, WholeSheetTolerance * T);
+  const Real tolerance = SheetTolerance(T);
   for (Integer i = 0; i < n; ++i) {
     const TFaceShape& c = Shapes[static_cast<std::size_t>(i)];
     if (!c.Cylinder || (A && (i >= A->Count || !(*A)[i])) || !AlongSheet(i, c, T))
@@ -780,13 +790,12 @@ Boolean TPkSheetDetailAnalyzer::UnevenBend(const std::vector<TFaceShape>& Shapes
   return false;
 }
 
-TSheetVerdict TPkSheetDetailAnalyzer::CauseOf(const std::vector<TFaceShape>& Shapes, const std::vector<bool>& Out,
+TSheetVerdict TPkSheetDetailAnalyzer::CauseOf(const std::vector<TFaceShape>& shapes, const std::vector<bool>& Out,
                                               Real T) const
 {
   TSheetVerdict v;
   const Integer n = aDSurface.Count;
-  const Real tolerance = std::max(WholeSheetTolerance, WholeSheetTolerance * T);
-  const std::vector<TFaceShape>& shapes = Shapes;
+  const Real tolerance = SheetTolerance(T);
   for (Integer i = 0; i < n; ++i)
     if (Out[static_cast<std::size_t>(i)]) {
       ++v.Faces;
@@ -809,7 +818,8 @@ TSheetVerdict TPkSheetDetailAnalyzer::CauseOf(const std::vector<TFaceShape>& Sha
       if (j == i)
         continue;
       if (Out[static_cast<std::size_t>(j)])
-        sheetLike = sheetLike || Opposite(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)], T, tolerance);
+        sheetLike = sheetLike ||
+                    Opposite(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)], T, tolerance);
       else if (!smooth && (Bend(i) || Bend(j)))
         smooth = isSmoothedLinked(i, j);
     }
@@ -830,7 +840,7 @@ TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) cons
   if (!shell || std::none_of(A.begin(), A.end(), [](bool f) { return f; }))
     return whole;
   const Real T = ThicknessFound ? DetailThickness : 0;
-  const Real tolerance = std::max(WholeSheetTolerance, WholeSheetTolerance * T);
+  const Real tolerance = SheetTolerance(T);
   // Each flagged face's share of the part: its area times the thickness,
   // for a bend's cylinder the metal growing away from the axis (its inner
   // side flagged) or towards it (its outer side) by T² / 2r per unit area.

@@ -141,7 +141,8 @@ public:
   /// plane facing apart) are no pair. T is written only when a pair exists.
   Boolean GetThickness(Real& T) const;
   /// Turns the solid in place so that AZ (reversed unless Direct) becomes +Z,
-  /// then about Z by ARZ degrees. Nothing for a null solid.
+  /// then about Z by ARZ degrees (an AZ of no length turns it about Z only).
+  /// Nothing for a null solid.
   void Transform(PkSolid* Solid, const TVector3D& AZ, const Real& ARZ, Boolean Direct);
   /// The turn of Transform as a kernel matrix (row vectors).
   void SetVectorBuild(const TVector3D& iAZ, const Real& ARZ, Boolean Direct, PkMatrix3D& Result) const;

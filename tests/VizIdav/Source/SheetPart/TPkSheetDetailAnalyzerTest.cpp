@@ -14,6 +14,7 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7K.h"
 
+#include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkSweep.h"
@@ -212,9 +213,9 @@ TEST_F(FacesAnalysis, SharedRealPartsGiveTheirSheetThickness)
   }
 }
 
-/// A body of width 20 (y from 0 to -20) whose section in the XZ plane is
-/// the closed polygon of the points (x, z); the caller owns it.
-PkSolid* SectionBody(std::initializer_list<PkCartPoint> Section)
+/// A body of width Width (y from 0 to -Width) whose section in the XZ plane
+/// is the closed polygon of the points (x, z); the caller owns it.
+PkSolid* SectionBody(std::initializer_list<PkCartPoint> Section, Real Width = 20)
 {
   const std::vector<PkCartPoint> p(Section);
   auto* c = new PkContour;
@@ -226,7 +227,7 @@ PkSolid* SectionBody(std::initializer_list<PkCartPoint> Section)
   const PkPlacement3D place(PkCartPoint3D(0, 0, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0));
   PkSweptData data(place, cs, true);
   ExtrusionValues v;
-  v.side1.scalarValue = 20;
+  v.side1.scalarValue = Width;
   PArray<PkSNameMaker> names;
   names.Add(new PkSNameMaker(1, i_SideNone, 7));
   PkSolid* s = nullptr;
@@ -384,13 +385,19 @@ TEST_F(FacesAnalysis, SetVectorBuildTurnsTheDirectionOntoZ)
     EXPECT_NEAR(v.y, 0, 1e-12);
     EXPECT_NEAR(v.z, 1, 1e-12);
   }
-  PkMatrix3D m;
-  A.SetVectorBuild(TVector3D(0, 0, 1), 90, true, m);
-  PkVector3D x(1, 0, 0);
-  x.Transform(m);
-  EXPECT_NEAR(x.x, 0, 1e-12);
-  EXPECT_NEAR(x.y, 1, 1e-12);
-  EXPECT_NEAR(x.z, 0, 1e-12);
+  // Reversed +Z turns Z over, then 90 about Z; an axis of no length gives no
+  // direction to turn onto Z: the turn about Z alone.
+  for (const TVector3D& axis : {TVector3D(0, 0, 1), TVector3D(0, 0, 0)}) {
+    PkMatrix3D m;
+    A.SetVectorBuild(axis, 90, false, m);
+    PkVector3D x(1, 0, 0), z(0, 0, 1);
+    x.Transform(m);
+    z.Transform(m);
+    EXPECT_NEAR(x.x, 0, 1e-12);
+    EXPECT_NEAR(x.y, 1, 1e-12);
+    EXPECT_NEAR(x.z, 0, 1e-12);
+    EXPECT_NEAR(z.z, axis.z == 0 ? 1 : -1, 1e-12);
+  }
 }
 
 TEST_F(FacesAnalysis, APartLyingOnItsSideIsTurnedUprightAndAnalysedAlike)
@@ -654,6 +661,30 @@ TEST_F(FacesAnalysis, APartThatIsNoSheetIsRefusedWithItsCause)
   EXPECT_EQ(v.Faces, 6);
   EXPECT_NEAR(v.Area, 920, 1e-6);
   EXPECT_FALSE(A.isWholeSheet(last));
+
+  // The tray M12 with a lug 10 x 2 x 1 fused on its flange at the rim
+  // (x 0 ... 10, y 33 ... 35 on the flange's top at z = 16): the lug's top
+  // faces +Z as the flange does, but the flange's top starts the fill, the
+  // upper side is the tray's less the lug's foot, and the lug's 20 of the
+  // volume is a small feature the sheet stands for.
+  TBody tray(Sample("M12"));
+  TBody tab(SectionBody({{0, 16}, {10, 16}, {10, 17}, {0, 17}}, 2));
+  ASSERT_TRUE(tray.Solid && tab.Solid);
+  tab->Move(PkVector3D(0, 35, 0));
+  PkSolid* fused = nullptr;
+  ASSERT_EQ(BooleanResult(*tray.Solid, cm_Copy, *tab.Solid, cm_Copy,
+                          PkBooleanOperationParams(bo_Union, PkBooleanFlags(), PkSNameMaker(9)), fused),
+            rt_Success);
+  TBody lugged(fused);
+  const SheetParts::TPartFigures& m12 = FindPartFigures("M12");
+  EXPECT_NEAR(CalculateVolume(*lugged.Solid), m12.Volume + 20, 1e-3);
+  ASSERT_TRUE(A.Analysis(lugged.Solid));
+  EXPECT_NEAR(A.aDSurface[A.StartFace].Gabaryt.Min.z, 16, 1e-9);
+  EXPECT_NEAR(AreaOf(A, UpColor), m12.UpperSideArea - 20, 1e-4 * m12.UpperSideArea);
+  EXPECT_NEAR(A.DetailThickness, 1, 1e-9);
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::None);
+  A.GetTStep(A.LastStep(), last);
+  EXPECT_EQ(A.SheetVerdict(last).Fault, TSheetFault::None);
 
   // The real parts the sheet road refuses, each for its own cause.
   ZV_NEED_SHARED_PARTS();
