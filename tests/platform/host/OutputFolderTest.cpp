@@ -24,6 +24,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using roadrun::EarlierOutput;
 using roadrun::Sample;
 using roadrun::Slurp;
 using roadrun::TempDir;
@@ -120,14 +121,6 @@ std::vector<std::string> Hidden(const fs::path& out) {
     if (name.rfind(prefix, 0) == 0 && name != prefix + "lock") r.push_back(name);
   }
   return r;
-}
-
-/// An output folder as an earlier road left it: its summary names its files.
-void EarlierOutput(const fs::path& out) {
-  WriteFile(out / "a.m3d", "model");
-  WriteFile(out / "parts" / "01-a.step", "body");
-  WriteFile(out / "summary.json", "{\n  \"host\": \"zrhost\",\n  \"files\": [\n    \"a.m3d\",\n    \"parts/01-a.step\",\n"
-                                  "    \"summary.json\"\n  ]\n}\n");
 }
 
 /// The part analysis alone: enough for the technology copy the job exports.

@@ -107,8 +107,7 @@ TEST_P(SharedNotASheetPart, FailsNamingTheCommandAndLeavesTheOutputs) {
   const NotASheetPart& part = GetParam();
   TempDir dir(fs::path(part.File).stem().string());
   const fs::path out = dir.Path / "out";
-  fs::create_directories(out);
-  std::ofstream(out / "marker.txt") << "an earlier run";
+  EarlierOutput(out);
   const auto before = Contents(out);
   const RoadRun run = RunRoad(RoadFile("sheet"), Shared(part.File), out);
   EXPECT_EQ(run.Code, 1) << part.Why << "\n" << run.Out << run.Err;

@@ -544,10 +544,8 @@ TEST(Road, TellsWhetherAFaceLiesInTheLargerPartAcrossABend) {
 TEST(RoadJob, FailuresLeaveTheOutputFolderAsItWas) {
   TempDir dir("failures");
   const fs::path out = dir.Path / "out";
-  fs::create_directories(out);
-  std::ofstream(out / "marker.txt") << "an earlier run";
-  std::ofstream(out / "summary.json") << "{\n  \"host\": \"zrhost\",\n  \"files\": [\"marker.txt\", \"summary.json\"]\n}\n";
-  const std::set<std::string> earlier = {"marker.txt", "summary.json"};
+  roadrun::EarlierOutput(out);
+  const std::set<std::string> earlier = Listing(out);
   const fs::path road = WriteRoad(dir, "run 21\nset \"Depth\" 5\n\n"
                                        "pick face conical of body rightmost\n"
                                        "press ok\n");
