@@ -102,7 +102,9 @@ PkSolid* TPlaceDetails::ViewCutPuanson(P7K::TModelerP7K& M, PkSolid* Strip, cons
       continue;  // nothing new to cut
     if (windows.empty())
       continue;
-    M.drCutExtrusion(place, windows, dtBoth, CutDepth, 0);
+    // The blanks' outlines that split the strip's top stay: the punches
+    // made later are picked on them.
+    M.drCutExtrusion(place, windows, dtBoth, CutDepth, 0, true);
     cut = cut || M.getResult() == rt_Success;
   }
   M.drEndEskis();

@@ -109,6 +109,32 @@ inline std::vector<TContour> Loops(const TContour& Outline)
   return loops;
 }
 
+/// A punch of the die: its type, its step along the strip and its stored
+/// cut length.
+struct PunchFigures {
+  TTypePuanson Type = tpUndefined;
+  int Step = 0;
+  double Force = 0;
+};
+
+/// The holes in the end faces of a body along Z: the inner loops of its
+/// faces at its lowest and its highest level (a tube has them, a solid
+/// punch with a collar only on its collar's step between).
+inline std::size_t EndHoles(const PkSolid& S)
+{
+  PkCube body;
+  S.GetGabarit(body);
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < S.GetFacesCount(); ++i) {
+    PkCube box;
+    S.GetFace(i)->GetGabarit(box);
+    const bool end = box.pmax.z < body.pmin.z + 1e-6 || box.pmin.z > body.pmax.z - 1e-6;
+    for (std::size_t l = 0; end && l < S.GetFace(i)->GetLoopsCount(); ++l)
+      n += S.GetFace(i)->GetLoop(l)->IsOuter() ? 0 : 1;
+  }
+  return n;
+}
+
 /// What the road's die is, as its technology copy holds it.
 struct DieFigures {
   double Thickness = 0;
@@ -125,6 +151,10 @@ struct DieFigures {
   double Tau = 0;          ///< the shear strength of the road's material, N/mm2
   double Window = 0;       ///< the die plate's window at its top face
   double OffsetOuter = 0;  ///< the outer loop offset outward by the clearance, its area
+  int PunchStep = 0;       ///< the first punch's step along the strip
+  std::vector<PunchFigures> Punches;  ///< every punch of the die, in feature order
+  std::size_t CuttingBodies = 0;      ///< the bodies of the cutting punches
+  std::size_t BlankingPunchHoles = 0; ///< the holes in the end faces of the largest of them
 };
 
 /// A test that reads a road's technology copy back in this process.
@@ -183,6 +213,7 @@ protected:
     F.Cutting = P.tP == tpCut;
     F.PunchForce = P.Force;
     F.Clearance = P.ZSlab;
+    F.PunchStep = P.dStep;
     ASSERT_GE(Analysis.SDA.IMaterial, 0);
     ASSERT_LT(Analysis.SDA.IMaterial, Materials.AMaterials.Count);
     F.Tau = Materials.AMaterials[Analysis.SDA.IMaterial].SV * 9.80665;  // kgf/mm2 in the table
@@ -195,6 +226,27 @@ protected:
     ASSERT_TRUE(grown);
     F.OffsetOuter = std::fabs(grown->Area2());
     delete offset;
+
+    // Every punch, as the package gathers them, and the cutting punches'
+    // bodies: the largest is the blanking punch.
+    ASSERT_TRUE(Package.GetPuansons(Core(Top(Opened).Get()).component));
+    for (Integer i = 0; i < DieCfg.Puansons.Count; ++i) {
+      const TPuanson& Each = DieCfg.Puansons[i];
+      F.Punches.push_back({Each.tP, Each.dStep, Each.Force});
+    }
+    double largest = 0;
+    for (const zrapi::IBodyPtr& b : zrapi::IFeaturePtr(Top(Opened))->GetBodies()) {
+      if (zrapi::IModelObjectPtr(b)->GetName() != L"Вырубной пуансон")
+        continue;
+      ++F.CuttingBodies;
+      const PkSolid* s = zrapi::GetTransferService()->GetSolid(b.Get());
+      ASSERT_TRUE(s);
+      const double volume = CalculateVolume(*s);
+      if (volume > largest) {
+        largest = volume;
+        F.BlankingPunchHoles = EndHoles(*s);
+      }
+    }
   }
 
   /// The die feature of the operation in the opened part.
