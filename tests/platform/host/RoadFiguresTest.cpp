@@ -66,6 +66,7 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   EXPECT_EQ(F.Positions, 1);
   EXPECT_NEAR(F.Step, C.Step + 0.95 * t, 1e-3);
   EXPECT_GE(F.Step - F.Along, 0.95 * t - 1e-9);
+  EXPECT_NEAR(F.Bridge, F.Step - F.Along, 1e-3);
 
   // The blank's outline keeps its holes: its area and the length cut.
   EXPECT_EQ(F.LoopCount, C.Loops);

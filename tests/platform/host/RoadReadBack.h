@@ -135,12 +135,42 @@ inline std::size_t EndHoles(const PkSolid& S)
   return n;
 }
 
+/// The least distance between a closed outline and its copy moved by
+/// `step` along Y: both sampled finely, each point of one against the
+/// chords of the other.
+inline double LeastGap(const TContour& Outline, double step)
+{
+  constexpr int n = 3000;
+  std::vector<TPoint2D> a, b;
+  const double t0 = Outline.GetTMin(), t1 = Outline.GetTMax();
+  for (int k = 0; k < n; ++k) {
+    TPoint2D p;
+    Outline.PointOn(t0 + (t1 - t0) * k / n, p);
+    a.push_back(p);
+    b.push_back(TPoint2D{p.x, p.y + step});
+  }
+  const auto toChord = [](const TPoint2D& p, const TPoint2D& u, const TPoint2D& v) {
+    const double dx = v.x - u.x, dy = v.y - u.y, l2 = dx * dx + dy * dy;
+    const double s = l2 > 0 ? std::clamp(((p.x - u.x) * dx + (p.y - u.y) * dy) / l2, 0.0, 1.0) : 0;
+    return std::hypot(p.x - u.x - s * dx, p.y - u.y - s * dy);
+  };
+  double least = 1e300;
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::vector<TPoint2D>&from = pass ? b : a, &to = pass ? a : b;
+    for (const TPoint2D& p : from)
+      for (std::size_t k = 0; k < to.size(); ++k)
+        least = std::min(least, toChord(p, to[k], to[(k + 1) % to.size()]));
+  }
+  return least;
+}
+
 /// What the road's die is, as its technology copy holds it.
 struct DieFigures {
   double Thickness = 0;
   double Step = 0;
   int Positions = 0;
   double Across = 0, Along = 0;  ///< the blank's extents across the strip and along its feed
+  double Bridge = 0;             ///< the least distance between the blanks of two steps
   std::size_t LoopCount = 0;
   double BlankArea = 0;    ///< the outer loop's area less the holes'
   double CutLength = 0;    ///< the length of every loop of the blank
@@ -208,6 +238,16 @@ protected:
       if (i != outer)
         F.BlankArea -= std::fabs(loops[i].Area2());
     F.OuterLength = loops[outer].GetMetricLength();
+    {
+      // The outer outline as the strip lays it out, in the part frame
+      // where the strip feeds along Y.
+      TContour laid(loops[outer]);
+      laid.Mtr(-PD.X, -PD.Y, 0, 1);
+      laid.Mtr(0, 0, PD.Angle, 1);
+      if (PD.APositionDets.Count > 0)
+        laid.Mtr(0, 0, PD.APositionDets[0].Angle, 1);
+      F.Bridge = LeastGap(laid, PD.DieStep);
+    }
 
     const TPuanson& P = Punch.Puanson;
     F.Cutting = P.tP == tpCut;

@@ -86,7 +86,7 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NEAR(cutByPunches, part.CutLength, 0.1);
   EXPECT_EQ(F.CuttingBodies, part.Holes + 1);
   EXPECT_EQ(F.BlankingPunchHoles, 0u);
-  EXPECT_GE(F.Step - F.Along, 0.95 * part.Thickness - 1e-9);
+  EXPECT_GE(F.Bridge, 0.95 * part.Thickness - 1e-3);
   const double force = F.CutLength * F.Thickness * F.Tau, expected = part.CutLength * part.Thickness * F.Tau;
   EXPECT_NEAR(force, expected, 0.01 * expected);
   if (stem == "ender3_x_motor_bracket") EXPECT_NEAR(force, 535.2 * 3.0 * F.Tau, 0.01 * 535.2 * 3.0 * F.Tau);
