@@ -123,6 +123,21 @@ std::vector<std::string> Hidden(const fs::path& out) {
   return r;
 }
 
+/// scripts/main-job.sh on the build under test, without its set-up and
+/// build, on `part` ("": the default) into `out`, `environment` before it:
+/// its exit code and output.
+int MainJob(const std::string& environment, const std::string& part, const fs::path& out, std::string& output) {
+  const std::string command = environment + " ZV_MAIN_JOB_NO_BUILD=1 ZV_BUILD_DIR='" + ZV_BUILD_ROOT + "' '" +
+                              (fs::path(ZV_SOURCE_DIR) / "scripts" / "main-job.sh").string() + "' '" + part + "' '" +
+                              out.string() + "' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  char buf[512];
+  output.clear();
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 /// The part analysis alone: enough for the technology copy the job exports.
 const char* const kAnalysis =
     "run 201\nset \"Ось Z\" normal of face planar largest\nset \"Сдвиг\".2 -offset of face planar largest\npress ok\n";
@@ -163,14 +178,7 @@ TEST(RoadOutput, ReplacesOnlyWhatARoadWrote) {
   }
   // The main job the same way.
   std::string output;
-  const std::string command = "ZV_MAIN_JOB_NO_BUILD=1 ZV_BUILD_DIR='" + std::string(ZV_BUILD_ROOT) + "' '" +
-                              (fs::path(ZV_SOURCE_DIR) / "scripts" / "main-job.sh").string() + "' '' '" +
-                              (work / "mydocs").string() + "' 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  char buf[512];
-  while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-  const int status = pclose(p);
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << output;
+  EXPECT_EQ(MainJob("", "", work / "mydocs", output), 1) << output;
   EXPECT_NE(output.find("no road wrote"), std::string::npos) << output;
   EXPECT_EQ(Slurp(work / "mydocs" / "thesis.txt"), "chapter 1");
 
@@ -331,14 +339,7 @@ TEST(RoadOutput, NamesInAnyLanguageAndAnOutputFolderMovedElsewhere) {
 
   // The main job on the sheet road, in the "C" locale.
   std::string output;
-  const std::string command = "LC_ALL=C ZV_MAIN_JOB_NO_BUILD=1 ZV_BUILD_DIR='" + std::string(ZV_BUILD_ROOT) + "' '" +
-                              (fs::path(ZV_SOURCE_DIR) / "scripts" / "main-job.sh").string() + "' '" + part.string() +
-                              "' '" + out.string() + "' 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  char buf[512];
-  while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-  const int status = pclose(p);
-  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << output;
+  ASSERT_EQ(MainJob("LC_ALL=C", part.string(), out, output), 0) << output;
   const std::string stem = "деталь М2 (копия)";
   ExpectTheSheetRoadsFiles(out, stem);
   // Progress names the files as they are in the output folder.
