@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "tests/VizIdav/PluginSource/DieAnalysisFixture.h"
+#include "tests/VizIdav/Source/SheetPart/SheetPartFixture.h"
 
 namespace {
 
@@ -231,7 +232,12 @@ TEST_F(DieAnalysisTest, APartThatIsNotFlatWhileItsMarkedFacesAreGetsNoAnalysedCo
   Z3D::TUserObject u = Created();
   ASSERT_EQ(A.RC.Count(), 2);
   Rebuild(u);
-  EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{TDieAnalysis::NotWholeSheetText});
+  // Outside the sheet: the leg's inner face 30 x 60 and outer 32 x 60, its
+  // end 2 x 60 and the two sections 80 x 2 + 2 x 30, 4280 in all; the leg's
+  // faces are a sheet of 2 themselves.
+  EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{std::string(TDieAnalysis::NotWholeSheetText) +
+                                                     "; угол без поверхности гиба, вне листа поверхностей: 5, "
+                                                     "площадью 4280,0 кв. мм; постройте гиб с радиусом"});
   ASSERT_EQ(ResultOf(u.Api7).size(), 1u);
   PkSolid* Part = Named(u.Api7, "Исходное тело");
   ASSERT_TRUE(Part);
@@ -241,6 +247,31 @@ TEST_F(DieAnalysisTest, APartThatIsNotFlatWhileItsMarkedFacesAreGetsNoAnalysedCo
   EXPECT_NEAR(Box(Part).pmax.z, 2, 1e-6);
   EXPECT_EQ(Step(Part), -99);
   EXPECT_NEAR(SheetDetailAnalyzer.DetailThickness, 2, 1e-9);
+}
+
+TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis)
+{
+  struct Case {
+    const char* Sample;
+    const char* Error;
+  };
+  const Case Cases[] = {
+      {"M14", "Деталь не плоская: нет плоской поверхности, от которой отсчитать лист"},
+      {"M3u-upper", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Sample);
+    SheetPartTest::TBody b(SheetPartTest::Sample(C.Sample));
+    ASSERT_TRUE(b.Solid);
+    UsePart((std::string(C.Sample) + ".m3d").c_str(), b.Solid);
+    b.Solid = nullptr;
+    Z3D::TUserObject u = Created();
+    Rebuild(u);
+    EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{C.Error});
+    ASSERT_EQ(ResultOf(u.Api7).size(), 1u);
+    EXPECT_EQ(Named(u.Api7, "Анализ"), nullptr);
+    u.Delete();
+  }
 }
 
 TEST_F(DieAnalysisTest, BlockCarriesTheAnalyserResultsAndItsVersionGates)

@@ -1,4 +1,5 @@
-// The sheet road on bent parts: the Z-bracket, whose developed body stays on
+// The sheet road on bent parts: the bracket bent upward, whose flange's end
+// faces +Z, the Z-bracket, whose developed body stays on
 // the strip's plane only when the part with its top flange keeps its place
 // at both unbendings, and the real support frame, a channel bent sharp
 // (inner radius 0.002).
@@ -87,6 +88,26 @@ const Body* Strip(const std::vector<Body>& bodies) {
   const auto it = std::find_if(bodies.begin(), bodies.end(),
                                [](const Body& x) { return x.Product == "Модель полосы Модель полосы"; });
   return it == bodies.end() ? nullptr : &*it;
+}
+
+TEST(BentSample, TheBracketBentUpwardReachesADieOnTheSheetRoad) {
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  // M3u's flange ends in a face towards +Z; the sheet is analysed from the
+  // base's upper face all the same, and its one bend unbent.
+  TempDir dir("upward");
+  const fs::path out = dir.Path / "out";
+  const RoadRun run = RunRoad(RoadFile("sheet"), Sample("M3u.step"), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  const std::string summary = Slurp(out / "summary.txt");
+  EXPECT_EQ(Count(FeaturesOf(summary, 303), "Разгиб"), 1u) << summary;
+  // The strip: a sheet of 1.5 as wide as the developed bracket, 30 + 25 and
+  // the bend of (3 + 0.4 * 1.5) pi / 2, with a bridge of 19/24 t along
+  // either edge; the die plate is there.
+  const Body* strip = Strip(SummaryBodies(summary));
+  ASSERT_NE(strip, nullptr) << summary;
+  EXPECT_NEAR(strip->Box[0], 55 + 3.6 * M_PI / 2 + 2 * 19.0 / 24 * 1.5, 1e-3) << summary;
+  EXPECT_NEAR(strip->Box[2], 1.5, 1e-3) << summary;
+  EXPECT_NE(summary.find("M3u-02 Матрица"), std::string::npos) << summary;
 }
 
 TEST(BentSample, TheZBracketReachesADieOnTheSheetRoad) {
