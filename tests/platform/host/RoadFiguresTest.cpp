@@ -60,11 +60,14 @@ void CheckTheOpenings(const fs::path& Step, const std::string& Part)
   const std::vector<double> o = TopOpening(D);
   ASSERT_GT(o[2] - o[0], 1) << Part;
   const double xc = (o[0] + o[2]) / 2, yc = (o[1] + o[3]) / 2, top = plate->Box.pmax.z, bottom = plate->Box.pmin.z;
-  // Across the opening's longer extent: the edge's half-width is the top
-  // hole's, and it grows downwards.
+  // Across the opening's longer extent, towards the side that reaches the
+  // top hole's box (M2's notch lies in the other): the edge's half-width is
+  // the hole's, and it grows downwards.
   const bool alongX = o[2] - o[0] >= o[3] - o[1];
-  const double dx = alongX ? 1 : 0, dy = alongX ? 0 : 1, hole = (alongX ? o[2] - o[0] : o[3] - o[1]) / 2;
-  const double edge = Wall(D, xc, yc, top - 0.05, dx, dy, hole);
+  const double hole = (alongX ? o[2] - o[0] : o[3] - o[1]) / 2;
+  double dx = alongX ? 1 : 0, dy = alongX ? 0 : 1, edge = Wall(D, xc, yc, top - 0.05, dx, dy, hole);
+  if (const double back = Wall(D, xc, yc, top - 0.05, -dx, -dy, hole); back > edge)
+    edge = back, dx = -dx, dy = -dy;
   EXPECT_NEAR(edge, hole, 2e-3) << Part;
   const double lower = Wall(D, xc, yc, top - 6.9, dx, dy, edge);
   EXPECT_GT(lower, edge + 0.02) << Part;
