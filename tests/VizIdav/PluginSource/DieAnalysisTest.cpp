@@ -249,6 +249,31 @@ TEST_F(DieAnalysisTest, APartThatIsNotFlatWhileItsMarkedFacesAreGetsNoAnalysedCo
   EXPECT_NEAR(SheetDetailAnalyzer.DetailThickness, 2, 1e-9);
 }
 
+TEST_F(DieAnalysisTest, ALugFusedOnTheSheetIsRefusedWithItsCause)
+{
+  // The plate 40 x 60 x 2 with a lug 10 x 60 x 6 on its top at x = 10 ... 20:
+  // the upper side is the top beside it (x 20 ... 40). Outside: the lug's
+  // top (600) and walls (2 x 360), the top on its other side (600) and the
+  // two sections (2 x 140).
+  auto* c = new PkContour;
+  PkCartPoint p[] = {{0, 0}, {40, 0}, {40, 2}, {20, 2}, {20, 8}, {10, 8}, {10, 2}, {0, 2}};
+  for (int i = 0; i < 8; ++i)
+    c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 8]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  PkSolid* Lugged = Extruded(cs, 60);
+  ASSERT_TRUE(Lugged);
+  Lugged->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), std::numbers::pi / 2);
+  UsePart("Lugged.m3d", Lugged);
+
+  Z3D::TUserObject u = Created();
+  Rebuild(u);
+  EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{std::string(TDieAnalysis::NotWholeSheetText) +
+                                                     "; к листу приращено тело, вне листа поверхностей: 6, "
+                                                     "площадью 2200,0 кв. мм; удалите его"});
+  EXPECT_EQ(Named(u.Api7, "Анализ"), nullptr);
+}
+
 TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis)
 {
   struct Case {

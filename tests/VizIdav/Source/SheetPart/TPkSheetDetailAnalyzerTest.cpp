@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "tests/SharedParts.h"
@@ -57,6 +58,25 @@ Boolean LargestPlanarNormal(const PkSolid& S, TVector3D& N)
     }
   }
   return largest > 0;
+}
+
+/// The shared real part, turned upright as the part-analysis operation of
+/// the sheet road puts it (the outside normal of the largest planar face
+/// becomes +Z) and analysed; null after a failure.
+std::unique_ptr<TBody> SharedUpright(TPkSheetDetailAnalyzer& A, const char* File)
+{
+  auto body = std::make_unique<TBody>(Shared(File));
+  TVector3D up;
+  if (!body->Solid || !LargestPlanarNormal(*body->Solid, up)) {
+    ADD_FAILURE() << File << " gives no body with a planar face";
+    return nullptr;
+  }
+  A.Transform(body->Solid, up, 0, true);
+  if (!A.Analysis(body->Solid)) {
+    ADD_FAILURE() << File << " is not analysed";
+    return nullptr;
+  }
+  return body;
 }
 
 /// M1's classes: the top face upper, the bottom lower, the four sides side faces.
@@ -197,14 +217,9 @@ TEST_F(FacesAnalysis, SharedRealPartsGiveTheirSheetThickness)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.File);
-    TBody body(Shared(c.File));
-    ASSERT_TRUE(body.Solid);
-    // Upright as the part-analysis operation puts it: the outside normal of
-    // the largest planar face becomes +Z.
-    TVector3D up;
-    ASSERT_TRUE(LargestPlanarNormal(*body.Solid, up));
-    A.Transform(body.Solid, up, 0, true);
-    ASSERT_TRUE(A.Analysis(body.Solid));
+    const std::unique_ptr<TBody> body = SharedUpright(A, c.File);  // the table's faces are its
+    if (!body)
+      continue;
     EXPECT_NEAR(A.aDSurface[static_cast<Integer>(A.SurfaceFromNormalNearAxleZ())].Gabaryt.DZ(), 0, 1e-6);
     EXPECT_TRUE(A.ThicknessFound);
     EXPECT_NEAR(A.DetailThickness, c.Thickness, 0.01);
@@ -706,12 +721,9 @@ TEST_F(FacesAnalysis, APartThatIsNoSheetIsRefusedWithItsCause)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.File);
-    TBody body(Shared(c.File));
-    ASSERT_TRUE(body.Solid);
-    TVector3D up;
-    ASSERT_TRUE(LargestPlanarNormal(*body.Solid, up));
-    A.Transform(body.Solid, up, 0, true);
-    ASSERT_TRUE(A.Analysis(body.Solid));
+    const std::unique_ptr<TBody> body = SharedUpright(A, c.File);  // the table's faces are its
+    if (!body)
+      continue;
     A.GetTStep(A.LastStep(), last);
     v = A.AnalysisVerdict();
     if (v.Fault == TSheetFault::None)
