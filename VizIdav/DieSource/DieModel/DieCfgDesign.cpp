@@ -75,13 +75,20 @@ Boolean FeedRange(TPuansons& Punches, const TPlaceDetails& PD, Real& Start, Real
   all.SetEmpty();
   for (Integer i = 0; i < Punches.Count; ++i) {
     TPuanson& p = Punches[i];
-    all.Add(ContourRect(p.AEdge.OPrimitivs()));
-    all.Add(ContourRect(p.AEdge.SPrimitivs()));
+    // Each punch where it works: its step along the strip on.
+    TRect2D own;
+    own.SetEmpty();
+    own.Add(ContourRect(p.AEdge.OPrimitivs()));
+    own.Add(ContourRect(p.AEdge.SPrimitivs()));
     TRect2D range;
     range.SetEmpty();
     p.RangeIn(range);  // left as it is when the punch has no outline
     if (!range.IsEmpty())
-      all.Add(range);
+      own.Add(range);
+    if (own.IsEmpty())
+      continue;
+    own.LD.x += p.dStep * PD.DieStep, own.RU.x += p.dStep * PD.DieStep;
+    all.Add(own);
   }
   if (Punches.Count == 0)
     return false;
