@@ -76,9 +76,11 @@ inline double Wall(const PkSolid& S, double x, double y, double z, double dx, do
       step *= 2;
     }
   } else {
+    // Outwards by a millimetre at most, not to step over the material
+    // between two openings.
     for (in = out + step; !at(in); in += step) {
       out = in;
-      step *= 2;
+      step = std::min(2 * step, 1.0);
       if (in > Reach)
         return 0;
     }

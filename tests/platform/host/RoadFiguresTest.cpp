@@ -82,12 +82,13 @@ void CheckTheOpenings(const fs::path& Step, const std::string& Part)
     EXPECT_GE(lower, 33.285);
   }
 
-  // The opening at the die's lower face, round its centre.
+  // The opening at the die's lower face, round its centre, each wall
+  // looked for outwards from a point well inside the opening.
   std::vector<std::pair<double, double>> rim;
-  double r = above;
+  const double start = std::min(o[2] - o[0], o[3] - o[1]) / 4;
   for (int a = 0; a < 16; ++a) {
     const double c = std::cos(a * M_PI / 8), s = std::sin(a * M_PI / 8);
-    r = Wall(D, xc, yc, bottom + 0.05, c, s, r);
+    const double r = Wall(D, xc, yc, bottom + 0.05, c, s, start);
     ASSERT_GT(r, 1) << Part << " " << a;
     rim.emplace_back(xc + (r - 0.01) * c, yc + (r - 0.01) * s);
   }
