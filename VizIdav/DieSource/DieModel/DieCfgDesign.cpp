@@ -69,7 +69,7 @@ const TContour* LaidOutContour(TPuanson& P)
 /// strip layout (the full strip before the knife and the knife's step), End
 /// the far end of the punches as laid out (their first contours and their
 /// outline extents). False for an empty punch set.
-Boolean FeedRange(TPuansons& Punches, const TPlaceDetails& PD, Real& Start, Real& End)
+Boolean FeedRange(TPuansons& Punches, const TPlaceDetails& PD, Real& Start, Real& End, Boolean AtTheirSteps = true)
 {
   TRect2D all;
   all.SetEmpty();
@@ -87,7 +87,8 @@ Boolean FeedRange(TPuansons& Punches, const TPlaceDetails& PD, Real& Start, Real
       own.Add(range);
     if (own.IsEmpty())
       continue;
-    own.LD.x += p.dStep * PD.DieStep, own.RU.x += p.dStep * PD.DieStep;
+    if (AtTheirSteps)
+      own.LD.x += p.dStep * PD.DieStep, own.RU.x += p.dStep * PD.DieStep;
     all.Add(own);
   }
   if (Punches.Count == 0)
@@ -174,7 +175,7 @@ Boolean DesignWhole(TDieCfg& C)
 
   // The strip steps the working zone spans along the feed, 1 to 3.
   Real start = 0, end = 0;
-  if (PD.DieStep > TMathDef::metricNear && FeedRange(C.Puansons, PD, start, end))
+  if (PD.DieStep > TMathDef::metricNear && FeedRange(C.Puansons, PD, start, end, false))
     CountStep = std::clamp(static_cast<Integer>(std::ceil((end - start) / PD.DieStep - 1e-6)), 1, 3);
   else
     CountStep = 1;
