@@ -265,41 +265,36 @@ class OpenSample {
     doc = docs->Open(zrapi::FromUtf8(file.string()), true, false);
   }
   ~OpenSample() { host.CloseAllDocuments(); }
+  /// The description written in `text`, its words split at blanks.
+  static bool Parse(const std::string& text, Description& d, std::string& error) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return ParseDescription(words, d, error);
+  }
   zrapi::IBodyPtr Body(int i) {
     zrapi::IZelmarDocument3DPtr d(doc);
     return zrapi::IFeaturePtr(d->GetTopPart())->GetBodies()[static_cast<std::size_t>(i)];
   }
   bool Resolve(const std::string& text, std::vector<std::string>& paths, std::string& error) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
     Description d;
-    if (!ParseDescription(words, d, error)) return false;
+    if (!Parse(text, d, error)) return false;
     return zrhost::Resolve(host.App(), d, nullptr, -1, paths, error);
   }
   bool Holes(const std::string& text, std::vector<std::vector<int>>& holes, std::string& error) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
     Description d;
     int body = -1;
-    if (!ParseDescription(words, d, error)) return false;
+    if (!Parse(text, d, error)) return false;
     return zrhost::ResolveHoles(host.App(), d, nullptr, -1, body, holes, error);
   }
   bool HasHoles(const std::string& text, bool& holed, std::string& error) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
     Description d;
-    if (!ParseDescription(words, d, error)) return false;
+    if (!Parse(text, d, error)) return false;
     return zrhost::ResolveHasHoles(host.App(), d, nullptr, -1, holed, error);
   }
   bool Plane(const std::string& text, double normal[3], double& offset, std::string& error) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
     Description d;
-    if (!ParseDescription(words, d, error)) return false;
+    if (!Parse(text, d, error)) return false;
     return zrhost::ResolvePlane(host.App(), d, nullptr, -1, normal, offset, error);
   }
   zrapi::Host host;
