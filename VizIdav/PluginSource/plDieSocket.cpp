@@ -111,16 +111,19 @@ Boolean TDieSocket::Load(WrapSomething obj)
 {
   const Integer Was = Version;
   TKmfData S;
-  if (!TPlugin3D::Load(obj, S)) {
-    Version = Was;
+  if (!DieBlock::ReadBlock(*this, obj, S, *this))
     return false;
-  }
   AnnounceWhenEmpty();
   if (!DieCfgFromStream(S)) {
-    AddError(DieCfg.StreamError);
+    // The stream's own words where it ran out or held a bad count.
+    if (S.Error())
+      Damaged(S);
+    else
+      BlockFault = DieCfg.StreamError;
     Version = Was;
     return false;
   }
+  NoFault();
   Registrator.MakeEdit();
   return true;
 }
@@ -186,7 +189,8 @@ Boolean TDieSocket::Init(WrapSomething obj)
 void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
 {
   AnnounceWhenEmpty();
-  if (!DieBlock::BeginBuild(*this, "TDieSocket::MakeSolid", obj))
+  if (!DieBlock::BeginBuild(*this, "TDieSocket::MakeSolid", obj, NeedPhantom,
+                            {&TDieAnalysis::Instance(), &TDieStrip::Instance()}))
     return;
   // Bound to its feature while its page is open, the operation saw the
   // strip as it was then; a rebuild of the features before has replaced it.
@@ -195,9 +199,6 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   const WrapSomething StripBody = RC.GetWS(0);
   const WrapSomething StripFeature = RC.GetWS(1);
   zrapi::IfComponent* Component = Object.component;
-
-  if (!NeedPhantom)
-    Load(obj);
 
   // Sheet thickness and material from the analysis.
   TDieAnalysis& Analysis = TDieAnalysis::Instance();
