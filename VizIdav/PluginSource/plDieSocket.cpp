@@ -26,6 +26,19 @@
 
 namespace {
 
+/// The directory of the file of the document the feature lies in, with its
+/// closing separator; empty for a document never saved or one not found.
+Str DocumentDirectory(const zrapi::WrapSomething& Feature)
+{
+  const zrapi::IZelmarAPIObjectPtr Api = Z3D::Transfer(Feature);
+  const zrapi::IZelmarDocumentPtr Doc = Api ? Api->GetDocument() : nullptr;
+  if (!Doc)
+    return Str();
+  const Str Name = drApi::ToStr(Doc->GetPathName());
+  const Integer Slash = std::max(Name.RFind('/'), Name.RFind('\\'));
+  return Slash > 0 ? Name.SubStr(0, Slash) : Str();
+}
+
 void AnnounceWhenEmpty()
 {
   if (Registrator.Empty())
@@ -255,7 +268,8 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   P7K::ADP.Clear(false);
 
   if (!NeedPhantom) {
-    DieControlModel.SetProjectsName(ControlModel.NameMarking, Str());
+    // The project's files lie beside the document being rebuilt.
+    DieControlModel.SetProjectsName(ControlModel.NameMarking, DocumentDirectory(Object));
     DieCfg.Puansons.dr3D(*this);
   }
 
