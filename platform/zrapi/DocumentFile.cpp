@@ -273,9 +273,13 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
   // The parts' own features are saved with the bodies as they were before
   // them, and replayed when the file is opened.
   SuspendHostFeatures(*this);
+  SwapChangedBodies(*this);
   struct Resume {
     DocumentObject& d;
-    ~Resume() { ResumeHostFeatures(d); }
+    ~Resume() {
+      SwapChangedBodies(d);
+      ResumeHostFeatures(d);
+    }
   } resume{*this};
   Writer w;
   std::size_t at = w.Begin(Tag("DOCS"));
