@@ -984,8 +984,7 @@ void ReadText(Reader& r, TextData& t) {
     for (std::uint32_t j = 0; j < items; ++j) {
       TextData::Item it;
       it.Str = r.Text();
-      it.Height = r.F64();
-      if (!std::isfinite(it.Height)) r.Fail("a text height that is not finite");
+      it.Height = r.Coordinate("a text height");
       line.push_back(std::move(it));
     }
   }
@@ -1128,7 +1127,7 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
     v->projection_ = r.Text();
     v->matrix_.resize(r.Count(8, "matrix values"));
     for (double& d : v->matrix_)
-      if (!std::isfinite(d = r.F64())) r.Fail("a matrix value that is not finite");
+      d = r.Coordinate("a matrix value");
     if (!v->matrix_.empty() && v->matrix_.size() != 16) r.Fail("a matrix that is not 4 x 4");
     std::uint32_t cut = r.U32();
     if (cut != kNoObject) {
@@ -1143,7 +1142,7 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
       c.Points.resize(r.Count(8, "curve points"));
       if (c.Points.size() % 2) r.Fail("an odd count of coordinates");
       for (double& d : c.Points)
-        if (!std::isfinite(d = r.F64())) r.Fail("a curve point that is not finite");
+        d = r.Coordinate("a curve point");
       v->curves_.push_back(std::move(c));
     }
   }
@@ -1173,7 +1172,7 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
     t.gabarit_.resize(r.Count(8, "corner values"));
     if (!t.gabarit_.empty() && t.gabarit_.size() != 4) r.Fail("a technical-requirements block without its four corners");
     for (double& d : t.gabarit_)
-      if (!std::isfinite(d = r.F64())) r.Fail("a corner value that is not finite");
+      d = r.Coordinate("a corner value");
     t.text_->Lines.clear();
     ReadText(r, *t.text_);
     t.updates_ = static_cast<int>(r.U32());
