@@ -7,7 +7,8 @@ build=${ZV_BUILD_DIR:-$root/build}
 # The fuzz test builds with clang in a folder of its own: through the same
 # compiler cache, wherever the tree is.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-"$root/scripts/build.sh" -DZV_ASSERTS=ON
+# ZV_WERROR=1 (set by CI) makes every compiler warning an error.
+"$root/scripts/build.sh" -DZV_ASSERTS=ON "-DZV_WERROR=$([ "${ZV_WERROR:-0}" = 1 ] && echo ON || echo OFF)"
 status=0
 "$root/scripts/ctest-report.sh" "$build" -j "${ZV_JOBS:-$(nproc)}" "$@" || status=$?
 # The real sheet parts live outside the repository: without them the tests

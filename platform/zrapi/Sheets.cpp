@@ -232,7 +232,10 @@ void TechnicalDemandObject::Cut() {
 
 bool TechnicalDemandObject::SetBlocksGabarit(const std::vector<double>& corners) {
   std::string list;
-  for (double v : corners) list += (list.empty() ? "" : " ") + JournalNumber(v);
+  for (double v : corners) {
+    if (!list.empty()) list += ' ';
+    list += JournalNumber(v);
+  }
   std::size_t e = Rec(Kind, "SetBlocksGabarit", {list});
   if (!OwnerDocument()) {
     Result(e, "false (document closed)");
@@ -609,7 +612,7 @@ void ViewObject::CheckModel() {
   if (!Associative() || stamp_.File.empty()) return;
   std::uint64_t size = 0;
   std::int64_t time = 0;
-  if (!FileStamp(ToUtf8(stamp_.File), size, time)) missing_ = outdated_ = true;
+  if (!FileStamp(PathOf(stamp_.File), size, time)) missing_ = outdated_ = true;
   else outdated_ = size != stamp_.Size || time != stamp_.Time;
 }
 
@@ -745,7 +748,7 @@ bool ViewObject::Project(std::size_t e) {
     Result(e, "false (the model cannot be read: " + JournalText(Host().ErrorText) + ")");
     return false;
   }
-  ModelStamp stamp{FromUtf8(path.string())};
+  ModelStamp stamp{WidePath(path)};
   const bool stamped = FileStamp(path, stamp.Size, stamp.Time);
   // A view given bodies shows only those.
   std::vector<PkProjectionBody> bodies;
@@ -1003,6 +1006,7 @@ constexpr std::uint32_t kNoObject = 0xFFFFFFFFu;
 // completed edits) of a drawing.
 void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& views,
                                    const std::map<const void*, std::uint32_t>& index) const {
+  const std::filesystem::path folder = doc_ ? doc_->Folder() : std::filesystem::path();
   w.U32(static_cast<std::uint32_t>(sheets_.size()));
   for (const auto& s : sheets_) {
     const SheetData& d = s->data_;
@@ -1032,7 +1036,7 @@ void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& vi
   w.U32(static_cast<std::uint32_t>(views.size()));
   for (ViewObject* v : views) {
     w.I32(v->settings_);
-    w.Text(v->source_);
+    w.Text(StoredFile(v->source_, folder));
     w.Text(v->projection_);
     w.U32(static_cast<std::uint32_t>(v->matrix_.size()));
     for (double d : v->matrix_) w.F64(d);
@@ -1077,13 +1081,14 @@ void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& vi
   for (ViewObject* v : views) {
     w.U32(static_cast<std::uint32_t>(v->curves_.size()));
     for (const ProjectedCurve& c : v->curves_) w.U8(static_cast<std::uint8_t>((c.Section ? 1 : 0) | (c.Smooth ? 2 : 0)));
-    w.Text(v->stamp_.File);
+    w.Text(StoredFile(v->stamp_.File, folder));
     w.U64(v->stamp_.Size);
     w.U64(static_cast<std::uint64_t>(v->stamp_.Time));
   }
 }
 
 void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& views, const std::vector<Object2D*>& all) {
+  const std::filesystem::path folder = doc_ ? doc_->Folder() : std::filesystem::path();
   for (auto& s : sheets_) s->Cut();
   sheets_.clear();
   std::uint32_t ns = r.Count(29, "sheets");
@@ -1123,7 +1128,7 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
   if (r.U32() != views.size()) r.Fail("the views' associations do not match the views");
   for (ViewObject* v : views) {
     v->settings_ = r.I32();
-    v->source_ = r.Text();
+    v->source_ = LoadedFile(r.Text(), folder);
     v->projection_ = r.Text();
     v->matrix_.resize(r.Count(8, "matrix values"));
     for (double& d : v->matrix_)
@@ -1185,7 +1190,7 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
         if (kind > 3) r.Fail("a curve of a kind that cannot be");
         c.Section = kind & 1, c.Smooth = kind & 2;
       }
-      v->stamp_.File = r.Text();
+      v->stamp_.File = LoadedFile(r.Text(), folder);
       v->stamp_.Size = r.U64();
       v->stamp_.Time = static_cast<std::int64_t>(r.U64());
       v->CheckModel();
@@ -1328,7 +1333,7 @@ std::string ViewLabel(const detail::ViewObject& v) {
 }
 
 std::string ModelName(const detail::ViewObject& v) {
-  return std::filesystem::path(ToUtf8(v.stamp_.File)).filename().string();
+  return detail::PathOf(v.stamp_.File).filename().string();
 }
 
 detail::Contents2DObject* ContentsOf(IZrUnknown* document) {

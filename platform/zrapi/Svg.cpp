@@ -265,7 +265,7 @@ void Hatch(Out& s, Object2D* h) {
     pieces.push_back(ob->Polyline(0.5));
     Path(s, pieces.back(), Pen(1));
   }
-  HatchLoops(s, ChainLoops(pieces, 1e-3), h->Num("Angle"), h->Num("Step"), "c" + std::to_string(h->Reference()));
+  HatchLoops(s, ChainLoops(pieces, 1e-3), h->Num("Angle"), h->Num("Step"), std::string("c").append(std::to_string(h->Reference())));
 }
 
 // ------------------------------------------------------ symbols and dimensions
@@ -679,7 +679,7 @@ void Associative(Out& s, const detail::ViewObject& v) {
       for (std::size_t i = 0; i + 1 < l.size(); i += 2)
         x0 = std::min(x0, l[i]), x1 = std::max(x1, l[i]), y0 = std::min(y0, l[i + 1]), y1 = std::max(y1, l[i + 1]);
     const double step = std::clamp(std::max(x1 - x0, y1 - y0) / 25, 1.0, 10.0);
-    HatchLoops(local, loops, 45, step, "s" + std::to_string(v.number_));
+    HatchLoops(local, loops, 45, step, std::string("s").append(std::to_string(v.number_)));
   }
   s.o << local.o.str();
   if (local.Empty()) return;

@@ -253,7 +253,7 @@ void TDieBase::dr3D_BaseDn() const
     DieCfg.Puansons.drOust(*k);
   M.drCutExtrusion(dtReverse, etBlind, dn, 0);
   if (k)
-    DieCfg.Puansons.dr3DWOut(*k, ppUp, tpCut, dn, dtReverse);
+    DieCfg.Puansons.dr3DWOut(*k, ppUp, tpCut, dn, dtReverse, Slab.DnThickness);
   M.drEndMacro3D();
 
   THole3DParam H(M);

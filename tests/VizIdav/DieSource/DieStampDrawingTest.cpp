@@ -21,6 +21,7 @@
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
 
 #include "platform/zrapi/Specification.h"
+#include "platform/zrapi/Text.h"
 
 namespace {
 
@@ -497,7 +498,7 @@ protected:
     testdie::SetTestDie();
     ArraysParameter::R[1] = 9;
     ArraysParameter::R[2] = 10;
-    DieControlModel.prFileName = drApi::ToStr((Projects() / "die-").wstring());
+    DieControlModel.prFileName = drApi::ToStr(zrapi::PathToWide(Projects() / "die-"));
     ControlModel.NameMarking = Str("Ш-12");
     ForgetDieBodies();
     DieStamp.SetModeler(drApi::MA);
