@@ -24,6 +24,7 @@
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
 #include "tests/SharedParts.h"
+#include "tests/platform/host/RoadDrawings.h"
 #include "tests/platform/host/RoadRun.h"
 #include "tests/platform/StepTestFiles.h"
 #include "tests/platform/p7k/PkTestUtil.h"
@@ -875,6 +876,7 @@ void CheckTheDie(const fs::path& out, const std::string& stem) {
       ++marked;
   }
   EXPECT_GE(marked, 1u);
+  roaddrawings::CheckTheDrawings(out, stem);
   CheckSpecificationCsv(out / (spw + ".csv"), out, stem, bodies);
 }
 
