@@ -499,7 +499,7 @@ void Draw(Out& s, Object2D* ob) {
         double x = ob->Num("X"), y = ob->Num("Y");
         ob->Sheet(x, y);
         double h = ob->Num("Height") * ob->SheetScale();
-        Text(s, x, y, h, ob->SheetAngle(), ob->Text()->Whole());
+        Text(s, x, y, h, ob->SheetAngle() + ob->Num("Angle"), ob->Text()->Whole());
       }
       break;
     case zrDrPoint: {

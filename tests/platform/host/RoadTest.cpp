@@ -958,6 +958,12 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
   CheckTheStripAndItsPunch(summary, 66.39822972, 2, 66.39822972 * 20, 5);
   EXPECT_NE(Slurp(out / "journal.txt").find("Host.RunCommand(307, 2)"), std::string::npos);
   CheckTheDie(out, "M3");
+  // The die plate's section A-A runs through the window of the blank: its
+  // hatched pieces leave the window's width (66.398 and the die-hole
+  // clearance either side) between them.
+  const double gap = roaddrawings::WidestSectionGap(Slurp(out / "M3-2.cdw.svg"));
+  EXPECT_GT(gap, 66.398);
+  EXPECT_LT(gap, 66.398 + 1);
 }
 
 TEST(RoadJob, TheMainJobRunsTheRoadOfItsChoice) {
