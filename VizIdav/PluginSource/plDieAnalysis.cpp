@@ -32,6 +32,42 @@ TOwnedSolid Own(PkSolid* S) { return TOwnedSolid(S, &FreeSolid); }
 const char* const TDieAnalysis::SourceBodyName = "Исходное тело";
 const char* const TDieAnalysis::NotWholeSheetText = "Деталь не плоская: выбранные поверхности не охватывают всю деталь";
 
+TString TDieAnalysis::RefusalText(const TSheetVerdict& Verdict, Real Thickness)
+{
+  auto mm = [](Real X) { return TString(X, X < 10 ? 3 : 1, false, 0); };
+  TString Text(NotWholeSheetText);
+  TString Cause;
+  switch (Verdict.Fault) {
+    case TSheetFault::None:
+      return TString();
+    case TSheetFault::NoPlanarFace:
+      return TString("Деталь не плоская: нет плоской поверхности, от которой отсчитать лист");
+    case TSheetFault::NoThickness:
+      return TString("Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа");
+    case TSheetFault::ThickerThanFace:
+      Cause = TString("толщина ") + mm(Thickness) + TString(" больше ширины верхней поверхности ") + mm(Verdict.Size) +
+              TString(": поверните деталь листом на XOY");
+      break;
+    case TSheetFault::FacesLeftOut:
+      Cause = TString("вне листа поверхностей: ") + TString(Verdict.Faces) + TString(", площадью ") +
+              TString(Verdict.Area, 1, false, 0) + TString(" кв. мм; скруглите их гибы с обеих сторон листа");
+      break;
+    case TSheetFault::SharpCorner:
+      Cause = TString("угол без поверхности гиба, вне листа поверхностей: ") + TString(Verdict.Faces) +
+              TString(", площадью ") + TString(Verdict.Area, 1, false, 0) + TString(" кв. мм; постройте гиб с радиусом");
+      break;
+    case TSheetFault::UnevenThickness:
+      Cause = TString("поверхности не одной толщины: у поверхности гиба радиусом ") + mm(Verdict.Size) +
+              TString(" нет поверхности на другой стороне листа");
+      break;
+    case TSheetFault::FusedBody:
+      Cause = TString("к листу приращено тело, вне листа поверхностей: ") + TString(Verdict.Faces) +
+              TString(", площадью ") + TString(Verdict.Area, 1, false, 0) + TString(" кв. мм; удалите его");
+      break;
+  }
+  return Text + TString("; ") + Cause;
+}
+
 TDieAnalysis::TDieAnalysis() : TDieOperation("{10B6F409-46BE-40EE-AD8D-D38C62A9F4C3}", "Анализ", 57348, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
 
 void TDieAnalysis::ResetFields()
@@ -188,14 +224,17 @@ void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
     TArrayOf<bool> Flags;
     DieFaces::FlagFacesByName(SDA, Names, Flags);
     SDA.Version = Version;
-    // Marked faces that leave part of the part out (the flat leg of a
-    // corner without bend faces, a channel without the foot bent off it at
-    // a sharp edge) would lay out one piece of the part as if it were the
-    // whole.
-    if (SDA.isWholeSheet(Flags))
+    // A part that is no sheet, or marked faces that leave part of the part
+    // out (the flat leg of a corner without bend faces, a channel without
+    // the foot bent off it at a sharp edge), would lay out one piece of the
+    // part as if it were the whole: refused with what the user has to change.
+    TSheetVerdict Verdict = SDA.AnalysisVerdict();
+    if (Verdict.Fault == TSheetFault::None)
+      Verdict = SDA.SheetVerdict(Flags);
+    if (Verdict.Fault == TSheetFault::None)
       Marked.reset(SDA.drCopy(Flags, true));
     else
-      AddError(TString(NotWholeSheetText));
+      AddError(RefusalText(Verdict, SDA.DetailThickness));
     if (Marked) {
       const Real S = SDA.StepTransformation;
       Part->Move(PkVector3D(-S, 0, 0));

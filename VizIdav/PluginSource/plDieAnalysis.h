@@ -67,8 +67,13 @@ public:
   static const char* const SourceBodyName;
   /// Error of a build whose marked faces do not stand for the whole part
   /// (flat faces of a part that is not flat, a bent sheet that leaves a leg
-  /// out), so that no analysed copy is made.
+  /// out), so that no analysed copy is made; RefusalText adds the cause.
   static const char* const NotWholeSheetText;
+  /// The error of a refused part: NotWholeSheetText with the cause and its
+  /// figures (the faces left out and their area, the bend's radius, the
+  /// start face's width against the thickness), or of a part with no
+  /// planar face or no thickness its own text; empty for None.
+  static TString RefusalText(const TSheetVerdict& Verdict, Real Thickness);
 
   TPkSheetDetailAnalyzer& SDA;
   TVector3D Move;              ///< shift of the part

@@ -11,12 +11,14 @@
 
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkMeasure.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,8 @@ constexpr Real WholeSheetTolerance = 0.01;
 /// The share of a flat part's volume that may stand out of the sheet of its
 /// flat faces (bosses, tabs); a leg bent up at a sharp corner holds far more.
 constexpr Real WholeSheetVolumeShare = 0.05;
+/// Share of the area within which two start faces count as equal.
+constexpr Real AreaBand = 1e-9;
 /// Height band of IndexZSurface, mm.
 constexpr Real HeightBand = 0.01;
 /// Gap between the boxes of two edges beyond which the kernel cannot find
@@ -45,6 +49,12 @@ constexpr Real EdgeBoxGap = 0.01;
 /// Planes of an upper and a lower face nearer than this are one plane, no
 /// sheet's thickness, mm.
 constexpr Real MinThickness = 1e-4;
+
+/// How far past the sheet thickness T a point or a face may lie, mm.
+Real SheetTolerance(Real T)
+{
+  return std::max(WholeSheetTolerance, WholeSheetTolerance * T);
+}
 
 TCube3D ToCube(const PkCube& C)
 {
@@ -138,6 +148,7 @@ void TPkSheetDetailAnalyzer::Reset()
   AC = TAdvColor();
   LoadSolid = nullptr;
   ThicknessFound = false;
+  StartFace = -1;
   Counters = TSheetAnalyzerCounters();
   FaceEdges.clear();
 }
@@ -202,6 +213,7 @@ Boolean TPkSheetDetailAnalyzer::Analysis(PkSolid* Solid)
 {
   IsUnknownSurface = false;
   ThicknessFound = false;
+  StartFace = -1;
   if (!LoadGeometry(Solid, false))
     return false;
   MakeSeparate();
@@ -212,6 +224,7 @@ Boolean TPkSheetDetailAnalyzer::Analysis(PkSolid* Solid)
 Boolean TPkSheetDetailAnalyzer::MakeSeparate()
 {
   const UInteger start = SurfaceFromNormalNearAxleZ();
+  StartFace = ValidSurface(static_cast<Integer>(start)) ? static_cast<Integer>(start) : -1;
   for (Integer i = 0; i < aDSurface.Count; ++i)
     aDSurface[i].UTyp = Unknown;
   SeparateSurface(static_cast<Integer>(start));
@@ -223,7 +236,9 @@ Boolean TPkSheetDetailAnalyzer::MakeSeparate()
 
 UInteger TPkSheetDetailAnalyzer::SurfaceFromNormalNearAxleZ() const
 {
-  UInteger result = static_cast<UInteger>(aDSurface.Count);
+  // The scores of the planar faces, then the largest of the best: the end
+  // face of a flange turned up faces +Z as squarely as the sheet's side.
+  std::vector<std::pair<Integer, Real>> planar;
   Real best = -1.0;
   for (Integer i = 0; i < aDSurface.Count; ++i) {
     const DataSurface& d = aDSurface[i];
@@ -234,8 +249,17 @@ UInteger TPkSheetDetailAnalyzer::SurfaceFromNormalNearAxleZ() const
     if (!d.Face->IsSameSense())
       n.Invert();
     const Real score = d.Surface->GetScalarFactor() * n.z;
-    if (score > best || std::fabs(score - best) <= ScoreBand) {
-      best = score;
+    planar.emplace_back(i, score);
+    best = std::max(best, score);
+  }
+  UInteger result = static_cast<UInteger>(aDSurface.Count);
+  Real largest = -1.0;
+  for (const auto& [i, score] : planar) {
+    if (score < best - ScoreBand)
+      continue;
+    const Real area = CalculateArea(*aDSurface[i].Face, Math::deviateSag);
+    if (area >= largest - AreaBand * std::max(1.0, largest)) {
+      largest = std::max(largest, area);
       result = static_cast<UInteger>(i);
     }
   }
@@ -301,7 +325,11 @@ void TPkSheetDetailAnalyzer::SetVectorBuild(const TVector3D& iAZ, const Real& AR
   if (!Direct)
     AZ = TVector3D(-AZ.x, -AZ.y, -AZ.z);
   TMtr3D T, R;
-  if (std::fabs(AZ.x) <= ScoreBand)
+  // An axis of no length gives no direction to turn onto Z (the turns would
+  // divide by its length): the part keeps its direction.
+  if (std::fabs(AZ.x) + std::fabs(AZ.y) + std::fabs(AZ.z) <= ScoreBand)
+    T.Identity();
+  else if (std::fabs(AZ.x) <= ScoreBand)
     T.RotAxleX(AZ.z, AZ.y);
   else if (std::fabs(AZ.y) <= ScoreBand)
     T.RotAxleY(AZ.z, -AZ.x);
@@ -549,26 +577,280 @@ Boolean TPkSheetDetailAnalyzer::isPlanarDetail(const TArrayOf<bool>& A) const
   return any;
 }
 
-Boolean TPkSheetDetailAnalyzer::isWholeSheet(const TArrayOf<bool>& A) const
+/// What the sheet rules read of a face: the plane with its outward normal,
+/// or the cylinder's axis and radius.
+struct TPkSheetDetailAnalyzer::TFaceShape {
+  Boolean Plane = false;
+  Boolean Cylinder = false;
+  PkCartPoint3D Origin;
+  PkVector3D Normal;
+  PkAxis3D Axis;
+  Real Radius = 0;
+};
+
+namespace {
+
+using TFaceShape = TPkSheetDetailAnalyzer::TFaceShape;
+
+TFaceShape ShapeOf(const PkFace& F)
 {
+  TFaceShape s;
+  PkPlacement3D place;
+  if (F.IsPlanar(PlanarAccuracy) && F.GetPlanePlacement(place)) {
+    s.Plane = true;
+    s.Origin = place.GetOrigin();
+    s.Normal = place.GetAxisZ();
+  } else if (F.GetCylinderAxis(s.Axis)) {
+    s.Radius = PkSurfaceRadius(F.GetSurface());
+    s.Cylinder = s.Radius > 0;
+  }
+  return s;
+}
+
+/// The distance of two planes facing apart (each outward side away from the
+/// other, the metal between them); false for other faces.
+Boolean FacingApart(const TFaceShape& A, const TFaceShape& B, Real& D)
+{
+  if (!A.Plane || !B.Plane || A.Normal * B.Normal > -1 + 1e-9)
+    return false;
+  D = PkVector3D(B.Origin, A.Origin) * A.Normal;
+  return D >= MinThickness;
+}
+
+/// Two faces one thickness apart, the two sides of one sheet: planes facing
+/// apart whose distance is T, or cylinders about one axis whose radii differ
+/// by T.
+Boolean Opposite(const TFaceShape& A, const TFaceShape& B, Real T, Real Tolerance)
+{
+  Real d = 0;
+  if (A.Plane && B.Plane)
+    return FacingApart(A, B, d) && std::fabs(d - T) <= Tolerance;
+  if (A.Cylinder && B.Cylinder) {
+    if (!A.Axis.GetAxisZ().Colinear(B.Axis.GetAxisZ(), 1e-6) ||
+        A.Axis.DistanceToPoint(B.Axis.GetOrigin()) > Tolerance)
+      return false;
+    return std::fabs(std::fabs(A.Radius - B.Radius) - T) <= Tolerance;
+  }
+  return false;
+}
+
+std::vector<TFaceShape> ShapesOf(const TArrayOf<DataSurface>& Table)
+{
+  std::vector<TFaceShape> shapes;
+  shapes.reserve(static_cast<std::size_t>(Table.Count));
+  for (Integer i = 0; i < Table.Count; ++i)
+    shapes.push_back(ShapeOf(*Table[i].Face));
+  return shapes;
+}
+
+TCube3D FaceBox(const PkFace& F, Real Grow)
+{
+  PkCube b;
+  F.GetGabarit(b);
+  return TCube3D(TPoint3D(b.pmin.x - Grow, b.pmin.y - Grow, b.pmin.z - Grow),
+                 TPoint3D(b.pmax.x + Grow, b.pmax.y + Grow, b.pmax.z + Grow));
+}
+
+}  // namespace
+
+TSheetVerdict TPkSheetDetailAnalyzer::AnalysisVerdict() const
+{
+  TSheetVerdict v;
+  if (!ValidSurface(StartFace))
+    v.Fault = TSheetFault::NoPlanarFace;
+  else if (!ThicknessFound) {
+    // No lower face opposite an upper one. When the upper side runs round
+    // onto the other side of the metal (rounded edges joining both sides),
+    // the distance of two planes facing apart tells the thickness its
+    // rounds do not keep.
+    v.Fault = TSheetFault::NoThickness;
+    const std::vector<TFaceShape> shapes = ShapesOf(aDSurface);
+    Real t = 0;
+    Boolean found = false;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+      for (std::size_t j = i + 1; j < shapes.size(); ++j) {
+        Real d = 0;
+        if (FacingApart(shapes[i], shapes[j], d) && (!found || d < t)) {
+          t = d;
+          found = true;
+        }
+      }
+    if (found && UnevenBend(shapes, nullptr, t, v.Size))
+      v.Fault = TSheetFault::UnevenThickness;
+  }
+  else {
+    // The face's extents along its plane: of the box's three, the two larger.
+    PkCube b;
+    aDSurface[StartFace].Face->GetGabarit(b);
+    Real e[3] = {b.GetLengthX(), b.GetLengthY(), b.GetLengthZ()};
+    std::sort(std::begin(e), std::end(e));
+    if (DetailThickness > e[1] + SheetTolerance(DetailThickness)) {
+      v.Fault = TSheetFault::ThickerThanFace;
+      v.Size = e[1];
+    }
+  }
+  return v;
+}
+
+std::vector<bool> TPkSheetDetailAnalyzer::FacesBeyond(const std::vector<bool>& Sheet, Real Reach) const
+{
+  const Integer n = aDSurface.Count;
+  std::vector<Integer> sheet;
+  std::vector<TCube3D> boxes;
+  for (Integer i = 0; i < n; ++i)
+    if (Sheet[static_cast<std::size_t>(i)]) {
+      sheet.push_back(i);
+      boxes.push_back(FaceBox(*aDSurface[i].Face, Reach));
+    }
+  // A point is near the sheet when some sheet face lies within Reach;
+  // vertices and edges are shared by faces, so each is measured once.
+  auto nearSheet = [&](const PkCartPoint3D& p) {
+    const TPoint3D q(p.x, p.y, p.z);
+    for (std::size_t k = 0; k < sheet.size(); ++k) {
+      const TCube3D& b = boxes[k];
+      if (q.x < b.Min.x || q.y < b.Min.y || q.z < b.Min.z || q.x > b.Max.x || q.y > b.Max.y || q.z > b.Max.z)
+        continue;
+      double d = 0;
+      if (PkMinDistance(*aDSurface[sheet[k]].Face, p, d) && d <= Reach)
+        return true;
+    }
+    return false;
+  };
+  std::unordered_map<const void*, bool> near;
+  auto nearOnce = [&](const void* Key, const PkCartPoint3D& p) {
+    const auto [it, fresh] = near.try_emplace(Key, false);
+    if (fresh)
+      it->second = nearSheet(p);
+    return it->second;
+  };
+  std::vector<bool> beyond(static_cast<std::size_t>(n), false);
+  for (Integer i = 0; i < n; ++i) {
+    if (Sheet[static_cast<std::size_t>(i)])
+      continue;
+    for (const PkCurveEdge* e : EdgesOf(i).Edges) {
+      if (!e)
+        continue;
+      PkCartPoint3D middle;
+      e->Point((e->GetTMin() + e->GetTMax()) / 2, middle);
+      const PkVertex* ends[2] = {e->GetBegVertex(), e->GetEndVertex()};
+      Boolean out = !nearOnce(e, middle);
+      for (const PkVertex* v : ends)
+        out = out || (v && !nearOnce(v, v->GetCartPoint()));
+      if (out) {
+        beyond[static_cast<std::size_t>(i)] = true;
+        break;
+      }
+    }
+  }
+  return beyond;
+}
+
+Boolean TPkSheetDetailAnalyzer::AlongSheet(Integer I, const TFaceShape& C, Real T) const
+{
+  if (!C.Cylinder)
+    return false;
+  Real lo = 1e300, hi = -1e300;
+  for (const PkCurveEdge* e : EdgesOf(I).Edges) {
+    if (!e)
+      continue;
+    for (const Real t : {e->GetTMin(), (e->GetTMin() + e->GetTMax()) / 2, e->GetTMax()}) {
+      PkCartPoint3D p;
+      e->Point(t, p);
+      const Real along = PkVector3D(C.Axis.GetOrigin(), p) * C.Axis.GetAxisZ();
+      lo = std::min(lo, along);
+      hi = std::max(hi, along);
+    }
+  }
+  return hi - lo > T + SheetTolerance(T);
+}
+
+Boolean TPkSheetDetailAnalyzer::UnevenBend(const std::vector<TFaceShape>& Shapes, const TArrayOf<bool>* A, Real T,
+                                           Real& Radius) const
+{
+  // A bend face: a cylinder along the sheet running smoothly into a planar face.
+  const Integer n = aDSurface.Count;
+  const Real tolerance = SheetTolerance(T);
+  for (Integer i = 0; i < n; ++i) {
+    const TFaceShape& c = Shapes[static_cast<std::size_t>(i)];
+    if (!c.Cylinder || (A && (i >= A->Count || !(*A)[i])) || !AlongSheet(i, c, T))
+      continue;
+    Boolean smooth = false;
+    for (Integer j = 0; j < n && !smooth; ++j)
+      smooth = Shapes[static_cast<std::size_t>(j)].Plane && isSmoothedLinked(i, j);
+    if (!smooth)
+      continue;
+    Boolean paired = false;
+    for (Integer j = 0; j < n && !paired; ++j)
+      paired = j != i && Opposite(c, Shapes[static_cast<std::size_t>(j)], T, tolerance);
+    if (!paired) {
+      Radius = c.Radius;
+      return true;
+    }
+  }
+  return false;
+}
+
+TSheetVerdict TPkSheetDetailAnalyzer::CauseOf(const std::vector<TFaceShape>& shapes, const std::vector<bool>& Out,
+                                              Real T) const
+{
+  TSheetVerdict v;
+  const Integer n = aDSurface.Count;
+  const Real tolerance = SheetTolerance(T);
+  for (Integer i = 0; i < n; ++i)
+    if (Out[static_cast<std::size_t>(i)]) {
+      ++v.Faces;
+      v.Area += CalculateArea(*aDSurface[i].Face, Math::deviateSag);
+    }
+  // The faces outside joined smoothly to the sheet (through a bend, not two
+  // planes in one) are a piece of it the flagged faces leave out. Joined at
+  // sharp edges only, they are cut off by a bend whose sides are not one
+  // thickness apart, else a leg at a corner without bend faces when they
+  // make a sheet of the thickness themselves, else a body fused on.
+  auto Bend = [&](Integer i) {
+    const TFaceShape& f = shapes[static_cast<std::size_t>(i)];
+    return !f.Plane && (!f.Cylinder || AlongSheet(i, f, T));
+  };
+  Boolean smooth = false, sheetLike = false;
+  for (Integer i = 0; i < n; ++i) {
+    if (!Out[static_cast<std::size_t>(i)])
+      continue;
+    for (Integer j = 0; j < n; ++j) {
+      if (j == i)
+        continue;
+      if (Out[static_cast<std::size_t>(j)])
+        sheetLike = sheetLike ||
+                    Opposite(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)], T, tolerance);
+      else if (!smooth && (Bend(i) || Bend(j)))
+        smooth = isSmoothedLinked(i, j);
+    }
+  }
+  if (smooth)
+    v.Fault = TSheetFault::FacesLeftOut;
+  else if (UnevenBend(shapes, nullptr, T, v.Size))
+    v.Fault = TSheetFault::UnevenThickness;
+  else
+    v.Fault = sheetLike ? TSheetFault::SharpCorner : TSheetFault::FusedBody;
+  return v;
+}
+
+TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) const
+{
+  TSheetVerdict whole;
   const PkFaceShell* shell = LoadSolid ? LoadSolid->GetShell() : nullptr;
-  if (!shell)
-    return true;
+  if (!shell || std::none_of(A.begin(), A.end(), [](bool f) { return f; }))
+    return whole;
   const Real T = ThicknessFound ? DetailThickness : 0;
+  const Real tolerance = SheetTolerance(T);
   // Each flagged face's share of the part: its area times the thickness,
   // for a bend's cylinder the metal growing away from the axis (its inner
   // side flagged) or towards it (its outer side) by T² / 2r per unit area.
-  std::vector<PkPlacement3D> planes;
   Real sheet = 0;
-  Boolean bent = false;
   for (Integer i = 0; i < aDSurface.Count && i < A.Count; ++i) {
     if (!A[i])
       continue;
     const PkFace& face = *aDSurface[i].Face;
     const Real area = CalculateArea(face, Math::deviateSag);
-    PkPlacement3D place;
-    if (face.IsPlanar(PlanarAccuracy) && face.GetPlanePlacement(place)) {
-      planes.push_back(place);
+    if (face.IsPlanar(PlanarAccuracy)) {
       sheet += area * T;
       continue;
     }
@@ -579,46 +861,52 @@ Boolean TPkSheetDetailAnalyzer::isWholeSheet(const TArrayOf<bool>& A) const
     face.PointOn((surface.GetUMin() + surface.GetUMax()) / 2, (surface.GetVMin() + surface.GetVMax()) / 2, p);
     const TCylinder bend(&face, TPoint3D(p.x, p.y, p.z), TVector3D(0, 0, 1));
     const Real r = bend.SRadius;
-    if (r <= 0)
-      return true;  // a drawn or embossed shape: no rule here
+    if (r <= 0) {
+      sheet += area * T;  // a drawn shape's curvature shifts its share by about T / 2r
+      continue;
+    }
     const Real away = bend.isReduction() ? 1 : -1;
     sheet += area * (T + away * T * T / (2 * r));
-    bent = true;
   }
-  if (planes.empty() && !bent)
-    return true;
-  if (!bent) {
-    // Every vertex within the sheet of a flagged plane: a flat part.
-    const Real reach = T + std::max(WholeSheetTolerance, WholeSheetTolerance * T);
-    RPArray<PkVertex> vertices;
-    shell->GetVertices(vertices);
-    Boolean within = true;
-    for (const PkVertex* v : vertices) {
-      const PkCartPoint3D p = v->GetCartPoint();
-      Boolean near = false;
-      for (const PkPlacement3D& place : planes) {
-        const PkCartPoint3D& o = place.GetOrigin();
-        const PkVector3D& n = place.GetAxisZ();
-        near = std::fabs((p.x - o.x) * n.x + (p.y - o.y) * n.y + (p.z - o.z) * n.z) <= reach;
-        if (near)
-          break;
-      }
-      if (!near) {
-        within = false;
-        break;
-      }
-    }
-    if (within)
-      return true;
-  }
-  // Something stands out of the sheet. Small features (bosses, tabs) leave
-  // the flagged faces the part's sheet; a leg turned up at a corner, or
-  // bent off at a sharp inner edge, holds a share of the volume they do
-  // not. A bent sheet whose thickness is unknown or which is not closed is
-  // taken as it is.
+  // Small features standing out (bosses, studs, tabs) leave the flagged
+  // faces the part's sheet; a leg turned up at a corner, a foot bent off at
+  // a sharp inner edge, a lug of some size fused on hold a share of the
+  // volume they do not. A part that is not closed, or whose thickness the
+  // analysis did not measure, is taken as it is.
   if (!ThicknessFound || !LoadSolid->IsClosed())
-    return bent;
-  return CalculateVolume(*LoadSolid) <= (1 + WholeSheetVolumeShare) * sheet;
+    return whole;
+  // A flagged bend whose other side is no cylinder one thickness away is no
+  // bend of the sheet (a round inside, a sharp edge outside).
+  const std::vector<TFaceShape> shapes = ShapesOf(aDSurface);
+  TSheetVerdict uneven;
+  if (UnevenBend(shapes, &A, T, uneven.Size)) {
+    uneven.Fault = TSheetFault::UnevenThickness;
+    return uneven;
+  }
+  if (sheet > 0 && CalculateVolume(*LoadSolid) <= (1 + WholeSheetVolumeShare) * sheet)
+    return whole;
+  // The faces outside the sheet: the sheet's sides are the flagged faces and
+  // their opposites one thickness away; every other face lies within the
+  // thickness of them and borders on one of them (a side face runs across
+  // the sheet).
+  const Integer n = aDSurface.Count;
+  std::vector<bool> sides(static_cast<std::size_t>(n), false);
+  for (Integer i = 0; i < n && i < A.Count; ++i)
+    sides[static_cast<std::size_t>(i)] = A[i];
+  for (Integer i = 0; i < n; ++i)
+    for (Integer j = 0; j < n && j < A.Count && !sides[static_cast<std::size_t>(i)]; ++j)
+      sides[static_cast<std::size_t>(i)] =
+          A[j] && Opposite(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)], T, tolerance);
+  std::vector<bool> beyond = FacesBeyond(sides, T + tolerance);
+  for (Integer i = 0; i < n; ++i) {
+    if (sides[static_cast<std::size_t>(i)] || beyond[static_cast<std::size_t>(i)])
+      continue;
+    Boolean borders = false;
+    for (Integer j = 0; j < n && !borders; ++j)
+      borders = sides[static_cast<std::size_t>(j)] && isLinked(i, j);
+    beyond[static_cast<std::size_t>(i)] = !borders;
+  }
+  return CauseOf(shapes, beyond, T);
 }
 
 Boolean TPkSheetDetailAnalyzer::SurfaceIsUTyp(Integer S1, Integer S2, UInteger C1, UInteger C2) const

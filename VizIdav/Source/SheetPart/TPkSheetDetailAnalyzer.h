@@ -68,6 +68,29 @@ struct DataSurface {
   SimpleName Hash = 0;        ///< hash of the face's whole name
 };
 
+/// What keeps an analysed part, or the faces flagged for its sheet, from
+/// standing for the whole part as a sheet of one thickness.
+enum class TSheetFault {
+  None,             ///< a sheet of the measured thickness covering the part
+  NoPlanarFace,     ///< no planar face to start the upper side from
+  NoThickness,      ///< no upper and lower planar faces facing apart: no thickness
+  ThickerThanFace,  ///< the thickness exceeds the start face's smaller extent
+  FacesLeftOut,     ///< faces of the part lie outside the sheet
+  SharpCorner,      ///< a leg of the sheet meets it at a corner without bend faces
+  UnevenThickness,  ///< a bend face without its opposite face one thickness away
+  FusedBody         ///< a body that is no sheet stands on the sheet
+};
+
+/// The fault with its figures.
+struct TSheetVerdict {
+  TSheetFault Fault = TSheetFault::None;
+  Integer Faces = 0;  ///< faces of the part outside the sheet
+  Real Area = 0;      ///< their area, mm²
+  /// The start face's smaller extent (ThickerThanFace) or the radius of the
+  /// bend face without its opposite (UnevenThickness), mm.
+  Real Size = 0;
+};
+
 /// What the all-pairs scans of the analyser cost: box tests, kernel edge
 /// queries, and the deepest stack of a fill. Reset by the caller.
 struct TSheetAnalyzerCounters {
@@ -106,8 +129,9 @@ public:
   Boolean Analysis(PkSolid* Solid);
   /// Classifies the table already loaded; true when a start face was found.
   Boolean MakeSeparate();
-  /// The planar face (1e-8) whose oriented normal points most nearly along
-  /// +Z; among scores within 2e-6 the later face. The face count when none.
+  /// The largest of the planar faces (1e-8) whose oriented normal points
+  /// most nearly along +Z (scores within 2e-6 of the best); of faces of one
+  /// area the later. The face count when there is no planar face.
   UInteger SurfaceFromNormalNearAxleZ() const;
   /// The fill from one face: it becomes UpColor; faces linked to an upper
   /// face become UpColor across a smooth edge and ZIColor across a sharp one.
@@ -117,7 +141,8 @@ public:
   /// plane facing apart) are no pair. T is written only when a pair exists.
   Boolean GetThickness(Real& T) const;
   /// Turns the solid in place so that AZ (reversed unless Direct) becomes +Z,
-  /// then about Z by ARZ degrees. Nothing for a null solid.
+  /// then about Z by ARZ degrees (an AZ of no length turns it about Z only).
+  /// Nothing for a null solid.
   void Transform(PkSolid* Solid, const TVector3D& AZ, const Real& ARZ, Boolean Direct);
   /// The turn of Transform as a kernel matrix (row vectors).
   void SetVectorBuild(const TVector3D& iAZ, const Real& ARZ, Boolean Direct, PkMatrix3D& Result) const;
@@ -155,19 +180,32 @@ public:
   /// At least one face flagged and every flagged face planar (1e-8).
   Boolean isPlanarDetail(const TArrayOf<bool>& A) const;
   /// Whether the flagged faces can stand for the whole loaded part as its
-  /// sheet: true when every vertex of the part lies within the sheet
-  /// thickness (the last measured one; 0 when the last analysis found none)
-  /// of the plane of a flagged face, or, for a closed part with a measured
-  /// thickness, when its volume is at most 5 % above the sheet the flagged
-  /// faces make: each face's area times the thickness, a bend's cylinder
-  /// corrected for the metal lying outside or inside its radius (small
-  /// features standing out). False for flat faces of a part that is not
-  /// flat, such as one leg of a bracket whose corner has no bend faces, and
+  /// sheet: every vertex of the part and the middle of every edge lie within
+  /// the sheet thickness (the last measured one; 0 when the last analysis
+  /// found none) of a flagged face, and, for a closed part with a measured
+  /// thickness whose flagged faces are planar or cylindrical, its volume is
+  /// at most 5 % above the sheet the flagged faces make: each face's area
+  /// times the thickness, a bend's cylinder corrected for the metal lying
+  /// outside or inside its radius. False for flat faces of a part that is
+  /// not flat, such as one leg of a bracket whose corner has no bend faces,
   /// for a bent sheet that leaves a leg out, such as a foot bent off at a
-  /// sharp inner edge. True when nothing is flagged, when a flagged face is
-  /// neither planar nor cylindrical (a drawn shape), and for a bent sheet
-  /// of a part that is not closed or whose thickness is not measured.
-  Boolean isWholeSheet(const TArrayOf<bool>& A) const;
+  /// sharp inner edge, and for a sheet with a lug or a stud fused on. True
+  /// when nothing is flagged.
+  Boolean isWholeSheet(const TArrayOf<bool>& A) const { return SheetVerdict(A).Fault == TSheetFault::None; }
+  /// Whether the last Analysis found a sheet: a start face, a thickness and
+  /// a start face at least as wide as the thickness (a face narrower than
+  /// the thickness is the end of a leg, not the sheet's side).
+  TSheetVerdict AnalysisVerdict() const;
+  /// Why the flagged faces do not stand for the whole loaded part (None when
+  /// they do, as isWholeSheet tells): besides the rule of isWholeSheet, a
+  /// face of the part with a vertex or an edge's middle further than the
+  /// thickness from every flagged face lies outside the sheet. The faces
+  /// outside and their area are told, and the cause: a bend face whose
+  /// opposite face does not lie one thickness away (UnevenThickness), faces
+  /// outside joined to the sheet at sharp edges only that make a sheet of
+  /// the thickness themselves (SharpCorner, a leg at a corner without bend
+  /// faces) or not (FusedBody), else FacesLeftOut.
+  TSheetVerdict SheetVerdict(const TArrayOf<bool>& A) const;
 
   const DataSurface& GetADSurface(Integer I) const { return aDSurface[I]; }
   const PkSolid* GetLoadSolid() const { return LoadSolid; }
@@ -354,10 +392,13 @@ public:
   TArrayOf<TDataSplitLine> ASplitLine = TArrayOf<TDataSplitLine>(12, 12);  ///< split lines over Edges
   const PkSolid* LoadSolid = nullptr;  ///< the solid the table describes (not owned)
   Boolean ThicknessFound = false;   ///< the last Analysis measured a thickness
+  Integer StartFace = -1;           ///< the start face of the last classification; -1 for none
   mutable TSheetAnalyzerCounters Counters;
 
   /// Version from which drCopy duplicates the solid and deletes the faces not chosen.
   static constexpr Integer VersionCopyByDuplicate = 73;
+
+  struct TFaceShape;
 
 private:
   /// The edges of a face with the boxes of their curves, gathered on first
@@ -376,6 +417,17 @@ private:
   Integer FirstEdgeNear(Integer S1, Integer S2) const;
   /// The kernel's smooth-link test of two faces along their first equal edge.
   Boolean SmoothAlongFirstEqualEdge(Integer S1, Integer S2) const;
+  /// The faces not flagged in Sheet with a vertex or an edge's middle
+  /// further than Reach from every flagged face.
+  std::vector<bool> FacesBeyond(const std::vector<bool>& Sheet, Real Reach) const;
+  /// The cause why the faces Out lie outside the sheet of thickness T.
+  TSheetVerdict CauseOf(const std::vector<TFaceShape>& Shapes, const std::vector<bool>& Out, Real T) const;
+  /// A cylinder running along the sheet: longer than the thickness T along
+  /// its axis (a hole's or a slot's wall runs across the sheet).
+  Boolean AlongSheet(Integer I, const TFaceShape& C, Real T) const;
+  /// Some bend face (of those flagged in A, or of all without A) has no
+  /// face on its other side one thickness T away; Radius its radius.
+  Boolean UnevenBend(const std::vector<TFaceShape>& Shapes, const TArrayOf<bool>* A, Real T, Real& Radius) const;
 
   /// The modeler M, made (and owned) on first need when none is set.
   P7K::TModelerP7K& Modeler() const;

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "tests/VizIdav/PluginSource/DieAnalysisFixture.h"
+#include "tests/VizIdav/Source/SheetPart/SheetPartFixture.h"
 
 namespace {
 
@@ -231,7 +232,12 @@ TEST_F(DieAnalysisTest, APartThatIsNotFlatWhileItsMarkedFacesAreGetsNoAnalysedCo
   Z3D::TUserObject u = Created();
   ASSERT_EQ(A.RC.Count(), 2);
   Rebuild(u);
-  EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{TDieAnalysis::NotWholeSheetText});
+  // Outside the sheet: the leg's inner face 30 x 60 and outer 32 x 60, its
+  // end 2 x 60 and the two sections 80 x 2 + 2 x 30, 4280 in all; the leg's
+  // faces are a sheet of 2 themselves.
+  EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{std::string(TDieAnalysis::NotWholeSheetText) +
+                                                     "; угол без поверхности гиба, вне листа поверхностей: 5, "
+                                                     "площадью 4280,0 кв. мм; постройте гиб с радиусом"});
   ASSERT_EQ(ResultOf(u.Api7).size(), 1u);
   PkSolid* Part = Named(u.Api7, "Исходное тело");
   ASSERT_TRUE(Part);
@@ -241,6 +247,56 @@ TEST_F(DieAnalysisTest, APartThatIsNotFlatWhileItsMarkedFacesAreGetsNoAnalysedCo
   EXPECT_NEAR(Box(Part).pmax.z, 2, 1e-6);
   EXPECT_EQ(Step(Part), -99);
   EXPECT_NEAR(SheetDetailAnalyzer.DetailThickness, 2, 1e-9);
+}
+
+TEST_F(DieAnalysisTest, ALugFusedOnTheSheetIsRefusedWithItsCause)
+{
+  // The plate 40 x 60 x 2 with a lug 10 x 60 x 6 on its top at x = 10 ... 20:
+  // the upper side is the top beside it (x 20 ... 40). Outside: the lug's
+  // top (600) and walls (2 x 360), the top on its other side (600) and the
+  // two sections (2 x 140).
+  auto* c = new PkContour;
+  PkCartPoint p[] = {{0, 0}, {40, 0}, {40, 2}, {20, 2}, {20, 8}, {10, 8}, {10, 2}, {0, 2}};
+  for (int i = 0; i < 8; ++i)
+    c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 8]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  PkSolid* Lugged = Extruded(cs, 60);
+  ASSERT_TRUE(Lugged);
+  Lugged->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), std::numbers::pi / 2);
+  UsePart("Lugged.m3d", Lugged);
+
+  Z3D::TUserObject u = Created();
+  Rebuild(u);
+  EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{std::string(TDieAnalysis::NotWholeSheetText) +
+                                                     "; к листу приращено тело, вне листа поверхностей: 6, "
+                                                     "площадью 2200,0 кв. мм; удалите его"});
+  EXPECT_EQ(Named(u.Api7, "Анализ"), nullptr);
+}
+
+TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis)
+{
+  struct Case {
+    const char* Sample;
+    const char* Error;
+  };
+  const Case Cases[] = {
+      {"M14", "Деталь не плоская: нет плоской поверхности, от которой отсчитать лист"},
+      {"M3u-upper", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Sample);
+    SheetPartTest::TBody b(SheetPartTest::Sample(C.Sample));
+    ASSERT_TRUE(b.Solid);
+    UsePart((std::string(C.Sample) + ".m3d").c_str(), b.Solid);
+    b.Solid = nullptr;
+    Z3D::TUserObject u = Created();
+    Rebuild(u);
+    EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{C.Error});
+    ASSERT_EQ(ResultOf(u.Api7).size(), 1u);
+    EXPECT_EQ(Named(u.Api7, "Анализ"), nullptr);
+    u.Delete();
+  }
 }
 
 TEST_F(DieAnalysisTest, BlockCarriesTheAnalyserResultsAndItsVersionGates)

@@ -225,7 +225,7 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
     // a package without a strip say so.
     if (C.Op != &TDiePuanson::Instance() && C.Op != &TDieCopyGeom::Instance() && C.Op != &TDieMakeFlat::Instance() &&
         C.Op != &TDieSocket::Instance()) {
-      EXPECT_TRUE(Errors(f).empty());
+      EXPECT_TRUE(Errors(f).empty()) << (Errors(f).empty() ? "" : Errors(f)[0]);
     }
   }
   // The host journals each call with its value, in the features' order.

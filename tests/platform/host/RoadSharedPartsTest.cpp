@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Road, SharedFlatPart,
 struct NotASheetPart {
   const char* File;
   const char* Why;
+  const char* Cause;  ///< what the analysis's error tells the user
 };
 
 void PrintTo(const NotASheetPart& p, std::ostream* os) { *os << p.File; }
@@ -114,9 +115,9 @@ TEST_P(SharedNotASheetPart, FailsNamingTheCommandAndLeavesTheOutputs) {
   // The failing command is named with its own message or its feature's
   // error texts.
   EXPECT_NE(run.Err.find(": command "), std::string::npos) << run.Err;
-  EXPECT_TRUE(run.Err.find("Деталь не плоская") != std::string::npos ||
-              run.Err.find("error") != std::string::npos || run.Err.find("message") != std::string::npos)
+  EXPECT_NE(run.Err.find("command 201: the feature \"Анализ\" has errors: \"Деталь не плоская: "), std::string::npos)
       << run.Err;
+  EXPECT_NE(run.Err.find(part.Cause), std::string::npos) << run.Err;
   // The output folder is as it was, marker and journal of the earlier run
   // alike, and nothing of the staging is left.
   EXPECT_EQ(Contents(out), before);
@@ -125,12 +126,16 @@ TEST_P(SharedNotASheetPart, FailsNamingTheCommandAndLeavesTheOutputs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Road, SharedNotASheetPart,
-    ::testing::Values(NotASheetPart{"ender3_lcd_support_bent.step", "a cylinder inside its bend, a sharp edge outside"},
-                      NotASheetPart{"ender3_power_holder_filleted.step", "fillets, not a sheet part"},
-                      NotASheetPart{"ender3_e_motor_bracket_bent.step", "bent at a sharp corner without bend faces"},
+    ::testing::Values(NotASheetPart{"ender3_lcd_support_bent.step", "a cylinder inside its bend, a sharp edge outside",
+                                    "поверхности не одной толщины: у поверхности гиба радиусом 2,000 нет"},
+                      NotASheetPart{"ender3_power_holder_filleted.step", "fillets, not a sheet part",
+                                    "поверхности не одной толщины: у поверхности гиба радиусом 0,500 нет"},
+                      NotASheetPart{"ender3_e_motor_bracket_bent.step", "bent at a sharp corner without bend faces",
+                                    "угол без поверхности гиба, вне листа поверхностей: 34, площадью"},
                       NotASheetPart{"ender3_support_frame_bent.step",
                                     "a foot bent off at a sharp inner edge, joined to the flanges: the marked "
-                                    "sheet, the channel, leaves it out"}),
+                                    "sheet, the channel, leaves it out",
+                                    "вне листа поверхностей: 11, площадью"}),
     [](const ::testing::TestParamInfo<NotASheetPart>& i) { return fs::path(i.param.File).stem().string(); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "tests/SharedParts.h"
@@ -14,6 +15,7 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7K.h"
 
+#include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkSweep.h"
@@ -56,6 +58,25 @@ Boolean LargestPlanarNormal(const PkSolid& S, TVector3D& N)
     }
   }
   return largest > 0;
+}
+
+/// The shared real part, turned upright as the part-analysis operation of
+/// the sheet road puts it (the outside normal of the largest planar face
+/// becomes +Z) and analysed; null after a failure.
+std::unique_ptr<TBody> SharedUpright(TPkSheetDetailAnalyzer& A, const char* File)
+{
+  auto body = std::make_unique<TBody>(Shared(File));
+  TVector3D up;
+  if (!body->Solid || !LargestPlanarNormal(*body->Solid, up)) {
+    ADD_FAILURE() << File << " gives no body with a planar face";
+    return nullptr;
+  }
+  A.Transform(body->Solid, up, 0, true);
+  if (!A.Analysis(body->Solid)) {
+    ADD_FAILURE() << File << " is not analysed";
+    return nullptr;
+  }
+  return body;
 }
 
 /// M1's classes: the top face upper, the bottom lower, the four sides side faces.
@@ -147,11 +168,6 @@ TEST_F(FacesAnalysis, UpperSideAndThicknessOfEverySamplePart)
     const SheetParts::TPartFigures& f = part.Figures;
     if (std::isnan(f.UpperSideArea))
       continue;
-    // M3u's upward flange ends in a face towards +Z that comes later in the
-    // table than the flange's upper face, so the fill starts there; the
-    // unbend and the flat blank take its upper shell instead.
-    if (part.Name == "M3u")
-      continue;
     SCOPED_TRACE(part.Name);
     TBody body(Sample(part.Name));
     ASSERT_TRUE(body.Solid);
@@ -201,14 +217,9 @@ TEST_F(FacesAnalysis, SharedRealPartsGiveTheirSheetThickness)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.File);
-    TBody body(Shared(c.File));
-    ASSERT_TRUE(body.Solid);
-    // Upright as the part-analysis operation puts it: the outside normal of
-    // the largest planar face becomes +Z.
-    TVector3D up;
-    ASSERT_TRUE(LargestPlanarNormal(*body.Solid, up));
-    A.Transform(body.Solid, up, 0, true);
-    ASSERT_TRUE(A.Analysis(body.Solid));
+    const std::unique_ptr<TBody> body = SharedUpright(A, c.File);  // the table's faces are its
+    if (!body)
+      continue;
     EXPECT_NEAR(A.aDSurface[static_cast<Integer>(A.SurfaceFromNormalNearAxleZ())].Gabaryt.DZ(), 0, 1e-6);
     EXPECT_TRUE(A.ThicknessFound);
     EXPECT_NEAR(A.DetailThickness, c.Thickness, 0.01);
@@ -217,9 +228,9 @@ TEST_F(FacesAnalysis, SharedRealPartsGiveTheirSheetThickness)
   }
 }
 
-/// A body of width 20 (y from 0 to -20) whose section in the XZ plane is
-/// the closed polygon of the points (x, z); the caller owns it.
-PkSolid* SectionBody(std::initializer_list<PkCartPoint> Section)
+/// A body of width Width (y from 0 to -Width) whose section in the XZ plane
+/// is the closed polygon of the points (x, z); the caller owns it.
+PkSolid* SectionBody(std::initializer_list<PkCartPoint> Section, Real Width = 20)
 {
   const std::vector<PkCartPoint> p(Section);
   auto* c = new PkContour;
@@ -231,7 +242,7 @@ PkSolid* SectionBody(std::initializer_list<PkCartPoint> Section)
   const PkPlacement3D place(PkCartPoint3D(0, 0, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0));
   PkSweptData data(place, cs, true);
   ExtrusionValues v;
-  v.side1.scalarValue = 20;
+  v.side1.scalarValue = Width;
   PArray<PkSNameMaker> names;
   names.Add(new PkSNameMaker(1, i_SideNone, 7));
   PkSolid* s = nullptr;
@@ -389,13 +400,19 @@ TEST_F(FacesAnalysis, SetVectorBuildTurnsTheDirectionOntoZ)
     EXPECT_NEAR(v.y, 0, 1e-12);
     EXPECT_NEAR(v.z, 1, 1e-12);
   }
-  PkMatrix3D m;
-  A.SetVectorBuild(TVector3D(0, 0, 1), 90, true, m);
-  PkVector3D x(1, 0, 0);
-  x.Transform(m);
-  EXPECT_NEAR(x.x, 0, 1e-12);
-  EXPECT_NEAR(x.y, 1, 1e-12);
-  EXPECT_NEAR(x.z, 0, 1e-12);
+  // Reversed +Z turns Z over, then 90 about Z; an axis of no length gives no
+  // direction to turn onto Z: the turn about Z alone.
+  for (const TVector3D& axis : {TVector3D(0, 0, 1), TVector3D(0, 0, 0)}) {
+    PkMatrix3D m;
+    A.SetVectorBuild(axis, 90, false, m);
+    PkVector3D x(1, 0, 0), z(0, 0, 1);
+    x.Transform(m);
+    z.Transform(m);
+    EXPECT_NEAR(x.x, 0, 1e-12);
+    EXPECT_NEAR(x.y, 1, 1e-12);
+    EXPECT_NEAR(x.z, 0, 1e-12);
+    EXPECT_NEAR(z.z, axis.z == 0 ? 1 : -1, 1e-12);
+  }
 }
 
 TEST_F(FacesAnalysis, APartLyingOnItsSideIsTurnedUprightAndAnalysedAlike)
@@ -603,4 +620,116 @@ TEST_F(FacesAnalysis, ColoursAreLoadedFromTheFaceAttribute)
   ASSERT_TRUE(A.LoadGeometry(m1.Solid, false));
   EXPECT_EQ(A.aDSurface[0].UTyp, Unknown);
   EXPECT_FALSE(A.aDSurface[0].vUp);
+}
+
+
+TEST_F(FacesAnalysis, TheSheetStartsFromTheLargestUpwardFace)
+{
+  // M3u, bent upward: the flange's end face 1.5 x 20 faces +Z as squarely as
+  // the base's upper face 30 x 20 and comes later in the table; the base's
+  // face starts the fill, which runs over the concave bend into the flange.
+  TBody m3u(Sample("M3u"));
+  ASSERT_TRUE(A.Analysis(m3u.Solid));
+  ASSERT_TRUE(A.ValidSurface(A.StartFace));
+  EXPECT_EQ(A.SurfaceFromNormalNearAxleZ(), static_cast<UInteger>(A.StartFace));
+  EXPECT_NEAR(CalculateArea(*A.aDSurface[A.StartFace].Face), 30 * 20, 1e-6);
+  EXPECT_NEAR(A.aDSurface[A.StartFace].Gabaryt.DZ(), 0, 1e-9);
+  EXPECT_NEAR(A.DetailThickness, 1.5, 1e-9);
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::None);
+  TArrayOf<bool> last;
+  A.GetTStep(A.LastStep(), last);
+  EXPECT_EQ(A.SheetVerdict(last).Fault, TSheetFault::None);
+
+  // A bar 1 wide and 10 high: its top, the largest upward face, is narrower
+  // than the 10 measured to its bottom.
+  TBody bar(SectionBody({{0, 0}, {1, 0}, {1, 10}, {0, 10}}));
+  ASSERT_TRUE(A.Analysis(bar.Solid));
+  EXPECT_NEAR(A.DetailThickness, 10, 1e-9);
+  const TSheetVerdict v = A.AnalysisVerdict();
+  EXPECT_EQ(v.Fault, TSheetFault::ThickerThanFace);
+  EXPECT_NEAR(v.Size, 1, 1e-9);
+}
+
+TEST_F(FacesAnalysis, APartThatIsNoSheetIsRefusedWithItsCause)
+{
+  // A torus has no planar face; an open shell (M3u's upper side) no second
+  // side to measure a thickness to.
+  TBody torus(Sample("M14")), shell(Sample("M3u-upper"));
+  ASSERT_TRUE(A.Analysis(torus.Solid));
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::NoPlanarFace);
+  ASSERT_TRUE(A.Analysis(shell.Solid));
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::NoThickness);
+
+  // A plate 40 x 20 x 2 with a lug 10 x 20 x 6 on its top at x = 10 ... 20:
+  // the upper side is the top right of the lug (x 20 ... 40), the sheet
+  // 400 x 2 against a volume of 2800. Outside: the lug's top (200) and
+  // walls (2 x 120), the top left of the lug (200) and the two sections
+  // (2 x 140), 920 in all; no two of them are the sheet's sides.
+  TBody lug(SectionBody({{0, 0}, {40, 0}, {40, 2}, {20, 2}, {20, 8}, {10, 8}, {10, 2}, {0, 2}}));
+  ASSERT_TRUE(A.Analysis(lug.Solid));
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::None);
+  TArrayOf<bool> last;
+  A.GetTStep(A.LastStep(), last);
+  EXPECT_NEAR(A.GetArea(last), 400, 1e-6);
+  TSheetVerdict v = A.SheetVerdict(last);
+  EXPECT_EQ(v.Fault, TSheetFault::FusedBody);
+  EXPECT_EQ(v.Faces, 6);
+  EXPECT_NEAR(v.Area, 920, 1e-6);
+  EXPECT_FALSE(A.isWholeSheet(last));
+
+  // The tray M12 with a lug 10 x 2 x 1 fused on its flange at the rim
+  // (x 0 ... 10, y 33 ... 35 on the flange's top at z = 16): the lug's top
+  // faces +Z as the flange does, but the flange's top starts the fill, the
+  // upper side is the tray's less the lug's foot, and the lug's 20 of the
+  // volume is a small feature the sheet stands for.
+  TBody tray(Sample("M12"));
+  TBody tab(SectionBody({{0, 16}, {10, 16}, {10, 17}, {0, 17}}, 2));
+  ASSERT_TRUE(tray.Solid && tab.Solid);
+  tab->Move(PkVector3D(0, 35, 0));
+  PkSolid* fused = nullptr;
+  ASSERT_EQ(BooleanResult(*tray.Solid, cm_Copy, *tab.Solid, cm_Copy,
+                          PkBooleanOperationParams(bo_Union, PkBooleanFlags(), PkSNameMaker(9)), fused),
+            rt_Success);
+  TBody lugged(fused);
+  const SheetParts::TPartFigures& m12 = FindPartFigures("M12");
+  EXPECT_NEAR(CalculateVolume(*lugged.Solid), m12.Volume + 20, 1e-3);
+  ASSERT_TRUE(A.Analysis(lugged.Solid));
+  EXPECT_NEAR(A.aDSurface[A.StartFace].Gabaryt.Min.z, 16, 1e-9);
+  EXPECT_NEAR(AreaOf(A, UpColor), m12.UpperSideArea - 20, 1e-4 * m12.UpperSideArea);
+  EXPECT_NEAR(A.DetailThickness, 1, 1e-9);
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::None);
+  A.GetTStep(A.LastStep(), last);
+  EXPECT_EQ(A.SheetVerdict(last).Fault, TSheetFault::None);
+
+  // The real parts the sheet road refuses, each for its own cause.
+  ZV_NEED_SHARED_PARTS();
+  struct Case {
+    const char* File;
+    TSheetFault Fault;
+    Real Radius;  ///< of the bend without its other side
+  };
+  const Case cases[] = {
+    // The foot, bent off at a sharp inner edge, joins the channel through
+    // its outer bend face.
+    {"ender3_support_frame_bent.step", TSheetFault::FacesLeftOut, 0},
+    // The leg with its holes at a sharp corner: a sheet of 2.5 itself.
+    {"ender3_e_motor_bracket_bent.step", TSheetFault::SharpCorner, 0},
+    // The bend's inner r2 has a sharp edge outside.
+    {"ender3_lcd_support_bent.step", TSheetFault::UnevenThickness, 2},
+    // Rounds of r0.5 inside and outside alike join the two sides.
+    {"ender3_power_holder_filleted.step", TSheetFault::UnevenThickness, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::unique_ptr<TBody> body = SharedUpright(A, c.File);  // the table's faces are its
+    if (!body)
+      continue;
+    A.GetTStep(A.LastStep(), last);
+    v = A.AnalysisVerdict();
+    if (v.Fault == TSheetFault::None)
+      v = A.SheetVerdict(last);
+    EXPECT_EQ(v.Fault, c.Fault);
+    EXPECT_NEAR(v.Size, c.Radius, 1e-6);
+    EXPECT_EQ(v.Faces > 0, c.Fault == TSheetFault::FacesLeftOut || c.Fault == TSheetFault::SharpCorner);
+  }
 }
