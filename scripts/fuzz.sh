@@ -19,19 +19,37 @@ else
   cmake --build "$build" --target zv_fuzzers
   mapfile -t targets <"$build/fuzzers.txt"
 fi
-status=0
-for name in "${targets[@]}"; do
-  [ -n "$name" ] || continue
-  corpus="$build/corpus/$name"
+# The targets run side by side, ZV_FUZZ_JOBS at a time (default: half the
+# processors, at least one), each from its own seed and corpus, so that a run
+# finds what the same targets one after another would find.
+jobs=${ZV_FUZZ_JOBS:-$(( $(nproc) / 2 ))}
+[ "$jobs" -ge 1 ] || jobs=1
+run_one() {  # run_one <target>: its log in $build/<target>.log, its exit code
+  local name=$1 corpus="$build/corpus/$1" seeds="$src/tests/fuzz/$1"
   mkdir -p "$corpus"
-  seeds="$src/tests/fuzz/$name"
-  echo "== $name: ${seconds}s"
-  args=("$corpus")
+  local args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
-  if ! "$build/bin/$name" -seed="${ZV_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/$name-" "${args[@]}" 2>"$build/$name.log"; then
+  "$build/bin/$name" -seed="${ZV_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/$name-" "${args[@]}" 2>"$build/$name.log"
+}
+declare -A pids=()
+status=0
+finish() {  # finish <target>: waits for it and reports a failure
+  local name=$1
+  if ! wait "${pids[$name]}"; then
+    echo "== $name failed:"
     tail -n 60 "$build/$name.log"
     status=1
   fi
+}
+order=()
+for name in "${targets[@]}"; do
+  [ -n "$name" ] || continue
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  echo "== $name: ${seconds}s"
+  run_one "$name" &
+  pids[$name]=$!
+  order+=("$name")
 done
+for name in "${order[@]}"; do finish "$name"; done
 exit $status

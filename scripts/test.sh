@@ -4,6 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZV_BUILD_DIR:-$root/build}
+# The fuzz test builds with clang in a folder of its own: through the same
+# compiler cache, wherever the tree is.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 "$root/scripts/build.sh" -DZV_ASSERTS=ON
 status=0
 "$root/scripts/ctest-report.sh" "$build" -j "${ZV_JOBS:-$(nproc)}" "$@" || status=$?

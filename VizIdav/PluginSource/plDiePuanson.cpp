@@ -16,10 +16,42 @@
 #include "VizIdav/PluginSource/plDieAnalysis.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
 #include "VizIdav/PluginSource/plDieStrip.h"
+#include "VizIdav/PluginSource/plRebuildCache.h"
 
+#include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
 
 namespace {
+
+/// The strips with the windows of each punch feature, kept for its next
+/// rebuild.
+TRebuildCache& StripCuts()
+{
+  static TRebuildCache Cuts;
+  return Cuts;
+}
+
+/// What a punch's windows through the strip depend on: the strip as it
+/// comes, the punch's faces, its step and the layout's step and shown steps.
+std::string CutKey(const PkSolid& Strip, const TPuanson& P, const TPlaceDetails& PD)
+{
+  std::string k = SolidFingerprint(Strip) + "|";
+  for (Integer i = 0; i < P.AEntity.Count; ++i) {
+    if (!P.AEntity[i])
+      continue;
+    PkCube b;
+    P.AEntity[i]->GetGabarit(b);
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%.6f,%.6f,%.6f,%.6f,%.6f,%.6f;", b.pmin.x, b.pmin.y, b.pmin.z, b.pmax.x, b.pmax.y,
+                  b.pmax.z);
+    k += buf;
+  }
+  char tail[120];
+  std::snprintf(tail, sizeof tail, "|%d|%.9g|%d|%d", static_cast<int>(P.dStep), PD.DieStep,
+                static_cast<int>(PD.CountViewStep), static_cast<int>(P.AEdge.Count));
+  return k + tail;
+}
 
 /// The type of the punch the feature stores, read without touching the
 /// operation; the punch in memory's when the block cannot be read.
@@ -229,7 +261,15 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
       AddError(DC(TString("Потеряно тело")) + TString(" ") + Strip.Name);
     } else if (Puanson.AEntity.Count > 0 || Puanson.tP == tpFixPin) {
       if (Puanson.tP == tpCut) {
-        PkSolid* Cut = SDA.PlaceDetails.ViewCutPuanson(*this, StripCopy, Puanson.AEdge, Puanson.dStep);
+        // A rebuild with the strip and the punch of the last one takes the
+        // strip it made then.
+        const std::string Key = NeedPhantom ? std::string() : CutKey(*StripCopy, Puanson, SDA.PlaceDetails);
+        PkSolid* Cut = NeedPhantom ? nullptr : StripCuts().Find(obj.object, Key);
+        if (!Cut) {
+          Cut = SDA.PlaceDetails.ViewCutPuanson(*this, StripCopy, Puanson.AEdge, Puanson.dStep);
+          if (Cut && !NeedPhantom)
+            StripCuts().Keep(obj.object, Key, *Cut);
+        }
         if (Cut)
           Results.Modify(Cut, StripThread);
         else

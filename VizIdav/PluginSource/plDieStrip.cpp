@@ -16,11 +16,42 @@
 #include "VizIdav/PluginSource/plDieAnalysis.h"
 #include "VizIdav/PluginSource/plDieFaces.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
+#include "VizIdav/PluginSource/plRebuildCache.h"
 
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 
 namespace {
+
+/// The strip bodies of each strip feature, kept for its next rebuild.
+TRebuildCache& KeptStrips()
+{
+  static TRebuildCache Strips;
+  return Strips;
+}
+
+/// What the strip body depends on: the part laid out, the layout, the
+/// sheet's thickness, the stream version and whether it is a solid.
+std::string StripKey(const PkSolid& Flat, const TPkSheetDetailAnalyzer& A, Boolean Solid)
+{
+  const TPlaceDetails& PD = A.PlaceDetails;
+  std::string k = SolidFingerprint(Flat);
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "|%d|%d|%d|%.9g|%.9g|%.9g|%.9g|%d|%d|%.9g|%.9g|%.9g|%.9g|%.9g|%d|%d|%.9g|%d",
+                static_cast<int>(PD.IsBlank()), static_cast<int>(Solid), static_cast<int>(A.Version), A.DetailThickness,
+                PD.X, PD.Y, PD.Angle, static_cast<int>(PD.UnionGaps), static_cast<int>(PD.CountViewStep), PD.DieStep,
+                PD.GapByStep, PD.GapByWidthLeft, PD.GapByWidthRight, PD.DeltaY, static_cast<int>(PD.StepKnifeType.Value()),
+                static_cast<int>(PD.StepKnifedStep.Value()), PD.StepKnifeCut, static_cast<int>(PD.AEdge.Count));
+  k += buf;
+  std::snprintf(buf, sizeof buf, "|%.9g", PD.DeltaZ);
+  k += buf;
+  for (Integer i = 0; i < PD.APositionDets.Count; ++i) {
+    const TPlaceDetail& p = PD.APositionDets[i];
+    std::snprintf(buf, sizeof buf, "|%.9g,%.9g,%.9g", p.dx, p.dy, p.Angle);
+    k += buf;
+  }
+  return k;
+}
 
 /// The bridge default: the value rounded to a whole number, halves away
 /// from zero, with the dead band of the sign test.
@@ -199,8 +230,18 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
     Load(obj);
   PlanarDetail = IsFlat(*Flat) || SDA.IsDevelopedFlat(*Flat);
 
-  if (PkSolid* Strip = SDA.CreateStrip(Flat, NeedMakeSolid))
+  // A rebuild with the layout and the part of the last one takes the strip
+  // it made then (splitting the strip's top by every blank takes seconds).
+  const std::string Key = Phantom ? std::string() : StripKey(*Flat, SDA, NeedMakeSolid);
+  PkSolid* Kept = Phantom ? nullptr : KeptStrips().Find(obj.object, Key);
+  if (Kept) {
+    SDA.PlaceDetails.EvalStrip();  // the extents the knives and the package read
+    Results.Add(Kept);
+  } else if (PkSolid* Strip = SDA.CreateStrip(Flat, NeedMakeSolid)) {
+    if (!Phantom)
+      KeptStrips().Keep(obj.object, Key, *Strip);
     Results.Add(Strip);
+  }
 
   TPlaceDetails& PD = SDA.PlaceDetails;
   if (PD.IsStepKnife()) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "platform/p7k/PkGeometry.h"
@@ -202,7 +203,8 @@ bool OnOuterLoop(const PkFace& f, const PkCurveEdge* e) {
   return false;
 }
 
-/// Keeps the faces whose every edge is shared with faces of the list.
+/// Keeps the faces whose outer loop runs wholly along faces of the list:
+/// the rims of their holes may meet anything (a hole cut through).
 template <class T>
 void KeepInside(std::vector<T>& found) {
   std::set<const PkFace*> taken;
@@ -211,6 +213,7 @@ void KeepInside(std::vector<T>& found) {
                              [&](const T& f) {
                                for (std::size_t i = 0; i < f.Face->GetLoopsCount(); ++i) {
                                  const PkLoop* loop = f.Face->GetLoop(i);
+                                 if (!loop->IsOuter()) continue;
                                  for (std::size_t k = 0; k < loop->GetEdgesCount(); ++k) {
                                    const PkCurveEdge* e = loop->GetOrientedEdge(k)->GetCurveEdge();
                                    if (!e || !taken.count(Across(*e, f.Face))) return true;
@@ -219,6 +222,55 @@ void KeepInside(std::vector<T>& found) {
                                return false;
                              }),
               found.end());
+}
+
+/// The faces of `matching` across the rims of the holes of `f` that lie on
+/// their own outer loop: the faces filling the holes of `f`.
+template <class T>
+std::vector<T> HoleFillers(const PkFace& f, const std::vector<T>& matching) {
+  std::set<const PkFace*> fillers;
+  for (std::size_t i = 0; i < f.GetLoopsCount(); ++i) {
+    const PkLoop* loop = f.GetLoop(i);
+    if (loop->IsOuter()) continue;
+    for (std::size_t k = 0; k < loop->GetEdgesCount(); ++k) {
+      const PkCurveEdge* e = loop->GetOrientedEdge(k)->GetCurveEdge();
+      const PkFace* g = e ? Across(*e, &f) : nullptr;
+      if (g && g != &f && OnOuterLoop(*g, e)) fillers.insert(g);
+    }
+  }
+  std::vector<T> r;
+  for (const T& m : matching)
+    if (fillers.count(m.Face)) r.push_back(m);
+  return r;
+}
+
+/// The faces in an order in which each comes after one it shares an edge
+/// with, where it can: a list that takes only faces next to those it holds
+/// takes them all. The first leads; faces met by none keep their order at
+/// the end.
+template <class T>
+std::vector<T> ConnectedOrder(const std::vector<T>& found) {
+  std::vector<T> r;
+  std::vector<bool> taken(found.size(), false);
+  const auto meets = [](const PkFace* a, const PkFace* b) {
+    RPArray<PkCurveEdge> edges;
+    a->GetEdges(edges);
+    for (PkCurveEdge* e : edges)
+      if (e && Across(*e, a) == b) return true;
+    return false;
+  };
+  for (std::size_t start = 0; start < found.size(); ++start) {
+    if (taken[start]) continue;
+    taken[start] = true;
+    r.push_back(found[start]);
+    for (std::size_t k = r.size() - 1; k < r.size(); ++k)
+      for (std::size_t j = 0; j < found.size(); ++j)
+        if (!taken[j] && meets(r[k].Face, found[j].Face)) {
+          taken[j] = true;
+          r.push_back(found[j]);
+        }
+  }
+  return r;
 }
 
 /// The faces found and those of `matching` joined to them, one to the next,
@@ -305,7 +357,7 @@ bool ParseDescription(const std::vector<std::string>& words, Description& d, std
     } else if (w == "largest" || w == "smallest" || w == "highest" || w == "lowest" || w == "leftmost" ||
                w == "rightmost") {
       d.Extremes.push_back(w);
-    } else if (w == "inside" || w == "joined" || w == "side") {
+    } else if (w == "inside" || w == "joined" || w == "filled" || w == "side") {
       if (d.What == Description::Edge || d.What == Description::Body) {
         error = "pick: \"" + w + "\" is for faces";
         return false;
@@ -330,12 +382,14 @@ bool ParseDescription(const std::vector<std::string>& words, Description& d, std
       } else {
         d.Bend = -1;
       }
+    } else if (w == "hole") {
+      d.Hole = true;
     } else if (d.What == Description::Body && d.OfBody.empty()) {
       d.OfBody = w;  // pick body NAME, pick body rightmost
     } else {
       error = "pick: \"" + w +
               "\" is not a surface kind, normal, radius, largest, smallest, highest, lowest, leftmost, rightmost, "
-              "inside, joined, side, of body or bend";
+              "inside, joined, filled, side, of body, bend or hole";
       return false;
     }
   }
@@ -450,7 +504,10 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
   std::vector<zrapi::IBodyPtr> bodies = ActiveBodies(app);
   if (bodies.empty()) return fail("the active document has no part with bodies");
   std::vector<int> bodyIndices;
-  if (d.Bend == -1) {
+  if (d.Hole) {
+    if (!currentBend) return fail("\"hole\" is only known inside for-each-hole");
+    bodyIndices = {currentBody};
+  } else if (d.Bend == -1) {
     if (!currentBend) return fail("\"bend\" without a number is only known inside for-each-bend");
     bodyIndices = {currentBody};
   } else if (!d.OfBody.empty()) {
@@ -513,7 +570,7 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
     if (!solid) continue;
     std::vector<int> only;
     bool restricted = false;
-    if (d.Bend == -1) {
+    if (d.Bend == -1 || d.Hole) {
       only = *currentBend;
       restricted = true;
     } else if (d.Bend > 0) {
@@ -545,6 +602,20 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
   for (const std::string& x : d.Extremes) {
     if (x == "inside") {
       KeepInside(found);
+      continue;
+    }
+    if (x == "filled") {
+      // The faces in the holes of those found, with their pieces.
+      std::vector<Found> fillers;
+      for (const Found& f : found)
+        for (const Found& g : HoleFillers(*f.Face, matching)) fillers.push_back(g);
+      if (!fillers.empty()) {
+        fillers = Joined(fillers, matching);
+        for (const Found& g : fillers)
+          if (std::none_of(found.begin(), found.end(), [&](const Found& f) { return f.Face == g.Face; }))
+            found.push_back(g);
+      }
+      joined = joined || !fillers.empty();
       continue;
     }
     if (x == "joined") {
@@ -590,6 +661,9 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
   if (found.empty()) return fail("no face matches");
   if (d.What == Description::Face && found.size() > 1 && !joined)
     return fail(std::to_string(found.size()) + " faces match, one is asked for");
+  // Pieces of an outline and the faces in its holes are picked one next to
+  // another, as a list that grows from its first face takes them.
+  if (joined && found.size() > 1) found = ConnectedOrder(found);
   if (d.What == Description::Patch) {
     std::string path = "patch:" + std::to_string(found[0].Body) + ":";
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -678,6 +752,165 @@ bool ResolvePlane(zrapi::IApplication& app, const Description& d, const std::vec
   normal[1] = top.Normal.y;
   normal[2] = top.Normal.z;
   offset = top.Offset;
+  return true;
+}
+
+namespace {
+
+/// The faces a description finds, all of one body, by index; false with
+/// `error` when nothing matches or they are of several bodies.
+bool FacesOfOneBody(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop, int currentBody,
+                    int& body, std::vector<std::size_t>& faces, const PkSolid*& solid, std::string& error) {
+  std::vector<std::string> paths;
+  if (!AllFaces(app, d, currentLoop, currentBody, paths, error)) return false;
+  body = -1;
+  faces.clear();
+  for (const std::string& p : paths) {
+    const std::size_t colon = p.find(':', 5);
+    int b = -1, i = -1;
+    if (colon == std::string::npos || !Whole(p.substr(5, colon - 5), b) || !Whole(p.substr(colon + 1), i) || i < 0) {
+      error = "face " + d.Text + ": no face " + p;
+      return false;
+    }
+    if (body >= 0 && b != body) {
+      error = "face " + d.Text + ": faces of several bodies match, the faces of one body are asked for";
+      return false;
+    }
+    body = b;
+    faces.push_back(static_cast<std::size_t>(i));
+  }
+  const std::vector<zrapi::IBodyPtr> bodies = ActiveBodies(app);
+  solid = body >= 0 && static_cast<std::size_t>(body) < bodies.size() ? SolidOf(bodies[static_cast<std::size_t>(body)].Get())
+                                                                      : nullptr;
+  if (!solid) {
+    error = "face " + d.Text + ": the faces' body has no kernel body";
+    return false;
+  }
+  return true;
+}
+
+struct FaceAt {
+  const PkFace* Face;
+  std::size_t Index;
+  PkCube Box;
+};
+
+}  // namespace
+
+bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop, int currentBody,
+                  int& body, std::vector<std::vector<int>>& holes, std::string& error) {
+  holes.clear();
+  std::vector<std::size_t> indices;
+  const PkSolid* solid = nullptr;
+  if (!FacesOfOneBody(app, d, currentLoop, currentBody, body, indices, solid, error)) return false;
+  // The planar faces found, each with its normal.
+  std::vector<FaceAt> planar;
+  std::map<const PkFace*, PkVector3D> normals;
+  for (std::size_t i : indices) {
+    const PkFace* f = solid->GetFace(i);
+    PkPlacement3D place;
+    if (!f || !f->IsPlanar(1e-8) || !f->GetPlanePlacement(place)) continue;
+    FaceAt at{f, i, PkCube()};
+    f->GetGabarit(at.Box);
+    planar.push_back(at);
+    normals[f] = place.GetAxisZ();
+  }
+  const auto sameSide = [&](const PkFace* a, const PkFace* b) {
+    const PkVector3D &n = normals.at(a), &m = normals.at(b);
+    return n.x * m.x + n.y * m.y + n.z * m.z > 1 - 1e-6;
+  };
+  // A face with holes lies inside the faces found (its outer loop runs
+  // wholly along them): on a strip's top a blank's piece, not the frame
+  // round the blanks, whose holes the blanks are.
+  std::vector<FaceAt> inside = planar;
+  KeepInside(inside);
+  std::set<const PkFace*> holders;
+  for (const FaceAt& f : inside) holders.insert(f.Face);
+  // A hole's face: its outer loop runs along the rim of a hole of such a
+  // face, and along its own pieces.
+  std::map<const PkFace*, const PkFace*> hostOf;
+  for (const FaceAt& g : planar) {
+    const PkFace* host = nullptr;
+    bool filler = true;
+    for (std::size_t l = 0; l < g.Face->GetLoopsCount() && filler; ++l) {
+      const PkLoop* loop = g.Face->GetLoop(l);
+      if (!loop->IsOuter()) continue;
+      for (std::size_t k = 0; k < loop->GetEdgesCount() && filler; ++k) {
+        const PkCurveEdge* e = loop->GetOrientedEdge(k)->GetCurveEdge();
+        const PkFace* h = e ? Across(*e, g.Face) : nullptr;
+        if (!h || h == g.Face || !normals.count(h) || !sameSide(g.Face, h)) filler = false;
+        else if (!OnOuterLoop(*h, e)) {  // the rim of a hole of h
+          if (!holders.count(h)) filler = false;
+          else if (!host) host = h;
+        }
+      }
+    }
+    if (filler && host) hostOf[g.Face] = host;
+  }
+  // The outline of each holed face: it and the pieces joined to it.
+  std::vector<FaceAt> hosts, fillers;
+  for (const FaceAt& f : planar) {
+    if (hostOf.count(f.Face)) fillers.push_back(f);
+    for (const auto& [g, h] : hostOf)
+      if (h == f.Face) {
+        hosts.push_back(f);
+        break;
+      }
+  }
+  if (hosts.empty()) return true;
+  std::vector<FaceAt> others;
+  for (const FaceAt& f : planar)
+    if (!hostOf.count(f.Face)) others.push_back(f);
+  const auto leftOf = [](const std::vector<FaceAt>& group) {
+    double x = std::numeric_limits<double>::infinity();
+    for (const FaceAt& f : group) x = std::min(x, f.Box.pmin.x);
+    return x;
+  };
+  std::vector<FaceAt> leftmost;
+  for (const FaceAt& h : hosts) {
+    std::vector<FaceAt> outline = Joined(std::vector<FaceAt>{h}, others);
+    if (leftmost.empty() || leftOf(outline) < leftOf(leftmost) - 1e-6) leftmost = outline;
+  }
+  std::set<const PkFace*> outline;
+  for (const FaceAt& f : leftmost) outline.insert(f.Face);
+  // Its holes, each with the pieces joined to it, by x and then y.
+  std::set<const PkFace*> seen;
+  std::vector<std::pair<PkCartPoint3D, std::vector<int>>> found;
+  for (const FaceAt& g : fillers) {
+    if (seen.count(g.Face) || !outline.count(hostOf.at(g.Face))) continue;
+    const std::vector<FaceAt> hole = Joined(std::vector<FaceAt>{g}, fillers);
+    PkCube box = hole[0].Box;
+    std::vector<int> faces;
+    for (const FaceAt& f : hole) {
+      seen.insert(f.Face);
+      faces.push_back(static_cast<int>(f.Index));
+      box.pmin.x = std::min(box.pmin.x, f.Box.pmin.x);
+      box.pmin.y = std::min(box.pmin.y, f.Box.pmin.y);
+      box.pmax.x = std::max(box.pmax.x, f.Box.pmax.x);
+      box.pmax.y = std::max(box.pmax.y, f.Box.pmax.y);
+    }
+    found.push_back({PkCartPoint3D((box.pmin.x + box.pmax.x) / 2, (box.pmin.y + box.pmax.y) / 2, 0), faces});
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    if (std::abs(a.first.x - b.first.x) > 1e-6) return a.first.x < b.first.x;
+    return a.first.y < b.first.y - 1e-6;
+  });
+  for (auto& h : found) holes.push_back(std::move(h.second));
+  return true;
+}
+
+bool ResolveHasHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop,
+                     int currentBody, bool& holed, std::string& error) {
+  int body = -1;
+  std::vector<std::size_t> faces;
+  const PkSolid* solid = nullptr;
+  if (!FacesOfOneBody(app, d, currentLoop, currentBody, body, faces, solid, error)) return false;
+  holed = false;
+  for (std::size_t i : faces) {
+    const PkFace* f = solid->GetFace(i);
+    for (std::size_t l = 0; f && l < f->GetLoopsCount(); ++l)
+      if (!f->GetLoop(l)->IsOuter()) holed = true;
+  }
   return true;
 }
 

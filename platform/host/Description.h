@@ -19,10 +19,11 @@ struct Description {
   bool HasRadius = false;
   double Radius = 0;
   /// largest, smallest, highest, lowest, leftmost, rightmost, and for faces
-  /// inside, joined and side, applied in the order given
+  /// inside, joined, filled and side, applied in the order given
   std::vector<std::string> Extremes;
   std::string OfBody;                 ///< "" any body, "rightmost", or a body's name
   int Bend = 0;                       ///< 0 no bend, K > 0 the K-th bend, -1 the current bend of a loop
+  bool Hole = false;                  ///< `hole`: the current hole of a loop over holes
   std::string Text;                   ///< the description as written
 };
 
@@ -49,23 +50,46 @@ int BendBody(zrapi::IApplication& app, const Description& d);
 
 /// Resolves a description on the top part of the active 3D document into
 /// object paths. Of the words that narrow the faces found, `inside` keeps
-/// the faces whose every edge is shared with faces found so far (on a
+/// the faces whose outer loop runs wholly along faces found so far (on a
 /// strip's top, whose faces the blanks' outlines split, it drops the frame
-/// round the blanks); `joined` adds the faces of the same kind, normal and
+/// round the blanks, and keeps a blank whose holes are cut through);
+/// `filled` adds the faces of the same kind, normal and body that fill the
+/// holes of those found (whose outer loop lies on a hole's rim), with the
+/// pieces joined to them; `joined` adds the faces of the same kind, normal and
 /// body joined to those found across edges that lie on the outer loop of
 /// both faces, again and again (the pieces one outline was split into),
 /// never across the rim of a hole; for `face` the one face it starts from
 /// must be found; `side` adds the faces reached across smooth edges, each
 /// after a face it meets (one side of a sheet).
+/// Faces found with `joined` or `filled` come each after one they share an
+/// edge with where they can (the first found leads).
 /// Paths:
 /// object paths ("face:I:J", "edge:I:J", "body:I"; a patch is one path,
 /// "patch:I:J1,J2,...", of faces of one body). `currentBend` is the
-/// face list of the loop's current bend (for `bend` alone) and
-/// `currentBody` that bend's body. False, with `error` saying why, when
+/// face list of the loop's current bend or hole (for `bend` and `hole`
+/// alone) and `currentBody` its body. False, with `error` saying why, when
 /// nothing matches, or several match where one is asked for. `heights`,
 /// when given, takes the z of each face's box centre beside its path.
 bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentBend, int currentBody,
              std::vector<std::string>& paths, std::string& error, std::vector<double>* heights = nullptr);
+
+/// The holes a loop over holes goes through: of the faces a description
+/// finds (all of one body), those that fill a hole of another face found
+/// (planar, of one normal, their outer loop on the rim of that face's hole)
+/// that lies inside the faces found (its outer loop wholly along them, as
+/// `inside` keeps: on a strip's top a blank, not the frame round the
+/// blanks), each with the pieces joined to it, in the holes of the leftmost outline
+/// that has any (the holed face furthest along -X with the pieces its
+/// outline was split into: on a strip's top, the blank of the first step).
+/// Holes are ordered by the x, then the y of their box centre. `body` takes
+/// the faces' body. False, with `error` saying why, when nothing matches
+/// or the faces are of several bodies; no holes is no failure.
+bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop, int currentBody,
+                  int& body, std::vector<std::vector<int>>& holes, std::string& error);
+
+/// Whether a face the description finds has a hole (an inner loop).
+bool ResolveHasHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop,
+                     int currentBody, bool& holed, std::string& error);
 
 /// The plane of the face a description finds, for the lines that type a
 /// face's normal or its plane's place into controls: the face's outward

@@ -115,17 +115,40 @@ struct RunState {
   }
 };
 
-void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& state, int bendBody,
+/// The loop the lines run in: over the bends of body `Body`, or over the
+/// holes of the faces `Holes` describes; `Body` -1 outside a loop.
+struct LoopAt {
+  int Body = -1;
+  std::shared_ptr<const Description> Holes;
+};
+
+void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& state, const LoopAt& loop,
            std::vector<zrapi::ScriptStep>& into);
 
-/// The loop's current bend: the first bend its body has when the user comes
-/// to the line. Each unbending flattens its bend, so every pass of the loop
-/// finds the next one, on the body as the last unbending left it (face
-/// numbers change, and a sheet of one side becomes a closed body).
-bool CurrentBend(RunState& state, int bendBody, int line, std::vector<int>& faces) {
+/// The loop's current bend or hole: the first its body has when the user
+/// comes to the line. Each unbending flattens its bend and each punch cuts
+/// its hole through, so every pass of the loop finds the next one, on the
+/// body as the last command left it (face numbers change, and a sheet of
+/// one side becomes a closed body).
+bool CurrentBend(RunState& state, const LoopAt& loop, int line, std::vector<int>& faces) {
   faces.clear();
-  if (bendBody < 0) return true;  // outside a loop
-  const std::vector<std::vector<int>> bends = BodyBends(state.Host->App(), bendBody);
+  if (loop.Body < 0) return true;  // outside a loop
+  if (loop.Holes) {
+    std::vector<std::vector<int>> holes;
+    std::string error;
+    int body = -1;
+    if (!ResolveHoles(state.Host->App(), *loop.Holes, nullptr, -1, body, holes, error)) {
+      state.Fail(line, "for-each-hole: " + error);
+      return false;
+    }
+    if (holes.empty() || body != loop.Body) {
+      state.Fail(line, "for-each-hole: the faces have no hole left");
+      return false;
+    }
+    faces = holes[0];
+    return true;
+  }
+  const std::vector<std::vector<int>> bends = BodyBends(state.Host->App(), loop.Body);
   if (bends.empty()) {
     state.Fail(line, "for-each-bend: the body has no bend left");
     return false;
@@ -136,16 +159,16 @@ bool CurrentBend(RunState& state, int bendBody, int line, std::vector<int>& face
 
 /// The steps of a pick: one pick of each object the description finds when
 /// the user comes to it.
-zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& state, int bendBody) {
+zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& state, const LoopAt& loop) {
   zrapi::ScriptStep step;
   step.What = zrapi::ScriptStep::Callback;
-  step.Call = [s, state, bendBody] {
+  step.Call = [s, state, loop] {
     zrapi::ScriptedUser& user = state->Host->User();
     std::vector<std::string> paths;
     std::vector<int> bend;
     std::string error;
-    if (!CurrentBend(*state, bendBody, s.Line, bend)) return;
-    if (!Resolve(state->Host->App(), s.Picked, bendBody < 0 ? nullptr : &bend, bendBody, paths, error))
+    if (!CurrentBend(*state, loop, s.Line, bend)) return;
+    if (!Resolve(state->Host->App(), s.Picked, loop.Body < 0 ? nullptr : &bend, loop.Body, paths, error))
       return state->Fail(s.Line, error);
     // The user moves the cursor onto each object and clicks it: the library
     // takes a click only after a move.
@@ -171,22 +194,29 @@ zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& s
 /// control's positions 0, 1 and 2; `set CONTROL offset of face ...` (or
 /// `-offset`) the distance of its plane from the origin along that normal;
 /// `set CONTROL larger-side of face ...` 1 or 0, whether the face lies in the
-/// larger part of the sheet across the loop's current bend.
-zrapi::ScriptStep HeightStep(const RoadStep& s, const std::shared_ptr<RunState>& state, int bendBody) {
+/// larger part of the sheet across the loop's current bend; `set CONTROL
+/// has-holes of face ...` 1 or 0, whether a face found has a hole.
+zrapi::ScriptStep HeightStep(const RoadStep& s, const std::shared_ptr<RunState>& state, const LoopAt& loop) {
   zrapi::ScriptStep step;
   step.What = zrapi::ScriptStep::Callback;
-  step.Call = [s, state, bendBody] {
+  step.Call = [s, state, loop] {
     std::vector<int> bend;
     std::string error;
-    if (!CurrentBend(*state, bendBody, s.Line, bend)) return;
+    if (!CurrentBend(*state, loop, s.Line, bend)) return;
+    const int bendBody = loop.Body;
     const std::vector<int>* current = bendBody < 0 ? nullptr : &bend;
     std::vector<double> values;
     if (s.Of == RoadStep::LargerSide) {
       bool larger = false;
-      if (bendBody < 0) return state->Fail(s.Line, "larger-side is only known inside for-each-bend");
+      if (bendBody < 0 || loop.Holes) return state->Fail(s.Line, "larger-side is only known inside for-each-bend");
       if (!ResolveLargerSide(state->Host->App(), s.Picked, bend, bendBody, larger, error))
         return state->Fail(s.Line, "larger-side of " + error);
       values = {larger ? 1.0 : 0.0};
+    } else if (s.Of == RoadStep::HasHoles) {
+      bool holed = false;
+      if (!ResolveHasHoles(state->Host->App(), s.Picked, current, bendBody, holed, error))
+        return state->Fail(s.Line, "has-holes of " + error);
+      values = {holed ? 1.0 : 0.0};
     } else if (s.Of == RoadStep::Height) {
       std::vector<std::string> paths;
       if (!Resolve(state->Host->App(), s.Picked, current, bendBody, paths, error, &values))
@@ -220,22 +250,35 @@ zrapi::ScriptStep LoopStep(const RoadStep& s, const std::shared_ptr<RunState>& s
   step.What = zrapi::ScriptStep::Callback;
   step.Call = [s, state] {
     zrapi::IApplication& app = state->Host->App();
-    const int body = BendBody(app, s.Picked);
-    if (body < 0)
-      return state->Fail(s.Line, "for-each-bend: " + (s.Picked.OfBody.empty()
-                                                         ? std::string("the active document has no part with bodies")
-                                                         : "no body \"" + s.Picked.OfBody + "\""));
-    // Its lines once per bend the body has now; each pass takes the bend
-    // that is first when it comes.
-    const std::size_t bends = BodyBends(app, body).size();
+    LoopAt loop;
+    std::size_t passes = 0;
+    if (s.What == RoadStep::ForEachHole) {
+      // Its lines once per hole the faces have now; each pass takes the
+      // hole that is first when it comes.
+      std::vector<std::vector<int>> holes;
+      std::string error;
+      if (!ResolveHoles(app, s.Picked, nullptr, -1, loop.Body, holes, error))
+        return state->Fail(s.Line, "for-each-hole: " + error);
+      loop.Holes = std::make_shared<const Description>(s.Picked);
+      passes = holes.size();
+    } else {
+      loop.Body = BendBody(app, s.Picked);
+      if (loop.Body < 0)
+        return state->Fail(s.Line, "for-each-bend: " + (s.Picked.OfBody.empty()
+                                                           ? std::string("the active document has no part with bodies")
+                                                           : "no body \"" + s.Picked.OfBody + "\""));
+      // Its lines once per bend the body has now; each pass takes the bend
+      // that is first when it comes.
+      passes = BodyBends(app, loop.Body).size();
+    }
     std::vector<zrapi::ScriptStep> steps;
-    for (std::size_t k = 0; k < bends; ++k) Queue(s.Body, state, body, steps);
+    for (std::size_t k = 0; k < passes; ++k) Queue(s.Body, state, loop, steps);
     state->Host->User().InsertSteps(std::move(steps));
   };
   return step;
 }
 
-void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& state, int bendBody,
+void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& state, const LoopAt& loop,
            std::vector<zrapi::ScriptStep>& into) {
   for (const RoadStep& s : steps) {
     switch (s.What) {
@@ -248,7 +291,7 @@ void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& 
         break;
       }
       case RoadStep::Pick:
-        into.push_back(PickStep(s, state, bendBody));
+        into.push_back(PickStep(s, state, loop));
         break;
       case RoadStep::Answer: {
         zrapi::ScriptStep step;
@@ -259,20 +302,21 @@ void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& 
         break;
       }
       case RoadStep::ForEachBend:
+      case RoadStep::ForEachHole:
         into.push_back(LoopStep(s, state));
         break;
       case RoadStep::SetHeight:
-        into.push_back(HeightStep(s, state, bendBody));
+        into.push_back(HeightStep(s, state, loop));
         break;
     }
   }
 }
 
-/// Reads `set CONTROL z|-z|normal|offset|-offset|larger-side of face DESCRIPTION` into
+/// Reads `set CONTROL z|-z|normal|offset|-offset|larger-side|has-holes of face DESCRIPTION` into
 /// `s`. False when the line is not of that form (it may still be a plain
 /// `set`); `error` is set when it is of that form but wrong.
 bool ParseHeight(const std::string& line, const std::vector<std::string>& w, RoadStep& s, std::string& error) {
-  static const char* const measures[] = {"z", "-z", "normal", "offset", "-offset", "larger-side"};
+  static const char* const measures[] = {"z", "-z", "normal", "offset", "-offset", "larger-side", "has-holes"};
   const auto isMeasure = [](const std::string& m) {
     return std::find(std::begin(measures), std::end(measures), m) != std::end(measures);
   };
@@ -291,6 +335,7 @@ bool ParseHeight(const std::string& line, const std::vector<std::string>& w, Roa
   s.Factor = w[k][0] == '-' ? -1 : 1;
   s.Of = w[k] == "normal"                            ? RoadStep::Normal
          : w[k] == "larger-side"                     ? RoadStep::LargerSide
+         : w[k] == "has-holes"                       ? RoadStep::HasHoles
          : w[k].find("offset") != std::string::npos ? RoadStep::Offset
                                                      : RoadStep::Height;
   if (!ParseDescription(std::vector<std::string>(w.begin() + static_cast<std::ptrdiff_t>(k) + 2, w.end()), s.Picked,
@@ -303,6 +348,7 @@ bool ParseHeight(const std::string& line, const std::vector<std::string>& w, Roa
             (s.Of == RoadStep::Height       ? "height"
              : s.Of == RoadStep::Normal     ? "normal"
              : s.Of == RoadStep::LargerSide ? "side"
+             : s.Of == RoadStep::HasHoles   ? "holes"
                                             : "plane") +
             " of one face";
     return true;
@@ -315,12 +361,25 @@ bool ParseHeight(const std::string& line, const std::vector<std::string>& w, Roa
   return true;
 }
 
+/// `bend` alone names the current bend of the innermost loop, which must go
+/// over bends; `hole` the current hole of one over holes.
+bool LoopWordFits(const Description& d, const std::vector<bool>& openHoles, std::string& error) {
+  if (d.Bend == -1 && (openHoles.empty() || openHoles.back()))
+    error = "\"bend\" without a number outside for-each-bend";
+  else if (d.Hole && (openHoles.empty() || !openHoles.back()))
+    error = "\"hole\" outside for-each-hole";
+  else
+    return true;
+  return false;
+}
+
 }  // namespace
 
 bool ParseRoad(const std::string& text, Road& road, std::string& error) {
   road = Road();
   std::vector<std::vector<RoadStep>*> open;  // the loops being read, innermost last
   std::vector<int> openLines;
+  std::vector<bool> openHoles;  // whether each loop being read goes over holes
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -352,7 +411,8 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
     if (w[0] == "sketch") {
       if (w.size() != 2 || w[1] != "{") return fail("sketch takes its steps in { }: \"sketch {\"");
       if (!open.empty())
-        return fail("sketch inside for-each-bend: the editor's steps are queued once, when the command starts");
+        return fail(std::string("sketch inside ") + (openHoles.back() ? "for-each-hole" : "for-each-bend") +
+                    ": the editor's steps are queued once, when the command starts");
       if (road.Commands.empty()) return fail("sketch before the first run");
       road.Commands.back().Sketches.push_back({lineNo, 0, {}});
       sketch = &road.Commands.back().Sketches.back();
@@ -364,7 +424,9 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
     };
     const std::string& verb = w[0];
     if (verb == "run") {
-      if (!open.empty()) return fail("run inside for-each-bend: the loop is not closed");
+      if (!open.empty())
+        return fail(std::string("run inside ") + (openHoles.back() ? "for-each-hole" : "for-each-bend") +
+                    ": the loop is not closed");
       unsigned id = 0;
       if (w.size() != 2 || std::from_chars(w[1].data(), w[1].data() + w[1].size(), id).ec != std::errc() ||
           std::to_string(id) != w[1])
@@ -392,16 +454,34 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
       t->push_back(s);
       open.push_back(&t->back().Body);
       openLines.push_back(lineNo);
+      openHoles.push_back(false);
+    } else if (verb == "for-each-hole") {
+      std::vector<RoadStep>* t = target();
+      if (!t) return fail("for-each-hole before the first run");
+      if (w.back() != "{") return fail("for-each-hole takes its lines in { }: \"for-each-hole of face DESCRIPTION {\"");
+      if (w.size() < 5 || w[1] != "of" || w[2] != "face") return fail("for-each-hole takes of face DESCRIPTION");
+      RoadStep s{RoadStep::ForEachHole, lineNo, line, {}, {}};
+      if (!ParseDescription(std::vector<std::string>(w.begin() + 2, w.end() - 1), s.Picked, why))
+        return fail("for-each-hole: " + why);
+      if (s.Picked.Bend == -1 || s.Picked.Hole)
+        return fail("for-each-hole: its faces are found anew at each pass, without the loop's bend or hole");
+      s.Picked.What = Description::Faces;
+      t->push_back(s);
+      open.push_back(&t->back().Body);
+      openLines.push_back(lineNo);
+      openHoles.push_back(true);
     } else if (verb == "}") {
-      if (open.empty() || w.size() != 1) return fail("} closes no for-each-bend");
+      if (open.empty() || w.size() != 1) return fail("} closes no for-each-bend or for-each-hole");
       open.pop_back();
       openLines.pop_back();
+      openHoles.pop_back();
     } else if (RoadStep h; ParseHeight(line, w, h, why)) {
       std::vector<RoadStep>* t = target();
       if (!t) return fail("\"set\" before the first run");
       if (!why.empty()) return fail(why);
-      if (h.Picked.Bend == -1 && open.empty()) return fail("\"bend\" without a number outside for-each-bend");
-      if (h.Of == RoadStep::LargerSide && open.empty()) return fail("larger-side outside for-each-bend");
+      if (!LoopWordFits(h.Picked, openHoles, why)) return fail(why);
+      if (h.Of == RoadStep::LargerSide && (open.empty() || openHoles.back()))
+        return fail("larger-side outside for-each-bend");
       h.Line = lineNo;
       t->push_back(h);
     } else if (verb == "pick" && !IsIndexedPick(w)) {
@@ -409,7 +489,7 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
       if (!t) return fail("pick before the first run");
       RoadStep s{RoadStep::Pick, lineNo, line, {}, {}};
       if (!ParseDescription(std::vector<std::string>(w.begin() + 1, w.end()), s.Picked, why)) return fail(why);
-      if (s.Picked.Bend == -1 && open.empty()) return fail("\"bend\" without a number outside for-each-bend");
+      if (!LoopWordFits(s.Picked, openHoles, why)) return fail(why);
       t->push_back(s);
     } else {
       std::vector<RoadStep>* t = target();
@@ -429,7 +509,7 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
   }
   if (!open.empty()) {
     lineNo = openLines.back();
-    return fail("for-each-bend is not closed");
+    return fail(openHoles.back() ? "for-each-hole is not closed" : "for-each-bend is not closed");
   }
   if (road.Commands.empty()) {
     error = "the road runs no command";
@@ -456,7 +536,8 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     for (; first < c.Steps.size() && c.Steps[first].What == RoadStep::Answer; ++first)
       user.QueueAnswer(AnswerCode(c.Steps[first].Text));
     std::vector<zrapi::ScriptStep> steps;
-    Queue(std::vector<RoadStep>(c.Steps.begin() + static_cast<std::ptrdiff_t>(first), c.Steps.end()), state, -1, steps);
+    Queue(std::vector<RoadStep>(c.Steps.begin() + static_cast<std::ptrdiff_t>(first), c.Steps.end()), state, LoopAt(),
+          steps);
     for (zrapi::ScriptStep& s : steps) user.AddStep(std::move(s));
     // The sketch editor's steps go to the nested loops the command runs.
     const std::shared_ptr<zrapi::SketchBlocksRun> sketches = zrapi::QueueSketchBlocks(host, c.Sketches);

@@ -1,7 +1,7 @@
 // Road files: the whole run of a user's job in one script, command by
 // command: the steps of the scripted user, answers to message boxes, picks
-// by description, loops over the bends of a body, and the boxes that fail
-// the road.
+// by description, loops over the bends of a body and over the holes of an
+// outline, and the boxes that fail the road.
 #pragma once
 
 #include <ostream>
@@ -16,18 +16,18 @@ namespace zrhost {
 
 /// One line of a road inside a command (or a loop).
 struct RoadStep {
-  enum Kind { Script, Pick, Answer, ForEachBend, SetHeight } What = Script;
+  enum Kind { Script, Pick, Answer, ForEachBend, ForEachHole, SetHeight } What = Script;
   int Line = 0;
   std::string Text;   ///< a step of the scripted user as written; the answer; `set CONTROL` of a height
-  Description Picked; ///< a pick; the body of a loop ("of body ..."); the face of a height
+  Description Picked; ///< a pick; the body of a loop over bends ("of body ..."), the faces of one over holes; the face of a height
   std::vector<RoadStep> Body;  ///< the lines of a loop
   double Factor = 1;  ///< a height typed as it is (1) or negated (-1)
   /// What a `set ... of face` line types: the z of the face's box centre,
   /// the face's normal into the control's three positions, its plane's
   /// distance from the origin along the normal, or (inside a loop over the
   /// bends) 1 when the face lies in the larger part of the sheet across the
-  /// current bend, else 0.
-  enum Measure { Height, Normal, Offset, LargerSide } Of = Height;
+  /// current bend, else 0; 1 when a face found has a hole, else 0.
+  enum Measure { Height, Normal, Offset, LargerSide, HasHoles } Of = Height;
 };
 
 /// A `run ID` line and the user's input of its command.

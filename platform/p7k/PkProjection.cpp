@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <map>
 #include <numbers>
 #include <vector>
 
+#include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
@@ -145,6 +149,153 @@ TopoDS_Shape CutFaces(const TopoDS_Shape& piece, const PkSectionPlane& s) {
   return faces;
 }
 
+bool Bounded(const PkSectionPlane& s) { return std::isfinite(s.from) || std::isfinite(s.to); }
+
+/// Where a box lies against the region a plane of a section keeps.
+enum class Reach { None, Part, Whole };
+
+/// Whether the region of `s` (see Region; ahead of the plane alone for an
+/// unbounded plane) reaches none, part or the whole of the box, told from
+/// the box's corners with a margin: a body only near the region is cut.
+Reach Reaches(const Bnd_Box& box, const PkSectionPlane& s) {
+  if (box.IsVoid()) return Reach::None;
+  if (box.IsOpen()) return Reach::Part;
+  const gp_Vec n = gp_Vec(s.normal.x, s.normal.y, s.normal.z).Normalized();
+  const gp_XYZ o(s.origin.x, s.origin.y, s.origin.z);
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  gp_Vec axes[3] = {n, n, n};
+  int count = 1;
+  double from[3] = {0, 0, 0}, to[3] = {Far, 0, 0};
+  if (Bounded(s)) {
+    const gp_Vec t(s.along.x, s.along.y, s.along.z);
+    const double at = gp_Vec(o).Dot(t);
+    axes[1] = t;
+    axes[2] = n.Crossed(t);
+    from[1] = std::isfinite(s.from) ? s.from - at : -Far;
+    to[1] = std::isfinite(s.to) ? s.to - at : Far;
+    from[2] = -Far, to[2] = Far;
+    count = 3;
+  } else {
+    to[0] = 1e300;  // the half-space has no far side
+  }
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  for (int c = 0; c < 8; ++c) {
+    const gp_Vec p(gp_XYZ((c & 1) ? x1 : x0, (c & 2) ? y1 : y0, (c & 4) ? z1 : z0) - o);
+    for (int k = 0; k < count; ++k) {
+      const double v = p.Dot(axes[k]);
+      lo[k] = std::min(lo[k], v);
+      hi[k] = std::max(hi[k], v);
+    }
+  }
+  const double margin = 1e-6 * (1 + std::max({std::fabs(x0), std::fabs(y0), std::fabs(z0), std::fabs(x1),
+                                              std::fabs(y1), std::fabs(z1)}));
+  bool whole = true;
+  for (int k = 0; k < count; ++k) {
+    if (hi[k] < from[k] - margin || lo[k] > to[k] + margin) return Reach::None;
+    if (lo[k] <= from[k] + margin || hi[k] >= to[k] - margin) whole = false;
+  }
+  return whole ? Reach::Whole : Reach::Part;
+}
+
+/// A body placed and cut as the view shows it: the shape to project (null
+/// for nothing), the cut faces or section curves to outline, or why it
+/// could not be made.
+struct Prepared {
+  TopoDS_Shape shape;
+  std::vector<TopoDS_Shape> sections;
+  PkResultType fault = rt_Success;
+  const char* why = nullptr;
+  std::exception_ptr thrown;
+};
+
+Prepared Failed(PkResultType fault, const char* why) {
+  Prepared p;
+  p.fault = fault;
+  p.why = why;
+  return p;
+}
+
+Prepared Prepare(const PkProjectionBody& body, const std::vector<PkSectionPlane>& planes) {
+  Prepared r;
+  TopoDS_Shape shape = PkTopoAccess::Shape(*body.solid);
+  // The body as it stands under the identity; under a motion, the same
+  // body located there (no copy of its geometry); a mirror or a scaling,
+  // which a location cannot hold, moves a copy.
+  if (!body.place.IsIdentity(0.0)) {
+    gp_Trsf place;
+    if (!ToGpTrsf(body.place, place)) return Failed(rt_ParameterError, "a body's placement is not a rigid motion");
+    if (std::fabs(place.ScaleFactor() - 1.0) <= TopLoc_Location::ScalePrec() && !place.IsNegative())
+      shape = shape.Moved(TopLoc_Location(place));
+    else
+      shape = BRepBuilderAPI_Transform(shape, place, true).Shape();
+  }
+  Bnd_Box box;
+  if (!planes.empty()) BRepBndLib::Add(shape, box);
+  if (planes.size() == 1 && !Bounded(planes[0])) {
+    const PkSectionPlane* section = &planes[0];
+    const Reach reach = Reaches(box, *section);
+    if (reach == Reach::None) return r;  // wholly behind the plane
+    if (reach == Reach::Whole) {        // wholly ahead: nothing to cut
+      r.shape = shape;
+      return r;
+    }
+    const gp_Pnt o(section->origin.x, section->origin.y, section->origin.z);
+    const gp_Dir n(section->normal.x, section->normal.y, section->normal.z);
+    const gp_Pln plane(o, n);
+    // The half-space behind the plane is taken away.
+    TopoDS_Face face = BRepBuilderAPI_MakeFace(plane).Face();
+    TopoDS_Solid behind = BRepPrimAPI_MakeHalfSpace(face, o.Translated(-gp_Vec(n))).Solid();
+    BRepAlgoAPI_Section cut(shape, plane, true);
+    if (cut.IsDone()) r.sections.push_back(cut.Shape());
+    BRepAlgoAPI_Cut kept(shape, behind);
+    if (!kept.IsDone()) return Failed(rt_SolidError, "a body could not be cut by the section plane");
+    r.shape = kept.Shape();
+  } else if (!planes.empty()) {
+    // A stepped section: each plane keeps its own region; the pieces,
+    // joined, are projected as one body and each plane's cut face is
+    // outlined. A region that misses the body's box adds nothing; one that
+    // holds it whole adds the body as it stands.
+    TopTools_ListOfShape pieces;
+    for (const PkSectionPlane& s : planes) {
+      const Reach reach = Reaches(box, s);
+      if (reach == Reach::None) continue;
+      if (reach == Reach::Whole) {
+        pieces.Append(shape);
+        continue;
+      }
+      BRepAlgoAPI_Common piece(shape, Region(s));
+      if (!piece.IsDone()) return Failed(rt_SolidError, "a body could not be cut by a plane of the stepped section");
+      r.sections.push_back(CutFaces(piece.Shape(), s));
+      pieces.Append(piece.Shape());
+    }
+    if (pieces.IsEmpty()) return r;
+    if (planes.size() == 1) {
+      r.shape = pieces.First();
+    } else {
+      TopoDS_Shape joined = pieces.First();
+      if (pieces.Extent() > 1) {
+        TopTools_ListOfShape first;
+        first.Append(pieces.First());
+        pieces.RemoveFirst();
+        BRepAlgoAPI_Fuse fuse;
+        fuse.SetArguments(first);
+        fuse.SetTools(pieces);
+        fuse.Build();
+        if (!fuse.IsDone()) return Failed(rt_SolidError, "the pieces of a stepped section could not be joined");
+        joined = fuse.Shape();
+      }
+      // The seams where the pieces meet are no edges of the body.
+      ShapeUpgrade_UnifySameDomain unify(joined, true, true, false);
+      unify.Build();
+      r.shape = unify.Shape();
+    }
+  } else {
+    r.shape = shape;
+  }
+  return r;
+}
+
 }  // namespace
 
 PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
@@ -165,14 +316,13 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
     PkFail("the view's directions are not two perpendicular vectors, or the deflection is not positive");
     return op.Done(rt_ParameterError);
   }
-  auto bounded = [](const PkSectionPlane& s) { return std::isfinite(s.from) || std::isfinite(s.to); };
   for (const PkSectionPlane& s : planes) {
     const gp_Vec n(s.normal.x, s.normal.y, s.normal.z), t(s.along.x, s.along.y, s.along.z);
     if (n.Magnitude() < Math::region) {
       PkFail("a section plane has no normal");
       return op.Done(rt_ParameterError);
     }
-    if (bounded(s) && (std::fabs(t.Magnitude() - 1) > 1e-6 || std::fabs(t.Dot(n.Normalized())) > 1e-6 ||
+    if (Bounded(s) && (std::fabs(t.Magnitude() - 1) > 1e-6 || std::fabs(t.Dot(n.Normalized())) > 1e-6 ||
                        !(s.from < s.to))) {
       PkFail("a stepped section's plane has no unit direction in it, or an empty extent");
       return op.Done(rt_ParameterError);
@@ -182,77 +332,61 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
   const gp_Ax2 frame(gp::Origin(), dz, dx);
   try {
     Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
+    // Each body is placed and cut on its own, side by side: bodies sharing a
+    // face in one task, in their order (a boolean may widen the tolerances
+    // of its arguments' edges and vertices).
+    std::vector<Prepared> prepared(bodies.size());
+    std::vector<std::vector<std::size_t>> tasks;
+    {
+      std::vector<std::size_t> group(bodies.size());  // a body's group: the first body it shares a face with
+      std::map<const void*, std::size_t> byFace;
+      auto root = [&](std::size_t i) {
+        while (group[i] != i) i = group[i];
+        return i;
+      };
+      for (std::size_t i = 0; i < bodies.size(); ++i) {
+        group[i] = i;
+        if (!bodies[i].solid) continue;
+        const TopoDS_Shape shape = PkTopoAccess::Shape(*bodies[i].solid);
+        for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+          const auto [at, made] = byFace.emplace(ex.Current().TShape().get(), i);
+          if (made) continue;
+          const std::size_t a = root(at->second), b = root(i);
+          if (a != b) group[std::max(a, b)] = std::min(a, b);
+        }
+      }
+      std::map<std::size_t, std::size_t> taskOf;
+      for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (!bodies[i].solid || PkTopoAccess::Shape(*bodies[i].solid).IsNull()) continue;
+        const auto [at, made] = taskOf.emplace(root(i), tasks.size());
+        if (made) tasks.emplace_back();
+        tasks[at->second].push_back(i);
+      }
+    }
+    auto run = [&](int t) {
+      for (std::size_t i : tasks[static_cast<std::size_t>(t)]) {
+        try {
+          prepared[i] = Prepare(bodies[i], planes);
+        } catch (...) {
+          prepared[i].thrown = std::current_exception();
+        }
+      }
+    };
+    if (planes.empty())
+      for (std::size_t t = 0; t < tasks.size(); ++t) run(static_cast<int>(t));
+    else
+      PkParallelFor(static_cast<int>(tasks.size()), run);
     std::vector<TopoDS_Shape> sections;
     int added = 0;
-    for (const PkProjectionBody& body : bodies) {
-      if (!body.solid) continue;
-      TopoDS_Shape shape = PkTopoAccess::Shape(*body.solid);
-      if (shape.IsNull()) continue;
-      // The body as it stands under the identity; under a motion, the same
-      // body located there (no copy of its geometry); a mirror or a scaling,
-      // which a location cannot hold, moves a copy.
-      if (!body.place.IsIdentity(0.0)) {
-        gp_Trsf place;
-        if (!ToGpTrsf(body.place, place)) {
-          PkFail("a body's placement is not a rigid motion");
-          return op.Done(rt_ParameterError);
-        }
-        if (std::fabs(place.ScaleFactor() - 1.0) <= TopLoc_Location::ScalePrec() && !place.IsNegative())
-          shape = shape.Moved(TopLoc_Location(place));
-        else
-          shape = BRepBuilderAPI_Transform(shape, place, true).Shape();
+    for (Prepared& p : prepared) {  // in the bodies' order
+      if (p.thrown) std::rethrow_exception(p.thrown);
+      if (p.fault != rt_Success) {
+        PkFail(p.why);
+        return op.Done(p.fault);
       }
-      if (planes.size() == 1 && !bounded(planes[0])) {
-        const PkSectionPlane* section = &planes[0];
-        const gp_Pnt o(section->origin.x, section->origin.y, section->origin.z);
-        const gp_Dir n(section->normal.x, section->normal.y, section->normal.z);
-        const gp_Pln plane(o, n);
-        // The half-space behind the plane is taken away.
-        TopoDS_Face face = BRepBuilderAPI_MakeFace(plane).Face();
-        TopoDS_Solid behind = BRepPrimAPI_MakeHalfSpace(face, o.Translated(-gp_Vec(n))).Solid();
-        BRepAlgoAPI_Section cut(shape, plane, true);
-        if (cut.IsDone()) sections.push_back(cut.Shape());
-        BRepAlgoAPI_Cut kept(shape, behind);
-        if (!kept.IsDone()) {
-          PkFail("a body could not be cut by the section plane");
-          return op.Done(rt_SolidError);
-        }
-        shape = kept.Shape();
-      } else if (!planes.empty()) {
-        // A stepped section: each plane keeps its own region; the pieces,
-        // joined, are projected as one body and each plane's cut face is
-        // outlined.
-        TopTools_ListOfShape pieces;
-        for (const PkSectionPlane& s : planes) {
-          BRepAlgoAPI_Common piece(shape, Region(s));
-          if (!piece.IsDone()) {
-            PkFail("a body could not be cut by a plane of the stepped section");
-            return op.Done(rt_SolidError);
-          }
-          sections.push_back(CutFaces(piece.Shape(), s));
-          pieces.Append(piece.Shape());
-        }
-        if (pieces.Extent() == 1) {
-          shape = pieces.First();
-        } else {
-          TopTools_ListOfShape first;
-          first.Append(pieces.First());
-          pieces.RemoveFirst();
-          BRepAlgoAPI_Fuse joined;
-          joined.SetArguments(first);
-          joined.SetTools(pieces);
-          joined.Build();
-          if (!joined.IsDone()) {
-            PkFail("the pieces of a stepped section could not be joined");
-            return op.Done(rt_SolidError);
-          }
-          // The seams where the pieces meet are no edges of the body.
-          ShapeUpgrade_UnifySameDomain unify(joined.Shape(), true, true, false);
-          unify.Build();
-          shape = unify.Shape();
-        }
-      }
-      algo->Add(shape);
+      if (p.shape.IsNull()) continue;
+      for (TopoDS_Shape& c : p.sections) sections.push_back(std::move(c));
+      algo->Add(p.shape);
       ++added;
     }
     if (!added) return op.Done(rt_Empty);

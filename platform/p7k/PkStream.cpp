@@ -17,11 +17,15 @@
 #include <TopoDS_Vertex.hxx>
 #include <gp_Pnt.hxx>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <list>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 
@@ -90,6 +94,8 @@ std::string RootOrientationFault(const std::string& bytes) {
   return {};
 }
 
+std::atomic<std::size_t> FullChecks{0};
+
 // Why a shape read from a stream cannot be a body's shape (empty when it
 // can): orientations outside their enumeration, sub-shapes of a kind their
 // owner cannot hold, an edge with more than two ends; then the checks of
@@ -125,6 +131,7 @@ std::string ShapeFault(const TopoDS_Shape& top) {
       todo.push_back(sub);
     }
   }
+  ++FullChecks;
   if (!BRepCheck_Analyzer(top).IsValid()) return "its topology or geometry fails the checks";
   return {};
 }
@@ -137,6 +144,63 @@ std::uint64_t Fnv64(const std::uint8_t* p, std::size_t n) {
   }
   return h;
 }
+
+// The shapes this process has checked and found sound, kept as their stored
+// bytes: a shape written again, or read back from the bytes it was written
+// as, is the shape that was checked, and is not checked again. A shape is
+// known by its bytes alone (compared whole, never by their hash only), so
+// bytes that come from a file or a damaged block are checked unless they
+// equal a checked shape's. The oldest are forgotten past a total size.
+class CheckedShapes {
+ public:
+  static CheckedShapes& Instance() {
+    static CheckedShapes* const kept = new CheckedShapes();  // lives until the process ends
+    return *kept;
+  }
+  bool Known(const std::string& bytes) {
+    const std::uint64_t h = Fnv64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::lock_guard<std::mutex> hold(lock_);
+    const auto at = Find(h, bytes);
+    if (at == byHash_.end()) return false;
+    order_.splice(order_.begin(), order_, at->second);  // the newest
+    return true;
+  }
+  void Add(std::string bytes) {
+    if (bytes.size() > kKeep / 4) return;
+    const std::uint64_t h = Fnv64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (Find(h, bytes) != byHash_.end()) return;
+    held_ += bytes.size();
+    order_.push_front({h, std::move(bytes)});
+    byHash_.emplace(h, order_.begin());
+    while (held_ > kKeep) {
+      const auto last = std::prev(order_.end());
+      auto [from, to] = byHash_.equal_range(last->first);
+      for (; from != to; ++from)
+        if (from->second == last) {
+          byHash_.erase(from);
+          break;
+        }
+      held_ -= last->second.size();
+      order_.erase(last);
+    }
+  }
+
+ private:
+  using Entry = std::pair<std::uint64_t, std::string>;
+  static constexpr std::size_t kKeep = std::size_t(256) << 20;
+  std::unordered_multimap<std::uint64_t, std::list<Entry>::iterator>::iterator Find(std::uint64_t h,
+                                                                                   const std::string& bytes) {
+    auto [from, to] = byHash_.equal_range(h);
+    for (; from != to; ++from)
+      if (from->second->second == bytes) return from;
+    return byHash_.end();
+  }
+  std::mutex lock_;
+  std::list<Entry> order_;  // newest first
+  std::unordered_multimap<std::uint64_t, std::list<Entry>::iterator> byHash_;
+  std::size_t held_ = 0;
+};
 
 // The check sum is stored mixed (a bijection) and compared unmixed, so that a
 // stored value never equals the value it is compared with.
@@ -164,6 +228,8 @@ std::uint64_t Unmix(std::uint64_t z) {
 static_assert(Inverse(kMul1) * kMul1 == 1 && Inverse(kMul2) * kMul2 == 1);
 
 }  // namespace
+
+std::size_t PkStreamShapeChecks() { return FullChecks.load(); }
 
 // ---- membuf ---------------------------------------------------------------------------------
 
@@ -228,23 +294,25 @@ class PkStreamWriterAccess {
     U64(w, Mix(Fnv64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
     Put(w, bytes.data(), bytes.size());
   }
-  // A shape the reader would refuse is not written: a stream must read back.
-  static bool Writable(writer& w, const TopoDS_Shape& s) {
-    if (s.IsNull()) return true;
+  // The stored bytes of a shape, or none when the reader would refuse it: a
+  // stream must read back. A shape already checked keeps its verdict.
+  static bool Stored(writer& w, const TopoDS_Shape& s, std::string& bytes) {
+    std::ostringstream os(std::ios::binary);
+    BinTools::Write(s, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
+    bytes = os.str();
+    if (s.IsNull() || CheckedShapes::Instance().Known(bytes)) return true;
     std::string fault;
     try {
       fault = ShapeFault(s);
     } catch (...) {
       fault = "its shape cannot be checked";
     }
-    if (fault.empty()) return true;
+    if (fault.empty()) {
+      CheckedShapes::Instance().Add(bytes);
+      return true;
+    }
     if (w.fault_.empty()) w.fault_ = fault;
     return false;
-  }
-  static void Shape(writer& w, const TopoDS_Shape& s) {
-    std::ostringstream os(std::ios::binary);
-    BinTools::Write(s, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
-    Blob(w, os.str());
   }
   static void Curve3(writer& w, const Handle(Geom_Curve)& c) {
     std::ostringstream os(std::ios::binary);
@@ -314,10 +382,11 @@ class PkStreamWriterAccess {
   static std::uint16_t Body(writer& w, const TapeBase* obj) {
     if (auto* s = dynamic_cast<const PkSolid*>(obj)) {
       const TopoDS_Shape shape = PkTopoAccess::Shape(*s);
-      if (!Writable(w, shape)) return 0;
+      std::string bytes;
+      if (!Stored(w, shape, bytes)) return 0;
       U32(w, s->GetItemName());
       Attributes(w, *s);
-      Shape(w, shape);
+      Blob(w, bytes);
       TopTools_IndexedMapOfShape map;
       if (!shape.IsNull()) TopExp::MapShapes(shape, TopAbs_FACE, map);
       U32(w, static_cast<std::uint32_t>(s->GetFacesCount()));
@@ -332,22 +401,25 @@ class PkStreamWriterAccess {
       return cid_Solid;
     }
     if (auto* f = dynamic_cast<const PkFace*>(obj)) {
-      if (!Writable(w, PkTopoAccess::Face(*f))) return 0;
-      Shape(w, PkTopoAccess::Face(*f));
+      std::string bytes;
+      if (!Stored(w, PkTopoAccess::Face(*f), bytes)) return 0;
+      Blob(w, bytes);
       Name(w, f->GetName());
       Attributes(w, *f);
       return cid_Face;
     }
     if (auto* e = dynamic_cast<const PkEdge*>(obj)) {
-      if (!Writable(w, PkTopoAccess::Edge(*e))) return 0;
-      Shape(w, PkTopoAccess::Edge(*e));
+      std::string bytes;
+      if (!Stored(w, PkTopoAccess::Edge(*e), bytes)) return 0;
+      Blob(w, bytes);
       Name(w, e->GetName());
       Attributes(w, *e);
       return dynamic_cast<const PkCurveEdge*>(obj) ? cid_CurveEdge : cid_Edge;
     }
     if (auto* v = dynamic_cast<const PkVertex*>(obj)) {
-      if (!Writable(w, PkTopoAccess::Vertex(*v))) return 0;
-      Shape(w, PkTopoAccess::Vertex(*v));
+      std::string bytes;
+      if (!Stored(w, PkTopoAccess::Vertex(*v), bytes)) return 0;
+      Blob(w, bytes);
       Name(w, v->GetName());
       Attributes(w, *v);
       return cid_Vertex;
@@ -575,7 +647,10 @@ class PkStreamReaderAccess {
     try {
       std::istringstream is(bytes, std::ios::binary);
       BinTools::Read(s, is);
-      if (!s.IsNull()) fault = ShapeFault(s);
+      if (!s.IsNull() && !CheckedShapes::Instance().Known(bytes)) {
+        fault = ShapeFault(s);
+        if (fault.empty()) CheckedShapes::Instance().Add(bytes);
+      }
     } catch (...) {
       Fail("bad shape");
     }

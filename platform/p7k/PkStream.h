@@ -134,6 +134,12 @@ class reader {
   bool broken_ = false;
 };
 
+/// The full checks of a shape's topology and geometry the streams have run
+/// in this process. A shape is checked when it is first written or read; one
+/// written again, or read back from the bytes a checked shape was stored as,
+/// keeps its verdict.
+std::size_t PkStreamShapeChecks();
+
 /// The whole contents of a file as a buffer; null when it cannot be read.
 std::unique_ptr<membuf> createiobuf(const PkWideChar* fileName);
 /// Writes a buffer to a file (replacing it); false on failure.

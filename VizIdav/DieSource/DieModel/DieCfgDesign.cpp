@@ -69,19 +69,27 @@ const TContour* LaidOutContour(TPuanson& P)
 /// strip layout (the full strip before the knife and the knife's step), End
 /// the far end of the punches as laid out (their first contours and their
 /// outline extents). False for an empty punch set.
-Boolean FeedRange(TPuansons& Punches, const TPlaceDetails& PD, Real& Start, Real& End)
+Boolean FeedRange(TPuansons& Punches, const TPlaceDetails& PD, Real& Start, Real& End, Boolean AtTheirSteps = true)
 {
   TRect2D all;
   all.SetEmpty();
   for (Integer i = 0; i < Punches.Count; ++i) {
     TPuanson& p = Punches[i];
-    all.Add(ContourRect(p.AEdge.OPrimitivs()));
-    all.Add(ContourRect(p.AEdge.SPrimitivs()));
+    // Each punch where it works: its step along the strip on.
+    TRect2D own;
+    own.SetEmpty();
+    own.Add(ContourRect(p.AEdge.OPrimitivs()));
+    own.Add(ContourRect(p.AEdge.SPrimitivs()));
     TRect2D range;
     range.SetEmpty();
     p.RangeIn(range);  // left as it is when the punch has no outline
     if (!range.IsEmpty())
-      all.Add(range);
+      own.Add(range);
+    if (own.IsEmpty())
+      continue;
+    if (AtTheirSteps)
+      own.LD.x += p.dStep * PD.DieStep, own.RU.x += p.dStep * PD.DieStep;
+    all.Add(own);
   }
   if (Punches.Count == 0)
     return false;
@@ -167,7 +175,7 @@ Boolean DesignWhole(TDieCfg& C)
 
   // The strip steps the working zone spans along the feed, 1 to 3.
   Real start = 0, end = 0;
-  if (PD.DieStep > TMathDef::metricNear && FeedRange(C.Puansons, PD, start, end))
+  if (PD.DieStep > TMathDef::metricNear && FeedRange(C.Puansons, PD, start, end, false))
     CountStep = std::clamp(static_cast<Integer>(std::ceil((end - start) / PD.DieStep - 1e-6)), 1, 3);
   else
     CountStep = 1;

@@ -145,15 +145,20 @@ Boolean TPuansons::CenterPressAndGabaryt(TRect2D& Range, Real& Force, Real& x, R
   // The centre starts at the origin: the first force is folded in with a
   // weight of 0, which must not meet an unset value.
   Force = 0, x = 0, y = 0;
+  const Real S = PunchDie().Sizes().DieStep;
   for (Integer i = 0; i < Count; ++i) {
     TPuanson& p = (*this)[i];
     const Integer k = p.CountLoops();
     const Boolean hasOutline = k < p.AEdge.Primitivs.Count && p.AEdge.Primitivs[k].Count > 0;
     if (!hasOutline)
       p.EvaluatePrimitivs(false);
+    // A punch works where its body stands: its step along the strip on
+    // from the outline it was picked on.
+    const Real along = p.dStep * S;
     TRect2D r;
     if (k < p.AEdge.Primitivs.Count)
       p.AEdge.Primitivs[k].Rect(r);
+    r.LD.x += along, r.RU.x += along;
     if (i == 0) {
       Range = r;
     } else {
@@ -166,7 +171,7 @@ Boolean TPuansons::CenterPressAndGabaryt(TRect2D& Range, Real& Force, Real& x, R
     if (p.Force <= ForceBand)
       p.ForceEvaluate();
     if (std::fabs(p.Force) > ForceBand) {
-      x = (Force * x + p.ForcePoint.x * p.Force) / (p.Force + Force);
+      x = (Force * x + (p.ForcePoint.x + along) * p.Force) / (p.Force + Force);
       y = (Force * y + p.ForcePoint.y * p.Force) / (p.Force + Force);
       Force += p.Force;
     }

@@ -89,20 +89,23 @@ PkSolid* TPlaceDetails::ViewCutPuanson(P7K::TModelerP7K& M, PkSolid* Strip, cons
   }
   work->AddRef();
   M.setSolid(work);
-  RPArray<PkContour> windows;
+  // Every second step first, then the steps between: the windows of one
+  // cut never touch each other. The second cut takes only its own windows
+  // (those of the first are cut already; cutting them again would only
+  // meet the walls they left).
   Boolean cut = false;
   for (Integer first : {FirstStep, FirstStep + 1}) {
-    const std::size_t before = windows.size();
+    RPArray<PkContour> windows;
     for (Integer i = first; i < CountViewStep; i += 2) {
       PkContour* copy = Hold(held, new PkContour(*outline));
       copy->Move(i * DieStep, 0);
       windows.Add(copy);
     }
-    if (windows.size() == before && first != FirstStep)
-      continue;  // nothing new to cut
     if (windows.empty())
-      continue;
-    M.drCutExtrusion(place, windows, dtBoth, CutDepth, 0);
+      continue;  // nothing to cut
+    // The blanks' outlines that split the strip's top stay: the punches
+    // made later are picked on them.
+    M.drCutExtrusion(place, windows, dtBoth, CutDepth, 0, true);
     cut = cut || M.getResult() == rt_Success;
   }
   M.drEndEskis();

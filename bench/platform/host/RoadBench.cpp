@@ -5,8 +5,16 @@
 // Targets: the package rebuild (command 307) with N workers reaches at least
 // 0.7 of the ideal speed-up; the enclosure top panel's road takes under 60 s
 // on a two-core machine.
+//
+// RoadRepeatedOnM2 runs the sheet road on M2 20 times with N workers, with a
+// watcher: when the program prints no line for 15 s (no command ends), every
+// thread's stack is dumped with gdb into RoadBench-stalls-<pid>.txt in the
+// temporary folder, and the run goes on. Target: no command takes over 3
+// times its median over the runs (worst_over_median <= 3, stalls 0).
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +23,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,6 +61,79 @@ double CommandSeconds(const std::string& out, int id) {
   if (at == std::string::npos) return 0;
   const std::size_t colon = out.find("): ", at);
   return colon == std::string::npos ? 0 : std::atof(out.c_str() + colon + 3);
+}
+
+/// Runs the road like RunRoad, watching it: when no line comes from the
+/// program for `quiet` seconds, every thread's stack is appended to `dumps`
+/// (and again after each further quiet spell). Answers whether the road
+/// succeeded; `stalls` counts the dumps.
+bool RunWatched(const std::string& road, const std::string& part, int threads, double quiet, const fs::path& dumps,
+                std::string& out, int& stalls) {
+  const fs::path dir = fs::temp_directory_path() / ("RoadBench_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string roadFile = (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / (road + ".road")).string();
+  const std::string outDir = (dir / "out").string();
+  const std::string count = std::to_string(threads);
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);  // the watcher's debugger may attach
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    setenv("ZV_THREADS", count.c_str(), 1);
+    // Lines as they are printed, not when the buffer fills.
+    execl("/usr/bin/stdbuf", "stdbuf", "-oL", "-eL", ZRHOST_PATH, VIZIDAV_PATH, "--road", roadFile.c_str(), "--part",
+          part.c_str(), "--out", outDir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  out.clear();
+  auto last = std::chrono::steady_clock::now();
+  for (;;) {
+    pollfd p{fds[0], POLLIN, 0};
+    const int ready = poll(&p, 1, 1000);
+    if (ready > 0) {
+      char buf[512];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+      if (std::string(buf, static_cast<std::size_t>(n)).find('\n') != std::string::npos)
+        last = std::chrono::steady_clock::now();
+      continue;
+    }
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count() < quiet) continue;
+    ++stalls;
+    std::ofstream(dumps, std::ios::app) << "---- stall after: " << out.substr(out.rfind('\n', out.size() - 2) + 1)
+                                        << "\n";
+    const std::string gdb = "gdb -p " + std::to_string(child) + " -batch -ex 'thread apply all bt' >> '" +
+                            dumps.string() + "' 2>&1";
+    if (std::system(gdb.c_str()) != 0) std::ofstream(dumps, std::ios::app) << "(gdb failed)\n";
+    last = std::chrono::steady_clock::now();
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// The command ids and seconds of the program's progress lines.
+std::vector<std::pair<int, double>> Commands(const std::string& out) {
+  std::vector<std::pair<int, double>> r;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    int id = 0;
+    if (std::sscanf(line.c_str(), "command %d (line", &id) != 1) continue;
+    const std::size_t colon = line.find("): ");
+    if (colon != std::string::npos) r.emplace_back(id, std::atof(line.c_str() + colon + 3));
+  }
+  return r;
 }
 
 /// The package rebuild's seconds with one worker, for the speed-up of the
@@ -85,10 +169,46 @@ void DrawnRoadOnM10(benchmark::State& state) {
   Road(state, "drawn", std::string(ZV_SAMPLE_PARTS) + "/M10.step", {201, 309, 304, 305, 307});
 }
 
+void RoadRepeatedOnM2(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  const fs::path dumps = fs::temp_directory_path() / ("RoadBench-stalls-" + std::to_string(getpid()) + ".txt");
+  std::map<int, std::vector<double>> seconds;  // by command: one per run (the first of that command in it)
+  int stalls = 0, runs = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 20; ++i) {
+      std::string out;
+      if (!RunWatched("sheet", std::string(ZV_SAMPLE_PARTS) + "/M2.step", threads, 15, dumps, out, stalls)) {
+        state.SkipWithError("the road failed");
+        return;
+      }
+      ++runs;
+      std::map<int, double> first;
+      for (const auto& [id, s] : Commands(out)) first.emplace(id, s);
+      for (const auto& [id, s] : first) seconds[id].push_back(s);
+    }
+  }
+  double worst = 0;
+  for (auto& [id, list] : seconds) {
+    std::vector<double> sorted = list;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    const double ratio = median > 0.05 ? sorted.back() / median : 1;  // commands under 50 ms are left out
+    state.counters["max_" + std::to_string(id)] = sorted.back();
+    state.counters["median_" + std::to_string(id)] = median;
+    worst = std::max(worst, ratio);
+  }
+  state.counters["runs"] = runs;
+  state.counters["stalls"] = stalls;
+  state.counters["worst_over_median"] = worst;
+  state.counters["target"] = 3;
+  if (stalls) std::fprintf(stderr, "stacks of the stalls: %s\n", dumps.string().c_str());
+}
+
 const int kThreads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
 
 BENCHMARK(RoadOnM2)->Arg(1)->Arg(kThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(RoadOnTopPanel)->Arg(kThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(RoadRepeatedOnM2)->Arg(kThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DrawnRoadOnM10)->Arg(kThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -20,6 +20,18 @@ void Put(std::vector<Byte>& B, T V)
   B.insert(B.end(), b, b + sizeof(T));
 }
 
+/// A body 60 wide (y from 0 to -60) whose section in the XZ plane is the
+/// closed polygon of the points (x, z); null when it cannot be made.
+PkSolid* SectionBody(std::initializer_list<PkCartPoint> Section)
+{
+  RPArray<PkContour> cs = SheetPartTest::Polygon(Section);
+  PkSolid* Body = Extruded(cs, 60);
+  // The section from XOY into XOZ: y becomes z, the width runs along -y.
+  if (Body)
+    Body->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), std::numbers::pi / 2);
+  return Body;
+}
+
 TEST_F(DieAnalysisTest, NewFeatureGivesThePartAndTheMarkedFacesOneStepApart)
 {
   Z3D::TUserObject u = Created();
@@ -217,16 +229,8 @@ TEST_F(DieAnalysisTest, APartThatIsNotFlatWhileItsMarkedFacesAreGetsNoAnalysedCo
 {
   // The plate with a leg 30 down along its far end, at a sharp corner
   // without bend faces: the upper side is the plate's top alone.
-  auto* c = new PkContour;
-  PkCartPoint p[] = {{0, 0}, {78, 0}, {78, -30}, {80, -30}, {80, 2}, {0, 2}};
-  for (int i = 0; i < 6; ++i)
-    c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 6]));
-  RPArray<PkContour> cs;
-  cs.Add(c);
-  PkSolid* Bracket = Extruded(cs, 60);
+  PkSolid* Bracket = SectionBody({{0, 0}, {78, 0}, {78, -30}, {80, -30}, {80, 2}, {0, 2}});
   ASSERT_TRUE(Bracket);
-  // The section from XOY into XOZ: y becomes z, the width runs along -y.
-  Bracket->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), std::numbers::pi / 2);
   UsePart("Bracket.m3d", Bracket);
 
   Z3D::TUserObject u = Created();
@@ -255,15 +259,8 @@ TEST_F(DieAnalysisTest, ALugFusedOnTheSheetIsRefusedWithItsCause)
   // the upper side is the top beside it (x 20 ... 40). Outside: the lug's
   // top (600) and walls (2 x 360), the top on its other side (600) and the
   // two sections (2 x 140).
-  auto* c = new PkContour;
-  PkCartPoint p[] = {{0, 0}, {40, 0}, {40, 2}, {20, 2}, {20, 8}, {10, 8}, {10, 2}, {0, 2}};
-  for (int i = 0; i < 8; ++i)
-    c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % 8]));
-  RPArray<PkContour> cs;
-  cs.Add(c);
-  PkSolid* Lugged = Extruded(cs, 60);
+  PkSolid* Lugged = SectionBody({{0, 0}, {40, 0}, {40, 2}, {20, 2}, {20, 8}, {10, 8}, {10, 2}, {0, 2}});
   ASSERT_TRUE(Lugged);
-  Lugged->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), std::numbers::pi / 2);
   UsePart("Lugged.m3d", Lugged);
 
   Z3D::TUserObject u = Created();

@@ -1,9 +1,9 @@
 // The die's figures of the sheet road on the flat samples and the bent
 // bracket, read back in this process from the technology copy the road
-// saved: the sheet's thickness, the strip's step, the blank's outline, the
-// cutting force of the punch in the road's material and the die plate's
-// window against the blank's outline offset by the punch's die-hole
-// clearance.
+// saved: the sheet's thickness, the strip's step and its bridge, the
+// blank's outline, the punches that cut it out and pierce its holes, the
+// cutting force in the road's material and the die plate's window against
+// the blank's outline offset by the punch's die-hole clearance.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,16 +57,16 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
 
   const double t = Figure(json, C.Part, "thickness");
   EXPECT_NEAR(F.Thickness, t, 1e-6);
-
-  // The strip's step is its own search: from the blank's longer side, down
-  // a millimetre at a time while the blanks of two steps stay clear of each
-  // other (the bridge along the feed, whose button the road leaves off, is
-  // not added). M1 (80 x 60) from 80 down to 61, since at 60 the blanks
-  // touch; M2 (100 x 50) likewise to 51; M3's developed blank (66.398 x 20)
-  // from 66.398 to 20.398.
+  // The strip's step is its own search, from the blank's longer side down a
+  // millimetre at a time while the blanks of two steps stay clear of each
+  // other, plus the bridge along the feed, 0.95 t, that the road turns on.
+  // M1 (80 x 60) from 80 down to 61, since at 60 the blanks touch; M2
+  // (100 x 50) likewise to 51; M3's developed blank (66.398 x 20) from
+  // 66.398 to 20.398. The bridge between two blanks is at least 0.95 t.
   EXPECT_EQ(F.Positions, 1);
-  EXPECT_NEAR(F.Step, C.Step, 1e-3);
-  EXPECT_LT(F.Along, F.Step);
+  EXPECT_NEAR(F.Step, C.Step + 0.95 * t, 1e-3);
+  EXPECT_GE(F.Step - F.Along, 0.95 * t - 1e-9);
+  EXPECT_NEAR(F.Bridge, F.Step - F.Along, 1e-3);
 
   // The blank's outline keeps its holes: its area and the length cut.
   EXPECT_EQ(F.LoopCount, C.Loops);
@@ -74,13 +74,27 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   EXPECT_NEAR(F.BlankArea, area, 1e-3 * area);
   EXPECT_NEAR(F.CutLength, cut, 1e-3 * cut);
 
-  // One cutting punch cuts the blank's outer outline (the holes are left to
-  // piercing punches of their own): its stored length is that outline's.
-  // The blank's cutting force in the road's material is the whole cut
-  // length through the sheet at the material's shear strength.
+  // The first cutting punch cuts the blank's outer outline, one step on
+  // when the blank has holes: its stored length is that outline's, and its
+  // body has no hole. Each hole has a punch of its own, piercing it at the
+  // first step; the punches together cut the blank's whole cut length. The
+  // blank's cutting force in the road's material is the whole cut length
+  // through the sheet at the material's shear strength.
   EXPECT_TRUE(F.Cutting);
   EXPECT_NEAR(F.PunchForce, C.OuterLength, 1e-3);
   EXPECT_NEAR(F.OuterLength, C.OuterLength, 1e-3);
+  EXPECT_EQ(F.PunchStep, C.Loops > 1 ? 1 : 0);
+  ASSERT_EQ(F.Punches.size(), C.Loops);
+  double cutByPunches = 0;
+  for (std::size_t i = 0; i < F.Punches.size(); ++i) {
+    EXPECT_EQ(F.Punches[i].Type, tpCut) << i;
+    if (i > 0)
+      EXPECT_EQ(F.Punches[i].Step, 0) << i;
+    cutByPunches += F.Punches[i].Force;
+  }
+  EXPECT_NEAR(cutByPunches, cut, 1e-3 * cut);
+  EXPECT_EQ(F.CuttingBodies, C.Loops);
+  EXPECT_EQ(F.BlankingPunchHoles, 0u);
   ASSERT_GT(F.Tau, 0);
   EXPECT_NEAR(F.CutLength * F.Thickness * F.Tau, cut * t * F.Tau, 0.01 * cut * t * F.Tau);
 

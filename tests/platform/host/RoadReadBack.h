@@ -109,12 +109,68 @@ inline std::vector<TContour> Loops(const TContour& Outline)
   return loops;
 }
 
+/// A punch of the die: its type, its step along the strip and its stored
+/// cut length.
+struct PunchFigures {
+  TTypePuanson Type = tpUndefined;
+  int Step = 0;
+  double Force = 0;
+};
+
+/// The holes in the end faces of a body along Z: the inner loops of its
+/// faces at its lowest and its highest level (a tube has them, a solid
+/// punch with a collar only on its collar's step between).
+inline std::size_t EndHoles(const PkSolid& S)
+{
+  PkCube body;
+  S.GetGabarit(body);
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < S.GetFacesCount(); ++i) {
+    PkCube box;
+    S.GetFace(i)->GetGabarit(box);
+    const bool end = box.pmax.z < body.pmin.z + 1e-6 || box.pmin.z > body.pmax.z - 1e-6;
+    for (std::size_t l = 0; end && l < S.GetFace(i)->GetLoopsCount(); ++l)
+      n += S.GetFace(i)->GetLoop(l)->IsOuter() ? 0 : 1;
+  }
+  return n;
+}
+
+/// The least distance between a closed outline and its copy moved by
+/// `step` along Y: both sampled finely, each point of one against the
+/// chords of the other.
+inline double LeastGap(const TContour& Outline, double step)
+{
+  constexpr int n = 3000;
+  std::vector<TPoint2D> a, b;
+  const double t0 = Outline.GetTMin(), t1 = Outline.GetTMax();
+  for (int k = 0; k < n; ++k) {
+    TPoint2D p;
+    Outline.PointOn(t0 + (t1 - t0) * k / n, p);
+    a.push_back(p);
+    b.push_back(TPoint2D{p.x, p.y + step});
+  }
+  const auto toChord = [](const TPoint2D& p, const TPoint2D& u, const TPoint2D& v) {
+    const double dx = v.x - u.x, dy = v.y - u.y, l2 = dx * dx + dy * dy;
+    const double s = l2 > 0 ? std::clamp(((p.x - u.x) * dx + (p.y - u.y) * dy) / l2, 0.0, 1.0) : 0;
+    return std::hypot(p.x - u.x - s * dx, p.y - u.y - s * dy);
+  };
+  double least = 1e300;
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::vector<TPoint2D>&from = pass ? b : a, &to = pass ? a : b;
+    for (const TPoint2D& p : from)
+      for (std::size_t k = 0; k < to.size(); ++k)
+        least = std::min(least, toChord(p, to[k], to[(k + 1) % to.size()]));
+  }
+  return least;
+}
+
 /// What the road's die is, as its technology copy holds it.
 struct DieFigures {
   double Thickness = 0;
   double Step = 0;
   int Positions = 0;
   double Across = 0, Along = 0;  ///< the blank's extents across the strip and along its feed
+  double Bridge = 0;             ///< the least distance between the blanks of two steps
   std::size_t LoopCount = 0;
   double BlankArea = 0;    ///< the outer loop's area less the holes'
   double CutLength = 0;    ///< the length of every loop of the blank
@@ -125,6 +181,10 @@ struct DieFigures {
   double Tau = 0;          ///< the shear strength of the road's material, N/mm2
   double Window = 0;       ///< the die plate's window at its top face
   double OffsetOuter = 0;  ///< the outer loop offset outward by the clearance, its area
+  int PunchStep = 0;       ///< the first punch's step along the strip
+  std::vector<PunchFigures> Punches;  ///< every punch of the die, in feature order
+  std::size_t CuttingBodies = 0;      ///< the bodies of the cutting punches
+  std::size_t BlankingPunchHoles = 0; ///< the holes in the end faces of the largest of them
 };
 
 /// A test that reads a road's technology copy back in this process.
@@ -178,11 +238,22 @@ protected:
       if (i != outer)
         F.BlankArea -= std::fabs(loops[i].Area2());
     F.OuterLength = loops[outer].GetMetricLength();
+    {
+      // The outer outline as the strip lays it out, in the part frame
+      // where the strip feeds along Y.
+      TContour laid(loops[outer]);
+      laid.Mtr(-PD.X, -PD.Y, 0, 1);
+      laid.Mtr(0, 0, PD.Angle, 1);
+      if (PD.APositionDets.Count > 0)
+        laid.Mtr(0, 0, PD.APositionDets[0].Angle, 1);
+      F.Bridge = LeastGap(laid, PD.DieStep);
+    }
 
     const TPuanson& P = Punch.Puanson;
     F.Cutting = P.tP == tpCut;
     F.PunchForce = P.Force;
     F.Clearance = P.ZSlab;
+    F.PunchStep = P.dStep;
     ASSERT_GE(Analysis.SDA.IMaterial, 0);
     ASSERT_LT(Analysis.SDA.IMaterial, Materials.AMaterials.Count);
     F.Tau = Materials.AMaterials[Analysis.SDA.IMaterial].SV * 9.80665;  // kgf/mm2 in the table
@@ -195,6 +266,27 @@ protected:
     ASSERT_TRUE(grown);
     F.OffsetOuter = std::fabs(grown->Area2());
     delete offset;
+
+    // Every punch, as the package gathers them, and the cutting punches'
+    // bodies: the largest is the blanking punch.
+    ASSERT_TRUE(Package.GetPuansons(Core(Top(Opened).Get()).component));
+    for (Integer i = 0; i < DieCfg.Puansons.Count; ++i) {
+      const TPuanson& Each = DieCfg.Puansons[i];
+      F.Punches.push_back({Each.tP, Each.dStep, Each.Force});
+    }
+    double largest = 0;
+    for (const zrapi::IBodyPtr& b : zrapi::IFeaturePtr(Top(Opened))->GetBodies()) {
+      if (zrapi::IModelObjectPtr(b)->GetName() != L"Вырубной пуансон")
+        continue;
+      ++F.CuttingBodies;
+      const PkSolid* s = zrapi::GetTransferService()->GetSolid(b.Get());
+      ASSERT_TRUE(s);
+      const double volume = CalculateVolume(*s);
+      if (volume > largest) {
+        largest = volume;
+        F.BlankingPunchHoles = EndHoles(*s);
+      }
+    }
   }
 
   /// The die feature of the operation in the opened part.

@@ -27,6 +27,7 @@ struct FlatPart {
   double Thickness;  ///< t of the parts' README
   double BlankArea;  ///< mm2, of the parts' README
   double CutLength;  ///< mm, of the parts' README: the outline and every hole
+  std::size_t Holes; ///< in the blank, of the parts' README
 };
 
 void PrintTo(const FlatPart& p, std::ostream* os) { *os << p.File; }
@@ -62,9 +63,12 @@ TEST_P(SharedFlatPart, ReachesADie) {
   for (const char* f : {"-die.step", "-99.a3d", ".m3d"}) EXPECT_TRUE(fs::exists(out / (stem + f))) << f;
   roaddrawings::CheckTheDrawings(out, stem);
 
-  // The die, read back: one cutting punch on a blank of the part's area and
-  // cut length (given to a tenth in the README); the cutting force of the
-  // X motor bracket is the README's example, 535.2 x 3.0 x tau.
+  // The die, read back: a blank of the part's area and cut length (given
+  // to a tenth in the README), cut out by a punch on its outer outline, a
+  // solid with no hole, one step after a punch on each hole pierced it;
+  // the punches together cut the README's cut length. The cutting force of
+  // the X motor bracket is the README's example, 535.2 x 3.0 x tau. The
+  // bridge along the feed is 0.95 t at least.
   roadreadback::DieFigures F;
   ReadBack(out / (stem + "-99.a3d"), F);
   if (HasFatalFailure()) return;
@@ -73,18 +77,30 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NEAR(F.BlankArea, part.BlankArea, 0.1);
   EXPECT_NEAR(F.CutLength, part.CutLength, 0.1);
   EXPECT_NEAR(F.PunchForce, F.OuterLength, 1e-3);
+  EXPECT_EQ(F.PunchStep, 1);
+  ASSERT_EQ(F.Punches.size(), part.Holes + 1);
+  double cutByPunches = 0;
+  for (std::size_t i = 0; i < F.Punches.size(); ++i) {
+    EXPECT_EQ(F.Punches[i].Type, tpCut) << i;
+    if (i > 0) EXPECT_EQ(F.Punches[i].Step, 0) << i;
+    cutByPunches += F.Punches[i].Force;
+  }
+  EXPECT_NEAR(cutByPunches, part.CutLength, 0.1);
+  EXPECT_EQ(F.CuttingBodies, part.Holes + 1);
+  EXPECT_EQ(F.BlankingPunchHoles, 0u);
+  EXPECT_GE(F.Bridge, 0.95 * part.Thickness - 1e-3);
   const double force = F.CutLength * F.Thickness * F.Tau, expected = part.CutLength * part.Thickness * F.Tau;
   EXPECT_NEAR(force, expected, 0.01 * expected);
   if (stem == "ender3_x_motor_bracket") EXPECT_NEAR(force, 535.2 * 3.0 * F.Tau, 0.01 * 535.2 * 3.0 * F.Tau);
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, SharedFlatPart,
-                         ::testing::Values(FlatPart{"ender3_m5_washer.step", 0.6, 60.5, 48.4},
-                                           FlatPart{"ender3_x_motor_bracket.step", 3.0, 5918.9, 535.2},
+                         ::testing::Values(FlatPart{"ender3_m5_washer.step", 0.6, 60.5, 48.4, 1},
+                                           FlatPart{"ender3_x_motor_bracket.step", 3.0, 5918.9, 535.2, 10},
                                            // Modelled upright (in YOZ, XOZ, XOZ): the road turns them flat.
-                                           FlatPart{"ender3_x_adjustment_block.step", 3.0, 766.6, 168.3},
-                                           FlatPart{"ender3_y_motor_holder.step", 3.0, 1997.1, 366.5},
-                                           FlatPart{"ender3_enclosure_top_panel.step", 0.8, 18211.7, 1061.1}),
+                                           FlatPart{"ender3_x_adjustment_block.step", 3.0, 766.6, 168.3, 3},
+                                           FlatPart{"ender3_y_motor_holder.step", 3.0, 1997.1, 366.5, 7},
+                                           FlatPart{"ender3_enclosure_top_panel.step", 0.8, 18211.7, 1061.1, 39}),
                          [](const ::testing::TestParamInfo<FlatPart>& i) {
                            std::string n = fs::path(i.param.File).stem().string();
                            std::replace(n.begin(), n.end(), '-', '_');

@@ -172,6 +172,35 @@ TEST(Road, ReadsTheSideOfAFaceAcrossTheCurrentBend) {
   EXPECT_EQ(loop[1].Picked.OfBody, "rightmost");
 }
 
+TEST(Road, ReadsALoopOverTheHolesOfAnOutline) {
+  Road road;
+  std::string error;
+  ASSERT_TRUE(ParseRoad("run 305\n"
+                        "pick face planar inside largest leftmost joined filled\n"
+                        "set \"dStep\" has-holes of face planar inside largest leftmost joined\n"
+                        "for-each-hole of face planar normal +Z highest of body \"Модель полосы\" {\n"
+                        "  pick face hole joined\n"
+                        "  press ok\n"
+                        "}\n",
+                        road, error))
+      << error;
+  ASSERT_EQ(road.Commands.size(), 1u);
+  const std::vector<RoadStep>& steps = road.Commands[0].Steps;
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].Picked.Extremes, (std::vector<std::string>{"inside", "largest", "leftmost", "joined", "filled"}));
+  EXPECT_EQ(steps[1].What, RoadStep::SetHeight);
+  EXPECT_EQ(steps[1].Of, RoadStep::HasHoles);
+  EXPECT_EQ(steps[1].Text, "set \"dStep\"");
+  const RoadStep& loop = steps[2];
+  ASSERT_EQ(loop.What, RoadStep::ForEachHole);
+  EXPECT_EQ(loop.Picked.What, Description::Faces);  // the faces whose holes the loop goes through
+  EXPECT_EQ(loop.Picked.OfBody, "Модель полосы");
+  EXPECT_EQ(loop.Picked.Extremes, (std::vector<std::string>{"highest"}));
+  ASSERT_EQ(loop.Body.size(), 2u);
+  EXPECT_TRUE(loop.Body[0].Picked.Hole);
+  EXPECT_EQ(loop.Body[0].Line, 5);
+}
+
 TEST(Road, RefusesBadRoadsNamingTheLine) {
   struct Case {
     const char* text;
@@ -204,6 +233,19 @@ TEST(Road, RefusesBadRoadsNamingTheLine) {
       {"run 1\nset \"Неподвижная\" larger-side of face planar\n", "line 2: larger-side outside for-each-bend"},
       {"run 1\nfor-each-bend {\nset \"Неподвижная\" larger-side of faces planar\n}\n",
        "line 3: set larger-side of takes face DESCRIPTION: the side of one face"},
+      {"run 1\npick face hole\n", "line 2: \"hole\" outside for-each-hole"},
+      {"run 1\nfor-each-bend {\npick face hole\n}\n", "line 3: \"hole\" outside for-each-hole"},
+      {"run 1\nfor-each-hole of face planar {\npick faces any bend\n}\n",
+       "line 3: \"bend\" without a number outside for-each-bend"},
+      {"run 1\nfor-each-hole of face planar {\nset \"Неподвижная\" larger-side of face planar\n}\n",
+       "line 3: larger-side outside for-each-bend"},
+      {"run 1\nfor-each-hole of face planar {\npress ok\n", "line 2: for-each-hole is not closed"},
+      {"run 1\nfor-each-hole {\n}\n", "line 2: for-each-hole takes of face DESCRIPTION"},
+      {"run 1\nfor-each-hole of face planar\n", "line 2: for-each-hole takes its lines in { }"},
+      {"run 1\nfor-each-hole of face shiny {\n}\n", "line 2: for-each-hole: pick: \"shiny\" is not"},
+      {"run 1\nfor-each-hole of face planar {\nrun 2\n", "line 3: run inside for-each-hole"},
+      {"run 1\npick edge any filled\n", "line 2: pick: \"filled\" is for faces"},
+      {"run 1\nset \"dStep\" has-holes of faces planar\n", "line 2: set has-holes of takes face DESCRIPTION"},
   };
   for (const Case& c : cases) {
     Road road;
@@ -235,6 +277,23 @@ class OpenSample {
     Description d;
     if (!ParseDescription(words, d, error)) return false;
     return zrhost::Resolve(host.App(), d, nullptr, -1, paths, error);
+  }
+  bool Holes(const std::string& text, std::vector<std::vector<int>>& holes, std::string& error) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    Description d;
+    int body = -1;
+    if (!ParseDescription(words, d, error)) return false;
+    return zrhost::ResolveHoles(host.App(), d, nullptr, -1, body, holes, error);
+  }
+  bool HasHoles(const std::string& text, bool& holed, std::string& error) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    Description d;
+    if (!ParseDescription(words, d, error)) return false;
+    return zrhost::ResolveHasHoles(host.App(), d, nullptr, -1, holed, error);
   }
   bool Plane(const std::string& text, double normal[3], double& offset, std::string& error) {
     std::istringstream in(text);
@@ -360,41 +419,56 @@ TEST(Road, TakesTheSideOfASheetAcrossItsSmoothEdges) {
   }
 }
 
+/// A plate 100 x 40 x 2 standing for a strip of two steps, written to
+/// `file`: its top is split into a frame round two blanks 30 x 20 (x from 10
+/// and from 60), each cut into two pieces 15 x 20 with a disc of radius 3
+/// in the hole of its left piece, as the blanks' outlines split a strip's
+/// top. `pierced`: the first blank's hole is cut through the plate instead
+/// (no disc in it), as a punch leaves it.
+void WriteSplitStrip(const fs::path& file, bool pierced) {
+  RPArray<PkContour> outline;
+  outline.Add(pktest::Rectangle(0, 0, 100, 40));
+  if (pierced) {
+    auto* hole = new PkContour;
+    hole->AddSegment(new PkArc(PkCartPoint(15, 20), 3));
+    outline.Add(hole);
+  }
+  pktest::Held<PkSolid> plate(pktest::Extrude(PkPlacement3D(), outline, 2));
+  ASSERT_TRUE(plate);
+  const PkFace* top = nullptr;
+  for (std::size_t i = 0; i < plate->GetFacesCount(); ++i) {
+    PkCube b;
+    plate->GetFace(i)->GetGabarit(b);
+    if (b.pmin.z > 1.99) top = plate->GetFace(i);
+  }
+  ASSERT_NE(top, nullptr);
+  RPArray<PkContour> contours;
+  for (double x : {10.0, 60.0}) {
+    contours.Add(pktest::Rectangle(x, 10, x + 30, 30));
+    contours.Add(pktest::Rectangle(x + 15, 10, x + 30, 30));
+    if (pierced && x == 10.0) continue;
+    auto* disc = new PkContour;
+    disc->AddSegment(new PkArc(PkCartPoint(x + 5, 20), 3));
+    contours.Add(disc);
+  }
+  RPArray<PkFace> faces{const_cast<PkFace*>(top)};
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(SplitSolid(*plate, cm_Copy, PkPlacement3D(PkCartPoint3D(0, 0, 10), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
+                       sv_Both, contours, false, faces, PkMergingFlags(), PkSNameMaker(4), raw),
+            rt_Success);
+  pktest::Held<PkSolid> split(raw);
+  for (std::size_t i = 0; i < contours.Count(); ++i) PkRefItem::DropRef(contours[i]);
+  // The top: a frame and six pieces, or five beside a hole's wall.
+  ASSERT_EQ(split->GetFacesCount(), pierced ? 6u + 5u + 1u : 6u + 6u);
+  RPArray<PkSolid> bodies{split.get()};
+  ASSERT_EQ(PkWriteStepFile(file.string().c_str(), bodies), rt_Success);
+}
+
 TEST(Road, JoinsThePiecesOfAStripsTopButNotTheDiscInAHole) {
-  // A plate 100 x 40 x 2 standing for a strip of two steps: its top is split
-  // into a frame round two blanks 30 x 20 (x from 10 and from 60), each cut
-  // into two pieces 15 x 20 with a disc of radius 3 in the hole of its left
-  // piece, as the blanks' outlines split a strip's top.
   TempDir dir("joined");
   const fs::path file = dir.Path / "strip.step";
-  {
-    pktest::Held<PkSolid> plate(pktest::Box(0, 0, 0, 100, 40, 2));
-    const PkFace* top = nullptr;
-    for (std::size_t i = 0; i < plate->GetFacesCount(); ++i) {
-      PkCube b;
-      plate->GetFace(i)->GetGabarit(b);
-      if (b.pmin.z > 1.99) top = plate->GetFace(i);
-    }
-    ASSERT_NE(top, nullptr);
-    RPArray<PkContour> contours;
-    for (double x : {10.0, 60.0}) {
-      contours.Add(pktest::Rectangle(x, 10, x + 30, 30));
-      contours.Add(pktest::Rectangle(x + 15, 10, x + 30, 30));
-      auto* disc = new PkContour;
-      disc->AddSegment(new PkArc(PkCartPoint(x + 5, 20), 3));
-      contours.Add(disc);
-    }
-    RPArray<PkFace> faces{const_cast<PkFace*>(top)};
-    PkSolid* raw = nullptr;
-    ASSERT_EQ(SplitSolid(*plate, cm_Copy, PkPlacement3D(PkCartPoint3D(0, 0, 10), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
-                         sv_Both, contours, false, faces, PkMergingFlags(), PkSNameMaker(4), raw),
-              rt_Success);
-    pktest::Held<PkSolid> split(raw);
-    for (std::size_t i = 0; i < contours.Count(); ++i) PkRefItem::DropRef(contours[i]);
-    ASSERT_EQ(split->GetFacesCount(), 6u + 6u);  // the top: a frame and six pieces
-    RPArray<PkSolid> bodies{split.get()};
-    ASSERT_EQ(PkWriteStepFile(file.string().c_str(), bodies), rt_Success);
-  }
+  WriteSplitStrip(file, false);
+  if (HasFatalFailure()) return;
   OpenSample s(file);
   ASSERT_TRUE(s.doc);
   zrapi::IBodyPtr body = s.Body(0);
@@ -417,6 +491,9 @@ TEST(Road, JoinsThePiecesOfAStripsTopButNotTheDiscInAHole) {
       // split from; not the disc in that piece's hole.
       {"face planar normal +Z highest inside largest leftmost joined", {piece, holed}, ""},
       {"face planar normal +Z highest inside leftmost joined", {disc}, ""},
+      // The whole blank: its pieces and the disc in its hole.
+      {"face planar normal +Z highest inside largest leftmost joined filled", {piece, holed, disc}, ""},
+      {"faces planar normal +Z highest inside largest filled", {piece, piece}, ""},  // no holes to fill
       {"faces planar normal +Z highest inside largest joined", {piece, piece, holed, holed}, ""},
       // The largest pieces of both blanks: two outlines, no one face.
       {"face planar normal +Z highest inside largest joined", {}, "2 faces of several outlines match before \"joined\""},
@@ -430,6 +507,60 @@ TEST(Road, JoinsThePiecesOfAStripsTopButNotTheDiscInAHole) {
     if (found) EXPECT_EQ(areas(paths), c.areas) << c.text;
     else EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
   }
+}
+
+TEST(Road, FindsTheHolesOfTheFirstBlankThatHasAny) {
+  TempDir dir("holes");
+  const double disc = 9 * M_PI, piece = 300, holed = 300 - 9 * M_PI;
+  for (const bool pierced : {false, true}) {
+    const fs::path file = dir.Path / (pierced ? "pierced.step" : "strip.step");
+    WriteSplitStrip(file, pierced);
+    if (HasFatalFailure()) return;
+    OpenSample s(file);
+    ASSERT_TRUE(s.doc);
+    zrapi::IBodyPtr body = s.Body(0);
+    const auto face = [&](int i) { return body->GetFaces()[static_cast<std::size_t>(i)]; };
+    const auto area = [&](const std::string& path) { return face(std::stoi(path.substr(path.rfind(':') + 1)))->GetArea(1); };
+    std::string error;
+    // Of the top's faces (the frame included), the one hole of the first
+    // blank that still has its disc: the first blank's own, or the second
+    // blank's once the first is pierced.
+    std::vector<std::vector<int>> holes;
+    ASSERT_TRUE(s.Holes("faces planar normal +Z highest", holes, error)) << error;
+    ASSERT_EQ(holes.size(), 1u) << pierced;
+    ASSERT_EQ(holes[0].size(), 1u);
+    EXPECT_NEAR(face(holes[0][0])->GetArea(1), disc, 1e-6);
+    const PkSolid* solid = zrapi::GetTransferService()->GetSolid(body.Get());
+    ASSERT_TRUE(solid);
+    PkCube box;
+    solid->GetFace(static_cast<std::size_t>(holes[0][0]))->GetGabarit(box);
+    EXPECT_NEAR((box.pmin.x + box.pmax.x) / 2, pierced ? 65 : 15, 1e-6);
+    EXPECT_NEAR((box.pmin.y + box.pmax.y) / 2, 20, 1e-6);
+    // A pierced blank is still inside the frame, whose holes the blanks are,
+    // and it has a hole.
+    std::vector<std::string> paths;
+    ASSERT_TRUE(s.Resolve("face planar normal +Z highest inside largest leftmost joined filled", paths, error)) << error;
+    std::vector<double> areas;
+    for (const std::string& p : paths) areas.push_back(area(p));
+    // Each face after one it meets: the disc after the piece round it.
+    ASSERT_EQ(areas.size(), pierced ? 2u : 3u);
+    EXPECT_NEAR(areas[0], piece, 1e-6);
+    EXPECT_NEAR(areas[1], holed, 1e-6);
+    if (!pierced) EXPECT_NEAR(areas[2], disc, 1e-6);
+    bool has = false;
+    ASSERT_TRUE(s.HasHoles("face planar normal +Z highest inside largest leftmost joined", has, error)) << error;
+    EXPECT_TRUE(has);
+    ASSERT_TRUE(s.HasHoles("face planar normal +Z highest inside largest leftmost", has, error)) << error;
+    EXPECT_FALSE(has);
+  }
+  // No face found is a failure, no hole is not.
+  OpenSample s(dir.Path / "strip.step");
+  std::vector<std::vector<int>> holes;
+  std::string error;
+  ASSERT_TRUE(s.Holes("faces planar normal +Z highest inside largest", holes, error)) << error;
+  EXPECT_TRUE(holes.empty());
+  EXPECT_FALSE(s.Holes("faces planar normal -Z highest inside", holes, error));
+  EXPECT_NE(error.find("no face matches"), std::string::npos) << error;
 }
 
 TEST(Road, TypesThePlaneOfTheSheetsLargestFace) {

@@ -96,3 +96,46 @@ TEST(PkProjection, AMovedBodyGivesTheSameLinesShifted) {
     }
   }
 }
+
+// A section of several bodies cuts only those a plane's region reaches in
+// part: seen towards -y, the stepped line keeps y <= 50 up to x 77 and
+// y <= 65 beyond. Boxes (x, y; all 10 high): A -50..-20, 0..40 wholly kept;
+// B -10..10, 30..70 cut at y 50, and B again 20 higher (one solid, two
+// places); C 30..45, 60..90 wholly behind; D 70..90, 40..80 cut by both
+// planes; E 100..120, 0..10 wholly kept. The cut faces' outlines: B 2 x 60,
+// D 7 x 10 and 13 x 10 (34 + 46): 200. With the plane y = 50 alone, D is cut
+// whole (60): 180. No line of C is seen; A and E show their whole width.
+TEST(PkProjection, ASectionCutsOnlyTheBodiesItsPlanesReachAndDropsThoseBehind) {
+  Held<PkSolid> a(pktest::Box(-50, 0, 0, 30, 40, 10)), b(pktest::Box(-10, 30, 0, 20, 40, 10)),
+      c(pktest::Box(30, 60, 0, 15, 30, 10)), d(pktest::Box(70, 40, 0, 20, 40, 10)), e(pktest::Box(100, 0, 0, 20, 10, 10));
+  PkMatrix3D up;
+  up.Move(PkVector3D(0, 0, 20));
+  const std::vector<PkProjectionBody> bodies = {{a.get(), PkMatrix3D()}, {b.get(), PkMatrix3D()}, {c.get(), PkMatrix3D()},
+                                                {d.get(), PkMatrix3D()}, {b.get(), up},           {e.get(), PkMatrix3D()}};
+  PkSectionPlane first{PkCartPoint3D(-120, 50, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)};
+  first.to = 77;
+  PkSectionPlane second{PkCartPoint3D(77, 65, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)};
+  second.from = 77;
+  PkSectionPlane plain{PkCartPoint3D(0, 50, 0), PkVector3D(0, -1, 0)};
+  struct Case {
+    std::vector<PkSectionPlane> planes;
+    double cutLength;
+  };
+  for (const Case& k : {Case{{first, second}, 200}, Case{{plain}, 180}}) {
+    std::vector<PkProjectedLine> lines;
+    ASSERT_EQ(ProjectBodies(bodies, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), k.planes, 0.05, lines), rt_Success);
+    double cut = 0, lo = 1e300, hi = -1e300;
+    for (const PkProjectedLine& l : lines) {
+      for (std::size_t i = 0; i < l.points.size(); ++i) {
+        const double x = -l.points[i].x;  // view x is -x
+        EXPECT_FALSE(x > 20 + 1e-6 && x < 70 - 1e-6) << "a line of the box behind the planes at x " << x;
+        lo = std::min(lo, x), hi = std::max(hi, x);
+        if (l.section && i > 0)
+          cut += std::hypot(l.points[i].x - l.points[i - 1].x, l.points[i].y - l.points[i - 1].y);
+      }
+    }
+    EXPECT_NEAR(cut, k.cutLength, 1e-6) << k.planes.size() << " planes";
+    EXPECT_NEAR(lo, -50, 1e-6);
+    EXPECT_NEAR(hi, 120, 1e-6);
+  }
+}

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -214,6 +216,69 @@ TEST(StreamShapes, APlateCutByOverlappingPocketsReadsBack) {
   EXPECT_EQ(back->GetFacesCount(), cut->GetFacesCount());
 }
 
+// The stream's check sum of a block, as the writer stores it.
+std::uint64_t StoredSum(const std::uint8_t* p, std::size_t n) {
+  std::uint64_t z = 1469598103934665603ull;
+  for (std::size_t i = 0; i < n; ++i) z = (z ^ p[i]) * 1099511628211ull;
+  z ^= z >> 30;
+  z *= 0xbf58476d1ce4e5b9ull;
+  z ^= z >> 27;
+  z *= 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+// A sound shape is checked once in the process, when it is first written:
+// writing it again and reading back those bytes keep its verdict. A shape
+// whose bytes were never checked is checked (a moved copy, a block changed
+// from outside with a good check sum), and one that fails is refused every
+// time it comes.
+TEST(StreamShapes, ASoundShapeIsCheckedOnceAndOtherBytesEveryTime) {
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 17, 23, 7));
+  const std::size_t before = PkStreamShapeChecks();
+  membuf buf = Write(box.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1);
+  Write(box.get());
+  Held<PkSolid> back(dynamic_cast<PkSolid*>(Read(buf)));
+  ASSERT_TRUE(back);
+  EXPECT_NEAR(CalculateVolume(*back), 17 * 23 * 7, 1e-6);
+  Write(back.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1);
+  back->Move(PkVector3D(0, 0, 1));
+  Write(back.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 2);
+
+  // The box's block with the first 17.0 in it (a corner or a face's place)
+  // made 17.5: its vertices leave their edges.
+  std::vector<std::uint8_t> bytes = buf.toMemory();
+  const char head[] = "\nOpen CASCADE Topology";  // how a stored shape begins
+  const auto at = std::search(bytes.begin(), bytes.end(), head, head + sizeof head - 1);
+  ASSERT_NE(at, bytes.end());
+  const std::size_t start = static_cast<std::size_t>(at - bytes.begin());
+  std::uint32_t len = 0;
+  std::memcpy(&len, &bytes[start - 12], 4);
+  double was = 17.0, now = 17.5;
+  std::uint8_t wasBytes[8];
+  std::memcpy(wasBytes, &was, 8);
+  const auto value = std::search(at, at + len, wasBytes, wasBytes + 8);
+  ASSERT_NE(value, at + len);
+  std::memcpy(&*value, &now, 8);
+  const std::uint64_t sum = StoredSum(&bytes[start], len);
+  std::memcpy(&bytes[start - 8], &sum, 8);
+  for (int round = 0; round < 2; ++round) {
+    membuf damaged;
+    damaged.fromMemory(bytes.data(), bytes.size());
+    auto r = reader::CreateMemReader(damaged, 1);
+    ASSERT_TRUE(r);
+    try {
+      r->readObjectPointer();
+      ADD_FAILURE() << "a changed block was read";
+    } catch (const PkStreamError& e) {
+      EXPECT_NE(std::string(e.what()).find("fails the checks"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(PkStreamShapeChecks(), before + 3 + round);
+  }
+}
+
 // A bow tie's outline crosses itself; the body swept from it fails the
 // shape checks, which the reader applies: it is written as null, the
 // writer says why, and what was written before and after reads back.
@@ -230,6 +295,9 @@ TEST(StreamShapes, ABodyTheReaderWouldRefuseIsNotWritten) {
     EXPECT_TRUE(w->good());
     w->writeObjectPointer(bad.get());
     EXPECT_FALSE(w->good());
+    const std::size_t checks = PkStreamShapeChecks();
+    w->writeObjectPointer(bad.get());
+    EXPECT_EQ(PkStreamShapeChecks(), checks + 1) << "a refused shape is checked again";
     EXPECT_NE(w->fault().find("fails the checks"), std::string::npos) << w->fault();
     w->writeObjectPointer(box.get());
     w->writeObjectPointer(small.get());
@@ -238,6 +306,7 @@ TEST(StreamShapes, ABodyTheReaderWouldRefuseIsNotWritten) {
   ASSERT_TRUE(r);
   Held<PkSolid> first(dynamic_cast<PkSolid*>(r->readObjectPointer()));
   ASSERT_TRUE(first);
+  EXPECT_EQ(r->readObjectPointer(), nullptr);
   EXPECT_EQ(r->readObjectPointer(), nullptr);
   EXPECT_EQ(r->readObjectPointer(), first.get());
   Held<PkSolid> last(dynamic_cast<PkSolid*>(r->readObjectPointer()));

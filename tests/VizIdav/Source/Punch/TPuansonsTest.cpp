@@ -105,6 +105,28 @@ TEST_F(PunchSet, PressureCentreWeighsTheForces)
   }
 }
 
+TEST_F(PunchSet, APunchCountsWhereItWorksAlongTheStrip)
+{
+  // A blank cut out one step of 25 after its hole is pierced: the blanking
+  // punch's force and outline count 25 further along the strip.
+  Die.Values.DieStep = 25;
+  TFaced blank = Rectangle(0, 0, 20, 10), hole = Rectangle(0, 0, 4, 4);
+  TPuanson cut = Forced(300, 0, 0), pierce = Forced(100, 0, 0);
+  cut.AEntity.Add(blank.Top), cut.dStep = 1;
+  pierce.AEntity.Add(hole.Top);
+  Set.Add(cut), Set.Add(pierce);
+  TRect2D range;
+  Real F = -1, x = NAN, y = NAN;
+  Set.CenterPressAndGabaryt(range, F, x, y);
+  EXPECT_NEAR(F, 400, 1e-9);
+  EXPECT_NEAR(x, 300 * 25 / 400.0, 1e-9);
+  EXPECT_NEAR(y, 0, 1e-9);
+  EXPECT_NEAR(range.LD.x, -2, 1e-6);  // the hole at the first step
+  EXPECT_NEAR(range.RU.x, 35, 1e-6);  // the blank, 10 either side of 25
+  EXPECT_NEAR(range.LD.y, -5, 1e-6);
+  EXPECT_NEAR(range.RU.y, 5, 1e-6);
+}
+
 TEST_F(PunchSet, WithoutForcesTheCentreIsTheMiddleOfTheExtents)
 {
   TFaced left = Rectangle(0, 0, 10, 10), right = Rectangle(40, 20, 10, 20);

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "VizIdav/Source/SheetPart/TMakeFlat.h"
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 #include "Service/P7K/drModelerP7K.h"
 
+#include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStep.h"
 
@@ -41,6 +43,19 @@ public:
   PkSolid* operator->() const { return Solid; }
   PkSolid* Solid = nullptr;
 };
+
+/// The closed polygon of the points as a plane contour, in a list of its
+/// own (the list's owner hands the contour on).
+inline RPArray<PkContour> Polygon(std::initializer_list<PkCartPoint> Points)
+{
+  const std::vector<PkCartPoint> p(Points);
+  auto* c = new PkContour;
+  for (std::size_t i = 0; i < p.size(); ++i)
+    c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % p.size()]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  return cs;
+}
 
 inline std::string Sample(const std::string& Name) { return std::string(ZV_SAMPLE_PARTS) + "/" + Name + ".step"; }
 inline std::string Shared(const std::string& File) { return std::string(ZV_SHARED_PARTS) + "/" + File; }

@@ -232,12 +232,7 @@ TEST_F(FacesAnalysis, SharedRealPartsGiveTheirSheetThickness)
 /// is the closed polygon of the points (x, z); the caller owns it.
 PkSolid* SectionBody(std::initializer_list<PkCartPoint> Section, Real Width = 20)
 {
-  const std::vector<PkCartPoint> p(Section);
-  auto* c = new PkContour;
-  for (std::size_t i = 0; i < p.size(); ++i)
-    c->AddSegment(new PkLineSegment(p[i], p[(i + 1) % p.size()]));
-  RPArray<PkContour> cs;
-  cs.Add(c);
+  RPArray<PkContour> cs = Polygon(Section);
   // The plane's X along x, its Y along z.
   const PkPlacement3D place(PkCartPoint3D(0, 0, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0));
   PkSweptData data(place, cs, true);

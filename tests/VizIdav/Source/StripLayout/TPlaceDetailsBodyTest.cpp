@@ -9,6 +9,7 @@
 #include "tests/zoverorado/Service/P7K/P7KMathTestUtil.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
+#include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkSolid.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,38 @@ TEST(PlaceDetailsBody, PunchWindowsCutIntoACopyOfTheStrip)
   }
   // The strip itself is left as it was.
   EXPECT_NEAR(Volume(strip.get()), stripVolume, 1e-6);
+
+  // A blank's outline that splits the strip's top stays after a window is
+  // cut elsewhere: the later punches are picked on it.
+  const auto topFaces = [](const PkSolid& s) {
+    int n = 0;
+    for (std::size_t i = 0; i < s.GetFacesCount(); ++i) {
+      PkCube b;
+      s.GetFace(i)->GetGabarit(b);
+      n += b.pmin.z > 1.5 - 1e-6 ? 1 : 0;
+    }
+    return n;
+  };
+  RPArray<PkContour> outline;
+  outline.Add(pktest::Rectangle(-5 + 2 * L.DieStep, -153, 5 + 2 * L.DieStep, -147));
+  RPArray<PkFace> top;
+  for (std::size_t i = 0; i < strip->GetFacesCount(); ++i) {
+    PkCube b;
+    strip->GetFace(i)->GetGabarit(b);
+    if (b.pmin.z > 1.5 - 1e-6)
+      top.Add(strip->GetFace(i));
+  }
+  PkSolid* splitRaw = nullptr;
+  ASSERT_EQ(SplitSolid(*strip, cm_Copy, PkPlacement3D(PkCartPoint3D(0, 0, 10), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
+                       sv_Both, outline, false, top, PkMergingFlags(), PkSNameMaker(4), splitRaw),
+            rt_Success);
+  Held<PkSolid> split(splitRaw);
+  PkRefItem::DropRef(outline[0]);
+  ASSERT_EQ(topFaces(*split), 2);
+  Held<PkSolid> beside(L.ViewCutPuanson(m, split.get(), edges, 4));
+  ASSERT_TRUE(beside);
+  EXPECT_NEAR(Volume(beside.get()), stripVolume - 10 * 6 * 1.5, 1e-6);
+  EXPECT_EQ(topFaces(*beside), 2);
 
   // No edges, or no step to cut at: nothing.
   EXPECT_EQ(L.ViewCutPuanson(m, strip.get(), P7K::TAOfBoundedEdge(), 1), nullptr);

@@ -232,8 +232,12 @@ public:
                               const Real& Val, const Real& Angle);
   PkSolid* drBaseExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours, zrDirectionTypeEnum Napr,
                            const Real& Val, const Real& Angle);
+  /// Cuts the extrusion of the contours from the current solid. With
+  /// `KeepFaces` the faces of the solid are not united where the cut leaves
+  /// neighbours on one surface: a face split on purpose (the blanks marked
+  /// on a strip's top) stays split. Not in a batch of cuts.
   PkSolid* drCutExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours, zrDirectionTypeEnum Napr,
-                          const Real& Dist, const Real& Angle);
+                          const Real& Dist, const Real& Angle, bool KeepFaces = false);
 
   // Splitting, thickening and stitching (members).
   /// Splits faces of the solid along the contours on the placement,

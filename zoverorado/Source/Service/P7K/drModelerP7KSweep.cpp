@@ -167,9 +167,9 @@ PkSolid* TModelerP7K::drBaseExtrusion(const PkPlacement3D& Place, RPArray<PkCont
 }
 
 PkSolid* TModelerP7K::drCutExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours,
-                                     zrDirectionTypeEnum Napr, const Real& Dist, const Real& Angle)
+                                     zrDirectionTypeEnum Napr, const Real& Dist, const Real& Angle, bool KeepFaces)
 {
-  if (R3->ICutBatch > 0 && R3->ISolid && !Contours.empty())
+  if (R3->ICutBatch > 0 && R3->ISolid && !Contours.empty() && !KeepFaces)
     return KeepCutTool(Place, Contours, Napr, Dist, Angle);
   PkSolid* result = nullptr;
   if (!R3->ISolid || Contours.empty()) {
@@ -191,7 +191,10 @@ PkSolid* TModelerP7K::drCutExtrusion(const PkPlacement3D& Place, RPArray<PkConto
       R3->ISolid = previous;
     } else {
       DumpTwo(previous, tool, "D:\\drCutExtrusion Operands");
-      result = drBoolean(bo_Difference, previous, tool, cm_Same, cm_Same, CombineFlags());
+      PkBooleanFlags flags = CombineFlags();
+      if (KeepFaces)
+        flags.mergeFaces = flags.mergeEdges = false;
+      result = drBoolean(bo_Difference, previous, tool, cm_Same, cm_Same, flags);
       DumpOne(R3->ISolid, "D:\\drCutExtrusion Result");
       if (!result) {
         result = previous;
