@@ -12,6 +12,11 @@ add_compile_options(-ffp-contract=off -Wall -Wextra -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-class-memaccess)
 endif()
+# CI builds with warnings as errors, so that the build stays free of them.
+option(ZV_WERROR "Treat compiler warnings as errors" OFF)
+if(ZV_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(ZV_SANITIZE)
   string(REPLACE ";" "," _zv_san "${ZV_SANITIZE}")

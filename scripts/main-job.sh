@@ -21,6 +21,7 @@ case "$road" in
   *) echo "main-job.sh: the road is sheet or drawn, not \"$road\"" >&2; exit 2 ;;
 esac
 # The outputs replace the output folder only when the whole road succeeded;
-# a failed road leaves it as it was.
+# a failed or stopped road leaves it as it was. An output folder that holds
+# anything the road did not write, a plain file or a link is refused.
 exec "$build/platform/host/zrhost" "$build/VizIdav/QuvoVizIdav.rtw" \
   --road "$root/scripts/roads/$road.road" --part "$part" --out "$out" --journal "$out/journal.txt"

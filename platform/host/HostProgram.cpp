@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "platform/host/Library.h"
+#include "platform/host/Road.h"
 #include "platform/host/RoadJob.h"
+#include "platform/zrapi/DocumentExport.h"
 #include "platform/zrapi/SketchScript.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/WholeFile.h"
@@ -157,6 +159,10 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, Pendin
         err << "zrhost: the library handed no command runner over; command " << id << " not run\n";
         return false;
       }
+      if (std::string why = CommandRefusal(host, static_cast<unsigned>(id)); !why.empty()) {
+        err << "zrhost: --run " << id << ": " << why << "\n";
+        return false;
+      }
       std::size_t errors = host.User().ScriptErrors().size();
       int forced = host.User().ForcedEnds();
       // The sketch blocks read so far are this command's; whatever it leaves
@@ -238,10 +244,25 @@ bool DoAction(const Action& a, const Options& options, zrapi::Host& host, Pendin
       zrapi::IZelmarDocument3DPtr d3(app.GetActiveDocument());
       int n = -1;
       if (a.What == Action::Rollback) ParseInt(a.Argument, n);
-      bool ok = d3 && (a.What == Action::Rebuild ? d3->RebuildDocument(true)
-                                                 : host.SetRollbackPoint(d3->GetTopPart().Get(), n));
-      if (!ok) {
+      if (!d3) {
         err << "zrhost: no active 3D document to " << (a.What == Action::Rebuild ? "rebuild" : "roll back") << "\n";
+        return false;
+      }
+      const bool ok = a.What == Action::Rebuild ? d3->RebuildDocument(true)
+                                                : host.SetRollbackPoint(d3->GetTopPart().Get(), n);
+      if (!ok) {
+        // The host's own error and those of the features that failed.
+        std::string why = ErrorText(app);
+        for (const zrapi::DocumentFeature& f : zrapi::DocumentFeatures(d3.Get()))
+          for (const std::string& e : f.Errors) {
+            if (!why.empty()) why += "; ";
+            why.append("\"").append(f.Name).append("\": ").append(e);
+          }
+        zrapi::IZelmarDocumentPtr active = app.GetActiveDocument();
+        const std::string file = active ? PathOf(active->GetPathName()).filename().string() : std::string();
+        const std::string name = file.empty() ? "the active 3D document" : file;
+        err << "zrhost: the " << (a.What == Action::Rebuild ? "rebuild" : "rollback") << " of " << name
+            << " failed" << (why.empty() ? "" : ": " + why) << "\n";
         return false;
       }
       out << (a.What == Action::Rebuild ? "rebuilt\n" : "rollback point " + a.Argument + "\n");
@@ -478,7 +499,9 @@ std::string Usage() {
          "                     specifications' text and CSV, summary.json, summary.txt and\n"
          "                     journal.txt, and only when all of it succeeded replace --out\n"
          "  --part FILE        the part (STEP) a road runs on\n"
-         "  --out DIR          the output folder of a road, left as it was when the road fails\n"
+         "  --out DIR          the output folder of a road: new, empty or an earlier road's (a\n"
+         "                     file, a link or a folder holding other files is refused); left\n"
+         "                     as it was when the road fails or is stopped\n"
          "options:\n"
          "  --force            let --save-as replace another document's file\n"
          "  --journal FILE     write the journal of host calls to FILE\n"
@@ -653,8 +676,12 @@ int RunHost(const Options& options, zrapi::Host& host, LoadedLibrary& lib, std::
     entered = false;
   }
   int code = entered ? exitOk : exitEntryFailed;
+  // The notices a library shows as it is entered (its title, when the host
+  // registered it without an icon font) stay in the journal; those of a
+  // failed entry explain it and are shown.
   std::size_t shown = 0;
   if (entered) {
+    Guarded("showing the messages", err, [&] { shown = host.User().Boxes().size(); });
     out << "loaded " << lib.Path().string() << "\n";
     if (!options.Road.empty() && !RunRoadJob(options, host, out, err)) code = exitActionFailed;
     Guarded("showing the messages", err, [&] { PrintBoxes(host, shown, out); });
@@ -672,8 +699,9 @@ int RunHost(const Options& options, zrapi::Host& host, LoadedLibrary& lib, std::
   // Documents go first, then the library: nothing of the library may be
   // called once it is unloaded, the callables it handed over included.
   Guarded("closing the documents", err, [&] { host.CloseAllDocuments(); });
-  if (lib.Exit()) Guarded("the exit function of " + lib.Path().string(), err, [&] { lib.Exit()(); });
   Guarded("showing the messages", err, [&] { PrintBoxes(host, shown, out); });
+  // So do those of its exit function: the user's run is over.
+  if (lib.Exit()) Guarded("the exit function of " + lib.Path().string(), err, [&] { lib.Exit()(); });
   Guarded("forgetting the library", err, [&] { host.ForgetLibraryActions(); });
 
   if (!options.Road.empty() && !options.Staging.empty()) {

@@ -431,7 +431,7 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
       if (w.size() != 2 || std::from_chars(w[1].data(), w[1].data() + w[1].size(), id).ec != std::errc() ||
           std::to_string(id) != w[1])
         return fail("run takes a command id");
-      road.Commands.push_back({lineNo, id, {}});
+      road.Commands.push_back({lineNo, id, {}, {}});
     } else if (verb == "answer") {
       if (w.size() != 2 || !IsAnswer(w[1])) return fail("answer takes yes, no, ok, cancel or a code");
       RoadStep s{RoadStep::Answer, lineNo, w[1], {}, {}};
@@ -518,6 +518,14 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
   return true;
 }
 
+std::string CommandRefusal(zrapi::Host& host, unsigned id) {
+  bool enabled = false;
+  int checked = 0;
+  std::wstring reason;
+  if (!host.CommandState(static_cast<int>(id), enabled, checked, reason) || enabled) return {};
+  return "the library offers no command " + std::to_string(id) + (reason.empty() ? "" : " (" + zrapi::ToUtf8(reason) + ")");
+}
+
 bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector<CommandRun>& runs, std::string& error) {
   zrapi::IApplication& app = host.App();
   zrapi::ScriptedUser& user = host.User();
@@ -526,6 +534,11 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     error = "the library handed no command runner over";
     return false;
   }
+  for (const RoadCommand& c : road.Commands)
+    if (const std::string why = CommandRefusal(host, c.Id); !why.empty()) {
+      error = LineText(c.Line) + ": run " + std::to_string(c.Id) + ": " + why;
+      return false;
+    }
   for (const RoadCommand& c : road.Commands) {
     auto state = std::make_shared<RunState>();
     state->Host = &host;

@@ -58,10 +58,16 @@ struct CommandRun {
   std::vector<std::string> Features;  ///< the features it created or edited
 };
 
+/// Why the library will not run command `id` ("" when it will): its
+/// command-state query answers that it does not offer it.
+std::string CommandRefusal(zrapi::Host& host, unsigned id);
+
 /// Runs a road's commands in order through the host's command runner; one
-/// progress line per command goes to `out`. Stops at the first failure and
-/// answers false with `error`: the line and the command, then the reason
-/// and the texts of the message boxes the command showed.
+/// progress line per command goes to `out`. Every command of the road is
+/// first checked to be one the library offers, before any runs. Stops at
+/// the first failure and answers false with `error`: the line and the
+/// command, then the reason and the texts of the message boxes the command
+/// showed.
 bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector<CommandRun>& runs, std::string& error);
 
 }  // namespace zrhost

@@ -1,14 +1,23 @@
 // The job of a road: staging, the run, the outputs and the summary.
 #include "platform/host/RoadJob.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/host/HostProgram.h"
 #include "platform/host/Road.h"
@@ -82,13 +91,22 @@ std::string Json(const std::string& text) {
   return r + "\"";
 }
 
-bool Write(const fs::path& file, const std::string& bytes, std::ostream& out, std::ostream& err) {
+/// A text of the job with the files of the staging folder named as they
+/// will be in the output folder: relative to it.
+std::string AsInOutput(std::string text, const fs::path& staging) {
+  const std::string prefix = staging.string() + "/";
+  for (std::size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
+  return text;
+}
+
+bool Write(const fs::path& file, const std::string& bytes, const fs::path& staging, std::ostream& out,
+           std::ostream& err) {
   std::string reason;
   if (!zrapi::WriteWholeFile(file, bytes, reason)) {
-    err << "zrhost: cannot write " << file.string() << ": " << reason << "\n";
+    err << "zrhost: cannot write " << AsInOutput(file.string(), staging) << ": " << reason << "\n";
     return false;
   }
-  out << "wrote " << file.string() << "\n";
+  out << "wrote " << AsInOutput(file.string(), staging) << "\n";
   return true;
 }
 
@@ -96,8 +114,8 @@ bool Write(const fs::path& file, const std::string& bytes, std::ostream& out, st
 void Summary(const Options& o, const std::vector<CommandRun>& runs, const std::vector<zrapi::DocumentBody>& bodies,
              const std::vector<std::string>& files, std::string& json, std::string& text) {
   std::ostringstream j, t;
-  j << "{\n  \"part\": " << Json(Normal(o.Part).string()) << ",\n  \"road\": " << Json(Normal(o.Road).string())
-    << ",\n  \"commands\": [";
+  j << "{\n  \"host\": " << Json(kHostName) << ",\n  \"part\": " << Json(Normal(o.Part).string())
+    << ",\n  \"road\": " << Json(Normal(o.Road).string()) << ",\n  \"commands\": [";
   t << "part: " << Normal(o.Part).string() << "\nroad: " << Normal(o.Road).string() << "\n\ncommands:\n";
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const CommandRun& r = runs[i];
@@ -165,14 +183,14 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
   const std::string stem = part.stem().string();
   const fs::path saved = staging / (stem + ".m3d");
   if (!doc->SaveAs(zrapi::PathToWide(saved))) {
-    err << "zrhost: cannot save " << saved.string() << ": " << ErrorText(app) << "\n";
+    err << "zrhost: cannot save " << saved.filename().string() << ": " << AsInOutput(ErrorText(app), staging) << "\n";
     return false;
   }
-  out << "opened " << part.string() << " as " << saved.string() << "\n";
+  out << "opened " << part.string() << " as " << saved.filename().string() << "\n";
 
   std::vector<CommandRun> runs;
   if (!RunRoad(host, road, out, runs, error)) {
-    err << "zrhost: " << o.Road << ", " << error << "\n";
+    err << "zrhost: " << o.Road << ", " << AsInOutput(error, staging) << "\n";
     return false;
   }
 
@@ -185,7 +203,8 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
       continue;
     }
     if (!d->Save()) {
-      err << "zrhost: cannot save " << file.string() << ": " << ErrorText(app) << "\n";
+      err << "zrhost: cannot save " << AsInOutput(file.string(), staging) << ": " << AsInOutput(ErrorText(app), staging)
+          << "\n";
       return false;
     }
   }
@@ -200,19 +219,22 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
   // The die assembly and every body on its own.
   const std::vector<zrapi::DocumentBody> bodies = zrapi::DocumentBodies(copy.Get());
   if (!zrapi::ExportDocumentStep(copy.Get(), staging / (stem + "-die.step"), error, stem + "-99")) {
-    err << "zrhost: " << error << "\n";
+    err << "zrhost: " << AsInOutput(error, staging) << "\n";
     return false;
   }
-  out << "wrote " << (staging / (stem + "-die.step")).string() << "\n";
+  out << "wrote " << stem << "-die.step\n";
   std::error_code ec;
-  fs::create_directory(staging / "parts", ec);
+  if (!fs::create_directory(staging / "parts", ec) && ec) {
+    err << "zrhost: cannot make the folder parts: " << ec.message() << "\n";
+    return false;
+  }
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     char number[32];
     std::snprintf(number, sizeof number, "%02zu-", i + 1);
     const std::string& label = bodies[i].Marking.empty() ? bodies[i].Name : bodies[i].Marking;
     const fs::path file = staging / "parts" / (number + FileNamePart(label) + ".step");
     if (!zrapi::ExportDocumentStep(copy.Get(), file, error, "", static_cast<int>(i))) {
-      err << "zrhost: " << error << "\n";
+      err << "zrhost: " << AsInOutput(error, staging) << "\n";
       return false;
     }
   }
@@ -231,7 +253,8 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
   for (const fs::path& f : closed) {
     zrapi::IZelmarDocumentPtr d = docs->Open(zrapi::PathToWide(f), false, true);
     if (!d) {
-      err << "zrhost: cannot open " << f.string() << ": " << ErrorText(app) << "\n";
+      err << "zrhost: cannot open " << AsInOutput(f.string(), staging) << ": " << AsInOutput(ErrorText(app), staging)
+          << "\n";
       return false;
     }
     written.push_back(d);
@@ -249,12 +272,13 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
     if (zrapi::IDrawingDocumentPtr(zrapi::IZelmarDocument2DPtr(d))) {
       fs::path svg = file;
       svg += ".svg";
-      if (!Write(svg, zrapi::DrawingSvg(d.Get()), out, err)) return false;
+      if (!Write(svg, zrapi::DrawingSvg(d.Get()), staging, out, err)) return false;
     } else if (d->GetDocumentType() == zrapi::zrDocumentSpecification) {
       fs::path txt = file, csv = file;
       txt.replace_extension(".txt");
       csv.replace_extension(".csv");
-      if (!Write(txt, zrapi::SpecificationText(d.Get()), out, err) || !Write(csv, zrapi::SpecificationCsv(d.Get()), out, err))
+      if (!Write(txt, zrapi::SpecificationText(d.Get()), staging, out, err) ||
+          !Write(csv, zrapi::SpecificationCsv(d.Get()), staging, out, err))
         return false;
     }
   }
@@ -265,36 +289,251 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
        it.increment(ec))
     if (it->is_regular_file(ec)) files.push_back(it->path().lexically_relative(staging).generic_string());
   for (const char* f : {"summary.json", "summary.txt", "journal.txt"}) files.push_back(f);
+  if (InsideOutput(o, o.JournalFile)) {
+    const std::string journal = Normal(o.JournalFile).lexically_relative(Normal(o.Out)).generic_string();
+    if (std::find(files.begin(), files.end(), journal) == files.end()) files.push_back(journal);
+  }
   std::sort(files.begin(), files.end());
   std::string json, summary;
   Summary(o, runs, bodies, files, json, summary);
-  return Write(staging / "summary.json", json, out, err) && Write(staging / "summary.txt", summary, out, err);
+  return Write(staging / "summary.json", json, staging, out, err) &&
+         Write(staging / "summary.txt", summary, staging, out, err);
 }
 
 }  // namespace
 
 namespace {
 
-/// A hidden folder beside `dir` named after it, `what` and this process.
-fs::path Beside(const fs::path& dir, const char* what) {
+/// A hidden folder or file beside `dir` named after it, `what` and, when
+/// `pid` is not 0, a process.
+fs::path Beside(const fs::path& dir, const char* what, pid_t pid = getpid()) {
   std::string name(1, '.');
   name += dir.filename().string();
   name += what;
-  name += std::to_string(getpid());
+  if (pid != 0) name += std::to_string(pid);
   return dir.parent_path() / name;
+}
+
+/// What the road job shares with its stop: the folders to clean when it is
+/// stopped, and whether its outputs are already in place. Held while the
+/// outputs are put in place, so that a stop comes either before or after.
+struct JobState {
+  std::mutex Lock;
+  fs::path Staging, Dir;
+  bool Done = false;
+};
+
+JobState& State() {
+  static JobState* state = new JobState;  // never destroyed: the stop may run while the process ends
+  return *state;
+}
+
+/// The entries of an earlier output folder that the road wrote: the files
+/// its summary.json names and the folders that hold them. False when the
+/// folder holds no summary of this host program.
+bool RoadFiles(const fs::path& dir, std::set<fs::path>& files) {
+  std::error_code ec;
+  const fs::path summary = dir / "summary.json";
+  if (!fs::is_regular_file(fs::symlink_status(summary, ec))) return false;
+  std::ifstream in(summary, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.find(std::string("\"host\": ") + Json(kHostName)) == std::string::npos) return false;
+  const std::size_t list = text.find("\"files\": [");
+  if (list == std::string::npos) return false;
+  for (std::size_t at = list + 10; at < text.size() && text[at] != ']'; ++at) {
+    if (text[at] != '"') continue;
+    std::string name;
+    for (++at; at < text.size() && text[at] != '"'; ++at) {
+      if (text[at] != '\\' || at + 1 >= text.size()) {
+        name += text[at];
+        continue;
+      }
+      const char c = text[++at];
+      if (c == 'n') {
+        name += '\n';
+      } else if (c == 'u' && at + 4 < text.size()) {
+        name += static_cast<char>(std::strtol(text.substr(at + 1, 4).c_str(), nullptr, 16));
+        at += 4;
+      } else {
+        name += c;
+      }
+    }
+    for (fs::path f = fs::path(name).lexically_normal(); !f.empty(); f = f.parent_path()) files.insert(f);
+  }
+  return true;
+}
+
+/// Why `dir` may not be replaced by a road's outputs ("" when it may: it
+/// does not exist, or is an empty folder, or a folder whose every entry an
+/// earlier road wrote).
+std::string OutputRefusal(const fs::path& dir) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(dir, ec);
+  if (st.type() == fs::file_type::not_found) return {};
+  if (ec) return ec.message();
+  if (fs::is_symlink(st)) return "it is a symbolic link; name the folder itself";
+  if (!fs::is_directory(st)) return "it is a file, not a folder";
+  std::set<fs::path> own;
+  const bool road = RoadFiles(dir, own);
+  std::vector<std::string> foreign;
+  std::size_t entries = 0;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    ++entries;
+    const fs::path rel = it->path().lexically_relative(dir);
+    const fs::file_status s = it->symlink_status(ec);
+    const bool ours = own.count(rel) && (fs::is_regular_file(s) || fs::is_directory(s));
+    if (!ours) {
+      foreign.push_back(rel.generic_string());
+      if (fs::is_directory(s)) it.disable_recursion_pending();
+    }
+  }
+  if (ec) return "it cannot be read: " + ec.message();
+  if (entries == 0) return {};
+  if (!road) {
+    std::string r = "it is a folder that no road wrote (it holds ";
+    r += foreign.empty() ? "files" : "\"" + foreign.front() + "\"";
+    if (foreign.size() > 1) r += " and " + std::to_string(foreign.size() - 1) + " more";
+    return r + "); give an empty folder or a new name";
+  }
+  if (foreign.empty()) return {};
+  std::string r = "it holds files the road did not write: ";
+  for (std::size_t i = 0; i < foreign.size() && i < 5; ++i) r += (i ? ", \"" : "\"") + foreign[i] + "\"";
+  if (foreign.size() > 5) r += " and " + std::to_string(foreign.size() - 5) + " more";
+  return r + "; move them out first";
+}
+
+/// Removes the staging and old folders of `dir` whose process is gone (a
+/// job stopped by SIGKILL or a crash), putting an old folder back as `dir`
+/// when the job was stopped between the two renames of its swap.
+void RemoveLeftovers(const fs::path& dir, std::ostream& out) {
+  const std::string name = "." + dir.filename().string();
+  std::error_code ec;
+  std::vector<std::pair<fs::path, bool>> left;  // with whether it is an old folder
+  for (const auto& e : fs::directory_iterator(dir.parent_path(), ec)) {
+    const std::string entry = e.path().filename().string();
+    for (const char* what : {".staging-", ".old-"}) {
+      const std::string prefix = name + what;
+      if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+      const std::string digits = entry.substr(prefix.size());
+      long pid = 0;
+      auto [p, bad] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+      if (bad != std::errc() || p != digits.data() + digits.size() || pid <= 0 || pid == getpid()) continue;
+      if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // its job still runs
+      left.emplace_back(e.path(), what[1] == 'o');
+    }
+  }
+  std::sort(left.begin(), left.end());
+  for (const auto& [folder, old] : left) {
+    if (old && !fs::exists(fs::symlink_status(dir, ec))) {
+      fs::rename(folder, dir, ec);
+      if (!ec) {
+        out << "put back " << dir.string() << " from " << folder.filename().string()
+            << ", left by a job stopped while it replaced it\n";
+        continue;
+      }
+    }
+    fs::remove_all(folder, ec);
+    if (!ec) out << "removed " << folder.string() << ", left by a stopped job\n";
+  }
+}
+
+/// Stops the process here when the test hook ZRHOST_TEST_KILL_AT_SWAP names
+/// this point of the swap.
+void KillAt(const char* point) {
+  const char* hook = std::getenv("ZRHOST_TEST_KILL_AT_SWAP");
+  if (hook && std::strcmp(hook, point) == 0) raise(SIGKILL);
+}
+
+/// Puts `staging` in the place of `dir` in one step: where the file system
+/// can exchange the two, `dir` is never missing, and the old folder is then
+/// at `old`; otherwise in two renames through `old`. `old` is empty when
+/// there was no `dir`. False with `why` when nothing changed.
+bool Swap(const fs::path& staging, const fs::path& dir, fs::path& old, std::string& why) {
+  old.clear();
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0) {
+    if (errno != ENOENT) return why = std::strerror(errno), false;
+    if (renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, dir.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if ((errno != EINVAL && errno != ENOSYS) || rename(staging.c_str(), dir.c_str()) != 0)
+      return why = std::strerror(errno), false;
+    return true;
+  }
+  const char* hook = std::getenv("ZRHOST_TEST_KILL_AT_SWAP");
+  const bool twoRenames = hook && std::strcmp(hook, "between") == 0;
+  if (!twoRenames && renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) == 0) {
+    old = staging;
+    return true;
+  }
+  if (!twoRenames && errno != EINVAL && errno != ENOSYS) return why = std::strerror(errno), false;
+  old = Beside(dir, ".old-");
+  if (rename(dir.c_str(), old.c_str()) != 0) return why = std::strerror(errno), old.clear(), false;
+  KillAt("between");
+  if (rename(staging.c_str(), dir.c_str()) != 0) {
+    why = std::strerror(errno);
+    rename(old.c_str(), dir.c_str());
+    old.clear();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
+const char* const kHostName = "zrhost";
+
 fs::path StagingFolder(const fs::path& out) { return Beside(Normal(out), ".staging-"); }
 
-bool PrepareRoad(Options& options, std::string& error) {
-  options.Staging = StagingFolder(options.Out);
+bool PrepareRoad(Options& options, std::ostream& out, std::string& error) {
+  const fs::path dir = Normal(options.Out);
   std::error_code ec;
+  // The part's name names every document, marking and file of the road.
+  const std::string stem = fs::path(options.Part).stem().string();
+  if (std::any_of(stem.begin(), stem.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; })) {
+    error = "--part: the name " + Json(stem) + " holds a control character; rename the file";
+    return false;
+  }
+  if (!fs::is_directory(dir.parent_path(), ec)) {
+    error = "--out: the folder " + dir.parent_path().string() + " that is to hold " + dir.filename().string() +
+            " does not exist";
+    return false;
+  }
+  // Refused before anything is made beside it, and again under the lock.
+  if (const std::string why = OutputRefusal(dir); !why.empty()) {
+    error = "--out: " + dir.string() + " is not replaced: " + why;
+    return false;
+  }
+  // One job at a time on an output folder: the lock lasts as long as the
+  // process, past the swap.
+  const fs::path lockFile = Beside(dir, ".lock", 0);
+  const int lock = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (lock < 0) {
+    error = "--out: cannot make the lock file " + lockFile.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    error = errno == EWOULDBLOCK ? "the output folder " + dir.string() + " is in use by another job"
+                                 : "--out: cannot lock " + lockFile.string() + ": " + std::strerror(errno);
+    close(lock);
+    return false;
+  }
+  RemoveLeftovers(dir, out);
+  if (const std::string why = OutputRefusal(dir); !why.empty()) {
+    error = "--out: " + dir.string() + " is not replaced: " + why;
+    return false;
+  }
+  options.Staging = StagingFolder(options.Out);
+  {
+    std::lock_guard<std::mutex> hold(State().Lock);
+    State().Staging = options.Staging;
+    State().Dir = dir;
+  }
   if (!fs::create_directory(options.Staging, ec)) {
     error = "--out: cannot make the staging folder " + options.Staging.string() + ": " +
             (ec ? ec.message() : "it exists");
     options.Staging.clear();
+    std::lock_guard<std::mutex> hold(State().Lock);
+    State().Staging.clear();
     return false;
   }
   options.Host.ProjectsDir = options.Staging;
@@ -321,37 +560,93 @@ bool InsideOutput(const Options& options, const fs::path& file) {
 
 bool FinishRoad(const Options& options, bool ok, const std::string& journal, std::ostream& out, std::ostream& err) {
   const fs::path staging = options.Staging, dir = Normal(options.Out);
+  // A stop waits for this, so that it finds the outputs either not yet
+  // in place or in place.
+  std::lock_guard<std::mutex> hold(State().Lock);
   std::error_code ec;
   if (ok) {
-    ok = Write(staging / "journal.txt", journal, out, err);
+    ok = Write(staging / "journal.txt", journal, staging, out, err);
     if (ok && InsideOutput(options, options.JournalFile)) {
       const fs::path rel = Normal(options.JournalFile).lexically_relative(dir);
       if (rel != fs::path("journal.txt")) {
         fs::create_directories((staging / rel).parent_path(), ec);
-        ok = Write(staging / rel, journal, out, err);
+        ok = Write(staging / rel, journal, staging, out, err);
       }
     }
   }
+  fs::path old;
   if (ok) {
-    const fs::path old = Beside(dir, ".old-");
-    const bool had = fs::exists(dir, ec);
-    if (had) fs::rename(dir, old, ec);
-    if (!ec) fs::rename(staging, dir, ec);
-    if (ec) {
-      err << "zrhost: cannot put the outputs in place of " << dir.string() << ": " << ec.message() << "\n";
-      std::error_code back;
-      if (had && !fs::exists(dir, back)) fs::rename(old, dir, back);
-      ok = false;
-    } else if (had) {
-      fs::remove_all(old, ec);
-    }
+    KillAt("before");
+    std::string why;
+    ok = Swap(staging, dir, old, why);
+    if (!ok) err << "zrhost: cannot put the outputs in place of " << dir.string() << ": " << why << "\n";
   }
+  State().Staging.clear();
+  State().Done = ok;
   if (!ok) {
     fs::remove_all(staging, ec);
     return false;
   }
+  KillAt("after");
+  if (!old.empty()) {
+    fs::remove_all(old, ec);
+    if (ec) err << "zrhost: warning: cannot remove the earlier outputs " << old.string() << ": " << ec.message() << "\n";
+  }
   out << "outputs in " << dir.string() << "\n";
   return true;
+}
+
+namespace {
+
+int stopPipe[2] = {-1, -1};
+pid_t jobPid = 0;
+
+void OnStop(int signal) {
+  // A process forked from this one goes its own way.
+  if (getpid() != jobPid) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+    return;
+  }
+  const int saved = errno;
+  const char c = static_cast<char>(signal);
+  if (write(stopPipe[1], &c, 1) < 0) {
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+void StopRoadOnSignals(std::ostream& err) {
+  if (pipe2(stopPipe, O_CLOEXEC) != 0) return;
+  jobPid = getpid();
+  std::thread([&err] {
+    char c = 0;
+    while (read(stopPipe[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    const int signal = c;
+    std::lock_guard<std::mutex> hold(State().Lock);
+    std::error_code ec;
+    const char* name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+    if (!State().Staging.empty()) {
+      fs::remove_all(State().Staging, ec);
+      fs::remove_all(State().Staging, ec);  // what a running write made meanwhile
+    }
+    if (State().Done)
+      err << "zrhost: stopped by " << name << "; the outputs were already in " << State().Dir.string() << "\n";
+    else if (!State().Dir.empty())
+      err << "zrhost: stopped by " << name << "; the output folder " << State().Dir.string() << " is left as it was\n";
+    else
+      err << "zrhost: stopped by " << name << "\n";
+    err.flush();
+    _exit(128 + signal);
+  }).detach();
+  struct sigaction action {};
+  action.sa_handler = OnStop;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace zrhost

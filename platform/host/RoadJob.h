@@ -18,10 +18,24 @@ struct Options;
 /// this process.
 std::filesystem::path StagingFolder(const std::filesystem::path& out);
 
-/// Makes the staging folder of `options.Out` (which must not exist yet) and
-/// makes it the project folder of the host. False, with `error`, when it
-/// cannot be made.
-bool PrepareRoad(Options& options, std::string& error);
+/// The host program's name as its summaries carry it: the mark of an output
+/// folder a road wrote.
+extern const char* const kHostName;
+
+/// Makes ready the output folder `options.Out`: takes its lock (one job per
+/// output folder), removes the staging and old folders that stopped jobs
+/// left beside it, refuses it unless it does not exist, is an empty folder
+/// or a folder whose every file an earlier road wrote (never a plain file
+/// or a symbolic link), and makes the staging folder, the project folder of
+/// the host. Progress goes to `out`. False, with `error`, when the job may
+/// not run; nothing is then changed.
+bool PrepareRoad(Options& options, std::ostream& out, std::string& error);
+
+/// Makes SIGINT and SIGTERM end the road job with its staging folder
+/// removed and the output folder as it was (or, when the outputs already
+/// took its place, as they left it), with a line on `err` and the exit code
+/// 128 + the signal.
+void StopRoadOnSignals(std::ostream& err);
 
 /// Opens the part, saves it into the staging folder, runs the road and
 /// writes the outputs there. False after a failure, which `err` names.
@@ -29,7 +43,8 @@ bool RunRoadJob(const Options& options, zrapi::Host& host, std::ostream& out, st
 
 /// Ends the job once the host closed its documents: with `ok` writes the
 /// journal into the staging folder and puts the staging folder in the place
-/// of the output folder (an earlier output folder is removed only then);
+/// of the output folder in one step (an earlier output folder is removed
+/// only then);
 /// otherwise, or when that fails, removes the staging folder and leaves the
 /// output folder as it was. Answers whether the output folder now holds the
 /// job's outputs.

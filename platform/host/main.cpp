@@ -17,9 +17,12 @@ int main(int argc, char** argv) {
     std::cout << zrhost::Usage();
     return zrhost::exitOk;
   }
-  if (!options->Road.empty() && !zrhost::PrepareRoad(*options, error)) {
-    std::cerr << "zrhost: " << error << "\n";
-    return zrhost::exitActionFailed;
+  if (!options->Road.empty()) {
+    zrhost::StopRoadOnSignals(std::cerr);
+    if (!zrhost::PrepareRoad(*options, std::cout, error)) {
+      std::cerr << "zrhost: " << error << "\n";
+      return zrhost::exitActionFailed;
+    }
   }
   // Made before the host, so unloaded after it on every path: the host's
   // closing may still call what the library handed over.

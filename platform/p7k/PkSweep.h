@@ -28,7 +28,9 @@ struct PkSweptSide {
   double scalarValue = 0.0;
   /// Taper of an extrusion side, radians. Positive narrows the body away
   /// from the sketch plane (outer contours shrink, holes widen); negative
-  /// widens it.
+  /// widens it. A cut removes the extruded body, so a cut's opening that is
+  /// to widen away from the sketch plane (a die's relief) takes a negative
+  /// taper.
   double rake = 0.0;
 };
 

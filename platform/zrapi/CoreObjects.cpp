@@ -611,7 +611,7 @@ void CoreFace::MakeTmpObj(int value) {
 
 std::wstring PartObject::InstanceName() const {
   std::wstring n = committed_.Name;
-  if (n.empty() && !fileName_.empty()) n = PathOf(fileName_).stem().wstring();
+  if (n.empty() && !fileName_.empty()) n = WidePath(PathOf(fileName_).stem());
   return n;
 }
 

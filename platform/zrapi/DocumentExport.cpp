@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -106,10 +107,18 @@ bool ExportDocumentStep(IZrUnknown* document, const std::filesystem::path& file,
   }
   std::string root = rootName;
   if (root.empty()) root = body >= 0 ? items[0].Name : detail::PathOf(doc->GetPathName()).stem().string();
-  // The writer writes a file of its own beside the target; its bytes then
-  // replace the target whole.
-  std::filesystem::path scratch = file;
-  scratch += ".export-" + std::to_string(getpid()) + ".step";
+  // The writer writes a file of its own in the temporary folder; its bytes
+  // then replace the target whole, and a failure to write the target says
+  // the system's reason.
+  static std::atomic<unsigned> exports{0};
+  std::error_code tmp;
+  std::filesystem::path scratch = std::filesystem::temp_directory_path(tmp);
+  if (tmp) scratch = file.parent_path();
+  std::string name = "zrexport-";
+  name += std::to_string(getpid());
+  name += '-';
+  name += std::to_string(++exports);
+  scratch /= name + ".step";
   std::string why;
   const PkResultType rc = PkWriteStepAssembly(scratch.string().c_str(), root, items, &why);
   std::string bytes;

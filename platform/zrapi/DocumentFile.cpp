@@ -39,6 +39,8 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <utility>
 
 #include "platform/p7k/PkStep.h"
 #include "platform/zrapi/FileFormat.h"
@@ -84,7 +86,19 @@ void Writer::Text(const std::wstring& w) {
 }
 
 void Reader::Fail(const std::string& why) const {
-  throw FormatError(what_ + ", offset " + std::to_string(at_) + ": " + why);
+  throw FormatError(what_ + ", offset " + std::to_string(Offset()) + ": " + why);
+}
+
+double Reader::Coordinate(const char* what) {
+  const std::size_t at = at_;
+  const double v = F64();
+  if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate) {
+    at_ = at;  // the failure names where the number starts
+    std::ostringstream s;
+    s << what << ' ' << v << " is not a finite number within " << kMaxCoordinate << " mm";
+    Fail(s.str());
+  }
+  return v;
 }
 
 bool Reader::Bool() {
@@ -96,7 +110,9 @@ bool Reader::Bool() {
 std::wstring Reader::Text() {
   std::uint32_t n = U32();
   Need(n);
-  std::wstring r = FromUtf8(std::string_view(reinterpret_cast<const char*>(p_ + at_), n));
+  const std::string_view bytes(reinterpret_cast<const char*>(p_ + at_), n);
+  if (!IsUtf8(bytes)) Fail("a text of " + std::to_string(n) + " bytes is not UTF-8");
+  std::wstring r = FromUtf8(bytes);
   at_ += n;
   return r;
 }
@@ -119,6 +135,7 @@ std::uint32_t Reader::Count(std::size_t minSize, const char* of) {
 Reader Reader::Sub(std::uint64_t size, const std::string& what) {
   Need(size);
   Reader r(p_ + at_, size, what);
+  r.base_ = base_ + at_;
   at_ += size;
   return r;
 }
@@ -143,15 +160,6 @@ double ReadFinite(Reader& r, const char* what) {
   double v = r.F64();
   if (!std::isfinite(v)) r.Fail(std::string(what) + " is not a finite number");
   return v;
-}
-
-/// A component's file as stored: relative to the document's folder when it
-/// lies inside it.
-std::wstring StoredFile(const std::wstring& file, const std::filesystem::path& folder) {
-  if (file.empty() || folder.empty()) return file;
-  std::filesystem::path rel = PathOf(file).lexically_relative(NormalPath(folder));
-  if (rel.empty() || *rel.begin() == "..") return file;
-  return WidePath(rel);
 }
 
 /// The numbers of the exposed variables of `p` and its components.
@@ -217,7 +225,7 @@ void PartObject::Write(Writer& w) const {
     w.F64(d.Value);
     w.Text(d.Expression);
     w.Text(d.Note);
-    w.Text(d.LinkDocument);
+    w.Text(StoredFile(d.LinkDocument, doc_ ? doc_->Folder() : std::filesystem::path()));
     w.Text(d.LinkName);
   }
   w.U32(static_cast<std::uint32_t>(bodies_.size()));
@@ -254,7 +262,7 @@ void PartObject::Read(Reader& r, int depth) {
     d.Value = ReadFinite(r, "a variable's value");
     d.Expression = r.Text();
     d.Note = r.Text();
-    d.LinkDocument = r.Text();
+    d.LinkDocument = LoadedFile(r.Text(), doc_->Folder());
     d.LinkName = r.Text();
     if (d.Name.empty() || FindVariable(d.Name)) r.Fail("a variable's name is empty or taken twice");
     variables_.push_back(v);
@@ -350,13 +358,20 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
   return std::move(out);
 }
 
-bool DocumentObject::WriteFile(const std::filesystem::path& path) {
+bool DocumentObject::WriteFile(const std::filesystem::path& file) {
+  const std::filesystem::path path = file;  // `file` may be `path_` itself
   // The new bytes reach the disk before they replace the old file, and the
   // replacement reaches it before the save answers: a crash leaves the old
   // file or the new one, never a part of either.
   // A document that cannot be written whole (a body the kernel stream
   // refuses) is not written at all: the old file stays.
   std::vector<std::uint8_t> bytes;
+  // The files it refers to are stored relative to the folder it goes into.
+  struct WrittenAt {
+    std::filesystem::path& Path;
+    std::filesystem::path Was;
+    ~WrittenAt() { Path = std::move(Was); }
+  } writtenAt{path_, std::exchange(path_, path)};
   try {
     bytes = WriteBytes();
   } catch (const FormatError& e) {

@@ -58,6 +58,18 @@ std::filesystem::path ResolveInside(const std::filesystem::path& folder, const s
   return (NormalPath(folder) / rel).lexically_normal();
 }
 
+std::wstring StoredFile(const std::wstring& file, const std::filesystem::path& folder) {
+  if (file.empty() || folder.empty()) return file;
+  std::filesystem::path rel = PathOf(file).lexically_relative(NormalPath(folder));
+  if (rel.empty() || *rel.begin() == "..") return file;
+  return WidePath(rel);
+}
+
+std::wstring LoadedFile(const std::wstring& stored, const std::filesystem::path& folder) {
+  const std::filesystem::path p = ResolveInside(folder, stored);
+  return p.empty() ? stored : WidePath(p);
+}
+
 // ------------------------------------------------------------- the collection
 
 int DocumentsObject::GetCount() {

@@ -541,7 +541,10 @@ int ProjectionObject::GetType() {
 
 bool ProjectionObject::SetMatrix(const std::vector<double>& values) {
   std::string list;
-  for (double v : values) list += (list.empty() ? "" : " ") + JournalNumber(v);
+  for (double v : values) {
+    if (!list.empty()) list += ' ';
+    list += JournalNumber(v);
+  }
   std::size_t e = Rec(Kind, "SetMatrix", {list});
   if (!OwnerDocument() || Injected(e, Kind, "SetMatrix") != FailMode::Pass) return false;
   if (values.size() != 16 || std::any_of(values.begin(), values.end(), [](double v) { return !std::isfinite(v); })) {
@@ -892,7 +895,7 @@ class BilletsObject final : public AuxCollection<IBilletsObsoletes, IModelObject
     IModelObjectPtr b = Made(o3d_billet, e);
     if (b) {
       auto* o = NativeAs<Aux3DObject>(b.Get());
-      o->txt_["File"] = p.wstring();
+      o->txt_["File"] = WidePath(p);
       o->num_["Mirror"] = mirror ? 1 : 0;
     }
     return b;
@@ -908,7 +911,7 @@ IBilletsObsoletesPtr PartAuxObject::GetBillets() {
 }
 
 bool Aux3DObject::CopyBillet(std::size_t entry) {
-  Ref<DocumentObject> source = LoadDocument(HostPtr(), std::filesystem::path(Txt("File")), false);
+  Ref<DocumentObject> source = LoadDocument(HostPtr(), PathOf(Txt("File")), false);
   PartObject* part = owner_ ? owner_->part_ : nullptr;
   if (!source || !source->Top() || !part) {
     Result(entry, "false (the file is no part)");

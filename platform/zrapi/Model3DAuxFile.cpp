@@ -101,7 +101,7 @@ void PartAuxObject::Write(Writer& w) const {
     w.U32(static_cast<std::uint32_t>(o->txt_.size()));
     for (const auto& [name, v] : o->txt_) {
       w.Text(std::wstring(name.begin(), name.end()));
-      w.Text(v);
+      w.Text(name == "File" ? StoredFile(v, doc.Folder()) : v);
     }
     WriteNumbers(w, o->placement_);
     WriteNumbers(w, o->points_[0]);

@@ -50,5 +50,12 @@ std::filesystem::path ResolveInside(const std::filesystem::path& folder, const s
 std::filesystem::path NormalPath(const std::filesystem::path& p);
 std::filesystem::path PathOf(const std::wstring& w);
 std::wstring WidePath(const std::filesystem::path& p);
+/// A file a document refers to, as the document stores it: relative to the
+/// document's `folder` when it lies inside it, so that the document finds it
+/// again when its folder is moved with its files; as given otherwise.
+std::wstring StoredFile(const std::wstring& file, const std::filesystem::path& folder);
+/// A file as a document stored it, as the host keeps it: a relative one
+/// taken inside `folder`; as stored when it cannot be.
+std::wstring LoadedFile(const std::wstring& stored, const std::filesystem::path& folder);
 
 }  // namespace zrapi::detail

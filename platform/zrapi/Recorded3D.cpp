@@ -143,7 +143,8 @@ void RecordedFeatureObject::WriteSource(Writer& w) {
     w.U8(1);
   } else if (!file.empty()) {
     w.U8(2);
-    w.Text(file);
+    DocumentObject* own = OwnerDocument();
+    w.Text(StoredFile(file, own ? own->Folder() : std::filesystem::path()));
   } else {
     w.U8(0);
   }
@@ -156,6 +157,7 @@ void RecordedFeatureObject::ReadSource(Reader& r) {
   source_ = nullptr;
   sourceFile_ = kind == 2 ? r.Text() : std::wstring();
   if (kind == 2 && sourceFile_.empty()) r.Fail("the source of a copy of geometry names no file");
+  if (DocumentObject* own = OwnerDocument()) sourceFile_ = LoadedFile(sourceFile_, own->Folder());
 }
 
 IRuledSurfaceParametersByCurvesPtr RecordedFeatureObject::GetParametersByCurves() {

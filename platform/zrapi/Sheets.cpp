@@ -232,7 +232,10 @@ void TechnicalDemandObject::Cut() {
 
 bool TechnicalDemandObject::SetBlocksGabarit(const std::vector<double>& corners) {
   std::string list;
-  for (double v : corners) list += (list.empty() ? "" : " ") + JournalNumber(v);
+  for (double v : corners) {
+    if (!list.empty()) list += ' ';
+    list += JournalNumber(v);
+  }
   std::size_t e = Rec(Kind, "SetBlocksGabarit", {list});
   if (!OwnerDocument()) {
     Result(e, "false (document closed)");
@@ -609,7 +612,7 @@ void ViewObject::CheckModel() {
   if (!Associative() || stamp_.File.empty()) return;
   std::uint64_t size = 0;
   std::int64_t time = 0;
-  if (!FileStamp(ToUtf8(stamp_.File), size, time)) missing_ = outdated_ = true;
+  if (!FileStamp(PathOf(stamp_.File), size, time)) missing_ = outdated_ = true;
   else outdated_ = size != stamp_.Size || time != stamp_.Time;
 }
 
@@ -745,7 +748,7 @@ bool ViewObject::Project(std::size_t e) {
     Result(e, "false (the model cannot be read: " + JournalText(Host().ErrorText) + ")");
     return false;
   }
-  ModelStamp stamp{FromUtf8(path.string())};
+  ModelStamp stamp{WidePath(path)};
   const bool stamped = FileStamp(path, stamp.Size, stamp.Time);
   // A view given bodies shows only those.
   std::vector<PkProjectionBody> bodies;
@@ -985,8 +988,7 @@ void ReadText(Reader& r, TextData& t) {
     for (std::uint32_t j = 0; j < items; ++j) {
       TextData::Item it;
       it.Str = r.Text();
-      it.Height = r.F64();
-      if (!std::isfinite(it.Height)) r.Fail("a text height that is not finite");
+      it.Height = r.Coordinate("a text height");
       line.push_back(std::move(it));
     }
   }
@@ -1005,6 +1007,7 @@ constexpr std::uint32_t kNoObject = 0xFFFFFFFFu;
 // completed edits) of a drawing.
 void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& views,
                                    const std::map<const void*, std::uint32_t>& index) const {
+  const std::filesystem::path folder = doc_ ? doc_->Folder() : std::filesystem::path();
   w.U32(static_cast<std::uint32_t>(sheets_.size()));
   for (const auto& s : sheets_) {
     const SheetData& d = s->data_;
@@ -1034,7 +1037,7 @@ void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& vi
   w.U32(static_cast<std::uint32_t>(views.size()));
   for (ViewObject* v : views) {
     w.I32(v->settings_);
-    w.Text(v->source_);
+    w.Text(StoredFile(v->source_, folder));
     w.Text(v->projection_);
     w.U32(static_cast<std::uint32_t>(v->matrix_.size()));
     for (double d : v->matrix_) w.F64(d);
@@ -1079,13 +1082,14 @@ void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& vi
   for (ViewObject* v : views) {
     w.U32(static_cast<std::uint32_t>(v->curves_.size()));
     for (const ProjectedCurve& c : v->curves_) w.U8(static_cast<std::uint8_t>((c.Section ? 1 : 0) | (c.Smooth ? 2 : 0)));
-    w.Text(v->stamp_.File);
+    w.Text(StoredFile(v->stamp_.File, folder));
     w.U64(v->stamp_.Size);
     w.U64(static_cast<std::uint64_t>(v->stamp_.Time));
   }
 }
 
 void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& views, const std::vector<Object2D*>& all) {
+  const std::filesystem::path folder = doc_ ? doc_->Folder() : std::filesystem::path();
   for (auto& s : sheets_) s->Cut();
   sheets_.clear();
   std::uint32_t ns = r.Count(29, "sheets");
@@ -1125,11 +1129,11 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
   if (r.U32() != views.size()) r.Fail("the views' associations do not match the views");
   for (ViewObject* v : views) {
     v->settings_ = r.I32();
-    v->source_ = r.Text();
+    v->source_ = LoadedFile(r.Text(), folder);
     v->projection_ = r.Text();
     v->matrix_.resize(r.Count(8, "matrix values"));
     for (double& d : v->matrix_)
-      if (!std::isfinite(d = r.F64())) r.Fail("a matrix value that is not finite");
+      d = r.Coordinate("a matrix value");
     if (!v->matrix_.empty() && v->matrix_.size() != 16) r.Fail("a matrix that is not 4 x 4");
     std::uint32_t cut = r.U32();
     if (cut != kNoObject) {
@@ -1144,7 +1148,7 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
       c.Points.resize(r.Count(8, "curve points"));
       if (c.Points.size() % 2) r.Fail("an odd count of coordinates");
       for (double& d : c.Points)
-        if (!std::isfinite(d = r.F64())) r.Fail("a curve point that is not finite");
+        d = r.Coordinate("a curve point");
       v->curves_.push_back(std::move(c));
     }
   }
@@ -1174,7 +1178,7 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
     t.gabarit_.resize(r.Count(8, "corner values"));
     if (!t.gabarit_.empty() && t.gabarit_.size() != 4) r.Fail("a technical-requirements block without its four corners");
     for (double& d : t.gabarit_)
-      if (!std::isfinite(d = r.F64())) r.Fail("a corner value that is not finite");
+      d = r.Coordinate("a corner value");
     t.text_->Lines.clear();
     ReadText(r, *t.text_);
     t.updates_ = static_cast<int>(r.U32());
@@ -1187,7 +1191,7 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
         if (kind > 3) r.Fail("a curve of a kind that cannot be");
         c.Section = kind & 1, c.Smooth = kind & 2;
       }
-      v->stamp_.File = r.Text();
+      v->stamp_.File = LoadedFile(r.Text(), folder);
       v->stamp_.Size = r.U64();
       v->stamp_.Time = static_cast<std::int64_t>(r.U64());
       v->CheckModel();
@@ -1330,7 +1334,7 @@ std::string ViewLabel(const detail::ViewObject& v) {
 }
 
 std::string ModelName(const detail::ViewObject& v) {
-  return std::filesystem::path(ToUtf8(v.stamp_.File)).filename().string();
+  return detail::PathOf(v.stamp_.File).filename().string();
 }
 
 detail::Contents2DObject* ContentsOf(IZrUnknown* document) {

@@ -311,13 +311,17 @@ void SpcColumnObject::SetStr(const std::wstring& v) {
 // document-local numbers of the geometry, the columns (type, block, number,
 // lines of items with their heights) and the attached documents (path, flag).
 
+// A description's name that names a file inside the document's folder is
+// stored relative to it, marked "./" so that it is told from a plain name.
 void SpcStoreObject::Write(Writer& w) const {
+  const std::filesystem::path folder = doc_ ? doc_->Folder() : std::filesystem::path();
   w.Text(comment_);
   w.U32(static_cast<std::uint32_t>(descriptions_.size()));
   for (const auto& d : descriptions_) {
     w.Text(d->Library);
     w.I32(d->Style);
-    w.Text(d->Name);
+    const std::wstring stored = StoredFile(d->Name, folder);
+    w.Text(stored == d->Name ? stored : L"./" + stored);
     std::uint32_t n = 0;
     for (const auto& o : d->Objects) n += o->Committed;
     w.U32(n);
@@ -342,7 +346,7 @@ void SpcStoreObject::Write(Writer& w) const {
       }
       w.U32(static_cast<std::uint32_t>(o->Attached.size()));
       for (const auto& [path, flag] : o->Attached) {
-        w.Text(path);
+        w.Text(StoredFile(path, doc_ ? doc_->Folder() : std::filesystem::path()));
         w.I32(flag);
       }
     }
@@ -357,6 +361,7 @@ void SpcStoreObject::Read(Reader& r) {
     d->Library = r.Text();
     d->Style = r.I32();
     d->Name = r.Text();
+    if (d->Name.rfind(L"./", 0) == 0) d->Name = LoadedFile(d->Name, doc_ ? doc_->Folder() : std::filesystem::path());
     if (d->Library.empty() || d->Style < 1) r.Fail("a specification description without a style library or style");
     for (const auto& o : descriptions_)
       if (o->Library == d->Library && o->Style == d->Style) r.Fail("a specification description appears twice");
@@ -386,7 +391,7 @@ void SpcStoreObject::Read(Reader& r) {
           auto& line = text->Lines.emplace_back();
           for (std::uint32_t m = 0; m < ni; ++m) {
             std::wstring s = r.Text();
-            line.push_back(TextData::Item{std::move(s), r.F64()});
+            line.push_back(TextData::Item{std::move(s), r.Coordinate("a text height")});
           }
         }
         o->Columns[key] = std::move(text);
@@ -395,7 +400,7 @@ void SpcStoreObject::Read(Reader& r) {
       for (std::uint32_t k = 0; k < na; ++k) {
         std::wstring path = r.Text();
         if (path.empty()) r.Fail("an attached document without a path");
-        o->Attached.emplace_back(std::move(path), r.I32());
+        o->Attached.emplace_back(LoadedFile(path, doc_ ? doc_->Folder() : std::filesystem::path()), r.I32());
       }
       o->Committed = true;
       d->Objects.push_back(std::move(o));
@@ -477,11 +482,11 @@ std::vector<const SpcObjectData*> Listed(IZrUnknown* document, std::wstring* com
 // the folder is moved with its files; as attached otherwise.
 std::wstring Exported(const std::wstring& path, const std::filesystem::path& folder) {
   if (folder.empty()) return path;
-  const std::filesystem::path p(path);
+  const std::filesystem::path p = WideToPath(path);
   if (!p.is_absolute()) return path;
   const std::filesystem::path rel = p.lexically_normal().lexically_relative(folder.lexically_normal());
   if (rel.empty() || *rel.begin() == "..") return path;
-  return rel.generic_wstring();
+  return PathToWide(rel);
 }
 
 std::wstring Files(const SpcObjectData& o, const wchar_t* between, const std::filesystem::path& folder) {

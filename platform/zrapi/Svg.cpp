@@ -238,6 +238,9 @@ std::vector<std::vector<double>> ChainLoops(std::vector<std::vector<double>> pie
   return loops;
 }
 
+/// The most lines a hatch draws; a denser one is filled.
+constexpr double kMostHatchLines = 1e5;
+
 /// Parallel thin lines at `angleDeg`, `step` apart, over the loops filled by
 /// the even-odd rule: the material between an outer loop and its holes.
 void HatchLoops(Out& s, const std::vector<std::vector<double>>& loops, double angleDeg, double step,
@@ -249,19 +252,26 @@ void HatchLoops(Out& s, const std::vector<std::vector<double>>& loops, double an
   if (loops.empty() || !(step > 0.1) || !(x0 < x1 && y0 < y1)) return;
   const double a = angleDeg * kDeg, c = std::cos(a), sn = std::sin(a);
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, r = std::hypot(x1 - x0, y1 - y0) / 2;
-  s.o << "<clipPath id=\"" << id << "\"><path clip-rule=\"evenodd\" d=\"";
+  std::ostringstream outline;
   for (const auto& l : loops) {
-    for (std::size_t i = 0; i + 1 < l.size(); i += 2) s.o << (i ? " L" : " M") << l[i] << ' ' << -l[i + 1];
-    s.o << " Z";
+    for (std::size_t i = 0; i + 1 < l.size(); i += 2) outline << (i ? " L" : " M") << l[i] << ' ' << -l[i + 1];
+    outline << " Z";
   }
-  s.o << "\"/></clipPath>\n<g clip-path=\"url(#" << id << ")\">\n";
+  s.Add(x0, y0);
+  s.Add(x1, y1);
+  if (!(2 * r / step <= kMostHatchLines)) {
+    // More lines than any sheet shows (a region far larger than its
+    // spacing): the material is drawn as a grey fill instead.
+    s.o << "<path fill=\"#808080\" fill-rule=\"evenodd\" stroke=\"none\" d=\"" << outline.str() << "\"/>\n";
+    return;
+  }
+  s.o << "<clipPath id=\"" << id << "\"><path clip-rule=\"evenodd\" d=\"" << outline.str() << "\"/></clipPath>\n";
+  s.o << "<g clip-path=\"url(#" << id << ")\">\n";
   // The lines run past the loops; the picture's extent takes the loops.
   Out lines;
   for (double d = -r + std::fmod(r, step) / 2; d <= r; d += step)
     Path(lines, {cx - sn * d - c * r, cy + c * d - sn * r, cx - sn * d + c * r, cy + c * d + sn * r}, Pen(2));
   s.o << lines.o.str() << "</g>\n";
-  s.Add(x0, y0);
-  s.Add(x1, y1);
 }
 
 void Hatch(Out& s, Object2D* h) {
@@ -272,7 +282,7 @@ void Hatch(Out& s, Object2D* h) {
     pieces.push_back(ob->Polyline(0.5));
     Path(s, pieces.back(), Pen(1));
   }
-  HatchLoops(s, ChainLoops(pieces, 1e-3), h->Num("Angle"), h->Num("Step"), "c" + std::to_string(h->Reference()));
+  HatchLoops(s, ChainLoops(pieces, 1e-3), h->Num("Angle"), h->Num("Step"), std::string("c").append(std::to_string(h->Reference())));
 }
 
 // ------------------------------------------------------ symbols and dimensions
@@ -694,7 +704,7 @@ void Associative(Out& s, const detail::ViewObject& v) {
       for (std::size_t i = 0; i + 1 < l.size(); i += 2)
         x0 = std::min(x0, l[i]), x1 = std::max(x1, l[i]), y0 = std::min(y0, l[i + 1]), y1 = std::max(y1, l[i + 1]);
     const double step = std::clamp(std::max(x1 - x0, y1 - y0) / 25, 1.0, 10.0);
-    HatchLoops(local, loops, 45, step, "s" + std::to_string(v.number_));
+    HatchLoops(local, loops, 45, step, std::string("s").append(std::to_string(v.number_)));
   }
   s.o << local.o.str();
   if (local.Empty()) return;

@@ -74,6 +74,13 @@ std::wstring WideOf(std::string_view text, bool escapeBytes) {
 std::string ToUtf8(std::wstring_view text) { return Utf8Of(text, false); }
 std::wstring FromUtf8(std::string_view text) { return WideOf(text, false); }
 
+bool IsUtf8(std::string_view text) {
+  for (wchar_t c : WideOf(text, true))
+    if (static_cast<std::uint32_t>(c) >= kEscapedByte + 0x80 && static_cast<std::uint32_t>(c) <= kEscapedByte + 0xFF)
+      return false;
+  return true;
+}
+
 std::wstring PathToWide(const std::filesystem::path& path) { return WideOf(path.native(), true); }
 std::filesystem::path WideToPath(std::wstring_view text) { return std::filesystem::path(Utf8Of(text, true)); }
 

@@ -13,6 +13,8 @@ namespace zrapi {
 std::string ToUtf8(std::wstring_view text);
 /// Wide form of a UTF-8 text; malformed sequences become U+FFFD.
 std::wstring FromUtf8(std::string_view text);
+/// Whether `text` is well-formed UTF-8.
+bool IsUtf8(std::string_view text);
 
 /// Wide form of a file path. Its bytes pass through unchanged: a byte that
 /// is not part of valid UTF-8 becomes U+DC80 ... U+DCFF, which `WideToPath`

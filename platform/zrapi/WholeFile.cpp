@@ -20,8 +20,12 @@ std::string SystemReason(int error) { return std::strerror(error); }
 int CreateTemporary(const std::filesystem::path& file, std::filesystem::path& tmp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     tmp = file;
-    tmp += ".zrsave-" + std::to_string(::getpid());
-    if (attempt > 0) tmp += "-" + std::to_string(attempt);
+    tmp += ".zrsave-";
+    tmp += std::to_string(::getpid());
+    if (attempt > 0) {
+      tmp += "-";
+      tmp += std::to_string(attempt);
+    }
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -76,7 +76,7 @@ dcDetail* DetailTable()
     {dsOustDetail, "Выталкиватель", 7, 6.3, 1, nullptr, {}},
     {dsACrossArm, "Сборка траверсы", 7, 6.3, 1, nullptr, {}},
     {dtSpringOust, "Пружина толкателя", 5, 6.3, 1, nullptr, {}},
-    {dtVyntLotka, "Винт", 0, 0, 0, nullptr, {}},
+    {dtVyntLotka, "Винт", 5, 6.3, 1, &ChuteScrew, {}},
     {dtVyntUp, "Винт", 5, 6.3, 1, &SocketScrewUp, {}},
     {dtVyntDn, "Винт", 5, 6.3, 1, &SocketScrewDn, {}},
     {dtShtyftUp, "Штифт", 5, 6.3, 1, &SocketPinUp, {}},

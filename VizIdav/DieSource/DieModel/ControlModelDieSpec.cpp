@@ -44,7 +44,8 @@ void TControlModelDie::SpecificationModel2()
   on[dsFiksatorKrok1] = vVyrubka && !vStepKnife && CountStep >= 2;
   on[dsPlankaFiksatora] = vVyrubka && stepFix == TDieStepFixStrip::tsfFiksatorPruzynnyj;
   on[dsFiksatorPruzynnyj] = vVyrubka && stepFix >= TDieStepFixStrip::tsfFiksatorPruzynnyj;
-  on[dsPruzynaFiksatoraKrok1] = vVyrubka && !vStepKnife;
+  // the first-step stop's spring goes with the stop
+  on[dsPruzynaFiksatoraKrok1] = on[dsFiksatorKrok1];
   on[dsUpDystVynt] = vUpPress;
   on[dsDnDystVynt] = vDnPress;
   on[dsPryzymKolonky] = on[dtVyntPryhvata] = FixColumn.Value() == 2 && columns != tpcNoColumn;
@@ -55,7 +56,7 @@ void TControlModelDie::SpecificationModel2()
   on[dsOustDetail] = vCompaund || punches.RubberCrossArm;
   on[dsACrossArm] = vCompaund || punches.RubberCrossArm || punches.TypicalCrossArm;
   on[dtSpringOust] = punches.SpringOust;
-  on[dtVyntLotka] = vVyrubka;
+  on[dtVyntLotka] = vVyrubka && on[dsLotok];
   on[dtVyntDn] = on[dtShtyftDn] = on[dsPuansonotrymachDn] || !on[dsBuferDn];
   on[dtVyntFlantsyaHvostovyka] = Tail.Type.Value() == 2;
   on[dtVyntPidpruzynenogoFiksatora] = vVyrubka && stepFix == TDieStepFixStrip::tsfFiksatorPruzynnyj;

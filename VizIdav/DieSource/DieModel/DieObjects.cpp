@@ -73,6 +73,7 @@ TClamper ClampColumn(34, M);                             // dsPryzymKolonky
 TStampDirectPin DirectPin(14, M, &TypeDirect);           // dsFiksatorPolosy
 TLimitFirstStepCut LimitFirstStepCut(26, M);             // dsFiksatorKrok1
 TLotok Lotok(24, M);                                     // dsLotok
+TChuteScrew ChuteScrew(48, M);                           // dtVyntLotka
 TDieTail Tail(23, M);                                    // dsHvostovyk
 TDiePlaneDirect PlaneDirect(12, M);                      // dsPlankaNapravlyauchaLiva (and 13)
 TDieStepKnife StepKnife(15, M);                          // dsNizPravyj (and 16)
@@ -244,6 +245,7 @@ void ResetDieModel()
   Renew(DirectPin, 14, M, &TypeDirect);
   Renew(LimitFirstStepCut, 26, M);
   Renew(Lotok, 24, M);
+  Renew(ChuteScrew, 48, M);
   Renew(Tail, 23, M);
   Renew(PlaneDirect, 12, M);
   Renew(StepKnife, 15, M);

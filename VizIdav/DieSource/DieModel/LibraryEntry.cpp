@@ -176,9 +176,11 @@ void RunCommand(unsigned Id, zrapi::zrRunCommandModeEnum) noexcept
   }
 }
 
-int LibCommandState(int, bool& Enabled, int&, std::wstring&) noexcept
+int LibCommandState(int Id, bool& Enabled, int&, std::wstring&) noexcept
 {
-  Enabled = true;
+  // An id the library has no command for is not offered: the host greys it
+  // out, and a script that names it is stopped before it runs anything.
+  Enabled = Id >= 0 && CommandTable().count(static_cast<unsigned>(Id)) > 0;
   return 1;
 }
 

@@ -79,6 +79,23 @@ void TLotok::dr2D() const
   M.drCloseViewTDemCloseLeaf(none, none, none, none);
 }
 
+void TChuteScrew::dr3D(Integer NumberOfTread) const
+{
+  // The die's one chute screw object, built by one job at a time.
+  TChuteScrew& screw = const_cast<TChuteScrew&>(*this);
+  const Real under = ArraysParameter::Z[22] + PlaneDirect.Thickness;
+  if (screw.Set(Family, PlaneDirect.ScrewRadius, -under) == 0)
+    return;
+  screw.Len = screw.HeadLen + under;
+  TScrew::dr3D(NumberOfTread);
+}
+
+Str TChuteScrew::Designation() const
+{
+  return Str("Винт М") + Str(2 * Radius, 2, true, 7) + Str("*") + Str(Len - HeadLen, 2, true, 7) +
+         Str(" ГОСТ7805-70");
+}
+
 void TLotok::toStream(TKmfData&) const {}
 
 void TLotok::fromStream(TKmfData&) {}

@@ -5,6 +5,7 @@
 
 #include "Service/Cuthole/Cuthole.h"
 #include "Service/Geom2D/drNodeCont.h"
+#include "Service/Modeler/CutTaper.h"
 #include "Service/Modeler/drControlModel.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
@@ -182,7 +183,8 @@ void TSlab::SlabDn_dr3D() const
   if (h > 0 && (Exists(15) || Exists(16))) {
     drPlaneEskis(o3d_planeXOY, -depth, 0, "");
     drKnifeReliefWindows(*this);
-    drCutExtrusion(dtReverse, etBlind, h, Y(57));
+    // the pocket opens away from the knives' cutting land
+    drCutExtrusion(dtReverse, etBlind, h, WideningCutTaper(Y(57)));
   }
   const TRect2D& F = StepFix;
   if (Exists(25)) {
@@ -302,7 +304,7 @@ void TSlab::dr3D_PuansonotrymachDn() const
   }
   if (P7K::TModelerP7K* k = KernelOf(*this)) {
     TPuansons& Punches = DieCfg.Puansons;
-    Punches.dr3DWOut(*k, ppUp, tpCut, T, dtReverse);
+    Punches.dr3DWOut(*k, ppUp, tpCut, T, dtReverse, Slab.DnThickness);
     for (TTypePuanson t : {tpCut, tpBend})
       Punches.dr3DWFix(*k, ppDn, t, 0, T, dtReverse);
     for (TTypePuanson t : {tpCut, tpBend})
@@ -330,7 +332,7 @@ void TSlab::dr3D_PlytkaDn() const
     KnifeReliefThrough(*this, T);
   }
   if (P7K::TModelerP7K* k = KernelOf(*this))
-    DieCfg.Puansons.dr3DWOut(*k, ppUp, tpCut, T, dtReverse);
+    DieCfg.Puansons.dr3DWOut(*k, ppUp, tpCut, T, dtReverse, Slab.DnThickness);
   if (Exists(52)) {
     const Real r = SocketPinDn.Radius;
     TwoPins(H, 0, SocketPinDn, T);

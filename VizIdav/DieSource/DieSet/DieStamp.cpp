@@ -324,6 +324,12 @@ void TDieStamp::dr3D(Integer) const
     M.AddDetail(0, 0, Hl[4], dsLotok, 0, false);
     M.AddDetail(0, 0, Hl[4] + PlaneDirect.Thickness, dsPlankaNapravlyauchaLiva, 0, false);
     M.AddDetail(0, 0, Hl[4] + PlaneDirect.Thickness, dsPlankaNapravlyauchaPrava, 0, false);
+    // The chute's screws, heads on the rails, down through the holes of the
+    // rails and the chute on the rails' fastener lines.
+    if (exists(dtVyntLotka) && exists(dsLotok))
+      for (Real x : {Xl, Xr})
+        for (Real y : {ArraysParameter::X[10], ArraysParameter::X[9]})
+          M.AddDetail(x, y, Hl[4] + PlaneDirect.Thickness, dtVyntLotka, 0, false);
     if (StepFix.Type.Value() == TDieStepFixStrip::tsfFiksatorPruzynnyj)
       M.AddDetail(StepFix.LD.x, StepFix.LD.y, Hl[4], dsFiksatorPruzynnyj, 0, true);
 

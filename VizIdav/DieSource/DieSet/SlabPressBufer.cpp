@@ -278,7 +278,7 @@ void TBufer::dr3D_Dn() const
   if (drKnifeReliefWindows(*this))
     drCutExtrusion(dtReverse, etBlind, T, 0);
   if (P7K::TModelerP7K* k = KernelOf(*this)) {
-    DieCfg.Puansons.dr3DWOut(*k, ppUp, tpCut, T, dtReverse);
+    DieCfg.Puansons.dr3DWOut(*k, ppUp, tpCut, T, dtReverse, Slab.DnThickness);
     DieCfg.Puansons.dr3DWFix(*k, ppDn, tpUndefined, 0, T, dtReverse);
   }
   if (Exists(dsDnDystVynt))

@@ -91,13 +91,20 @@ public:
   /// Cutting windows from level Dist through the plate thickness D: the land
   /// (W[24]) on the plain outline, the clearance zone (W[23], taper W[25]) on
   /// the outline offset by ZSlab and the relief (the rest, taper W[26]) on the
-  /// outline offset by 1. A contour error on the clearance or relief is shown
-  /// and the zone cut again from the plain outline.
+  /// outline offset by 1, the tapers widening the opening away from the
+  /// cutting edge. A contour error on the clearance or relief is shown and
+  /// the zone cut again from the plain outline.
   Boolean dr3DWCut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real Dist, Real D,
                    zrDirectionTypeEnum Direction);
-  /// Fall-through windows from level 0, depth D.
+  /// Fall-through windows from level 0, depth D, under a die of thickness
+  /// DieThickness: each punch's clearance outline (drWOut) lies
+  /// WindowOffsetBelow outside its outline, and 3 at the least.
   Boolean dr3DWOut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
-                   zrDirectionTypeEnum Direction);
+                   zrDirectionTypeEnum Direction, Real DieThickness);
+  /// How far outside P's outline its cutting window (dr3DWCut) reaches at
+  /// the lower face of a die of thickness DieThickness: the largest offset
+  /// of its steps grown by their tapers over their depths.
+  static Real WindowOffsetBelow(const TPuanson& P, Real DieThickness);
   /// Fixing windows from level Dist, depth D: the pin's circle, the round
   /// seating's circle, or the outline offset by 0.1 (0 for inserts); a
   /// contour error is answered silently by the plain outline.

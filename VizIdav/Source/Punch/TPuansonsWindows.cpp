@@ -2,12 +2,15 @@
 // cutting windows with their land, clearance zone and relief, fall-through,
 // fixing, collar and technological windows, the ejector circles and rod
 // holes of the buffer holders and the union of the geometry inserts.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "BaseDet/TDemStr.h"
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/Messager.h"
 #include "Service/Cuthole/Cuthole.h"
+#include "Service/Modeler/CutTaper.h"
 #include "Service/Geom2D/Contour.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
@@ -125,6 +128,43 @@ Boolean TPuansons::drEPrim2(TModeler3D& M, TPlacePuanson Place, TTypePuanson Typ
 
 // ---- Windows ---------------------------------------------------------------------------------
 
+namespace {
+/// One step of a cutting window, from the cutting edge down: it starts From
+/// below the edge, goes Depth deeper on the outline offset by Offset, and
+/// its walls open by Taper degrees downwards. A contour error of an offset
+/// step is shown (Told) before it is cut from the plain outline.
+struct TWindowStep {
+  Real From, Depth, Offset, Taper;
+  Boolean Told;
+};
+
+/// The steps of P's cutting window in a die of thickness D: the land
+/// (W[24]) on the plain outline, the clearance zone (W[23], taper W[25]) on
+/// the outline offset by ZSlab and the relief (the rest, taper W[26]) on the
+/// outline offset by 1.
+std::vector<TWindowStep> WindowSteps(const TPuanson& P, Real D)
+{
+  std::vector<TWindowStep> steps;
+  const Real land = P.W[24], zone = P.W[23], relief = D - (land + zone);
+  if (std::fabs(land) > Band)
+    steps.push_back({0, land, 0, 0, false});
+  if (std::fabs(zone) > Band)
+    steps.push_back({land, zone, P.ZSlab, P.W[25], true});
+  if (std::fabs(relief) > Band)
+    steps.push_back({land + zone, relief, 1, P.W[26], true});
+  return steps;
+}
+}  // namespace
+
+Real TPuansons::WindowOffsetBelow(const TPuanson& P, Real DieThickness)
+{
+  constexpr Real RadPerDeg = 3.14159265358979323846 / 180;
+  Real offset = 0;
+  for (const TWindowStep& w : WindowSteps(P, DieThickness))
+    offset = std::max(offset, w.Offset + std::max<Real>(0, w.Depth) * std::tan(std::max<Real>(0, w.Taper) * RadPerDeg));
+  return offset;
+}
+
 Boolean TPuansons::dr3DWCut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real Dist, Real D,
                             zrDirectionTypeEnum Direction)
 {
@@ -140,20 +180,15 @@ Boolean TPuansons::dr3DWCut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
     macro.Start();
     p.InSocket = true;
     const TString message = DC("Ошибка построения еквидистанты зазора пуансона ") + TString(i);
-    const Real land = p.W[24], zone = p.W[23];
-    if (std::fabs(land) > Band)
-      CutSeating(M, p, Dist, 0, Direction, land, 0, nullptr);
-    if (std::fabs(zone) > Band)
-      CutSeating(M, p, Dist + s * land, p.ZSlab, Direction, zone, p.W[25], &message);
-    const Real relief = D - (land + zone);
-    if (std::fabs(relief) > Band)
-      CutSeating(M, p, Dist + s * (land + zone), 1, Direction, relief, p.W[26], &message);
+    for (const TWindowStep& w : WindowSteps(p, D))
+      CutSeating(M, p, Dist + s * w.From, w.Offset, Direction, w.Depth, WideningCutTaper(w.Taper),
+                 w.Told ? &message : nullptr);
   }
   return false;
 }
 
 Boolean TPuansons::dr3DWOut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
-                            zrDirectionTypeEnum Direction)
+                            zrDirectionTypeEnum Direction, Real DieThickness)
 {
   if (std::fabs(D) <= Band || Count == 0)
     return false;
@@ -165,9 +200,12 @@ Boolean TPuansons::dr3DWOut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
     if (!Matches(p, Place, Type))
       continue;
     macro.Start();
+    // A blank falls through: the window clears the die's opening at its
+    // lower face, and 3 round the outline at the least.
+    const Real clearance = std::max<Real>(3, WindowOffsetBelow(p, DieThickness));
     M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, TString());
     p.MtrInSocket(M);
-    p.drWOut(M, 1);
+    p.drWOut(M, 1, clearance);
     p.ClearMtr(M);
     M.drCutExtrusion(Direction, etBlind, D, 0);
   }

@@ -20,6 +20,7 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/zrapi/Host.h"
 #include "platform/zrapi/zrapi.h"
+#include "platform/zrapi/Text.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ struct TScene {
     ArraysParameter::R[1] = 9;
     ArraysParameter::R[2] = 10;
     const std::filesystem::path folder = host.Options().ProjectsDir;
-    DieControlModel.prFileName = drApi::ToStr((folder / "die-").wstring());
-    DieControlModel.D99 = drApi::ToStr((folder / "die-99.m3d").wstring());
+    DieControlModel.prFileName = drApi::ToStr(zrapi::PathToWide(folder / "die-"));
+    DieControlModel.D99 = drApi::ToStr(zrapi::PathToWide(folder / "die-99.m3d"));
     zrapi::IZelmarDocumentPtr doc = app.GetDocuments()->Add(zrapi::zrDocumentPart, true);
     zrapi::IPartPtr top = zrapi::IZelmarDocument3DPtr(doc)->GetTopPart();
     for (PkSolid* s : Solids)

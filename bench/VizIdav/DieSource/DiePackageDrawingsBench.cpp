@@ -39,6 +39,7 @@
 #include "platform/p7k/PkStep.h"
 #include "platform/zrapi/Host.h"
 #include "platform/zrapi/zrapi.h"
+#include "platform/zrapi/Text.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ struct TScene {
       }
     DieControlModel.ReleaseBuildModelers();
     const std::filesystem::path Copy = Host.Options().ProjectsDir / "M2-99.a3d";
-    Ok = Doc->SaveAs(drApi::ToWide(drApi::ToStr(Copy.wstring())));
+    Ok = Doc->SaveAs(drApi::ToWide(drApi::ToStr(zrapi::PathToWide(Copy))));
     Doc->Activate();
     drApi::MA.R3->IDoc = Doc;
     drApi::MA.R3->IDoc3D = zrapi::IZelmarDocument3DPtr(Doc);
@@ -220,7 +221,7 @@ void DiePackageDrawingsOnM2(benchmark::State& state)
   zrapi::IApplication& App = Scene.host.App();
   const std::filesystem::path Copy = Scene.host.Options().ProjectsDir / "M2-99.a3d";
   if (!Scene.Package->Update() || Scene.Result().size() < 10 ||
-      !Scene.doc->SaveAs(drApi::ToWide(drApi::ToStr(Copy.wstring())))) {
+      !Scene.doc->SaveAs(drApi::ToWide(drApi::ToStr(zrapi::PathToWide(Copy))))) {
     state.SkipWithError("the package on M2 could not be built and saved");
     return;
   }

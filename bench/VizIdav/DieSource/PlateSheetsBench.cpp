@@ -41,6 +41,7 @@
 #include "platform/zrapi/Host.h"
 #include "platform/zrapi/Transfer.h"
 #include "platform/zrapi/zrapi.h"
+#include "platform/zrapi/Text.h"
 
 namespace {
 
@@ -213,8 +214,8 @@ public:
     const std::string Type = Op.UserObjectType.toUtf8();
     Feature->GetUserParameters()->SetIdentifier(std::wstring(Type.begin(), Type.end()));
     const std::filesystem::path Projects = Host.Options().ProjectsDir;
-    Ok = Feature->Update() && Doc->SaveAs(drApi::ToWide(drApi::ToStr((Projects / "die-99.a3d").wstring())));
-    DieControlModel.prFileName = drApi::ToStr((Projects / "die-").wstring());
+    Ok = Feature->Update() && Doc->SaveAs(drApi::ToWide(drApi::ToStr(zrapi::PathToWide(Projects / "die-99.a3d"))));
+    DieControlModel.prFileName = drApi::ToStr(zrapi::PathToWide(Projects / "die-"));
     DieControlModel.D99 = DieControlModel.prFileName + Str("99.a3d");
     Object = std::make_unique<Z3D::TUserObject>(Op);
     Ok = Ok && Object->Find(false);

@@ -94,9 +94,10 @@ protected:
   static inline TControlModelDie& Die = DieControlModel;
 };
 
-/// The details of the default choices with one upper cutting punch.
-const std::vector<int> DefaultDetails = {0,  1,  5,  7,  8,  9,  10, 11, 14, 17, 19, 23, 29,
-                                         30, 32, 34, 48, 49, 50, 51, 52, 53, 55, 56, 61, 62};
+/// The details of the default choices with one upper cutting punch (strip
+/// pins, so no chute and no chute screws).
+const std::vector<int> DefaultDetails = {0,  1,  5,  7,  8,  9,  10, 11, 14, 17, 19, 23,
+                                         30, 32, 34, 49, 50, 51, 52, 53, 55, 56, 61, 62};
 
 /// Numbers 0, 1, 2 ... for the listed details, 99 and 98 for the last two.
 std::vector<std::pair<int, int>> Positions(const std::vector<int>& Details)
@@ -140,6 +141,7 @@ TEST_F(DieControl, TheTableHoldsEveryDetailAtItsNumber)
     {38, "Прокладка буф.", 6, 6.3, 1, nullptr},
     {40, "Сборка Буфер", 0, 6.3, 1, nullptr},
     {47, "Пружина толкателя", 5, 6.3, 1, nullptr},
+    {48, "Винт", 5, 6.3, 1, &ChuteScrew},
     {56, "Винт", 0, 0, 0, nullptr},
     {57, "Пружина нижнего прижима", 5, 6.3, 1, &DnSpring},
     {58, "Пружина верхнего прижима", 5, 6.3, 1, &UpSpring},
@@ -361,8 +363,8 @@ TEST_F(DieControl, PresenceAndPositionsOfADie)
   std::vector<int> details = DefaultDetails;
   std::erase(details, 53);
   EXPECT_EQ(Present(), Positions(details));
-  EXPECT_EQ(Die.NumberDet(55), 21);
-  EXPECT_EQ(Die.NumberDet(56), 22);
+  EXPECT_EQ(Die.NumberDet(55), 19);
+  EXPECT_EQ(Die.NumberDet(56), 20);
 }
 
 TEST_F(DieControl, PresenceRules)
@@ -386,8 +388,8 @@ TEST_F(DieControl, PresenceRules)
      {0, 1, 5, 6, 11, 12, 13, 23, 24, 32, 49, 50, 51, 52, 61, 62}, {}},
     {"bending: no upper die plate, rails, chute or stripper", {upCut},
      choices([](TChoices& c) { c.Press = tpdBend, c.Direct = 0; }), {}, {6, 7, 12, 13, 24}},
-    {"rigid stripper with pins: rails and pins", {upCut},
-     choices([](TChoices& c) { c.Press = tpdStrong, c.Direct = 1; }), {6, 12, 13, 14, 24}, {7, 56}},
+    {"rigid stripper with pins: rails, chute and its screws, and pins", {upCut},
+     choices([](TChoices& c) { c.Press = tpdStrong, c.Direct = 1; }), {6, 12, 13, 14, 24, 48}, {7, 56}},
     {"lower buffer and no lower holder: no lower screws and pins", {upCut},
      choices([](TChoices& c) { c.Press = tpdDn; }), {4, 31, 45, 46}, {3, 50, 52, 2}},
     {"lower buffer with a lower holder: lower screws and pins", {{P::pDn, P::tCut, P::caNone}},

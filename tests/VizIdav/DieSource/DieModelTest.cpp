@@ -100,7 +100,7 @@ TEST_F(DieModel, PartObjects)
     {&UpDistBolt, 30}, {&DnDistBolt, 31}, {&UpSpring, 58}, {&DnSpring, 57}, {&SocketPinUp, 51},
     {&SocketPinDn, 52}, {&SocketScrewUp, 49}, {&SocketScrewDn, 50}, {&ColumnDirect, 17}, {&ColumnPlug, 19},
     {&PlugSlabUp, 21}, {&PlugSlabDn, 22}, {&ClampColumn, 34}, {&DirectPin, 14}, {&LimitFirstStepCut, 26},
-    {&Lotok, 24}, {&Tail, 23}, {&PlaneDirect, 12}, {&StepKnife, 15}, {&StepFix, 64}, {&SlabPress, 6},
+    {&Lotok, 24}, {&ChuteScrew, 48}, {&Tail, 23}, {&PlaneDirect, 12}, {&StepKnife, 15}, {&StepFix, 64}, {&SlabPress, 6},
     {&Slab, 7}, {&Bufer, 8}, {&Base, 64}, {&DieStamp, 0},
   };
   for (const auto& e : ids) {

@@ -21,6 +21,7 @@
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
 
 #include "platform/zrapi/Specification.h"
+#include "platform/zrapi/Text.h"
 
 namespace {
 
@@ -398,6 +399,19 @@ TEST_F(DieStampDrawing, SpecificationLinesListEachPartOnceBySection)
   EXPECT_EQ(LineCount(Lines, dtShtyftDn), 2);
 }
 
+TEST_F(DieStampDrawing, SpecificationLinesKeepTheSuffixesOfOnePartApart)
+{
+  // Two punches: one detail at one position, suffixes 0 and 1, a line each.
+  testdie::SetPresent(dsPuanson, true);
+  testdie::AddPunch();
+  testdie::AddPunch();
+  std::vector<std::pair<Integer, Integer>> Punches;  // suffix, quantity
+  for (const TPositionDetail& L : diestampdrawing::SpecificationLines(R))
+    if (L.DC == dsPuanson)
+      Punches.emplace_back(L.Suffics, L.Count);
+  EXPECT_EQ(Punches, (std::vector<std::pair<Integer, Integer>>{{0, 1}, {1, 1}}));
+}
+
 TEST_F(DieStampDrawing, SpecificationQuantitiesAreTheBodiesTheDieBuildPlaced)
 {
   struct TCase {
@@ -484,7 +498,7 @@ protected:
     testdie::SetTestDie();
     ArraysParameter::R[1] = 9;
     ArraysParameter::R[2] = 10;
-    DieControlModel.prFileName = drApi::ToStr((Projects() / "die-").wstring());
+    DieControlModel.prFileName = drApi::ToStr(zrapi::PathToWide(Projects() / "die-"));
     ControlModel.NameMarking = Str("Ш-12");
     ForgetDieBodies();
     DieStamp.SetModeler(drApi::MA);

@@ -256,6 +256,26 @@ TEST_F(DieStampRecorded, OptionalRows)
   EXPECT_TRUE(Of(all, 32).empty());
 }
 
+TEST_F(DieStampRecorded, TheChutesScrewsStandInTheHolesOfTheRailsAndTheChute)
+{
+  // Heads on the rails (the die plate's top 65 and the rails 6 thick), on
+  // the rails' fastener lines at the chute's hole rows.
+  ArraysParameter::X[10] = -105, ArraysParameter::X[9] = -85;
+  testdie::SetPresent(dsLotok, true);
+  testdie::SetPresent(dtVyntLotka, true);
+  std::vector<TIns> all = Build();
+  const std::vector<TIns> screws = Of(all, dtVyntLotka);
+  ASSERT_EQ(screws.size(), 4u);
+  for (const TIns& i : screws) {
+    EXPECT_DOUBLE_EQ(i.Z, 71);
+    EXPECT_FALSE(i.Reversed);
+  }
+  EXPECT_EQ(Places(all, dtVyntLotka), (std::set<std::pair<Real, Real>>{{-85, -105}, {-85, -85}, {85, -105}, {85, -85}}));
+  // Without the chute there is nothing to fasten.
+  testdie::SetPresent(dsLotok, false);
+  EXPECT_TRUE(Of(Build(), dtVyntLotka).empty());
+}
+
 TEST_F(DieStampRecorded, PunchPassHeightsByPlaceAndType)
 {
   AddPunch(ppDn, tpCut, false);

@@ -235,8 +235,9 @@ TEST_F(Rails, LeftPlanNotchKeptOnAShortRail)
     // the notch's length as kept, where one is left
     const auto dims = Dims(side);
     ASSERT_EQ(dims.size(), t.Hidden.empty() ? 0u : 2u);
-    if (!dims.empty())
+    if (!dims.empty()) {
       EXPECT_DOUBLE_EQ(dims[0].Value, t.Hidden.size() == 1 ? 90 - t.X26 : 10);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "tests/VizIdav/DieSource/SheetTestKit.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
+#include "platform/zrapi/Text.h"
 
 using namespace drApi;
 
@@ -27,7 +28,7 @@ protected:
     ArraysParameter::X[22] = 100;
     ArraysParameter::Y[53] = 40;
     ArraysParameter::Y[54] = -40;
-    DieControlModel.prFileName = ToStr((Projects() / "die-").wstring());
+    DieControlModel.prFileName = ToStr(zrapi::PathToWide(Projects() / "die-"));
     SlabPress.SetModeler(MA);
     ADimension3D.ASizePoint.Clear();
   }

@@ -19,6 +19,7 @@
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "tests/VizIdav/DieSource/ParallelBuildParts.h"
 #include "tests/VizIdav/PluginSource/DieSocketFixture.h"
+#include "platform/zrapi/Text.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(DieSocketTest, TheMarkingComesFromATechnologyCopysName)
   StripBody();
   ControlModel.NameMarking = Str("Old");
   for (const auto& [File, Marking] : {std::pair{"Washer.a3d", "Old"}, std::pair{"Washer-99.a3d", "Washer"}}) {
-    ASSERT_TRUE(doc->SaveAs((Dir / File).wstring()));
+    ASSERT_TRUE(doc->SaveAs(zrapi::PathToWide(Dir / File)));
     const IUserObject3DPtr k = AddFeature(Pkg);
     ASSERT_TRUE(Pkg.Init(Core(k)));
     Pkg.End();

@@ -43,44 +43,11 @@ struct DieBodies {
   }
 };
 
-PkCube BoxOf(const PkSolid& s) {
-  PkCube b;
-  s.GetGabarit(b);
-  return b;
-}
-
-/// The area of the body's planar faces that face +Z at the top of its box.
-double TopArea(const PkSolid& s) {
-  const double top = BoxOf(s).pmax.z;
-  double area = 0;
-  for (std::size_t i = 0; i < s.GetFacesCount(); ++i) {
-    const PkFace* f = s.GetFace(i);
-    PkPlacement3D place;
-    PkCube b;
-    f->GetGabarit(b);
-    if (f->IsPlanar() && f->GetPlanePlacement(place) && std::fabs(place.GetAxisZ().z - 1) < 1e-9 &&
-        std::fabs(b.pmax.z - top) < 1e-6)
-      area += CalculateArea(*f);
-  }
-  return area;
-}
-
 /// The commands' features of the summary by command id.
 std::string FeaturesOf(const std::string& summary, int id) {
   for (const auto& [command, features] : SummaryCommands(summary))
     if (command == id) return features;
   return std::string();
-}
-
-/// The sheet road up to its strip layout (the punch and the package left
-/// out), written into `dir`: the analysed copy is then among the die's bodies.
-std::string SheetRoadToTheStrip(const TempDir& dir) {
-  const std::string road = Slurp(RoadFile("sheet"));
-  const std::size_t punch = road.find("\nrun 305");
-  EXPECT_NE(punch, std::string::npos);
-  const fs::path file = dir.Path / "strip.road";
-  std::ofstream(file, std::ios::binary) << road.substr(0, punch + 1);
-  return file.string();
 }
 
 /// The strip of a summary: its box.

@@ -120,8 +120,12 @@ TEST_F(DieLibraryTest, TheEntryReadsNoCatalogueAndHandsOverItsActions) {
   int checked = 3;
   std::wstring reason = L"why";
   ASSERT_TRUE(host.State()->State);
-  host.State()->State(4711, enabled, checked, reason);  // the host's copy, as handed over
+  // The host's copy, as handed over: the library's commands are offered,
+  // an id it has no command for is not.
+  host.State()->State(201, enabled, checked, reason);
   EXPECT_TRUE(enabled);
+  host.State()->State(4711, enabled, checked, reason);
+  EXPECT_FALSE(enabled);
   EXPECT_EQ(checked, 3);
   EXPECT_EQ(reason, L"why");
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 
 #include "platform/host/Library.h"
 #include "platform/p7k/PkStep.h"
+#include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
 #include "tests/platform/StepTestFiles.h"
@@ -169,6 +171,45 @@ TEST_F(HostProgramTest, WritesEveryOpenSpecificationAsTextAndCsv) {
   EXPECT_NE(err.str().find("has no file"), std::string::npos);
 }
 
+TEST_F(HostProgramTest, ExportsAnyLanguagesNamesAndRefusesATextThatIsNotUtf8) {
+  // A specification in a folder named in Cyrillic, attached to a drawing
+  // beside it: its CSV names the drawing relative to the folder. The
+  // program converts no path through the process locale ("C" here).
+  const std::filesystem::path folder = host.Options().ProjectsDir / "папка с пробелами";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "спецификация.spw";
+  {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentSpecification, false);
+    zrapi::ISpecificationDescriptionPtr desc = zrapi::ISpecificationDescriptionsPtr(d)->Add(L"graphic.lyt", 1, L"");
+    zrapi::ISpecificationBaseObjectPtr o = desc->GetBaseObjects()->Add(zrapi::zrSSectionDetails, 1);
+    o->GetColumns()->GetColumn(zrapi::zrSColumnName, 1, 0)->GetText()->SetStr(L"Плита");
+    o->GetAttachedDocuments()->Add(zrapi::PathToWide(folder / "чертёж 1.cdw"), 1);
+    o->Update();
+    ASSERT_TRUE(d->SaveAs(zrapi::PathToWide(file)));
+    d->Close(false);
+  }
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", file.string(), "--export-spw"}), exitOk) << err.str();
+  EXPECT_EQ(ReadAll(folder / "спецификация.csv"),
+            "Раздел;Позиция;Обозначение;Наименование;Количество;Примечание;Файлы\r\nДетали;;;Плита;;;чертёж 1.cdw\r\n");
+
+  // The same file with a byte of its text "Плита" made one that UTF-8 has
+  // not (its checksum made to match): refused, naming the file.
+  std::string bytes = ReadAll(file);
+  const std::size_t at = bytes.find("Плита");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 1] = '\xFF';
+  const std::uint32_t crc =
+      zrapi::detail::Crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 28, bytes.size() - 28);
+  std::memcpy(bytes.data() + 24, &crc, 4);
+  const std::filesystem::path damaged = folder / "испорчена.spw";
+  std::ofstream(damaged, std::ios::binary) << bytes;
+  err.str("");
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", damaged.string(), "--export-spw"}), exitActionFailed);
+  EXPECT_NE(err.str().find("cannot open " + damaged.string()), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("is not UTF-8"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(folder / "испорчена.csv"));
+}
+
 TEST_F(HostProgramTest, RegistersOperationsAndRollsBack) {
   std::filesystem::path file = host.Options().ProjectsDir / "ops.m3d";
   {
@@ -190,6 +231,28 @@ TEST_F(HostProgramTest, RegistersOperationsAndRollsBack) {
   EXPECT_EQ(zrapi::IModelContainerPtr(d->GetTopPart())->GetUserObjects3D()->GetCount(), 1);
   EXPECT_TRUE(d->RebuildDocument(true));
   EXPECT_EQ(Log().size(), 6u);
+}
+
+TEST_F(HostProgramTest, TellsAFailedRebuildFromNoDocument) {
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--rebuild"}), exitActionFailed);
+  EXPECT_NE(err.str().find("zrhost: no active 3D document to rebuild"), std::string::npos) << err.str();
+  err.str("");
+  std::filesystem::path file = host.Options().ProjectsDir / "ops.m3d";
+  {
+    zrapi::IZelmarDocumentPtr d = host.App().GetDocuments()->Add(zrapi::zrDocumentPart, true);
+    ASSERT_TRUE(d->SaveAs(zrapi::PathToWide(file)));
+    d->Close(false);
+  }
+  host.GetFailures().Inject("IZelmarDocument3D", "RebuildDocument", zrapi::FailMode::False);
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--open", file.string(), "--run", "9", "--rebuild"}), exitActionFailed);
+  EXPECT_NE(err.str().find("zrhost: the rebuild of ops.m3d failed"), std::string::npos) << err.str();
+  EXPECT_EQ(err.str().find("no active 3D document"), std::string::npos) << err.str();
+}
+
+TEST_F(HostProgramTest, RunsOnlyTheCommandsTheLibraryOffers) {
+  EXPECT_EQ(Run({ZRTESTLIB_PATH, "--run", "42", "--run", "999", "--run", "7"}), exitActionFailed);
+  EXPECT_NE(err.str().find("zrhost: --run 999: the library offers no command 999"), std::string::npos) << err.str();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load listed=yes", "registered yes", "run 42 mode 2", "unload"}));
 }
 
 TEST_F(HostProgramTest, PreselectsInAPartReadFromStep) {

@@ -6,10 +6,12 @@
 // the blank's outline offset by the punch's die-hole clearance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "tests/platform/host/DieSections.h"
 #include "tests/platform/host/RoadReadBack.h"
 #include "tests/platform/host/RoadRun.h"
 
@@ -40,6 +42,75 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.Part; }
 class RoadFigures : public roadreadback::RoadReadBack, public testing::WithParamInterface<Case>
 {
 };
+
+/// The die STEP in sections. The die plate's opening widens from its
+/// cutting edge down (the clearance zone's and the relief's tapers), and
+/// every window of the plates under the die holds the opening as it leaves
+/// the die's lower face, sampled every 22.5 degrees round its centre. M3's
+/// lower base has the window of its blank (66.398 x 20) grown by 3 all
+/// round.
+void CheckTheOpenings(const fs::path& Step, const std::string& Part)
+{
+  using namespace diesections;
+  const std::vector<diesections::Part> die = ReadDie(Step.string());
+  ASSERT_FALSE(die.empty()) << Step;
+  const auto plate = std::find_if(die.begin(), die.end(), [](const auto& p) { return p.Named("Матрица"); });
+  ASSERT_NE(plate, die.end());
+  const PkSolid& D = *plate->Body;
+  const std::vector<double> o = TopOpening(D);
+  ASSERT_GT(o[2] - o[0], 1) << Part;
+  const double xc = (o[0] + o[2]) / 2, yc = (o[1] + o[3]) / 2, top = plate->Box.pmax.z, bottom = plate->Box.pmin.z;
+  // Across the opening's longer extent, towards the side that reaches the
+  // top hole's box (M2's notch lies in the other): the edge's half-width is
+  // the hole's, and it grows downwards.
+  const bool alongX = o[2] - o[0] >= o[3] - o[1];
+  const double hole = (alongX ? o[2] - o[0] : o[3] - o[1]) / 2;
+  double dx = alongX ? 1 : 0, dy = alongX ? 0 : 1, edge = Wall(D, xc, yc, top - 0.05, dx, dy, hole);
+  if (const double back = Wall(D, xc, yc, top - 0.05, -dx, -dy, hole); back > edge)
+    edge = back, dx = -dx, dy = -dy;
+  EXPECT_NEAR(edge, hole, 2e-3) << Part;
+  const double lower = Wall(D, xc, yc, top - 6.9, dx, dy, edge);
+  EXPECT_GT(lower, edge + 0.02) << Part;
+  double above = edge;
+  for (int k = 1; k <= 8; ++k) {
+    const double depth = k * (top - bottom - 0.05) / 8, half = Wall(D, xc, yc, top - depth, dx, dy, above);
+    EXPECT_GE(half, above - 2e-3) << Part << " " << depth << " under the edge";
+    above = half;
+  }
+  if (Part == "M3") {
+    EXPECT_NEAR(edge, 33.26, 5e-3);
+    EXPECT_GE(lower, 33.285);
+  }
+
+  // The opening at the die's lower face, round its centre, each wall
+  // looked for outwards from a point well inside the opening.
+  std::vector<std::pair<double, double>> rim;
+  const double start = std::min(o[2] - o[0], o[3] - o[1]) / 4;
+  for (int a = 0; a < 16; ++a) {
+    const double c = std::cos(a * M_PI / 8), s = std::sin(a * M_PI / 8);
+    const double r = Wall(D, xc, yc, bottom + 0.05, c, s, start);
+    ASSERT_GT(r, 1) << Part << " " << a;
+    rim.emplace_back(xc + (r - 0.01) * c, yc + (r - 0.01) * s);
+  }
+  std::size_t windows = 0;
+  for (const diesections::Part& p : die) {
+    if (!(p.Named("Основание нижнее") || p.Named("Плитка нижняя") || p.Named("Пуансонодержатель нижний") ||
+          p.Named("Буфер нижний")) ||
+        p.Box.pmax.z > bottom + 1e-3)
+      continue;
+    ++windows;
+    const double z = (p.Box.pmin.z + p.Box.pmax.z) / 2;
+    for (const auto& [x, y] : rim)
+      EXPECT_FALSE(Inside(*p.Body, x, y, z)) << p.Product << " holds the opening's point " << x << ", " << y;
+    if (Part == "M3" && p.Named("Основание нижнее")) {
+      const double across = Wall(*p.Body, xc, yc, z, 1, 0, 10) + Wall(*p.Body, xc, yc, z, -1, 0, 10);
+      const double along = Wall(*p.Body, xc, yc, z, 0, 1, 10) + Wall(*p.Body, xc, yc, z, 0, -1, 10);
+      EXPECT_NEAR(std::max(across, along), 66.39822972 + 6, 2e-3);
+      EXPECT_NEAR(std::min(across, along), 26, 2e-3);
+    }
+  }
+  EXPECT_GE(windows, 1u) << Part;
+}
 
 TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
 {
@@ -108,6 +179,8 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
     const double grown = area + C.OuterLength * F.Clearance + M_PI * F.Clearance * F.Clearance;
     EXPECT_NEAR(F.OffsetOuter, grown, 1e-4 * grown);
   }
+
+  CheckTheOpenings(out / (std::string(C.Part) + "-die.step"), C.Part);
 }
 
 // M2's outer outline: 100 x 50 with corners of radius 5 and a notch in the

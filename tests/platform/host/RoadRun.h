@@ -53,6 +53,16 @@ struct TempDir {
   }
 };
 
+/// An output folder as an earlier road left it, its summary naming its
+/// files ("marker.txt" and a body in "parts/"): one a road may replace.
+inline void EarlierOutput(const fs::path& out) {
+  fs::create_directories(out / "parts");
+  std::ofstream(out / "marker.txt") << "an earlier run";
+  std::ofstream(out / "parts" / "01-a.step") << "body";
+  std::ofstream(out / "summary.json") << "{\n  \"host\": \"zrhost\",\n  \"files\": [\n    \"marker.txt\",\n"
+                                         "    \"parts/01-a.step\",\n    \"summary.json\"\n  ]\n}\n";
+}
+
 /// What one run of the host program gave.
 struct RoadRun {
   int Code = -1;  ///< the exit code; -1 when it ended by a signal

@@ -266,41 +266,36 @@ class OpenSample {
     doc = docs->Open(zrapi::FromUtf8(file.string()), true, false);
   }
   ~OpenSample() { host.CloseAllDocuments(); }
+  /// The description written in `text`, its words split at blanks.
+  static bool Parse(const std::string& text, Description& d, std::string& error) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return ParseDescription(words, d, error);
+  }
   zrapi::IBodyPtr Body(int i) {
     zrapi::IZelmarDocument3DPtr d(doc);
     return zrapi::IFeaturePtr(d->GetTopPart())->GetBodies()[static_cast<std::size_t>(i)];
   }
   bool Resolve(const std::string& text, std::vector<std::string>& paths, std::string& error) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
     Description d;
-    if (!ParseDescription(words, d, error)) return false;
+    if (!Parse(text, d, error)) return false;
     return zrhost::Resolve(host.App(), d, nullptr, -1, paths, error);
   }
   bool Holes(const std::string& text, std::vector<std::vector<int>>& holes, std::string& error) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
     Description d;
     int body = -1;
-    if (!ParseDescription(words, d, error)) return false;
+    if (!Parse(text, d, error)) return false;
     return zrhost::ResolveHoles(host.App(), d, nullptr, -1, body, holes, error);
   }
   bool HasHoles(const std::string& text, bool& holed, std::string& error) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
     Description d;
-    if (!ParseDescription(words, d, error)) return false;
+    if (!Parse(text, d, error)) return false;
     return zrhost::ResolveHasHoles(host.App(), d, nullptr, -1, holed, error);
   }
   bool Plane(const std::string& text, double normal[3], double& offset, std::string& error) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
     Description d;
-    if (!ParseDescription(words, d, error)) return false;
+    if (!Parse(text, d, error)) return false;
     return zrhost::ResolvePlane(host.App(), d, nullptr, -1, normal, offset, error);
   }
   zrapi::Host host;
@@ -341,9 +336,11 @@ TEST(Road, FindsTheSharpBendOfTheSupportFramesFootByItsOuterFace) {
   std::string error;
   ASSERT_TRUE(s.Resolve("faces cylindrical radius 1.502", outer, error)) << error;
   EXPECT_EQ(outer.size(), 3u);
-  for (const std::vector<int>& b : found)
-    if (b.size() == 1)
+  for (const std::vector<int>& b : found) {
+    if (b.size() == 1) {
       EXPECT_NE(std::find(outer.begin(), outer.end(), "face:0:" + std::to_string(b[0])), outer.end());
+    }
+  }
 }
 
 TEST(Road, ResolvesDescriptionsOnTheBracket) {
@@ -674,8 +671,8 @@ TEST(Road, TellsWhetherAFaceLiesInTheLargerPartAcrossABend) {
 TEST(RoadJob, FailuresLeaveTheOutputFolderAsItWas) {
   TempDir dir("failures");
   const fs::path out = dir.Path / "out";
-  fs::create_directories(out);
-  std::ofstream(out / "marker.txt") << "an earlier run";
+  roadrun::EarlierOutput(out);
+  const std::set<std::string> earlier = Listing(out);
   const fs::path road = WriteRoad(dir, "run 21\nset \"Depth\" 5\n\n"
                                        "pick face conical of body rightmost\n"
                                        "press ok\n");
@@ -698,7 +695,7 @@ TEST(RoadJob, FailuresLeaveTheOutputFolderAsItWas) {
               1)
         << c.road << "\n" << stderr_;
     for (const std::string& e : c.errors) EXPECT_NE(stderr_.find(e), std::string::npos) << stderr_;
-    EXPECT_EQ(Listing(out), (std::set<std::string>{"marker.txt"}));
+    EXPECT_EQ(Listing(out), earlier);
     EXPECT_EQ(Slurp(out / "marker.txt"), "an earlier run");
     EXPECT_TRUE(NoStaging(out));
   }
@@ -711,7 +708,7 @@ TEST(RoadJob, FailuresLeaveTheOutputFolderAsItWas) {
   std::string entity(1, '#');
   entity += std::to_string(referrer);
   EXPECT_NE(stderr_.find(entity), std::string::npos) << stderr_;
-  EXPECT_EQ(Listing(out), (std::set<std::string>{"marker.txt"}));
+  EXPECT_EQ(Listing(out), earlier);
   EXPECT_TRUE(NoStaging(out));
 }
 
@@ -737,6 +734,33 @@ TEST(RoadJob, ACommandMustUseItsLinesAndNotBeEndedByTheHost) {
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(NoStaging(out));
   }
+}
+
+TEST(RoadJob, RefusesUnknownCommandsAndControlCharactersBeforeAnythingRuns) {
+  TempDir dir("refusals");
+  const fs::path out = dir.Path / "out";
+  std::string stdout_, stderr_;
+  // The unknown command on the last line: nothing runs, not even line 1.
+  EXPECT_EQ(Zrhost({ZRTESTLIB_PATH, "--road", WriteRoad(dir, "run 42\nrun 999\n").string(), "--part",
+                    Sample("M1.step"), "--out", out.string()},
+                   stdout_, stderr_, dir),
+            1);
+  EXPECT_NE(stderr_.find("test.road, line 2: run 999: the library offers no command 999"), std::string::npos)
+      << stderr_;
+  EXPECT_EQ(stdout_.find("command 42"), std::string::npos) << stdout_;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(NoStaging(out));
+
+  const fs::path part = dir.Path / "M\n1.step";
+  fs::copy_file(Sample("M1.step"), part);
+  EXPECT_EQ(Zrhost({ZRTESTLIB_PATH, "--road", WriteRoad(dir, "run 42\n").string(), "--part", part.string(), "--out",
+                    out.string()},
+                   stdout_, stderr_, dir),
+            1);
+  EXPECT_NE(stderr_.find("--part: the name \"M\\n1\" holds a control character"), std::string::npos) << stderr_;
+  EXPECT_EQ(stdout_.find("loaded"), std::string::npos) << stdout_;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(NoStaging(out));
 }
 
 TEST(RoadJob, ArgumentsGoTogether) {
@@ -917,6 +941,16 @@ void CheckSpecificationCsv(const fs::path& csv, const fs::path& out, const std::
     if (found->second > 1) ++several;
   }
   EXPECT_GE(several, 4u) << text;  // the die set's screws and pins at least
+  // Every standard item the specification lists is in the die, and the
+  // positions run on without a gap.
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (rows[i][0] == "Стандартные изделия") {
+      EXPECT_EQ(products.count(rows[i][3]), 1u) << rows[i][3] << "\n" << text;
+    }
+    if (i > 1) {
+      EXPECT_EQ(std::stoi(rows[i][1]), std::stoi(rows[i - 1][1]) + 1) << i << "\n" << text;
+    }
+  }
 }
 
 TEST(RoadJob, UnfoldsEachBendAndExportsTheTechnologyCopy) {
@@ -1095,6 +1129,17 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
   const double gap = roaddrawings::WidestSectionGap(Slurp(out / "M3-2.cdw.svg"));
   EXPECT_GT(gap, 66.398);
   EXPECT_LT(gap, 66.398 + 1);
+  // The punch follows the die's parts without a spring of a stop M3 has
+  // not; the chute's four M8 screws are 10 under their 8 high heads.
+  EXPECT_NE(summary.find("M3-13 Вырубной пуансон"), std::string::npos) << summary;
+  const std::vector<roadrun::Body> boxes = roadrun::SummaryBodies(summary);
+  std::size_t chuteScrews = 0;
+  for (const roadrun::Body& b : boxes)
+    if (b.Product == "Винт М   8.00*  10.00 ГОСТ7805-70") {
+      ++chuteScrews;
+      EXPECT_NEAR(b.Box[2], 18, 1e-3) << summary;
+    }
+  EXPECT_EQ(chuteScrews, 4u) << summary;
 }
 
 TEST(RoadJob, TheMainJobRunsTheRoadOfItsChoice) {

@@ -160,7 +160,10 @@ ZRAPI_LIBRARY_EXPORT bool LoadZelmarLibrary(zrapi::IApplication& app, zrapi::IZe
   Log(std::string("load listed=") + (listed ? "yes" : "no"));
   if (std::getenv("ZRTESTLIB_REFUSE")) return false;
   actions.SetRunCommand(Run);
-  actions.SetCommandState([](int, bool& enabled, int&, std::wstring&) { enabled = true; });
+  // Its commands, and no other.
+  actions.SetCommandState([](int id, bool& enabled, int&, std::wstring&) {
+    for (int known : {5, 7, 9, 13, 21, 31, 42}) enabled = enabled || id == known;
+  });
   actions.SetLibraryId([] { return 4242; });
   return true;
 }

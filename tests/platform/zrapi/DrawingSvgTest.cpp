@@ -5,10 +5,12 @@
 #include <png.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <regex>
 
+#include "platform/zrapi/FileFormat.h"
 #include "tests/platform/zrapi/HostFixture.h"
 
 using namespace zrapi;
@@ -483,6 +485,73 @@ TEST_F(DrawingSvgTest, ViewsOfAChangedModelAreOutdatedAndUpdated) {
   EXPECT_EQ(UpdateOutdatedViews(orphan.Get(), ok),
             "warning: view 1: the model part.m3d is missing; the old projection stays\n");
   EXPECT_NEAR(width(orphan), 50, 1e-6);
+}
+
+// A hatch whose lines would be more than a sheet can show (here an outline
+// reaching -1.6e74, which a stepping loop never crosses) is drawn as a fill.
+TEST_F(DrawingSvgTest, AHatchOfTooManyLinesIsFilled) {
+  const struct {
+    double Left, Step;
+    bool Lines;
+  } cases[] = {{0, 2, true}, {-20000, 0.2, false}, {-1.6e74, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Left);
+    IZelmarDocumentPtr f = app.GetDocuments()->Add(zrDocumentFragment, true);
+    IDrawingContainerPtr box(IDrawingDocumentPtr(IZelmarDocument2DPtr(f))->GetViewsAndLayersManager()->GetViews()->GetView(0));
+    const double x0 = c.Left;
+    TVOfKAO bounds = {IZelmarAPIObjectPtr(Line(box, x0, 0, 100, 0)), IZelmarAPIObjectPtr(Line(box, 100, 0, 100, 80)),
+                      IZelmarAPIObjectPtr(Line(box, 100, 80, x0, 80)), IZelmarAPIObjectPtr(Line(box, x0, 80, x0, 0))};
+    IHatchPtr h = box->GetHatches()->Add();
+    IHatchParamPtr(h)->SetAngle(45);
+    IHatchParamPtr(h)->SetStep(c.Step);
+    IBoundariesObjectPtr(h)->AddBoundaries(bounds, 0);
+    h->Update();
+    const std::string svg = DrawingSvg(f.Get());
+    f->Close(false);
+    EXPECT_EQ(svg.find("clip-path=") != std::string::npos, c.Lines);
+    EXPECT_EQ(Count(svg, "fill=\"#808080\""), c.Lines ? 0u : 1u);
+    EXPECT_LT(svg.size(), c.Lines ? 100000u : 5000u);
+  }
+}
+
+// A saved drawing whose projected curve holds a point beyond 1e7 mm (the
+// checksum made to match) is refused with the file, the offset and why.
+TEST_F(DrawingSvgTest, AHugeCoordinateInTheFileIsRefused) {
+  const std::wstring part = PartFile("odd.m3d", {::Box(10.0625, 20.1875, 30.3125)});
+  IAssociationViewPtr front(Associative(0, 0, part, L"#Спереди"));
+  bool hidden = false;
+  ASSERT_GT(front->GetCurveCount(), 0);
+  double x = 0;
+  for (int i = 0; i < front->GetCurveCount(); ++i)
+    for (double v : front->GetCurve(i, hidden))
+      if (std::fabs(std::fabs(v) - 10.0625) < 1e-9) x = v;
+  ASSERT_NE(x, 0);
+  const std::wstring file = InProjects("huge.cdw");
+  ASSERT_TRUE(doc->SaveAs(file));
+  ASSERT_TRUE(doc->Close(false));
+  std::filesystem::path path = ToUtf8(file);
+  std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
+  std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+  std::uint8_t from[8], to[8];
+  const double huge = -1.6e74;
+  std::memcpy(from, &x, 8);
+  std::memcpy(to, &huge, 8);
+  std::size_t first = 0, changed = 0;
+  for (std::size_t i = 28; i + 8 <= bytes.size(); ++i)
+    if (std::memcmp(bytes.data() + i, from, 8) == 0) {
+      std::memcpy(bytes.data() + i, to, 8);
+      if (!changed++) first = i;
+    }
+  ASSERT_GT(changed, 0u);
+  const std::uint32_t crc = detail::Crc32(bytes.data() + 28, bytes.size() - 28);
+  std::memcpy(bytes.data() + 24, &crc, 4);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  EXPECT_FALSE(app.GetDocuments()->Open(file, true, false));
+  const std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
+  EXPECT_NE(why.find(path.string()), std::string::npos) << why;
+  EXPECT_NE(why.find("offset " + std::to_string(first) + ": a curve point -1.6e+74 is not a finite number within 1e+07 mm"),
+            std::string::npos)
+      << why;
 }
 
 }  // namespace

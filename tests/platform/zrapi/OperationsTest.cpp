@@ -1014,7 +1014,7 @@ TEST_F(OperationsTest, BodiesFeaturesAndTheStepExportOfADocument) {
   delete read[0];
   // A file that cannot be written leaves nothing behind and says why.
   EXPECT_FALSE(ExportDocumentStep(doc.Get(), dir / "no" / "die.step", error, "M-99"));
-  EXPECT_NE(error.find("die.step"), std::string::npos) << error;
+  EXPECT_NE(error.find("die.step\": No such file or directory"), std::string::npos) << error;
   EXPECT_FALSE(ExportDocumentStep(doc.Get(), dir / "x.step", error, "", 2));
   EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir), {}).size(), 2u);
 

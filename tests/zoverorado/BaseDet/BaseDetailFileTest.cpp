@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
+#include "platform/zrapi/Text.h"
 
 namespace {
 
@@ -27,15 +28,15 @@ TEST_F(BaseDetailFile, PartFileLandsInsideTheFolder)
   const std::filesystem::path folder = Projects() / "std";
   std::filesystem::create_directories(folder);
   // a folder without its trailing separator
-  ASSERT_TRUE(drBaseDetail(drApi::MA, drApi::ToStr(folder.wstring()), "key", "K-1", 38, 0, KeySizes(), false));
+  ASSERT_TRUE(drBaseDetail(drApi::MA, drApi::ToStr(zrapi::PathToWide(folder)), "key", "K-1", 38, 0, KeySizes(), false));
   EXPECT_TRUE(std::filesystem::exists(folder / "key.m3d"));
   EXPECT_FALSE(std::filesystem::exists(Projects() / "stdkey.m3d"));
   EXPECT_EQ(app.GetDocuments()->GetCount(), 0) << "saved and closed";
 
   // a name leading out of the folder, and an unknown make id: no file at all
   const auto before = FilesIn(Projects()).size();
-  EXPECT_FALSE(drBaseDetail(drApi::MA, drApi::ToStr(folder.wstring()), "../out", "", 38, 0, KeySizes(), false));
-  EXPECT_FALSE(drBaseDetail(drApi::MA, drApi::ToStr(folder.wstring()), "none", "", 1, 0, KeySizes(), false));
+  EXPECT_FALSE(drBaseDetail(drApi::MA, drApi::ToStr(zrapi::PathToWide(folder)), "../out", "", 38, 0, KeySizes(), false));
+  EXPECT_FALSE(drBaseDetail(drApi::MA, drApi::ToStr(zrapi::PathToWide(folder)), "none", "", 1, 0, KeySizes(), false));
   EXPECT_EQ(FilesIn(Projects()).size(), before);
   EXPECT_EQ(FilesIn(folder).size(), 1u);
   EXPECT_EQ(app.GetDocuments()->GetCount(), 0);

@@ -38,13 +38,13 @@ protected:
   }
 
   /// A lower cutting punch on a disc of radius 5 with the die-hole heights.
-  TPuanson& Round(Real Land, Real Zone)
+  TPuanson& Round(Real Land, Real Zone, Real ZoneTaper = 0, Real ReliefTaper = 0)
   {
     TPuanson p;
     p.pP = ppDn, p.tP = tpCut;
     p.AEntity.Add(Disc.Top);
     p.EvaluatePrimitivs(true);
-    p.W[24] = Land, p.W[23] = Zone, p.W[25] = p.W[26] = 0;
+    p.W[24] = Land, p.W[23] = Zone, p.W[25] = ZoneTaper, p.W[26] = ReliefTaper;
     p.ZSlab = 0.1;
     Set.Add(p);
     return Set.Last();
@@ -64,7 +64,14 @@ TEST_F(PunchWindows, CuttingWindowHasLandClearanceAndRelief)
     Real Land, Zone, D, Dist;
     zrDirectionTypeEnum Direction;
     double Lost;
+    Real ZoneTaper = 0, ReliefTaper = 0;
   } cases[] = {
+    // the tapers open the zone and the relief downwards: frustums of r 5.1
+    // to 5.1349 over 8 (0.25 deg) and of r 6 to 6.6984 over 20 (2 deg)
+    {2, 8, 30, 0, dtReverse, 3350.7259, 0.25, 2},
+    {2, 8, 30, -30, dtNormal, 3350.7259, 0.25, 2},
+    // a sheet over 10 thick: 1 deg and 4 deg, the relief from r 6 to 7.3985
+    {2, 8, 30, 0, dtReverse, 3658.9911, 1, 4},
     // land r 5 over 2, clearance r 5.1 over 8, relief r 6 over 20
     {2, 8, 30, 0, dtReverse, Pi * (25 * 2 + 5.1 * 5.1 * 8 + 36 * 20)},
     // from the bottom upwards: the clearance sketch lies at Dist + land
@@ -78,12 +85,36 @@ TEST_F(PunchWindows, CuttingWindowHasLandClearanceAndRelief)
     SCOPED_TRACE(c.Lost);
     Plate();
     Set.Clear();
-    Round(c.Land, c.Zone);
+    Round(c.Land, c.Zone, c.ZoneTaper, c.ReliefTaper);
     EXPECT_FALSE(Set.dr3DWCut(M, ppDn, tpCut, c.Dist, c.D, c.Direction));
     ASSERT_NE(M.getSolid(), nullptr);
     EXPECT_NEAR(Lost(), c.Lost, c.Lost * 5e-3);
     EXPECT_TRUE(Set[0].InSocket);
   }
+}
+
+TEST_F(PunchWindows, TheFallThroughWindowClearsTheDiesOpening)
+{
+  // Under a die 30 thick (land 2, zone 8, relief 20 from r 6) the window
+  // lies 3 outside the disc of r 5, or as far out as the relief reaches at
+  // the die's lower face: 1 + 20 tan 10deg = 4.5265 for a 10 deg relief.
+  struct {
+    Real ReliefTaper, Die, Offset;
+  } cases[] = {{0, 30, 3}, {2, 30, 3}, {10, 30, 4.5265396}, {10, 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ReliefTaper);
+    Plate();
+    Set.Clear();
+    Round(2, 8, 0.25, c.ReliefTaper);
+    EXPECT_NEAR(std::max<Real>(3, TPuansons::WindowOffsetBelow(Set[0], c.Die)), c.Offset, 1e-6);
+    Set.dr3DWOut(M, ppDn, tpCut, 30, dtReverse, c.Die);
+    const double r = 5 + c.Offset, lost = Pi * r * r * 30;
+    EXPECT_NEAR(Lost(), lost, lost * 5e-3);
+  }
+  // The relief of a 2 deg taper ends at 1 + 20 tan 2deg outside the outline.
+  Set.Clear();
+  Round(2, 8, 0.25, 2);
+  EXPECT_NEAR(TPuansons::WindowOffsetBelow(Set[0], 30), 1.6984154, 1e-6);
 }
 
 TEST_F(PunchWindows, OnlyMatchingPunchesAreCut)
@@ -280,7 +311,7 @@ TEST_F(PunchWindows, MacroGroupsOpenOnlyForAMatchingPunch)
   // One group round all the windows of a call, closed once.
   Round(2, 8);
   Set.dr3DWCut(m, ppDn, tpCut, 0, 30, dtReverse);
-  Set.dr3DWOut(m, ppDn, tpCut, 30, dtReverse);
+  Set.dr3DWOut(m, ppDn, tpCut, 30, dtReverse, 30);
   EXPECT_EQ(m.Macros, (std::vector<std::string>{"Вырубные окна пуансонов", "Провальные окна пуансонов"}));
   EXPECT_EQ(m.Ends, 2);
 }

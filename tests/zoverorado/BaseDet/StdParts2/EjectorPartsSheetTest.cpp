@@ -9,6 +9,7 @@
 #include "BaseDet/StdParts2/EjectorPlug.h"
 #include "Service/Modeler/drControlModel.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
+#include "platform/zrapi/Text.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
     Table[5].Name = Str("Толкатель");
     Model.SetDetails(Table, 6);
     Model.SetExistDet(5, 5);
-    Model.prFileName = drApi::ToStr((Projects() / "die-").wstring());
+    Model.prFileName = drApi::ToStr(zrapi::PathToWide(Projects() / "die-"));
     SetControlModel(&Model);
   }
   void TearDown() override

@@ -5,6 +5,7 @@
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drControlModel.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
+#include "platform/zrapi/Text.h"
 
 using namespace drApi;
 
@@ -199,7 +200,7 @@ TEST_F(ModelerApiAssemblyTest, ComponentsByDetailNumberAreInsertedPlacedAndListe
   TControlModel model{"state", "help"};
   model.SetDetails(table, 14);
   model.SetExistDet(12, 7);
-  model.prFileName = ToStr((Projects() / "die-").wstring());
+  model.prFileName = ToStr(zrapi::PathToWide(Projects() / "die-"));
   SetControlModel(&model);
   for (const char* name : {"die-7.m3d", "die-7-1.m3d"}) {
     IZelmarDocumentPtr part = NewPart();

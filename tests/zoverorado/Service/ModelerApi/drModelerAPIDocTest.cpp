@@ -15,6 +15,7 @@
 #include "Service/Core/Messager.h"
 #include "Service/Modeler/drControlModel.h"
 #include "Service/Modeler/drModelerDim.h"
+#include "platform/zrapi/Text.h"
 
 using namespace drApi;
 using zrapi::zrDocumentAssembly;
@@ -53,7 +54,7 @@ protected:
     Table[5].Name = Str("Плита");
     Model.SetDetails(Table, 6);
     Model.SetExistDet(5, 5);
-    Model.prFileName = drApi::ToStr((Projects() / "die-").wstring());
+    Model.prFileName = drApi::ToStr(zrapi::PathToWide(Projects() / "die-"));
     Model.NameMarking = "DIE.01";
     SetControlModel(&Model);
   }
@@ -158,7 +159,7 @@ TEST_F(ProductTest, CreateNewPartOfADetail)
 {
   // an assembly of detail 5: the model file with ".a3d"
   EXPECT_TRUE(MA.drCreate3DNewPart(5, 0, false, false));
-  EXPECT_EQ(SavedAs(), (Projects() / "die-5.a3d").wstring());
+  EXPECT_EQ(SavedAs(), zrapi::PathToWide(Projects() / "die-5.a3d"));
   EXPECT_EQ(R().IDoc->GetDocumentType(), zrDocumentAssembly);
   EXPECT_EQ(R().Part->GetName(), L"Плита");
   EXPECT_EQ(R().Part->GetMarking(), L"DIE.01-5");
@@ -180,18 +181,18 @@ TEST_F(ProductTest, CreatingOverAnOpenFileBacksItUpAndClosesItFirst)
   const std::filesystem::path file = Projects() / "die-5.m3d";
   zrapi::IZelmarDocumentPtr old = NewPart();
   host.AddBody(Top(old).Get(), Box(1, 2, 3));
-  ASSERT_TRUE(old->SaveAs(file.wstring()));
+  ASSERT_TRUE(old->SaveAs(zrapi::PathToWide(file)));
 
   EXPECT_TRUE(MA.drCreate3DNewPart(5, 0, false, true));
   // the old document went to the backup and was closed; the new one holds the file
   EXPECT_TRUE(std::filesystem::exists(Projects() / "die-5.bak.m3d"));
   ASSERT_EQ(app.GetDocuments()->GetCount(), 1);
   EXPECT_FALSE(zrapi::IsSameObject(app.GetDocuments()->GetItem(0), old));
-  EXPECT_EQ(R().IDoc->GetPathName(), file.wstring());
+  EXPECT_EQ(R().IDoc->GetPathName(), zrapi::PathToWide(file));
   EXPECT_EQ(TModelerApi::BackupName("/x/a.b/c.m3d"), Str("/x/a.b/c.bak.m3d"));
   EXPECT_EQ(TModelerApi::BackupName("/x/a.b/c"), Str("/x/a.b/c.bak"));
   // the backup holds the old body
-  zrapi::IZelmarDocumentPtr backup = app.GetDocuments()->Open((Projects() / "die-5.bak.m3d").wstring(), false, false);
+  zrapi::IZelmarDocumentPtr backup = app.GetDocuments()->Open(zrapi::PathToWide(Projects() / "die-5.bak.m3d"), false, false);
   ASSERT_TRUE(backup);
   EXPECT_EQ(zrapi::IFeaturePtr(Top(backup))->GetBodies().size(), 1u);
 }
@@ -272,7 +273,7 @@ TEST_F(ProductTest, AFailedSaveKeepsTheDocumentOpenWithItsWork)
   EXPECT_TRUE(MA.drClose3D(true, P7K::tNotExist));
   EXPECT_EQ(app.GetDocuments()->GetCount(), 0);
   EXPECT_FALSE(R().IDoc);
-  zrapi::IZelmarDocumentPtr reopened = app.GetDocuments()->Open(file.wstring(), false, false);
+  zrapi::IZelmarDocumentPtr reopened = app.GetDocuments()->Open(zrapi::PathToWide(file), false, false);
   ASSERT_TRUE(reopened);
   EXPECT_EQ(zrapi::IFeaturePtr(Top(reopened))->GetBodies().size(), 2u);
 }
@@ -282,7 +283,7 @@ TEST_F(ProductTest, AFailedBackupNeitherClosesNorOverwritesTheOtherDocument)
   const std::filesystem::path other = Projects() / "other.m3d";
   zrapi::IZelmarDocumentPtr old = NewPart();
   host.AddBody(Top(old).Get(), Box(1, 2, 3));
-  ASSERT_TRUE(old->SaveAs(other.wstring()));
+  ASSERT_TRUE(old->SaveAs(zrapi::PathToWide(other)));
   host.AddBody(Top(old).Get(), Box(2, 2, 2));  // its unsaved work
   const std::string saved = FileBytes(other);
   // a folder stands where the backup would go
@@ -291,17 +292,17 @@ TEST_F(ProductTest, AFailedBackupNeitherClosesNorOverwritesTheOtherDocument)
   ASSERT_TRUE(MA.drCreate3DNewPart(5, 0, false, true));
   const IZelmarDocumentPtr mine = R().IDoc;
   host.User().ClearBoxes();
-  EXPECT_FALSE(MA.drSave3DAs(drApi::ToStr(other.wstring()), "x"));
+  EXPECT_FALSE(MA.drSave3DAs(drApi::ToStr(zrapi::PathToWide(other)), "x"));
   EXPECT_EQ(FileBytes(other), saved);
-  EXPECT_EQ(old->GetPathName(), other.wstring());
+  EXPECT_EQ(old->GetPathName(), zrapi::PathToWide(other));
   EXPECT_EQ(zrapi::IFeaturePtr(Top(old))->GetBodies().size(), 2u);
   EXPECT_EQ(app.GetDocuments()->GetCount(), 2);
-  EXPECT_EQ(mine->GetPathName(), (Projects() / "die-5.m3d").wstring());
+  EXPECT_EQ(mine->GetPathName(), zrapi::PathToWide(Projects() / "die-5.m3d"));
   ASSERT_FALSE(host.User().Boxes().empty());
   EXPECT_NE(host.User().Boxes()[0].Text.find("other.bak.m3d"), std::string::npos);
 
   // creating a document over the file fails the same way
-  EXPECT_FALSE(MA.drCreate3D(true, true, drApi::ToStr(other.wstring()), "y", ""));
+  EXPECT_FALSE(MA.drCreate3D(true, true, drApi::ToStr(zrapi::PathToWide(other)), "y", ""));
   EXPECT_FALSE(R().IDoc);
   EXPECT_EQ(FileBytes(other), saved);
   EXPECT_EQ(app.GetDocuments()->GetCount(), 2);
@@ -311,8 +312,8 @@ TEST_F(ProductTest, AFailedBackupNeitherClosesNorOverwritesTheOtherDocument)
   R().IDoc = mine;
   R().IDoc3D = zrapi::IZelmarDocument3DPtr(mine);
   R().Part = Top(mine);
-  EXPECT_TRUE(MA.drSave3DAs(drApi::ToStr(other.wstring()), "x"));
-  EXPECT_EQ(mine->GetPathName(), other.wstring());
+  EXPECT_TRUE(MA.drSave3DAs(drApi::ToStr(zrapi::PathToWide(other)), "x"));
+  EXPECT_EQ(mine->GetPathName(), zrapi::PathToWide(other));
   EXPECT_EQ(app.GetDocuments()->GetCount(), 1);
   EXPECT_EQ(FileBytes(Projects() / "other.bak.m3d").empty(), false);
 }

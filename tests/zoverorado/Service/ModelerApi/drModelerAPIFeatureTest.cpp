@@ -2,6 +2,7 @@
 // part of the headless host, whose bodies the host rebuilds through the
 // kernel.
 #include "Service/Core/TRegistrator.h"
+#include "Service/Modeler/CutTaper.h"
 #include "Service/Modeler/drModelerDim.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/zrapi/Text.h"
@@ -309,6 +310,31 @@ TEST_F(ModelerApiFeatureTest, ExtrusionSidesFollowDirectionAndSign)
   EXPECT_EQ(sides[0].Values.at(3), "3");
   EXPECT_EQ(sides[0].Values.at(4), "true") << "a negative taper";
   EXPECT_EQ(LastExtrusion()->GetDepth(true), 4);
+}
+
+TEST_F(ModelerApiFeatureTest, ATaperedCutNarrowsOrWidensItsOpeningAsOnTheKernel)
+{
+  // A 10 x 10 square cut 10 deep into a 20 x 20 x 10 block from its bottom,
+  // its walls tapered by 2 degrees: the frustum h/3 (A1 + A2 + sqrt(A1 A2))
+  // with the far side 10 -+ 2 * 10 tan 2deg, as the kernel modeler cuts it.
+  struct {
+    Real Angle;
+    const char* Outward;
+    double Removed;
+  } cases[] = {{2, "false", 931.78441}, {WideningCutTaper(2), "true", 1071.46749}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Angle);
+    SketchRectangle(zrapi::o3d_planeXOY, 0, 0, 20, 20);
+    Real depth = 10, flat = 0, angle = c.Angle;
+    MA.drBaseExtrusion(dtNormal, etBlind, depth, flat);
+    const double block = Volume();
+    SketchRectangle(zrapi::o3d_planeXOY, 5, 5, 15, 15);
+    MA.drCutExtrusion(dtNormal, etBlind, depth, angle);
+    const auto sides = J().Find("IExtrusion", "SetSideParam");
+    ASSERT_FALSE(sides.empty());
+    EXPECT_EQ(sides.back().Values.at(4), c.Outward);
+    EXPECT_NEAR(block - Volume(), c.Removed, 1e-3);
+  }
 }
 
 TEST_F(ModelerApiFeatureTest, BodyFollowsBossAndCut)

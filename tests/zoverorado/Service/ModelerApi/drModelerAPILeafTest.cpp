@@ -11,6 +11,7 @@
 
 #include "Service/Modeler/drControlModel.h"
 #include "Service/Modeler/drModelerDim.h"
+#include "platform/zrapi/Text.h"
 
 using namespace drApi;
 
@@ -29,7 +30,7 @@ protected:
     Table[5].Material = 1;
     Model.SetDetails(Table, 6);
     Model.SetExistDet(5, 5);
-    Model.prFileName = drApi::ToStr((Projects() / "die-").wstring());
+    Model.prFileName = drApi::ToStr(zrapi::PathToWide(Projects() / "die-"));
     Model.NameMarking = "DIE.01";
     Model.SP.sDesign = Str("Петров");
     SetControlModel(&Model);
@@ -154,7 +155,7 @@ TEST_F(SheetTest, ScaleCellWritesTheRatioWithItsFraction)
 
 TEST_F(SheetTest, FragmentsAndTheBackupOfAnOpenSheet)
 {
-  Str name = drApi::ToStr((Projects() / "spec").wstring()), comment("c");
+  Str name = drApi::ToStr(zrapi::PathToWide(Projects() / "spec")), comment("c");
   MA.drCreateLeaf(name, zrapi::zrDocumentSpecification, 4, 0, 0, 1, comment, true);
   EXPECT_TRUE(std::filesystem::exists(Projects() / "spec.frw"));
   EXPECT_EQ(R().IDoc->GetDocumentType(), zrapi::zrDocumentFragment);
@@ -169,7 +170,7 @@ TEST_F(SheetTest, FragmentsAndTheBackupOfAnOpenSheet)
   EXPECT_FALSE(zrapi::IsSameObject(R().IDoc, first));
   EXPECT_TRUE(std::filesystem::exists(Projects() / "die-5.bak.cdw"));
   zrapi::IZelmarDocumentPtr backup =
-    app.GetDocuments()->Open((Projects() / "die-5.bak.cdw").wstring(), false, false);
+    app.GetDocuments()->Open(zrapi::PathToWide(Projects() / "die-5.bak.cdw"), false, false);
   ASSERT_TRUE(backup);
   EXPECT_EQ(Cell(backup, zrapi::zrStPartNumber), L"Правка");
 }
@@ -354,7 +355,7 @@ TEST_F(SheetTest, MassOfAPartFile)
   EXPECT_EQ(app.GetDocuments()->GetCount(), 2);
 
   // A fragment keeps no material: nothing is written.
-  Str name = drApi::ToStr((Projects() / "frag").wstring()), comment;
+  Str name = drApi::ToStr(zrapi::PathToWide(Projects() / "frag")), comment;
   MA.drCreateLeaf(name, zrapi::zrDocumentFragment, 4, 0, 0, 1, comment, true);
   J().Clear();
   MA.drSetMaterial(0, Str("Сталь"), Str(""), 7800);
@@ -365,7 +366,7 @@ TEST_F(SheetTest, MassOfAPartFile)
 
 TEST_F(SheetTest, FormatFittedToTheViewsOneByOne)
 {
-  Str name = drApi::ToStr((Projects() / "fit").wstring()), comment;
+  Str name = drApi::ToStr(zrapi::PathToWide(Projects() / "fit")), comment;
   MA.drCreateLeaf(name, zrapi::zrDocumentDrawing, 0, 1, 1, 1, comment, true);
   // A view spanning (-50, -20) to (100, 80), and four more inside it.
   MA.drView(1, 0, 0, 0, 1, Str("1"));

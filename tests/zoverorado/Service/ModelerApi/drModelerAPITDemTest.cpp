@@ -4,6 +4,7 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 
 #include "ModelerApiFixture.h"
+#include "platform/zrapi/Text.h"
 
 #include <filesystem>
 #include <vector>
@@ -18,7 +19,7 @@ protected:
   /// A new drawing "td.cdw" with an open view holding a line.
   void NewSheet()
   {
-    Str name = drApi::ToStr((Projects() / "td").wstring()), comment("c");
+    Str name = drApi::ToStr(zrapi::PathToWide(Projects() / "td")), comment("c");
     MA.drCreateLeaf(name, zrapi::zrDocumentDrawing, 0, 1, 1, 1, comment, true);
     Doc = R().IDoc;
     ASSERT_TRUE(Doc);
@@ -112,7 +113,7 @@ TEST_F(TDemTest, WithoutTheFirstTextNoBlockIsTouchedButTheSheetIsClosed)
 TEST_F(TDemTest, FragmentHasNoBlockAndCaptureClosesOnlyTheView)
 {
   // A fragment has no block: nothing is written, the sheet is closed all the same.
-  Str name = drApi::ToStr((Projects() / "fr").wstring()), comment("c");
+  Str name = drApi::ToStr(zrapi::PathToWide(Projects() / "fr")), comment("c");
   MA.drCreateLeaf(name, zrapi::zrDocumentFragment, 0, 1, 1, 1, comment, true);
   ASSERT_TRUE(R().IDoc);
   MA.drCloseViewTDemCloseLeaf(Str("Один"), Str("Два"), Str(""), Str(""));

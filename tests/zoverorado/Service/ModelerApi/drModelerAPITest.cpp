@@ -9,6 +9,7 @@
 #include "Service/Core/Messager.h"
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drControlModel.h"
+#include "platform/zrapi/Text.h"
 
 using namespace drApi;
 
@@ -121,8 +122,8 @@ TEST_F(InitTest, BindsTheHostAndTheCoreServices)
   EXPECT_TRUE(zrapi::IsSameObject(r.IDoc, doc));
   EXPECT_TRUE(r.SystemSettings && r.ZelmarError);
   // the settings' directories with this platform's separator
-  EXPECT_EQ(ControlModel.StatePath, drApi::ToStr(host.Options().UserStateDir.wstring()) + Str("/"));
-  EXPECT_EQ(ControlModel.Path, drApi::ToStr(host.Options().ProjectsDir.wstring()) + Str("/"));
+  EXPECT_EQ(ControlModel.StatePath, drApi::ToStr(zrapi::PathToWide(host.Options().UserStateDir)) + Str("/"));
+  EXPECT_EQ(ControlModel.Path, drApi::ToStr(zrapi::PathToWide(host.Options().ProjectsDir)) + Str("/"));
   EXPECT_EQ(ControlModel.StatePathName, ControlModel.StatePath + ControlModel.StateName);
   // a library without a font: the given font, and its title is shown
   EXPECT_EQ(r.LibFont, Str("#Stamp"));

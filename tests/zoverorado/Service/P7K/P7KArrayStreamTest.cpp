@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -35,10 +36,10 @@ std::vector<Byte> Block(std::int32_t count, std::initializer_list<const TapeBase
     for (const TapeBase* o : objects)
       out->writeObjectPointer(o);
   }
-  std::vector<Byte> bytes(4);
   const auto n = static_cast<Integer>(buf.getMemLen());
+  std::vector<Byte> bytes(4 + buf.Data().size());
   std::memcpy(bytes.data(), &n, 4);
-  bytes.insert(bytes.end(), buf.Data().begin(), buf.Data().end());
+  std::copy(buf.Data().begin(), buf.Data().end(), bytes.begin() + 4);
   return bytes;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Service/Core/TDetailCode.h"
+#include "Service/Modeler/CutTaper.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 #include "tests/zoverorado/Service/P7K/P7KTestUtil.h"
 
@@ -446,6 +447,27 @@ TEST_F(ModelerP7K, CutExtrusion)
   EXPECT_EQ(M.getResult(), rt_NoIntersect);
   EXPECT_NEAR(Volume(M.getSolid()), 1000 - 36 * 4, 1e-6);
   EXPECT_EQ(Log.Texts.size(), 1u);
+}
+
+TEST_F(ModelerP7K, ATaperedCutNarrowsOrWidensItsOpening)
+{
+  // A 10 x 10 square cut 10 deep from the top of a 20 x 20 x 10 block, its
+  // walls tapered by 2 degrees: the frustum h/3 (A1 + A2 + sqrt(A1 A2))
+  // with the far side 10 -+ 2 * 10 tan 2deg.
+  struct {
+    Real Angle;
+    double Removed;
+  } cases[] = {{2, 931.78441}, {WideningCutTaper(2), 1071.46749}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Angle);
+    p7ktest::ReleaseProducts(M);
+    BaseBox(0, 0, 20, 20, 10);
+    M.drPlaneEskis(zrapi::o3d_planeXOY, 10, 0, "");
+    M.drRectAngle(5, 5, 15, 15, 1);
+    M.drCutExtrusion(dtReverse, etBlind, 10, c.Angle);
+    ASSERT_EQ(M.getResult(), rt_Success);
+    EXPECT_NEAR(4000 - Volume(M.getSolid()), c.Removed, 1e-3);
+  }
 }
 
 TEST_F(ModelerP7K, FailedSweepsKeepThePreviousSolid)

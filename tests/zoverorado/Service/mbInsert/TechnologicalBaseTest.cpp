@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -236,6 +237,36 @@ TEST(TechnologicalBase, OutlinesOfAnUnknownType)
   B.drWOut(out, 2);
   ASSERT_EQ(out.Count(TDrawCall::kCircle), 1);
   EXPECT_EQ(out.Of(TDrawCall::kCircle)[0].Args[2], 25);
+}
+
+TEST(TechnologicalBase, TheClearanceOutlineOfTheContourTypesLiesOutsideTheContour)
+{
+  // The 40 x 20 rectangle's outline 3 outside: its sides 46 x 26 apart,
+  // joined by arcs of radius 3; a larger clearance grows it further.
+  auto face = inserttest::TurnedRectangle(0, 0, 0);
+  TB B;
+  inserttest::Recognise(B, face.Top);
+  struct {
+    TB::Type Type;
+    Real Clearance, HalfX, HalfY;
+  } cases[] = {{TB::tiByContour, 3, 23, 13}, {TB::tiByContourCollar, 3, 23, 13}, {TB::tiByContour, 4.5, 24.5, 14.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Clearance);
+    B.tTB = c.Type;
+    TRecordModeler out;
+    if (c.Clearance == 3)
+      B.drWOut(out, 1);
+    else
+      B.drWOut(out, 1, c.Clearance);
+    ASSERT_EQ(out.Count(TDrawCall::kLine), 4);
+    EXPECT_EQ(out.Count(TDrawCall::kArcPoints) + out.Count(TDrawCall::kArcAngles), 4);
+    Real hx = 0, hy = 0;
+    for (const TDrawCall& l : out.Of(TDrawCall::kLine))
+      for (int e = 0; e < 2; ++e)
+        hx = std::max(hx, std::fabs(l.Args[2 * e])), hy = std::max(hy, std::fabs(l.Args[2 * e + 1]));
+    EXPECT_NEAR(hx, c.HalfX, 1e-9);
+    EXPECT_NEAR(hy, c.HalfY, 1e-9);
+  }
 }
 
 TEST(TechnologicalBase, ContourCollarIsTheOffsetContour)

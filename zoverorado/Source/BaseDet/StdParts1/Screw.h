@@ -49,7 +49,7 @@ public:
   void fromStream(TKmfData& S) override;
 
   /// "Винт М" + diameter + "*" + Len + " ГОСТ7805-70".
-  Str Designation() const;
+  virtual Str Designation() const;
   /// The supplier's catalogue code: "КВ-", then the whole diameter and the
   /// whole Len, each with at least two digits (M8 x 28: "КВ-0828").
   Str Note() const;

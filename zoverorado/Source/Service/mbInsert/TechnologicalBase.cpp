@@ -119,17 +119,24 @@ void TTechnologicalBase::drEPrim(TModeler3D& M, Real r, Integer tl) const
     c->drItems(M, tl);
 }
 
-void TTechnologicalBase::drWOut(TModeler3D& M, Integer tl) const
+void TTechnologicalBase::drWOut(TModeler3D& M, Integer tl, Real Clearance) const
 {
-  constexpr Real clearance = 3;
   if (IsCircleType(tTB)) {
-    M.drCircle(Pxc, Pyc, Pr + clearance, tl);
+    M.drCircle(Pxc, Pyc, Pr + Clearance, tl);
   } else if (IsRectType(tTB)) {
     M.drMtr(Px, Py, Pj, 1);
-    M.drRectAngle(-Pax / 2 - clearance, -Pay / 2 - clearance, Pax / 2 + clearance, Pay / 2 + clearance, tl);
+    M.drRectAngle(-Pax / 2 - Clearance, -Pay / 2 - Clearance, Pax / 2 + Clearance, Pay / 2 + Clearance, tl);
     M.drDeleteMtr();
   } else if (const TContour* outer = OuterContour()) {
-    outer->drItems(M, tl);
+    // The contour types take the outline offset outwards; a kind not known
+    // here, or an offset the outline does not allow, the outline itself.
+    std::unique_ptr<TCurve2D> offset;
+    if ((tTB == tiByContour || tTB == tiByContourCollar) && !IsZero(Clearance))
+      offset.reset(outer->Offset(Clearance));
+    if (auto* c = dynamic_cast<TContour*>(offset.get()); c && c->Count > 0)
+      c->drItems(M, tl);
+    else
+      outer->drItems(M, tl);
   }
 }
 

@@ -76,8 +76,11 @@ public:
   void drWTech(TModeler3D& M, Integer tl, Boolean AlwaysIsWTech) const;
   /// The outer contour offset by r (itself for r zero); nothing when the offset fails.
   void drEPrim(TModeler3D& M, Real r, Integer tl) const;
-  /// The clearance outline 3 mm outside the technological outline.
-  void drWOut(TModeler3D& M, Integer tl) const;
+  /// The clearance outline Clearance outside the technological outline: the
+  /// circle or the rectangle grown by it, the outer contour offset by it for
+  /// the contour types (the contour itself where the offset fails or for a
+  /// type not listed).
+  void drWOut(TModeler3D& M, Integer tl, Real Clearance = 3) const;
   /// The outline of the collar, style 1; nothing without a collar.
   void drBurt(TModeler3D& M, Integer tl) const;
   /// The outline of the collar's pocket, style 1: 0.5 larger for circle and

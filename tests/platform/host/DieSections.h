@@ -1,0 +1,134 @@
+// Sections of a road's die read back from its STEP: the die plate's
+// opening at given heights and the windows of the plates under it, found by
+// classifying points against the bodies.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkStep.h"
+#include "platform/p7k/PkStepAssembly.h"
+#include "platform/p7k/PkTopology.h"
+
+namespace diesections {
+
+/// A body of the die with its product name ("M3-02 Матрица") and its box.
+struct Part {
+  std::string Product;
+  std::unique_ptr<PkSolid> Body;
+  PkCube Box;
+
+  bool Named(const std::string& Name) const
+  {
+    const std::size_t space = Product.find(' ');
+    return space != std::string::npos && Product.substr(space + 1) == Name;
+  }
+};
+
+/// The bodies of a die STEP with their products; empty when it cannot be read.
+inline std::vector<Part> ReadDie(const std::string& Step)
+{
+  std::vector<std::string> names;
+  RPArray<PkSolid> bodies;
+  std::vector<Part> parts;
+  if (PkReadStepProductNames(Step.c_str(), names) != rt_Success || PkReadStepFile(Step.c_str(), bodies) != rt_Success ||
+      names.size() != bodies.Count() + 1) {
+    for (PkSolid* s : bodies) delete s;
+    return parts;
+  }
+  for (std::size_t i = 0; i < bodies.Count(); ++i) {
+    Part p;
+    p.Product = names[i + 1];
+    p.Body.reset(bodies[i]);
+    p.Body->GetGabarit(p.Box);
+    parts.push_back(std::move(p));
+  }
+  return parts;
+}
+
+inline bool Inside(const PkSolid& S, double x, double y, double z)
+{
+  return ClassifyPoint(S, PkCartPoint3D(x, y, z)) != pl_Outside;
+}
+
+/// How far from (x, y) along the direction (dx, dy), at height z, the body
+/// begins: the distance to the wall of the opening that (x, y) lies in,
+/// within 1e-3. A point costs the kernel a classification, so the wall is
+/// looked for from Guess in steps that double, then halved down to it. 0
+/// when (x, y) lies in the body or no wall lies within Reach.
+inline double Wall(const PkSolid& S, double x, double y, double z, double dx, double dy, double Guess,
+                   double Reach = 200)
+{
+  const auto at = [&](double r) { return Inside(S, x + r * dx, y + r * dy, z); };
+  if (at(0))
+    return 0;
+  double out = std::max(0.0, Guess), in = out, step = 0.5;
+  if (at(out)) {
+    while (out > 0 && at(out)) {
+      in = out;
+      out = std::max(0.0, out - step);
+      step *= 2;
+    }
+  } else {
+    // Outwards by a millimetre at most, not to step over the material
+    // between two openings.
+    for (in = out + step; !at(in); in += step) {
+      out = in;
+      step = std::min(2 * step, 1.0);
+      if (in > Reach)
+        return 0;
+    }
+  }
+  while (in - out > 1e-3) {
+    const double m = (in + out) / 2;
+    (at(m) ? in : out) = m;
+  }
+  return (in + out) / 2;
+}
+
+/// The plan box of the largest hole through a body's highest upward planar
+/// face: xmin, ymin, xmax, ymax of its edges' points; all 0 without one.
+inline std::vector<double> TopOpening(const PkSolid& S)
+{
+  const PkFace* top = nullptr;
+  double z = -1e300;
+  for (std::size_t i = 0; i < S.GetFacesCount(); ++i) {
+    const PkFace* f = S.GetFace(i);
+    PkPlacement3D place;
+    PkCube box;
+    f->GetGabarit(box);
+    if (f->IsPlanar(1e-8) && f->GetPlanePlacement(place) && place.GetAxisZ().z > 1 - 1e-9 && box.pmax.z > z) {
+      top = f;
+      z = box.pmax.z;
+    }
+  }
+  std::vector<double> best(4, 0.0);
+  double bestArea = 0;
+  for (std::size_t i = 0; top && i < top->GetLoopsCount(); ++i) {
+    const PkLoop* loop = top->GetLoop(i);
+    if (loop->IsOuter())
+      continue;
+    std::vector<double> b = {1e300, 1e300, -1e300, -1e300};
+    for (std::size_t k = 0; k < loop->GetEdgesCount(); ++k) {
+      const PkCurveEdge* e = loop->GetOrientedEdge(k)->GetCurveEdge();
+      for (int s = 0; s <= 64; ++s) {
+        PkCartPoint3D p;
+        e->Point(e->GetTMin() + s * (e->GetTMax() - e->GetTMin()) / 64, p);
+        b[0] = std::min(b[0], p.x), b[1] = std::min(b[1], p.y);
+        b[2] = std::max(b[2], p.x), b[3] = std::max(b[3], p.y);
+      }
+    }
+    const double area = (b[2] - b[0]) * (b[3] - b[1]);
+    if (area > bestArea)
+      best = b, bestArea = area;
+  }
+  return best;
+}
+
+}  // namespace diesections
