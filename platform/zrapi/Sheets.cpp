@@ -837,7 +837,8 @@ void AddObject(Object2D* o, Extent& ext) {
   if (o->Deleted()) return;
   std::vector<double> p = o->Polyline(0.5);
   if (p.empty()) {
-    for (auto [a, b] : {std::pair{"X", "Y"}, {"X1", "Y1"}, {"X2", "Y2"}, {"X0", "Y0"}, {"Xt", "Yt"}})
+    for (auto [a, b] : {std::pair{"X", "Y"}, {"X1", "Y1"}, {"X2", "Y2"}, {"X0", "Y0"}, {"Xt", "Yt"}, {"X3", "Y3"},
+                        {"TextX", "TextY"}})
       if (o->num_.count(a) && o->num_.count(b)) p.insert(p.end(), {o->Num(a), o->Num(b)});
     for (std::size_t i = 0; i + 1 < p.size(); i += 2) o->Sheet(p[i], p[i + 1]);
     std::vector<double> q = o->points_;

@@ -262,9 +262,10 @@ TEST_F(DrawingSvgTest, TextsKeepTheirLinesAndTitleBlockTextsFitTheirCells) {
     if (e.Content.find("Ш") == std::string::npos) continue;
     ++parts;
     const double x = std::stod(e.Attr["x"]), y = -std::stod(e.Attr["y"]), h = std::stod(e.Attr["font-size"]);
-    // Narrowed to its length, else as wide as the font's letters (0.7 h).
-    const double w = e.Attr.count("textLength") ? std::stod(e.Attr["textLength"])
-                                                : 0.7 * h * static_cast<double>(Count(e.Content, "Ш"));
+    // As wide as the font's widest letters at most (0.82 h), not narrowed
+    // by a length that renderers may ignore.
+    EXPECT_EQ(e.Attr.count("textLength"), 0u);
+    const double w = 0.82 * h * static_cast<double>(FromUtf8(e.Content).size());
     EXPECT_GE(x - w / 2, 85);
     EXPECT_LE(x + w / 2, 155);
     EXPECT_GE(y, 20);
@@ -276,6 +277,37 @@ TEST_F(DrawingSvgTest, TextsKeepTheirLinesAndTitleBlockTextsFitTheirCells) {
                               "Масштаб", "Листов"})
     EXPECT_NE(svg.find(std::string(">") + caption + "</text>"), std::string::npos) << caption;
   EXPECT_NE(svg.find("font-family=\"osifont"), std::string::npos);
+
+  // Rendered at 8 pixels a millimetre, every pixel the name darkens lies
+  // between the cell's rulings.
+  ILayoutSheetsPtr(doc)->GetItem(0)->GetStamp()->GetText(zrStPartNumber)->SetStr(L"");
+  std::string error;
+  const Grey named = Decode(SvgToPng(svg, 8 * 25.4, error)), bare = Decode(SvgToPng(DrawingSvg(doc.Get()), 8 * 25.4, error));
+  ASSERT_GT(named.Width, 0) << error;
+  ASSERT_EQ(named.Width, bare.Width);
+  int inside = 0, outside = 0;
+  for (int py = 0; py < named.Height; ++py)
+    for (int px = 0; px < named.Width; ++px) {
+      if (named.At(px, py) >= 128 || bare.At(px, py) < 128) continue;
+      const double x = (px + 0.5) / 8, y = 297 - (py + 0.5) / 8;
+      if (x > 85 && x < 155 && y > 20 && y < 45) ++inside;
+      else ++outside;
+    }
+  EXPECT_GT(inside, 1000);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(DrawingSvgTest, LettersTheDrawingFontDrawsAsBoxesComeFromAFontThatHasThem) {
+  IDrawingTextPtr t = Box()->GetDrawingTexts()->Add();
+  t->SetX(30);
+  t->SetY(100);
+  ITextPtr(t)->SetStr(L"58...62 HRCэ; Ёё Этот");
+  t->Update();
+  const std::string svg = DrawingSvg(doc.Get());
+  const std::string fallback = "<tspan font-family=\"'DejaVu Sans', sans-serif\">";
+  EXPECT_NE(svg.find(">58...62 HRC" + fallback + "э</tspan>; " + fallback + "Ёё</tspan> " + fallback + "Э</tspan>тот</text>"),
+            std::string::npos)
+      << svg;
 }
 
 TEST_F(DrawingSvgTest, FragmentPictureIsSizedToItsContent) {
