@@ -13,10 +13,18 @@ status=0
 "$root/scripts/ctest-report.sh" "$build" -j "${ZV_JOBS:-$(nproc)}" "$@" || status=$?
 # The real sheet parts live outside the repository: without them the tests
 # that read them skip; ZV_REQUIRE_SHARED_PARTS (set by CI) makes that a failure.
+# A folder without every part the tests read (tests/SharedParts.h lists
+# them) counts as absent.
 parts=$(cat "$build/zv-shared-parts.txt" 2>/dev/null || true)
-if [ -n "$parts" ] && [ ! -d "$parts" ]; then
-  echo "the real sheet parts are not at $parts: the tests that read them were skipped;" \
-    "set ZV_SHARED_PARTS or configure with -DZV_SHARED_PARTS_DIR=folder"
+missing=
+if [ -n "$parts" ]; then
+  for f in $(grep -o '"[^"]*\.step"' "$root/tests/SharedParts.h" | tr -d '"'); do
+    [ -s "$parts/$f" ] || { missing=$f; break; }
+  done
+fi
+if [ -n "$missing" ]; then
+  echo "the real sheet parts are not at $parts ($missing is missing or empty): the tests that read them" \
+    "were skipped; set ZV_SHARED_PARTS or configure with -DZV_SHARED_PARTS_DIR=folder"
   [ -z "${ZV_REQUIRE_SHARED_PARTS:-}" ] || status=1
 fi
 exit $status

@@ -182,7 +182,7 @@ PkSolid* TDieAnalysis::PlacedForPreview(const PkSolid& Source)
 
 void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
-  if (!DieBlock::BeginBuild(*this, "TDieAnalysis::MakeSolid", obj))
+  if (!DieBlock::BeginBuild(*this, "TDieAnalysis::MakeSolid", obj, Phantom))
     return;
   Z3D::TSolidZ3D* Source = SourceBody();
   if (!Source || !Source->Solid) {
@@ -192,8 +192,6 @@ void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
   }
   const UInteger Thread = Solids[0].Tread;
   SDA.M.Assign(static_cast<P7K::TModelerP7K&>(*this));
-  if (!Phantom)
-    Load(obj);
 
   // A preview analyses the positioned part it keeps for the next one and
   // shows a copy of it; a rebuild analyses the part it returns.

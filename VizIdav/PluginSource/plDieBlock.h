@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,34 @@ private:
   std::vector<std::function<void()>> Pending;
 };
 
+/// Why a die operation's last Load refused its feature's block, in the
+/// user's words; empty after a block that was read.
+class TBlockFault
+{
+public:
+  TString BlockFault;
+  /// The fault of a block the stream S (opened by ReadBlock) could not
+  /// read: where its data ran out, or the place of the bad count or value.
+  void Damaged(const TKmfData& S);
+  /// A block read: no fault.
+  void NoFault() { BlockFault.Clear(); }
+  /// The check of the feature's block at the start of a rebuild: the
+  /// operation's Load here, which the build then computes with.
+  virtual Boolean ReadForBuild(Z3D::TPlugin3D& Op, const zrapi::WrapSomething& obj) { return Op.Load(obj); }
+  virtual ~TBlockFault() = default;
+
+private:
+  friend Boolean ReadBlock(Z3D::TPlugin3D&, const zrapi::WrapSomething&, TKmfData&, TBlockFault&);
+  UInteger BlockSize = 0;  ///< data bytes of the block being read
+};
+
+/// The feature's block into S through the base's reader, with the
+/// operation's version from it; false, with the version as it was and the
+/// fault saying why, when there is no block, it is too big, or its version
+/// is one this library does not know (newer than its own, or a header of a
+/// version before headers were written).
+Boolean ReadBlock(Z3D::TPlugin3D& Op, const zrapi::WrapSomething& obj, TKmfData& S, TBlockFault& Fault);
+
 /// Store of an operation: its fields into a fresh memory stream (version
 /// 97), handed to the base's block writer.
 template <class Op>
@@ -137,16 +166,16 @@ Boolean Load(Op& O, const zrapi::WrapSomething& obj)
 {
   const Integer Was = O.Version;
   TKmfData S;
-  if (!O.Z3D::TPlugin3D::Load(obj, S)) {
-    O.Version = Was;
+  if (!ReadBlock(O, obj, S, O))
     return false;
-  }
   TBlockReader R(S);
   O.Fields(R);
   if (!R.Commit()) {
+    O.Damaged(S);
     O.Version = Was;
     return false;
   }
+  O.NoFault();
   return true;
 }
 
@@ -155,7 +184,7 @@ Boolean Load(Op& O, const zrapi::WrapSomething& obj)
 /// member template Fields (io) listing its stored fields in block order (an
 /// operation without stored fields of its own keeps the empty list here).
 template <class T>
-class TDieOperation : public Z3D::TPlugin3D, public Z3D::TOperationSingleton<T>
+class TDieOperation : public Z3D::TPlugin3D, public Z3D::TOperationSingleton<T>, public TBlockFault
 {
 public:
   using Z3D::TOperationSingleton<T>::PInstance;
@@ -173,8 +202,14 @@ public:
 
 /// The start of every build: the method's name as a debug trace, the
 /// binding to the feature and the previous results cleared. False, with
-/// nothing cleared, when the feature cannot be bound.
-Boolean BeginBuild(Z3D::TPlugin3D& Op, const char* Method, const zrapi::WrapSomething& obj);
+/// nothing cleared, when the feature cannot be bound. A rebuild (not a
+/// phantom) first reads the feature's own block and the blocks of the die
+/// features before it that it builds on (Reads: their operations): one
+/// that cannot be read stops it with the feature's error "<operation>:
+/// блок параметров повреждён: <why>" (its own also shown in a message
+/// box), and its results stay as its last rebuild left them.
+Boolean BeginBuild(Z3D::TPlugin3D& Op, const char* Method, const zrapi::WrapSomething& obj, Boolean Phantom,
+                   std::initializer_list<Z3D::TPlugin3D*> Reads = {});
 
 /// The one boolean result option on the bound feature's user operation;
 /// nothing when the feature has none.

@@ -102,10 +102,8 @@ Boolean TDieCopyGeom::Load(WrapSomething obj)
 {
   const Integer Was = Version;
   TKmfData S;
-  if (!TPlugin3D::Load(obj, S)) {
-    Version = Was;
+  if (!DieBlock::ReadBlock(*this, obj, S, *this))
     return false;
-  }
   const Integer Stream = S.Version();
   const Integer Step = S.ReadInteger();
   Integer Count = 1;
@@ -122,9 +120,11 @@ Boolean TDieCopyGeom::Load(WrapSomething obj)
   const Integer Kind = S.ReadInteger();
   const Real Turn = S.ReadReal();
   if (S.Error()) {
+    Damaged(S);
     Version = Was;
     return false;
   }
+  NoFault();
   toStepOnStrip = Step;
   CountStep = Count;
   NeedCutOfftheStrip = Cut;
@@ -187,10 +187,9 @@ Integer TDieCopyGeom::GetStepTransformation(WrapSomething& face)
 
 void TDieCopyGeom::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
-  if (!DieBlock::BeginBuild(*this, "TDieCopyGeom::MakeSolid", obj))
+  if (!DieBlock::BeginBuild(*this, "TDieCopyGeom::MakeSolid", obj, Phantom,
+                            {&TDieAnalysis::Instance(), &TDieStrip::Instance()}))
     return;
-  if (!Phantom)
-    Load(obj);
 
   THeld Held;
   RPArray<const PkFace> Faces;

@@ -69,12 +69,10 @@ Boolean TDieMakeFlat::Init(WrapSomething obj)
 
 void TDieMakeFlat::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
-  if (!DieBlock::BeginBuild(*this, "TDieMakeFlat::MakeSolid", obj))
-    return;
   // A rebuild computes with the feature's own values, as every die
   // operation does; the phantom shows the values being edited.
-  if (!Phantom)
-    Load(obj);
+  if (!DieBlock::BeginBuild(*this, "TDieMakeFlat::MakeSolid", obj, Phantom))
+    return;
   UInteger Thread = Z3D::TOperationResult::ThreadAddResult;
   PkSolid* Solid = Z3D::GetSolidFrom(RC.GetWS(0), &Thread);
   // The base face only gave its height, which the command has taken.

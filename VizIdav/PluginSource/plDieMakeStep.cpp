@@ -57,7 +57,7 @@ Boolean TDieMakeStep::Init(WrapSomething obj)
 
 void TDieMakeStep::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
-  if (!DieBlock::BeginBuild(*this, "TDieMakeStep::MakeSolid", obj))
+  if (!DieBlock::BeginBuild(*this, "TDieMakeStep::MakeSolid", obj, Phantom, {&TDieAnalysis::Instance()}))
     return;
   const WrapSomething SourceRef = RC.GetWS(0);
 
@@ -74,8 +74,6 @@ void TDieMakeStep::MakeSolid(WrapSomething obj, Boolean Phantom)
   PkSolid* Source = Z3D::GetSolidFrom(SourceRef);
   if (!Source)
     return;
-  if (!Phantom)
-    Load(obj);
 
   TOwnedSolid Step;
   if (SDA.LoadGeometry(Source, true)) {

@@ -53,21 +53,32 @@ std::string CutKey(const PkSolid& Strip, const TPuanson& P, const TPlaceDetails&
   return k + tail;
 }
 
-/// The type of the punch the feature stores, read without touching the
-/// operation; the punch in memory's when the block cannot be read.
-TTypePuanson StoredType(TDiePuanson& Op, const zrapi::WrapSomething& obj)
+/// The punch the feature stores, read into Stored without touching the
+/// operation's punch or version; false, with the block's fault, when the
+/// block cannot be read.
+Boolean ReadStored(TDiePuanson& Op, const zrapi::WrapSomething& obj, TPuanson& Stored)
 {
   const Integer Was = Op.Version;
   TKmfData S;
-  TTypePuanson Type = Op.Puanson.tP;
-  if (Op.Z3D::TPlugin3D::Load(obj, S)) {
-    TPuanson Stored;
+  Boolean Read = DieBlock::ReadBlock(Op, obj, S, Op);
+  if (Read) {
     Stored.fromStream(S);
-    if (!S.Error())
-      Type = Stored.tP;
+    Read = !S.Error();
+    if (Read)
+      Op.NoFault();
+    else
+      Op.Damaged(S);
   }
   Op.Version = Was;
-  return Type;
+  return Read;
+}
+
+/// The type of the punch the feature stores; the punch in memory's when
+/// the block cannot be read.
+TTypePuanson StoredType(TDiePuanson& Op, const zrapi::WrapSomething& obj)
+{
+  TPuanson Stored;
+  return ReadStored(Op, obj, Stored) ? Stored.tP : Op.Puanson.tP;
 }
 
 }  // namespace
@@ -90,10 +101,8 @@ Boolean TDiePuanson::Load(WrapSomething obj)
 {
   const Integer Was = Version;
   TKmfData S;
-  if (!TPlugin3D::Load(obj, S)) {
-    Version = Was;
+  if (!DieBlock::ReadBlock(*this, obj, S, *this))
     return false;
-  }
   // The record is read into a fresh punch: a damaged or cut-short block
   // leaves the punch as it was. A copy of the punch in memory would copy its
   // outline edges, which may belong to bodies a rebuild has replaced since.
@@ -103,18 +112,28 @@ Boolean TDiePuanson::Load(WrapSomething obj)
   Read.prHeightTechnology = Puanson.prHeightTechnology;
   Read.fromStream(S);
   if (S.Error()) {
+    Damaged(S);
     Version = Was;
     return false;
   }
   Z3D::TUserObjectIf user(obj.object);
   if (!user) {
+    BlockFault = TString("нет объекта операции");
     Version = Was;
     return false;
   }
+  NoFault();
   Puanson = Read;
   userObject = user;
   Puanson.MainName = userObject->GetMainName();
   return true;
+}
+
+Boolean TDiePuanson::ReadForBuild(Z3D::TPlugin3D&, const WrapSomething& obj)
+{
+  // The build reloads the punch itself only where the strip's layout asks.
+  TPuanson Stored;
+  return ReadStored(*this, obj, Stored);
 }
 
 Boolean TDiePuanson::Init(WrapSomething obj)
@@ -199,7 +218,8 @@ bool TDiePuanson::UpdateMathFaces(WrapSomething& obj, bool Evaluate)
 
 void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
 {
-  if (!DieBlock::BeginBuild(*this, "TDiePuanson::MakeSolid", obj))
+  if (!DieBlock::BeginBuild(*this, "TDiePuanson::MakeSolid", obj, NeedPhantom,
+                            {&TDieAnalysis::Instance(), &TDieStrip::Instance()}))
     return;
   // Bound to its feature while its page is open, the operation saw the
   // strip as it was then; a rebuild of the features before has replaced it.

@@ -24,6 +24,8 @@ public:
   /// is no block, the record is damaged or cut short, or the feature has no
   /// user object.
   Boolean Load(WrapSomething obj) override;
+  /// The block checked without touching the punch in memory.
+  Boolean ReadForBuild(Z3D::TPlugin3D& Op, const WrapSomething& obj) override;
   /// A new punch from the host's selection: body and picked faces as the
   /// references, a cutting punch for exactly one planar face and a bending
   /// punch otherwise, at the upper place, its clearances from the sheet

@@ -26,6 +26,19 @@
 
 namespace {
 
+/// The directory of the file of the document the feature lies in, with its
+/// closing separator; empty for a document never saved or one not found.
+Str DocumentDirectory(const zrapi::WrapSomething& Feature)
+{
+  const zrapi::IZelmarAPIObjectPtr Api = Z3D::Transfer(Feature);
+  const zrapi::IZelmarDocumentPtr Doc = Api ? Api->GetDocument() : nullptr;
+  if (!Doc)
+    return Str();
+  const Str Name = drApi::ToStr(Doc->GetPathName());
+  const Integer Slash = std::max(Name.RFind('/'), Name.RFind('\\'));
+  return Slash > 0 ? Name.SubStr(0, Slash) : Str();
+}
+
 void AnnounceWhenEmpty()
 {
   if (Registrator.Empty())
@@ -111,16 +124,19 @@ Boolean TDieSocket::Load(WrapSomething obj)
 {
   const Integer Was = Version;
   TKmfData S;
-  if (!TPlugin3D::Load(obj, S)) {
-    Version = Was;
+  if (!DieBlock::ReadBlock(*this, obj, S, *this))
     return false;
-  }
   AnnounceWhenEmpty();
   if (!DieCfgFromStream(S)) {
-    AddError(DieCfg.StreamError);
+    // The stream's own words where it ran out or held a bad count.
+    if (S.Error())
+      Damaged(S);
+    else
+      BlockFault = DieCfg.StreamError;
     Version = Was;
     return false;
   }
+  NoFault();
   Registrator.MakeEdit();
   return true;
 }
@@ -186,7 +202,8 @@ Boolean TDieSocket::Init(WrapSomething obj)
 void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
 {
   AnnounceWhenEmpty();
-  if (!DieBlock::BeginBuild(*this, "TDieSocket::MakeSolid", obj))
+  if (!DieBlock::BeginBuild(*this, "TDieSocket::MakeSolid", obj, NeedPhantom,
+                            {&TDieAnalysis::Instance(), &TDieStrip::Instance()}))
     return;
   // Bound to its feature while its page is open, the operation saw the
   // strip as it was then; a rebuild of the features before has replaced it.
@@ -195,9 +212,6 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   const WrapSomething StripBody = RC.GetWS(0);
   const WrapSomething StripFeature = RC.GetWS(1);
   zrapi::IfComponent* Component = Object.component;
-
-  if (!NeedPhantom)
-    Load(obj);
 
   // Sheet thickness and material from the analysis.
   TDieAnalysis& Analysis = TDieAnalysis::Instance();
@@ -254,7 +268,8 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   P7K::ADP.Clear(false);
 
   if (!NeedPhantom) {
-    DieControlModel.SetProjectsName(ControlModel.NameMarking, Str());
+    // The project's files lie beside the document being rebuilt.
+    DieControlModel.SetProjectsName(ControlModel.NameMarking, DocumentDirectory(Object));
     DieCfg.Puansons.dr3D(*this);
   }
 

@@ -10,13 +10,14 @@
 #include "Service/Mathemat3d/Mathemat3d.h"
 #include "Service/Z3D/drZ3D.h"
 #include "VizIdav/DieSource/DieModel/DieCfg.h"
+#include "VizIdav/PluginSource/plDieBlock.h"
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 
 #include "platform/p7k/PkMath.h"
 
 /// The die-package operation. References of its feature: 0 the strip body
 /// of the part, 1 the strip feature.
-class TDieSocket : public Z3D::TPlugin3D, public Z3D::TOperationSingleton<TDieSocket>
+class TDieSocket : public Z3D::TPlugin3D, public Z3D::TOperationSingleton<TDieSocket>, public DieBlock::TBlockFault
 {
 public:
   using Z3D::TOperationSingleton<TDieSocket>::PInstance;

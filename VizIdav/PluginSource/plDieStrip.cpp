@@ -104,10 +104,8 @@ Boolean TDieStrip::Load(WrapSomething obj)
 {
   const Integer Was = Version;
   TKmfData S;
-  if (!TPlugin3D::Load(obj, S)) {
-    Version = Was;
+  if (!DieBlock::ReadBlock(*this, obj, S, *this))
     return false;
-  }
   TPlaceDetails& PD = SDA.PlaceDetails;
   // The outline edges held may be of a body a rebuild has replaced since:
   // they are kept aside as they are, not read into the snapshot.
@@ -117,11 +115,13 @@ Boolean TDieStrip::Load(WrapSomething obj)
   PD.Load(S);
   const Boolean Solid = S.ReadBoolean();
   if (S.Error()) {
+    Damaged(S);
     RestoreLayout(PD, Before);
     PD.AEdge = Edges;
     Version = Was;
     return false;
   }
+  NoFault();
   NeedMakeSolid = Solid;
 
   // The outline edges are the feature's references, which follow the
@@ -197,11 +197,9 @@ Boolean TDieStrip::Init(WrapSomething obj)
 
 void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
-  TDebug::Instance().AOutput(TString("TDieStrip::MakeSolid"));
-  if (!Begin(obj))
+  if (!DieBlock::BeginBuild(*this, "TDieStrip::MakeSolid", obj, Phantom, {&TDieAnalysis::Instance()}))
     return;
   SDA.M.Assign(*this);
-  Results.Clear();
 
   // The die stack: the package's configuration, or the working defaults.
   TDieSocket& Socket = TDieSocket::Instance();

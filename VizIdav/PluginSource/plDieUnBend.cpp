@@ -71,7 +71,7 @@ Boolean TDieUnBend::Init(WrapSomething obj)
 
 void TDieUnBend::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
-  if (!DieBlock::BeginBuild(*this, "TDieUnBend::MakeSolid", obj))
+  if (!DieBlock::BeginBuild(*this, "TDieUnBend::MakeSolid", obj, Phantom))
     return;
   UInteger Thread = Z3D::TOperationResult::ThreadAddResult;
   PkSolid* Solid = Z3D::GetSolidFrom(RC.GetWS(0), &Thread);
@@ -87,8 +87,6 @@ void TDieUnBend::MakeSolid(WrapSomething obj, Boolean Phantom)
     AddError(TString("Потеряно тело разгибания"));
     return;
   }
-  if (!Phantom)
-    Load(obj);
   SDA.DetailThickness = Thickness;
   SDA.Version = Version;
   SDA.M.Assign(static_cast<P7K::TModelerP7K&>(*this));

@@ -1,5 +1,5 @@
-// Booleans inside the kernel layer: the union of same-domain faces and the
-// cut limited to the faces the tools reach.
+// Private to the kernel layer: the union of same-domain faces and the cut
+// limited to the faces the tools reach, shared by its booleans.
 #pragma once
 
 #include "platform/p7k/PkBuildImpl.h"

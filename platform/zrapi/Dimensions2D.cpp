@@ -217,16 +217,18 @@ double Object2D::DimensionValue() const {
   if (num_.count("AutoNominalValue") && Num("AutoNominalValue") == 0) return Num("NominalValue");
   const double dx = Num("X2") - Num("X1"), dy = Num("Y2") - Num("Y1");
   switch (static_cast<int>(Type())) {
-    case zrDrLDimension:
-      switch (static_cast<int>(Num("Orientation"))) {
-        case zrLinDHorizontal: return std::fabs(dx);
-        case zrLinDVertical: return std::fabs(dy);
-        default: {
-          // Measured along the dimension's angle when it has one.
-          const double a = Num("Angle");
-          return a == 0 ? std::hypot(dx, dy) : std::fabs(dx * std::cos(a) + dy * std::sin(a));
-        }
+    case zrDrLDimension: {
+      // A parallel dimension measures the distance of its points; a
+      // horizontal or vertical one the distance across the direction of its
+      // offset when it has one, else along the sheet's x or y axis.
+      const int orientation = static_cast<int>(Num("Orientation"));
+      if (orientation == zrLinDParallel) return std::hypot(dx, dy);
+      if (num_.count("Angle")) {
+        const double a = Num("Angle");
+        return std::fabs(-dx * std::sin(a) + dy * std::cos(a));
       }
+      return orientation == zrLinDHorizontal ? std::fabs(dx) : std::fabs(dy);
+    }
     case zrDrDDimension: return 2 * Num("Radius");
     case zrDrRDimension: return Num("Radius");
     case zrDrADimension: return std::fabs(Num("Angle2") - Num("Angle1"));

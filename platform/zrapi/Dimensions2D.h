@@ -63,8 +63,12 @@ class ILineDimension : public IZrUnknown {
   ZRAPI_REAL(Y1)
   ZRAPI_REAL(X2)
   ZRAPI_REAL(Y2)
-  ZRAPI_INT(Orientation)  ///< `zrLineDimensionOrientationEnum`
-  ZRAPI_REAL(Angle)       ///< of a parallel dimension, radians
+  /// `zrLineDimensionOrientationEnum`: a parallel dimension measures the
+  /// distance of its points; a horizontal or vertical one measures across
+  /// the direction of its offset (`Angle`) when it has one, else along the
+  /// sheet's x or y axis.
+  ZRAPI_INT(Orientation)
+  ZRAPI_REAL(Angle)  ///< the direction of the offset, from the points to the dimension line, radians
   /// A point of the dimension line; the line runs through the first point
   /// until one is given.
   ZRAPI_REAL(X3)

@@ -39,6 +39,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "platform/p7k/PkStep.h"
@@ -85,7 +86,19 @@ void Writer::Text(const std::wstring& w) {
 }
 
 void Reader::Fail(const std::string& why) const {
-  throw FormatError(what_ + ", offset " + std::to_string(at_) + ": " + why);
+  throw FormatError(what_ + ", offset " + std::to_string(Offset()) + ": " + why);
+}
+
+double Reader::Coordinate(const char* what) {
+  const std::size_t at = at_;
+  const double v = F64();
+  if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate) {
+    at_ = at;  // the failure names where the number starts
+    std::ostringstream s;
+    s << what << ' ' << v << " is not a finite number within " << kMaxCoordinate << " mm";
+    Fail(s.str());
+  }
+  return v;
 }
 
 bool Reader::Bool() {
@@ -122,6 +135,7 @@ std::uint32_t Reader::Count(std::size_t minSize, const char* of) {
 Reader Reader::Sub(std::uint64_t size, const std::string& what) {
   Need(size);
   Reader r(p_ + at_, size, what);
+  r.base_ = base_ + at_;
   at_ += size;
   return r;
 }
@@ -267,9 +281,13 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
   // The parts' own features are saved with the bodies as they were before
   // them, and replayed when the file is opened.
   SuspendHostFeatures(*this);
+  SwapChangedBodies(*this);
   struct Resume {
     DocumentObject& d;
-    ~Resume() { ResumeHostFeatures(d); }
+    ~Resume() {
+      SwapChangedBodies(d);
+      ResumeHostFeatures(d);
+    }
   } resume{*this};
   Writer w;
   std::size_t at = w.Begin(Tag("DOCS"));

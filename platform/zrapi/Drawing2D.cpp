@@ -1336,11 +1336,7 @@ std::vector<std::uint32_t> ReadRefs(Reader& r) {
   return v;
 }
 
-double Finite(Reader& r) {
-  double v = r.F64();
-  if (!std::isfinite(v)) r.Fail("a number that is not finite");
-  return v;
-}
+double Finite(Reader& r) { return r.Coordinate("a number"); }
 
 }  // namespace
 

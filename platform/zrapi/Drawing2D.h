@@ -295,6 +295,7 @@ class IDrawingText : public IZrUnknown {
   ZRAPI_REAL(X)
   ZRAPI_REAL(Y)
   ZRAPI_REAL(Height)
+  ZRAPI_REAL(Angle)  ///< of its base line, degrees counterclockwise
   virtual bool Update() = 0;
 };
 

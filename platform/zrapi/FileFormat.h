@@ -60,6 +60,10 @@ class Writer {
 /// throws `FormatError` past the end, so a damaged file is never read
 /// beyond its bytes and never makes the reader allocate more than the file
 /// holds.
+/// The largest coordinate a drawing holds, mm: a hundred times the largest
+/// sheet's extent and far below where the plane's geometry loses its sense.
+constexpr double kMaxCoordinate = 1e7;
+
 class Reader {
  public:
   Reader(const std::uint8_t* data, std::size_t size, std::string what)
@@ -69,6 +73,9 @@ class Reader {
   std::int32_t I32() { return Get<std::int32_t>(); }
   std::uint64_t U64() { return Get<std::uint64_t>(); }
   double F64() { return Get<double>(); }
+  /// A coordinate, size or angle of a drawing: finite and within
+  /// ±`kMaxCoordinate`; a larger one is a damaged file, not a drawing.
+  double Coordinate(const char* what);
   bool Bool();
   std::wstring Text();
   std::vector<std::uint8_t> Bytes();
@@ -78,7 +85,9 @@ class Reader {
   /// A sub-reader over the next `size` bytes.
   Reader Sub(std::uint64_t size, const std::string& what);
   std::size_t Left() const { return n_ - at_; }
-  std::size_t Offset() const { return at_; }
+  /// Where the reader stands in the whole file (a sub-reader counts from
+  /// the file's start too).
+  std::size_t Offset() const { return base_ + at_; }
   /// What is read, as failures name it (the file's path).
   const std::string& What() const { return what_; }
   [[noreturn]] void Fail(const std::string& why) const;
@@ -96,7 +105,7 @@ class Reader {
     if (n > n_ - at_) Fail("ends early (" + std::to_string(n) + " bytes wanted, " + std::to_string(n_ - at_) + " left)");
   }
   const std::uint8_t* p_;
-  std::size_t n_, at_ = 0;
+  std::size_t n_, at_ = 0, base_ = 0;
   std::string what_;
 };
 

@@ -444,6 +444,9 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   /// Takes the effects of the part's own features off its bodies (they are
   /// saved as they were before them); a rebuild puts them back.
   void SuspendHost();
+  /// Swaps the solid of every body a feature of the tree changed with the
+  /// one it had before the rebuild changed it (done twice, nothing changed).
+  void SwapChangedBodies();
   /// Writes and reads the sketches, construction objects and own features;
   /// references are resolved once every part is read.
   void WriteHost(Writer& w) const;
@@ -523,6 +526,11 @@ void ReadHostFeatures(DocumentObject& doc, Reader& r);
 /// save, and puts them back after it.
 void SuspendHostFeatures(DocumentObject& doc);
 void ResumeHostFeatures(DocumentObject& doc);
+/// The same for the model-tree features of parts without features of their
+/// own: the bodies they changed are written as they were before them, which
+/// a rebuild of the file takes as its input again; called again after the
+/// save it gives them back their changed solids.
+void SwapChangedBodies(DocumentObject& doc);
 /// Writes and reads the model-tree data of every part of a document.
 void WriteOperations(const DocumentObject& doc, Writer& w);
 void ReadOperations(DocumentObject& doc, Reader& r);

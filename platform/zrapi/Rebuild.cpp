@@ -939,6 +939,20 @@ void FeatureTree::Read(Reader& r, std::vector<PendingRef>& pending) {
         if (!t || !t->Body) r.Fail("a result names thread " + std::to_string(res.m_idThread) + ", which has no body");
         res.SetSolid(t->Body->Solid());
       }
+  // A body is saved as it was before the features changed it: the solids
+  // they gave it are put back in tree order, as the last rebuild left them,
+  // and the next rebuild starts from the saved one again.
+  const int built = rollback_ >= 0 ? std::min<int>(rollback_, static_cast<int>(features_.size()))
+                                   : static_cast<int>(features_.size());
+  for (int i = 0; i < built; ++i) {
+    UserObjectObject& f = *features_[static_cast<std::size_t>(i)];
+    if (f.Excluded()) continue;
+    for (SolidResult& res : f.Results()) {
+      ThreadRecord* t = Find(res.m_idThread);
+      if (t && t->Owner != f.Local() && t->Body && res.m_solid && t->Body->Solid() != res.m_solid)
+        ChangeSolid(*t, res.m_solid);
+    }
+  }
 }
 
 namespace {

@@ -1220,6 +1220,23 @@ void SuspendHostFeatures(DocumentObject& doc) {
   });
 }
 
+void FeatureTree::SwapChangedBodies() {
+  for (const auto& t : threads_) {
+    if (!t->HostBase || !t->Body || !t->Body->Solid() || t->Body->Solid() == t->HostBase) continue;
+    PkSolid* changed = t->Body->Solid();
+    changed->AddRef();
+    t->Body->SetSolidKeepFaces(t->HostBase);
+    PkRefItem::DropRef(t->HostBase);
+    t->HostBase = changed;
+  }
+}
+
+void SwapChangedBodies(DocumentObject& doc) {
+  ForParts(doc.Top(), [](PartObject& p) {
+    if (p.TreeIfAny() && !p.TreeIfAny()->HasHostFeatures()) p.TreeIfAny()->SwapChangedBodies();
+  });
+}
+
 void ResumeHostFeatures(DocumentObject& doc) {
   ForParts(doc.Top(), [](PartObject& p) {
     if (p.TreeIfAny() && p.TreeIfAny()->HasHostFeatures())

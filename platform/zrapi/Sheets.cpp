@@ -837,7 +837,8 @@ void AddObject(Object2D* o, Extent& ext) {
   if (o->Deleted()) return;
   std::vector<double> p = o->Polyline(0.5);
   if (p.empty()) {
-    for (auto [a, b] : {std::pair{"X", "Y"}, {"X1", "Y1"}, {"X2", "Y2"}, {"X0", "Y0"}, {"Xt", "Yt"}})
+    for (auto [a, b] : {std::pair{"X", "Y"}, {"X1", "Y1"}, {"X2", "Y2"}, {"X0", "Y0"}, {"Xt", "Yt"}, {"X3", "Y3"},
+                        {"TextX", "TextY"}})
       if (o->num_.count(a) && o->num_.count(b)) p.insert(p.end(), {o->Num(a), o->Num(b)});
     for (std::size_t i = 0; i + 1 < p.size(); i += 2) o->Sheet(p[i], p[i + 1]);
     std::vector<double> q = o->points_;
@@ -987,8 +988,7 @@ void ReadText(Reader& r, TextData& t) {
     for (std::uint32_t j = 0; j < items; ++j) {
       TextData::Item it;
       it.Str = r.Text();
-      it.Height = r.F64();
-      if (!std::isfinite(it.Height)) r.Fail("a text height that is not finite");
+      it.Height = r.Coordinate("a text height");
       line.push_back(std::move(it));
     }
   }
@@ -1133,7 +1133,7 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
     v->projection_ = r.Text();
     v->matrix_.resize(r.Count(8, "matrix values"));
     for (double& d : v->matrix_)
-      if (!std::isfinite(d = r.F64())) r.Fail("a matrix value that is not finite");
+      d = r.Coordinate("a matrix value");
     if (!v->matrix_.empty() && v->matrix_.size() != 16) r.Fail("a matrix that is not 4 x 4");
     std::uint32_t cut = r.U32();
     if (cut != kNoObject) {
@@ -1148,7 +1148,7 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
       c.Points.resize(r.Count(8, "curve points"));
       if (c.Points.size() % 2) r.Fail("an odd count of coordinates");
       for (double& d : c.Points)
-        if (!std::isfinite(d = r.F64())) r.Fail("a curve point that is not finite");
+        d = r.Coordinate("a curve point");
       v->curves_.push_back(std::move(c));
     }
   }
@@ -1178,7 +1178,7 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
     t.gabarit_.resize(r.Count(8, "corner values"));
     if (!t.gabarit_.empty() && t.gabarit_.size() != 4) r.Fail("a technical-requirements block without its four corners");
     for (double& d : t.gabarit_)
-      if (!std::isfinite(d = r.F64())) r.Fail("a corner value that is not finite");
+      d = r.Coordinate("a corner value");
     t.text_->Lines.clear();
     ReadText(r, *t.text_);
     t.updates_ = static_cast<int>(r.U32());

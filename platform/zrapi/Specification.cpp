@@ -391,7 +391,7 @@ void SpcStoreObject::Read(Reader& r) {
           auto& line = text->Lines.emplace_back();
           for (std::uint32_t m = 0; m < ni; ++m) {
             std::wstring s = r.Text();
-            line.push_back(TextData::Item{std::move(s), r.F64()});
+            line.push_back(TextData::Item{std::move(s), r.Coordinate("a text height")});
           }
         }
         o->Columns[key] = std::move(text);

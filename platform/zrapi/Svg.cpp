@@ -102,6 +102,11 @@ void Styled(Out& s, const std::vector<double>& p, int style) { Path(s, style == 
 /// letters of GOST 2.304 type B with their spacing).
 double TextWidth(const std::wstring& line, double h) { return 0.7 * h * static_cast<double>(line.size()); }
 
+/// The width a line may take at most: 0.82 h a character, the widest
+/// letters of the drawing font (Щ, Ж, W), so that it stays inside its cell
+/// whatever it says.
+double WidestTextWidth(const std::wstring& line, double h) { return 0.82 * h * static_cast<double>(line.size()); }
+
 std::vector<std::wstring> Lines(const std::wstring& s) {
   std::vector<std::wstring> r(1);
   for (wchar_t c : s)
@@ -110,12 +115,29 @@ std::vector<std::wstring> Lines(const std::wstring& s) {
   return r;
 }
 
-/// How a text is set out: anchor ("start", "middle"), the length each line
-/// is narrowed to (0: as it comes) and the distance between the lines'
-/// base lines (1.6 h: the line spacing of GOST 2.304).
+/// The letters the drawing font (osifont) has in its table but draws as a
+/// filled box: they are set in DejaVu Sans.
+bool BoxedInTheDrawingFont(wchar_t c) { return c == L'\u0401' || c == L'\u042d' || c == L'\u044d' || c == L'\u0451'; }
+
+/// A line's characters escaped, the runs of letters the drawing font lacks
+/// in a font that has them.
+std::string WithFallbacks(const std::wstring& line) {
+  std::string r;
+  for (std::size_t i = 0; i < line.size();) {
+    std::size_t j = i;
+    const bool boxed = BoxedInTheDrawingFont(line[i]);
+    while (j < line.size() && BoxedInTheDrawingFont(line[j]) == boxed) ++j;
+    const std::string run = Escape(line.substr(i, j - i));
+    r += boxed ? "<tspan font-family=\"'DejaVu Sans', sans-serif\">" + run + "</tspan>" : run;
+    i = j;
+  }
+  return r;
+}
+
+/// How a text is set out: anchor ("start", "middle") and the distance
+/// between the lines' base lines (1.6 h: the line spacing of GOST 2.304).
 struct TextSetting {
   const char* Anchor = "start";
-  double Narrow = 0;
   double Spacing = 0;
 };
 
@@ -131,28 +153,24 @@ void Text(Out& s, double x, double y, double h, double angle, const std::wstring
     s.o << "<text x=\"" << lx << "\" y=\"" << -ly << "\" font-size=\"" << h
         << "\" font-family=\"osifont, 'DejaVu Sans', sans-serif\"";
     if (std::string(how.Anchor) != "start") s.o << " text-anchor=\"" << how.Anchor << '"';
-    double w = TextWidth(lines[i], h);
-    if (how.Narrow > 0 && w > how.Narrow) {
-      s.o << " textLength=\"" << how.Narrow << "\" lengthAdjust=\"spacingAndGlyphs\"";
-      w = how.Narrow;
-    }
+    const double w = TextWidth(lines[i], h);
     if (angle != 0) s.o << " transform=\"rotate(" << -angle << ' ' << lx << ' ' << -ly << ")\"";
-    s.o << '>' << Escape(lines[i]) << "</text>\n";
+    s.o << '>' << WithFallbacks(lines[i]) << "</text>\n";
     const double from = std::string(how.Anchor) == "middle" ? -w / 2 : 0;
     s.Add(lx + c * from, ly + sn * from);
     s.Add(lx + c * (from + w) - sn * h, ly + sn * (from + w) + c * h);
   }
 }
 
-/// A text fitted into a cell (x1, y1)-(x2, y2) with a margin of 1 mm: a
-/// line too long is narrowed down to 0.6 of its width (the standard allows
-/// narrowed letters); what still does not fit is wrapped at blanks, and the
-/// height goes down until the lines fit the cell's height.
+/// A text fitted into a cell (x1, y1)-(x2, y2) with a margin of 1 mm: what
+/// does not fit the cell's width at the widest letters is wrapped at blanks,
+/// the height goes down until the lines fit the cell's height, and a line
+/// still too wide (a long word) takes a height of its own that fits.
 void CellText(Out& s, double x1, double y1, double x2, double y2, double h, const std::wstring& text, bool centred) {
   const double w = x2 - x1 - 2, hc = y2 - y1;
   h = std::min(h, hc * 0.7);
   std::vector<std::wstring> lines = Lines(Shown(text));
-  auto fits = [&](const std::wstring& l, double height) { return TextWidth(l, height) * 0.6 <= w; };
+  auto fits = [&](const std::wstring& l, double height) { return WidestTextWidth(l, height) <= w; };
   for (;;) {
     std::vector<std::wstring> wrapped;
     for (const std::wstring& l : lines) {
@@ -175,15 +193,14 @@ void CellText(Out& s, double x1, double y1, double x2, double y2, double h, cons
     }
     h *= 0.85;
   }
-  std::wstring joined;
-  for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? L"\n" : L"") + lines[i];
   const double spacing = 1.4 * h, block = h + spacing * static_cast<double>(lines.size() - 1);
   const double top = (y1 + y2) / 2 + block / 2 - h;
   TextSetting how;
   how.Anchor = centred ? "middle" : "start";
-  how.Narrow = w;
-  how.Spacing = spacing;
-  Text(s, centred ? (x1 + x2) / 2 : x1 + 1, top, h, 0, joined, how);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const double hl = fits(lines[i], h) ? h : w / (0.82 * static_cast<double>(lines[i].size()));
+    Text(s, centred ? (x1 + x2) / 2 : x1 + 1, top - spacing * static_cast<double>(i), hl, 0, lines[i], how);
+  }
 }
 
 // ------------------------------------------------------------ hatching
@@ -221,6 +238,9 @@ std::vector<std::vector<double>> ChainLoops(std::vector<std::vector<double>> pie
   return loops;
 }
 
+/// The most lines a hatch draws; a denser one is filled.
+constexpr double kMostHatchLines = 1e5;
+
 /// Parallel thin lines at `angleDeg`, `step` apart, over the loops filled by
 /// the even-odd rule: the material between an outer loop and its holes.
 void HatchLoops(Out& s, const std::vector<std::vector<double>>& loops, double angleDeg, double step,
@@ -232,19 +252,26 @@ void HatchLoops(Out& s, const std::vector<std::vector<double>>& loops, double an
   if (loops.empty() || !(step > 0.1) || !(x0 < x1 && y0 < y1)) return;
   const double a = angleDeg * kDeg, c = std::cos(a), sn = std::sin(a);
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, r = std::hypot(x1 - x0, y1 - y0) / 2;
-  s.o << "<clipPath id=\"" << id << "\"><path clip-rule=\"evenodd\" d=\"";
+  std::ostringstream outline;
   for (const auto& l : loops) {
-    for (std::size_t i = 0; i + 1 < l.size(); i += 2) s.o << (i ? " L" : " M") << l[i] << ' ' << -l[i + 1];
-    s.o << " Z";
+    for (std::size_t i = 0; i + 1 < l.size(); i += 2) outline << (i ? " L" : " M") << l[i] << ' ' << -l[i + 1];
+    outline << " Z";
   }
-  s.o << "\"/></clipPath>\n<g clip-path=\"url(#" << id << ")\">\n";
+  s.Add(x0, y0);
+  s.Add(x1, y1);
+  if (!(2 * r / step <= kMostHatchLines)) {
+    // More lines than any sheet shows (a region far larger than its
+    // spacing): the material is drawn as a grey fill instead.
+    s.o << "<path fill=\"#808080\" fill-rule=\"evenodd\" stroke=\"none\" d=\"" << outline.str() << "\"/>\n";
+    return;
+  }
+  s.o << "<clipPath id=\"" << id << "\"><path clip-rule=\"evenodd\" d=\"" << outline.str() << "\"/></clipPath>\n";
+  s.o << "<g clip-path=\"url(#" << id << ")\">\n";
   // The lines run past the loops; the picture's extent takes the loops.
   Out lines;
   for (double d = -r + std::fmod(r, step) / 2; d <= r; d += step)
     Path(lines, {cx - sn * d - c * r, cy + c * d - sn * r, cx - sn * d + c * r, cy + c * d + sn * r}, Pen(2));
   s.o << lines.o.str() << "</g>\n";
-  s.Add(x0, y0);
-  s.Add(x1, y1);
 }
 
 void Hatch(Out& s, Object2D* h) {
@@ -342,14 +369,22 @@ void Dimension(Out& s, Object2D* ob) {
       // The dimension line passes through its own point, else the first one.
       const std::array<double, 2> p3 = ob->num_.count("X3") ? at("X3", "Y3") : std::array<double, 2>{x1, y1};
       const double x3 = p3[0], y3 = p3[1];
-      double ux, uy;  // along the dimension line
+      double ux, uy;  // along the dimension line: the way the value is measured
       const int orientation = static_cast<int>(ob->Num("Orientation"));
-      if (orientation == zrLinDHorizontal) ux = std::cos(turn), uy = std::sin(turn);
-      else if (orientation == zrLinDVertical) ux = -std::sin(turn), uy = std::cos(turn);
-      else {
+      if (orientation == zrLinDParallel) {
+        const double l = std::hypot(x2 - x1, y2 - y1);
+        ux = l > 1e-9 ? (x2 - x1) / l : std::cos(turn), uy = l > 1e-9 ? (y2 - y1) / l : std::sin(turn);
+      } else if (ob->num_.count("Angle")) {  // across the offset
         const double a = ob->Num("Angle") + turn;
-        ux = std::cos(a), uy = std::sin(a);
+        ux = -std::sin(a), uy = std::cos(a);
+      } else if (orientation == zrLinDHorizontal) {
+        ux = std::cos(turn), uy = std::sin(turn);
+      } else {
+        ux = -std::sin(turn), uy = std::cos(turn);
       }
+      // Square directions exactly so (the sine of pi is not quite 0).
+      if (std::fabs(ux) < 1e-12) ux = 0, uy = uy < 0 ? -1 : 1;
+      if (std::fabs(uy) < 1e-12) uy = 0, ux = ux < 0 ? -1 : 1;
       // The ends projected on the line through the third point.
       auto foot = [&](double x, double y) {
         const double t = (x - x3) * ux + (y - y3) * uy;
@@ -474,7 +509,7 @@ void Draw(Out& s, Object2D* ob) {
         double x = ob->Num("X"), y = ob->Num("Y");
         ob->Sheet(x, y);
         double h = ob->Num("Height") * ob->SheetScale();
-        Text(s, x, y, h, ob->SheetAngle(), ob->Text()->Whole());
+        Text(s, x, y, h, ob->SheetAngle() + ob->Num("Angle"), ob->Text()->Whole());
       }
       break;
     case zrDrPoint: {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/p7k/PkSolid.h"
@@ -112,6 +114,26 @@ TEST(SheetPartsKernel, SamplePartsMatchTheirFigures)
     EXPECT_NEAR(box.pmax.y - box.pmin.y, f.Box.YMax - f.Box.YMin, 0.01);
     EXPECT_NEAR(box.pmax.z - box.pmin.z, f.Box.ZMax - f.Box.ZMin, 0.01);
   }
+}
+
+// An empty or incomplete folder of real parts counts as none: the tests
+// that read them skip instead of failing on what is not there.
+TEST(SheetPartsKernel, AnEmptyOrIncompleteSharedFolderIsNoFolderOfParts)
+{
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(testing::TempDir()) / "zv-shared-parts-check";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  EXPECT_EQ(zvtest::MissingSharedPart(folder), zvtest::SharedPartFiles[0]);
+  for (const char* name : zvtest::SharedPartFiles)
+    std::ofstream(folder / name) << "ISO-10303-21;";
+  EXPECT_EQ(zvtest::MissingSharedPart(folder), "");
+  std::ofstream(folder / zvtest::SharedPartFiles[4], std::ios::trunc).flush();
+  EXPECT_EQ(zvtest::MissingSharedPart(folder), zvtest::SharedPartFiles[4]) << "an empty file";
+  fs::remove(folder / zvtest::SharedPartFiles[4]);
+  EXPECT_EQ(zvtest::MissingSharedPart(folder), zvtest::SharedPartFiles[4]);
+  EXPECT_EQ(zvtest::MissingSharedPart(folder / "none"), zvtest::SharedPartFiles[0]);
+  fs::remove_all(folder);
 }
 
 TEST(SheetPartsKernel, SharedFlatPartsHoldTheirBlankTimesThickness)

@@ -171,15 +171,13 @@ void TControlModelDie::SetProjectsName(const Str& iDetail, const Str& iPath)
     Messager.LiftBox(Str(DC(Str("Недопустимое обозначение проекта: "))) + iDetail, TMessager::toAlways);
     return;
   }
+  // Without a directory: the current document's, else the project's own
+  // (a rebuild the host starts has no current document of the modeler).
   Str dir = iPath;
   if (dir.Empty()) {
     Str doc;
     const Integer slash = CurrentDocumentName(doc) ? std::max(doc.RFind('/'), doc.RFind('\\')) : 0;
-    if (slash == 0) {  // no document, or one without a file
-      Messager.LiftBox(NoNameMessage(), TMessager::toAlways);
-      return;
-    }
-    dir = doc.SubStr(0, slash);
+    dir = slash > 0 ? doc.SubStr(0, slash) : Path;
   }
   Path = dir;
   NameMarking = iDetail;

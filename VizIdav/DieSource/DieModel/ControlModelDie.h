@@ -43,11 +43,11 @@ public:
   Integer TypeDet(Integer Detail, Integer Suffics) const override;
 
   /// Sets the project: the directory (empty: the directory of the current
-  /// document's file), the marking and the file-name prefix "directory
-  /// marking-"; recomputes the flags and the specification; D99 becomes the
-  /// technological detail's file. A marking with "/", "\" or "..", or an
-  /// empty directory without a saved current document, is refused with a
-  /// message and changes nothing.
+  /// document's file, or without a saved current document the project's
+  /// directory as it stands), the marking and the file-name prefix
+  /// "directory marking-"; recomputes the flags and the specification; D99
+  /// becomes the technological detail's file. A marking with "/", "\" or
+  /// "..", is refused with a message and changes nothing.
   void SetProjectsName(const Str& iDetail, const Str& iPath);
   /// Takes the prefix from the current document's file name: everything up
   /// to and including the first character of Ext where Ext occurs in it.

@@ -12,6 +12,7 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
+#include "VizIdav/DieSource/DieModel/WholeRecordImpl.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieSetSketches.h"
@@ -35,8 +36,11 @@ void TDieBase::fromStream(TKmfData& S)
   TRect2D outline;
   Real dn = 0, up = 0;
   TBaseParam bp{};
-  S >> code >> design >> outline.LD.x >> outline.LD.y >> outline.RU.x >> outline.RU.y >> type >> dn >> up;
-  S.BlockRead(reinterpret_cast<Byte*>(&bp), sizeof(bp));
+  TWholeRecord r(S);
+  r.Read(code).Read(design).Read(outline.LD.x).Read(outline.LD.y).Read(outline.RU.x).Read(outline.RU.y);
+  r.Read(type).Read(dn).Read(up).Read(bp);
+  if (!r.Commit())
+    return;
   if (type < 0 || type > 2) {
     // A damaged record: an execution the list does not know would read the
     // standard row through the wrong layout.

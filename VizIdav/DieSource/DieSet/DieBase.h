@@ -29,8 +29,8 @@ public:
   void dr2D() const override;
   /// Record: Code (i32), Design (b8), LD.x, LD.y, RU.x, RU.y (f64), Type
   /// (i32), DnThickness, UpThickness (f64), then BP as 400 raw bytes. A
-  /// stored Type outside its list is refused: the object keeps its values
-  /// and the stream's read error is raised.
+  /// record cut short or a stored Type outside its list is refused: the
+  /// object keeps its values and the stream's read error is raised.
   void toStream(TKmfData& S) const override;
   void fromStream(TKmfData& S) override;
 

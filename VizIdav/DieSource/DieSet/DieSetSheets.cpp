@@ -20,6 +20,7 @@
 #include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/Source/Punch/TPuansons.h"
 
 namespace {
 
@@ -70,6 +71,29 @@ void DrawSheet(const TDetail& D, const TSheet& S, const std::vector<TPoint2D>& P
   M.drCloseViewTDemCloseLeaf(S.L1, S.L2, NoText(), NoText());
 }
 
+/// The centre line (y) of the windows the upper cutting punches cut in the
+/// lower die plate: the middle of their outlines' extents across the feed
+/// (the punches keep the strip's frame; the die's plan is that frame
+/// shifted by the pressure centre and turned a quarter). False without a
+/// cutting punch.
+Boolean WindowsCentreY(Real& y)
+{
+  TRect2D range;
+  range.SetEmpty();
+  const TPuansons& P = DieCfg.Puansons;
+  for (Integer i = 0; i < P.Count; ++i)
+    if (P[i].Is(ppUp, tpCut)) {
+      TRect2D r;
+      P[i].RangeIn(r);
+      range.Add(r.LD);
+      range.Add(r.RU);
+    }
+  if (range.IsEmpty())
+    return false;
+  y = (range.LD.x + range.RU.x) / 2 + DieCfg.mdx;
+  return true;
+}
+
 }  // namespace
 
 std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin)
@@ -108,13 +132,20 @@ void TSlab::SlabUp_dr2D() const
 void TSlab::SlabDn_dr2D() const
 {
   const Real x = PlaneDirect.Xr - SocketScrewDn.Radius - 4;
+  std::vector<TPoint2D> line = {{Slab.LD.x - 20, SocketScrewDn.RU.y}, {x, SocketScrewDn.RU.y}};
+  // Between the screw leg and the pin leg the line runs along the windows'
+  // centre line, so that the section shows the openings.
+  Real yc = 0;
+  if (WindowsCentreY(yc)) {
+    const Real xa = PlaneDirect.Xl + SocketScrewDn.Radius + 4;
+    line = {{Slab.LD.x - 20, SocketScrewDn.RU.y}, {xa, SocketScrewDn.RU.y}, {xa, yc}, {x, yc}};
+  }
+  line.push_back({x, SocketPinDn.RU.y});
+  line.push_back({Slab.RU.x + 20, SocketPinDn.RU.y});
   DrawSheet(*this,
             {5, -Slab.LD.x, -Base.RU.y - Slab.DnThickness - 30, Slab.RU.y + Slab.DnThickness + 50, -1, 1, TDemStr[21],
              TDemStr[22]},
-            {{Slab.LD.x - 20, SocketScrewDn.RU.y},
-             {x, SocketScrewDn.RU.y},
-             {x, SocketPinDn.RU.y},
-             {Slab.RU.x + 20, SocketPinDn.RU.y}});
+            line);
 }
 
 void TSlab::dr2D_PuansonotrymachUp() const

@@ -98,6 +98,20 @@ IDrawingObjectPtr LastObject(TModeler3D& M)
   return api ? api->LastObjRef() : nullptr;
 }
 
+/// The top, on the sheet, of what the current view shows (the plan with the
+/// strip, which runs past the base, and its callouts); Least when the host
+/// measures less or nothing.
+Real CurrentViewTop(TModeler3D& M, Real Least)
+{
+  auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
+  const IViewPtr view = api ? api->R3->View : nullptr;
+  const zrapi::IDrawingDocumentPtr drawing{api ? api->R3->IDoc2D : nullptr};
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (!view || !drawing || !drawing->GetObjectsGabarit({IZelmarAPIObjectPtr(view)}, x1, y1, x2, y2))
+    return Least;
+  return std::max<Real>(Least, y2);
+}
+
 /// The plan view of the die's model at the sheet's view origin, seen from
 /// above. The host projects an associative view only once it is updated, so
 /// it is updated here; while an operation's page is current the view's
@@ -411,9 +425,11 @@ void TDieStamp::dr2D() const
 
   SectionLine(M);
   const IDrawingObjectPtr line = LastObject(M);
-  M.drCloseView();
+  // The section stands 25 above everything the plan shows.
   const TDetailInfo& DI = M.R2->DI;
-  M.drACutView7(DI.Left, DI.Top + Base.RU.y + 25 + Base.DnThickness, 0, 1.0, NoText(), line);
+  const Real planTop = CurrentViewTop(M, DI.Top + Base.RU.y);
+  M.drCloseView();
+  M.drACutView7(DI.Left, planTop + 25 + Base.DnThickness, 0, 1.0, NoText(), line);
   if (auto* api = dynamic_cast<drApi::TModelerApi*>(&M))
     api->DrawIntoView(IViewPtr(api->LastObjRef()));  // the sizes and callouts go into the section
   M.drLayer(2);

@@ -32,12 +32,14 @@ void TSlab::BuildOne(Integer N) const
 
 void TSlab::dr3D(Integer NumberOfTread) const
 {
+  if (!HasModeler())
+    return;
   if (NumberOfTread == 0) {
     for (Integer n = 1; n <= 6; ++n)
       BuildOne(n);
     return;
   }
-  if (NumberOfTread < 1 || NumberOfTread > 6 || !HasModeler())
+  if (NumberOfTread < 1 || NumberOfTread > 6)
     return;
   // The shared modeler is only read here: its registry seeds the private one.
   P7K::TModelerP7K own;

@@ -304,17 +304,23 @@ TEST_F(DieProjectFiles, WithoutADirectoryTheDocumentsOneIsTaken)
   EXPECT_EQ(U(Die.prFileName), InProj("w2/hub-"));
   EXPECT_EQ(U(Die.D99), InProj("w2/hub-99.m3d"));
 
-  // No document (or one without a file): the message, and nothing changes.
+  // No document (or one without a file), as in a rebuild the host starts:
+  // the project's directory stays, without a word, and the flags and the
+  // numbering are made all the same.
   for (bool withDocument : {true, false}) {
     if (withDocument)
       File("");
     else
       drApi::MA.R3->IDoc = nullptr;
+    DieCfg.PlaceDetails.UnionGaps = withDocument ? 2 : 0;
     TMessageLog log;
     Die.SetProjectsName(Str("gear"), Str());
-    EXPECT_EQ(log.Texts, std::vector<std::string>{"Документ (деталь) не имеет имени"});
-    EXPECT_EQ(U(Die.prFileName), InProj("w2/hub-"));
-    EXPECT_EQ(U(Die.NameMarking), "hub");
+    EXPECT_TRUE(log.Texts.empty());
+    EXPECT_EQ(U(Die.Path), InProj("w2/"));
+    EXPECT_EQ(U(Die.prFileName), InProj("w2/gear-"));
+    EXPECT_EQ(U(Die.NameMarking), "gear");
+    EXPECT_EQ(U(Die.D99), InProj("w2/gear-99.m3d"));
+    EXPECT_EQ(vStepKnife, withDocument);
   }
 }
 

@@ -195,6 +195,25 @@ TEST(DieBaseRecord, LayoutReadBackAndDamagedType)
   EXPECT_EQ(kept.Type.Value(), 0);
   EXPECT_EQ(kept.UpThickness, 11);
   EXPECT_EQ(kept.DnThickness, 0);
+
+  // A record cut short (inside RU.y, inside the row) is refused whole:
+  // nothing read before the cut is taken.
+  rec = Record(b);
+  for (std::ptrdiff_t keep : {30, 300}) {
+    TDieBase cut(64, nullptr);
+    cut.Code = 5;
+    cut.LD = {-1, -2};
+    cut.UpThickness = 11;
+    cut.DnThickness = 12;
+    TKmfData in3;
+    ReadBack(std::vector<Byte>(rec.begin(), rec.begin() + keep), cut, in3);
+    EXPECT_TRUE(in3.Error()) << keep;
+    EXPECT_EQ(cut.Code, 5) << keep;
+    EXPECT_EQ(cut.LD.x, -1) << keep;
+    EXPECT_EQ(cut.UpThickness, 11) << keep;
+    EXPECT_EQ(cut.DnThickness, 12) << keep;
+    EXPECT_EQ(cut.Type.Value(), 0) << keep;
+  }
 }
 
 TEST_F(DieBases, IsGOSTByTypeAndPillarLayout)

@@ -217,6 +217,20 @@ TEST_F(DieDesign, LowerDiePlateIsAMultipleOfTenLessTwo)
   }
 }
 
+TEST_F(DieDesign, ThePlateRunsItsThicknessAcrossTheFeedAndHalfOfItAlong)
+{
+  // A punch 190 long: the zone runs from the feed start 20 to 200, about the
+  // pressure centre 105 (y -85 to 95 in the plan), past the least plate. The
+  // lower plate is 28 (3 + 7 + 1.2 sqrt(40 + 180) = 27.8: 30 - 2); the
+  // outline takes 28 on each side across the feed (x -48 to 48) and 14
+  // along it (y -99 to 109), on multiples of 5.
+  AddPunch(10, -15, 200, 15);
+  ASSERT_TRUE(DieCfg.Design(false));
+  ExpectRect(ZoneDetail, -20, -85, 20, 95);
+  EXPECT_DOUBLE_EQ(Slab.DnThickness, 28);
+  ExpectRect(Slab, -50, -100, 50, 110);
+}
+
 TEST_F(DieDesign, StepKnivesJoinThePressureCentre)
 {
   const struct {

@@ -214,6 +214,13 @@ TEST_F(DieSlab, SerialAndSubJobsGiveTheSameSixBodies)
     Build(n);
     EXPECT_EQ(ADP.StorageCount(), 0) << "sub-job " << n;
   }
+  // Without a modeler the whole job refuses as its sub-jobs do.
+  const TSlab unbound(7, 5, nullptr);
+  for (Integer n : {0, 1}) {
+    ADP.Clear(true);
+    unbound.dr3D(n);
+    EXPECT_EQ(ADP.StorageCount(), 0) << "sub-job " << n;
+  }
 
   // Another plate object builds the global's plates: only its modeler counts.
   TSlab other(7, 5, &Kernel());

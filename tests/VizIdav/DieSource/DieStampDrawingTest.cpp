@@ -399,6 +399,19 @@ TEST_F(DieStampDrawing, SpecificationLinesListEachPartOnceBySection)
   EXPECT_EQ(LineCount(Lines, dtShtyftDn), 2);
 }
 
+TEST_F(DieStampDrawing, SpecificationLinesKeepTheSuffixesOfOnePartApart)
+{
+  // Two punches: one detail at one position, suffixes 0 and 1, a line each.
+  testdie::SetPresent(dsPuanson, true);
+  testdie::AddPunch();
+  testdie::AddPunch();
+  std::vector<std::pair<Integer, Integer>> Punches;  // suffix, quantity
+  for (const TPositionDetail& L : diestampdrawing::SpecificationLines(R))
+    if (L.DC == dsPuanson)
+      Punches.emplace_back(L.Suffics, L.Count);
+  EXPECT_EQ(Punches, (std::vector<std::pair<Integer, Integer>>{{0, 1}, {1, 1}}));
+}
+
 TEST_F(DieStampDrawing, SpecificationQuantitiesAreTheBodiesTheDieBuildPlaced)
 {
   struct TCase {

@@ -17,6 +17,14 @@
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
 
+namespace zrapi {
+/// A host version as the test lists show it.
+void PrintTo(const HostOptions& O, std::ostream* Out)
+{
+  *Out << O.Major << '.' << O.Minor << '.' << O.Release << '.' << O.Build;
+}
+}  // namespace zrapi
+
 namespace {
 
 const char* const VersionMessage = "Версия ЗЕЛМАР отличается от версии библиотеки(плагина)";
@@ -227,7 +235,12 @@ zrapi::HostOptions Version(int Major, int Minor, int Release, int Build)
 INSTANTIATE_TEST_SUITE_P(Versions, VersionTest,
                          ::testing::Values(std::pair{Version(25, 0, 0, 0), true}, std::pair{Version(25, 0, 3, 2693), true},
                                            std::pair{Version(26, 0, 0, 0), false}, std::pair{Version(25, 1, 0, 0), false},
-                                           std::pair{Version(25, 0, 0, 1), false}));
+                                           std::pair{Version(25, 0, 0, 1), false}),
+                         [](const ::testing::TestParamInfo<std::pair<zrapi::HostOptions, bool>>& I) {
+                           const zrapi::HostOptions& o = I.param.first;
+                           return "Host" + std::to_string(o.Major) + "_" + std::to_string(o.Minor) + "_" +
+                                  std::to_string(o.Release) + "_" + std::to_string(o.Build);
+                         });
 
 // Registration ---------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -58,7 +59,7 @@ inline void BuildPlate(P7K::TModelerP7K& M, Integer Detail, Integer Sub, const T
 /// A part of Jobs sub-jobs (1: one job, built with 0) that builds one drilled
 /// plate per job; a multi-job part builds each on a modeler of its own
 /// continuing from the part's, as the die-set plates do. Sub-job ThrowAt
-/// throws instead.
+/// throws instead (with its part left open when OpenBeforeThrow).
 class TPlatePart : public TDetail
 {
 public:
@@ -69,9 +70,17 @@ public:
   Integer CountTread3D() const override { return Jobs; }
   void dr3D(Integer Sub) const override
   {
-    if (Sub == ThrowAt)
-      throw std::runtime_error("sub-job " + std::to_string(Sub) + " broke");
+    if (P7K::ADP.APearent().Count > 0)
+      ++StartedInsideAPart;
     auto& shared = dynamic_cast<P7K::TModelerP7K&>(Modeler());
+    if (Sub == ThrowAt) {
+      if (OpenBeforeThrow) {
+        P7K::TModelerP7K own;
+        own.R2->Let(shared.R2());
+        own.drCreate3DNewPart(Id, Sub, true);
+      }
+      throw std::runtime_error("sub-job " + std::to_string(Sub) + " broke");
+    }
     if (Jobs == 1) {
       BuildPlate(shared, Id, Sub, PlateOf(Sub, Weight));
       return;
@@ -82,6 +91,10 @@ public:
   }
 
   const Integer Jobs, Weight, ThrowAt;
+  /// Sub-job ThrowAt opens its part before it throws.
+  Boolean OpenBeforeThrow = false;
+  /// Jobs that began with a part still open on their thread.
+  mutable std::atomic<int> StartedInsideAPart{0};
 };
 
 /// What one job of a logging part saw.

@@ -216,6 +216,37 @@ TEST(ParallelDieBuild, AJobThatThrowsIsRecordedAndTheOtherJobsBuild)
   }
 }
 
+// Worker 0 runs 23, sub-job 2 of 5 and sub-job 5 of 5: 23 throws, sub-job 2
+// throws with its part open, which closing hands back before sub-job 5
+// builds. The failures are listed in the deal's order, the last detail
+// first.
+TEST(ParallelDieBuild, AFailedJobsOpenPartIsClosedAndFailuresGoLastDetailFirst)
+{
+  TPlatePart p5(5, 6, 2, 2), p23(23, 1, 3, 0), p12(12, 1, 1);
+  p5.OpenBeforeThrow = true;
+  TTableGuard table(3);
+  for (TDetail* p : {&p23, &p12, &p5})
+    table.Put(*p);
+  P7K::TModelerP7K caller;
+  Die.Make3D(caller, 63, false);
+
+  std::vector<std::pair<Integer, Integer>> failed;
+  for (const ControlModelDie::TBuildFailure& f : Die.BuildFailures())
+    failed.emplace_back(f.Detail, f.SubTread);
+  EXPECT_EQ(failed, (std::vector<std::pair<Integer, Integer>>{{23, 0}, {5, 2}}));
+  EXPECT_EQ(p5.StartedInsideAPart.load(), 0) << "sub-job 5 began inside the part sub-job 2 left open";
+  const struct {
+    Integer Detail, Sub, Weight;
+  } expected[] = {{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}};
+  const auto bodies = parbuild::Bodies();
+  ASSERT_EQ(bodies.size(), std::size(expected));
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const auto& e = expected[i];
+    EXPECT_EQ(bodies[i].Code, TDetailCode(e.Detail, e.Sub).Int()) << i;
+    EXPECT_NEAR(bodies[i].Volume, parbuild::PlateOf(e.Sub, e.Weight).Volume(), 1e-6) << i;
+  }
+}
+
 TEST(ParallelDieBuild, BodiesDoNotDependOnTheNumberOfWorkers)
 {
   // Eight parts of drilled plates, one of them in six sub-jobs.

@@ -76,10 +76,11 @@ TEST_F(StripperSheetOnHost, DrawnByHandInTheDrawingPass)
   ASSERT_TRUE(sheet);
   const auto views = Views(sheet);
   ASSERT_EQ(views.size(), 2u);
-  // View 1 at the view origin the sheet moved; view 2 135 above it.
+  // View 1 where the sheet fitted to its views moved it, inside the frame;
+  // view 2 135 above it.
   EXPECT_EQ(views[0]->GetNumber(), 1);
-  EXPECT_EQ(views[0]->GetX(), MA.R2->DI.Left);
-  EXPECT_EQ(views[0]->GetY(), MA.R2->DI.Top);
+  EXPECT_GT(views[0]->GetX(), 20);
+  EXPECT_GT(views[0]->GetY(), 5);
   auto cuts = ISymbols2DContainerPtr(views[0])->GetCutLines();
   ASSERT_EQ(cuts->GetCount(), 1);
   ICutLinePtr cut = cuts->GetItem(0);
@@ -115,8 +116,8 @@ TEST_F(StripperSheetOnHost, ProjectedFromThePartFile)
   ASSERT_TRUE(front);
   EXPECT_EQ(front->GetSourceFileName(), ToWide(FA));
   EXPECT_GT(front->GetCurveCount(), 0);
-  EXPECT_EQ(views[0]->GetX(), MA.R2->DI.Left);
-  EXPECT_EQ(views[0]->GetY(), MA.R2->DI.Top);
+  EXPECT_GT(views[0]->GetX(), 20);  // moved with the fitted sheet
+  EXPECT_GT(views[0]->GetY(), 5);
   ASSERT_TRUE(J().Last("IAssociationView", "SetProjectionName"));
   EXPECT_EQ(J().Last("IAssociationView", "SetProjectionName")->Values, (std::vector<std::string>{"#Спереди"}));
   // The section view of line A stands 135 above. (The host-API modeler

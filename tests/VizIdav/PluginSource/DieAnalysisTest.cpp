@@ -9,6 +9,7 @@
 
 #include "tests/VizIdav/PluginSource/DieAnalysisFixture.h"
 #include "tests/VizIdav/Source/SheetPart/SheetPartFixture.h"
+#include "tests/zoverorado/Service/Core/MessageLog.h"
 
 namespace {
 
@@ -223,6 +224,43 @@ TEST_F(DieAnalysisTest, Failures)
   A.MakeSolid(Core(part.Get()), false);
   EXPECT_EQ(ResultOf(u.Api7).size(), 1u);
   EXPECT_TRUE(Errors(u.Api7).empty());
+}
+
+TEST_F(DieAnalysisTest, ADamagedBlockLeavesThePartAsTheLastRebuildLeftIt)
+{
+  Z3D::TUserObject u = Created();
+  Rebuild(u);
+  ASSERT_EQ(ResultOf(u.Api7).size(), 2u);
+  auto Part = [&] {
+    // Every body of the part: its box and volume.
+    std::vector<std::vector<double>> R;
+    for (const zrapi::IBodyPtr& b : zrapi::IFeaturePtr(part)->GetBodies()) {
+      const PkSolid* S = zrapi::GetTransferService()->GetSolid(b.Get());
+      const PkCube c = Box(S);
+      R.push_back({c.pmin.x, c.pmin.y, c.pmin.z, c.pmax.x, c.pmax.y, c.pmax.z, CalculateVolume(*S)});
+    }
+    return R;
+  };
+  const auto Before = Part();
+  // The positioned part, one step to the left, and its marked faces.
+  ASSERT_EQ(Before.size(), 2u);
+  const Real S = SheetDetailAnalyzer.StepTransformation;
+  EXPECT_NEAR(Before[0][0], -S, 1e-6);
+  EXPECT_NEAR(Before[0][6], 80.0 * 60 * 2, 1e-6);
+
+  // The block cut inside the shift; the instance holds other values, which
+  // the rebuild must not take either.
+  std::vector<Byte> Cut = BlockData(u.Api7);
+  Cut.resize(20);
+  WriteBlock(u.Api7, 97, Cut);
+  A.Move = TVector3D(0, 0, 50);
+  A.Direct = false;
+  TMessageLog Log;
+  u.Api7->Update();
+  const std::string Why = "Анализ: блок параметров повреждён: данные обрываются на байте 20";
+  EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{Why});
+  EXPECT_EQ(Log.Texts, std::vector<std::string>{Why});
+  EXPECT_EQ(Part(), Before);
 }
 
 TEST_F(DieAnalysisTest, APartThatIsNotFlatWhileItsMarkedFacesAreGetsNoAnalysedCopy)

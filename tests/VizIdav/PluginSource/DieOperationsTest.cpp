@@ -4,6 +4,7 @@
 // build, the wire-frame strip and the package block with its edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -13,6 +14,7 @@
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/PluginSource/plDieStripWF.h"
 #include "tests/VizIdav/PluginSource/DieFeatureFixture.h"
+#include "tests/zoverorado/Service/Core/MessageLog.h"
 
 namespace {
 
@@ -249,6 +251,97 @@ TEST_F(DieBlockTest, EachBuildSetsItsResultOptionAndRereadsItsBlock)
   S.ARotateAroudAxleY = 11;
   ASSERT_TRUE(f->Update());
   EXPECT_EQ(S.ARotateAroudAxleY, 4);
+}
+
+TEST_F(DieBlockTest, ABlockThatCannotBeReadStopsTheRebuildWithItsReasonAndKeepsTheResults)
+{
+  auto ResultCount = [](const zrapi::IUserObject3DPtr& u) {
+    zrapi::IfPtr<zrapi::IfUserObjectOperation3D, zrapi::IfUserObjectOperation3DId> r(Core(u).object);
+    return r->GetResult().size();
+  };
+  auto Refusal = [](const Z3D::TPlugin3D& Op, const std::string& Why) {
+    return Op.Name.toUtf8() + ": блок параметров повреждён: " + Why;
+  };
+  // Where a stored count of each block stands (none in the blocks of plain
+  // values): the punch's list of faces after its base's kind and 20 reals,
+  // the strip's outline after its layout's kind, the registry's edit list in
+  // the package's block.
+  auto CountAt = [](const Z3D::TPlugin3D* Op, const std::vector<Byte>& Block) -> std::size_t {
+    if (Op == &TDiePuanson::Instance())
+      return 4 + 20 * 8;
+    if (Op == &TDieStrip::Instance()) {
+      TKmfData T;
+      TDieStrip::Instance().SDA.PlaceDetails.Type.toStream(T);
+      return T.CountDataBufer;
+    }
+    if (Op == &TDieSocket::Instance()) {
+      TKmfData R;
+      Registrator.toStream(R);
+      return Block.size() - R.CountDataBufer + 8;
+    }
+    return 0;
+  };
+  std::vector<zrapi::IUserObject3DPtr> Features;
+  for (Z3D::TPlugin3D* Op : Ops) {
+    SCOPED_TRACE(Op->Name.toUtf8());
+    zrapi::IUserObject3DPtr f = AddFeature(*Op);
+    ASSERT_TRUE(Op->Store(Core(f)));
+    ASSERT_TRUE(f->Update());
+    Features.push_back(f);
+    const std::vector<Byte> Good = BlockData(f);
+    const std::size_t Results = ResultCount(f);
+    struct Damage {
+      const char* What;
+      Integer Version;
+      std::vector<Byte> Data;
+      std::string Why;  // empty: a bad count, whose words depend on the reader
+    };
+    std::vector<Damage> Damages = {
+        {"cut short", 97, std::vector<Byte>(Good.begin(), Good.begin() + 3), "данные обрываются на байте 3"},
+        {"newer version", 98, Good, "неизвестная версия блока 98"},
+        {"version -1", -1, Good, "неизвестная версия блока -1"},
+        {"a header before headers", 2, Good, "неизвестная версия блока 2"},
+    };
+    if (const std::size_t At = CountAt(Op, Good)) {
+      std::vector<Byte> Huge = Good;
+      const Integer Count = 0x7FFFFFFF;
+      std::memcpy(Huge.data() + At, &Count, 4);
+      Damages.push_back({"a huge count", 97, Huge, ""});
+    }
+    for (const Damage& D : Damages) {
+      SCOPED_TRACE(D.What);
+      WriteBlock(f, D.Version, D.Data);
+      TMessageLog Log;
+      f->Update();
+      const std::vector<std::string> E = Errors(f);
+      ASSERT_EQ(E.size(), 1u);
+      if (D.Why.empty())
+        EXPECT_EQ(E[0].rfind(Refusal(*Op, ""), 0), 0u) << E[0];
+      else
+        EXPECT_EQ(E[0], Refusal(*Op, D.Why));
+      EXPECT_NE(std::find(Log.Texts.begin(), Log.Texts.end(), E[0]), Log.Texts.end());
+      EXPECT_EQ(ResultCount(f), Results);
+    }
+    WriteBlock(f, 97, Good);
+    ASSERT_TRUE(f->Update());
+  }
+  // A damaged analysis stops every die feature after it that reads it,
+  // each naming the analysis's block; the box shows once, for the analysis.
+  std::vector<Byte> Cut = BlockData(Features[0]);
+  Cut.resize(5);
+  WriteBlock(Features[0], 97, Cut);
+  TMessageLog Log;
+  ASSERT_TRUE(host.RebuildDocument(doc.Get()));
+  const std::string Analysis = Refusal(TDieAnalysis::Instance(), "данные обрываются на байте 5");
+  EXPECT_EQ(Log.Texts, std::vector<std::string>{Analysis});
+  for (std::size_t i = 0; i < Ops.size(); ++i) {
+    SCOPED_TRACE(Ops[i]->Name.toUtf8());
+    const Boolean Reads = Ops[i] == &TDieMakeStep::Instance() || Ops[i] == &TDieCopyGeom::Instance() ||
+                          Ops[i] == &TDieStrip::Instance() || Ops[i] == &TDiePuanson::Instance() ||
+                          Ops[i] == &TDieSocket::Instance();
+    if (i == 0 || Reads)
+      EXPECT_EQ(Errors(Features[i]), std::vector<std::string>{Analysis});
+  }
 }
 
 TEST_F(DieBlockTest, TheWireFrameStripIsUnknownToTheHostAndReportsNoObject)

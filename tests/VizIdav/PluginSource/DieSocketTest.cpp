@@ -114,6 +114,7 @@ TEST_F(DieSocketTest, InitWithoutAStripBodyLeavesTheFeatureWithoutReferences)
   const IUserObject3DPtr k = AddFeature(Pkg);
   ASSERT_TRUE(Pkg.Init(Core(k)));
   EXPECT_EQ(Pkg.RC.Count(), 0);
+  ASSERT_TRUE(Pkg.Store(Core(k)));
   Pkg.End();
   // Its rebuild reports the lost strip.
   ASSERT_TRUE(k->Update());
@@ -275,6 +276,7 @@ TEST_F(DieSocketTest, TheResultReplacesTheInputBodiesByTheDie)
 TEST_F(DieSocketTest, WithoutPunchesTheResultIsEmptyWithoutError)
 {
   const IUserObject3DPtr k = Chain({});
+  ASSERT_TRUE(Pkg.Store(Core(k)));
   ASSERT_TRUE(k->Update());
   EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
   for (const zrapi::SolidResult& r : ResultOf(k))

@@ -10,6 +10,7 @@
 
 #include "tests/SharedParts.h"
 #include "tests/platform/host/RoadReadBack.h"
+#include "tests/platform/host/RoadDrawings.h"
 #include "tests/platform/host/RoadRun.h"
 
 using namespace roadrun;
@@ -60,6 +61,7 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NEAR(strip->Box[2], part.Thickness, 1e-3) << summary;
   EXPECT_NE(Find(bodies, stem + "-02 Матрица"), nullptr) << summary;
   for (const char* f : {"-die.step", "-99.a3d", ".m3d"}) EXPECT_TRUE(fs::exists(out / (stem + f))) << f;
+  roaddrawings::CheckTheDrawings(out, stem);
 
   // The die, read back: a blank of the part's area and cut length (given
   // to a tenth in the README), cut out by a punch on its outer outline, a

@@ -24,6 +24,7 @@
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
 #include "tests/SharedParts.h"
+#include "tests/platform/host/RoadDrawings.h"
 #include "tests/platform/host/RoadRun.h"
 #include "tests/platform/StepTestFiles.h"
 #include "tests/platform/p7k/PkTestUtil.h"
@@ -1042,6 +1043,7 @@ void CheckTheDie(const fs::path& out, const std::string& stem) {
       ++marked;
   }
   EXPECT_GE(marked, 1u);
+  roaddrawings::CheckTheDrawings(out, stem);
   CheckSpecificationCsv(out / (spw + ".csv"), out, stem, bodies);
 }
 
@@ -1123,6 +1125,12 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
   CheckTheStripAndItsPunch(summary, 66.39822972, 2, 66.39822972 * 20, 5);
   EXPECT_NE(Slurp(out / "journal.txt").find("Host.RunCommand(307, 2)"), std::string::npos);
   CheckTheDie(out, "M3");
+  // The die plate's section A-A runs through the window of the blank: its
+  // hatched pieces leave the window's width (66.398 and the die-hole
+  // clearance either side) between them.
+  const double gap = roaddrawings::WidestSectionGap(Slurp(out / "M3-2.cdw.svg"));
+  EXPECT_GT(gap, 66.398);
+  EXPECT_LT(gap, 66.398 + 1);
   // The punch follows the die's parts without a spring of a stop M3 has
   // not; the chute's four M8 screws are 10 under their 8 high heads.
   EXPECT_NE(summary.find("M3-13 Вырубной пуансон"), std::string::npos) << summary;

@@ -160,6 +160,9 @@ const Case Cases[] = {
     {"M5", 2, 20, 82.796, true},
 };
 
+/// The case as the test lists show it: its sample.
+void PrintTo(const Case& C, std::ostream* Out) { *Out << C.Part; }
+
 INSTANTIATE_TEST_SUITE_P(Samples, UnbendRoad, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.Part); });
 

@@ -34,13 +34,18 @@ TEST_F(DimensionsTest, KindsValuesAndTexts) {
   ASSERT_TRUE(dim);
   struct Case {
     int orientation;
-    double angle, value;
+    double angle, value;  // the angle of the offset; NAN: none set
   };
-  // horizontal, vertical, aligned (no angle: the distance), along 90 degrees
-  for (Case c : {Case{zrLinDHorizontal, 0, 30}, Case{zrLinDVertical, 0, 20}, Case{zrLinDParallel, 0, std::hypot(30, 20)},
-                 Case{zrLinDParallel, std::numbers::pi / 2, 20}}) {
+  // Without an offset the names are the sheet's axes; with one, horizontal
+  // and vertical dimensions measure across it, whatever their name; a
+  // parallel one always measures the distance.
+  const double pi = std::numbers::pi;
+  for (Case c : {Case{zrLinDHorizontal, NAN, 30}, Case{zrLinDVertical, NAN, 20}, Case{zrLinDParallel, NAN, std::hypot(30, 20)},
+                 Case{zrLinDVertical, pi / 2, 30}, Case{zrLinDHorizontal, 3 * pi / 2, 30}, Case{zrLinDHorizontal, 0, 20},
+                 Case{zrLinDVertical, pi, 20}, Case{zrLinDVertical, pi / 4, 10 / std::sqrt(2.0)},
+                 Case{zrLinDParallel, pi / 2, std::hypot(30, 20)}}) {
     l->SetOrientation(c.orientation);
-    l->SetAngle(c.angle);
+    if (!std::isnan(c.angle)) l->SetAngle(c.angle);
     EXPECT_NEAR(dim->GetValue(), c.value, 1e-12) << c.orientation << " " << c.angle;
   }
   IDimensionTextPtr text(l);
@@ -94,6 +99,17 @@ TEST_F(DimensionsTest, SavedReadBackAndDrawn) {
   c->SetConstraintType(zrCFixedDim);
   ASSERT_TRUE(c->Create());
   ASSERT_TRUE(l->Update());
+  // Named vertical but offset downwards: it measures and is drawn across
+  // its offset, 40 along x on a line 10 below the ends.
+  ILineDimensionPtr across = symbols->GetLineDimensions()->Add();
+  across->SetX1(0);
+  across->SetY1(0);
+  across->SetX2(40);
+  across->SetY2(5);
+  across->SetOrientation(zrLinDVertical);
+  across->SetAngle(1.5 * std::numbers::pi);
+  across->SetX3(0);
+  across->SetY3(-10);
   IDiametralDimensionPtr d = symbols->GetDiametralDimensions()->Add();
   d->SetXc(50);
   d->SetRadius(5);
@@ -103,6 +119,8 @@ TEST_F(DimensionsTest, SavedReadBackAndDrawn) {
   EXPECT_NE(svg.find(">2x30</text>"), std::string::npos) << svg;  // prefix, measured value
   EXPECT_NE(svg.find(">Ø10</text>"), std::string::npos);
   EXPECT_NE(svg.find("M0 10 L30 10"), std::string::npos) << "the dimension line 10 below the ends: " << svg;
+  EXPECT_NE(svg.find(">40</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("M0 10 L40 10"), std::string::npos) << svg;
 
   ASSERT_TRUE(sheet->SaveAs(InProjects("dims.cdw")));
   sheet->Close(false);
@@ -110,12 +128,13 @@ TEST_F(DimensionsTest, SavedReadBackAndDrawn) {
   ASSERT_TRUE(back);
   IDrawingDocumentPtr bd{IZelmarDocument2DPtr(back)};
   ISymbols2DContainerPtr bs(bd->GetViewsAndLayersManager()->GetViews()->GetView(0));
-  ASSERT_EQ(bs->GetLineDimensions()->GetCount(), 1);
+  ASSERT_EQ(bs->GetLineDimensions()->GetCount(), 2);
   ILineDimensionPtr bl = bs->GetLineDimensions()->GetItem(0);
   EXPECT_EQ(bl->GetY3(), -10);
   EXPECT_EQ(IDimensionTextPtr(bl)->GetPrefix()->GetStr(), L"2x");
   EXPECT_EQ(IDimensionParamsPtr(bl)->GetArrowType1(), 7);
   EXPECT_TRUE(IDimension2DPtr(bl)->GetPrepared());
   ASSERT_EQ(IDrawingObjectPtr(bl)->GetConstraints().size(), 1u);
+  EXPECT_EQ(IDimension2DPtr(bs->GetLineDimensions()->GetItem(1))->GetValue(), 40);  // its offset kept
   EXPECT_EQ(IDimension2DPtr(bs->GetDiametralDimensions()->GetItem(0))->GetValue(), 10);
 }

@@ -5,10 +5,12 @@
 #include <png.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <regex>
 
+#include "platform/zrapi/FileFormat.h"
 #include "tests/platform/zrapi/HostFixture.h"
 
 using namespace zrapi;
@@ -260,9 +262,10 @@ TEST_F(DrawingSvgTest, TextsKeepTheirLinesAndTitleBlockTextsFitTheirCells) {
     if (e.Content.find("Ш") == std::string::npos) continue;
     ++parts;
     const double x = std::stod(e.Attr["x"]), y = -std::stod(e.Attr["y"]), h = std::stod(e.Attr["font-size"]);
-    // Narrowed to its length, else as wide as the font's letters (0.7 h).
-    const double w = e.Attr.count("textLength") ? std::stod(e.Attr["textLength"])
-                                                : 0.7 * h * static_cast<double>(Count(e.Content, "Ш"));
+    // As wide as the font's widest letters at most (0.82 h), not narrowed
+    // by a length that renderers may ignore.
+    EXPECT_EQ(e.Attr.count("textLength"), 0u);
+    const double w = 0.82 * h * static_cast<double>(FromUtf8(e.Content).size());
     EXPECT_GE(x - w / 2, 85);
     EXPECT_LE(x + w / 2, 155);
     EXPECT_GE(y, 20);
@@ -274,6 +277,37 @@ TEST_F(DrawingSvgTest, TextsKeepTheirLinesAndTitleBlockTextsFitTheirCells) {
                               "Масштаб", "Листов"})
     EXPECT_NE(svg.find(std::string(">") + caption + "</text>"), std::string::npos) << caption;
   EXPECT_NE(svg.find("font-family=\"osifont"), std::string::npos);
+
+  // Rendered at 8 pixels a millimetre, every pixel the name darkens lies
+  // between the cell's rulings.
+  ILayoutSheetsPtr(doc)->GetItem(0)->GetStamp()->GetText(zrStPartNumber)->SetStr(L"");
+  std::string error;
+  const Grey named = Decode(SvgToPng(svg, 8 * 25.4, error)), bare = Decode(SvgToPng(DrawingSvg(doc.Get()), 8 * 25.4, error));
+  ASSERT_GT(named.Width, 0) << error;
+  ASSERT_EQ(named.Width, bare.Width);
+  int inside = 0, outside = 0;
+  for (int py = 0; py < named.Height; ++py)
+    for (int px = 0; px < named.Width; ++px) {
+      if (named.At(px, py) >= 128 || bare.At(px, py) < 128) continue;
+      const double x = (px + 0.5) / 8, y = 297 - (py + 0.5) / 8;
+      if (x > 85 && x < 155 && y > 20 && y < 45) ++inside;
+      else ++outside;
+    }
+  EXPECT_GT(inside, 1000);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(DrawingSvgTest, LettersTheDrawingFontDrawsAsBoxesComeFromAFontThatHasThem) {
+  IDrawingTextPtr t = Box()->GetDrawingTexts()->Add();
+  t->SetX(30);
+  t->SetY(100);
+  ITextPtr(t)->SetStr(L"58...62 HRCэ; Ёё Этот");
+  t->Update();
+  const std::string svg = DrawingSvg(doc.Get());
+  const std::string fallback = "<tspan font-family=\"'DejaVu Sans', sans-serif\">";
+  EXPECT_NE(svg.find(">58...62 HRC" + fallback + "э</tspan>; " + fallback + "Ёё</tspan> " + fallback + "Э</tspan>тот</text>"),
+            std::string::npos)
+      << svg;
 }
 
 TEST_F(DrawingSvgTest, FragmentPictureIsSizedToItsContent) {
@@ -451,6 +485,73 @@ TEST_F(DrawingSvgTest, ViewsOfAChangedModelAreOutdatedAndUpdated) {
   EXPECT_EQ(UpdateOutdatedViews(orphan.Get(), ok),
             "warning: view 1: the model part.m3d is missing; the old projection stays\n");
   EXPECT_NEAR(width(orphan), 50, 1e-6);
+}
+
+// A hatch whose lines would be more than a sheet can show (here an outline
+// reaching -1.6e74, which a stepping loop never crosses) is drawn as a fill.
+TEST_F(DrawingSvgTest, AHatchOfTooManyLinesIsFilled) {
+  const struct {
+    double Left, Step;
+    bool Lines;
+  } cases[] = {{0, 2, true}, {-20000, 0.2, false}, {-1.6e74, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Left);
+    IZelmarDocumentPtr f = app.GetDocuments()->Add(zrDocumentFragment, true);
+    IDrawingContainerPtr box(IDrawingDocumentPtr(IZelmarDocument2DPtr(f))->GetViewsAndLayersManager()->GetViews()->GetView(0));
+    const double x0 = c.Left;
+    TVOfKAO bounds = {IZelmarAPIObjectPtr(Line(box, x0, 0, 100, 0)), IZelmarAPIObjectPtr(Line(box, 100, 0, 100, 80)),
+                      IZelmarAPIObjectPtr(Line(box, 100, 80, x0, 80)), IZelmarAPIObjectPtr(Line(box, x0, 80, x0, 0))};
+    IHatchPtr h = box->GetHatches()->Add();
+    IHatchParamPtr(h)->SetAngle(45);
+    IHatchParamPtr(h)->SetStep(c.Step);
+    IBoundariesObjectPtr(h)->AddBoundaries(bounds, 0);
+    h->Update();
+    const std::string svg = DrawingSvg(f.Get());
+    f->Close(false);
+    EXPECT_EQ(svg.find("clip-path=") != std::string::npos, c.Lines);
+    EXPECT_EQ(Count(svg, "fill=\"#808080\""), c.Lines ? 0u : 1u);
+    EXPECT_LT(svg.size(), c.Lines ? 100000u : 5000u);
+  }
+}
+
+// A saved drawing whose projected curve holds a point beyond 1e7 mm (the
+// checksum made to match) is refused with the file, the offset and why.
+TEST_F(DrawingSvgTest, AHugeCoordinateInTheFileIsRefused) {
+  const std::wstring part = PartFile("odd.m3d", {::Box(10.0625, 20.1875, 30.3125)});
+  IAssociationViewPtr front(Associative(0, 0, part, L"#Спереди"));
+  bool hidden = false;
+  ASSERT_GT(front->GetCurveCount(), 0);
+  double x = 0;
+  for (int i = 0; i < front->GetCurveCount(); ++i)
+    for (double v : front->GetCurve(i, hidden))
+      if (std::fabs(std::fabs(v) - 10.0625) < 1e-9) x = v;
+  ASSERT_NE(x, 0);
+  const std::wstring file = InProjects("huge.cdw");
+  ASSERT_TRUE(doc->SaveAs(file));
+  ASSERT_TRUE(doc->Close(false));
+  std::filesystem::path path = ToUtf8(file);
+  std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
+  std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+  std::uint8_t from[8], to[8];
+  const double huge = -1.6e74;
+  std::memcpy(from, &x, 8);
+  std::memcpy(to, &huge, 8);
+  std::size_t first = 0, changed = 0;
+  for (std::size_t i = 28; i + 8 <= bytes.size(); ++i)
+    if (std::memcmp(bytes.data() + i, from, 8) == 0) {
+      std::memcpy(bytes.data() + i, to, 8);
+      if (!changed++) first = i;
+    }
+  ASSERT_GT(changed, 0u);
+  const std::uint32_t crc = detail::Crc32(bytes.data() + 28, bytes.size() - 28);
+  std::memcpy(bytes.data() + 24, &crc, 4);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  EXPECT_FALSE(app.GetDocuments()->Open(file, true, false));
+  const std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
+  EXPECT_NE(why.find(path.string()), std::string::npos) << why;
+  EXPECT_NE(why.find("offset " + std::to_string(first) + ": a curve point -1.6e+74 is not a finite number within 1e+07 mm"),
+            std::string::npos)
+      << why;
 }
 
 }  // namespace

@@ -278,6 +278,34 @@ TEST_F(OperationsTest, AFeatureChangingABodyOfThePartStartsFromItAtEveryRebuild)
   EXPECT_NEAR(Volume(body), 100, 1e-6);
 }
 
+TEST_F(OperationsTest, ABodyAFeatureChangedIsSavedAsItsInputAndRebuildsTheSameAfterReopen) {
+  IBodyPtr body = host.AddBody(part.Get(), Box(10, 10, 1));
+  const unsigned id = ThreadOf(body);
+  // The feature doubles the height of the body it is given.
+  op.Build = [&](TAResult& r, const WrapSomething&) {
+    PartItem* item = PartComponent()->GetPartItem(id);
+    const double v = item ? Volume(item->GetSolid()) : -1;
+    r.clear();
+    r.emplace_back(Box(10, 10, v / 50), std::vector<unsigned>{}, id);
+  };
+  IUserObject3DPtr a = AddFeature(part);
+  ASSERT_TRUE(a->Update());
+  ASSERT_NEAR(Volume(body), 200, 1e-6);
+  ASSERT_TRUE(doc->SaveAs(L"doubled.m3d"));
+  EXPECT_NEAR(Volume(body), 200, 1e-6);  // the saving session keeps its body
+  doc->Close(false);
+
+  doc = app.GetDocuments()->Open(InProjects("doubled.m3d"), true, false);
+  ASSERT_TRUE(doc);
+  part = Top(doc);
+  ASSERT_EQ(Bodies().size(), 1u);
+  EXPECT_NEAR(Volume(Bodies()[0]), 200, 1e-6);  // as the last rebuild left it
+  ASSERT_TRUE(Rebuild());
+  EXPECT_NEAR(Volume(Bodies()[0]), 200, 1e-6);  // the feature doubles the part's own body, not its result
+  ASSERT_TRUE(Rebuild());
+  EXPECT_NEAR(Volume(Bodies()[0]), 200, 1e-6);
+}
+
 TEST_F(OperationsTest, PlaceholderEntryIsFilledAndWireFramesStayData) {
   double h = 1;
   op.Build = [&](TAResult& r, const WrapSomething&) {

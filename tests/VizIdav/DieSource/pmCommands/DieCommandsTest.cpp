@@ -88,7 +88,11 @@ struct Refusal {
   void (*Entry)();
   Z3D::TPlugin3D& (*Op)();
   const char* Text;
+  const char* Name;  ///< of the test case
 };
+
+/// The refusal as the test lists show it.
+void PrintTo(const Refusal& R, std::ostream* Out) { *Out << R.Name; }
 
 class ChainTest : public DieCommandsTest, public ::testing::WithParamInterface<Refusal>
 {
@@ -133,15 +137,16 @@ Z3D::TPlugin3D& Op()
 INSTANTIATE_TEST_SUITE_P(
     Chain, ChainTest,
     ::testing::Values(Refusal{Refusal::StripAndPackage, cmDieCopyGeom, Op<TDieCopyGeom>,
-                              "Команда Копирование геометрии невозможна после команды Пакет !"},
+                              "Команда Копирование геометрии невозможна после команды Пакет !", "CopyGeomAfterPackage"},
                       Refusal{Refusal::StripButExcludedAnalysis, cmDiePuanson, Op<TDiePuanson>,
-                              "Команда Пуансон невозможна до команды Анализ !"},
-                      Refusal{Refusal::Nothing, cmDieUnBend, Op<TDieUnBend>, "Команда Разгиб невозможна до команды Анализ !"},
+                              "Команда Пуансон невозможна до команды Анализ !", "PunchBeforeAnalysis"},
+                      Refusal{Refusal::Nothing, cmDieUnBend, Op<TDieUnBend>, "Команда Разгиб невозможна до команды Анализ !", "UnbendBeforeAnalysis"},
                       Refusal{Refusal::AnalysisAndStrip, cmDieMakeStep, Op<TDieMakeStep>,
-                              "Команда Шаг трансформации невозможна после команды Полоса !"},
+                              "Команда Шаг трансформации невозможна после команды Полоса !", "StepAfterStrip"},
                       Refusal{Refusal::AnalysisAndStrip, cmDieSocket, Op<TDieSocket>,
-                              "Команда Пакет невозможна до команды Пуансон !"},
-                      Refusal{Refusal::AnalysisAndPackage, cmDieStrip, Op<TDieStrip>, "Команда Полоса невозможна после команды Пакет !"}));
+                              "Команда Пакет невозможна до команды Пуансон !", "PackageBeforePunch"},
+                      Refusal{Refusal::AnalysisAndPackage, cmDieStrip, Op<TDieStrip>, "Команда Полоса невозможна после команды Пакет !", "StripAfterPackage"}),
+    [](const ::testing::TestParamInfo<Refusal>& I) { return std::string(I.param.Name); });
 
 TEST_F(DieCommandsTest, UnbendLoadsTheAnalysisAndOpensItsPageOnANewFeature)
 {

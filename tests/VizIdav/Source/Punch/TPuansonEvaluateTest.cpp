@@ -307,6 +307,33 @@ TEST_F(PunchTest, BendingForceOnTheBendFaces)
   EXPECT_FALSE(std::isnan(planar.ForcePoint.x));
 }
 
+TEST_F(PunchTest, SeveralBendsPutTheForceAtTheirForceWeightedMean)
+{
+  // Two bends of R 4 on a 2 mm sheet (k 0.2): 20 high about (0, 0), force
+  // 1.25 x 20 x 2 x 0.2 = 10, and 10 high about (30, 6), force 5. The point
+  // is their mean weighted by force: (5 x 30 / 15, 5 x 6 / 15) = (10, 2).
+  s() = 2;
+  const Held<PkSolid> a(p7kmath::Cylinder(0, 0, 4, 0, 20)), b(p7kmath::Cylinder(30, 6, 4, 0, 10));
+  auto side = [](const PkSolid& body) {
+    const P7K::TAOfFace faces(&body);
+    for (Integer i = 0; i < faces.Count; ++i)
+      if (faces.Face(i)->GetSurface().IsA() == st_CylinderSurface)
+        return faces.Face(i);
+    return static_cast<const PkFace*>(nullptr);
+  };
+  ASSERT_TRUE(a && b && side(*a) && side(*b));
+  for (bool reversed : {false, true}) {
+    TPuanson P;
+    P.tP = tpBend;
+    P.AEntity.Add(side(reversed ? *b : *a));
+    P.AEntity.Add(side(reversed ? *a : *b));
+    P.ForceEvaluate();
+    EXPECT_NEAR(P.Force, 15, 1e-6) << reversed;
+    EXPECT_NEAR(P.ForcePoint.x, 10, 1e-6) << reversed;
+    EXPECT_NEAR(P.ForcePoint.y, 2, 1e-6) << reversed;
+  }
+}
+
 TEST_F(PunchTest, OutlineMeasuredAndCompanionPlacedOnce)
 {
   Die.Values.DieStep = 16.5;

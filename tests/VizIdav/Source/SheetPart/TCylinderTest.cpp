@@ -142,6 +142,10 @@ TEST_F(BendZone, AnglesNearAFullTurn)
     TPoint3D E;
     Z2->Evaluate(P, E);
     EXPECT_NEAR(Z2->AnglePOn, -0.005, 2e-6);
+    // Two hundredths short of the turn is past the band: the angle stays.
+    Z2->MovePoint(Z2->PStart, -359.98, P);
+    Z2->Evaluate(P, E);
+    EXPECT_NEAR(Z2->AnglePOn, 359.98, 2e-6);
     Z2->MovePoint(Z2->PStart, -30, P);
     EXPECT_NEAR(Z2->GetAngle(P), 30, 2e-6);
     Z2->MovePoint(P, 10, P);

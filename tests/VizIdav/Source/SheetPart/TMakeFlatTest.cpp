@@ -202,6 +202,30 @@ TEST(TMakeFlatTest, FoldedWallUnfoldsExactlyAndNothingMoves)
   S->Release();
 }
 
+// The wall's triangle (0, 1, 4), unfolded with point 4 at (10, -8), turns
+// over the edge y = 0 as 4 rises past it. Its area as the guard measures it
+// is its doubled area seen along its normal (the mean of its points'
+// normals, (0, -1, 2) / sqrt 5): 80 / sqrt 5 = 35.78. With 4 at (10, y) the
+// doubled area over the edge is 10 y: from a tenth of 35.78 (y 0.358) on
+// the triangle counts as turned; a sliver less over does not. Triangle
+// (0, 4, 5) keeps its side throughout.
+TEST(TMakeFlatTest, ATriangleCountsAsTurnedOverFromATenthOfItsArea)
+{
+  TMakeFlat F;
+  FoldedSquare(F);
+  F.PrepareEvaluate();
+  ASSERT_EQ(F.IMPoints, (std::vector<int>{4, 5}));
+  F.SetUnknowns();
+  const struct {
+    Real Y;
+    Integer Turned;
+  } cases[] = {{-8, 0}, {0.3, 0}, {0.5, 1}, {2, 1}, {8, 1}};
+  for (const auto& c : cases) {
+    F.X[0] = 10, F.X[1] = c.Y, F.X[2] = 0, F.X[3] = -8;
+    EXPECT_EQ(F.TurnedTriangles(F.X), c.Turned) << c.Y;
+  }
+}
+
 TEST(TMakeFlatTest, CoincidingFlatPairAddsNothingAndIsCounted)
 {
   TMakeFlat F;

@@ -205,6 +205,7 @@ TEST_F(FacesAnalysis, TheFillGoesDepthFirstAcrossTheBends)
 
 TEST_F(FacesAnalysis, SharedRealPartsGiveTheirSheetThickness)
 {
+  ZV_NEED_SHARED_PARTS();
   struct Case {
     const char* File;
     Real Thickness;

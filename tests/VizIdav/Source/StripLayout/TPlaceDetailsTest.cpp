@@ -216,6 +216,11 @@ TEST(PlaceDetails, SetCountAndCopy)
   ASSERT_EQ(L.APositionDets.Count, 3);
   ExpectPosition(L.APositionDets[1], 50, 0, 0);
   ExpectPosition(L.APositionDets[2], 100, 0, 0);
+  // A blank added on takes the last one's turn and height, a step on.
+  L.APositionDets[2] = TPlaceDetail(100, 3, 180);
+  L.SetCount(4);
+  ASSERT_EQ(L.APositionDets.Count, 4);
+  ExpectPosition(L.APositionDets[3], 150, 3, 180);
   L.SetCount(2);
   ASSERT_EQ(L.APositionDets.Count, 2);
   ExpectPosition(L.APositionDets[1], 50, 0, 0);

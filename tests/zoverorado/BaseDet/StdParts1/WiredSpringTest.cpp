@@ -31,6 +31,20 @@ protected:
   }
 };
 
+/// The wire's volume by hand for outer diameter D, wire d, height H and C
+/// active coils: the section pi (d/2)^2 along the active helix (C turns
+/// on the mean diameter D - d, rising H - d) and the two end coils (0.75
+/// turn each, rising d/2), less what the grinding takes off each end coil.
+/// The wire's centre falls from d/2 to the ground plane along the end coil
+/// of length L, so the ground part is the integral of the circular segment
+/// beyond the plane, (2/3) (d/2)^2 L.
+double WireVolume(double D, double d, double H, double C)
+{
+  const double r = d / 2, Dm = D - d;
+  const double active = std::hypot(C * M_PI * Dm, H - d), end = std::hypot(0.75 * M_PI * Dm, r);
+  return M_PI * r * r * (active + 2 * end) - 2 * (2.0 / 3) * r * r * end;
+}
+
 }  // namespace
 
 TEST(WiredSpringName, NumbersKeepTheirLeadingBlanks)
@@ -65,12 +79,9 @@ TEST_F(WiredSprings, BodyOnTheKernel)
   EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(-11, 0, 25)), pl_Outside) << "half a turn up";
   EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(-11, 0, 28)), pl_Inside);
   EXPECT_EQ(ClassifyPoint(*body, PkCartPoint3D(0, 0, 25)), pl_Outside) << "the spring is hollow";
-  // the wire, about 8 + 2 x 0.75 turns of pi 22 long and pi in section,
-  // less what the grinding takes off its ends
-  const double full = M_PI * std::hypot(8 * M_PI * 22, 48) + 2 * M_PI * std::hypot(0.75 * M_PI * 22, 1);
-  const double volume = CalculateVolume(*body);
-  EXPECT_LT(volume, full);
-  EXPECT_GT(volume, full - 2 * M_PI * 0.75 * M_PI * 22);
+  // The wire along the active and both end coils, less the ground ends:
+  // 2000.21 mm3 by hand.
+  EXPECT_NEAR(CalculateVolume(*body), WireVolume(24, 2, 50, 8), 0.01 * 2000.21);
 }
 
 // On another modeler no wire is built; the part is still opened, ground,

@@ -123,6 +123,18 @@ TEST_F(ControlModelTest, SetCurrentFillsTheDetailInfo)
   EXPECT_EQ(DI.Left, 85);
   EXPECT_EQ(DI.Top, 217);
   EXPECT_EQ(M.GetDetailCode(), 2 * 65536 + 2);
+
+  // Without a file of its own the mass is the volume of the body its build
+  // saved times its material's density: 100 x 50 x 20 mm3 at 7850 kg/m3.
+  TControlModel::Services.MassOfFile = [](const Str&) { return 0.0; };
+  TControlModel::Services.MaterialDensity = [](Integer row) { return row == 3 ? 7850.0 : 1.0; };
+  TControlModel::BodySaved(2, 2, 1);
+  TControlModel::BodySaved(2, 2, 100 * 50 * 20);  // the later build replaces the earlier
+  TControlModel::BodySaved(2, 0, 5e6);            // another suffix
+  ASSERT_TRUE(ControlModel.SetCurrent(M, 2, 2));
+  EXPECT_NEAR(DI.Weight, 0.785, 1e-12);
+  EXPECT_EQ(TControlModel::SavedVolume(3, 2), 0);  // nothing saved: no mass
+  TControlModel::Services.MaterialDensity = nullptr;
 }
 
 TEST_F(ControlModelTest, SignaturesGoIntoTheirCells)

@@ -50,6 +50,41 @@ TEST(LeafSelector, UpperLeftCornerOfTheDrawingField)
   EXPECT_EQ(&s, &TLeafSelector::Instance());
 }
 
+TEST(LeafSelector, FitsTheSmallestSheetThatHoldsTheDrawingClearOfTheBlocks)
+{
+  // The drawing starts 10 inside the frame (x 30); it must end 10 inside
+  // it and keep 10 from the title block (to 60 from the bottom) or, with
+  // requirements, from their block (to 165).
+  struct Case {
+    Real dx, dy;
+    Boolean Requirements, Fits;
+    Integer Format, Orientation;
+    Real Top;
+  } cases[] = {
+      {150, 100, false, true, 4, 0, 282},    // A4 portrait, clear above the title block
+      {165, 212, false, true, 4, 0, 282},    // its whole field: 30..195 x 70..282
+      {166, 100, false, true, 4, 1, 195},    // one wider: A4 landscape
+      {170, 100, true, true, 3, 0, 405},     // the requirements take A4 landscape's height
+      {700, 500, false, true, 1, 1, 579},    // A1 landscape
+      {2000, 100, false, false, 0, 1, 825},  // no sheet: the largest
+  };
+  TLeafSelector s;
+  for (const Case& c : cases) {
+    Integer f = -1, o = -1;
+    Real x = 0, y = 0;
+    EXPECT_EQ(s.FitFormat(c.dx, c.dy, c.Requirements, f, o, x, y), c.Fits) << c.dx << " x " << c.dy;
+    EXPECT_EQ(f, c.Format) << c.dx << " x " << c.dy;
+    EXPECT_EQ(o, c.Orientation) << c.dx << " x " << c.dy;
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, c.Top) << c.dx << " x " << c.dy;
+  }
+  // The shared selector is the one installed until it is taken back.
+  TLeafSelector mine;
+  TLeafSelector* before = TLeafSelector::Install(&mine);
+  EXPECT_EQ(&TLeafSelector::Instance(), &mine);
+  EXPECT_EQ(TLeafSelector::Install(before), &mine);
+}
+
 TEST(MaterialTable, ThirteenRowsOfSteelDensityAndPaddedNames)
 {
   ASSERT_EQ(AMaterial.Count, 13);

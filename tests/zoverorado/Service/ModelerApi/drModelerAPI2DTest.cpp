@@ -232,6 +232,7 @@ TEST_F(ModelerApi2DTest, TextsOnTheSheetAndUnderCapture)
   MA.drText(10, 20, 30, 0, 1, 0, "&02 20");
   zrapi::IDrawingTextPtr text = zrapi::IDrawingTextPtr(Objects(zrapi::zrDrText).at(0));
   EXPECT_EQ(text->GetX(), 10);
+  EXPECT_EQ(text->GetAngle(), 30);  // the chains' texts stand upright
   ITextPtr lines = ITextPtr(text);
   EXPECT_EQ(lines->GetStr(), L"&02 20");  // host codes untouched
   EXPECT_EQ(lines->GetLine(0)->GetItem(0)->GetFont()->GetHeight(), 0);  // the host's default

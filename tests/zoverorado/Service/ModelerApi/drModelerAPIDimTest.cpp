@@ -59,20 +59,31 @@ protected:
 
 TEST_F(ModelerApiDimTest, LinearDimensionGeometryTextsAndParameters)
 {
+  // The ends (0, 0) and (30, 20): the value is measured across the offset,
+  // and the dimension line lies the offset beyond the end farther along it.
   struct Case {
     Real Dx, Dy;
     int Orientation;
-    Real Angle;
+    Real Angle, Value;
+    bool Line;
+    Real X3, Y3;
   };
-  for (Case c : {Case{0, 0, zrLinDVertical, 0}, Case{0, 5, zrLinDVertical, std::numbers::pi / 2},
-                 Case{5, 0, zrLinDHorizontal, 0}, Case{-1, -1, zrLinDParallel, 1.25 * std::numbers::pi}}) {
-    const Real v = 30;
-    DimL(v, c.Dx, c.Dy, 4, 0, 0, 30, 20);
+  for (Case c : {Case{0, 0, zrLinDVertical, 0, 20, false, 0, 0},
+                 Case{0, 5, zrLinDVertical, std::numbers::pi / 2, 30, true, 30, 25},
+                 Case{0, -12, zrLinDVertical, 1.5 * std::numbers::pi, 30, true, 0, -12},
+                 Case{5, 0, zrLinDHorizontal, 0, 20, true, 35, 20},
+                 Case{-1, -1, zrLinDParallel, 1.25 * std::numbers::pi, std::hypot(30, 20), true, -1, -1}}) {
+    DimL(30, c.Dx, c.Dy, 4, 0, 0, 30, 20);
     ILineDimensionPtr d = Current<ILineDimensionPtr>();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->GetOrientation(), c.Orientation) << c.Dx << " " << c.Dy;
     EXPECT_NEAR(d->GetAngle(), c.Angle, 1e-12) << c.Dx << " " << c.Dy;
     EXPECT_EQ(d->GetX2(), 30);
+    EXPECT_NEAR(Current<IDimension2DPtr>()->GetValue(), c.Value, 1e-9) << c.Dx << " " << c.Dy;
+    if (c.Line) {
+      EXPECT_EQ(d->GetX3(), c.X3) << c.Dx << " " << c.Dy;
+      EXPECT_EQ(d->GetY3(), c.Y3) << c.Dx << " " << c.Dy;
+    }
   }
   IDimensionTextPtr t = Current<IDimensionTextPtr>();
   EXPECT_EQ(t->GetPrefix()->GetStr(), L"A");

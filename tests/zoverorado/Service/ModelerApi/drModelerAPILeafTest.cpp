@@ -238,12 +238,13 @@ TEST_F(SheetTest, AssociativeViewsProjectTheModelAndLeaveThePlainViewOpen)
   ASSERT_TRUE(MA.drLeafStampView1(5, 0, 0, 0, false));
   IViewPtr plain = R().View;
 
-  // A missing file: no view, but the size points restart and no object is current.
+  // A missing file: no view and no object is current; the detail's size
+  // points (the plain view's zero and one its build registered) stay.
   ADimension3D.Add2D(5, 5, TDetailCode(5, 0), Str("x"));
   MA.drAStView7(1, 50, 60, 0, 1, Str("Спереди"), Str((Projects() / "none.m3d").string().c_str()), Str("#Спереди"));
   EXPECT_EQ(Views()->GetCount(), 2);
   EXPECT_FALSE(MA.R2->CurDrawingObject);
-  EXPECT_EQ(ADimension3D.ASizePoint.Count, 1);
+  EXPECT_EQ(ADimension3D.ASizePoint.Count, 2);
 
   MA.drAStView7(1, 50, 60, 0, 2, Str("Спереди"), ToStr(model), Str("#Спереди"));
   ASSERT_EQ(Views()->GetCount(), 3);
@@ -380,11 +381,12 @@ TEST_F(SheetTest, FormatFittedToTheViewsOneByOne)
   zrapi::ISheetFormatPtr format = zrapi::ILayoutSheetsPtr(R().IDoc)->GetItem(0)->GetFormat();
   EXPECT_EQ(format->GetFormat(), 4);
   EXPECT_FALSE(format->GetVerticalOrientation());
-  // A4 portrait: the drawing moved by (90, 187).
+  // A4 portrait: the drawing's upper left corner 10 inside the frame at
+  // (30, 282), moved by (80, 202); 150 x 100 clears the title block.
   IViewPtr first = Views()->GetView(1);
-  EXPECT_EQ(first->GetX(), 90);
-  EXPECT_EQ(first->GetY(), 187);
-  EXPECT_EQ(Views()->GetView(5)->GetX(), 90);
+  EXPECT_EQ(first->GetX(), 80);
+  EXPECT_EQ(first->GetY(), 202);
+  EXPECT_EQ(Views()->GetView(5)->GetX(), 80);
 }
 
 TEST_F(SheetTest, BaselineDimensionBetweenTwoObjectsOfThePart)

@@ -45,21 +45,22 @@ TEST_F(TDemTest, NumberedLinesPlacedFromTheSelectorsWidthThenTheSheetIsClosed)
   EXPECT_FALSE(R().View);
   EXPECT_FALSE(R().IDoc);
   EXPECT_FALSE(R().TechnicalDemand);
-  // A0 portrait of the selector as it starts: W 840, whatever the sheet is.
-  EXPECT_EQ(Block(Doc)->GetBlocksGabarit(), (std::vector<double>{830, 65, 655, 165}));
+  // Placed from the selector's width, then again at the right edge of the
+  // sheet the closing fitted to the one short line: A4 portrait, W 210.
+  EXPECT_EQ(Block(Doc)->GetBlocksGabarit(), (std::vector<double>{200, 65, 25, 165}));
   EXPECT_EQ(Lines(Doc), L"1.Твердость 40...45 HRC\n2. Острые кромки притупить\n"
                         L"4. Неуказанные предельные отклонения по H14, h14");
-  EXPECT_EQ(J().Find("ITechnicalDemand", "Update").size(), 1u);
+  EXPECT_EQ(J().Find("ITechnicalDemand", "Update").size(), 2u);
 
   // Saved with the drawing: read back from its file, and drawn in its block.
   const std::wstring written = Lines(Doc);
   ASSERT_TRUE(Doc->Close(false));
   zrapi::IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("td.cdw"), false, false);
   ASSERT_TRUE(again);
-  EXPECT_EQ(Block(again)->GetBlocksGabarit(), (std::vector<double>{830, 65, 655, 165}));
+  EXPECT_EQ(Block(again)->GetBlocksGabarit(), (std::vector<double>{200, 65, 25, 165}));
   EXPECT_EQ(Lines(again), written);
   const std::string svg = zrapi::DrawingSvg(again.Get());
-  EXPECT_NE(svg.find("<text x=\"655\" y=\"-159\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<text x=\"25\" y=\"-159\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("2. Острые кромки притупить"), std::string::npos);
 }
 
@@ -81,12 +82,27 @@ TEST_F(TDemTest, WhichLinesAreNumbered)
   }
 }
 
+TEST_F(TDemTest, ASpecificationsTitleBlockWritesNothingIntoTheLastRequirements)
+{
+  NewSheet();
+  MA.drCloseViewTDemCloseLeaf(Str("Один"), Str("Два"), Str(""), Str(""));
+  const std::wstring written = Lines(Doc);
+  // The specification has no title block of its own: its cells go nowhere.
+  MA.drCreateLeafSpw(drApi::ToStr(InProjects("die")), Str("Штамп"));
+  MA.R2->DI.comment = "Сборка";
+  MA.R2->DI.fileName = "M3-0";
+  MA.R2->DI.designation = "M3-00";
+  MA.drShtamp();
+  MA.drCloseLeafSpw(false);
+  EXPECT_EQ(Lines(Doc), written);
+}
+
 TEST_F(TDemTest, WithoutTheFirstTextNoBlockIsTouchedButTheSheetIsClosed)
 {
   NewSheet();
   J().Clear();
   MA.drCloseViewTDemCloseLeaf(Str(""), Str("Два"), Str("Три"), Str(""));
-  EXPECT_TRUE(J().Find("IDrawingDocument", "GetTechnicalDemand").empty());
+  EXPECT_TRUE(J().Find("ITechnicalDemand", "SetBlocksGabarit").empty());
   EXPECT_EQ(Block(Doc)->GetText()->GetCount(), 0);
   EXPECT_TRUE(Block(Doc)->GetBlocksGabarit().empty());
   EXPECT_FALSE(R().View);

@@ -187,6 +187,29 @@ TEST_F(ShellsP7K, ThickeningTwoSquaresGivesOneSolid)
   EXPECT_EQ(M.drMadeThickness2(nullptr, cm_Same, true, 2), nullptr);
 }
 
+// Without the sheet's own faces in the slabs' places, the sheet's copy and
+// the slabs' top faces lie on one another and the stitched shell stays open:
+// that body is still handed on, the slabs under the sheet.
+TEST_F(ShellsP7K, ThickeningWithoutTheSheetsFacesHandsOnTheOpenShell)
+{
+  PkSolid* sheet = TwoSquareSheet(0, 10);
+  ASSERT_NE(sheet, nullptr);
+  PkSolid* slab = Keep(M.drMadeThickness2(sheet, cm_Same, false, 2));
+  ASSERT_NE(slab, nullptr);
+  EXPECT_EQ(M.R3->IResultStitch, stch_OpenShell);
+  EXPECT_EQ(M.R3->ISolid, slab);
+  const PkCube b = p7ktest::Box(slab);
+  EXPECT_NEAR(b.pmin.x, 0, 1e-6);
+  EXPECT_NEAR(b.pmax.x, 20, 1e-6);
+  EXPECT_NEAR(b.pmax.y - b.pmin.y, 10, 1e-6);
+  EXPECT_NEAR(b.pmin.z, -2, 1e-6);
+  EXPECT_NEAR(b.pmax.z, 0, 1e-6);
+  // Each slab: top and bottom 100, three walls 10 x 2 (the one between the
+  // slabs gone); and the sheet's two faces of 100.
+  EXPECT_EQ(slab->GetFacesCount(), 2u * 5 + 2);
+  EXPECT_NEAR(Area(slab), 2 * (100 + 100 + 3 * 20) + 200, 1e-6);
+}
+
 // The side follows the leftmost face's normal, wherever the sheet lies.
 TEST_F(ShellsP7K, ThickeningSideAndASheetFarAlongX)
 {

@@ -72,6 +72,13 @@ void TWiredSpring::dr3D_Spring(TModeler3D& Md, const Str& FName, const Real& D, 
     kernel->drPlaneEskis(zrapi::o3d_planeXOZ, 0, 0, none);
     kernel->drCircle(Dm / 2, -H1, d / 2, 1);
     kernel->drBaseEvolution(S1.Curve);
+    // The sweep took its section: the lower end coil gets the same one drawn
+    // again, on the plane turned to face the way that coil leaves it (-Y;
+    // the sketch's y axis then runs up the spring's axis). Swept against
+    // its plane's normal, the coil's ground end would not be a valid body.
+    const PkPlacement3D facingDown(PkCartPoint3D(0, 0, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0));
+    kernel->drPlaneEskis(facingDown, 0);
+    kernel->drCircle(Dm / 2, H1, d / 2, 1);
     kernel->drBaseEvolution(S0.Curve);
     kernel->drPlaneEskis(zrapi::o3d_planeXOZ, 0, 0, none);
     kernel->drCircle(Dm / 2, H1 - H, d / 2, 1);

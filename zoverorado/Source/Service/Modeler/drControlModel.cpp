@@ -6,17 +6,31 @@
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/KmfData.h"
 #include "Service/Core/TArray.h"
+#include "Service/Core/TDetailCode.h"
 #include "Service/Core/TextBase.h"
 #include "Service/Modeler/drDetail.h"
 #include "Service/Modeler/drModeler.h"
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace {
 std::atomic<TTitleBlock*> TitleBlock{nullptr};
 std::atomic<TControlModel*> Installed{nullptr};
+
+/// The volumes of the bodies the 3D builds saved, by detail code.
+struct TSavedVolumes {
+  std::mutex Mutex;
+  std::map<Integer, Real> Volume;
+};
+TSavedVolumes& SavedVolumes()
+{
+  static TSavedVolumes volumes;
+  return volumes;
+}
 }  // namespace
 
 // Title block ------------------------------------------------------------------------------------
@@ -187,6 +201,8 @@ Boolean TControlModel::SetCurrent(TModeler3D& M, Integer Detail, Integer subDeta
   DI.cDetail = Detail;
   DI.cSuffics = subDetail;
   DI.Weight = Services.MassOfFile ? Services.MassOfFile(sfDetail3D(Detail, subDetail)) : 0;
+  if (DI.Weight == 0 && Services.MaterialDensity)  // mm3 x kg/m3 -> kg
+    DI.Weight = SavedVolume(Detail, subDetail) * Services.MaterialDensity(MaterialDet(Detail)) * 1e-9;
   DI.comment = NameDet(Detail, 0);
   DI.designation = DC(MarkingDet(Detail, subDetail));
   DI.fileName = prFileName + Str(NumberDet(Detail));
@@ -201,6 +217,21 @@ Boolean TControlModel::SetCurrent(TModeler3D& M, Integer Detail, Integer subDeta
   DI.Left = left + 65;
   DI.Top = top - 70;
   return true;
+}
+
+void TControlModel::BodySaved(Integer Detail, Integer Suffics, Real Volume)
+{
+  TSavedVolumes& v = SavedVolumes();
+  std::lock_guard<std::mutex> lock(v.Mutex);
+  v.Volume[TDetailCode(Detail, Suffics).Int()] = Volume;
+}
+
+Real TControlModel::SavedVolume(Integer Detail, Integer Suffics)
+{
+  TSavedVolumes& v = SavedVolumes();
+  std::lock_guard<std::mutex> lock(v.Mutex);
+  const auto at = v.Volume.find(TDetailCode(Detail, Suffics).Int());
+  return at == v.Volume.end() ? 0 : at->second;
 }
 
 // Builds of all details ---------------------------------------------------------------------------

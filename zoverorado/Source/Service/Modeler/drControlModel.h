@@ -71,12 +71,13 @@ public:
   };
 
   /// What the host-API modeler provides to SetCurrent once it is bound:
-  /// the mass of a model file, the name of a material row, and the
-  /// left-upper corner of the drawing area of a sheet format. A service not
-  /// set gives 0, an empty name and the corner (0, 0).
+  /// the mass of a model file, the name and the density (kg/m3) of a
+  /// material row, and the left-upper corner of the drawing area of a sheet
+  /// format. A service not set gives 0, an empty name and the corner (0, 0).
   struct TServices {
     Real (*MassOfFile)(const Str& FileName) = nullptr;
     Str (*MaterialName)(Integer Row) = nullptr;
+    Real (*MaterialDensity)(Integer Row) = nullptr;
     void (*LeafLeftUp)(Integer Format, Integer Orientation, Real& Left, Real& Top) = nullptr;
   };
   static TServices Services;
@@ -138,8 +139,15 @@ public:
   /// sfDetail with ".cdw".
   Str sfDetail2D(Integer Detail, Integer Suffics) const;
   /// Makes the detail the modeler's current one (its DI); false, with
-  /// nothing set, for an absent detail.
+  /// nothing set, for an absent detail. Its mass is that of its own model
+  /// file; without one, the volume of the body its 3D build saved times the
+  /// density of its material.
   Boolean SetCurrent(TModeler3D& M, Integer Detail, Integer subDetail);
+  /// Keeps the volume (mm3) of the body a 3D build saved for the detail and
+  /// suffix, replacing an earlier one (any thread).
+  static void BodySaved(Integer Detail, Integer Suffics, Real Volume);
+  /// The volume kept for the detail and suffix; 0 when none was.
+  static Real SavedVolume(Integer Detail, Integer Suffics);
 
   /// NameMarking, then the signatures.
   void Write(TKmfData& stream) const;

@@ -1,16 +1,54 @@
 // The sheet format selector and the material table.
 #include "Service/Modeler/drLeafSelector.h"
 
+#include <atomic>
+
 TLeafSelector::TLeafSelector()
   : ASize{{840, 1186}, {1186, 840}, {594, 840}, {840, 594}, {420, 594},
           {594, 420},  {297, 420},  {420, 297}, {210, 297}, {297, 210}}
 {
 }
 
+namespace {
+std::atomic<TLeafSelector*> Installed{nullptr};
+}  // namespace
+
 TLeafSelector& TLeafSelector::Instance()
 {
   static TLeafSelector selector;
-  return selector;
+  TLeafSelector* installed = Installed.load();
+  return installed ? *installed : selector;
+}
+
+TLeafSelector* TLeafSelector::Install(TLeafSelector* Selector) { return Installed.exchange(Selector); }
+
+Boolean TLeafSelector::FitFormat(const Real& dX, const Real& dY, Boolean Requirements, Integer& oFormat,
+                                 Integer& oOrientation, Real& x, Real& y) const
+{
+  const Real m = FitMargin, block = Requirements ? 165 : 60;
+  // From the smallest sheet up, portrait before landscape.
+  for (Integer i = ASize.Count - 1; i >= 0; --i) {
+    const Integer format = i / 2, orientation = i % 2;
+    const Integer at = format * 2 + (1 - orientation);  // portrait first
+    if (!ASize.ValidIndex(at))
+      continue;
+    const Real W = ASize[at].x, H = ASize[at].y;
+    const Real left = 20 + m, top = H - 5 - m, right = left + dX, bottom = top - dY;
+    const Boolean inside = right <= W - 5 - m && bottom >= 5 + m;
+    const Boolean clear = right <= W - 5 - 185 - m || bottom >= block + m;
+    if (inside && clear) {
+      oFormat = format;
+      oOrientation = at % 2;
+      x = left;
+      y = top;
+      return true;
+    }
+  }
+  oFormat = 0;
+  oOrientation = 1;
+  x = 20 + m;
+  y = (ASize.ValidIndex(1) ? ASize[1].y : 840) - 5 - m;
+  return false;
 }
 
 void TLeafSelector::ChoiceFormat(const Real& dX, const Real& dY, Integer& oFormat, Integer& oOrientation) const

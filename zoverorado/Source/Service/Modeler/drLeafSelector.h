@@ -17,13 +17,29 @@ public:
   TLeafSelector();
   virtual ~TLeafSelector() = default;
 
-  /// The process's shared selector (a plain TLeafSelector, made on first use).
+  /// The process's shared selector: the one installed, else a plain
+  /// TLeafSelector made on first use.
   static TLeafSelector& Instance();
+  /// Makes Selector (not owned; none: the plain one) the shared selector;
+  /// the one installed before.
+  static TLeafSelector* Install(TLeafSelector* Selector);
 
   /// The format and orientation for a drawing dX wide and dY high.
   void ChoiceFormat(const Real& dX, const Real& dY, Integer& oFormat, Integer& oOrientation) const;
   /// The upper-left corner of the drawing field of the format.
   void GetLeafLeftUp(Integer iFormat, Integer iOrientation, Real& x, Real& y) const;
+  /// The distance the views of a fitted sheet keep from the frame, the
+  /// title block and the technical requirements.
+  static constexpr Real FitMargin = 10;
+  /// The smallest sheet of ASize that holds a drawing dX wide and dY high
+  /// inside its frame (the 20 mm binding strip on the left, 5 mm on the
+  /// other sides) with FitMargin all round, clear of the title block
+  /// (185 x 55 at the lower right) and, with Requirements, of the technical
+  /// requirements above it (up to 165 from the sheet's bottom); the
+  /// drawing's upper-left corner on it in (x, y). False, with the largest
+  /// landscape sheet, when none holds it.
+  Boolean FitFormat(const Real& dX, const Real& dY, Boolean Requirements, Integer& oFormat, Integer& oOrientation,
+                    Real& x, Real& y) const;
   /// Fits the current sheet's format and views to the drawing; nothing here.
   virtual void drUpdateLeafFormat() {}
 

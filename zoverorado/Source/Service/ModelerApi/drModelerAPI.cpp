@@ -307,14 +307,20 @@ void TModelerApi::Init(IApplication& app, const Str& ModuleName, const Str& iFon
   ControlModel.ExecutePath = r.Path;
   ControlModel.HelpFile = r.Path + ControlModel.HelpName;
   // What making a detail current needs of the sheets: the mass of its file,
-  // the name of its material and the drawing field of a sheet.
+  // the name and density of its material and the drawing field of a sheet.
   TControlModel::Services.MassOfFile = [](const Str& FileName) { return MA.GetMassFile(FileName); };
   TControlModel::Services.MaterialName = [](Integer Row) {
     return AMaterial.ValidIndex(Row) ? AMaterial[Row].Name : Str();
   };
+  TControlModel::Services.MaterialDensity = [](Integer Row) {
+    return AMaterial.ValidIndex(Row) ? AMaterial[Row].Density : Real(0);
+  };
   TControlModel::Services.LeafLeftUp = [](Integer Format, Integer Orientation, Real& Left, Real& Top) {
     TLeafSelector::Instance().GetLeafLeftUp(Format, Orientation, Left, Top);
   };
+  // Every sheet closed is fitted to the smallest format that holds its views.
+  static TLeafSelectorMApi Fitting;
+  TLeafSelector::Install(&Fitting);
 
   int major = 0, minor = 0, release = 0, build = 0;
   app.GetSystemVersion(major, minor, release, build);

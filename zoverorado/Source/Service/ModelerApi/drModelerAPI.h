@@ -899,8 +899,9 @@ private:
   /// and named; none without one.
   zrapi::IAssociationViewPtr NewAssociationView(zrapi::LtViewType Type, const Real& x, const Real& y,
                                                 const Real& Alf, const Real& Scale, const Str& Comment);
-  /// The end of every associative view operation: the size points restart
-  /// and the view becomes the current drawing object.
+  /// The end of every associative view operation: the view becomes the
+  /// current drawing object; the detail's size points stay as its 3D build
+  /// registered them.
   void AssociationViewMade(const zrapi::IAssociationViewPtr& View);
   /// A host primitive was made: it becomes the current and last object and,
   /// when asked, a boundary of the pending hatch or colouring.

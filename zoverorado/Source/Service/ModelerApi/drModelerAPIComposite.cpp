@@ -55,6 +55,7 @@ void TModelerApi::drText(const Real& x, const Real& y, const Real& FStr, const R
   Text->SetX(x);
   Text->SetY(y);
   Text->SetHeight(Hs);
+  Text->SetAngle(FStr);
   AddLineText(ITextPtr(Text), S, Hs);
   Text->Update();
 }

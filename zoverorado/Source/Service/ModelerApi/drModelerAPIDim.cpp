@@ -137,6 +137,12 @@ void TModelerApi::drDimL(const Real& iVal, const Str& Qual, const Real& Dx, cons
   SetEnds(d, x1, y1, x2, y2);
   d->SetOrientation(Orientation(Dx, Dy));
   d->SetAngle(DirectionAngle(Dx, Dy));
+  // The dimension line lies the offset beyond the end farther along it.
+  if (std::fabs(Dx) > 1e-10 || std::fabs(Dy) > 1e-10) {
+    const Boolean second = x2 * Dx + y2 * Dy > x1 * Dx + y1 * Dy;
+    d->SetX3((second ? x2 : x1) + Dx);
+    d->SetY3((second ? y2 : y1) + Dy);
+  }
   SetTexts(zrapi::IDimensionTextPtr(d), S1, &S2);
   if (zrapi::IDimensionParamsPtr p{d}) {
     p->SetArrowType1(T1);

@@ -196,6 +196,10 @@ void TModelerApi::drShtamp()
     drStringObj(S);
   };
   drOpenShtamp();
+  // A document without a title block (a specification) takes none of its
+  // texts: they would go to whatever text was last open.
+  if (!R3->Stamp)
+    return;
   if (!DI.comment.Empty())
     cell(zrapi::zrStPartNumber, DI.comment);
   if (!DI.fileName.Empty())
@@ -352,9 +356,15 @@ void TLeafSelectorMApi::drUpdateLeafFormat()
       maxX = std::max<Real>(maxX, x2), maxY = std::max<Real>(maxY, y2);
     }
   }
-  TLeafSelector::Instance().ChoiceFormat(maxX - minX, maxY - minY, Format, Orientation);
+  if (!any)
+    return;
+  // The smallest sheet that holds the views clear of the title block and of
+  // the technical requirements when the sheet has them; the requirements
+  // move with the sheet's right edge.
+  zrapi::ITechnicalDemandPtr demand = drawing->GetTechnicalDemand();
+  const Boolean requirements = demand && demand->GetBlocksGabarit().size() == 4;
   Real x0 = 0, y0 = 0;
-  GetLeafLeftUp(Format, Orientation, x0, y0);
+  FitFormat(maxX - minX, maxY - minY, requirements, Format, Orientation, x0, y0);
   const Real dx = x0 - minX, dy = y0 - maxY;
 
   zrapi::ILayoutSheetsPtr sheets{r.IDoc};
@@ -362,6 +372,12 @@ void TLeafSelectorMApi::drUpdateLeafFormat()
   if (zrapi::ISheetFormatPtr format = sheet ? sheet->GetFormat() : nullptr) {
     format->SetFormat(Format);
     format->SetVerticalOrientation(Orientation != 0);
+  }
+  if (requirements) {
+    const Integer i = Format * 2 + Orientation;
+    const Real W = ASize.ValidIndex(i) ? ASize[i].x : 0;
+    demand->SetBlocksGabarit({W - 10, 65, W - 185, 165});
+    demand->Update();
   }
   for (int i = 0; i < count; ++i)
     if (IViewPtr view = views->GetItem(i)) {

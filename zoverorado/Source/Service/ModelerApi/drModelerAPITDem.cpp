@@ -31,6 +31,7 @@ void TModelerApi::drCloseTDem()
     return;
   R3->TechnicalDemand->Update();
   R3->TechnicalDemand = nullptr;
+  R3->Text = nullptr;
 }
 
 void TModelerApi::drCloseViewTDemCloseLeaf(const Str& S1, const Str& S2, const Str& S3, const Str& S4)

@@ -16,7 +16,8 @@ namespace {
 /// The setting every view of a sheet receives.
 constexpr int ViewSettings = 660490;
 
-/// Restarts the 2D size points of ADimension3D for the detail.
+/// Restarts the 2D size points of ADimension3D for the detail, for the 2D
+/// routine that draws into a new plain view.
 void RestartSizePoints(Integer DetailCode)
 {
   std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
@@ -109,7 +110,9 @@ zrapi::IAssociationViewPtr TModelerApi::NewAssociationView(zrapi::LtViewType Typ
 
 void TModelerApi::AssociationViewMade(const zrapi::IAssociationViewPtr& View)
 {
-  RestartSizePoints(GetDetailCode());
+  // The size points of the detail stay: its 3D build registered them for
+  // the view that shows its body; only a view a 2D routine draws starts
+  // them anew.
   R2->CurDrawingObject = View ? IDrawingObjectPtr(View) : nullptr;
 }
 

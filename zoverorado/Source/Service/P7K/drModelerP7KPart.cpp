@@ -10,6 +10,7 @@
 #include "Service/P7K/TProgressBar.h"
 #include "Service/P7K/drP7KAssembly.h"
 
+#include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 
 #include <cmath>
@@ -131,6 +132,7 @@ Boolean TModelerP7K::drSave3D(Boolean, Boolean NeedNameMarking)
       SetAttrTypeDet(solid, ControlModel.TypeDet(detail, suffics));
     }
     SetAttrDC(solid, detail, suffics);
+    TControlModel::BodySaved(detail, suffics, CalculateVolume(*solid));
     WriteLinkedVariables(solid, TDetailCode(detail, suffics).Int());
     ADP.ClosePearent(*this);
   }
@@ -151,6 +153,7 @@ void TModelerP7K::drSave3DAs(Integer cDetail, Integer cSuffics, Boolean Close)
   SetAttrName(solid, ControlModel.NameDet(cDetail, cSuffics), ControlModel.MarkingDet(cDetail, cSuffics),
               ControlModel.NoteDet(cDetail));
   SetAttrDC(solid, cDetail, cSuffics);
+  TControlModel::BodySaved(cDetail, cSuffics, CalculateVolume(*solid));
   if (ADP.IsCurrentPearent() && Close)
     ADP.ClosePearent(*this);
   // The body as the list kept it (none for an empty body, released there).

@@ -359,13 +359,17 @@ PkSolid* TModelerP7K::drMadeThickness2(PkSolid* Solid, const Boolean copyFaceAtt
     DumpOne(Solid, "D:\\drMadeThickness2");
     PkSolid* body = drStitch(pieces, true, 0.001);
     if (pieces.Count() > 1 && (!body || R3->IResultStitch != stch_Success)) {
-      // Slabs that did not stitch are no body: nothing is handed on or left.
-      if (body && !pieces.IsExist(body))
+      // The stitch left the pieces to the caller. Slabs stitched into a
+      // shell that stays open (the sheet's own faces kept beside the slabs'
+      // when the attributes are not copied) are still the body handed on;
+      // slabs that did not stitch at all are no body: nothing is left.
+      const Boolean open = body && R3->IResultStitch == stch_OpenShell && !pieces.IsExist(body);
+      if (body && !open && !pieces.IsExist(body))
         body->Release();
       for (PkSolid* p : pieces)
         p->Release();
-      R3->ISolid = nullptr;
-      return nullptr;
+      if (!open)
+        R3->ISolid = body = nullptr;
     }
     return body;
   } catch (...) {
