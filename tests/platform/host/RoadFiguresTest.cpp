@@ -159,8 +159,9 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   double cutByPunches = 0;
   for (std::size_t i = 0; i < F.Punches.size(); ++i) {
     EXPECT_EQ(F.Punches[i].Type, tpCut) << i;
-    if (i > 0)
+    if (i > 0) {
       EXPECT_EQ(F.Punches[i].Step, 0) << i;
+    }
     cutByPunches += F.Punches[i].Force;
   }
   EXPECT_NEAR(cutByPunches, cut, 1e-3 * cut);

@@ -83,7 +83,9 @@ TEST_P(SharedFlatPart, ReachesADie) {
   double cutByPunches = 0;
   for (std::size_t i = 0; i < F.Punches.size(); ++i) {
     EXPECT_EQ(F.Punches[i].Type, tpCut) << i;
-    if (i > 0) EXPECT_EQ(F.Punches[i].Step, 0) << i;
+    if (i > 0) {
+      EXPECT_EQ(F.Punches[i].Step, 0) << i;
+    }
     cutByPunches += F.Punches[i].Force;
   }
   EXPECT_NEAR(cutByPunches, part.CutLength, 0.1);
