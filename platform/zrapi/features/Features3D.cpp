@@ -595,12 +595,6 @@ std::vector<IVariablePtr> HostFeatureObject::GetVariables(bool onlyExternal, boo
   return r;
 }
 
-IVariablePtr HostFeatureObject::GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) {
-  for (const IVariablePtr& v : GetVariables(onlyExternal, withComponents))
-    if (v->GetName() == name) return v;
-  return nullptr;
-}
-
 bool HostFeatureObject::Delete() {
   std::size_t e = Rec(IFeature::Name, "Delete");
   if (!Live(e)) return false;

@@ -194,7 +194,7 @@ class FeatureVariableObject final : public KeptVariable<> {
 /// A feature a part replays: an extrusion, rotation or evolution (boss, cut
 /// or surface), a boolean of two bodies or a split line.
 class HostFeatureObject final
-    : public Object<IModelObject, IFeature, IExtrusion, IRotated, IEvolution, IBoolean, ISplitLine>,
+    : public Object<IModelObject, FeatureDefaults, IExtrusion, IRotated, IEvolution, IBoolean, ISplitLine>,
       public ModelItem {
  public:
   HostFeatureObject(std::shared_ptr<HostState> host, HostModel* model, zrObj3dTypeEnum type, const char* kind);
@@ -215,9 +215,7 @@ class HostFeatureObject final
   void SetExcluded(bool excluded) override;
   int GetValid() override;
   std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
-  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
   bool Delete() override;
-  bool GetRolledBack() override { return false; }
   // IExtrusion
   bool SetProfiles(const TVOfMO& sketches) override;
   TVOfMO GetProfiles() override { return profiles_; }
@@ -311,7 +309,7 @@ class HostFeatureObject final
 /// of faces, face outlines, 3D contours, scalings. Its values are kept as
 /// given; its update answers success.
 class RecordedFeatureObject final
-    : public Object<IModelObject, IFeature, ISurfacePatch, IRuledSurface, IRuledSurfaceParametersByCurves,
+    : public Object<IModelObject, FeatureDefaults, ISurfacePatch, IRuledSurface, IRuledSurfaceParametersByCurves,
                     ICopyGeometry, IEquidistantSurface, ITrimmedSurface, IFaceRemover, ISurfaceSewer,
                     ISurfaceThickening, IThinParameters, ICurveOutLine, IVector3DByCoefficientsParameters, IContour3D,
                     IScaling3D>,
@@ -326,17 +324,12 @@ class RecordedFeatureObject final
   void SetName(const std::wstring& name) override;
   bool Update() override;
   IPartPtr GetParentPart() override;
-  // IFeature
-  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>&) override { return {}; }
-  std::vector<IBodyPtr> GetBodies() override { return {}; }
+  // IFeature: its exclusion, its validity and its deletion.
   bool GetExcluded() override { return excluded_; }
   void SetExcluded(bool excluded) override;
   /// 1; for a face outline, 0 while it cannot be worked out.
   int GetValid() override;
-  std::vector<IVariablePtr> GetVariables(bool, bool) override { return {}; }
-  IVariablePtr GetVariable(bool, bool, const std::wstring&) override { return nullptr; }
   bool Delete() override;
-  bool GetRolledBack() override { return false; }
   // the kinds
   bool SetBoundaryEdges(const TVOfMO& edges) override { return List("BoundaryEdges", edges); }
   int GetConstructionKind() override { return static_cast<int>(Num("ConstructionKind")); }

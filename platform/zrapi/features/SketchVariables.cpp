@@ -51,12 +51,6 @@ std::vector<IVariablePtr> SketchObject::GetVariables(bool onlyExternal, bool wit
   return r;
 }
 
-IVariablePtr SketchObject::GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) {
-  for (const IVariablePtr& v : GetVariables(onlyExternal, withComponents))
-    if (v->GetName() == name) return v;
-  return nullptr;
-}
-
 // ------------------------------------------------------------- a variable
 
 SketchVariableObject::SketchVariableObject(std::shared_ptr<HostState> host, SketchObject* sketch, Object2D* dimension,

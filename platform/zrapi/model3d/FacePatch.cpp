@@ -46,8 +46,6 @@ std::vector<IBodyPtr> FacePatchObject::GetBodies() {
   return {IBodyPtr(static_cast<IBody*>(body_.Get()))};
 }
 
-bool FacePatchObject::GetExcluded() { return false; }
-
 void FacePatchObject::SetExcluded(bool excluded) {
   std::size_t e = Rec(IFeature::Name, "SetExcluded", {JournalBool(excluded)});
   Result(e, "refused: a picked patch is no feature");
@@ -55,17 +53,11 @@ void FacePatchObject::SetExcluded(bool excluded) {
 
 int FacePatchObject::GetValid() { return OwnerDocument() ? 1 : 0; }
 
-std::vector<IVariablePtr> FacePatchObject::GetVariables(bool, bool) { return {}; }
-
-IVariablePtr FacePatchObject::GetVariable(bool, bool, const std::wstring&) { return nullptr; }
-
 bool FacePatchObject::Delete() {
   std::size_t e = Rec(IFeature::Name, "Delete");
   Result(e, "refused: a picked patch is no feature");
   return false;
 }
-
-bool FacePatchObject::GetRolledBack() { return false; }
 
 Ref<FacePatchObject> MakeFacePatch(BodyObject* body, const std::vector<int>& indices) {
   if (!body || indices.empty()) return nullptr;

@@ -15,7 +15,7 @@ constexpr zrObj3dTypeEnum o3d_pickedFacePatch = static_cast<zrObj3dTypeEnum>(94)
 /// A patch of faces of one body. Its sub-objects are its faces, in the
 /// order picked. It is no feature of the model tree: nothing can rename,
 /// exclude or delete it.
-class FacePatchObject final : public Object<IModelObject, IFeature> {
+class FacePatchObject final : public Object<IModelObject, FeatureDefaults> {
  public:
   FacePatchObject(std::shared_ptr<HostState> host, BodyObject* body, std::vector<Ref<FaceObject>> faces)
       : Object(std::move(host)), body_(body), faces_(std::move(faces)) {}
@@ -25,16 +25,13 @@ class FacePatchObject final : public Object<IModelObject, IFeature> {
   void SetName(const std::wstring& name) override;
   bool Update() override;
   IPartPtr GetParentPart() override;
-  // IFeature
+  // IFeature: its faces and their body; valid while its document is open;
+  // excluding or deleting it is refused.
   TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
   std::vector<IBodyPtr> GetBodies() override;
-  bool GetExcluded() override;
   void SetExcluded(bool excluded) override;
   int GetValid() override;
-  std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
-  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
   bool Delete() override;
-  bool GetRolledBack() override;
   DocumentObject* OwnerDocument() override { return body_ ? body_->OwnerDocument() : nullptr; }
 
  private:

@@ -789,24 +789,15 @@ IPartPtr MateObject::GetParentPart() {
   DocumentObject* d = OwnerDocument();
   return d ? IPartPtr(static_cast<IPart*>(d->Top())) : nullptr;
 }
-TVOfMO MateObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>&) { return {}; }
-std::vector<IBodyPtr> MateObject::GetBodies() { return {}; }
 bool MateObject::GetExcluded() { return excluded_; }
 void MateObject::SetExcluded(bool excluded) {
   if (Live(Rec(IFeature::Name, "SetExcluded", {JournalBool(excluded)}))) excluded_ = excluded;
 }
-int MateObject::GetValid() { return 1; }
 
 std::vector<IVariablePtr> MateObject::GetVariables(bool onlyExternal, bool withComponents) {
   std::size_t e = Rec(IFeature::Name, "GetVariables", {JournalBool(onlyExternal), JournalBool(withComponents)});
   if (!Live(e) || onlyExternal) return {};
   return {IVariablePtr(distance_.Get())};
-}
-
-IVariablePtr MateObject::GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) {
-  for (auto& v : GetVariables(onlyExternal, withComponents))
-    if (v->GetName() == name) return v;
-  return nullptr;
 }
 
 bool MateObject::Delete() {

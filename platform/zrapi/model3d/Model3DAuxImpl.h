@@ -202,7 +202,7 @@ class MateVariableObject final : public KeptVariable<> {
 
 class MatesObject;
 
-class MateObject final : public Object<IMateConstraint3D, IModelObject, IFeature> {
+class MateObject final : public Object<IMateConstraint3D, IModelObject, FeatureDefaults> {
  public:
   MateObject(std::shared_ptr<HostState> host, MatesObject* mates, int type);
   int GetConstraintType() override;
@@ -220,13 +220,10 @@ class MateObject final : public Object<IMateConstraint3D, IModelObject, IFeature
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
   IPartPtr GetParentPart() override;
-  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
-  std::vector<IBodyPtr> GetBodies() override;
+  // IFeature: its exclusion, its distance variable, its deletion.
   bool GetExcluded() override;
   void SetExcluded(bool excluded) override;
-  int GetValid() override;
   std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
-  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
   bool Delete() override;
   bool GetRolledBack() override;
   DocumentObject* OwnerDocument() override;

@@ -16,6 +16,7 @@
 #include "platform/zrapi/core/CoreImpl.h"
 #include "platform/zrapi/documents/DocumentsImpl.h"
 #include "platform/zrapi/core/HostState.h"
+#include "platform/zrapi/model3d/FeatureImpl.h"
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/core/ObjectsImpl.h"
 #include "platform/p7k/PkMath.h"

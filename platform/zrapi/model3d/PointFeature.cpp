@@ -80,12 +80,6 @@ std::vector<IVariablePtr> PointFeatureObject::GetVariables(bool onlyExternal, bo
   return list;
 }
 
-IVariablePtr PointFeatureObject::GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) {
-  for (auto& v : GetVariables(onlyExternal, withComponents))
-    if (v->GetName() == name) return v;
-  return nullptr;
-}
-
 bool PointFeatureObject::Delete() {
   // The point is deleted as a model object, not through its feature.
   Result(Rec(IFeature::Name, "Delete"), "false");
@@ -234,20 +228,13 @@ IPartPtr PointDimObject::GetParentPart() {
   return point ? point->GetParentPart() : nullptr;
 }
 
-TVOfMO PointDimObject::GetSubObjects(const std::vector<zrObj3dTypeEnum>&) { return {}; }
-std::vector<IBodyPtr> PointDimObject::GetBodies() { return {}; }
-bool PointDimObject::GetExcluded() { return false; }
 void PointDimObject::SetExcluded(bool excluded) {
   Result(Rec(IFeature::Name, "SetExcluded", {JournalBool(excluded)}), "refused");
 }
-int PointDimObject::GetValid() { return 1; }
-std::vector<IVariablePtr> PointDimObject::GetVariables(bool, bool) { return {}; }
-IVariablePtr PointDimObject::GetVariable(bool, bool, const std::wstring&) { return nullptr; }
 bool PointDimObject::Delete() {
   Result(Rec(IFeature::Name, "Delete"), "false");
   return false;
 }
-bool PointDimObject::GetRolledBack() { return false; }
 
 double PointDimObject::GetValue() {
   Rec(IDimension3D::Name, "GetValue");

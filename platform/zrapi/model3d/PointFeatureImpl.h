@@ -37,7 +37,7 @@ class PointVariableObject final : public KeptVariable<> {
 
 /// A generative dimension of a 3D point: the point's x (variable 4) or y
 /// (variable 5) from the part's origin.
-class PointDimObject final : public Object<IBaseLineDimension3D, IModelObject, IFeature, IDimension3D, IDimension3DText,
+class PointDimObject final : public Object<IBaseLineDimension3D, IModelObject, FeatureDefaults, IDimension3D, IDimension3DText,
                                            IDimension3DParams> {
  public:
   PointDimObject(std::shared_ptr<HostState> host, PointFeatureObject* feature, int variable)
@@ -52,16 +52,10 @@ class PointDimObject final : public Object<IBaseLineDimension3D, IModelObject, I
   std::wstring GetName() override;
   void SetName(const std::wstring& name) override;
   IPartPtr GetParentPart() override;
-  // IFeature: a dimension has no objects, bodies or variables of its own.
-  TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
-  std::vector<IBodyPtr> GetBodies() override;
-  bool GetExcluded() override;
+  // IFeature: a dimension has no objects, bodies or variables of its own;
+  // excluding or deleting it is refused.
   void SetExcluded(bool excluded) override;
-  int GetValid() override;
-  std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
-  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
   bool Delete() override;
-  bool GetRolledBack() override;
   // IDimension3D, IDimension3DText, IDimension3DParams
   double GetValue() override;
   std::wstring GetSuffix() override;
@@ -90,7 +84,7 @@ class PointDimObject final : public Object<IBaseLineDimension3D, IModelObject, I
 };
 
 /// The feature of a 3D point.
-class PointFeatureObject final : public Object<IFeature> {
+class PointFeatureObject final : public Object<FeatureDefaults> {
  public:
   /// The point's values, in the order of its variables: x is 4, y is 5.
   static constexpr const char* kValues[] = {"ConstructionKind", "Symbol", "Hidden", "Color", "X", "Y", "Z"};
@@ -104,7 +98,6 @@ class PointFeatureObject final : public Object<IFeature> {
   void SetExcluded(bool excluded) override;
   int GetValid() override;
   std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
-  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
   bool Delete() override;
   bool GetRolledBack() override;
   /// Its generative dimensions.

@@ -111,7 +111,7 @@ class SketchVariableObject;
 /// the names its dimensions are tied to there (the dimension-with-variable
 /// constraints; a dimension tied more than once has the variable of its
 /// last tie).
-class SketchObject final : public Object<ISketch, IModelObject, IFeature>, public ModelItem {
+class SketchObject final : public Object<ISketch, IModelObject, FeatureDefaults>, public ModelItem {
  public:
   /// `keep`: the sketch keeps its part alive (a sketch of the session);
   /// otherwise the part's model holds the sketch.
@@ -135,16 +135,9 @@ class SketchObject final : public Object<ISketch, IModelObject, IFeature>, publi
   // IFeature: its items are the curves and other objects of its document,
   // then its variables.
   TVOfMO GetSubObjects(const std::vector<zrObj3dTypeEnum>& types) override;
-  std::vector<IBodyPtr> GetBodies() override { return {}; }
-  bool GetExcluded() override { return false; }
-  void SetExcluded(bool) override {}
-  int GetValid() override { return 1; }
   /// The sketch's variables; none with `onlyExternal` (they are never
   /// linked to another document).
   std::vector<IVariablePtr> GetVariables(bool onlyExternal, bool withComponents) override;
-  IVariablePtr GetVariable(bool onlyExternal, bool withComponents, const std::wstring& name) override;
-  bool Delete() override { return false; }
-  bool GetRolledBack() override { return false; }
   DocumentObject* OwnerDocument() override { return part_ ? part_->OwnerDocument() : nullptr; }
 
   IModelObject* On() const { return on_.Get(); }
