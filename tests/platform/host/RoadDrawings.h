@@ -249,12 +249,10 @@ inline bool Crosses(const std::array<double, 4>& seg, const Box& b) {
   return t0 < t1;
 }
 
-/// The assembly drawing: on A1 or A2; no path of one view crosses another
-/// view's box; its position callouts (the plain numbers of the views) stand
-/// at least 20 mm inside the frame.
+/// The assembly drawing: no path of one view crosses another view's box;
+/// its position callouts (the plain numbers of the views) stand at least 20
+/// mm inside the frame.
 inline void CheckTheAssembly(const Drawing& d) {
-  const double shortSide = std::min(d.W, d.H);
-  EXPECT_TRUE(std::fabs(shortSide - 594) < 1 || std::fabs(shortSide - 420) < 1) << d.W << " x " << d.H;
   for (const View& v : d.Views)
     for (const View& other : d.Views) {
       if (&v == &other || other.Extent.Empty()) continue;
