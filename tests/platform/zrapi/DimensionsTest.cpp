@@ -21,6 +21,19 @@ class DimensionsTest : public HostTest {
   ISymbols2DContainerPtr symbols;
 };
 
+/// A horizontal dimension from (0, 0) to (30, 0), its line 10 below them.
+ILineDimensionPtr ThirtyAcross(const ISymbols2DContainerPtr& symbols) {
+  ILineDimensionPtr l = symbols->GetLineDimensions()->Add();
+  l->SetX1(0);
+  l->SetY1(0);
+  l->SetX2(30);
+  l->SetY2(0);
+  l->SetOrientation(zrLinDHorizontal);
+  l->SetX3(0);
+  l->SetY3(-10);
+  return l;
+}
+
 }  // namespace
 
 TEST_F(DimensionsTest, KindsValuesAndTexts) {
@@ -84,14 +97,7 @@ TEST_F(DimensionsTest, KindsValuesAndTexts) {
 }
 
 TEST_F(DimensionsTest, SavedReadBackAndDrawn) {
-  ILineDimensionPtr l = symbols->GetLineDimensions()->Add();
-  l->SetX1(0);
-  l->SetY1(0);
-  l->SetX2(30);
-  l->SetY2(0);
-  l->SetOrientation(zrLinDHorizontal);
-  l->SetX3(0);
-  l->SetY3(-10);
+  ILineDimensionPtr l = ThirtyAcross(symbols);
   IDimensionTextPtr(l)->GetPrefix()->SetStr(L"2x");
   IDimensionParamsPtr(l)->SetArrowType1(7);
   IDimension2DPtr(l)->PrepareConstraints();
@@ -144,14 +150,7 @@ TEST_F(DimensionsTest, AViewsExtentHoldsItsDimensionsAsDrawn) {
   // (50, 0): the view reaches the arrowheads' half width (3.5 sin 0.15)
   // under the first one's line and the top of the second one's text, 1
   // above its line and 3.5 high.
-  ILineDimensionPtr l = symbols->GetLineDimensions()->Add();
-  l->SetX1(0);
-  l->SetY1(0);
-  l->SetX2(30);
-  l->SetY2(0);
-  l->SetOrientation(zrLinDHorizontal);
-  l->SetX3(0);
-  l->SetY3(-10);
+  ILineDimensionPtr l = ThirtyAcross(symbols);
   ASSERT_TRUE(l->Update());
   IDiametralDimensionPtr d = symbols->GetDiametralDimensions()->Add();
   d->SetXc(50);
