@@ -108,12 +108,15 @@ TEST_F(LibraryTest, TheEntryPointsTheCatalogueAndTheHelpIntoTheLibraryDirectoryA
 
   EXPECT_EQ(host.LibraryId(), 1000);
   ASSERT_TRUE(host.State()->State);
-  for (int command : {4711, 201, -1}) {
-    bool enabled = false;
+  // A command of the library's table is offered; an id it has no command
+  // for is not.
+  CommandTable()[201] = [] {};
+  for (auto [command, offered] : {std::pair{201, true}, {4711, false}, {-1, false}}) {
+    bool enabled = !offered;
     int checked = 3;
     std::wstring reason = L"why";
     host.State()->State(command, enabled, checked, reason);  // the host's copy, as handed over
-    EXPECT_TRUE(enabled) << command;
+    EXPECT_EQ(enabled, offered) << command;
     EXPECT_EQ(checked, 3);
     EXPECT_EQ(reason, L"why");
   }

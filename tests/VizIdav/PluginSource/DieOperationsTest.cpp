@@ -339,8 +339,9 @@ TEST_F(DieBlockTest, ABlockThatCannotBeReadStopsTheRebuildWithItsReasonAndKeepsT
     const Boolean Reads = Ops[i] == &TDieMakeStep::Instance() || Ops[i] == &TDieCopyGeom::Instance() ||
                           Ops[i] == &TDieStrip::Instance() || Ops[i] == &TDiePuanson::Instance() ||
                           Ops[i] == &TDieSocket::Instance();
-    if (i == 0 || Reads)
+    if (i == 0 || Reads) {
       EXPECT_EQ(Errors(Features[i]), std::vector<std::string>{Analysis});
+    }
   }
 }
 

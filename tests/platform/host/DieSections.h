@@ -92,9 +92,8 @@ inline double Wall(const PkSolid& S, double x, double y, double z, double dx, do
   return (in + out) / 2;
 }
 
-/// The plan box of the largest hole through a body's highest upward planar
-/// face: xmin, ymin, xmax, ymax of its edges' points; all 0 without one.
-inline std::vector<double> TopOpening(const PkSolid& S)
+/// A body's highest planar face whose normal is +Z; null without one.
+inline const PkFace* HighestUpwardFace(const PkSolid& S)
 {
   const PkFace* top = nullptr;
   double z = -1e300;
@@ -108,6 +107,14 @@ inline std::vector<double> TopOpening(const PkSolid& S)
       z = box.pmax.z;
     }
   }
+  return top;
+}
+
+/// The plan box of the largest hole through a body's highest upward planar
+/// face: xmin, ymin, xmax, ymax of its edges' points; all 0 without one.
+inline std::vector<double> TopOpening(const PkSolid& S)
+{
+  const PkFace* top = HighestUpwardFace(S);
   std::vector<double> best(4, 0.0);
   double bestArea = 0;
   for (std::size_t i = 0; top && i < top->GetLoopsCount(); ++i) {

@@ -210,13 +210,7 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   EXPECT_NEAR(F.OuterLength, C.OuterLength, 1e-3);
   EXPECT_EQ(F.PunchStep, C.Loops > 1 ? 1 : 0);
   ASSERT_EQ(F.Punches.size(), C.Loops);
-  double cutByPunches = 0;
-  for (std::size_t i = 0; i < F.Punches.size(); ++i) {
-    EXPECT_EQ(F.Punches[i].Type, tpCut) << i;
-    if (i > 0)
-      EXPECT_EQ(F.Punches[i].Step, 0) << i;
-    cutByPunches += F.Punches[i].Force;
-  }
+  const double cutByPunches = roadreadback::CutByPiercingAndBlanking(F.Punches);
   EXPECT_NEAR(cutByPunches, cut, 1e-3 * cut);
   EXPECT_EQ(F.CuttingBodies, C.Loops);
   EXPECT_EQ(F.BlankingPunchHoles, 0u);

@@ -18,6 +18,7 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/Text.h"
+#include "tests/platform/host/DieSections.h"
 #include "tests/VizIdav/PluginSource/DieFeatureFixture.h"
 
 namespace roadreadback {
@@ -46,18 +47,7 @@ inline double PlanArea(const PkLoop& Loop)
 /// The largest hole through the top face (normal +Z, highest) of a body.
 inline double TopWindowArea(const PkSolid& S)
 {
-  const PkFace* top = nullptr;
-  double z = -1e300;
-  for (std::size_t i = 0; i < S.GetFacesCount(); ++i) {
-    const PkFace* f = S.GetFace(i);
-    PkPlacement3D place;
-    PkCube box;
-    f->GetGabarit(box);
-    if (f->IsPlanar(1e-8) && f->GetPlanePlacement(place) && place.GetAxisZ().z > 1 - 1e-9 && box.pmax.z > z) {
-      top = f;
-      z = box.pmax.z;
-    }
-  }
+  const PkFace* top = diesections::HighestUpwardFace(S);
   double window = 0;
   for (std::size_t i = 0; top && i < top->GetLoopsCount(); ++i)
     if (!top->GetLoop(i)->IsOuter())
@@ -116,6 +106,21 @@ struct PunchFigures {
   int Step = 0;
   double Force = 0;
 };
+
+/// The cut length the road's punches take together: every punch cuts, and
+/// every punch after the first (the blanking one) pierces at the first step.
+inline double CutByPiercingAndBlanking(const std::vector<PunchFigures>& Punches)
+{
+  double cut = 0;
+  for (std::size_t i = 0; i < Punches.size(); ++i) {
+    EXPECT_EQ(Punches[i].Type, tpCut) << i;
+    if (i > 0) {
+      EXPECT_EQ(Punches[i].Step, 0) << i;
+    }
+    cut += Punches[i].Force;
+  }
+  return cut;
+}
 
 /// The holes in the end faces of a body along Z: the inner loops of its
 /// faces at its lowest and its highest level (a tube has them, a solid

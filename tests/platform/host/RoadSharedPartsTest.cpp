@@ -80,12 +80,7 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NEAR(F.PunchForce, F.OuterLength, 1e-3);
   EXPECT_EQ(F.PunchStep, 1);
   ASSERT_EQ(F.Punches.size(), part.Holes + 1);
-  double cutByPunches = 0;
-  for (std::size_t i = 0; i < F.Punches.size(); ++i) {
-    EXPECT_EQ(F.Punches[i].Type, tpCut) << i;
-    if (i > 0) EXPECT_EQ(F.Punches[i].Step, 0) << i;
-    cutByPunches += F.Punches[i].Force;
-  }
+  const double cutByPunches = roadreadback::CutByPiercingAndBlanking(F.Punches);
   EXPECT_NEAR(cutByPunches, part.CutLength, 0.1);
   EXPECT_EQ(F.CuttingBodies, part.Holes + 1);
   EXPECT_EQ(F.BlankingPunchHoles, 0u);

@@ -543,7 +543,9 @@ TEST(Road, FindsTheHolesOfTheFirstBlankThatHasAny) {
     ASSERT_EQ(areas.size(), pierced ? 2u : 3u);
     EXPECT_NEAR(areas[0], piece, 1e-6);
     EXPECT_NEAR(areas[1], holed, 1e-6);
-    if (!pierced) EXPECT_NEAR(areas[2], disc, 1e-6);
+    if (!pierced) {
+      EXPECT_NEAR(areas[2], disc, 1e-6);
+    }
     bool has = false;
     ASSERT_TRUE(s.HasHoles("face planar normal +Z highest inside largest leftmost joined", has, error)) << error;
     EXPECT_TRUE(has);
