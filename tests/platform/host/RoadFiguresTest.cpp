@@ -76,11 +76,9 @@ protected:
     const int status = pclose(p);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     EXPECT_NE(out.find("rebuilt"), std::string::npos) << out;
-    // The library's greeting at its entry is the only message.
-    std::size_t messages = 0;
-    for (std::size_t at = out.find("message ["); at != std::string::npos; at = out.find("message [", at + 1))
-      ++messages;
-    EXPECT_EQ(messages, 1u) << out;
+    // No message: the host keeps the library's greeting at its entry to the
+    // journal.
+    EXPECT_EQ(out.find("message ["), std::string::npos) << out;
 
     const zrapi::IZelmarDocumentPtr Rebuilt = app.GetDocuments()->Open(zrapi::FromUtf8(Again.string()), true, false);
     ASSERT_TRUE(Rebuilt);
