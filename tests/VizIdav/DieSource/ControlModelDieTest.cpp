@@ -19,7 +19,7 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "platform/zrapi/DocumentsImpl.h"
+#include "platform/zrapi/documents/DocumentsImpl.h"
 #include "platform/zrapi/Host.h"
 #include "platform/zrapi/zrapi.h"
 #include "tests/VizIdav/DieSource/DiePunchFixture.h"
