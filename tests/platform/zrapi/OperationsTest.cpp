@@ -83,6 +83,15 @@ class OperationsTest : public HostTest {
     return t ? t->GetThreadId() : 0;
   }
   bool Rebuild() { return IZelmarDocument3DPtr(doc)->RebuildDocument(true); }
+  /// Saves the document as `name` in the projects' folder, closes it and
+  /// opens the file again.
+  void SaveAndReopen(const std::string& name) {
+    ASSERT_TRUE(doc->SaveAs(FromUtf8(name)));
+    ASSERT_TRUE(doc->Close(false));
+    doc = app.GetDocuments()->Open(InProjects(name), true, false);
+    ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+    part = Top(doc);
+  }
 };
 
 /// Pushes one box of the given height: as a new body first, then under the
@@ -1141,11 +1150,7 @@ TEST_F(OperationsTest, AFaceAFeatureRefersToOutlivesALaterFeatureThatCutsItsBody
 
   // The file holds the body as c left it; the reference past its end is
   // read back and found again at the next rebuild.
-  ASSERT_TRUE(doc->SaveAs(L"cut.m3d"));
-  ASSERT_TRUE(doc->Close(false));
-  doc = app.GetDocuments()->Open(InProjects("cut.m3d"), true, false);
-  ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
-  part = Top(doc);
+  ASSERT_NO_FATAL_FAILURE(SaveAndReopen("cut.m3d"));
   a = Objects(part)->GetItem(0);
   c = Objects(part)->GetItem(1);
   seen.clear();
@@ -1270,11 +1275,7 @@ TEST_F(OperationsTest, AFaceAFeatureRefersToIsFoundByItsNameWhenAnEarlierFeature
   EXPECT_NEAR(seen.back(), 20, 1e-9);
 
   // Saved with the box, reopened, and the L made again.
-  ASSERT_TRUE(doc->SaveAs(L"named.m3d"));
-  ASSERT_TRUE(doc->Close(false));
-  doc = app.GetDocuments()->Open(InProjects("named.m3d"), true, false);
-  ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
-  part = Top(doc);
+  ASSERT_NO_FATAL_FAILURE(SaveAndReopen("named.m3d"));
   a = Objects(part)->GetItem(0);
   lShaped = true;
   seen.clear();
