@@ -5,6 +5,7 @@
 #include <chrono>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -260,7 +261,7 @@ zrapi::ScriptStep LoopStep(const RoadStep& s, const std::shared_ptr<RunState>& s
       if (!ResolveHoles(app, s.Picked, nullptr, -1, loop.Body, holes, error))
         return state->Fail(s.Line, "for-each-hole: " + error);
       loop.Holes = std::make_shared<const Description>(s.Picked);
-      passes = holes.size();
+      passes = std::min(holes.size(), s.Most);
     } else {
       loop.Body = BendBody(app, s.Picked);
       if (loop.Body < 0)
@@ -459,9 +460,19 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
       std::vector<RoadStep>* t = target();
       if (!t) return fail("for-each-hole before the first run");
       if (w.back() != "{") return fail("for-each-hole takes its lines in { }: \"for-each-hole of face DESCRIPTION {\"");
-      if (w.size() < 5 || w[1] != "of" || w[2] != "face") return fail("for-each-hole takes of face DESCRIPTION");
       RoadStep s{RoadStep::ForEachHole, lineNo, line, {}, {}};
-      if (!ParseDescription(std::vector<std::string>(w.begin() + 2, w.end() - 1), s.Picked, why))
+      // "at-most N" before "of": the loop makes no more than N passes.
+      std::size_t at = 1;
+      if (w.size() > 2 && w[1] == "at-most") {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(w[2].c_str(), &end, 10);
+        if (w[2].empty() || *end != '\0' || w[2][0] == '-' || n == 0 || n > 1000000)
+          return fail("for-each-hole: at-most takes a whole number from 1, not \"" + w[2] + "\"");
+        s.Most = n;
+        at = 3;
+      }
+      if (w.size() < at + 4 || w[at] != "of" || w[at + 1] != "face") return fail("for-each-hole takes of face DESCRIPTION");
+      if (!ParseDescription(std::vector<std::string>(w.begin() + static_cast<std::ptrdiff_t>(at) + 1, w.end() - 1), s.Picked, why))
         return fail("for-each-hole: " + why);
       if (s.Picked.Bend == -1 || s.Picked.Hole)
         return fail("for-each-hole: its faces are found anew at each pass, without the loop's bend or hole");

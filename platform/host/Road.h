@@ -22,6 +22,9 @@ struct RoadStep {
   Description Picked; ///< a pick; the body of a loop over bends ("of body ..."), the faces of one over holes; the face of a height
   std::vector<RoadStep> Body;  ///< the lines of a loop
   double Factor = 1;  ///< a height typed as it is (1) or negated (-1)
+  /// The most passes a loop over the holes makes (`at-most N`): the holes
+  /// past them are left to the lines after the loop.
+  std::size_t Most = static_cast<std::size_t>(-1);
   /// What a `set ... of face` line types: the z of the face's box centre,
   /// the face's normal into the control's three positions, its plane's
   /// distance from the origin along the normal, or (inside a loop over the

@@ -200,7 +200,8 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   // The first cutting punch cuts the blank's outer outline, one step on
   // when the blank has holes: its stored length is that outline's, and its
   // body has no hole. Each hole has a punch of its own, piercing it at the
-  // first step, and a pilot that enters it where the blank is cut out; the
+  // first step, and the first two holes a pilot that enters them where the
+  // blank is cut out; the
   // cutting punches together cut the blank's whole cut length. The
   // blank's cutting force in the road's material is the whole cut length
   // through the sheet at the material's shear strength.
@@ -208,11 +209,12 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   EXPECT_NEAR(F.PunchForce, C.OuterLength, 1e-3);
   EXPECT_NEAR(F.OuterLength, C.OuterLength, 1e-3);
   EXPECT_EQ(F.PunchStep, C.Loops > 1 ? 1 : 0);
-  ASSERT_EQ(F.Punches.size(), 2 * C.Loops - 1);
+  const std::size_t pilotsMade = std::min<std::size_t>(C.Loops - 1, 2);
+  ASSERT_EQ(F.Punches.size(), C.Loops + pilotsMade);
   std::size_t pilots = 0;
   const double cutByPunches = roadreadback::CutByPiercingAndBlanking(F.Punches, &pilots);
   EXPECT_NEAR(cutByPunches, cut, 1e-3 * cut);
-  EXPECT_EQ(pilots, C.Loops - 1);
+  EXPECT_EQ(pilots, pilotsMade);
   EXPECT_EQ(F.CuttingBodies, C.Loops);
   EXPECT_EQ(F.BlankingPunchHoles, 0u);
   ASSERT_GT(F.Tau, 0);

@@ -66,7 +66,7 @@ TEST_P(SharedFlatPart, ReachesADie) {
   // The die, read back: a blank of the part's area and cut length (given
   // to a tenth in the README), cut out by a punch on its outer outline, a
   // solid with no hole, one step after a punch on each hole pierced it,
-  // where a pilot enters each hole; the cutting punches together cut the
+  // where a pilot enters each of the first two holes; the cutting punches together cut the
   // README's cut length. The cutting force of
   // the X motor bracket is the README's example, 535.2 x 3.0 x tau. The
   // least distance between two blanks is at least the bridge 0.95 t, the
@@ -84,11 +84,13 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NEAR(F.CutLength, part.CutLength, 0.1);
   EXPECT_NEAR(F.PunchForce, F.OuterLength, 1e-3);
   EXPECT_EQ(F.PunchStep, 1);
-  ASSERT_EQ(F.Punches.size(), 2 * part.Holes + 1);
+  // Pilots in the first two holes only.
+  const std::size_t pilotsMade = std::min<std::size_t>(part.Holes, 2);
+  ASSERT_EQ(F.Punches.size(), part.Holes + pilotsMade + 1);
   std::size_t pilots = 0;
   const double cutByPunches = roadreadback::CutByPiercingAndBlanking(F.Punches, &pilots);
   EXPECT_NEAR(cutByPunches, part.CutLength, 0.1);
-  EXPECT_EQ(pilots, part.Holes);
+  EXPECT_EQ(pilots, pilotsMade);
   EXPECT_EQ(F.CuttingBodies, part.Holes + 1);
   EXPECT_EQ(F.BlankingPunchHoles, 0u);
   const double force = F.CutLength * F.Thickness * F.Tau, expected = part.CutLength * part.Thickness * F.Tau;

@@ -199,6 +199,20 @@ TEST(Road, ReadsALoopOverTheHolesOfAnOutline) {
   ASSERT_EQ(loop.Body.size(), 2u);
   EXPECT_TRUE(loop.Body[0].Picked.Hole);
   EXPECT_EQ(loop.Body[0].Line, 5);
+  EXPECT_EQ(loop.Most, static_cast<std::size_t>(-1));  // every hole
+
+  // "at-most N" bounds the passes and leaves the faces as they were.
+  Road bounded;
+  ASSERT_TRUE(ParseRoad("run 305\n"
+                        "for-each-hole at-most 2 of face planar normal +Z highest of body \"Модель полосы\" {\n"
+                        "  pick face hole joined\n"
+                        "}\n",
+                        bounded, error))
+      << error;
+  const RoadStep& most = bounded.Commands[0].Steps.at(0);
+  EXPECT_EQ(most.Most, 2u);
+  EXPECT_EQ(most.Picked.OfBody, "Модель полосы");
+  EXPECT_EQ(most.Picked.Extremes, (std::vector<std::string>{"highest"}));
 }
 
 TEST(Road, RefusesBadRoadsNamingTheLine) {
@@ -242,6 +256,9 @@ TEST(Road, RefusesBadRoadsNamingTheLine) {
       {"run 1\nfor-each-hole of face planar {\npress ok\n", "line 2: for-each-hole is not closed"},
       {"run 1\nfor-each-hole {\n}\n", "line 2: for-each-hole takes of face DESCRIPTION"},
       {"run 1\nfor-each-hole of face planar\n", "line 2: for-each-hole takes its lines in { }"},
+      {"run 1\nfor-each-hole at-most 0 of face planar {\n}\n", "line 2: for-each-hole: at-most takes a whole number from 1, not \"0\""},
+      {"run 1\nfor-each-hole at-most two of face planar {\n}\n", "line 2: for-each-hole: at-most takes a whole number from 1, not \"two\""},
+      {"run 1\nfor-each-hole at-most 2 {\n}\n", "line 2: for-each-hole takes of face DESCRIPTION"},
       {"run 1\nfor-each-hole of face shiny {\n}\n", "line 2: for-each-hole: pick: \"shiny\" is not"},
       {"run 1\nfor-each-hole of face planar {\nrun 2\n", "line 3: run inside for-each-hole"},
       {"run 1\npick edge any filled\n", "line 2: pick: \"filled\" is for faces"},
