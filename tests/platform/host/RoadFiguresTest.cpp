@@ -117,10 +117,11 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   ROADRUN_SKIP_UNDER_SANITIZERS();
   const Case& C = GetParam();
   const std::string json = Slurp(fs::path(ZV_SAMPLE_PARTS) / "figures.json");
-  TempDir dir(std::string("figures_") + C.Part);
-  const fs::path out = dir.Path / "out";
-  const RoadRun run = RunRoad(RoadFile("sheet"), Sample(std::string(C.Part) + ".step"), out);
-  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  // The road's run is shared with the other tests of the sheet road on the
+  // sample.
+  const SharedRoad road(SheetRoadOnSample(C.Part));
+  const fs::path& out = road.Out;
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Out << road.Run.Err;
   DieFigures F;
   ReadBack(out / (std::string(C.Part) + "-99.a3d"), F);
   if (HasFatalFailure())
