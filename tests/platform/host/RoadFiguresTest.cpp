@@ -175,9 +175,13 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   ReadBack(out / (std::string(C.Part) + "-99.a3d"), F);
   if (HasFatalFailure())
     return;
-  // The bent bracket's copy, closed and opened the next day, rebuilds.
-  if (std::string(C.Part) == "M3")
-    RebuildsToTheSameDie(out / "M3-99.a3d");
+  // The bent bracket's copy, closed and opened the next day, rebuilds (in a
+  // copy of the road's outputs, which other tests read as the road left them).
+  if (std::string(C.Part) == "M3") {
+    const TempDir copy("figures_rebuild");
+    fs::copy(out, copy.Path / "out", fs::copy_options::recursive);
+    RebuildsToTheSameDie(copy.Path / "out" / "M3-99.a3d");
+  }
 
   const double t = Figure(json, C.Part, "thickness");
   EXPECT_NEAR(F.Thickness, t, 1e-6);
