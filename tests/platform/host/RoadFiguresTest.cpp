@@ -200,16 +200,19 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   // The first cutting punch cuts the blank's outer outline, one step on
   // when the blank has holes: its stored length is that outline's, and its
   // body has no hole. Each hole has a punch of its own, piercing it at the
-  // first step; the punches together cut the blank's whole cut length. The
+  // first step, and a pilot that enters it where the blank is cut out; the
+  // cutting punches together cut the blank's whole cut length. The
   // blank's cutting force in the road's material is the whole cut length
   // through the sheet at the material's shear strength.
   EXPECT_TRUE(F.Cutting);
   EXPECT_NEAR(F.PunchForce, C.OuterLength, 1e-3);
   EXPECT_NEAR(F.OuterLength, C.OuterLength, 1e-3);
   EXPECT_EQ(F.PunchStep, C.Loops > 1 ? 1 : 0);
-  ASSERT_EQ(F.Punches.size(), C.Loops);
-  const double cutByPunches = roadreadback::CutByPiercingAndBlanking(F.Punches);
+  ASSERT_EQ(F.Punches.size(), 2 * C.Loops - 1);
+  std::size_t pilots = 0;
+  const double cutByPunches = roadreadback::CutByPiercingAndBlanking(F.Punches, &pilots);
   EXPECT_NEAR(cutByPunches, cut, 1e-3 * cut);
+  EXPECT_EQ(pilots, C.Loops - 1);
   EXPECT_EQ(F.CuttingBodies, C.Loops);
   EXPECT_EQ(F.BlankingPunchHoles, 0u);
   ASSERT_GT(F.Tau, 0);
