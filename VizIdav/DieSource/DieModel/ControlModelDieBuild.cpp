@@ -151,7 +151,7 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   // Every part now refers to a modeler of this build or to one of its own.
   ReleaseModelers(previous);
 
-  const Integer first = P7K::ADP.StorageCount();
+  const Integer first = P7K::ADP.StorageCount(), firstPlaced = P7K::ADP.AssemblyCount();
   const TAVariableHold variables(AVariable);  // the builders append their expressions to it
   if (WorkerKind() == TWorkerKind::Processes) {
     RunInProcesses(task.AUserParam);
@@ -162,6 +162,7 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
       Failures.push_back({0, 0, CaughtText()});
     }
     task.Join();
+    StreamBodiesBack(first, firstPlaced);
   }
   P7K::ADP.OrderStorage(first);
 

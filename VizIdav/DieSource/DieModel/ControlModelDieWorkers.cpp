@@ -832,6 +832,28 @@ Str StoppedWorkerText(int Status)
 
 Integer LiveWorkerProcesses() { return LiveWorkers.load(); }
 
+void StreamBodiesBack(Integer FirstStored, Integer FirstPlaced)
+{
+  P7K::TADetailPart& adp = P7K::ADP;
+  std::vector<PkSolid*> bodies;
+  for (Integer i = std::max<Integer>(FirstStored, 0); i < adp.StorageCount(); ++i)
+    bodies.push_back(adp.StorageItem(i).Body);
+  for (Integer i = std::max<Integer>(FirstPlaced, 0); i < adp.AssemblyCount(); ++i)
+    bodies.push_back(adp.AssemblyItem(i));
+  std::sort(bodies.begin(), bodies.end());
+  bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+  for (PkSolid* b : bodies) {
+    if (!b)
+      continue;
+    try {
+      PkSolid* back = ReadBody(BodyStream(b));
+      if (adp.ReplaceBody(b, back) == 0)
+        delete back;
+    } catch (const std::exception&) {
+    }
+  }
+}
+
 void RunInProcesses(TArrayOf<TThreadData>& Slots)
 {
 #if ZV_CAN_FORK

@@ -41,6 +41,13 @@ Str StoppedWorkerText(int Status);
 /// process may run it: a forked worker keeps no other thread.
 void RunInProcesses(TArrayOf<TThreadData>& Slots);
 
+/// Replaces every body of the body list from index FirstStored on, and of
+/// the placed parts from FirstPlaced on, by the body its kernel stream
+/// reads back as: reading a shape normalises its directions, so a body
+/// built on a thread then has the very bytes of one a worker process
+/// handed over. A body that cannot be streamed stays as it is.
+void StreamBodiesBack(Integer FirstStored, Integer FirstPlaced);
+
 /// The worker processes alive now (started and not yet waited for).
 Integer LiveWorkerProcesses();
 
