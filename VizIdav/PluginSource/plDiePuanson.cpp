@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Service/Core/Dictionary.h"
+#include "Service/Core/KmfData.h"
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
@@ -17,6 +18,7 @@
 #include "VizIdav/PluginSource/plDieSocket.h"
 #include "VizIdav/PluginSource/plDieStrip.h"
 #include "VizIdav/PluginSource/plRebuildCache.h"
+#include "VizIdav/Source/Punch/PunchDieModel.h"
 
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
@@ -32,11 +34,19 @@ TRebuildCache& StripCuts()
   return Cuts;
 }
 
-/// What a punch's windows through the strip depend on: the strip as it
-/// comes, the punch's faces, its step and the layout's step and shown steps.
-std::string CutKey(const PkSolid& Strip, const TPuanson& P, const TPlaceDetails& PD)
+/// The bodies of each pilot feature, kept for its next rebuild: a pilot's
+/// lead-in is swept round every edge of its hole and cut from the punch,
+/// seconds a pilot.
+TRebuildCache& KeptPilots()
 {
-  std::string k = SolidFingerprint(Strip) + "|";
+  static TRebuildCache Pilots;
+  return Pilots;
+}
+
+/// The boxes of the punch's faces, each to 1e-6 mm.
+std::string FaceBoxes(const TPuanson& P)
+{
+  std::string k;
   for (Integer i = 0; i < P.AEntity.Count; ++i) {
     if (!P.AEntity[i])
       continue;
@@ -47,6 +57,41 @@ std::string CutKey(const PkSolid& Strip, const TPuanson& P, const TPlaceDetails&
                   b.pmax.z);
     k += buf;
   }
+  return k;
+}
+
+/// What a punch's body depends on: its record (type, place, sizes,
+/// seating, companion), its faces and the die's sizes it is built in.
+std::string BodyKey(const TPuanson& P)
+{
+  TKmfData S;
+  P.toStream(S);
+  std::string k(reinterpret_cast<const char*>(S.Data()), static_cast<std::size_t>(S.CountDataBufer));
+  k += '|';
+  k += FaceBoxes(P);
+  k += '|';
+  const TPunchDieSizes d = PunchDie().Sizes();
+  for (Real v : {d.DetailThickness, d.StampPuansonUpThickness, d.StampPuansonDnThickness, d.StampAirStratumThickness,
+                 d.BuferUpThickness, d.BuferDnThickness, d.SlabUpThickness, d.PlaneDirectThickness,
+                 d.SlabPressThickness, d.PlateUpThickness, d.PlateDnThickness, d.BaseDnThickness, d.DieLenMove,
+                 d.DieStep, d.mdx, d.mdy}) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g,", v);
+    k += buf;
+  }
+  char tail[40];
+  std::snprintf(tail, sizeof tail, "%d,%d", static_cast<int>(d.TypePressDetail), static_cast<int>(d.RecalculatePuansons));
+  k += tail;
+  return k;
+}
+
+/// What a punch's windows through the strip depend on: the strip as it
+/// comes, the punch's faces, its step and the layout's step and shown steps.
+std::string CutKey(const PkSolid& Strip, const TPuanson& P, const TPlaceDetails& PD)
+{
+  std::string k = SolidFingerprint(Strip);
+  k += '|';
+  k += FaceBoxes(P);
   char tail[120];
   std::snprintf(tail, sizeof tail, "|%d|%.9g|%d|%d", static_cast<int>(P.dStep), PD.DieStep,
                 static_cast<int>(PD.CountViewStep), static_cast<int>(P.AEdge.Count));
@@ -309,9 +354,18 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
       Puanson.ForceEvaluate();
     DieCfg.mdx = 0;
     DieCfg.mdy = 0;
-    if (BeforeBody)
-      BeforeBody();
-    Puanson.dr3D(*this, 0);
+    // A pilot rebuilt as it was takes the body it made then.
+    const Boolean Pilot = Puanson.tP == tpClamp && !NeedPhantom;
+    const std::string Key = Pilot ? BodyKey(Puanson) : std::string();
+    if (PkSolid* Kept = Pilot ? KeptPilots().Find(obj.object, Key) : nullptr) {
+      setSolid(Kept);
+    } else {
+      if (BeforeBody)
+        BeforeBody();
+      Puanson.dr3D(*this, 0);
+      if (PkSolid* Body = Pilot ? getSolid() : nullptr)
+        KeptPilots().Keep(obj.object, Key, *Body);
+    }
     if (PkSolid* Body = getSolid()) {
       Results.Add(Body);
       Results.Add(P7K::ADP);

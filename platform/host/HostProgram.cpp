@@ -137,313 +137,362 @@ struct PendingSketches {
   std::vector<zrapi::SketchBlock> Blocks;
 };
 
-bool DoAction(const Action& a, const Options& options, zrapi::Host& host, PendingSketches& sketches, std::ostream& out,
-              std::ostream& err) {
-  zrapi::IApplication& app = host.App();
-  switch (a.What) {
-    case Action::Open: {
-      std::filesystem::path p = std::filesystem::absolute(a.Argument);
-      zrapi::IDocumentsPtr docs = app.GetDocuments();
-      zrapi::IZelmarDocumentPtr doc = docs ? docs->Open(Wide(p), true, false) : nullptr;
-      if (!doc) {
-        err << "zrhost: cannot open " << p.string() << ": " << ErrorText(app) << "\n";
-        return false;
-      }
-      out << "opened " << p.string() << "\n" << zrapi::OutdatedViewsReport(doc.Get());
-      return true;
-    }
-    case Action::Run: {
-      int id = 0;
-      ParseInt(a.Argument, id);
-      if (!host.HasCommandRunner()) {
-        err << "zrhost: the library handed no command runner over; command " << id << " not run\n";
-        return false;
-      }
-      if (std::string why = CommandRefusal(host, static_cast<unsigned>(id)); !why.empty()) {
-        err << "zrhost: --run " << id << ": " << why << "\n";
-        return false;
-      }
-      std::size_t errors = host.User().ScriptErrors().size();
-      int forced = host.User().ForcedEnds();
-      // The sketch blocks read so far are this command's; whatever it leaves
-      // of them is dropped with a warning (a script's leftover steps fail
-      // nothing).
-      const PendingSketches pending = std::move(sketches);
-      sketches = PendingSketches();
-      const std::shared_ptr<zrapi::SketchBlocksRun> drawn = zrapi::QueueSketchBlocks(host, pending.Blocks);
-      struct Finish {
-        zrapi::SketchBlocksRun& run;
-        ~Finish() { run.Finish(); }
-      } finish{*drawn};
-      try {
-        host.RunCommand(static_cast<unsigned>(id), zrapi::zrRunCommandScript);
-      } catch (const std::exception& e) {
-        err << "zrhost: command " << id << " failed: " << e.what() << "\n";
-        return false;
-      } catch (...) {
-        err << "zrhost: command " << id << " failed\n";
-        return false;
-      }
-      for (std::size_t k : drawn->Unused())
-        err << "zrhost: warning: " << pending.Files[k] << ", line " << pending.Blocks[k].Line << ": command " << id
-            << " left the sketch block unused\n";
-      std::vector<std::string> now = host.User().ScriptErrors();
-      for (std::size_t i = errors; i < now.size(); ++i) err << "zrhost: script: " << now[i] << "\n";
-      if (host.User().ForcedEnds() > forced)
-        err << "zrhost: command " << id << ": the script ran out and cancel did not end its process; the host ended it\n";
-      if (now.size() > errors || host.User().ForcedEnds() > forced) return false;
-      out << "ran command " << id << "\n";
-      return true;
-    }
-    case Action::Script: {
-      std::ifstream in(a.Argument, std::ios::binary);
-      if (!in.is_open()) {
-        err << "zrhost: cannot read the script " << a.Argument << "\n";
-        return false;
-      }
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      std::string error;
-      std::vector<zrapi::SketchBlock> blocks;
-      if (!zrapi::TakeSketchBlocks(text, blocks, error) || !host.User().ParseScript(text, error)) {
-        err << "zrhost: " << a.Argument << ", " << error << "\n";
-        return false;
-      }
-      out << "script " << a.Argument << ": " << host.User().StepsLeft() << " steps to run";
-      if (!blocks.empty()) out << ", " << blocks.size() << " sketch block" << (blocks.size() > 1 ? "s" : "");
-      out << "\n";
-      for (zrapi::SketchBlock& b : blocks) {
-        sketches.Files.push_back(a.Argument);
-        sketches.Blocks.push_back(std::move(b));
-      }
-      return true;
-    }
-    case Action::Picture: {
-      zrapi::IZelmarDocumentPtr active = app.GetActiveDocument();
-      if (!active) {
-        err << "zrhost: --picture: no document is open\n";
-        return false;
-      }
-      zrapi::IDocumentFramePtr frame = zrapi::FrameOf(active.Get());
-      std::string why;
-      const Options& o = options;
-      if (!o.PictureView.empty() && !zrapi::FitFrameCamera(frame.Get(), o.PictureView, o.PictureWidth, o.PictureHeight))
-        why = "no active document with bodies to show";
-      if (!o.PictureView.empty() && (!why.empty() || !zrapi::PaintFrame(frame.Get(), &why))) {
-        err << "zrhost: cannot paint the " << o.PictureView << " view of the active document: " << why << "\n";
-        return false;
-      }
-      zrapi::FrameImage picture = zrapi::FramePicture(frame.Get());
-      if (picture.Width == 0) {
-        err << "zrhost: no picture to write to " << a.Argument << ": the active document's view was not painted\n";
-        return false;
-      }
-      return WriteOutput(a.Argument, picture.Ppm(), "the picture", out, err);
-    }
-    case Action::Rebuild:
-    case Action::Rollback: {
-      zrapi::IZelmarDocument3DPtr d3(app.GetActiveDocument());
-      int n = -1;
-      if (a.What == Action::Rollback) ParseInt(a.Argument, n);
-      if (!d3) {
-        err << "zrhost: no active 3D document to " << (a.What == Action::Rebuild ? "rebuild" : "roll back") << "\n";
-        return false;
-      }
-      const bool ok = a.What == Action::Rebuild ? d3->RebuildDocument(true)
-                                                : host.SetRollbackPoint(d3->GetTopPart().Get(), n);
-      if (!ok) {
-        // The host's own error and those of the features that failed.
-        std::string why = ErrorText(app);
-        for (const zrapi::DocumentFeature& f : zrapi::DocumentFeatures(d3.Get()))
-          for (const std::string& e : f.Errors) {
-            if (!why.empty()) why += "; ";
-            why.append("\"").append(f.Name).append("\": ").append(e);
-          }
-        zrapi::IZelmarDocumentPtr active = app.GetActiveDocument();
-        const std::string file = active ? PathOf(active->GetPathName()).filename().string() : std::string();
-        const std::string name = file.empty() ? "the active 3D document" : file;
-        err << "zrhost: the " << (a.What == Action::Rebuild ? "rebuild" : "rollback") << " of " << name
-            << " failed" << (why.empty() ? "" : ": " + why) << "\n";
-        return false;
-      }
-      out << (a.What == Action::Rebuild ? "rebuilt\n" : "rollback point " + a.Argument + "\n");
-      return true;
-    }
-    case Action::Answer: {
-      int v = 0;
-      ParseAnswer(a.Argument, v);
-      host.User().QueueAnswer(v);
-      return true;
-    }
-    case Action::Save: {
-      zrapi::IDocumentsPtr docs = app.GetDocuments();
-      const int n = docs ? docs->GetCount() : 0;
-      if (n == 0) {
-        err << "zrhost: --save: no document is open\n";
-        return false;
-      }
-      bool ok = true, any = false;
-      for (int i = 0; i < n; ++i) {
-        zrapi::IZelmarDocumentPtr d = docs->GetItem(i);
-        if (!d || !d->GetModified()) continue;
-        any = true;
-        std::string path = PathOf(d->GetPathName()).string();
-        if (path.empty()) {
-          err << "zrhost: --save: document " << i + 1 << " has no document file yet (a part read from a model file "
-              << "has none); save it with --save-as FILE\n";
-          ok = false;
-          continue;
-        }
-        if (!d->Save()) {
-          err << "zrhost: cannot save " << path << ": " << ErrorText(app) << "\n";
-          ok = false;
-        } else {
-          out << "saved " << path << "\n";
-        }
-      }
-      if (!any) {
-        err << "zrhost: --save: no open document was changed\n";
-        return false;
-      }
-      return ok;
-    }
-    case Action::UpdateViews: {
-      zrapi::IDocumentsPtr docs = app.GetDocuments();
-      bool ok = true;
-      for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i) out << zrapi::UpdateOutdatedViews(docs->GetItem(i).Get(), ok);
-      return ok;
-    }
-    case Action::Png:
-    case Action::Svg: {
-      // The picture of every open drawing and fragment that has a file,
-      // beside the file: "plate.cdw" gives "plate.cdw.svg" (and with --png
-      // "plate.cdw.png", 200 dpi).
-      const std::string extension = a.What == Action::Png ? ".png" : ".svg";
-      zrapi::IDocumentsPtr docs = app.GetDocuments();
-      bool ok = true, any = false;
-      for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i) {
-        zrapi::IZelmarDocumentPtr d = docs->GetItem(i);
-        if (!d || !zrapi::IDrawingDocumentPtr(zrapi::IZelmarDocument2DPtr(d))) continue;
-        any = true;
-        std::filesystem::path path = PathOf(d->GetPathName());
-        if (path.empty()) {
-          err << "zrhost: " << (a.What == Action::Png ? "--png" : "--svg") << ": drawing " << i + 1
-              << " has no file; save it with --save-as first\n";
-          ok = false;
-          continue;
-        }
-        std::string content = zrapi::DrawingSvg(d.Get()), why;
-        if (a.What == Action::Png) content = zrapi::SvgToPng(content, 200, why);
-        path += extension;
-        if (content.empty()) {
-          err << "zrhost: cannot write " << path.string() << (why.empty() ? "" : ": " + why) << "\n";
-          ok = false;
-          continue;
-        }
-        ok = WriteOutput(path, content, "", out, err) && ok;
-      }
-      if (!any) {
-        err << "zrhost: " << (a.What == Action::Png ? "--png" : "--svg") << ": no drawing is open\n";
-        return false;
-      }
-      return ok;
-    }
-    case Action::Select: {
-      Target t;
-      ParseTarget(a.Argument, t);
-      zrapi::IZelmarDocument3DPtr doc(app.GetActiveDocument());
-      zrapi::IPartPtr part = doc ? doc->GetTopPart() : nullptr;
-      zrapi::IFeaturePtr feature(part);
-      std::vector<zrapi::IBodyPtr> bodies = feature ? feature->GetBodies() : std::vector<zrapi::IBodyPtr>{};
-      zrapi::IZelmarAPIObjectPtr target;
-      if (t.body < static_cast<int>(bodies.size())) {
-        const zrapi::IBodyPtr& body = bodies[t.body];
-        if (t.kind == "body") {
-          target = body;
-        } else if (t.kind == "face") {
-          auto faces = body->GetFaces();
-          if (t.item < static_cast<int>(faces.size())) target = faces[t.item];
-        } else {
-          auto edges = body->GetEdges();
-          if (t.item < static_cast<int>(edges.size())) target = edges[t.item];
-        }
-      }
-      if (!target || !doc->GetSelectionManager()->Select({target})) {
-        err << "zrhost: cannot select " << a.Argument << ": no such object in the active part\n";
-        return false;
-      }
-      out << "selected " << a.Argument << "\n";
-      return true;
-    }
-    case Action::ExportSpecifications:
-      return ExportSpecifications(app, out, err);
-    case Action::SaveAs: {
-      std::filesystem::path p = std::filesystem::absolute(a.Argument);
-      zrapi::IZelmarDocumentPtr d = app.GetActiveDocument();
-      if (!d) {
-        err << "zrhost: --save-as: no document is open to save as " << p.string() << "\n";
-        return false;
-      }
-      const std::string kind = zrapi::ToUtf8(zrapi::DocumentExtension(d->GetDocumentType()));
-      if (!kind.empty() && Lower(p.extension().string()) != kind) {
-        err << "zrhost: --save-as: " << p.string() << ": the active document is saved as a " << kind << " file\n";
-        return false;
-      }
-      std::error_code ec;
-      const std::filesystem::path own = PathOf(d->GetPathName());
-      if (std::filesystem::exists(p, ec) && !options.Force &&
-          (own.empty() || !std::filesystem::equivalent(p, own, ec))) {
-        err << "zrhost: --save-as: " << p.string()
-            << " exists and is not this document's file; add --force to replace it\n";
-        return false;
-      }
-      if (!d->SaveAs(Wide(p))) {
-        err << "zrhost: cannot save " << p.string() << ": " << ErrorText(app) << "\n";
-        return false;
-      }
-      out << "saved " << p.string() << "\n";
-      return true;
-    }
+/// What an action works with: its argument, the program's options, the
+/// session, and the sketch blocks waiting for the next command.
+struct ActionContext {
+  const Action& action;
+  const Options& options;
+  zrapi::Host& host;
+  zrapi::IApplication& app;
+  PendingSketches& sketches;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Opens a document file and reports its outdated views.
+bool OpenDocument(ActionContext& c) {
+  std::filesystem::path p = std::filesystem::absolute(c.action.Argument);
+  zrapi::IDocumentsPtr docs = c.app.GetDocuments();
+  zrapi::IZelmarDocumentPtr doc = docs ? docs->Open(Wide(p), true, false) : nullptr;
+  if (!doc) {
+    c.err << "zrhost: cannot open " << p.string() << ": " << ErrorText(c.app) << "\n";
+    return false;
   }
-  return false;
+  c.out << "opened " << p.string() << "\n" << zrapi::OutdatedViewsReport(doc.Get());
+  return true;
 }
 
-const char* ActionName(Action::Kind kind) {
-  switch (kind) {
-    case Action::Open: return "--open";
-    case Action::Run: return "--run";
-    case Action::Answer: return "--answer";
-    case Action::Save: return "--save";
-    case Action::SaveAs: return "--save-as";
-    case Action::Select: return "--select";
-    case Action::Script: return "--script";
-    case Action::Picture: return "--picture";
-    case Action::Rebuild: return "--rebuild";
-    case Action::Rollback: return "--rollback";
-    case Action::Svg: return "--svg";
-    case Action::ExportSpecifications: return "--export-spw";
-    case Action::Png: return "--png";
-    case Action::UpdateViews: return "--update-views";
+// Runs a library command with the sketch blocks read since the last one; the
+// script's errors and a process the host had to end fail it.
+bool RunCommand(ActionContext& c) {
+  int id = 0;
+  ParseInt(c.action.Argument, id);
+  if (!c.host.HasCommandRunner()) {
+    c.err << "zrhost: the library handed no command runner over; command " << id << " not run\n";
+    return false;
   }
-  return "an action";
+  if (std::string why = CommandRefusal(c.host, static_cast<unsigned>(id)); !why.empty()) {
+    c.err << "zrhost: --run " << id << ": " << why << "\n";
+    return false;
+  }
+  std::size_t errors = c.host.User().ScriptErrors().size();
+  int forced = c.host.User().ForcedEnds();
+  // The sketch blocks read so far are this command's; whatever it leaves
+  // of them is dropped with a warning (a script's leftover steps fail
+  // nothing).
+  const PendingSketches pending = std::move(c.sketches);
+  c.sketches = PendingSketches();
+  const std::shared_ptr<zrapi::SketchBlocksRun> drawn = zrapi::QueueSketchBlocks(c.host, pending.Blocks);
+  struct Finish {
+    zrapi::SketchBlocksRun& run;
+    ~Finish() { run.Finish(); }
+  } finish{*drawn};
+  try {
+    c.host.RunCommand(static_cast<unsigned>(id), zrapi::zrRunCommandScript);
+  } catch (const std::exception& e) {
+    c.err << "zrhost: command " << id << " failed: " << e.what() << "\n";
+    return false;
+  } catch (...) {
+    c.err << "zrhost: command " << id << " failed\n";
+    return false;
+  }
+  for (std::size_t k : drawn->Unused())
+    c.err << "zrhost: warning: " << pending.Files[k] << ", line " << pending.Blocks[k].Line << ": command " << id
+          << " left the sketch block unused\n";
+  std::vector<std::string> now = c.host.User().ScriptErrors();
+  for (std::size_t i = errors; i < now.size(); ++i) c.err << "zrhost: script: " << now[i] << "\n";
+  if (c.host.User().ForcedEnds() > forced)
+    c.err << "zrhost: command " << id << ": the script ran out and cancel did not end its process; the host ended it\n";
+  if (now.size() > errors || c.host.User().ForcedEnds() > forced) return false;
+  c.out << "ran command " << id << "\n";
+  return true;
+}
+
+// Reads a script: its steps for the processes' modal runs, its sketch blocks
+// for the next command.
+bool ReadScript(ActionContext& c) {
+  std::ifstream in(c.action.Argument, std::ios::binary);
+  if (!in.is_open()) {
+    c.err << "zrhost: cannot read the script " << c.action.Argument << "\n";
+    return false;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  std::vector<zrapi::SketchBlock> blocks;
+  if (!zrapi::TakeSketchBlocks(text, blocks, error) || !c.host.User().ParseScript(text, error)) {
+    c.err << "zrhost: " << c.action.Argument << ", " << error << "\n";
+    return false;
+  }
+  c.out << "script " << c.action.Argument << ": " << c.host.User().StepsLeft() << " steps to run";
+  if (!blocks.empty()) c.out << ", " << blocks.size() << " sketch block" << (blocks.size() > 1 ? "s" : "");
+  c.out << "\n";
+  for (zrapi::SketchBlock& b : blocks) {
+    c.sketches.Files.push_back(c.action.Argument);
+    c.sketches.Blocks.push_back(std::move(b));
+  }
+  return true;
+}
+
+// Writes the active document's view as a picture (painted first when a
+// view is asked for).
+bool WritePicture(ActionContext& c) {
+  zrapi::IZelmarDocumentPtr active = c.app.GetActiveDocument();
+  if (!active) {
+    c.err << "zrhost: --picture: no document is open\n";
+    return false;
+  }
+  zrapi::IDocumentFramePtr frame = zrapi::FrameOf(active.Get());
+  std::string why;
+  const Options& o = c.options;
+  if (!o.PictureView.empty() && !zrapi::FitFrameCamera(frame.Get(), o.PictureView, o.PictureWidth, o.PictureHeight))
+    why = "no active document with bodies to show";
+  if (!o.PictureView.empty() && (!why.empty() || !zrapi::PaintFrame(frame.Get(), &why))) {
+    c.err << "zrhost: cannot paint the " << o.PictureView << " view of the active document: " << why << "\n";
+    return false;
+  }
+  zrapi::FrameImage picture = zrapi::FramePicture(frame.Get());
+  if (picture.Width == 0) {
+    c.err << "zrhost: no picture to write to " << c.action.Argument << ": the active document's view was not painted\n";
+    return false;
+  }
+  return WriteOutput(c.action.Argument, picture.Ppm(), "the picture", c.out, c.err);
+}
+
+// Rebuilds the active 3D document or sets its rollback point; a failure
+// names the host's error and those of the features that failed.
+bool RebuildOrRollBack(ActionContext& c) {
+  zrapi::IZelmarDocument3DPtr d3(c.app.GetActiveDocument());
+  int n = -1;
+  if (c.action.What == Action::Rollback) ParseInt(c.action.Argument, n);
+  if (!d3) {
+    c.err << "zrhost: no active 3D document to " << (c.action.What == Action::Rebuild ? "rebuild" : "roll back")
+          << "\n";
+    return false;
+  }
+  const bool ok = c.action.What == Action::Rebuild ? d3->RebuildDocument(true)
+                                                   : c.host.SetRollbackPoint(d3->GetTopPart().Get(), n);
+  if (!ok) {
+    // The host's own error and those of the features that failed.
+    std::string why = ErrorText(c.app);
+    for (const zrapi::DocumentFeature& f : zrapi::DocumentFeatures(d3.Get()))
+      for (const std::string& e : f.Errors) {
+        if (!why.empty()) why += "; ";
+        why.append("\"").append(f.Name).append("\": ").append(e);
+      }
+    zrapi::IZelmarDocumentPtr active = c.app.GetActiveDocument();
+    const std::string file = active ? PathOf(active->GetPathName()).filename().string() : std::string();
+    const std::string name = file.empty() ? "the active 3D document" : file;
+    c.err << "zrhost: the " << (c.action.What == Action::Rebuild ? "rebuild" : "rollback") << " of " << name
+          << " failed" << (why.empty() ? "" : ": " + why) << "\n";
+    return false;
+  }
+  c.out << (c.action.What == Action::Rebuild ? "rebuilt\n" : "rollback point " + c.action.Argument + "\n");
+  return true;
+}
+
+// Queues the answer to the next message box.
+bool QueueAnswer(ActionContext& c) {
+  int v = 0;
+  ParseAnswer(c.action.Argument, v);
+  c.host.User().QueueAnswer(v);
+  return true;
+}
+
+// Saves every changed document that has a file.
+bool SaveChanged(ActionContext& c) {
+  zrapi::IDocumentsPtr docs = c.app.GetDocuments();
+  const int n = docs ? docs->GetCount() : 0;
+  if (n == 0) {
+    c.err << "zrhost: --save: no document is open\n";
+    return false;
+  }
+  bool ok = true, any = false;
+  for (int i = 0; i < n; ++i) {
+    zrapi::IZelmarDocumentPtr d = docs->GetItem(i);
+    if (!d || !d->GetModified()) continue;
+    any = true;
+    std::string path = PathOf(d->GetPathName()).string();
+    if (path.empty()) {
+      c.err << "zrhost: --save: document " << i + 1 << " has no document file yet (a part read from a model file "
+            << "has none); save it with --save-as FILE\n";
+      ok = false;
+      continue;
+    }
+    if (!d->Save()) {
+      c.err << "zrhost: cannot save " << path << ": " << ErrorText(c.app) << "\n";
+      ok = false;
+    } else {
+      c.out << "saved " << path << "\n";
+    }
+  }
+  if (!any) {
+    c.err << "zrhost: --save: no open document was changed\n";
+    return false;
+  }
+  return ok;
+}
+
+// Updates the outdated associative views of every open document.
+bool UpdateViews(ActionContext& c) {
+  zrapi::IDocumentsPtr docs = c.app.GetDocuments();
+  bool ok = true;
+  for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i)
+    c.out << zrapi::UpdateOutdatedViews(docs->GetItem(i).Get(), ok);
+  return ok;
+}
+
+// The picture of every open drawing and fragment that has a file, beside
+// the file: "plate.cdw" gives "plate.cdw.svg" (and with --png
+// "plate.cdw.png", 200 dpi).
+bool WriteDrawingPictures(ActionContext& c) {
+  const std::string extension = c.action.What == Action::Png ? ".png" : ".svg";
+  zrapi::IDocumentsPtr docs = c.app.GetDocuments();
+  bool ok = true, any = false;
+  for (int i = 0, n = docs ? docs->GetCount() : 0; i < n; ++i) {
+    zrapi::IZelmarDocumentPtr d = docs->GetItem(i);
+    if (!d || !zrapi::IDrawingDocumentPtr(zrapi::IZelmarDocument2DPtr(d))) continue;
+    any = true;
+    std::filesystem::path path = PathOf(d->GetPathName());
+    if (path.empty()) {
+      c.err << "zrhost: " << (c.action.What == Action::Png ? "--png" : "--svg") << ": drawing " << i + 1
+            << " has no file; save it with --save-as first\n";
+      ok = false;
+      continue;
+    }
+    std::string content = zrapi::DrawingSvg(d.Get()), why;
+    if (c.action.What == Action::Png) content = zrapi::SvgToPng(content, 200, why);
+    path += extension;
+    if (content.empty()) {
+      c.err << "zrhost: cannot write " << path.string() << (why.empty() ? "" : ": " + why) << "\n";
+      ok = false;
+      continue;
+    }
+    ok = WriteOutput(path, content, "", c.out, c.err) && ok;
+  }
+  if (!any) {
+    c.err << "zrhost: " << (c.action.What == Action::Png ? "--png" : "--svg") << ": no drawing is open\n";
+    return false;
+  }
+  return ok;
+}
+
+// Selects a body, face or edge of the active part.
+bool SelectTarget(ActionContext& c) {
+  Target t;
+  ParseTarget(c.action.Argument, t);
+  zrapi::IZelmarDocument3DPtr doc(c.app.GetActiveDocument());
+  zrapi::IPartPtr part = doc ? doc->GetTopPart() : nullptr;
+  zrapi::IFeaturePtr feature(part);
+  std::vector<zrapi::IBodyPtr> bodies = feature ? feature->GetBodies() : std::vector<zrapi::IBodyPtr>{};
+  zrapi::IZelmarAPIObjectPtr target;
+  if (t.body < static_cast<int>(bodies.size())) {
+    const zrapi::IBodyPtr& body = bodies[t.body];
+    if (t.kind == "body") {
+      target = body;
+    } else if (t.kind == "face") {
+      auto faces = body->GetFaces();
+      if (t.item < static_cast<int>(faces.size())) target = faces[t.item];
+    } else {
+      auto edges = body->GetEdges();
+      if (t.item < static_cast<int>(edges.size())) target = edges[t.item];
+    }
+  }
+  if (!target || !doc->GetSelectionManager()->Select({target})) {
+    c.err << "zrhost: cannot select " << c.action.Argument << ": no such object in the active part\n";
+    return false;
+  }
+  c.out << "selected " << c.action.Argument << "\n";
+  return true;
+}
+
+// Saves the active document under a new name; another file is replaced
+// only with --force.
+bool SaveActiveAs(ActionContext& c) {
+  std::filesystem::path p = std::filesystem::absolute(c.action.Argument);
+  zrapi::IZelmarDocumentPtr d = c.app.GetActiveDocument();
+  if (!d) {
+    c.err << "zrhost: --save-as: no document is open to save as " << p.string() << "\n";
+    return false;
+  }
+  const std::string kind = zrapi::ToUtf8(zrapi::DocumentExtension(d->GetDocumentType()));
+  if (!kind.empty() && Lower(p.extension().string()) != kind) {
+    c.err << "zrhost: --save-as: " << p.string() << ": the active document is saved as a " << kind << " file\n";
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path own = PathOf(d->GetPathName());
+  if (std::filesystem::exists(p, ec) && !c.options.Force &&
+      (own.empty() || !std::filesystem::equivalent(p, own, ec))) {
+    c.err << "zrhost: --save-as: " << p.string()
+          << " exists and is not this document's file; add --force to replace it\n";
+    return false;
+  }
+  if (!d->SaveAs(Wide(p))) {
+    c.err << "zrhost: cannot save " << p.string() << ": " << ErrorText(c.app) << "\n";
+    return false;
+  }
+  c.out << "saved " << p.string() << "\n";
+  return true;
+}
+
+bool ExportSpecificationFiles(ActionContext& c) { return ExportSpecifications(c.app, c.out, c.err); }
+
+/// An action of the command line: its option, whether its argument is a file
+/// name, and the function that does it. In the order of `Action::Kind`.
+struct ActionEntry {
+  Action::Kind What;
+  const char* Name;
+  bool TakesFile;
+  bool (*Do)(ActionContext&);
+};
+
+constexpr ActionEntry kActions[] = {
+    {Action::Open, "--open", true, OpenDocument},
+    {Action::Run, "--run", false, RunCommand},
+    {Action::Answer, "--answer", false, QueueAnswer},
+    {Action::Save, "--save", false, SaveChanged},
+    {Action::SaveAs, "--save-as", true, SaveActiveAs},
+    {Action::Select, "--select", false, SelectTarget},
+    {Action::Script, "--script", true, ReadScript},
+    {Action::Picture, "--picture", true, WritePicture},
+    {Action::Rebuild, "--rebuild", false, RebuildOrRollBack},
+    {Action::Rollback, "--rollback", false, RebuildOrRollBack},
+    {Action::Svg, "--svg", false, WriteDrawingPictures},
+    {Action::ExportSpecifications, "--export-spw", false, ExportSpecificationFiles},
+    {Action::Png, "--png", false, WriteDrawingPictures},
+    {Action::UpdateViews, "--update-views", false, UpdateViews},
+};
+
+constexpr bool InKindOrder() {
+  for (std::size_t i = 0; i < std::size(kActions); ++i)
+    if (kActions[i].What != static_cast<Action::Kind>(i)) return false;
+  return true;
+}
+static_assert(InKindOrder(), "kActions lists every action in the order of Action::Kind");
+
+const ActionEntry* EntryOf(Action::Kind kind) {
+  const auto i = static_cast<std::size_t>(kind);
+  return i < std::size(kActions) ? &kActions[i] : nullptr;
 }
 
 // Does one action; whatever it throws is that action's failure, reported in
 // one line naming the action and its argument.
 bool RunAction(const Action& a, const Options& options, zrapi::Host& host, PendingSketches& sketches,
                std::ostream& out, std::ostream& err) {
-  const bool takesFile = a.What == Action::Open || a.What == Action::SaveAs || a.What == Action::Script ||
-                         a.What == Action::Picture;
-  if (takesFile && a.Argument.empty()) {
-    err << "zrhost: " << ActionName(a.What) << ": the file name is empty\n";
+  const ActionEntry* entry = EntryOf(a.What);
+  if (!entry) return false;
+  if (entry->TakesFile && a.Argument.empty()) {
+    err << "zrhost: " << entry->Name << ": the file name is empty\n";
     return false;
   }
   try {
-    return DoAction(a, options, host, sketches, out, err);
+    ActionContext context{a, options, host, host.App(), sketches, out, err};
+    return entry->Do(context);
   } catch (const std::exception& e) {
-    err << "zrhost: " << ActionName(a.What) << (a.Argument.empty() ? "" : " \"" + a.Argument + "\"")
+    err << "zrhost: " << entry->Name << (a.Argument.empty() ? "" : " \"" + a.Argument + "\"")
         << " failed: " << e.what() << "\n";
   } catch (...) {
-    err << "zrhost: " << ActionName(a.What) << (a.Argument.empty() ? "" : " \"" + a.Argument + "\"")
+    err << "zrhost: " << entry->Name << (a.Argument.empty() ? "" : " \"" + a.Argument + "\"")
         << " failed\n";
   }
   return false;

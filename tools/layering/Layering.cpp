@@ -209,6 +209,12 @@ TChecker::TChecker(TGraph graph) : Graph(std::move(graph)) {
   for (const auto& [name, target] : Graph.Targets)
     if (target.Sources.empty() && target.Type == "INTERFACE_LIBRARY")
       ByFolder[target.Folder].push_back(name);
+  // So does a library whose sources all lie in subfolders, its public
+  // headers above them, as long as no other target's sources lie there.
+  const auto owned = ByFolder;
+  for (const auto& [name, target] : Graph.Targets)
+    if (target.IsLibrary() && !target.Sources.empty() && !owned.count(target.Folder))
+      ByFolder[target.Folder].push_back(name);
 }
 
 const std::set<std::string>& TChecker::Allowed(const std::string& target) const {

@@ -58,7 +58,7 @@ dcDetail* DetailTable()
     {dsFiksatorKrok1, "Фиксатор первого шага", 1, 6.3, 1, &LimitFirstStepCut, {}},
     {dsPlankaFiksatora, "Планка пружинного фиксатора", 4, 6.3, 1, nullptr, {}},
     {dsFiksatorPruzynnyj, "Фиксатор пружинный", 2, 6.3, 1, nullptr, {}},
-    {dsPruzynaFiksatoraKrok1, "Пружина фиксатора", 8, 6.3, 1, nullptr, {}},
+    {dsPruzynaFiksatoraKrok1, "Пружина фиксатора", 8, 6.3, 1, &LimitFirstStepSpring, {}},
     {dsUpDystVynt, "Винт специальный", 5, 6.3, 1, &UpDistBolt, {}},
     {dsDnDystVynt, "Винт специальный 2", 5, 6.3, 1, &DnDistBolt, {}},
     {dsPuanson, "Пуансон", 7, 6.3, 1, nullptr, {}},

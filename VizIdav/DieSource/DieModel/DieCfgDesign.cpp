@@ -204,11 +204,11 @@ Boolean DesignWhole(TDieCfg& C)
   } else {
     // The first-step stop beside the zone, its notch beyond the knife window.
     static_cast<TRect2D&>(SlabPress) = plate;
-    stop.Xl = plate.LD.x - 30;
+    stop.Xl = plate.LD.x - TLimitFirstStepCut::HeadOut;
     stop.Xr = ZoneDetail.LD.x;
     stop.Yd = StepKnife.RU.y + 8 + (CountStep == 3 ? PD.DieStep : 0);
     stop.Yu = stop.Yd + stop.Width;
-    stop.Len = ZoneDetail.LD.x - plate.LD.x + 30;
+    stop.Len = ZoneDetail.LD.x - plate.LD.x + TLimitFirstStepCut::HeadOut;
     stop.HeightCollar = PlaneDirect.Thickness - 0.5;
   }
 

@@ -72,6 +72,7 @@ TStampLeaderPinBushing PlugSlabDn(22, M, nullptr);       // dsVtulkaDnSlab
 TClamper ClampColumn(34, M);                             // dsPryzymKolonky
 TStampDirectPin DirectPin(14, M, &TypeDirect);           // dsFiksatorPolosy
 TLimitFirstStepCut LimitFirstStepCut(26, M);             // dsFiksatorKrok1
+TLimitFirstStepSpring LimitFirstStepSpring(29, M, LimitFirstStepCut);  // dsPruzynaFiksatoraKrok1
 TLotok Lotok(24, M);                                     // dsLotok
 TChuteScrew ChuteScrew(48, M);                           // dtVyntLotka
 TDieTail Tail(23, M);                                    // dsHvostovyk

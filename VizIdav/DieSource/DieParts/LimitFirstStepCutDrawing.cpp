@@ -6,6 +6,9 @@
 // (Width), y along the head's height.
 #include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
 
+#include <cmath>
+
+#include "BaseDet/StdParts1/WiredSpring.h"
 #include "BaseDet/TDemStr.h"
 #include "Service/Geom2D/drNodeCont.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
@@ -120,6 +123,20 @@ void TLimitFirstStepCut::dr3D(Integer) const
   dr2D_V2(Thickness / 2, zero, turned, one, 1, true);
   M.drRectAngle(-2 - Height / 2, -2 - Width / 2, Height / 2 + 2, Width / 2 + 2, 1);
   M.drCutExtrusion(dtNormal, etBlind, HeadCut, 0);
+  M.drClose3D(true, P7K::TSectionSpc{});
+}
+
+Real TLimitFirstStepSpring::Diameter() const
+{
+  return std::ceil(std::hypot(Stop.Width, Stop.Thickness)) + 1 + 2 * Wire;
+}
+
+void TLimitFirstStepSpring::dr3D(Integer) const
+{
+  TModeler3D& M = Modeler();
+  if (!DieControlModel.ExistDetail(Id) || !M.drCreate3DNewPartPlane(Id, 0, true, zrapi::o3d_planeXOY, 0))
+    return;
+  TWiredSpring::drSpringBody(M, Diameter(), Wire, FreeHeight(), Coils);
   M.drClose3D(true, P7K::TSectionSpc{});
 }
 

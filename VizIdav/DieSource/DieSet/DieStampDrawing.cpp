@@ -293,6 +293,12 @@ void PlanCallouts(TPositionDetails& P)
   const TPoint2D& fix = StepFix.LD;
   P.Add(PlaneDirect.Xl - Y(22) + Y(40) + Y(21), 0.5 * DieCfg.PlaceDetails.DieStep + StepKnife.RU.y, dsFiksatorKrok1,
         0, 1, tDetail);
+  {
+    // The stop's spring, at its middle between the head and the die plate.
+    const TLimitFirstStepCut& S = LimitFirstStepCut;
+    const Real x = ZoneDetail.LD.x - Y(21) + 2 * S.WidthCollar - S.Len + 0.5 * LimitFirstStepSpring.FreeHeight();
+    P.Add(x, 0.5 * DieCfg.PlaceDetails.DieStep + StepKnife.RU.y, dsPruzynaFiksatoraKrok1, 0, 1, tDetail);
+  }
   P.Add(fix.x, fix.y, dsFiksatorGrybkovyj, 0, 1, tDetail);
   P.Add(0.5 * ZoneDetail.RU.x, X(10), dsLotok, 0, 1, tDetail);
   P.Add(PlaneDirect.Xl, railY, dsPlankaNapravlyauchaLiva, 0, 1, tDetail);

@@ -48,6 +48,38 @@ public:
   Real HeightCollar = 0;  ///< tooth height above the slide's lower face
   Real Len = 0;           ///< overall length, head included
   Real Thickness = 3;     ///< slide thickness
+
+  /// How far the head's outer face stands beyond the die plate's left edge.
+  static constexpr Real HeadOut = 30;
+};
+
+/// The spring of the first-step stop: a wire compression spring round the
+/// stop's slide, from the head's inner face towards the die plate, that
+/// pushes the stop back out of the strip's way. Its sizes follow the stop's
+/// fixed section and head, so it keeps no record of its own.
+class TLimitFirstStepSpring : public TDetail
+{
+public:
+  TLimitFirstStepSpring(TDcDetail iId, TModeler3D* iM, const TLimitFirstStepCut& iStop)
+    : TDetail(iId, iM, nullptr, 0, nullptr), Stop(iStop)
+  {
+  }
+
+  /// The wire's diameter.
+  static constexpr Real Wire = 1;
+  /// The active coils.
+  static constexpr Real Coils = 6;
+  /// The outer diameter: the slide's section's diagonal rounded up to a
+  /// whole millimetre, 1 of play, and the wire on either side.
+  Real Diameter() const;
+  /// The free height: from the head's inner face to the die plate's edge.
+  Real FreeHeight() const { return TLimitFirstStepCut::HeadOut - 2 * Stop.WidthCollar; }
+
+  /// The spring's part, its axis along Z from 0 to the free height (the
+  /// assembly lays it along the slide). Nothing when the detail is absent.
+  void dr3D(Integer NumberOfTread) const override;
+
+  const TLimitFirstStepCut& Stop;
 };
 
 /// The detail drawing of the die's first-step stop (LimitFirstStepCut).

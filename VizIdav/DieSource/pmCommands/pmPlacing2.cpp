@@ -213,6 +213,19 @@ void TpmPlacing2::DefaultKnifeCut()
   }
 }
 
+void TpmPlacing2::SetStepBridge(Real Bridge)
+{
+  // The bridge along the step lies inside the step.
+  PD.DieStep -= PD.GapByStep + BridgeRaise;
+  PD.GapByStep = Bridge;
+  PD.DieStep += PD.GapByStep;
+  const Real Bridged = PD.IsBlank() ? PD.DieStep : PD.StepForBridge(PD.DieStep, PD.GapByStep);
+  BridgeRaise = Bridged - PD.DieStep;
+  PD.DieStep = Bridged;
+  if (eStep)
+    eStep->SetRealValue(PD.DieStep);
+}
+
 Boolean TpmPlacing2::ChangeControlValue(zrapi::IPropertyControlPtr Control)
 {
   if (APropertyVariable.ChangeControlValue(Control)) {
@@ -282,12 +295,7 @@ Boolean TpmPlacing2::ChangeControlValue(zrapi::IPropertyControlPtr Control)
     return true;
   }
   if (Is(Control, eGapStep)) {
-    // The bridge along the step lies inside the step.
-    PD.DieStep -= PD.GapByStep;
-    PD.GapByStep = eGapStep->GetRealValue();
-    PD.DieStep += PD.GapByStep;
-    if (eStep)
-      eStep->SetRealValue(PD.DieStep);
+    SetStepBridge(eGapStep->GetRealValue());
     return true;
   }
   return false;
@@ -324,15 +332,12 @@ Boolean TpmPlacing2::ControlCommand(zrapi::IPropertyControlPtr Control, std::int
     SetBit(PD.UnionGaps, TPlaceDetails::mGapStep, On);
     Lock(eGapStep, !On);
     if (On) {
-      PD.GapByStep = T * StepBridgeFactor;
-      PD.DieStep += PD.GapByStep;
-    } else {
-      PD.DieStep -= PD.GapByStep;
+      // A bridge that is off is no part of the step, whatever it holds.
       PD.GapByStep = 0;
+      BridgeRaise = 0;
     }
+    SetStepBridge(On ? T * StepBridgeFactor : 0);
     eGapStep->SetRealValue(PD.GapByStep);
-    if (eStep)
-      eStep->SetRealValue(PD.DieStep);
     ShowButton(eGapStep, On);
     return true;
   }

@@ -60,4 +60,14 @@ private:
   void ShowCurrentPart();
   /// A knife was switched on or off: a cut of 0 becomes the default 2.0.
   void DefaultKnifeCut();
+  /// The step bridge becomes Bridge (0: off): the old bridge and what it
+  /// raised the step by come off the step, the new one goes on along the
+  /// feed, and the step grows further where that leaves two blanks nearer
+  /// than the bridge (their facing edges slanted to the feed). The step
+  /// edit shows the step.
+  void SetStepBridge(Real Bridge);
+
+  /// What the step bridge raised the step by beyond the bridge itself, on
+  /// this page.
+  Real BridgeRaise = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,114 @@ void ToPartFrame(TContour& C, Real x, Real y, Real Angle)
 {
   C.Mtr(-x, -y, 0, 1);
   C.Mtr(0, 0, Angle, 1);
+}
+
+/// A straight piece of an outline's approximation.
+struct TChord {
+  TPoint2D a, b;
+  Real x0, y0, x1, y1;  ///< its box
+};
+
+/// The distance from p to the segment a-b.
+Real ToSegment(const TPoint2D& p, const TPoint2D& a, const TPoint2D& b)
+{
+  const Real dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+  const Real s = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+  return std::hypot(p.x - a.x - s * dx, p.y - a.y - s * dy);
+}
+
+/// The chords of the outer loop of C: the items chained end to start
+/// (within 1e-4) with the item of the leftmost point, each straight segment
+/// as it is and every other item cut into chords of at most 0.2 mm. Sag
+/// receives the largest distance of a chord's middle from its item.
+std::vector<TChord> OuterChords(const TContour& C, Real& Sag)
+{
+  Sag = 0;
+  const Integer n = C.Count;
+  std::vector<TPoint2D> ends(static_cast<std::size_t>(2 * n));
+  std::vector<Integer> group(static_cast<std::size_t>(n));
+  Integer leftmost = -1;
+  Real xLeft = 1e300;
+  for (Integer i = 0; i < n; ++i) {
+    const TCurve2D* c = C.GetSegment(i);
+    c->PointOn(c->GetTMin(), ends[static_cast<std::size_t>(2 * i)]);
+    c->PointOn(c->GetTMax(), ends[static_cast<std::size_t>(2 * i + 1)]);
+    group[static_cast<std::size_t>(i)] = i;
+    TRect2D box;
+    c->Rect(box);
+    if (box.LD.x < xLeft) {
+      xLeft = box.LD.x;
+      leftmost = i;
+    }
+  }
+  const auto root = [&](Integer i) {
+    while (group[static_cast<std::size_t>(i)] != i)
+      i = group[static_cast<std::size_t>(i)] = group[static_cast<std::size_t>(group[static_cast<std::size_t>(i)])];
+    return i;
+  };
+  for (std::size_t i = 0; i < ends.size(); ++i)
+    for (std::size_t j = i + 1; j < ends.size(); ++j)
+      if (std::fabs(ends[i].x - ends[j].x) <= 1e-4 && std::fabs(ends[i].y - ends[j].y) <= 1e-4)
+        group[static_cast<std::size_t>(root(static_cast<Integer>(j / 2)))] = root(static_cast<Integer>(i / 2));
+
+  std::vector<TChord> chords;
+  const auto add = [&](const TPoint2D& a, const TPoint2D& b) {
+    chords.push_back({a, b, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+  };
+  for (Integer i = 0; leftmost >= 0 && i < n; ++i) {
+    if (root(i) != root(leftmost))
+      continue;
+    const TCurve2D* c = C.GetSegment(i);
+    if (c->IsType() == tLineSeg) {
+      add(ends[static_cast<std::size_t>(2 * i)], ends[static_cast<std::size_t>(2 * i + 1)]);
+      continue;
+    }
+    const Real len = c->GetMetricLength();
+    const Integer pieces = std::clamp(static_cast<Integer>(std::ceil(len / 0.2)), Integer(8), Integer(4000));
+    const Real t0 = c->GetTMin(), t1 = c->GetTMax();
+    TPoint2D prev = ends[static_cast<std::size_t>(2 * i)];
+    for (Integer k = 1; k <= pieces; ++k) {
+      TPoint2D p, mid;
+      c->PointOn(t0 + (t1 - t0) * k / pieces, p);
+      c->PointOn(t0 + (t1 - t0) * (k - 0.5) / pieces, mid);
+      Sag = std::max(Sag, ToSegment(mid, prev, p));
+      add(prev, p);
+      prev = p;
+    }
+  }
+  return chords;
+}
+
+Real Cross(const TPoint2D& o, const TPoint2D& a, const TPoint2D& b)
+{
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+/// The distance between two segments: 0 where they cross.
+Real BetweenSegments(const TPoint2D& a, const TPoint2D& b, const TPoint2D& c, const TPoint2D& d)
+{
+  const Real d1 = Cross(a, b, c), d2 = Cross(a, b, d), d3 = Cross(c, d, a), d4 = Cross(c, d, b);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+    return 0;
+  return std::min(std::min(ToSegment(a, c, d), ToSegment(b, c, d)), std::min(ToSegment(c, a, b), ToSegment(d, a, b)));
+}
+
+/// The least distance between the chords of A and those of B moved by
+/// Shift along Y.
+Real LeastDistance(const std::vector<TChord>& A, const std::vector<TChord>& B, Real Shift)
+{
+  Real least = 1e300;
+  for (const TChord& p : A)
+    for (const TChord& q : B) {
+      // Boxes further apart than the least distance so far hold nothing nearer.
+      const Real gx = std::max(0.0, std::max(q.x0 - p.x1, p.x0 - q.x1));
+      const Real gy = std::max(0.0, std::max(q.y0 + Shift - p.y1, p.y0 - q.y1 - Shift));
+      if (gx >= least || gy >= least)
+        continue;
+      const TPoint2D c{q.a.x, q.a.y + Shift}, d{q.b.x, q.b.y + Shift};
+      least = std::min(least, BetweenSegments(p.a, p.b, c, d));
+    }
+  return least;
 }
 
 }  // namespace
@@ -169,6 +278,52 @@ void TPlaceDetails::SetCount(Integer NewCount)
     const TPlaceDetail last = APositionDets.Count > 0 ? APositionDets.Last() : TPlaceDetail(-w, 0, 0);
     APositionDets.Add(TPlaceDetail(last.dx + w, last.dy, last.Angle));
   }
+}
+
+Real TPlaceDetails::StepForBridge(Real Step, Real Bridge) const
+{
+  if (!(Bridge > 0) || !std::isfinite(Step))
+    return Step;
+  TContour part;
+  Detail.Duplicate(&part);
+  ToPartFrame(part, X, Y, Angle);
+  Real sag = 0;
+  const std::vector<TChord> outer = OuterChords(part, sag);
+  if (outer.empty())
+    return Step;
+  // The outer outline of every position of one step, in the part frame.
+  std::vector<TChord> all;
+  Real ymin = 1e300, ymax = -1e300;
+  const Integer positions = std::max<Integer>(APositionDets.Count, 1);
+  for (Integer i = 0; i < positions; ++i) {
+    const TPlaceDetail p = APositionDets.Count > 0 ? APositionDets[i] : TPlaceDetail();
+    TMtr2D m(p.dx, p.dy, p.Angle, 1);
+    for (TChord c : outer) {
+      m.TransformCoord(c.a);
+      m.TransformCoord(c.b);
+      c = {c.a, c.b, std::min(c.a.x, c.b.x), std::min(c.a.y, c.b.y), std::max(c.a.x, c.b.x), std::max(c.a.y, c.b.y)};
+      ymin = std::min(ymin, c.y0);
+      ymax = std::max(ymax, c.y1);
+      all.push_back(c);
+    }
+  }
+  // A chord lies up to its sag off its item: two facing outlines may be
+  // nearer than their chords by twice the largest sag. The distance changes
+  // no faster than the step, so raising the step by what the distance lacks
+  // never passes a step that would do; the step that clears the whole
+  // extent along the feed by the bridge always does.
+  const Real need = Bridge + 2 * sag;
+  const Real clear = ymax - ymin + need;
+  if (Step >= clear)
+    return Step;
+  Real s = Step;
+  for (Integer k = 0; k < 20000 && s < clear; ++k) {
+    const Real d = LeastDistance(all, all, s);
+    if (d >= need)
+      return s;
+    s += std::max(need - d, 1e-3);
+  }
+  return clear;
 }
 
 void TPlaceDetails::EvalStrip()

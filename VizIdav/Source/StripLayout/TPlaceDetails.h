@@ -125,6 +125,13 @@ public:
   /// NewCount positions: cut down, or grown by copies of the last position
   /// each one outline width (X extent of DetailOut) further along part-frame X.
   void SetCount(Integer NewCount);
+  /// The least step, not below Step, at which the outline of every position
+  /// of one step lies at least Bridge from the outline of every position of
+  /// the next one (the least distance between the outer outlines in the
+  /// plane, not along the feed): Step itself when it already does. Where
+  /// facing edges are slanted to the feed a bridge added along the feed
+  /// leaves less than the bridge between them. Without an outline, Step.
+  Real StepForBridge(Real Step, Real Bridge) const;
   /// DetailOut and the strip extents from the positions, the step, the
   /// knife bits and the edge allowances. Without a position the extents are
   /// 0 and nothing is widened.

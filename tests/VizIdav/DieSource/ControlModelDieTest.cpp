@@ -20,7 +20,7 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "platform/zrapi/DocumentsImpl.h"
+#include "platform/zrapi/documents/DocumentsImpl.h"
 #include "platform/zrapi/Host.h"
 #include "platform/zrapi/zrapi.h"
 #include "tests/VizIdav/DieSource/DiePunchFixture.h"
@@ -135,7 +135,7 @@ TEST_F(DieControl, TheTableHoldsEveryDetailAtItsNumber)
     {15, "Нож правый", 7, 6.3, 1, &StepKnife},
     {22, "Втулка прижима 2", 5, 6.3, 1, &PlugSlabDn},
     {25, "Фиксатор грибковый", 2, 6.3, 1, &StepFix},
-    {29, "Пружина фиксатора", 8, 6.3, 1, nullptr},
+    {29, "Пружина фиксатора", 8, 6.3, 1, &LimitFirstStepSpring},
     {32, "Пуансон", 7, 6.3, 1, nullptr},
     {33, "", 0, 0, 0, nullptr},
     {34, "Прижим колонки(втулки)", 2, 6.3, 1, &ClampColumn},

@@ -184,6 +184,25 @@ TEST_F(DieStampRecorded, WithoutTheRigidStripperTheUpperHalfSitsOnTheSheet)
   const std::vector<TIns> again = Build();
   EXPECT_DOUBLE_EQ(Of(again, 26).at(0).Z, 65 + 2 - 6 + 3);
   EXPECT_DOUBLE_EQ(Of(again, 26).at(0).X, -64);
+  // Its spring, where it is present, round the slide (mid-plane half the
+  // slide's 3 below the stop's origin) from the head's inner face (two
+  // head lengths of 5 less the stop's length from the tooth's end, 5 beyond
+  // the stop's origin) towards the die plate: the spring's Z along +X.
+  const auto Springs = [&] {
+    std::vector<TDrawCall> r;
+    for (const TDrawCall& c : Rec.Of(TDrawCall::kAddDetailAxle))
+      if (c.Ints.at(0) == 29)
+        r.push_back(c);
+    return r;
+  };
+  EXPECT_TRUE(Springs().empty());
+  testdie::SetPresent(29, true);
+  Build();
+  const std::vector<TDrawCall> springs = Springs();
+  ASSERT_EQ(springs.size(), 1u);
+  const Real len = LimitFirstStepCut.Len;
+  EXPECT_EQ(springs[0].Args, (std::vector<Real>{-64 + 10 - len, Of(again, 26).at(0).Y, 65 + 2 - 6 + 3 - 1.5, 0, 1, 0,
+                                                0, 0, 1}));
 }
 
 TEST_F(DieStampRecorded, ColumnRulePlacesPillarsBushesAndClamps)

@@ -13,7 +13,7 @@
 
 #include "platform/p7k/PkAttribute.h"
 #include "platform/zrapi/Host.h"
-#include "platform/zrapi/HostState.h"
+#include "platform/zrapi/core/HostState.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
 

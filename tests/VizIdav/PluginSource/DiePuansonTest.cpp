@@ -437,6 +437,50 @@ TEST_F(DiePuansonTest, ACuttingPunchCutsTheStripAtEveryShownStep)
   EXPECT_TRUE(Again);
 }
 
+TEST_F(DiePuansonTest, APilotRebuiltAsItWasTakesTheBodyItMadeThen)
+{
+  StripFeature();
+  StripBody();
+  IUserObject3DPtr f = NewPunch({FaceAt(Plate, 2, 2)});
+  P.Puanson.tP = tpClamp;
+  P.Puanson.AllocateMemory();
+  ASSERT_NE(P.Puanson.Clamp(), nullptr);
+  ASSERT_TRUE(P.Store(Core(f)));
+  P.End();
+  static int Builds = 0;
+  Builds = 0;
+  TDiePuanson::BeforeBody = [] { ++Builds; };
+  const auto PilotBody = [&]() -> const PkSolid* {
+    for (const zrapi::SolidResult& r : ResultOf(f)) {
+      Integer detail = 0;
+      if (r.m_solid && P7K::GetAttrDC(r.m_solid, detail) && detail == 32)
+        return r.m_solid;
+    }
+    return nullptr;
+  };
+
+  ASSERT_TRUE(f->Update());
+  ASSERT_NE(PilotBody(), nullptr);
+  EXPECT_EQ(FeatureName(f), "Ловитель");
+  const double Volume = CalculateVolume(*PilotBody());
+  EXPECT_EQ(Builds, 1);
+  // Rebuilt as it was: the body kept, with its volume and its detail.
+  ASSERT_TRUE(f->Update());
+  ASSERT_NE(PilotBody(), nullptr);
+  EXPECT_EQ(Builds, 1);
+  EXPECT_NEAR(CalculateVolume(*PilotBody()), Volume, 1e-9 * Volume);
+  // A taller lead-in is built anew: the punch grows by the lead-in's 3
+  // more, less what the longer taper takes off.
+  P.Load(Core(f));
+  P.Puanson.Clamp()->Height = 8;
+  ASSERT_TRUE(P.Store(Core(f)));
+  P.End();
+  ASSERT_TRUE(f->Update());
+  ASSERT_NE(PilotBody(), nullptr);
+  EXPECT_EQ(Builds, 2);
+  EXPECT_GT(CalculateVolume(*PilotBody()), Volume + 1);
+}
+
 TEST_F(DiePuansonTest, RebuildErrorsOfAPunchWithoutStripOrFaces)
 {
   zrapi::IFacePtr Top = FaceAt(Plate, 2, 2);

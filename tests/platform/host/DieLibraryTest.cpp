@@ -14,7 +14,7 @@
 
 #include "platform/host/HostProgram.h"
 #include "platform/host/Library.h"
-#include "platform/zrapi/HostState.h"
+#include "platform/zrapi/core/HostState.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/zrapi.h"
 

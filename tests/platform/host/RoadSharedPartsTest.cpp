@@ -67,13 +67,17 @@ TEST_P(SharedFlatPart, ReachesADie) {
   // to a tenth in the README), cut out by a punch on its outer outline, a
   // solid with no hole, one step after a punch on each hole pierced it;
   // the punches together cut the README's cut length. The cutting force of
-  // the X motor bracket is the README's example, 535.2 x 3.0 x tau. (The
-  // least distance between two blanks is not checked here: on the Y motor
-  // holder, laid out turned, it is 2.34 against 0.95 t = 2.85.)
+  // the X motor bracket is the README's example, 535.2 x 3.0 x tau. The
+  // least distance between two blanks is at least the bridge 0.95 t, the
+  // Y motor holder's too, which the layout turns so that its facing edges
+  // are slanted to the feed; the strip is wider than the blank by the
+  // bridge of 19/24 t along either edge.
   roadreadback::DieFigures F;
   ReadBack(out / (stem + "-99.a3d"), F);
   if (HasFatalFailure()) return;
   EXPECT_NEAR(F.Thickness, part.Thickness, 1e-3);
+  EXPECT_GE(F.Bridge, 0.95 * part.Thickness - 1e-3) << "step " << F.Step;
+  EXPECT_NEAR(strip->Box[0], F.Across + 2 * 19.0 / 24 * part.Thickness, 1e-3) << summary;
   EXPECT_TRUE(F.Cutting);
   EXPECT_NEAR(F.BlankArea, part.BlankArea, 0.1);
   EXPECT_NEAR(F.CutLength, part.CutLength, 0.1);

@@ -938,6 +938,9 @@ void CheckSpecificationCsv(const fs::path& csv, const fs::path& out, const std::
   std::size_t several = 0;
   for (const auto& [product, quantity] : quantities) {
     const auto found = products.find(product);
+    // The first-step stop and its spring, where the die has them, are bodies.
+    const bool stop = product.ends_with(" Фиксатор первого шага") || product.ends_with(" Пружина фиксатора");
+    EXPECT_TRUE(!stop || found != products.end()) << product << "\n" << text;
     if (found == products.end()) continue;
     EXPECT_EQ(quantity, found->second) << product << "\n" << text;
     if (found->second > 1) ++several;

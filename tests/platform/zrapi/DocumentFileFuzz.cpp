@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/zrapi/FileFormat.h"
-#include "platform/zrapi/DocumentsImpl.h"
+#include "platform/zrapi/documents/DocumentsImpl.h"
 
 using namespace zrapi::detail;
 

@@ -114,6 +114,20 @@ TEST_F(LayeringTree, AFolderTheBuildLeavesOutIsNotChecked) {
   EXPECT_EQ(RunCheck(), 0) << Report;
 }
 
+TEST_F(LayeringTree, ALibraryWithSourcesInSubfoldersOwnsTheFolderOfItsHeaders) {
+  fs::remove(Root / "platform/p7k/PkBase.cpp");
+  Write("platform/p7k/base/PkBase.cpp", "#include \"platform/p7k/PkDefs.h\"\n#include \"platform/p7k/Impl/PkTopoImpl.h\"\n");
+  const auto at = Graph.find("source\tplatform/p7k/PkBase.cpp");
+  ASSERT_NE(at, std::string::npos);
+  Graph.replace(at, std::string("source\tplatform/p7k/PkBase.cpp").size(), "source\tplatform/p7k/base/PkBase.cpp");
+  EXPECT_EQ(RunCheck(), 0) << Report;
+  Append("zoverorado/Source/Service/TVector/TVector.cpp", "#include \"platform/p7k/PkDefs.h\"\n");
+  ASSERT_EQ(RunCheck(), 1);
+  EXPECT_NE(Report.find("includes \"platform/p7k/PkDefs.h\" of target p7k, which target zvTVector does not link"),
+            std::string::npos)
+      << Report;
+}
+
 TEST_F(LayeringTree, Faults) {
   struct TCase {
     const char* what;

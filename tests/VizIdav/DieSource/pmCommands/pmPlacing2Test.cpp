@@ -100,7 +100,7 @@ TEST_F(StripPage, BridgeButtons)
   TpmPlacing2& P = Open();
   P.DetailThickness = 4;
   PD().DieStep = 70;
-  PD().GapByStep = 0;
+  PD().GapByStep = 4;  // the default a new strip holds, the bridge off: not in the step
   PD().UnionGaps = 0;
   EXPECT_TRUE(P.ControlCommand(C(P.eGapStep), 201));
   EXPECT_NEAR(PD().GapByStep, 3.8, 1e-12);
@@ -129,6 +129,19 @@ TEST_F(StripPage, BridgeButtons)
   EXPECT_EQ(PD().GapByWidthLeft, 0);
   EXPECT_TRUE(C(P.eGapWidthLeft)->GetReadOnly());
   EXPECT_FALSE(Pressed(P.eGapWidthLeft));
+
+  // A step that leaves the blanks (80 across, 60 along the feed) nearer
+  // than the bridge grows until they are the bridge apart, 60 + 3.8, and
+  // comes back with the bridge off.
+  P.DetailThickness = 4;
+  P.ControlCommand(C(P.eGapStep), 201);
+  ASSERT_EQ(PD().GapByStep, 0);
+  PD().DieStep = 58;
+  EXPECT_TRUE(P.ControlCommand(C(P.eGapStep), 201));
+  EXPECT_NEAR(PD().DieStep, 63.8, 1e-9);
+  EXPECT_NEAR(P.eStep->GetRealValue(), 63.8, 1e-9);
+  EXPECT_TRUE(P.ControlCommand(C(P.eGapStep), 201));
+  EXPECT_NEAR(PD().DieStep, 58, 1e-9);
 
   // Another button, or a button of another control, does nothing.
   EXPECT_FALSE(P.ControlCommand(C(P.eGapWidthLeft), 202));

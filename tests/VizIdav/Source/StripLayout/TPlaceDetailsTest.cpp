@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -143,6 +144,59 @@ TEST(PlaceDetails, Make1DetOnBlanksAndEmptyOutline)
     EXPECT_EQ(G.APositionDets.Count, 1);
   }
   EXPECT_EQ(log.Texts.size(), 3u);
+}
+
+TEST(PlaceDetails, StepForBridgeIsTheLeastDistanceNotTheGapAlongTheFeed)
+{
+  // Outlines in the part frame (X = Y = Angle = 0), the feed along +Y.
+  const auto Parallelogram = [](TContour& C) {
+    // Facing edges at 45 degrees to the feed: a step of s leaves (s - 10)
+    // along the feed but (s - 10) / sqrt 2 between them.
+    C.AddItem(new TLineSeg(0, 0, 10, 10, 1));
+    C.AddItem(new TLineSeg(10, 10, 10, 20, 1));
+    C.AddItem(new TLineSeg(10, 20, 0, 10, 1));
+    C.AddItem(new TLineSeg(0, 10, 0, 0, 1));
+  };
+  const auto Rectangle = [](TContour& C) { RectOutline(C, -5, -10, 5, 10); };
+  const auto Disc = [](TContour& C) {
+    C.AddItem(new TCircle(0, 0, 5, 1));
+    C.AddItem(new TCircle(0, 0, 1, 1));  // a hole: not the outer outline
+  };
+  struct Case {
+    const char* Name;
+    void (*Outline)(TContour&);
+    std::vector<TPlaceDetail> Positions;
+    Real Step, Bridge, Expected, Tolerance;
+  };
+  const Case cases[] = {
+      {"slanted edges", Parallelogram, {}, 12, 2, 10 + 2 * std::sqrt(2.0), 1.5e-3},
+      {"slanted edges already a bridge apart", Parallelogram, {}, 13, 2, 13, 0},
+      {"square to the feed: the gap along it", Rectangle, {}, 21, 2, 22, 1e-9},
+      {"a step that holds is kept", Rectangle, {}, 22.298, 1.9, 22.298, 0},
+      {"no bridge", Parallelogram, {}, 11, 0, 11, 0},
+      // Round: the centres a bridge plus the diameter apart; the hole inside
+      // plays no part.
+      {"a disc", Disc, {}, 11, 2, 12, 4e-3},
+      // Two positions 11 apart across the feed, 5 along it: the second of
+      // one step and the first of the next are 1 apart across the feed,
+      // so they must be sqrt 3 apart along it, beyond the 15 + 10 they
+      // overlap by.
+      {"two positions", Rectangle, {TPlaceDetail(0, 0, 0), TPlaceDetail(11, 5, 0)}, 21, 2, 25 + std::sqrt(3.0),
+       1.5e-3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPlaceDetails L;
+    c.Outline(L.Detail);
+    for (const TPlaceDetail& p : c.Positions)
+      L.APositionDets.Add(p);
+    const Real step = L.StepForBridge(c.Step, c.Bridge);
+    EXPECT_GE(step, c.Expected - 1e-9);
+    EXPECT_NEAR(step, c.Expected, c.Tolerance);
+  }
+  // Without an outline the step stays.
+  TPlaceDetails E;
+  EXPECT_EQ(E.StepForBridge(7, 2), 7);
 }
 
 TEST(PlaceDetails, EvalStripExtents)

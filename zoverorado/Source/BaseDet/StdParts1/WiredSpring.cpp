@@ -55,10 +55,17 @@ Str TWiredSpring::SpringName(const Real& D, const Real& d)
 void TWiredSpring::dr3D_Spring(TModeler3D& Md, const Str& FName, const Real& D, const Real& d, const Real& H,
                                const Real& C)
 {
+  Md.drCreate3D(true, true, FName, SpringName(D, d), Str(::DC("Пружина")));
+  drSpringBody(Md, D, d, H, C);
+  Md.drSave3D(true, false);
+  Md.drSet(SpringName(D, d), Str(), Str(), P7K::tStandart);
+}
+
+void TWiredSpring::drSpringBody(TModeler3D& Md, const Real& D, const Real& d, const Real& H, const Real& C)
+{
   const Real H1 = d / 2;       // wire radius
   const Real H2 = H - 2 * H1;  // height of the active helix
   const Real Dm = D - d;       // mean diameter
-  Md.drCreate3D(true, true, FName, SpringName(D, d), Str(::DC("Пружина")));
   auto* kernel = Md.Is() == mP7K ? dynamic_cast<P7K::TModelerP7K*>(&Md) : nullptr;
   if (kernel) {
     const Str none;
@@ -89,8 +96,6 @@ void TWiredSpring::dr3D_Spring(TModeler3D& Md, const Str& FName, const Real& D, 
   Md.drRectAngle(D, -H, -D, H1 - H - D, 1);
   Md.drRectAngle(D, 0, -D, D - H1, 1);
   Md.drCutExtrusion(dtReverse, etBlind, 2 * D, 0);
-  Md.drSave3D(true, false);
-  Md.drSet(SpringName(D, d), Str(), Str(), P7K::tStandart);
 }
 
 void TWiredSpring::toStream(TKmfData& S) const { StdPart::WriteRecord(S, *this, {Radius, WireRadius, Height}); }

@@ -39,6 +39,9 @@ public:
   /// part saved and named as a standard item.
   static void dr3D_Spring(TModeler3D& Md, const Str& FName, const Real& D, const Real& d, const Real& H,
                           const Real& C);
+  /// The spring's body into the part open in Md, its axis along Z from 0
+  /// to H: the wire and end coils of dr3D_Spring, the ends ground flat.
+  static void drSpringBody(TModeler3D& Md, const Real& D, const Real& d, const Real& H, const Real& C);
 
   Real Radius = 0;      ///< outer radius
   Real WireRadius = 0;  ///< wire size, built as the wire diameter

@@ -1,0 +1,81 @@
+// Names of the faces and edges of a body's solid, given by the host when
+// the body takes a solid, so that an operation finds a face or edge again by
+// its kernel name (IfComponent::FindObject) after the part is rebuilt.
+//
+// Faces keep the names the operations gave them. A face without a name gets
+// the host's own: a main name of its own, then its place in the body; a face
+// whose name an earlier face of the body already has gets its place
+// appended. Both depend only on the faces' names and order, which a rebuild
+// of the same operations gives again.
+//
+// Edges keep a name an operation gave them. The others (the kernel names
+// no edges) are named after the faces they join (the hashes of their names,
+// the smaller first, 0 for the side of an open border), then their ordinal
+// among the body's edges between the same faces, so an edge keeps its name
+// as long as its faces keep theirs.
+#include "platform/zrapi/model3d/ModelImpl.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "platform/p7k/PkName.h"
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
+
+namespace zrapi::detail {
+
+namespace {
+
+/// The main names the host gives unnamed faces start here, above the local
+/// numbers of features (which name what the operations make).
+constexpr SimpleName kHostFaceName = 0x80000000u;
+
+SimpleName FaceHash(const PkFace* f) { return f ? f->GetNameHash() : 0; }
+
+}  // namespace
+
+void BodyObject::NameItems() {
+  PkFaceShell* shell = solid_ ? solid_->GetShell() : nullptr;
+  if (!shell) return;
+  std::size_t renamed = 0;
+  std::set<PkName> taken;
+  for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
+    PkFace* f = shell->GetFace(i);
+    PkName name = f->GetName();
+    const auto place = static_cast<SimpleName>(i);
+    if (name.IsEmpty()) name = PkName({kHostFaceName + place, place});
+    while (taken.count(name)) name.Add(place);
+    if (name != f->GetName()) {
+      f->SetName(name);
+      ++renamed;
+    }
+    taken.insert(name);
+  }
+
+  RPArray<PkCurveEdge> edges;
+  shell->GetEdges(edges);
+  std::map<std::pair<SimpleName, SimpleName>, SimpleName> between;
+  std::set<PkName> edgeNames;
+  for (PkCurveEdge* e : edges)
+    if (e && !e->GetName().IsEmpty()) edgeNames.insert(e->GetName());
+  std::set<PkName> kept;
+  for (PkCurveEdge* e : edges) {
+    if (!e) continue;
+    // A name an operation gave the edge stays, the first time it appears.
+    if (!e->GetName().IsEmpty() && kept.insert(e->GetName()).second) continue;
+    SimpleName a = FaceHash(e->GetFacePlus()), b = FaceHash(e->GetFaceMinus());
+    if (b < a) std::swap(a, b);
+    SimpleName& ordinal = between[{a, b}];
+    PkName name({a, b, ordinal++});
+    while (edgeNames.count(name)) name = PkName({a, b, ordinal++});
+    edgeNames.insert(name);
+    e->SetName(name);
+  }
+  Host().Log.Record(Reference(), "Host", "NameItems",
+                    {JournalNumber(static_cast<long long>(shell->GetFacesCount())),
+                     JournalNumber(static_cast<long long>(renamed)), JournalNumber(static_cast<long long>(edges.Count()))});
+}
+
+}  // namespace zrapi::detail
