@@ -648,7 +648,7 @@ class PkStreamReaderAccess {
       std::istringstream is(bytes, std::ios::binary);
       BinTools::Read(s, is);
       if (!s.IsNull() && !CheckedShapes::Instance().Known(bytes)) {
-        fault = ShapeFault(s);
+        if (!r.trusted_) fault = ShapeFault(s);
         if (fault.empty()) CheckedShapes::Instance().Add(bytes);
       }
     } catch (...) {

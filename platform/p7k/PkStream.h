@@ -118,6 +118,11 @@ class reader {
   std::size_t Remaining() const;
   int GetVersion() const { return version_; }
   int GetMode() const { return mode_; }
+  /// The shapes read from now on were checked by the process that wrote
+  /// them: a worker process forked from this one, whose stream came back
+  /// through this process's own file. They are taken as checked (and known
+  /// as checked to later streams) without checking them again.
+  void TrustShapes() { trusted_ = true; }
 
  private:
   friend class PkStreamReaderAccess;
@@ -132,6 +137,7 @@ class reader {
   int mode_;
   int depth_ = 0;
   bool broken_ = false;
+  bool trusted_ = false;
 };
 
 /// The full checks of a shape's topology and geometry the streams have run

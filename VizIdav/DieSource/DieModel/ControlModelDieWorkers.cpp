@@ -296,6 +296,8 @@ std::vector<std::uint8_t> BodyStream(const PkSolid* Body)
   return buf.Data();
 }
 
+/// A body read back from its stream; a worker's, or this process's own,
+/// were checked when they were written and are not checked again.
 PkSolid* ReadBody(const std::vector<std::uint8_t>& Bytes)
 {
   membuf buf;
@@ -303,6 +305,7 @@ PkSolid* ReadBody(const std::vector<std::uint8_t>& Bytes)
   auto in = reader::CreateMemReader(buf, BodyReadMode);
   if (!in)
     throw std::runtime_error("no kernel stream");
+  in->TrustShapes();
   TapeBase* o = in->readObjectPointer();
   auto* s = dynamic_cast<PkSolid*>(o);
   if (!s) {

@@ -277,6 +277,18 @@ TEST(StreamShapes, ASoundShapeIsCheckedOnceAndOtherBytesEveryTime) {
     }
     EXPECT_EQ(PkStreamShapeChecks(), before + 3 + round);
   }
+
+  // A reader told its shapes were checked by the worker that wrote them
+  // takes the block as it stands, and its bytes are known from then on.
+  membuf trusted;
+  trusted.fromMemory(bytes.data(), bytes.size());
+  auto r = reader::CreateMemReader(trusted, 1);
+  ASSERT_TRUE(r);
+  r->TrustShapes();
+  Held<PkSolid> taken(dynamic_cast<PkSolid*>(r->readObjectPointer()));
+  ASSERT_TRUE(taken);
+  Write(taken.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 4);
 }
 
 // A bow tie's outline crosses itself; the body swept from it fails the
