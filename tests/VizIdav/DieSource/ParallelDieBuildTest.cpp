@@ -46,6 +46,22 @@ void ExpectSameBodies(const std::vector<parbuild::TBodySeen>& A, const std::vect
   }
 }
 
+/// The body list holds exactly these plates (detail, sub-job, weight), in
+/// this order, each of its plate's volume.
+struct TPlateSeen {
+  Integer Detail, Sub, Weight;
+};
+void ExpectPlates(const std::vector<TPlateSeen>& Expected, const char* What)
+{
+  const auto bodies = parbuild::Bodies();
+  ASSERT_EQ(bodies.size(), Expected.size()) << What;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const TPlateSeen& e = Expected[i];
+    EXPECT_EQ(bodies[i].Code, TDetailCode(e.Detail, e.Sub).Int()) << What << " " << i;
+    EXPECT_NEAR(bodies[i].Volume, parbuild::PlateOf(e.Sub, e.Weight).Volume(), 1e-6) << What << " " << i;
+  }
+}
+
 }  // namespace
 
 TEST(ParallelDieBuild, DealsTheJobsRoundRobinWithTheSlotRunningOnAcrossDetails)
@@ -210,16 +226,7 @@ TEST(ParallelDieBuild, AJobThatThrowsIsRecordedAndTheOtherJobsBuild)
     EXPECT_EQ(f.Text.toUtf8(), "sub-job 2 broke");
     EXPECT_EQ(Math::GetMultithreadedMode(), mtm_Off);
     // The other seven bodies, in the order of their codes.
-    const struct {
-      Integer Detail, Sub, Weight;
-    } expected[] = {{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}, {23, 0, 3}};
-    const auto bodies = parbuild::Bodies();
-    ASSERT_EQ(bodies.size(), std::size(expected)) << KindName(kind);
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      const auto& e = expected[i];
-      EXPECT_EQ(bodies[i].Code, TDetailCode(e.Detail, e.Sub).Int()) << i;
-      EXPECT_NEAR(bodies[i].Volume, parbuild::PlateOf(e.Sub, e.Weight).Volume(), 1e-6) << i;
-    }
+    ExpectPlates({{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}, {23, 0, 3}}, KindName(kind));
   }
 }
 
@@ -243,16 +250,7 @@ TEST(ParallelDieBuild, AFailedJobsOpenPartIsClosedAndFailuresGoLastDetailFirst)
       failed.emplace_back(f.Detail, f.SubTread);
     EXPECT_EQ(failed, (std::vector<std::pair<Integer, Integer>>{{23, 0}, {5, 2}})) << KindName(kind);
     EXPECT_EQ(p5.StartedInsideAPart.load(), 0) << "sub-job 5 began inside the part sub-job 2 left open";
-    const struct {
-      Integer Detail, Sub, Weight;
-    } expected[] = {{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}};
-    const auto bodies = parbuild::Bodies();
-    ASSERT_EQ(bodies.size(), std::size(expected)) << KindName(kind);
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      const auto& e = expected[i];
-      EXPECT_EQ(bodies[i].Code, TDetailCode(e.Detail, e.Sub).Int()) << i;
-      EXPECT_NEAR(bodies[i].Volume, parbuild::PlateOf(e.Sub, e.Weight).Volume(), 1e-6) << i;
-    }
+    ExpectPlates({{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}}, KindName(kind));
   }
 }
 
