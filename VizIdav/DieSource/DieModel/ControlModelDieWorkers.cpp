@@ -282,30 +282,43 @@ void PutParts(TBytesOut& o, const TArrayOf<P7K::TPart>& List, Integer From, Inte
   }
 }
 
-/// The kernel stream of one body.
+/// The kernel stream of one body, its first byte 1 when the stream's
+/// checks passed its shapes, 0 when they refused them and it was written
+/// unchecked (a body built on a thread is used either way).
 std::vector<std::uint8_t> BodyStream(const PkSolid* Body)
 {
-  membuf buf;
-  auto out = writer::CreateMemWriter(buf, BodyWriteMode);
-  if (!out)
-    throw std::runtime_error("the kernel stream cannot be written");
-  out->writeObjectPointer(Body);
-  if (!out->good())
-    throw std::runtime_error("a body cannot be streamed: " + out->fault());
-  out.reset();
-  return buf.Data();
+  for (const bool checked : {true, false}) {
+    membuf buf;
+    auto out = writer::CreateMemWriter(buf, BodyWriteMode);
+    if (!out)
+      throw std::runtime_error("the kernel stream cannot be written");
+    if (!checked)
+      out->SkipShapeChecks();
+    out->writeObjectPointer(Body);
+    if (!out->good() && checked)
+      continue;
+    if (!out->good())
+      throw std::runtime_error("a body cannot be streamed: " + out->fault());
+    out.reset();
+    std::vector<std::uint8_t> bytes(1, checked ? 1 : 0);
+    bytes.insert(bytes.end(), buf.Data().begin(), buf.Data().end());
+    return bytes;
+  }
+  return {};
 }
 
-/// A body read back from its stream; a worker's, or this process's own,
-/// were checked when they were written and are not checked again.
+/// A body read back from BodyStream's bytes; shapes a worker, or this
+/// process, checked or refused when writing them are not checked again.
 PkSolid* ReadBody(const std::vector<std::uint8_t>& Bytes)
 {
+  if (Bytes.empty())
+    throw std::runtime_error("no body");
   membuf buf;
-  buf.fromMemory(Bytes.data(), Bytes.size());
+  buf.fromMemory(Bytes.data() + 1, Bytes.size() - 1);
   auto in = reader::CreateMemReader(buf, BodyReadMode);
   if (!in)
     throw std::runtime_error("no kernel stream");
-  in->TrustShapes();
+  in->TrustShapes(Bytes[0] == 1);
   TapeBase* o = in->readObjectPointer();
   auto* s = dynamic_cast<PkSolid*>(o);
   if (!s) {
