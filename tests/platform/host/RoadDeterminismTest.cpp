@@ -31,12 +31,9 @@ std::string WithoutTimeStamp(const std::string& step) {
   return kept;
 }
 
-Outcome RoadOnM2(const TempDir& dir, const std::string& name, int threads, const std::string& workers = "") {
-  const fs::path out = dir.Path / name;
-  std::string env = "ZV_THREADS=" + std::to_string(threads);
-  if (!workers.empty()) env += " ZV_WORKERS=" + workers;
-  const RoadRun run = RunRoad(RoadFile("sheet"), Sample("M2.step"), out, env);
-  EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+/// The specification, the drawings, the STEP files and the bodies of a
+/// road's outputs.
+Outcome Read(const fs::path& out) {
   Outcome r;
   for (const auto& e : fs::recursive_directory_iterator(out)) {
     const std::string ext = e.path().extension().string();
@@ -49,12 +46,24 @@ Outcome RoadOnM2(const TempDir& dir, const std::string& name, int threads, const
   return r;
 }
 
+Outcome RoadOnM2(const TempDir& dir, const std::string& name, int threads, const std::string& workers = "") {
+  const fs::path out = dir.Path / name;
+  std::string env = "ZV_THREADS=" + std::to_string(threads);
+  if (!workers.empty()) env += " ZV_WORKERS=" + workers;
+  const RoadRun run = RunRoad(RoadFile("sheet"), Sample("M2.step"), out, env);
+  EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+  return Read(out);
+}
+
 TEST(RoadDeterminism, TheSameDieTwiceAndWithOneOrManyWorkers) {
   ROADRUN_SKIP_UNDER_SANITIZERS();
   TempDir dir("determinism");
-  const int many = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-  const Outcome one = RoadOnM2(dir, "one", 1), again = RoadOnM2(dir, "again", 1), more = RoadOnM2(dir, "many", many),
-                threads = RoadOnM2(dir, "threads", many, "threads");
+  // Many workers: the run of M2's road the figures' test reads as well.
+  const SharedRoad many(SheetRoadOnSample("M2"));
+  EXPECT_EQ(many.Run.Code, 0) << many.Run.Out << many.Run.Err;
+  const int n = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+  const Outcome one = RoadOnM2(dir, "one", 1), again = RoadOnM2(dir, "again", 1), more = Read(many.Out),
+                threads = RoadOnM2(dir, "threads", n, "threads");
   ASSERT_FALSE(one.Csv.empty());
   ASSERT_FALSE(one.Bodies.empty());
   EXPECT_GT(one.Files.size(), 20u);
