@@ -185,8 +185,7 @@ Boolean TDiePuanson::Init(WrapSomething obj)
 {
   if (!TPlugin3D::Init(obj))
     return false;
-  DetailThickness = SDA.DetailThickness;
-  Materials.Current = SDA.IMaterial;
+  TakeAnalysis(SDA);
 
   drApi::TAOfComEntity Picked;
   Picked.InitSelected(zrapi::o3d_face);

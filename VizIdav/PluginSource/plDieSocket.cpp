@@ -216,10 +216,8 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   // Sheet thickness and material from the analysis.
   TDieAnalysis& Analysis = TDieAnalysis::Instance();
   const WrapSomething AnalysisFeature = Z3D::FindPluginObj(Component, Analysis.Type(), true);
-  if (AnalysisFeature.object && Analysis.Load(AnalysisFeature)) {
-    DetailThickness = SDA.DetailThickness;
-    Materials.Current = SDA.IMaterial;
-  }
+  if (AnalysisFeature.object && Analysis.Load(AnalysisFeature))
+    TakeAnalysis(SDA);
 
   UInteger StripThread = Z3D::TSolidZ3D::NoThread;
   PkSolid* StripSolid = Z3D::GetSolidFrom(StripBody, &StripThread);

@@ -11,6 +11,7 @@
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DiePunchTraits.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
+#include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 
 // The die's control model is defined first, ahead of everything below: the
 // part objects and the design read it.
@@ -267,6 +268,12 @@ void ResetDieModel()
 
   Materials.Current = 0;
   PressMachins.Current = 0;
+}
+
+void TakeAnalysis(const TPkSheetDetailAnalyzer& Analysis)
+{
+  DetailThickness = Analysis.DetailThickness;
+  Materials.Current = Analysis.IMaterial;
 }
 
 // The die model as the punches read it ------------------------------------------------------

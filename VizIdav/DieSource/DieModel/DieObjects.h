@@ -24,6 +24,8 @@
 #include "VizIdav/DieSource/StripParts/StampDirectPin.h"
 #include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 
+class TPkSheetDetailAnalyzer;
+
 // The part objects, in their construction order.
 extern TDistanceScrew UpDistBolt;             ///< upper distance screws (30)
 extern TDistanceScrew DnDistBolt;             ///< lower distance screws (31)
@@ -66,6 +68,11 @@ extern TRegistrator Register;
 /// the current material and press. The control model and the registries
 /// keep their state. Host thread only; no build may run meanwhile.
 void ResetDieModel();
+
+/// Takes the sheet's thickness and material from the analysis of the part:
+/// the analyser as its last measurement or the analysis feature it loaded
+/// left it.
+void TakeAnalysis(const TPkSheetDetailAnalyzer& Analysis);
 
 /// Binds the die's globals as the model the punches read and the die's punch
 /// set as the reader of the control model's punch traits. The library's
