@@ -20,6 +20,7 @@
 #include "VizIdav/PluginSource/plRebuildCache.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 
+#include "VizIdav/DieSource/DieSet/Slab.h"
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"

@@ -22,6 +22,8 @@
 #include "VizIdav/PluginSource/plDiePuanson.h"
 #include "VizIdav/PluginSource/plDieStrip.h"
 
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
 #include "platform/p7k/PkSolid.h"
 
 namespace {

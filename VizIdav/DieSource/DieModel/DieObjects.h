@@ -5,6 +5,7 @@
 
 #include "BaseDet/StdParts1/Pin.h"
 #include "BaseDet/StdParts1/Screw.h"
+#include "BaseDet/StdParts1/StampDirectPin.h"
 #include "Service/Core/TRegistrator.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieCfg.h"
@@ -12,19 +13,24 @@
 #include "VizIdav/DieSource/DieModel/DieStdParts.h"
 #include "VizIdav/DieSource/DieModel/PressMachins.h"
 #include "VizIdav/DieSource/DieModel/SheetMaterials.h"
-#include "VizIdav/DieSource/DieSet/DieBase.h"
-#include "VizIdav/DieSource/DieSet/DieStamp.h"
-#include "VizIdav/DieSource/DieSet/Slab.h"
-#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
-#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
-#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
-#include "VizIdav/DieSource/StripParts/DieTail.h"
-#include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
-#include "VizIdav/DieSource/StripParts/Lotok.h"
-#include "VizIdav/DieSource/StripParts/StampDirectPin.h"
-#include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 
 class TPkSheetDetailAnalyzer;
+// The part objects the die's builders define (StripParts/, DieSet/): the
+// model holds them; a file that reads or changes one includes its builder.
+class TStampLeaderPinBushing;
+class TLimitFirstStepCut;
+class TLimitFirstStepSpring;
+class TLotok;
+class TChuteScrew;
+class TDieTail;
+class TDiePlaneDirect;
+class TDieStepKnife;
+class TDieStepFixStrip;
+class TSlabPress;
+class TSlab;
+class TBufer;
+class TDieBase;
+class TDieStamp;
 
 // The part objects, in their construction order.
 extern TDistanceScrew UpDistBolt;             ///< upper distance screws (30)
