@@ -255,6 +255,10 @@ Boolean TDieCfg::Design(Boolean Recalculate)
   try {
     kept.emplace(*this);
     if (Recalculate) {
+      // The stack's lengths depend on which details the die has: taken from
+      // the die as it stands, not from a design this session ran before
+      // (a rebuild in a new session has run none).
+      DieControlModel.SetProjectsVariable();
       DesignStampThickness(true);
       return true;
     }

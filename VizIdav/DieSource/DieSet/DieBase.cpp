@@ -256,7 +256,12 @@ void TDieBase::dr3D_BaseDn() const
     drKnifeReliefWindows(*this);
   if (k)
     DieCfg.Puansons.drOust(*k);
-  M.drCutExtrusion(dtReverse, etBlind, dn, 0);
+  // Without step knives and buffer holders nothing drops through: the empty
+  // sketch is closed, not cut with.
+  if (k && k->SketchCount() == 0)
+    k->drGetSketch(false);
+  else
+    M.drCutExtrusion(dtReverse, etBlind, dn, 0);
   if (k)
     DieCfg.Puansons.dr3DWOut(*k, ppUp, tpCut, dn, dtReverse, Slab.DnThickness);
   M.drEndMacro3D();

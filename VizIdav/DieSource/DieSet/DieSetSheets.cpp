@@ -74,11 +74,8 @@ void DrawSheet(const TDetail& D, const TSheet& S, const std::vector<TPoint2D>& P
   M.drCloseViewTDemCloseLeaf(S.L1, S.L2, NoText(), NoText());
 }
 
-/// The centre line (y) of the windows the upper cutting punches cut in the
-/// lower die plate: the middle of their outlines' extents across the feed
-/// (the punches keep the strip's frame; the die's plan is that frame
-/// shifted by the pressure centre and turned a quarter). False without a
-/// cutting punch.
+}  // namespace
+
 Boolean WindowsCentreY(Real& y)
 {
   TRect2D range;
@@ -97,7 +94,16 @@ Boolean WindowsCentreY(Real& y)
   return true;
 }
 
-}  // namespace
+void StepThroughWindows(std::vector<TPoint2D>& Line, std::size_t At, Real xa, Real xb)
+{
+  Real yc = 0;
+  if (At + 1 >= Line.size() || !WindowsCentreY(yc))
+    return;
+  const Real yScrew = Line[At].y, yPin = Line[At + 1].y;
+  Line[At] = {xa, yScrew};
+  Line[At + 1] = {xb, yPin};
+  Line.insert(Line.begin() + static_cast<std::ptrdiff_t>(At) + 1, {TPoint2D(xa, yc), TPoint2D(xb, yc)});
+}
 
 std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin)
 {
@@ -125,26 +131,24 @@ void TSlab::SlabUp_dr2D() const
   const Real x1 = CD.LD.x + ColumnPlug.Radius + 4;
   const Real x2 = PlaneDirect.Xl + SocketScrewUp.Radius + 4;
   const Real x3 = PlaneDirect.Xr + SocketPinUp.Radius + 4;
+  std::vector<TPoint2D> line = PillarScrewPinLine(column ? Base.LD.x - 20 : Slab.LD.x, x1, x2, x3,
+                                                  column ? Base.RU.x + 20 : Slab.RU.x, SocketScrewUp.RU.y,
+                                                  SocketPinUp.LD.y);
+  StepThroughWindows(line, 3, x2, PlaneDirect.Xr - SocketPinUp.Radius - 4);
   DrawSheet(*this,
             {7, -Slab.LD.x, -Base.RU.y - Slab.UpThickness - 30, Slab.RU.y + Slab.UpThickness + 20, 1, 2, TDemStr[21],
              TDemStr[22]},
-            PillarScrewPinLine(column ? Base.LD.x - 20 : Slab.LD.x, x1, x2, x3, column ? Base.RU.x + 20 : Slab.RU.x,
-                               SocketScrewUp.RU.y, SocketPinUp.LD.y));
+            line);
 }
 
 void TSlab::SlabDn_dr2D() const
 {
   const Real x = PlaneDirect.Xr - SocketScrewDn.Radius - 4;
-  std::vector<TPoint2D> line = {{Slab.LD.x - 20, SocketScrewDn.RU.y}, {x, SocketScrewDn.RU.y}};
-  // Between the screw leg and the pin leg the line runs along the windows'
-  // centre line, so that the section shows the openings.
-  Real yc = 0;
-  if (WindowsCentreY(yc)) {
-    const Real xa = PlaneDirect.Xl + SocketScrewDn.Radius + 4;
-    line = {{Slab.LD.x - 20, SocketScrewDn.RU.y}, {xa, SocketScrewDn.RU.y}, {xa, yc}, {x, yc}};
-  }
-  line.push_back({x, SocketPinDn.RU.y});
-  line.push_back({Slab.RU.x + 20, SocketPinDn.RU.y});
+  std::vector<TPoint2D> line = {{Slab.LD.x - 20, SocketScrewDn.RU.y},
+                                {x, SocketScrewDn.RU.y},
+                                {x, SocketPinDn.RU.y},
+                                {Slab.RU.x + 20, SocketPinDn.RU.y}};
+  StepThroughWindows(line, 1, PlaneDirect.Xl + SocketScrewDn.Radius + 4, x);
   DrawSheet(*this,
             {5, -Slab.LD.x, -Base.RU.y - Slab.DnThickness - 30, Slab.RU.y + Slab.DnThickness + 50, -1, 1, TDemStr[21],
              TDemStr[22]},
@@ -155,21 +159,26 @@ void TSlab::dr2D_PuansonotrymachUp() const
 {
   const Real x1 = PlaneDirect.Xl + SocketScrewUp.Radius + 4;
   const Real x2 = PlaneDirect.Xr + SocketPinUp.Radius + 5;
-  DrawSheet(*this, {9, 20 - Slab.LD.x, -Slab.RU.y - StampPuansonUpThickness - 30, 35, 1, 2, NoText(), NoText()},
-            {{Slab.LD.x - 20, SocketScrewUp.RU.y},
-             {x1, SocketScrewUp.RU.y},
-             {x1, SocketPinUp.RU.y},
-             {x2, SocketPinUp.RU.y},
-             {Slab.RU.x + 20, SocketPinUp.RU.y}});
+  std::vector<TPoint2D> line = {{Slab.LD.x - 20, SocketScrewUp.RU.y},
+                                {x1, SocketScrewUp.RU.y},
+                                {x1, SocketPinUp.RU.y},
+                                {x2, SocketPinUp.RU.y},
+                                {Slab.RU.x + 20, SocketPinUp.RU.y}};
+  StepThroughWindows(line, 1, x1, PlaneDirect.Xr - SocketPinUp.Radius - 4);
+  DrawSheet(*this, {9, 20 - Slab.LD.x, -Slab.RU.y - StampPuansonUpThickness - 30, 35, 1, 2, NoText(), NoText()}, line);
 }
 
-/// The section line of the lower punch holder and of the lower backing
-/// plate: from the pillar row down through the screw and pin rows.
+/// The section line of the lower punch holder, the lower backing plate and
+/// the lower base: from the pillar row down to the screw row, through the
+/// punch windows, along the pin row at the right rail's pins, and down past
+/// the lower pillar.
 std::vector<TPoint2D> LowerStackLine()
 {
   const Real xp = PlaneDirect.Xr, r = SocketPinDn.Radius;
-  return PillarScrewPinLine(Base.LD.x - 20, ColumnDirect.LD.x + Rn(1), xp - r - 4, xp + r + 5, Base.RU.x + 25,
-                            SocketScrewDn.RU.y, SocketPinDn.RU.y);
+  std::vector<TPoint2D> line = PillarScrewPinLine(Base.LD.x - 20, ColumnDirect.LD.x + Rn(1), xp - r - 4, xp + r + 5,
+                                                  Base.RU.x + 25, SocketScrewDn.RU.y, SocketPinDn.RU.y);
+  StepThroughWindows(line, 3, PlaneDirect.Xl + SocketScrewDn.Radius + 4, xp - r - 4);
+  return line;
 }
 
 void TSlab::dr2D_PuansonotrymachDn() const
@@ -198,12 +207,10 @@ void TSlab::dr2D_PlytkaUp() const
 
 void TDieBase::dr2D_BaseDn() const
 {
-  const Real P = PlaneDirect.R35, r = SocketPinDn.Radius;
   DrawSheet(*this,
             {dsOsnovaDn, -Base.LD.x, -ArraysParameter::X[14] - Base.DnThickness - 30, Base.RU.y + 60, -1, 2,
              NoText(), NoText()},
-            PillarScrewPinLine(Base.LD.x - 20, ColumnDirect.LD.x + Rn(1), P - r - 4, P + r + 5, Base.RU.x + 25,
-                               SocketScrewDn.RU.y, SocketPinDn.RU.y));
+            LowerStackLine());
 }
 
 void TDieBase::dr2D_BaseUp() const

@@ -1,6 +1,7 @@
 // The section profile of the upper backing plate, drawn as plane geometry.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "Service/Core/Types.h"
@@ -25,3 +26,15 @@ void drPlytkaVerhnyaRozr(TModeler3D& M, THole3DParam& H, const Real& mx, const R
 /// xs to xe across the die, at the heights of the pillars and of the screw
 /// and pin rows yScrew and yPin.
 std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin);
+
+/// The centre line (y) of the windows the upper cutting punches cut in the
+/// plates: the middle of their outlines' extents across the feed (the
+/// punches keep the strip's frame; the die's plan is that frame shifted by
+/// the pressure centre and turned a quarter). False without a cutting punch.
+Boolean WindowsCentreY(Real& y);
+/// Sends a plate's stepped section line through its punch windows: the
+/// screw leg, which ends at Line[At], now ends at xa; the line runs along
+/// the windows' centre line to xb, where the pin leg, which starts at
+/// Line[At + 1], now starts. The line is left as it is without a cutting
+/// punch.
+void StepThroughWindows(std::vector<TPoint2D>& Line, std::size_t At, Real xa, Real xb);

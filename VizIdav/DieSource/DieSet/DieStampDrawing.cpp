@@ -120,9 +120,11 @@ Real CurrentViewTop(TModeler3D& M, Real Least)
 }
 
 /// The plan view of the die's model at the sheet's view origin, seen from
-/// above. The host projects an associative view only once it is updated, so
-/// it is updated here; while an operation's page is current the view's
-/// threads are read and layer 1 is made current.
+/// above. While an operation's page is current the view shows the bodies of
+/// its feature that are parts of the die, and not the strip, which the
+/// layout runs far past the base (its edges are drawn over the base), and
+/// layer 1 is made current. The host projects an associative view only once it is updated,
+/// so it is updated here.
 void PlanView(TModeler3D& M)
 {
   const TDetailInfo& DI = M.R2->DI;
@@ -133,17 +135,26 @@ void PlanView(TModeler3D& M)
   const zrapi::IAssociationViewPtr view{api ? api->LastObjRef() : nullptr};
   if (!view)
     return;
-  api->UpdateAssociationView(view);
-  if (!Z3D::TpmUserObject3D::Current)
-    return;
+  Z3D::TpmUserObject3D* page = Z3D::TpmUserObject3D::Current;
   zrapi::api_core::IBaseObject* base = zrapi::GetBaseObjectFromZrAPI(view.Get());
   auto* self = base ? static_cast<zrapi::api_core::ISelfAssociationView*>(
                           base->QueryCore(zrapi::api_core::cokSelfAssociationView))
                     : nullptr;
-  if (!self)
-    return;
-  self->GetThreads();
-  M.drLayer(1);
+  if (page && self && page->Object.Plugin && page->Object.Obj.component) {
+    const Z3D::TOperationResult& results = page->Object.Plugin->Results;
+    zrapi::api_core::ThreadIdSet_t threads;
+    for (Integer i = 0; i < results.CountLast(); ++i) {
+      const Z3D::TOperationResult::TThreadSolid& r = results.GetResult(i);
+      if (!r.Excluded && r.Thread != Z3D::TOperationResult::ThreadAddResult && r.DC >= 0 &&
+          ControlModel.ExistDetail(r.DC))
+        threads.insert(static_cast<unsigned>(r.Thread));
+    }
+    if (!threads.empty())
+      self->SetThreads(threads, page->Object.Obj.component->GetComponentPath({}, 0));
+  }
+  api->UpdateAssociationView(view);
+  if (page && self)
+    M.drLayer(1);
 }
 
 /// The holes of the pillars the layout has, in the order C2, C1, C3, C4;
@@ -208,6 +219,9 @@ void PlanContents(TModeler3D& M)
   PlaneDirect.dr2D_Liva_V1(M, Slab.LD.x, 0, 0, 1, 1, false);
   PlaneDirect.dr2D_Prava_V1(M, Slab.RU.x - Y(11), 0, 0, 1, 1, false);
   M.drLine(Slab.RU.x, X(11), Slab.LD.x, X(11), 1);
+  // The strip's edges across the base.
+  for (Real x : {ZoneDetail.LD.x, ZoneDetail.RU.x})
+    M.drLine(x, Base.LD.y, x, Base.RU.y, 2);
 
   if (ControlModel.ExistDetail(dsPryzymZorstkyj)) {
     TContDrawing NC(M);

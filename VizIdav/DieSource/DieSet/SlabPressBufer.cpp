@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "BaseDet/TDemStr.h"
 #include "Service/Core/TFileName.h"
@@ -14,10 +15,12 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/Z3DPm/AssociationView.h"
+#include "Service/Z3DPm/pmUserObject3D.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/DieSetSheets.h"
 #include "VizIdav/DieSource/DieSet/DieSetSketches.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
@@ -69,15 +72,15 @@ IDrawingObjectPtr SectionLineA(const TDetail& D, const TScrew& Screws, const TPi
   const TSocketLeaderPin& CD = ColumnDirect;
   const Real xc = CD.LD.x + CD.Radius;
   const Real xl = PlaneDirect.Xr - Pins.Radius - 4, xr = PlaneDirect.Xr + Pins.Radius + 5;
+  std::vector<TPoint2D> points = {{Slab.LD.x - 20, CD.RU.y}, {xc, CD.RU.y},       {xc, Screws.RU.y},
+                                  {xl, Screws.RU.y},         {xl, Pins.RU.y},     {xr, Pins.RU.y},
+                                  {xr, CD.LD.y},             {Slab.RU.x + 20, CD.LD.y}};
+  // Between the screw leg and the pin leg the line runs through the punch
+  // windows the plate carries.
+  StepThroughWindows(points, 3, PlaneDirect.Xl + Screws.Radius + 4, xl);
   D.NewCut();
-  D.ACT(Slab.LD.x - 20, CD.RU.y);
-  D.ACT(xc, CD.RU.y);
-  D.ACT(xc, Screws.RU.y);
-  D.ACT(xl, Screws.RU.y);
-  D.ACT(xl, Pins.RU.y);
-  D.ACT(xr, Pins.RU.y);
-  D.ACT(xr, CD.LD.y);
-  D.ACT(Slab.RU.x + 20, CD.LD.y);
+  for (const TPoint2D& p : points)
+    D.ACT(p.x, p.y);
   D.DrawCut(Str("А"), -1);  // Cyrillic capital A
   auto* api = dynamic_cast<drApi::TModelerApi*>(&D.Modeler());
   IDrawingObjectPtr line = api ? api->LastObjRef() : nullptr;
@@ -105,10 +108,12 @@ Boolean Projected(const TDetail& D, const Str& FA) { return D.Modeler().IsOnlySi
 
 /// The sheet of a plate of the lower stack, through D's modeler: opened with
 /// the view origin moved by (dx, dy); view 1 the projection tView of the
-/// plate's part file or the plan drawn by Plan; the section line A through
-/// the lower fastener rows; the section view SectionDy above the origin with
-/// the profile drawn by Profile; closed without requirements. Nothing when
-/// the plate is absent.
+/// plate's part file, else the associative view of its body in the die's
+/// model document with the sizes registered for it while an operation's
+/// page is current, else the plan drawn by Plan; the section line A through
+/// the lower fastener rows and the windows; the section view SectionDy above
+/// the origin, with the profile drawn by Profile unless it is the section of
+/// the body; closed without requirements. Nothing when the plate is absent.
 template <typename Plan, typename Profile>
 void LowerStackSheet(const TDetail& D, Integer Detail, Real dx, Real dy, const char* tView, Real SectionDy,
                      const Plan& drPlan, const Profile& drProfile)
@@ -120,16 +125,23 @@ void LowerStackSheet(const TDetail& D, Integer Detail, Real dx, Real dy, const c
   if (!D.drLeafStamp(Detail, 0, dx, dy, true))
     return;
   const TDetailInfo& DI = D.Modeler().R2->DI;
+  Boolean body = false;
   if (projection) {
     D.drAStView7(1, DI.Left, DI.Top, 0, 1.0, NoText(), FA, Str(tView));
     D.drLayer(1);
+  } else if (Z3D::TpmUserObject3D::Current &&
+             Z3D::drAssociationView(GetControlModel().D99, DI.cDetail, DI.cSuffics, DI.Left, DI.Top)) {
+    body = true;
+    TSizeChainsOn chains(D.Modeler());
+    ADimension3D.drDim(5.0);
   } else {
     D.drView(1, 0, 0);
     drPlan();
   }
   const IDrawingObjectPtr line = SectionLineA(D, SocketScrewDn, SocketPinDn);
-  SectionView(D, projection, SectionDy, line);
-  drProfile();
+  SectionView(D, projection || body, SectionDy, line);
+  if (!body)
+    drProfile();
   D.Modeler().drCloseViewTDemCloseLeaf(NoText(), NoText(), NoText(), NoText());
 }
 

@@ -262,11 +262,12 @@ IfSomething* CoreFace::FindObject(int type, const PkName& name) {
     for (const auto& b : p->Bodies()) {
       PkSolid* solid = b->Solid();
       if (!solid || r) continue;
-      std::size_t n = type == ot_Face ? b->FaceCount() : b->EdgeCount();
-      for (std::size_t i = 0; i < n && !r; ++i) {
-        if (type == ot_Face && b->Face(i)->Kernel()->GetName() == name) r = b->Face(i)->Core().Self();
-        if (type == ot_Edge && b->Edge(i)->Kernel()->GetName() == name) r = b->Edge(i)->Core().Self();
+      if (type == ot_Face) {
+        if (const std::size_t i = b->IndexOfFace(name); i != BodyObject::npos) r = b->Face(i)->Core().Self();
+        continue;
       }
+      for (std::size_t i = 0; i < b->EdgeCount() && !r; ++i)
+        if (b->Edge(i)->Kernel()->GetName() == name) r = b->Edge(i)->Core().Self();
     }
   } else if (type == ot_UserObjectOperation && p->TreeIfAny()) {
     for (const auto& f : p->TreeIfAny()->Features())

@@ -27,7 +27,9 @@
 //     "MATE"  the mates of a 3D document (Model3DAuxFile.cpp; absent when
 //             there are none)
 // Texts are u32 byte counts followed by UTF-8; byte blocks are u64 counts
-// followed by the bytes.
+// followed by the bytes. A reference to a face of a body names the body and
+// the face's kernel name (kind 6; files written before name its index in the
+// solid, kind 1).
 #include "platform/zrapi/documents/DocumentsImpl.h"
 #include "platform/zrapi/WholeFile.h"
 

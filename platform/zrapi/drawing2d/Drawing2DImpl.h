@@ -646,4 +646,16 @@ class Contents2DObject final : public Object<IDrawingDocument, IDocumentAttribut
   Ref<class MatesObject> mates_;
 };
 
+/// A box on the sheet: x1, y1, x2, y2; empty while x1 > x2.
+using DrawnBox = std::array<double, 4>;
+DrawnBox EmptyBox();
+/// Unites into `box` what the drawing's picture draws of the object: its
+/// lines, arrowheads and texts as they stand on the sheet, and those of a
+/// macro's inner objects.
+void AddDrawn(Object2D* ob, DrawnBox& box);
+/// Unites into `box` what the picture draws of the view: its projected
+/// curves with their hatching and the section's caption, and every object
+/// inside it.
+void AddDrawn(const ViewObject& v, DrawnBox& box);
+
 }  // namespace zrapi::detail

@@ -833,35 +833,40 @@ struct Extent {
   bool Empty() const { return !(X1 <= X2); }
 };
 
+/// What the picture draws of the object (its lines, arrowheads and texts);
+/// an object it draws nothing of counts by its own points.
 void AddObject(Object2D* o, Extent& ext) {
   if (o->Deleted()) return;
-  std::vector<double> p = o->Polyline(0.5);
-  if (p.empty()) {
-    for (auto [a, b] : {std::pair{"X", "Y"}, {"X1", "Y1"}, {"X2", "Y2"}, {"X0", "Y0"}, {"Xt", "Yt"}, {"X3", "Y3"},
-                        {"TextX", "TextY"}})
-      if (o->num_.count(a) && o->num_.count(b)) p.insert(p.end(), {o->Num(a), o->Num(b)});
-    for (std::size_t i = 0; i + 1 < p.size(); i += 2) o->Sheet(p[i], p[i + 1]);
-    std::vector<double> q = o->points_;
-    q.insert(q.end(), o->branches_.begin(), o->branches_.end());
-    for (std::size_t i = 0; i + 1 < q.size(); i += 2) {
-      o->Sheet(q[i], q[i + 1]);
-      p.insert(p.end(), {q[i], q[i + 1]});
-    }
+  DrawnBox box = EmptyBox();
+  AddDrawn(o, box);
+  if (box[0] <= box[2]) {
+    ext.Add(box[0], box[1]);
+    ext.Add(box[2], box[3]);
+    return;
+  }
+  std::vector<double> p;
+  for (auto [a, b] : {std::pair{"X", "Y"}, {"X1", "Y1"}, {"X2", "Y2"}, {"X0", "Y0"}, {"Xt", "Yt"}, {"X3", "Y3"},
+                      {"TextX", "TextY"}})
+    if (o->num_.count(a) && o->num_.count(b)) p.insert(p.end(), {o->Num(a), o->Num(b)});
+  for (std::size_t i = 0; i + 1 < p.size(); i += 2) o->Sheet(p[i], p[i + 1]);
+  std::vector<double> q = o->points_;
+  q.insert(q.end(), o->branches_.begin(), o->branches_.end());
+  for (std::size_t i = 0; i + 1 < q.size(); i += 2) {
+    o->Sheet(q[i], q[i + 1]);
+    p.insert(p.end(), {q[i], q[i + 1]});
   }
   for (std::size_t i = 0; i + 1 < p.size(); i += 2) ext.Add(p[i], p[i + 1]);
-  if (o->Inner())
-    for (auto& inner : o->Inner()->items_) AddObject(inner.Get(), ext);
 }
 
+/// What the picture draws of the view: its curves with their hatching and
+/// caption, and the objects in it.
 void AddView(ViewObject* v, Extent& ext) {
-  for (auto& o : v->box_->items_) AddObject(o.Get(), ext);
-  const Affine place = v->Place();
-  for (const ProjectedCurve& c : v->curves_)
-    for (std::size_t i = 0; i + 1 < c.Points.size(); i += 2) {
-      double x = c.Points[i], y = c.Points[i + 1];
-      place.Apply(x, y);
-      ext.Add(x, y);
-    }
+  DrawnBox box = EmptyBox();
+  AddDrawn(*v, box);
+  if (box[0] <= box[2]) {
+    ext.Add(box[0], box[1]);
+    ext.Add(box[2], box[3]);
+  }
 }
 
 }  // namespace

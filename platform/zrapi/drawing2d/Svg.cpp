@@ -508,7 +508,9 @@ void Draw(Out& s, Object2D* ob) {
       if (ob->Text()) {
         double x = ob->Num("X"), y = ob->Num("Y");
         ob->Sheet(x, y);
-        double h = ob->Num("Height") * ob->SheetScale();
+        // Its height is its height on the sheet, as a dimension's text is,
+        // whatever the scale of its view and of the placement it was made in.
+        double h = ob->Num("Height");
         Text(s, x, y, h, ob->SheetAngle() + ob->Num("Angle"), ob->Text()->Whole());
       }
       break;
@@ -722,6 +724,43 @@ void Associative(Out& s, const detail::ViewObject& v) {
 
 }  // namespace
 
+namespace detail {
+
+namespace {
+
+void Unite(DrawnBox& box, const Out& s) {
+  if (s.Empty()) return;
+  box[0] = std::min(box[0], s.X1), box[1] = std::min(box[1], s.Y1);
+  box[2] = std::max(box[2], s.X2), box[3] = std::max(box[3], s.Y2);
+}
+
+}  // namespace
+
+DrawnBox EmptyBox() {
+  const double inf = std::numeric_limits<double>::infinity();
+  return {inf, inf, -inf, -inf};
+}
+
+void AddDrawn(Object2D* ob, DrawnBox& box) {
+  if (!ob || ob->Deleted()) return;
+  Out s;
+  Draw(s, ob);
+  Unite(box, s);
+  if (ob->Inner())
+    for (auto& inner : ob->Inner()->items_) AddDrawn(inner.Get(), box);
+}
+
+void AddDrawn(const ViewObject& v, DrawnBox& box) {
+  if (v.made_) {
+    Out s;
+    Associative(s, v);
+    Unite(box, s);
+  }
+  for (auto& o : v.box_->items_) AddDrawn(o.Get(), box);
+}
+
+}  // namespace detail
+
 std::string DrawingSvg(IZrUnknown* document, int view) {
   IDrawingDocumentPtr d = IDrawingDocumentPtr::Query(document);
   auto* contents = detail::NativeAs<detail::Contents2DObject>(d.Get());
@@ -738,12 +777,21 @@ std::string DrawingSvg(IZrUnknown* document, int view) {
     }
     if (contents->techDemand_) TechnicalDemand(s, *contents->techDemand_);
   }
-  if (contents) {
-    for (const auto& v : contents->views_)
-      if (v->made_ && (view < 0 || v->number_ == view)) Associative(s, *v);
-    for (detail::Object2D* ob : contents->AllObjects())
-      if (view < 0 || (ob->Box() && ob->Box()->view_ && ob->Box()->view_->number_ == view)) Draw(s, ob);
-  }
+  // Each view in a group of its own: its projected curves, then the objects
+  // drawn in it (a macro's inner objects after the macro).
+  if (contents)
+    for (const auto& v : contents->views_) {
+      if (view >= 0 && v->number_ != view) continue;
+      s.o << "<g id=\"view" << v->number_ << "\">\n";
+      if (v->made_) Associative(s, *v);
+      std::vector<detail::ContainerObject*> boxes = {v->box_.Get()};
+      for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (auto& o : boxes[i]->items_) {
+          Draw(s, o.Get());
+          if (o->Inner()) boxes.push_back(o->Inner());
+        }
+      s.o << "</g>\n";
+    }
   std::ostringstream head;
   if (sheet) {
     head << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "mm\" height=\"" << h << "mm\" viewBox=\"0 "

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/p7k/PkName.h"
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Model.h"
 
@@ -15,15 +16,37 @@ namespace zrapi::detail {
 
 class DocumentObject;
 
+class BodyObject;
+class FaceObject;
+
+/// The kinds of a reference to a face of a body: by the face's index in the
+/// body's solid (files written before faces were kept by name), and by the
+/// face's kernel name, which follows the reference's fixed fields. The
+/// name says which feature made the face (its main name) and from what.
+constexpr std::uint8_t kFaceByIndex = 1, kFaceByName = 6;
+/// A kernel name: the count of its simple names, each, the copy index.
+void WriteName(Writer& w, const PkName& n);
+PkName ReadName(Reader& r);
+/// The kind a reference to `f` is written as.
+std::uint8_t FaceRefKind(const FaceObject& f);
+/// The name of a face reference of kind `kind`, read after its fixed
+/// fields: empty for a face by index; fails for an empty one.
+PkName ReadFaceName(Reader& r, std::uint8_t kind);
+/// The face of `body` a reference names: by `name`, or by `index` when the
+/// name is empty; null for no body or an index too far past the solid.
+FaceObject* ReferredFace(BodyObject* body, const PkName& name, std::uint32_t index);
+
 /// A reference read from the file: where it points, and where it goes.
 struct HostPending {
-  std::uint8_t Kind = 3;  ///< 0 an object, 1 a face, 2 an edge of a body, 3 none
+  std::uint8_t Kind = 3;  ///< 0 an object, 1 a face by index, 2 an edge of a body, 3 none, 6 a face by name
   std::uint32_t Local = 0, Index = 0;
+  PkName Name;  ///< of a face by name
   std::function<void(IModelObject*)> Set;
 };
 
-/// A reference to an object of `doc` (9 bytes): kind, number, index. None
-/// for an object of another document or one the file does not keep.
+/// A reference to an object of `doc` (9 bytes, and a face's name): kind,
+/// number, index. None for an object of another document or one the file
+/// does not keep.
 void WriteRef(Writer& w, const DocumentObject& doc, IZrUnknown* o);
 /// Reads a reference; `set` gets its object once every object is read.
 void ReadRef(Reader& r, std::vector<HostPending>& pending, std::function<void(IModelObject*)> set);

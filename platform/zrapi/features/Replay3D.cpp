@@ -896,8 +896,10 @@ void WriteRef(Writer& w, const DocumentObject& doc, IZrUnknown* o) {
   LivingObject* l = Native(o);
   std::uint8_t kind = 3;
   std::uint32_t local = 0, index = 0;
+  PkName name;
   if (auto* f = dynamic_cast<FaceObject*>(l)) {
-    kind = 1, local = f->Body() ? f->Body()->Local() : 0, index = static_cast<std::uint32_t>(f->Index());
+    kind = FaceRefKind(*f), local = f->Body() ? f->Body()->Local() : 0, index = static_cast<std::uint32_t>(f->Index());
+    name = f->Name();
   } else if (auto* e = dynamic_cast<EdgeObject*>(l)) {
     kind = 2, local = e->Body() ? e->Body()->Local() : 0, index = static_cast<std::uint32_t>(e->Index());
   } else if (auto* m = dynamic_cast<ModelItem*>(l); m && l->OwnerDocument() == &doc) {
@@ -907,14 +909,16 @@ void WriteRef(Writer& w, const DocumentObject& doc, IZrUnknown* o) {
   w.U8(kind);
   w.U32(local);
   w.U32(index);
+  if (kind == kFaceByName) WriteName(w, name);
 }
 
 void ReadRef(Reader& r, std::vector<HostPending>& pending, std::function<void(IModelObject*)> set) {
   HostPending p;
   p.Kind = r.U8();
-  if (p.Kind > 3) r.Fail("a reference of kind " + std::to_string(p.Kind));
+  if (p.Kind > 3 && p.Kind != kFaceByName) r.Fail("a reference of kind " + std::to_string(p.Kind));
   p.Local = r.U32();
   p.Index = r.U32();
+  p.Name = ReadFaceName(r, p.Kind);
   p.Set = std::move(set);
   pending.push_back(std::move(p));
 }
@@ -1320,9 +1324,9 @@ void ResolveReferences(DocumentObject& doc, std::vector<HostPending>& pending, R
           if (t->Body && t->Body->Local() == p.Local) target = t->Body.Get();
       });
     auto* body = dynamic_cast<BodyObject*>(target);
-    // A face or edge may lie past the end of the body's last solid: a
-    // feature found it on the body as it was given to it.
-    if (p.Kind == 1) target = body ? static_cast<LivingObject*>(body->KeptFace(p.Index)) : nullptr;
+    // A face or edge may be missing from the body's last solid: a feature
+    // found it on the body as it was given to it.
+    if (p.Kind == kFaceByIndex || p.Kind == kFaceByName) target = ReferredFace(body, p.Name, p.Index);
     if (p.Kind == 2) target = body ? static_cast<LivingObject*>(body->KeptEdge(p.Index)) : nullptr;
     IModelObjectPtr o = target ? IModelObjectPtr::Query(target->ApiObject()) : nullptr;
     if (!o) r.Fail("a reference names an object that is not in the document");

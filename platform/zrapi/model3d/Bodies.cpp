@@ -37,8 +37,8 @@ bool BodyObject::Live(std::size_t entry) {
 
 void BodyObject::Detach() {
   part_ = nullptr;
-  for (const auto& f : faces_)
-    if (f) f->Detach();
+  for (const auto& [name, f] : faces_) f->Detach();
+  for (const auto& [index, f] : indexFaces_) f->Detach();
   for (const auto& e : edges_)
     if (e) e->Detach();
 }
@@ -59,9 +59,41 @@ std::size_t BodyObject::EdgeCount() {
 
 FaceObject* BodyObject::Face(std::size_t i) {
   if (i >= FaceCount()) return nullptr;
-  if (faces_.size() < FaceCount()) faces_.resize(FaceCount());
-  if (!faces_[i]) faces_[i] = Make<FaceObject>(HostPtr(), this, i);
-  return faces_[i].Get();
+  const PkName& name = solid_->GetFace(i)->GetName();
+  // A solid the host did not name (it has no shell) keeps its faces by index.
+  if (name.IsEmpty()) return KeptFace(i);
+  Ref<FaceObject>& f = faces_[name];
+  if (!f) {
+    f = Make<FaceObject>(HostPtr(), this, name, i);
+    reachNames_.insert(name);  // the solid it is found on counts as reached
+  }
+  f->SetIndex(i);
+  return f.Get();
+}
+
+std::size_t BodyObject::IndexOfFace(const PkName& name) {
+  if (!facesListed_) {
+    faceIndex_.clear();
+    for (std::size_t i = 0; i < FaceCount(); ++i) faceIndex_.emplace(solid_->GetFace(i)->GetName(), i);
+    facesListed_ = true;
+  }
+  auto it = faceIndex_.find(name);
+  return it == faceIndex_.end() ? npos : it->second;
+}
+
+std::size_t BodyObject::IndexOfFaceOrPiece(const PkName& name) {
+  std::size_t found = IndexOfFace(name);
+  if (found != npos || name.IsEmpty()) return found;
+  // The names that extend `name` follow it in the names' order (after those
+  // of its elements with other copy indices).
+  const std::vector<SimpleName>& head = name.Names();
+  for (auto it = faceIndex_.upper_bound(name); it != faceIndex_.end(); ++it) {
+    const std::vector<SimpleName>& n = it->first.Names();
+    if (n.size() < head.size() || !std::equal(head.begin(), head.end(), n.begin())) break;
+    if (n.size() > head.size() && it->first.GetCopyIndex() == name.GetCopyIndex())
+      found = std::min(found, it->second);
+  }
+  return found;
 }
 
 EdgeObject* BodyObject::Edge(std::size_t i) {
@@ -72,12 +104,19 @@ EdgeObject* BodyObject::Edge(std::size_t i) {
   return edges_[i].Get();
 }
 
+FaceObject* BodyObject::KeptFace(const PkName& name, std::size_t hint) {
+  if (name.IsEmpty()) return KeptFace(hint);
+  if (hint >= FaceCount() && hint - FaceCount() >= kKeptPastEnd) return nullptr;
+  Ref<FaceObject>& f = faces_[name];
+  if (!f) f = Make<FaceObject>(HostPtr(), this, name, hint);
+  return f.Get();
+}
+
 FaceObject* BodyObject::KeptFace(std::size_t i) {
-  if (i < FaceCount()) return Face(i);
-  if (i - FaceCount() >= kKeptPastEnd) return nullptr;
-  if (faces_.size() <= i) faces_.resize(i + 1);
-  if (!faces_[i]) faces_[i] = Make<FaceObject>(HostPtr(), this, i);
-  return faces_[i].Get();
+  if (i >= FaceCount() && i - FaceCount() >= kKeptPastEnd) return nullptr;
+  Ref<FaceObject>& f = indexFaces_[i];
+  if (!f) f = Make<FaceObject>(HostPtr(), this, PkName(), i);
+  return f.Get();
 }
 
 EdgeObject* BodyObject::KeptEdge(std::size_t i) {
@@ -210,11 +249,21 @@ IBodyPtr FaceObject::GetBody() {
 
 int FaceObject::GetIndex() {
   Rec(Kind, "GetIndex");
+  Kernel();  // where the face stands now
   return static_cast<int>(index_);
 }
 
 PkFace* FaceObject::Kernel() const {
-  return body_ && body_->Solid() ? body_->Solid()->GetFace(index_) : nullptr;
+  PkSolid* s = body_ ? body_->Solid() : nullptr;
+  if (!s) return nullptr;
+  if (index_ < s->GetFacesCount() && (name_.IsEmpty() || s->GetFace(index_)->GetName() == name_))
+    return s->GetFace(index_);
+  if (name_.IsEmpty()) return nullptr;
+  // A face an earlier feature split is found as its first piece.
+  const std::size_t i = body_->IndexOfFaceOrPiece(name_);
+  if (i == BodyObject::npos) return nullptr;
+  index_ = i;
+  return s->GetFace(i);
 }
 
 double FaceObject::GetArea(int measure) {

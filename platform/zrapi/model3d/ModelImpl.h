@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/core/ObjectsImpl.h"
 #include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkName.h"
 
 namespace zrapi::detail {
 
@@ -359,10 +361,18 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   /// Reads a body record; throws `FormatError` for a damaged one.
   static Ref<BodyObject> Read(Reader& r, PartObject* part);
   Ref<BodyObject> Copy(PartObject* part) const;
-  /// The face `i` / edge `i` of the body (made on first use); null out of
-  /// range.
+  /// The face `i` / edge `i` of the body's solid (made on first use); null
+  /// out of range. A face object follows its face by the face's kernel name
+  /// (BodyNames.cpp) through every solid the body takes: the same face
+  /// gives the same object wherever it stands in the solid.
   FaceObject* Face(std::size_t i);
   EdgeObject* Edge(std::size_t i);
+  /// Where the face of kernel name `name` stands in the body's solid now;
+  /// npos when the solid has no such face.
+  std::size_t IndexOfFace(const PkName& name);
+  /// The same, or failing it where the first of the faces split from it
+  /// stands (their names extend its name); npos for neither.
+  std::size_t IndexOfFaceOrPiece(const PkName& name);
   std::size_t FaceCount() const;
   std::size_t EdgeCount();
   /// The kernel edge `i` of the solid the body has now; null out of range.
@@ -372,22 +382,30 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   /// edges handed out so far past the new solid's end are cut off).
   void SetSolid(PkSolid* solid);
   /// Takes the solid and keeps every face and edge object (a rebuild's step
-  /// between): they are found by their index in the solid; TrimFaces then
-  /// lets die those past the end of every solid the body took since the
-  /// last trim (a face a feature found on the body as it was given to it
-  /// lives on while a later feature cuts the body down).
+  /// between): faces are found by their names, edges by their index in the
+  /// solid; TrimFaces then lets die the faces no solid the body took since
+  /// the last trim has and the edges past the end of every such solid (a
+  /// face a feature found on the body as it was given to it lives on while
+  /// a later feature cuts the body down).
   void SetSolidKeepFaces(PkSolid* solid);
   void TrimFaces();
   /// Counts the faces and edges of a solid the body passes through without
   /// taking it, as SetSolidKeepFaces would.
   void ReachOf(PkSolid* solid);
-  /// The face `i` / edge `i` a document file refers to: made even past the
-  /// end of the solid the file holds, which is the body after the last
-  /// feature (a feature before may have found it on the body as it was
-  /// then); null further than `kKeptPastEnd` past the end.
+  /// The face of kernel name `name` a document file refers to (`hint`: where
+  /// it stood), made even when the solid the file holds lacks it: that is
+  /// the body after the last feature, and a feature before may have found
+  /// the face on the body as it was then. Null for a hint further than
+  /// `kKeptPastEnd` past the end.
+  FaceObject* KeptFace(const PkName& name, std::size_t hint);
+  /// The face `i` / edge `i` a document file refers to by index (faces so
+  /// in files written before faces were kept by name): the item of that
+  /// index in whatever solid the body has, made even past the end of the
+  /// solid the file holds; null further than `kKeptPastEnd` past the end.
   FaceObject* KeptFace(std::size_t i);
   EdgeObject* KeptEdge(std::size_t i);
   static constexpr std::size_t kKeptPastEnd = std::size_t(1) << 20;
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
   /// Names the solid's unnamed or repeated faces and every edge
   /// (BodyNames.cpp); done whenever the body takes a solid.
   void NameItems();
@@ -398,18 +416,29 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   PartObject* part_;
   PkSolid* solid_;
   Props pending_, committed_;
-  std::vector<Ref<FaceObject>> faces_;
+  /// The face objects handed out, by the names of their faces, and those of
+  /// references by index (files written before), by index.
+  std::map<PkName, Ref<FaceObject>> faces_;
+  std::map<std::size_t, Ref<FaceObject>> indexFaces_;
+  /// The names of the solid's faces with their places, listed on first use.
+  std::map<PkName, std::size_t> faceIndex_;
+  bool facesListed_ = false;
   std::vector<Ref<EdgeObject>> edges_;
   std::vector<PkCurveEdge*> kernelEdges_;
   bool edgesListed_ = false;
-  /// The most faces and edges of the solids taken since the last trim.
+  /// The names of the faces of the solids taken since the last trim, and the
+  /// most faces and edges of those solids.
+  std::set<PkName> reachNames_;
   std::size_t reachFaces_ = 0, reachEdges_ = 0;
+  void Reach(const PkSolid* solid);
 };
 
 class FaceObject final : public Object<IFace, IModelObject, IFeature>, public ModelItem {
  public:
-  FaceObject(std::shared_ptr<HostState> host, BodyObject* body, std::size_t index)
-      : Object(std::move(host)), body_(body), index_(index) {}
+  /// The face of kernel name `name` of `body`, which stands at `index` now;
+  /// with an empty name, whatever face stands at `index`.
+  FaceObject(std::shared_ptr<HostState> host, BodyObject* body, PkName name, std::size_t index)
+      : Object(std::move(host)), body_(body), name_(std::move(name)), index_(index) {}
   IBodyPtr GetBody() override;
   int GetIndex() override;
   double GetArea(int measure) override;
@@ -435,15 +464,22 @@ class FaceObject final : public Object<IFace, IModelObject, IFeature>, public Mo
   bool Update() override;
   IPartPtr GetParentPart() override;
   DocumentObject* OwnerDocument() override { return body_ ? body_->OwnerDocument() : nullptr; }
+  /// The kernel face of its name in the body's solid as it is now; null
+  /// when the solid has none.
   PkFace* Kernel() const;
   void Detach() { body_ = nullptr; }
   BodyObject* Body() const { return body_; }
+  /// Where the face stood when last found.
   std::size_t Index() const { return index_; }
+  void SetIndex(std::size_t index) { index_ = index; }
+  /// The face's kernel name; empty for a face kept by index.
+  const PkName& Name() const { return name_; }
   CoreFace& Core() { return core_; }
 
  private:
   BodyObject* body_;
-  std::size_t index_;
+  PkName name_;
+  mutable std::size_t index_;
   CoreFace core_{this, {IfSomethingId, IfPartFaceId, IfRefObjectId}};
 };
 

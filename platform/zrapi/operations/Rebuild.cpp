@@ -15,6 +15,7 @@
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/drawing2d/Drawing2DImpl.h"
 #include "platform/zrapi/FileFormat.h"
+#include "platform/zrapi/features/HostFileImpl.h"
 #include "platform/zrapi/features/SketchPointsImpl.h"
 #include "platform/zrapi/model3d/TopologyImpl.h"
 
@@ -33,17 +34,29 @@ void BodyObject::SetSolidKeepFaces(PkSolid* solid) {
   if (solid) solid->AddRef();
   PkRefItem::DropRef(solid_);
   solid_ = solid;
-  // Edges, as faces, are found by their index in the solid: listed anew.
+  // Faces are found by their names, edges by their index in the solid:
+  // both listed anew.
+  facesListed_ = false;
   kernelEdges_.clear();
   edgesListed_ = false;
   NameItems();
-  reachFaces_ = std::max(reachFaces_, FaceCount());
+  Reach(solid_);
   if (!edges_.empty()) reachEdges_ = std::max(reachEdges_, EdgeCount());
+}
+
+void BodyObject::Reach(const PkSolid* solid) {
+  if (!solid) return;
+  reachFaces_ = std::max(reachFaces_, solid->GetFacesCount());
+  // Only the names of faces already handed out matter; a face handed out
+  // later counts its solid then.
+  if (faces_.empty()) return;
+  for (std::size_t i = 0; i < solid->GetFacesCount(); ++i)
+    if (const PkFace* f = solid->GetFace(i); f && !f->GetName().IsEmpty()) reachNames_.insert(f->GetName());
 }
 
 void BodyObject::ReachOf(PkSolid* solid) {
   if (!solid) return;
-  reachFaces_ = std::max(reachFaces_, solid->GetFacesCount());
+  Reach(solid);
   if (edges_.empty() || !solid->GetShell()) return;
   RPArray<PkCurveEdge> edges;
   solid->GetShell()->GetEdges(edges);
@@ -51,12 +64,22 @@ void BodyObject::ReachOf(PkSolid* solid) {
 }
 
 void BodyObject::TrimFaces() {
-  // Faces and edges are found by their index in the solid; those past the
-  // end of every solid the body took since the last trim die.
+  // The faces no solid the body took since the last trim has die, and so do
+  // the faces kept by index and the edges past the end of every such solid.
+  for (auto it = faces_.begin(); it != faces_.end();) {
+    if (reachNames_.count(it->first) || IndexOfFace(it->first) != npos) {
+      ++it;
+      continue;
+    }
+    it->second->Detach();
+    it = faces_.erase(it);
+  }
+  reachNames_.clear();
   std::size_t n = std::max(reachFaces_, FaceCount());
-  for (std::size_t i = n; i < faces_.size(); ++i)
-    if (faces_[i]) faces_[i]->Detach();
-  if (faces_.size() > n) faces_.resize(n);
+  for (auto it = indexFaces_.lower_bound(n); it != indexFaces_.end();) {
+    it->second->Detach();
+    it = indexFaces_.erase(it);
+  }
   reachFaces_ = 0;
   const std::size_t edgeReach = reachEdges_;
   reachEdges_ = 0;
@@ -568,20 +591,6 @@ void FeatureTree::ReadingEnd() {
 
 // ------------------------------------------------------ the document file
 
-namespace {
-
-void ForEachPart(PartObject* p, const std::function<void(PartObject&)>& fn) {
-  fn(*p);
-  for (const auto& c : p->Components()) ForEachPart(c.Get(), fn);
-}
-
-PartObject* FindPart(PartObject* p, std::uint32_t local) {
-  if (p->Local() == local) return p;
-  for (const auto& c : p->Components())
-    if (PartObject* r = FindPart(c.Get(), local)) return r;
-  return nullptr;
-}
-
 void WriteName(Writer& w, const PkName& n) {
   w.U32(static_cast<std::uint32_t>(n.Count()));
   for (std::size_t i = 0; i < n.Count(); ++i) w.U32(n[i]);
@@ -594,6 +603,33 @@ PkName ReadName(Reader& r) {
   for (std::uint32_t i = 0; i < n; ++i) name.Add(r.U32());
   name.SetCopyIndex(r.U32());
   return name;
+}
+
+std::uint8_t FaceRefKind(const FaceObject& f) { return f.Name().IsEmpty() ? kFaceByIndex : kFaceByName; }
+
+PkName ReadFaceName(Reader& r, std::uint8_t kind) {
+  if (kind != kFaceByName) return {};
+  PkName name = ReadName(r);
+  if (name.IsEmpty()) r.Fail("a face reference without a name");
+  return name;
+}
+
+FaceObject* ReferredFace(BodyObject* body, const PkName& name, std::uint32_t index) {
+  return body ? body->KeptFace(name, index) : nullptr;
+}
+
+namespace {
+
+void ForEachPart(PartObject* p, const std::function<void(PartObject&)>& fn) {
+  fn(*p);
+  for (const auto& c : p->Components()) ForEachPart(c.Get(), fn);
+}
+
+PartObject* FindPart(PartObject* p, std::uint32_t local) {
+  if (p->Local() == local) return p;
+  for (const auto& c : p->Components())
+    if (PartObject* r = FindPart(c.Get(), local)) return r;
+  return nullptr;
 }
 
 void WriteColor(Writer& w, const AdvancedColor& c) {
@@ -632,17 +668,19 @@ double Finite(Reader& r) {
 /// Where a reference points: an object of the document by its local
 /// number, or a face or edge of a body.
 struct RefTarget {
-  std::uint8_t Kind = 0;  // 0 object, 1 face, 2 edge, 3 gone, 4 empty entry, 5 sketch point
+  std::uint8_t Kind = 0;  // 0 object, 1 face by index, 2 edge, 3 gone, 4 empty entry, 5 sketch point, 6 face by name
   std::uint32_t Local = 0, Index = 0;
+  PkName Name;  ///< of a face by name
 };
 
 RefTarget TargetOf(const DocumentObject& doc, IZrUnknown* o) {
   LivingObject* l = Native(o);
   RefTarget t;
   if (auto* f = dynamic_cast<FaceObject*>(l)) {
-    t.Kind = 1;
+    t.Kind = FaceRefKind(*f);
     t.Local = f->Body() ? f->Body()->Local() : 0;
     t.Index = static_cast<std::uint32_t>(f->Index());
+    t.Name = f->Name();
   } else if (auto* e = dynamic_cast<EdgeObject*>(l)) {
     t.Kind = 2;
     t.Local = e->Body() ? e->Body()->Local() : 0;
@@ -699,12 +737,13 @@ void FeatureTree::Write(Writer& w) const {
     for (const RefEntry& r : refs) {
       RefTarget t = TargetOf(doc, r.Object.Get());
       if (!t.Local) t.Kind = 3;  // an object of another document, or deleted
-      if (!r.Object) t = RefTarget{4, 0, 0};  // an empty entry keeps its place
+      if (!r.Object) t = RefTarget{4, 0, 0, {}};  // an empty entry keeps its place
       w.U8(t.Kind);
       w.U32(t.Local);
       w.U32(t.Index);
       w.U32(TargetOf(doc, r.Component.Get()).Local);
       w.U32(TargetOf(doc, r.EditComponent.Get()).Local);
+      if (t.Kind == kFaceByName) WriteName(w, t.Name);
     }
     w.U32(static_cast<std::uint32_t>(f.Results().size()));
     for (const SolidResult& r : f.Results()) {
@@ -834,10 +873,11 @@ void FeatureTree::Read(Reader& r, std::vector<PendingRef>& pending) {
     for (std::uint32_t k = 0; k < nr; ++k) {
       RefTarget t;
       t.Kind = r.U8();
-      if (t.Kind > 5) r.Fail("a reference of kind " + std::to_string(t.Kind));
+      if (t.Kind > kFaceByName) r.Fail("a reference of kind " + std::to_string(t.Kind));
       t.Local = r.U32();
       t.Index = r.U32();
       std::uint32_t c = r.U32(), e = r.U32();
+      t.Name = ReadFaceName(r, t.Kind);
       pending.push_back({f.Get(), t, c, e});
     }
     std::uint32_t nres = r.Count(9, "results");
@@ -983,9 +1023,10 @@ void Resolve(DocumentObject& doc, const std::vector<PendingRef>& pending, Reader
     LivingObject* target = ObjectOf(doc, p.Object.Local);
     if (p.Object.Kind == 5) target = SketchPointAt(dynamic_cast<SketchObject*>(target), p.Object.Index);
     auto* body = dynamic_cast<BodyObject*>(target);
-    // A face or edge may lie past the end of the body's last solid: the
+    // A face or edge may be missing from the body's last solid: the
     // feature found it on the body as it was given to it.
-    if (p.Object.Kind == 1) target = body ? static_cast<LivingObject*>(body->KeptFace(p.Object.Index)) : nullptr;
+    if (p.Object.Kind == kFaceByIndex || p.Object.Kind == kFaceByName)
+      target = ReferredFace(body, p.Object.Name, p.Object.Index);
     if (p.Object.Kind == 2) target = body ? static_cast<LivingObject*>(body->KeptEdge(p.Object.Index)) : nullptr;
     auto* comp = dynamic_cast<PartObject*>(ObjectOf(doc, p.Component));
     auto* edit = dynamic_cast<PartObject*>(ObjectOf(doc, p.Edit));

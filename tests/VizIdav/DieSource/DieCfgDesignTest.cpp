@@ -177,11 +177,17 @@ TEST_F(DieDesign, OnePunchDie)
   EXPECT_DOUBLE_EQ(StampThickness, 160);
   EXPECT_DOUBLE_EQ(ColumnDirect.Len, 118);
 
-  // The recalculation keeps the design and answers true.
+  // The recalculation keeps the design and answers true, also where the
+  // session has not marked which details the die has (a rebuild in a new
+  // session): the rigid stripper's 5 stay in the stack and the pillars.
   const Real base = Base.RU.x;
   EXPECT_TRUE(DieCfg.Design(true));
   EXPECT_DOUBLE_EQ(Base.RU.x, base);
   EXPECT_DOUBLE_EQ(StampThickness, 160);
+  DieControlModel.SetExistDet(dsPryzymZorstkyj, 0);
+  EXPECT_TRUE(DieCfg.Design(true));
+  EXPECT_DOUBLE_EQ(StampThickness, 160);
+  EXPECT_DOUBLE_EQ(ColumnDirect.Len, 118);
 }
 
 TEST_F(DieDesign, TheStopReadBackFromTheDiesBlockIsTheOneDesigned)

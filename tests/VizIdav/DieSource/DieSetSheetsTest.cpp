@@ -204,13 +204,15 @@ TEST_F(DieSetSheets, BaseSheets)
   const auto S = Sheets(R);
   ASSERT_EQ(Details(S), (std::vector<Integer>{1, 11}));
   EXPECT_EQ(S[0].Shift, (std::vector<double>{125, -50 - 70}));
+  // The lower base's pins stand at the rails' x, as the lower plates' do:
+  // it shares their line.
   EXPECT_EQ(S[0].Line, (Points{{-145, 80},
-                               {-93, 80},   // pillar -105 + R1 12
+                               {-93, 80},  // pillar -105 + R1 12
                                {-93, 50},
-                               {13, 50},    // R35 20 - pin 3 - 4
-                               {13, 65},
-                               {28, 65},    // 20 + 3 + 5
-                               {28, -80},
+                               {78, 50},  // right rail 85 - pin 3 - 4
+                               {78, 65},
+                               {93, 65},  // 85 + 3 + 5
+                               {93, -80},
                                {150, -80}}));
   EXPECT_EQ(S[0].Direct, -1);
   EXPECT_EQ(S[0].Letter, "\u0410");
@@ -431,4 +433,33 @@ TEST_F(DieSetSheetSizes, AHandDrawnPlanDoesNotReachAnotherPlatesSheet)
   const auto S = Sheets(R);
   ASSERT_EQ(Details(S), (std::vector<Integer>{dsBuferDn, dsBuferUp}));
   EXPECT_EQ(S[1].Frame, (std::vector<double>{200, 160}));
+}
+
+TEST_F(DieSetSheets, PlatesWithPunchWindowsAreCutThroughThem)
+{
+  // An upper cutting punch round (10, 0) of the strip's frame: its windows'
+  // centre line is y = 10 on the die's plan (the strip's x, turned).
+  TPuanson& punch = testdie::AddPunch();
+  punch.pP = ppUp;
+  punch.tP = tpCut;
+  punch.tTB = TTechnologicalBase::tiCircle;
+  punch.Pxc = 10;
+  punch.Pr = 5;
+  Slab.dr2D();
+  Base.dr2D();
+  const auto S = Sheets(R);
+  ASSERT_EQ(Details(S), (std::vector<Integer>{7, 5, 9, 3, 2, 10, 1, 11}));
+  // The die plate: past the left screw (-85 + 4 + 4) along the screw row,
+  // along the windows to its pin leg, then the pin row.
+  EXPECT_EQ(S[1].Line, (Points{{-120, 50}, {-77, 50}, {-77, 10}, {77, 10}, {77, 65}, {120, 65}}));
+  // Every plate that carries windows crosses the window's middle along the
+  // centre line; the upper backing plate and the upper base carry none.
+  for (const TSheetCalls& s : S) {
+    SCOPED_TRACE(s.Detail);
+    Boolean across = false;
+    for (std::size_t i = 0; i + 1 < s.Line.size(); ++i)
+      across = across || (s.Line[i][1] == 10 && s.Line[i + 1][1] == 10 && s.Line[i][0] < 10 && s.Line[i + 1][0] > 10);
+    EXPECT_EQ(across, s.Detail != 10 && s.Detail != 11);
+  }
+  DieCfg.Puansons.Clear();
 }

@@ -1,7 +1,9 @@
 // The drawings a sheet road wrote, read from their SVG as a toolmaker reads
-// them: every dimension has its value, every sheet holds what is drawn on it
-// inside its frame, every part's title block shows the mass of its body,
-// and the die plate's sheet carries the plate's outline sizes.
+// them: every dimension has its value, every sheet is the smallest that
+// holds its views and holds everything drawn inside its frame, the
+// assembly's views stand apart with their callouts well inside the frame,
+// every part's title block shows the mass of its body, and the die plate's
+// sheet carries the plate's outline sizes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -22,12 +25,92 @@ namespace roaddrawings {
 
 namespace fs = std::filesystem;
 
-/// One drawing's SVG: its sheet size and the contents of its texts.
+/// A box on the sheet, y upwards; empty while X1 > X2.
+struct Box {
+  double X1 = 1e300, Y1 = 1e300, X2 = -1e300, Y2 = -1e300;
+  void Add(double x, double y) { X1 = std::min(X1, x), Y1 = std::min(Y1, y), X2 = std::max(X2, x), Y2 = std::max(Y2, y); }
+  void Add(const Box& b) {
+    if (b.X1 <= b.X2) Add(b.X1, b.Y1), Add(b.X2, b.Y2);
+  }
+  bool Empty() const { return !(X1 <= X2); }
+};
+
+/// A text of the picture: what it says and the box it takes at 0.7 of its
+/// height a character (the drawing font's letters with their spacing),
+/// turned as it is drawn.
+struct Text {
+  std::string Content;
+  bool Centred = false;
+  Box Place;
+};
+
+/// What one view of a drawing draws: its paths' points and their segments
+/// (outside the hatching, whose lines a clip path cuts to the section) and
+/// its texts.
+struct View {
+  int Number = 0;
+  std::vector<std::array<double, 2>> Points;
+  std::vector<std::array<double, 4>> Segments;
+  std::vector<Text> Texts;
+  Box Extent;
+};
+
+/// One drawing's SVG: its sheet size, its texts (in the views or not) and
+/// its views.
 struct Drawing {
   std::string Name, Svg;
   double W = 0, H = 0;
   std::vector<std::string> Texts;
+  std::vector<Text> Loose;  ///< the texts outside the views: title block, requirements, roughness
+  std::vector<View> Views;
 };
+
+inline std::size_t Letters(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+/// The texts of a piece of the picture.
+inline std::vector<Text> Texts(const std::string& svg) {
+  std::vector<Text> r;
+  const std::regex text("<text ([^>]*)>([\\s\\S]*?)</text>");
+  auto attr = [](const std::string& attrs, const char* name, double otherwise) {
+    std::smatch m;
+    return std::regex_search(attrs, m, std::regex(std::string(" ?") + name + "=\"([-0-9.e]+)")) ? std::stod(m[1])
+                                                                                                : otherwise;
+  };
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it) {
+    const std::string attrs = (*it)[1];
+    Text t;
+    t.Content = std::regex_replace(std::string((*it)[2]), std::regex("<[^>]*>"), "");
+    t.Centred = attrs.find("text-anchor=\"middle\"") != std::string::npos;
+    const double x = attr(attrs, "x", 0), y = -attr(attrs, "y", 0), h = attr(attrs, "font-size", 3.5);
+    std::smatch m;
+    const double a = std::regex_search(attrs, m, std::regex("rotate\\(([-0-9.e]+)")) ? -std::stod(m[1]) * std::numbers::pi / 180 : 0;
+    const double w = 0.7 * h * static_cast<double>(Letters(t.Content)), from = t.Centred ? -w / 2 : 0;
+    const double c = std::cos(a), sn = std::sin(a);
+    for (double u : {from, from + w})
+      for (double v : {0.0, h}) t.Place.Add(x + c * u - sn * v, y + sn * u + c * v);
+    r.push_back(t);
+  }
+  return r;
+}
+
+/// The points of every path of a piece of the picture outside the hatching,
+/// y upwards, and the segments between them.
+inline void Paths(const std::string& svg, std::vector<std::array<double, 2>>& points,
+                  std::vector<std::array<double, 4>>& segments) {
+  const std::string plain = std::regex_replace(svg, std::regex("<clipPath[\\s\\S]*?</clipPath>|<g clip-path=[\\s\\S]*?</g>"), "");
+  const std::regex path(" d=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(plain.begin(), plain.end(), path); it != std::sregex_iterator(); ++it) {
+    std::istringstream in(std::regex_replace(std::string((*it)[1]), std::regex("[MLZ]"), " "));
+    std::vector<std::array<double, 2>> p;
+    for (double x, y; in >> x >> y;) p.push_back({x, -y});
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      points.push_back(p[i]);
+      if (i) segments.push_back({p[i - 1][0], p[i - 1][1], p[i][0], p[i][1]});
+    }
+  }
+}
 
 inline Drawing ReadDrawing(const fs::path& svg) {
   Drawing d;
@@ -36,9 +119,27 @@ inline Drawing ReadDrawing(const fs::path& svg) {
   std::smatch m;
   if (std::regex_search(d.Svg, m, std::regex("viewBox=\"0 -([0-9.]+) ([0-9.]+) ")))
     d.H = std::stod(m[1]), d.W = std::stod(m[2]);
-  const std::regex text(">([^<]*)</text>");
-  for (auto it = std::sregex_iterator(d.Svg.begin(), d.Svg.end(), text); it != std::sregex_iterator(); ++it)
-    d.Texts.push_back((*it)[1]);
+  // Each view is a group "view<number>" up to the next one.
+  const std::regex head("<g id=\"view([0-9]+)\">");
+  std::vector<std::pair<std::size_t, int>> starts;
+  for (auto it = std::sregex_iterator(d.Svg.begin(), d.Svg.end(), head); it != std::sregex_iterator(); ++it)
+    starts.push_back({static_cast<std::size_t>(it->position()), std::stoi((*it)[1])});
+  const std::size_t first = starts.empty() ? d.Svg.size() : starts[0].first;
+  d.Loose = Texts(d.Svg.substr(0, first));
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1].first : d.Svg.size();
+    const std::string piece = d.Svg.substr(starts[i].first, end - starts[i].first);
+    View v;
+    v.Number = starts[i].second;
+    Paths(piece, v.Points, v.Segments);
+    v.Texts = Texts(piece);
+    for (auto [x, y] : v.Points) v.Extent.Add(x, y);
+    for (const Text& t : v.Texts) v.Extent.Add(t.Place);
+    d.Views.push_back(std::move(v));
+  }
+  for (const Text& t : d.Loose) d.Texts.push_back(t.Content);
+  for (const View& v : d.Views)
+    for (const Text& t : v.Texts) d.Texts.push_back(t.Content);
   return d;
 }
 
@@ -50,19 +151,6 @@ inline std::vector<Drawing> Drawings(const fs::path& out) {
   std::sort(files.begin(), files.end());
   std::vector<Drawing> r;
   for (const fs::path& f : files) r.push_back(ReadDrawing(f));
-  return r;
-}
-
-/// The points of every path outside the hatching (whose lines a clip path
-/// cuts to the section), y upwards.
-inline std::vector<std::array<double, 2>> PathPoints(const std::string& svg) {
-  const std::string plain = std::regex_replace(svg, std::regex("<clipPath[\\s\\S]*?</clipPath>|<g clip-path=[\\s\\S]*?</g>"), "");
-  std::vector<std::array<double, 2>> r;
-  const std::regex path(" d=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(plain.begin(), plain.end(), path); it != std::sregex_iterator(); ++it) {
-    std::istringstream in(std::regex_replace(std::string((*it)[1]), std::regex("[MLZ]"), " "));
-    for (double x, y; in >> x >> y;) r.push_back({x, -y});
-  }
   return r;
 }
 
@@ -101,6 +189,91 @@ inline double SummaryMass(const std::string& summary, const std::string& product
   return std::nan("");
 }
 
+/// Whether a drawing w x h fits the sheet W x H inside its frame (the 20 mm
+/// binding strip on the left, 5 mm on the other sides) with 10 mm all round,
+/// clear of the title block (185 x 55 at the lower right) and, with
+/// Requirements, of the technical requirements above it (up to 165 from the
+/// sheet's bottom).
+inline bool Fits(double W, double H, double w, double h, bool requirements) {
+  const double right = 30 + w, bottom = H - 15 - h;
+  return right <= W - 15 && bottom >= 15 && (right <= W - 200 || bottom >= (requirements ? 175 : 70));
+}
+
+/// A position callout's number: a plain number on a shelf (a dimension's
+/// text is centred on its line).
+inline bool IsCallout(const Text& t) { return !t.Centred && std::regex_match(t.Content, std::regex("[0-9]+")); }
+
+/// The sheet is the smallest of the table (A0 to A4) that holds its views:
+/// their extent, texts included, would not fit the next smaller format
+/// either way round, even with half a millimetre to spare.
+inline void CheckTheFormat(const Drawing& d) {
+  const double sides[] = {841, 594, 420, 297, 210, 148};
+  // A position callout keeps 10 more from the frame: its number's box with
+  // its shelf (a millimetre round it) counts 11 wider each way.
+  Box extent;
+  for (const View& v : d.Views) {
+    extent.Add(v.Extent);
+    for (const Text& t : v.Texts)
+      if (IsCallout(t)) extent.Add(t.Place.X1 - 11, t.Place.Y1 - 11), extent.Add(t.Place.X2 + 11, t.Place.Y2 + 11);
+  }
+  ASSERT_FALSE(extent.Empty());
+  const double shortSide = std::min(d.W, d.H);
+  const auto at = std::find_if(std::begin(sides), std::end(sides), [&](double s) { return std::fabs(s - shortSide) < 1; });
+  ASSERT_NE(at, std::end(sides)) << d.W << " x " << d.H;
+  if (*at == 210) return;  // A4, the smallest
+  // The requirements are the texts outside the views that are neither in
+  // the title block nor the roughness sign.
+  bool requirements = false;
+  for (const Text& t : d.Loose)
+    if (t.Place.Y1 > 60 && t.Content.rfind("\u221a", 0) != 0) requirements = true;
+  const double s = at[1], l = at[0];
+  const double w = extent.X2 - extent.X1 + 0.5, h = extent.Y2 - extent.Y1 + 0.5;
+  EXPECT_FALSE(Fits(s, l, w, h, requirements)) << "fits " << s << " x " << l << ": " << w << " x " << h;
+  EXPECT_FALSE(Fits(l, s, w, h, requirements)) << "fits " << l << " x " << s << ": " << w << " x " << h;
+}
+
+/// Whether the segment crosses the inside of the box.
+inline bool Crosses(const std::array<double, 4>& seg, const Box& b) {
+  double t0 = 0, t1 = 1;
+  const double dx = seg[2] - seg[0], dy = seg[3] - seg[1];
+  const double p[] = {-dx, dx, -dy, dy}, q[] = {seg[0] - b.X1, b.X2 - seg[0], seg[1] - b.Y1, b.Y2 - seg[1]};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] <= 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+  }
+  return t0 < t1;
+}
+
+/// The assembly drawing: no path of one view crosses another view's box;
+/// its position callouts (the plain numbers of the views) stand at least 20
+/// mm inside the frame.
+inline void CheckTheAssembly(const Drawing& d) {
+  for (const View& v : d.Views)
+    for (const View& other : d.Views) {
+      if (&v == &other || other.Extent.Empty()) continue;
+      Box inside = other.Extent;
+      inside.X1 += 0.01, inside.Y1 += 0.01, inside.X2 -= 0.01, inside.Y2 -= 0.01;
+      const auto crossing = std::find_if(v.Segments.begin(), v.Segments.end(),
+                                         [&](const std::array<double, 4>& s) { return Crosses(s, inside); });
+      EXPECT_EQ(crossing, v.Segments.end()) << "view " << v.Number << " crosses view " << other.Number;
+    }
+  std::size_t callouts = 0;
+  for (const View& v : d.Views)
+    for (const Text& t : v.Texts) {
+      if (!IsCallout(t)) continue;
+      ++callouts;
+      const Box& b = t.Place;
+      EXPECT_TRUE(b.X1 >= 40 - 0.01 && b.X2 <= d.W - 25 + 0.01 && b.Y1 >= 25 - 0.01 && b.Y2 <= d.H - 25 + 0.01)
+          << "position " << t.Content << " at " << b.X1 << " " << b.Y1 << " " << b.X2 << " " << b.Y2;
+    }
+  EXPECT_GE(callouts, 5u);
+}
+
 /// The checks every sheet of the die of `stem` passes.
 inline void CheckTheDrawings(const fs::path& out, const std::string& stem) {
   const std::string summary = roadrun::Slurp(out / "summary.txt");
@@ -112,16 +285,27 @@ inline void CheckTheDrawings(const fs::path& out, const std::string& stem) {
     ASSERT_GT(d.W, 0);
     // No dimension measures nothing.
     for (const std::string& t : d.Texts) EXPECT_FALSE(std::regex_search(t, zero)) << t;
-    // Everything drawn stays inside the frame (the sheet's edge excepted).
-    // The sheet is fitted to its views' boxes, which leave out the arrowheads
-    // of their dimensions: one may reach up to a millimetre over the frame.
+    // Everything drawn, texts included, stays inside the frame (the sheet's
+    // edge excepted), to the rounding of the picture's numbers.
+    std::vector<std::array<double, 2>> points;
+    std::vector<std::array<double, 4>> segments;
+    Paths(d.Svg, points, segments);
+    Box texts;
+    for (const Text& t : d.Loose) texts.Add(t.Place);
+    for (const View& v : d.Views)
+      for (const Text& t : v.Texts) texts.Add(t.Place);
     int outside = 0;
-    const double over = 1.0;
-    for (auto [x, y] : PathPoints(d.Svg)) {
+    const double round = 0.01;
+    for (auto [x, y] : points) {
       const bool edge = std::fabs(x) < 1e-6 || std::fabs(x - d.W) < 1e-6 || std::fabs(y) < 1e-6 || std::fabs(y - d.H) < 1e-6;
-      if (!edge && (x < 20 - over || x > d.W - 5 + over || y < 5 - over || y > d.H - 5 + over)) ++outside;
+      if (!edge && (x < 20 - round || x > d.W - 5 + round || y < 5 - round || y > d.H - 5 + round)) ++outside;
     }
     EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(texts.X1 >= 20 - round && texts.X2 <= d.W - 5 + round && texts.Y1 >= 5 - round &&
+                texts.Y2 <= d.H - 5 + round)
+        << texts.X1 << " " << texts.Y1 << " " << texts.X2 << " " << texts.Y2;
+    CheckTheFormat(d);
+    if (std::find(d.Texts.begin(), d.Texts.end(), stem + "-00") != d.Texts.end()) CheckTheAssembly(d);
     // A part's title block shows its body's mass.
     std::string mark, shown;
     for (const std::string& t : d.Texts) {

@@ -6,10 +6,15 @@
 // the blank's outline offset by the punch's die-hole clearance.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/host/DieSections.h"
 #include "tests/platform/host/RoadReadBack.h"
@@ -41,6 +46,50 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.Part; }
 
 class RoadFigures : public roadreadback::RoadReadBack, public testing::WithParamInterface<Case>
 {
+protected:
+  /// The opened document's bodies: name and volume, by name.
+  std::vector<std::pair<std::wstring, double>> Bodies(const zrapi::IZelmarDocumentPtr& Doc)
+  {
+    std::vector<std::pair<std::wstring, double>> R;
+    for (const zrapi::IBodyPtr& b : zrapi::IFeaturePtr(Top(Doc))->GetBodies())
+      R.emplace_back(zrapi::IModelObjectPtr(b)->GetName(),
+                     CalculateVolume(*zrapi::GetTransferService()->GetSolid(b.Get())));
+    std::sort(R.begin(), R.end());
+    return R;
+  }
+
+  /// The technology copy `Copy` rebuilt by the host program in a process
+  /// of its own, from the file as the road left it, and saved beside it:
+  /// the rebuild says nothing and gives the die the copy holds.
+  void RebuildsToTheSameDie(const fs::path& Copy)
+  {
+    const auto Saved = Bodies(Opened);
+    const fs::path Again = Copy.parent_path() / "rebuilt.a3d";
+    const std::string cmd = std::string("'") + ZRHOST_PATH + "' '" + VIZIDAV_PATH + "' --projects '" +
+                            Copy.parent_path().string() + "' --open '" + Copy.string() + "' --rebuild --save-as '" +
+                            Again.string() + "' 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+      out.append(buf, n);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("rebuilt"), std::string::npos) << out;
+    // No message: the host keeps the library's greeting at its entry to the
+    // journal.
+    EXPECT_EQ(out.find("message ["), std::string::npos) << out;
+
+    const zrapi::IZelmarDocumentPtr Rebuilt = app.GetDocuments()->Open(zrapi::FromUtf8(Again.string()), true, false);
+    ASSERT_TRUE(Rebuilt);
+    const auto Now = Bodies(Rebuilt);
+    ASSERT_EQ(Now.size(), Saved.size());
+    for (std::size_t i = 0; i < Now.size(); ++i) {
+      EXPECT_EQ(zrapi::ToUtf8(Now[i].first), zrapi::ToUtf8(Saved[i].first));
+      EXPECT_NEAR(Now[i].second, Saved[i].second, 1e-9) << zrapi::ToUtf8(Now[i].first);
+    }
+    Rebuilt->Close(false);
+  }
 };
 
 /// The die STEP in sections. The die plate's opening widens from its
@@ -125,6 +174,9 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   ReadBack(out / (std::string(C.Part) + "-99.a3d"), F);
   if (HasFatalFailure())
     return;
+  // The bent bracket's copy, closed and opened the next day, rebuilds.
+  if (std::string(C.Part) == "M3")
+    RebuildsToTheSameDie(out / "M3-99.a3d");
 
   const double t = Figure(json, C.Part, "thickness");
   EXPECT_NEAR(F.Thickness, t, 1e-6);
@@ -148,16 +200,19 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   // The first cutting punch cuts the blank's outer outline, one step on
   // when the blank has holes: its stored length is that outline's, and its
   // body has no hole. Each hole has a punch of its own, piercing it at the
-  // first step; the punches together cut the blank's whole cut length. The
+  // first step, and a pilot that enters it where the blank is cut out; the
+  // cutting punches together cut the blank's whole cut length. The
   // blank's cutting force in the road's material is the whole cut length
   // through the sheet at the material's shear strength.
   EXPECT_TRUE(F.Cutting);
   EXPECT_NEAR(F.PunchForce, C.OuterLength, 1e-3);
   EXPECT_NEAR(F.OuterLength, C.OuterLength, 1e-3);
   EXPECT_EQ(F.PunchStep, C.Loops > 1 ? 1 : 0);
-  ASSERT_EQ(F.Punches.size(), C.Loops);
-  const double cutByPunches = roadreadback::CutByPiercingAndBlanking(F.Punches);
+  ASSERT_EQ(F.Punches.size(), 2 * C.Loops - 1);
+  std::size_t pilots = 0;
+  const double cutByPunches = roadreadback::CutByPiercingAndBlanking(F.Punches, &pilots);
   EXPECT_NEAR(cutByPunches, cut, 1e-3 * cut);
+  EXPECT_EQ(pilots, C.Loops - 1);
   EXPECT_EQ(F.CuttingBodies, C.Loops);
   EXPECT_EQ(F.BlankingPunchHoles, 0u);
   ASSERT_GT(F.Tau, 0);

@@ -99,26 +99,46 @@ inline std::vector<TContour> Loops(const TContour& Outline)
   return loops;
 }
 
-/// A punch of the die: its type, its step along the strip and its stored
-/// cut length.
+/// A punch of the die: its type, its step along the strip, its stored cut
+/// length and the centre of its outline's box in the plan of the strip's
+/// first step.
 struct PunchFigures {
   TTypePuanson Type = tpUndefined;
   int Step = 0;
   double Force = 0;
+  double X = 0, Y = 0;
 };
 
-/// The cut length the road's punches take together: every punch cuts, and
-/// every punch after the first (the blanking one) pierces at the first step.
-inline double CutByPiercingAndBlanking(const std::vector<PunchFigures>& Punches)
+/// The cut length the road's punches take together: the first punch (the
+/// blanking one) and each punch piercing a hole at the first step cut;
+/// before each piercing punch a pilot on the same hole enters it at the
+/// blanking step. `Pilots` receives how many pilots there are.
+inline double CutByPiercingAndBlanking(const std::vector<PunchFigures>& Punches, std::size_t* Pilots = nullptr)
 {
   double cut = 0;
+  std::size_t pilots = 0;
   for (std::size_t i = 0; i < Punches.size(); ++i) {
-    EXPECT_EQ(Punches[i].Type, tpCut) << i;
-    if (i > 0) {
-      EXPECT_EQ(Punches[i].Step, 0) << i;
+    const PunchFigures& p = Punches[i];
+    if (i > 0 && p.Type == tpClamp) {
+      ++pilots;
+      EXPECT_EQ(p.Step, Punches[0].Step) << i;
+      EXPECT_TRUE(i + 1 < Punches.size()) << i;
+      if (i + 1 < Punches.size()) {
+        // In the hole the next punch pierces.
+        EXPECT_EQ(Punches[i + 1].Type, tpCut) << i;
+        EXPECT_NEAR(p.X, Punches[i + 1].X, 1e-6) << i;
+        EXPECT_NEAR(p.Y, Punches[i + 1].Y, 1e-6) << i;
+      }
+      continue;
     }
-    cut += Punches[i].Force;
+    EXPECT_EQ(p.Type, tpCut) << i;
+    if (i > 0) {
+      EXPECT_EQ(p.Step, 0) << i;
+    }
+    cut += p.Force;
   }
+  if (Pilots)
+    *Pilots = pilots;
   return cut;
 }
 
@@ -169,6 +189,22 @@ inline double LeastGap(const TContour& Outline, double step)
   return least;
 }
 
+/// The extent along X of a closed outline, sampled as finely as LeastGap
+/// samples it (the boxes of arcs may reach beyond the arcs).
+inline double SampledWidth(const TContour& Outline)
+{
+  constexpr int n = 3000;
+  const double t0 = Outline.GetTMin(), t1 = Outline.GetTMax();
+  double lo = 1e300, hi = -1e300;
+  for (int k = 0; k < n; ++k) {
+    TPoint2D p;
+    Outline.PointOn(t0 + (t1 - t0) * k / n, p);
+    lo = std::min(lo, p.x);
+    hi = std::max(hi, p.x);
+  }
+  return hi - lo;
+}
+
 /// What the road's die is, as its technology copy holds it.
 struct DieFigures {
   double Thickness = 0;
@@ -176,6 +212,7 @@ struct DieFigures {
   int Positions = 0;
   double Across = 0, Along = 0;  ///< the blank's extents across the strip and along its feed
   double Bridge = 0;             ///< the least distance between the blanks of two steps
+  double LaidWidth = 0;          ///< the outer outline's extent across the strip, sampled
   std::size_t LoopCount = 0;
   double BlankArea = 0;    ///< the outer loop's area less the holes'
   double CutLength = 0;    ///< the length of every loop of the blank
@@ -252,6 +289,7 @@ protected:
       if (PD.APositionDets.Count > 0)
         laid.Mtr(0, 0, PD.APositionDets[0].Angle, 1);
       F.Bridge = LeastGap(laid, PD.DieStep);
+      F.LaidWidth = SampledWidth(laid);
     }
 
     const TPuanson& P = Punch.Puanson;
@@ -277,7 +315,10 @@ protected:
     ASSERT_TRUE(Package.GetPuansons(Core(Top(Opened).Get()).component));
     for (Integer i = 0; i < DieCfg.Puansons.Count; ++i) {
       const TPuanson& Each = DieCfg.Puansons[i];
-      F.Punches.push_back({Each.tP, Each.dStep, Each.Force});
+      TRect2D range;
+      range.SetEmpty();
+      Each.RangeIn(range);
+      F.Punches.push_back({Each.tP, Each.dStep, Each.Force, (range.LD.x + range.RU.x) / 2, (range.LD.y + range.RU.y) / 2});
     }
     double largest = 0;
     for (const zrapi::IBodyPtr& b : zrapi::IFeaturePtr(Top(Opened))->GetBodies()) {

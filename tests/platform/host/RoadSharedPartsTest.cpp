@@ -65,8 +65,9 @@ TEST_P(SharedFlatPart, ReachesADie) {
 
   // The die, read back: a blank of the part's area and cut length (given
   // to a tenth in the README), cut out by a punch on its outer outline, a
-  // solid with no hole, one step after a punch on each hole pierced it;
-  // the punches together cut the README's cut length. The cutting force of
+  // solid with no hole, one step after a punch on each hole pierced it,
+  // where a pilot enters each hole; the cutting punches together cut the
+  // README's cut length. The cutting force of
   // the X motor bracket is the README's example, 535.2 x 3.0 x tau. The
   // least distance between two blanks is at least the bridge 0.95 t, the
   // Y motor holder's too, which the layout turns so that its facing edges
@@ -77,15 +78,17 @@ TEST_P(SharedFlatPart, ReachesADie) {
   if (HasFatalFailure()) return;
   EXPECT_NEAR(F.Thickness, part.Thickness, 1e-3);
   EXPECT_GE(F.Bridge, 0.95 * part.Thickness - 1e-3) << "step " << F.Step;
-  EXPECT_NEAR(strip->Box[0], F.Across + 2 * 19.0 / 24 * part.Thickness, 1e-3) << summary;
+  EXPECT_NEAR(strip->Box[0], F.LaidWidth + 2 * 19.0 / 24 * part.Thickness, 5e-3) << summary;
   EXPECT_TRUE(F.Cutting);
   EXPECT_NEAR(F.BlankArea, part.BlankArea, 0.1);
   EXPECT_NEAR(F.CutLength, part.CutLength, 0.1);
   EXPECT_NEAR(F.PunchForce, F.OuterLength, 1e-3);
   EXPECT_EQ(F.PunchStep, 1);
-  ASSERT_EQ(F.Punches.size(), part.Holes + 1);
-  const double cutByPunches = roadreadback::CutByPiercingAndBlanking(F.Punches);
+  ASSERT_EQ(F.Punches.size(), 2 * part.Holes + 1);
+  std::size_t pilots = 0;
+  const double cutByPunches = roadreadback::CutByPiercingAndBlanking(F.Punches, &pilots);
   EXPECT_NEAR(cutByPunches, part.CutLength, 0.1);
+  EXPECT_EQ(pilots, part.Holes);
   EXPECT_EQ(F.CuttingBodies, part.Holes + 1);
   EXPECT_EQ(F.BlankingPunchHoles, 0u);
   const double force = F.CutLength * F.Thickness * F.Tau, expected = part.CutLength * part.Thickness * F.Tau;

@@ -1134,6 +1134,15 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
   const double gap = roaddrawings::WidestSectionGap(Slurp(out / "M3-2.cdw.svg"));
   EXPECT_GT(gap, 66.398);
   EXPECT_LT(gap, 66.398 + 1);
+  // The assembly of the small die fits A1 or A2.
+  const roaddrawings::Drawing assembly = roaddrawings::ReadDrawing(out / "M3-0.cdw.svg");
+  const double shortSide = std::min(assembly.W, assembly.H);
+  EXPECT_TRUE(std::fabs(shortSide - 594) < 1 || std::fabs(shortSide - 420) < 1) << assembly.W << " x " << assembly.H;
+  // So do the sections of the other plates that carry the blank's window:
+  // the rigid stripper's, 0.1 round the punch; the upper punch holder's
+  // seat, as wide as the punch; the lower base's outlet, 3 either side.
+  for (const auto& [sheet, width] : {std::pair{"M3-3.cdw.svg", 66.598}, {"M3-4.cdw.svg", 66.398}, {"M3-1.cdw.svg", 72.398}})
+    EXPECT_NEAR(roaddrawings::WidestSectionGap(Slurp(out / sheet)), width, 0.01) << sheet;
   // The punch follows the die's parts without a spring of a stop M3 has
   // not; the chute's four M8 screws are 10 under their 8 high heads.
   EXPECT_NE(summary.find("M3-13 Вырубной пуансон"), std::string::npos) << summary;

@@ -21,6 +21,19 @@ class DimensionsTest : public HostTest {
   ISymbols2DContainerPtr symbols;
 };
 
+/// A horizontal dimension from (0, 0) to (30, 0), its line 10 below them.
+ILineDimensionPtr ThirtyAcross(const ISymbols2DContainerPtr& symbols) {
+  ILineDimensionPtr l = symbols->GetLineDimensions()->Add();
+  l->SetX1(0);
+  l->SetY1(0);
+  l->SetX2(30);
+  l->SetY2(0);
+  l->SetOrientation(zrLinDHorizontal);
+  l->SetX3(0);
+  l->SetY3(-10);
+  return l;
+}
+
 }  // namespace
 
 TEST_F(DimensionsTest, KindsValuesAndTexts) {
@@ -84,14 +97,7 @@ TEST_F(DimensionsTest, KindsValuesAndTexts) {
 }
 
 TEST_F(DimensionsTest, SavedReadBackAndDrawn) {
-  ILineDimensionPtr l = symbols->GetLineDimensions()->Add();
-  l->SetX1(0);
-  l->SetY1(0);
-  l->SetX2(30);
-  l->SetY2(0);
-  l->SetOrientation(zrLinDHorizontal);
-  l->SetX3(0);
-  l->SetY3(-10);
+  ILineDimensionPtr l = ThirtyAcross(symbols);
   IDimensionTextPtr(l)->GetPrefix()->SetStr(L"2x");
   IDimensionParamsPtr(l)->SetArrowType1(7);
   IDimension2DPtr(l)->PrepareConstraints();
@@ -137,4 +143,25 @@ TEST_F(DimensionsTest, SavedReadBackAndDrawn) {
   ASSERT_EQ(IDrawingObjectPtr(bl)->GetConstraints().size(), 1u);
   EXPECT_EQ(IDimension2DPtr(bs->GetLineDimensions()->GetItem(1))->GetValue(), 40);  // its offset kept
   EXPECT_EQ(IDimension2DPtr(bs->GetDiametralDimensions()->GetItem(0))->GetValue(), 10);
+}
+
+TEST_F(DimensionsTest, AViewsExtentHoldsItsDimensionsAsDrawn) {
+  // A dimension of 30 drawn 10 below its ends and a diameter of 10 round
+  // (50, 0): the view reaches the arrowheads' half width (3.5 sin 0.15)
+  // under the first one's line and the top of the second one's text, 1
+  // above its line and 3.5 high.
+  ILineDimensionPtr l = ThirtyAcross(symbols);
+  ASSERT_TRUE(l->Update());
+  IDiametralDimensionPtr d = symbols->GetDiametralDimensions()->Add();
+  d->SetXc(50);
+  d->SetRadius(5);
+  ASSERT_TRUE(d->Update());
+  IDrawingDocumentPtr drawing{IZelmarDocument2DPtr(sheet)};
+  double x1, y1, x2, y2;
+  IViewPtr view = drawing->GetViewsAndLayersManager()->GetViews()->GetView(0);
+  ASSERT_TRUE(drawing->GetObjectsGabarit({IZelmarAPIObjectPtr(view)}, x1, y1, x2, y2));
+  EXPECT_NEAR(x1, 0, 1e-9);
+  EXPECT_NEAR(y1, -10 - 3.5 * std::sin(0.15), 1e-9);
+  EXPECT_NEAR(x2, 55, 1e-9);
+  EXPECT_NEAR(y2, 4.5, 1e-9);
 }

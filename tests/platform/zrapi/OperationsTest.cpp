@@ -3,6 +3,7 @@
 // links, error texts, variables, edit mode with its temporary object,
 // saving and reopening, and the detail solids of assembly instances.
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -82,6 +83,15 @@ class OperationsTest : public HostTest {
     return t ? t->GetThreadId() : 0;
   }
   bool Rebuild() { return IZelmarDocument3DPtr(doc)->RebuildDocument(true); }
+  /// Saves the document as `name` in the projects' folder, closes it and
+  /// opens the file again.
+  void SaveAndReopen(const std::string& name) {
+    ASSERT_TRUE(doc->SaveAs(FromUtf8(name)));
+    ASSERT_TRUE(doc->Close(false));
+    doc = app.GetDocuments()->Open(InProjects(name), true, false);
+    ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+    part = Top(doc);
+  }
 };
 
 /// Pushes one box of the given height: as a new body first, then under the
@@ -1140,11 +1150,7 @@ TEST_F(OperationsTest, AFaceAFeatureRefersToOutlivesALaterFeatureThatCutsItsBody
 
   // The file holds the body as c left it; the reference past its end is
   // read back and found again at the next rebuild.
-  ASSERT_TRUE(doc->SaveAs(L"cut.m3d"));
-  ASSERT_TRUE(doc->Close(false));
-  doc = app.GetDocuments()->Open(InProjects("cut.m3d"), true, false);
-  ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
-  part = Top(doc);
+  ASSERT_NO_FATAL_FAILURE(SaveAndReopen("cut.m3d"));
   a = Objects(part)->GetItem(0);
   c = Objects(part)->GetItem(1);
   seen.clear();
@@ -1153,24 +1159,131 @@ TEST_F(OperationsTest, AFaceAFeatureRefersToOutlivesALaterFeatureThatCutsItsBody
   EXPECT_NEAR(seen[0], area, 1e-9);
   EXPECT_TRUE(DocumentFeatures(doc.Get())[1].Errors.empty());
 
-  // A reference a damaged file puts far past the body's end is refused, not
-  // made room for: the reference is kind 1 (a face), the body's number and
-  // the face's index 7.
+  // The reference is written as kind 6 (a face by name): the body's
+  // number, the face's index 7 where it was last found, the part as its
+  // component twice, then the face's name.
   ASSERT_TRUE(doc->Save());
   ASSERT_TRUE(doc->Close(false));
   const std::filesystem::path file = Projects() / "cut.m3d";
-  std::vector<std::uint8_t> bytes = ReadBytes(file);
+  const std::vector<std::uint8_t> saved = ReadBytes(file);
+  const auto u32 = [](const std::vector<std::uint8_t>& b, std::size_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+  };
   std::vector<std::size_t> found;
-  for (std::size_t i = 0; i + 9 <= bytes.size(); ++i)
-    if (bytes[i] == 1 && bytes[i + 3] == 0 && bytes[i + 4] == 0 && bytes[i + 5] == 7 && bytes[i + 6] == 0 &&
-        bytes[i + 7] == 0 && bytes[i + 8] == 0 && (bytes[i + 1] || bytes[i + 2]))
+  for (std::size_t i = 0; i + 21 <= saved.size(); ++i)
+    if (saved[i] == 6 && u32(saved, i + 1) && u32(saved, i + 1) < 0x10000 && u32(saved, i + 5) == 7 &&
+        u32(saved, i + 9) < 0x10000 && u32(saved, i + 13) < 0x10000 && u32(saved, i + 17) &&
+        u32(saved, i + 17) < 16)
       found.push_back(i);
   ASSERT_EQ(found.size(), 1u);
-  bytes[found[0] + 8] = 0x7F;
+  const std::size_t at = found[0];
+
+  // A file written before faces were kept by name holds the same reference
+  // as kind 1 without the name: it is read and found by its index.
+  {
+    std::vector<std::uint8_t> old = saved;
+    const std::size_t nameBytes = 4 + 4 * u32(saved, at + 17) + 4;
+    old.erase(old.begin() + static_cast<std::ptrdiff_t>(at + 17),
+              old.begin() + static_cast<std::ptrdiff_t>(at + 17 + nameBytes));
+    old[at] = 1;
+    // The lengths of the payload and of the model-tree block shrink alike.
+    const auto shrink = [&](std::size_t lengthAt) {
+      std::uint64_t n;
+      std::memcpy(&n, old.data() + lengthAt, 8);
+      n -= nameBytes;
+      std::memcpy(old.data() + lengthAt, &n, 8);
+    };
+    shrink(16);
+    std::size_t block = std::string::npos;
+    for (std::size_t i = 0; i < at; ++i)
+      if (std::memcmp(old.data() + i, "OPTR", 4) == 0) block = i;
+    ASSERT_NE(block, std::string::npos);
+    shrink(block + 4);
+    WriteWithChecksum(file, old);
+    doc = app.GetDocuments()->Open(InProjects("cut.m3d"), true, false);
+    ASSERT_TRUE(doc) << ToUtf8(app.GetZelmarError()->GetErrorText());
+    part = Top(doc);
+    a = Objects(part)->GetItem(0);
+    seen.clear();
+    ASSERT_TRUE(Rebuild());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0], area, 1e-9);
+    ASSERT_TRUE(doc->Close(false));
+  }
+
+  // A reference a damaged file puts far past the body's end is refused, not
+  // made room for.
+  std::vector<std::uint8_t> bytes = saved;
+  bytes[at + 8] = 0x7F;
   WriteWithChecksum(file, bytes);
   EXPECT_FALSE(app.GetDocuments()->Open(InProjects("cut.m3d"), true, false));
   const std::string why = ToUtf8(app.GetZelmarError()->GetErrorText());
   EXPECT_NE(why.find("a reference names an object that is not in the document"), std::string::npos) << why;
+}
+
+TEST_F(OperationsTest, AFaceAFeatureRefersToIsFoundByItsNameWhenAnEarlierFeatureChangesTheFaceCount) {
+  // Feature a makes an L-shaped prism 2 high (8 faces) or a 10 x 10 box
+  // (6 faces), and gives the side at x = 0 (10 x 2 in both) the same name,
+  // as an operation names a face by what made it; feature c refers to that
+  // face of the prism. Whatever a makes, c is given the side at x = 0
+  // wherever it stands among the body's faces (the prism's last face, the
+  // box's sixth): in the session, and after saving and reopening.
+  bool lShaped = true;
+  IUserObject3DPtr a = AddFeature(part), c;
+  const auto atX0 = [](const PkFace& f) {
+    PkCube box;
+    f.GetGabarit(box);
+    return std::fabs(box.pmin.x) < 1e-9 && std::fabs(box.pmax.x) < 1e-9;
+  };
+  std::vector<double> seen;  // the area of the face c refers to when it lies at x = 0; -1 else
+  op.Build = [&](TAResult& r, const WrapSomething& w) {
+    if (w.object == Core(a.Get()).object) {
+      PkSolid* s = lShaped ? LPrism(2) : Box(10, 10, 2);
+      for (std::size_t i = 0; i < s->GetFacesCount(); ++i)
+        if (atX0(*s->GetFace(i))) s->GetFace(i)->SetName(PkName({500, 1}));
+      const unsigned id = r.empty() ? NewThreadId : r.front().m_idThread;
+      r.clear();
+      r.emplace_back(s, std::vector<unsigned>{}, id);
+      return;
+    }
+    const WrapSomething ref = IfPtr<IfUserObject3D, IfUserObject3DId>(w.object)->GetReferences().GetObjectTrans(0);
+    IfPtr<IfPartFace, IfPartFaceId> face(ref.object);
+    PkFace* k = face ? face->GetPkFace() : nullptr;
+    seen.push_back(k && atX0(*k) ? CalculateArea(*k) : -1);
+  };
+  ASSERT_TRUE(a->Update());
+  const std::vector<IFacePtr> faces = Bodies().at(0)->GetFaces();
+  ASSERT_EQ(faces.size(), 8u);
+  int side = -1;
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    if (atX0(*GetTransferService()->GetFace(faces[i].Get()))) side = static_cast<int>(i);
+  ASSERT_EQ(side, 7);
+  c = AddFeature(part);
+  IfPtr<IfUserObject3D, IfUserObject3DId> refers(Core(c.Get()).object);
+  ASSERT_TRUE(refers->GetReferences().AddObject(Core(faces[7].Get())));
+  ASSERT_TRUE(c->Update());
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NEAR(seen.back(), 20, 1e-9);
+
+  // The box has no face 7: by index the reference would name none.
+  lShaped = false;
+  ASSERT_TRUE(Rebuild());
+  ASSERT_EQ(Bodies().at(0)->GetFaces().size(), 6u);
+  EXPECT_EQ(faces[7]->GetIndex(), 5);
+  EXPECT_NEAR(seen.back(), 20, 1e-9);
+
+  // Saved with the box, reopened, and the L made again.
+  ASSERT_NO_FATAL_FAILURE(SaveAndReopen("named.m3d"));
+  a = Objects(part)->GetItem(0);
+  lShaped = true;
+  seen.clear();
+  ASSERT_TRUE(Rebuild());
+  ASSERT_EQ(Bodies().at(0)->GetFaces().size(), 8u);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NEAR(seen[0], 20, 1e-9);
+  EXPECT_TRUE(DocumentFeatures(doc.Get())[1].Errors.empty());
 }
 
 TEST_F(OperationsTest, AFeatureGivenUpBeforeAnyRebuildLeavesThePartAsTheLastRebuildLeftIt) {

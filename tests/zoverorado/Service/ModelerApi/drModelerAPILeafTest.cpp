@@ -389,6 +389,29 @@ TEST_F(SheetTest, FormatFittedToTheViewsOneByOne)
   EXPECT_EQ(Views()->GetView(5)->GetX(), 80);
 }
 
+TEST_F(SheetTest, FittedSheetKeepsPositionCalloutsFartherFromTheFrame)
+{
+  Str name = drApi::ToStr(zrapi::PathToWide(Projects() / "callouts")), comment;
+  MA.drCreateLeaf(name, zrapi::zrDocumentDrawing, 0, 1, 1, 1, comment, true);
+  // A part 100 x 50 with the callout of position 7 on a shelf 30 left of it.
+  MA.drView(1, 0, 0, 0, 1, Str("1"));
+  MA.drLine(0, 0, 100, 50, 1);
+  MA.drShelf(zrLeaderSignEnum(0), -30, 25, zrShelfDirectionEnum(1), zrArrowEnum(0), 5.0, 1.0, 75.0, Str("7"), 5.0,
+             1.0, 75.0, Str());
+  MA.drPoint(0, 25);
+  MA.drEndObj();
+  MA.drCloseView();
+  TLeafSelectorMApi fit;
+  fit.drUpdateLeafFormat();
+  zrapi::ISheetFormatPtr format = zrapi::ILayoutSheetsPtr(R().IDoc)->GetItem(0)->GetFormat();
+  EXPECT_EQ(format->GetFormat(), 4);
+  // The callout 20 inside the frame (x = 40 on A4), the part's top 10
+  // inside it (y = 282).
+  IViewPtr view = Views()->GetView(1);
+  EXPECT_NEAR(view->GetX() - 30, 40, 1e-9);
+  EXPECT_NEAR(view->GetY() + 50, 282, 1e-9);
+}
+
 TEST_F(SheetTest, BaselineDimensionBetweenTwoObjectsOfThePart)
 {
   MA.drDimL3D(nullptr, nullptr);  // no part: nothing

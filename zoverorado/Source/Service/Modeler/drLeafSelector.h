@@ -31,6 +31,8 @@ public:
   /// The distance the views of a fitted sheet keep from the frame, the
   /// title block and the technical requirements.
   static constexpr Real FitMargin = 10;
+  /// The distance a position callout of an assembly keeps from the frame.
+  static constexpr Real CalloutMargin = 20;
   /// The smallest sheet of ASize that holds a drawing dX wide and dY high
   /// inside its frame (the 20 mm binding strip on the left, 5 mm on the
   /// other sides) with FitMargin all round, clear of the title block

@@ -4,6 +4,7 @@
 // the mass of a part file, and the sheet format fitted to the views.
 #include "Service/ModelerApi/drModelerAPI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -51,6 +52,12 @@ public:
 private:
   TModelerApi& M;
 };
+
+/// A position number: digits only.
+Boolean IsPositionNumber(const std::wstring& Text)
+{
+  return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
 
 }  // namespace
 
@@ -338,22 +345,37 @@ void TLeafSelectorMApi::drUpdateLeafFormat()
   zrapi::IViewsPtr views = manager ? manager->GetViews() : nullptr;
   if (!views)
     return;
-  // The extents of the views are united one by one, however many there are.
+  // The extents of the views as they are drawn (their dimensions with
+  // arrowheads and texts, their callouts) are united one by one, however
+  // many there are; a position callout counts with the room it keeps from
+  // the frame beyond the views' margin.
   Real minX = 0, minY = 0, maxX = 0, maxY = 0;
   Boolean any = false;
-  const int count = views->GetCount();
-  for (int i = 0; i < count; ++i) {
-    IViewPtr view = views->GetItem(i);
-    IZelmarAPIObjectPtr object{view};
+  auto unite = [&](const IZelmarAPIObjectPtr& object, Real grow) {
     double x1, y1, x2, y2;
     if (!object || !drawing->GetObjectsGabarit({object}, x1, y1, x2, y2))
-      continue;
+      return;
+    x1 -= grow, y1 -= grow, x2 += grow, y2 += grow;
     if (!any) {
       minX = x1, minY = y1, maxX = x2, maxY = y2;
       any = true;
     } else {
       minX = std::min<Real>(minX, x1), minY = std::min<Real>(minY, y1);
       maxX = std::max<Real>(maxX, x2), maxY = std::max<Real>(maxY, y2);
+    }
+  };
+  const int count = views->GetCount();
+  for (int i = 0; i < count; ++i) {
+    IViewPtr view = views->GetItem(i);
+    unite(IZelmarAPIObjectPtr(view), 0);
+    zrapi::ISymbols2DContainerPtr symbols{view};
+    zrapi::ILeadersPtr leaders = symbols ? symbols->GetLeaders() : nullptr;
+    for (int k = 0, n = leaders ? leaders->GetCount() : 0; k < n; ++k) {
+      const IDrawingObjectPtr leader = leaders->GetItem(k);
+      const ILeaderPtr shelf{leader};
+      const ITextPtr text = shelf ? shelf->GetText() : nullptr;
+      if (text && IsPositionNumber(text->GetStr()))
+        unite(IZelmarAPIObjectPtr(leader), CalloutMargin - FitMargin);
     }
   }
   if (!any)
