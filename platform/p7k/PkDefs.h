@@ -205,7 +205,8 @@ void PkSetMultithreadedMode(PkeMultithreadedMode mode);
 /// The current multithreaded mode.
 PkeMultithreadedMode PkGetMultithreadedMode();
 /// Runs body(k) for every k in [0, n), spread over the kernel's worker
-/// threads while the multithreaded mode is on, in order on the calling thread
+/// threads while the multithreaded mode is on and the calling thread holds no
+/// serial hold (`PkBeginSerialLoops`), in order on the calling thread
 /// otherwise. body must not depend on the order of the calls.
 void PkParallelFor(int n, const std::function<void(int)>& body);
 

@@ -10,6 +10,7 @@
 // middle of its surface parameters.
 #include "platform/p7k/PkMesh.h"
 
+#include "platform/p7k/PkThreadLoops.h"
 #include "platform/p7k/PkTopoImpl.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
@@ -24,7 +25,6 @@
 #include <GeomLProp_SLProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <IMeshTools_Parameters.hxx>
-#include <OSD_Parallel.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
@@ -123,18 +123,16 @@ std::uint64_t EdgeKey(int a, int b) {
 }
 
 // Runs f(k) for k in [0, n) in chunks over the worker threads (in the
-// multithreaded mode); f must not depend on the order.
+// multithreaded mode, unless this thread holds its loops serial); f must not
+// depend on the order.
 template <class F>
 void ForChunks(std::size_t n, const F& f) {
   const std::size_t chunk = 4096;
   const int chunks = static_cast<int>((n + chunk - 1) / chunk);
-  OSD_Parallel::For(
-      0, chunks,
-      [&](int c) {
-        const std::size_t end = std::min(n, static_cast<std::size_t>(c + 1) * chunk);
-        for (std::size_t k = static_cast<std::size_t>(c) * chunk; k < end; ++k) f(k);
-      },
-      !Math::IsMultithreaded() || chunks < 2);
+  PkParallelFor(chunks, [&](int c) {
+    const std::size_t end = std::min(n, static_cast<std::size_t>(c + 1) * chunk);
+    for (std::size_t k = static_cast<std::size_t>(c) * chunk; k < end; ++k) f(k);
+  });
 }
 
 // Parameters strictly between t0 and t1 at which the edge is halved until
@@ -897,7 +895,7 @@ void BaseMesh(const TopoDS_Shape& shape, const PkStepData& step) {
   BRepBndLib::Add(shape, box);
   const double diag = box.IsVoid() ? 1.0 : std::sqrt(box.SquareExtent());
   IMeshTools_Parameters p;
-  p.InParallel = Math::IsMultithreaded();
+  p.InParallel = PkLoopsParallel();
   p.Relative = Standard_False;
   switch (step.type) {
     case ist_DeviationStep:
@@ -1133,7 +1131,7 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
       part.cutNodes = rp.CutNodes();
     });
   };
-  OSD_Parallel::For(0, parts, refine, !Math::IsMultithreaded());
+  PkParallelFor(parts, refine);
 
   // Joined in part order: the face's own nodes keep their numbers; a node a
   // part added is new unless another part added the same point on their cut.
@@ -1176,8 +1174,8 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
   std::copy(m.uv.begin(), m.uv.end(), out.uv.begin());
   out.tris.resize(tris);
   out.alive.assign(tris, true);
-  OSD_Parallel::For(
-      0, parts,
+  PkParallelFor(
+      parts,
       [&](int p) {
         const Part& part = ps[static_cast<std::size_t>(p)];
         for (std::size_t i = part.global.size(); i < part.joined.size(); ++i)
@@ -1192,8 +1190,7 @@ void RefineInParts(Refiner& r, FaceMesh& m, const Handle(Geom_Surface)& s, doubl
             out.tris[k++] = {part.joined[static_cast<std::size_t>(tri[0])], part.joined[static_cast<std::size_t>(tri[1])],
                              part.joined[static_cast<std::size_t>(tri[2])]};
           }
-      },
-      !Math::IsMultithreaded());
+      });
   m = std::move(out);
 }
 
@@ -1449,9 +1446,9 @@ PkItem* CreateMesh(const PkSolid& solid, const PkStepData& step, const PkFormNot
       std::vector<TopoDS_Face> faces(n);
       for (std::size_t i = 0; i < n; ++i) faces[i] = copyFace(*solid.GetFace(i));
       // Faces are independent: each worker fills its own grid.
-      OSD_Parallel::For(0, static_cast<int>(n),
-                        [&](int i) { PkGuard([&] { MeshFace(faces[static_cast<std::size_t>(i)], step, *grids[static_cast<std::size_t>(i)]); }); },
-                        !Math::IsMultithreaded());
+      PkParallelFor(static_cast<int>(n), [&](int i) {
+        PkGuard([&] { MeshFace(faces[static_cast<std::size_t>(i)], step, *grids[static_cast<std::size_t>(i)]); });
+      });
     }
     RPArray<PkCurveEdge> edges;
     solid.GetShell()->GetEdges(edges);

@@ -4,8 +4,8 @@
 
 /// Begins (and `PkEndSerialLoops` ends) a hold of the calling thread: while
 /// one is held, the kernel's parallel loops started on this thread (booleans,
-/// splits, sweeps, `PkParallelFor`) run on it, whatever the multithreaded
-/// mode; the mode itself is left as it is, for this thread and every other.
+/// splits, sweeps, meshing, `PkParallelFor`) run on it, whatever the
+/// multithreaded mode; the mode itself is left as it is, for this thread and every other.
 /// The holds of a thread are counted. For a worker of a caller that already
 /// keeps every processor busy with workers of its own, so that the kernel's
 /// helper threads do not crowd them.

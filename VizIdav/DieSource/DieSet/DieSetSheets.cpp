@@ -5,6 +5,7 @@
 // the section profile of the upper backing plate.
 #include "VizIdav/DieSource/DieSet/DieSetSheets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -68,8 +69,10 @@ void DrawSheet(const TDetail& D, const TSheet& S, const std::vector<TPoint2D>& P
   M.DrawCut(Str("А"), S.Direct);  // Cyrillic capital A
   auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
   const IDrawingObjectPtr line = api ? api->LastObjRef() : nullptr;
+  const Real planTop = CurrentViewTop(M, -1e9);
   M.drCloseView();
   M.drACutView7(DI.Left, DI.Top + S.SectionDy, 0, 1.0, NoText(), line);
+  SectionAbove(M, planTop, 15);
   M.drLayer(S.Layer);
   M.drCloseViewTDemCloseLeaf(S.L1, S.L2, NoText(), NoText());
 }
@@ -103,6 +106,30 @@ void StepThroughWindows(std::vector<TPoint2D>& Line, std::size_t At, Real xa, Re
   Line[At] = {xa, yScrew};
   Line[At + 1] = {xb, yPin};
   Line.insert(Line.begin() + static_cast<std::ptrdiff_t>(At) + 1, {TPoint2D(xa, yc), TPoint2D(xb, yc)});
+}
+
+Real CurrentViewTop(TModeler3D& M, Real Least)
+{
+  auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
+  const IViewPtr view = api ? api->R3->View : nullptr;
+  const zrapi::IDrawingDocumentPtr drawing{api ? api->R3->IDoc2D : nullptr};
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (!view || !drawing || !drawing->GetObjectsGabarit({IZelmarAPIObjectPtr(view)}, x1, y1, x2, y2))
+    return Least;
+  return std::max<Real>(Least, y2);
+}
+
+void SectionAbove(TModeler3D& M, Real PlanTop, Real Gap)
+{
+  auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
+  const IViewPtr section{api ? api->LastObjRef() : nullptr};
+  const zrapi::IDrawingDocumentPtr drawing{api ? api->R3->IDoc2D : nullptr};
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (!section || !drawing || PlanTop < -1e8 ||
+      !drawing->GetObjectsGabarit({IZelmarAPIObjectPtr(section)}, x1, y1, x2, y2))
+    return;
+  section->SetY(section->GetY() + PlanTop + Gap - y1);
+  section->Update();
 }
 
 std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin)

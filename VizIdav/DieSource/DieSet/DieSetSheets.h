@@ -27,6 +27,15 @@ void drPlytkaVerhnyaRozr(TModeler3D& M, THole3DParam& H, const Real& mx, const R
 /// and pin rows yScrew and yPin.
 std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin);
 
+/// The top, on the sheet, of what the host-API modeler's current view
+/// shows, its dimensions and callouts included; Least when the host
+/// measures less or nothing (or M is another modeler).
+Real CurrentViewTop(TModeler3D& M, Real Least);
+/// Moves the section view the host-API modeler made last so that the bottom
+/// of what it shows stands Gap above PlanTop; nothing on another modeler,
+/// when the host measures nothing or without a plan's top (below -1e8).
+void SectionAbove(TModeler3D& M, Real PlanTop, Real Gap);
+
 /// The centre line (y) of the windows the upper cutting punches cut in the
 /// plates: the middle of their outlines' extents across the feed (the
 /// punches keep the strip's frame; the die's plan is that frame shifted by

@@ -105,20 +105,6 @@ IDrawingObjectPtr LastObject(TModeler3D& M)
   return api ? api->LastObjRef() : nullptr;
 }
 
-/// The top, on the sheet, of what the current view shows (the plan with the
-/// strip, which runs past the base, and its callouts); Least when the host
-/// measures less or nothing.
-Real CurrentViewTop(TModeler3D& M, Real Least)
-{
-  auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
-  const IViewPtr view = api ? api->R3->View : nullptr;
-  const zrapi::IDrawingDocumentPtr drawing{api ? api->R3->IDoc2D : nullptr};
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  if (!view || !drawing || !drawing->GetObjectsGabarit({IZelmarAPIObjectPtr(view)}, x1, y1, x2, y2))
-    return Least;
-  return std::max<Real>(Least, y2);
-}
-
 /// The plan view of the die's model at the sheet's view origin, seen from
 /// above. While an operation's page is current the view shows the bodies of
 /// its feature that are parts of the die, and not the strip, which the

@@ -65,9 +65,10 @@ void FixatorSquare(const TDetail& D)
 }
 
 /// The stepped section line A through the lower (or upper) fastener rows of
-/// the plate, then the main view is closed. The line's host object, when
-/// the modeler is the host's; otherwise none.
-IDrawingObjectPtr SectionLineA(const TDetail& D, const TScrew& Screws, const TPin& Pins)
+/// the plate, then the main view is closed; PlanTop the top of what it
+/// showed (below -1e8 when unknown). The line's host object, when the
+/// modeler is the host's; otherwise none.
+IDrawingObjectPtr SectionLineA(const TDetail& D, const TScrew& Screws, const TPin& Pins, Real& PlanTop)
 {
   const TSocketLeaderPin& CD = ColumnDirect;
   const Real xc = CD.LD.x + CD.Radius;
@@ -84,18 +85,21 @@ IDrawingObjectPtr SectionLineA(const TDetail& D, const TScrew& Screws, const TPi
   D.DrawCut(Str("А"), -1);  // Cyrillic capital A
   auto* api = dynamic_cast<drApi::TModelerApi*>(&D.Modeler());
   IDrawingObjectPtr line = api ? api->LastObjRef() : nullptr;
+  PlanTop = CurrentViewTop(D.Modeler(), -1e9);
   D.drCloseView();
   return line;
 }
 
 /// The section view at (DI.Left, DI.Top + dy): the host's section of the
-/// line in the projected form, else a plain view 2.
-void SectionView(const TDetail& D, Boolean Projection, Real dy, const IDrawingObjectPtr& Line)
+/// line in the projected form, standing 15 above PlanTop, else a plain view
+/// 2.
+void SectionView(const TDetail& D, Boolean Projection, Real dy, const IDrawingObjectPtr& Line, Real PlanTop)
 {
   const TDetailInfo& DI = D.Modeler().R2->DI;
   const Real x = DI.Left, y = DI.Top + dy;
   if (Projection) {
     D.drACutView7(x, y, 0, 1.0, NoText(), Line);
+    SectionAbove(D.Modeler(), PlanTop, 15);
     D.drLayer(2);
   } else {
     D.drView(2, x, y, 0, 1.0, Str("Вид 2"));
@@ -138,8 +142,9 @@ void LowerStackSheet(const TDetail& D, Integer Detail, Real dx, Real dy, const c
     D.drView(1, 0, 0);
     drPlan();
   }
-  const IDrawingObjectPtr line = SectionLineA(D, SocketScrewDn, SocketPinDn);
-  SectionView(D, projection || body, SectionDy, line);
+  Real planTop = 0;
+  const IDrawingObjectPtr line = SectionLineA(D, SocketScrewDn, SocketPinDn, planTop);
+  SectionView(D, projection || body, SectionDy, line, planTop);
   if (!body)
     drProfile();
   D.Modeler().drCloseViewTDemCloseLeaf(NoText(), NoText(), NoText(), NoText());
@@ -375,8 +380,10 @@ void TBufer::dr2D_Up() const
     TSizeChainsOn chains(Modeler());
     ADimension3D.drDim(5.0);
   }
-  const IDrawingObjectPtr line = SectionLineA(*this, SocketScrewUp, SocketPinUp);
+  Real planTop = 0;
+  const IDrawingObjectPtr line = SectionLineA(*this, SocketScrewUp, SocketPinUp, planTop);
   drACutView7(DI.Left, DI.Top + SlabPress.RU.y + 40, 0, 1.0, NoText(), line);
+  SectionAbove(Modeler(), planTop, 15);
   drLayer(2);
   Modeler().drCloseViewTDemCloseLeaf(NoText(), NoText(), NoText(), NoText());
 }

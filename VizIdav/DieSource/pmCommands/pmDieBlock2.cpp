@@ -15,6 +15,7 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/TProgressBar.h"
 #include "Service/P7K/drP7KAssembly.h"
+#include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
@@ -596,6 +597,8 @@ void TpmDieBlock2::MakeDrawings()
   Bar.SetActive(true);
   Bar.Start(0, 100, T("Генерация 2D"), true);
   {
+    // The views' section cuts of the die's bodies run side by side.
+    const P7K::TMultithreadedMode Parallel;
     THostDrawing OnHost(CM);
     Guarded([&] { CM.Make2D(DieSocket); });
     // The assembly drawing and the specification sheet of the die, which

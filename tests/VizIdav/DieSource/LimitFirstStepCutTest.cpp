@@ -115,6 +115,16 @@ protected:
     P7K::ADP.Clear(true);
   }
 
+  /// The one body the last build stored, valid; null, with a failure,
+  /// otherwise.
+  static const PkSolid* StoredBody()
+  {
+    EXPECT_EQ(P7K::ADP.StorageCount(), 1);
+    const PkSolid* s = P7K::ADP.StorageCount() == 1 ? P7K::ADP.StorageItem(0).Body : nullptr;
+    EXPECT_TRUE(s && IsSolidValid(*s));
+    return s;
+  }
+
   TRecordModeler R;
   TLimitFirstStepCut Stop{dsFiksatorKrok1, &R};
   p7ktest::TReleasingModeler M;
@@ -228,10 +238,8 @@ TEST_F(FirstStepStop, BodyVolumeAndTheHeadCut)
     P7K::ADP.Clear(true);
     Body.WidthCollar = collar;
     Body.dr3D(0);
-    ASSERT_EQ(P7K::ADP.StorageCount(), 1);
-    const PkSolid* s = P7K::ADP.StorageItem(0).Body;
+    const PkSolid* s = StoredBody();
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(IsSolidValid(*s));
     PkCube b;
     s->GetGabarit(b);
     const double lengths[] = {b.GetLengthX(), b.GetLengthY(), b.pmax.z - b.pmin.z};
@@ -263,10 +271,8 @@ TEST_F(FirstStepStop, SpringBodyRoundTheSlide)
   EXPECT_NEAR(Spring.Diameter(), 12, 1e-12);
   EXPECT_NEAR(Spring.FreeHeight(), 20, 1e-12);
   Spring.dr3D(0);
-  ASSERT_EQ(P7K::ADP.StorageCount(), 1);
-  const PkSolid* s = P7K::ADP.StorageItem(0).Body;
+  const PkSolid* s = StoredBody();
   ASSERT_NE(s, nullptr);
-  EXPECT_TRUE(IsSolidValid(*s));
   PkCube b;
   s->GetGabarit(b);
   EXPECT_NEAR(b.pmin.z, 0, 1e-6);

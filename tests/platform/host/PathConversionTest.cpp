@@ -46,7 +46,13 @@ TEST(PathConversion, NoLibraryOrProgramHoldsTheLocaleConversionsOfPaths) {
   // (a path made of a function's wide result included).
   const char* const made[] = {"path::_S_convert<wchar_t>", "path::_S_str_convert<wchar_t"};
   std::vector<fs::path> binaries = {ZRHOST_PATH};
-  for (const auto& e : fs::recursive_directory_iterator(ZV_BUILD_ROOT)) {
+  for (auto it = fs::recursive_directory_iterator(ZV_BUILD_ROOT); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::directory_entry& e = *it;
+    // The road runs the tests share hold outputs only, written meanwhile.
+    if (e.path().filename() == "shared-roads") {
+      it.disable_recursion_pending();
+      continue;
+    }
     const std::string ext = e.path().extension().string();
     if (e.is_regular_file() && (ext == ".so" || ext == ".rtw")) binaries.push_back(e.path());
   }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 #include "tests/platform/host/RoadRun.h"
 
@@ -17,10 +16,8 @@ struct Outcome {
   std::vector<Body> Bodies;
 };
 
-Outcome RoadOnM2(const TempDir& dir, const std::string& name, int threads) {
-  const fs::path out = dir.Path / name;
-  const RoadRun run = RunRoad(RoadFile("sheet"), Sample("M2.step"), out, "ZV_THREADS=" + std::to_string(threads));
-  EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+/// The specification and the bodies of a road's outputs.
+Outcome Read(const fs::path& out) {
   Outcome r;
   for (const auto& e : fs::directory_iterator(out))
     if (e.path().extension() == ".csv") r.Csv = Slurp(e.path());
@@ -28,11 +25,20 @@ Outcome RoadOnM2(const TempDir& dir, const std::string& name, int threads) {
   return r;
 }
 
+Outcome RoadOnM2(const TempDir& dir, const std::string& name, int threads) {
+  const fs::path out = dir.Path / name;
+  const RoadRun run = RunRoad(RoadFile("sheet"), Sample("M2.step"), out, "ZV_THREADS=" + std::to_string(threads));
+  EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+  return Read(out);
+}
+
 TEST(RoadDeterminism, TheSameDieTwiceAndWithOneOrManyWorkers) {
   ROADRUN_SKIP_UNDER_SANITIZERS();
   TempDir dir("determinism");
-  const int many = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-  const Outcome one = RoadOnM2(dir, "one", 1), again = RoadOnM2(dir, "again", 1), more = RoadOnM2(dir, "many", many);
+  // Many workers: the run of M2's road the figures' test reads as well.
+  const SharedRoad many(SheetRoadOnSample("M2"));
+  EXPECT_EQ(many.Run.Code, 0) << many.Run.Out << many.Run.Err;
+  const Outcome one = RoadOnM2(dir, "one", 1), again = RoadOnM2(dir, "again", 1), more = Read(many.Out);
   ASSERT_FALSE(one.Csv.empty());
   ASSERT_FALSE(one.Bodies.empty());
   for (const Outcome* other : {&again, &more}) {

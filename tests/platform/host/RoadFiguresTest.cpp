@@ -166,17 +166,22 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   ROADRUN_SKIP_UNDER_SANITIZERS();
   const Case& C = GetParam();
   const std::string json = Slurp(fs::path(ZV_SAMPLE_PARTS) / "figures.json");
-  TempDir dir(std::string("figures_") + C.Part);
-  const fs::path out = dir.Path / "out";
-  const RoadRun run = RunRoad(RoadFile("sheet"), Sample(std::string(C.Part) + ".step"), out);
-  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  // The road's run is shared with the other tests of the sheet road on the
+  // sample.
+  const SharedRoad road(SheetRoadOnSample(C.Part));
+  const fs::path& out = road.Out;
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Out << road.Run.Err;
   DieFigures F;
   ReadBack(out / (std::string(C.Part) + "-99.a3d"), F);
   if (HasFatalFailure())
     return;
-  // The bent bracket's copy, closed and opened the next day, rebuilds.
-  if (std::string(C.Part) == "M3")
-    RebuildsToTheSameDie(out / "M3-99.a3d");
+  // The bent bracket's copy, closed and opened the next day, rebuilds (in a
+  // copy of the road's outputs, which other tests read as the road left them).
+  if (std::string(C.Part) == "M3") {
+    const TempDir copy("figures_rebuild");
+    fs::copy(out, copy.Path / "out", fs::copy_options::recursive);
+    RebuildsToTheSameDie(copy.Path / "out" / "M3-99.a3d");
+  }
 
   const double t = Figure(json, C.Part, "thickness");
   EXPECT_NEAR(F.Thickness, t, 1e-6);

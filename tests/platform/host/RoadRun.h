@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace roadrun {
@@ -87,6 +91,94 @@ inline RoadRun RunRoad(const std::string& road, const std::string& part, const f
   r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+#ifdef ZV_BUILD_ROOT
+/// A road run whose outputs several tests read: made once for the build as
+/// it stands (the host program, the library and its data, the kernel and
+/// host libraries), the road, the part and the environment, in a folder of
+/// the build that the tests only read, and made again when any of these
+/// changed. Tests of one road on one part share it instead of running it
+/// each; while one reads it (as long as this object lives) no other process
+/// replaces it.
+class SharedRoad {
+ public:
+  /// `name` names the run's folder; `mainJob` runs it through
+  /// scripts/main-job.sh with `part` as its first argument (an empty one
+  /// takes the main job's default part) and its output merged into Out.
+  SharedRoad(const std::string& name, const std::string& road, const std::string& part,
+             const std::string& environment = "", bool mainJob = false) {
+    const fs::path dir = fs::path(ZV_BUILD_ROOT) / "shared-roads" / name;
+    fs::create_directories(dir.parent_path());
+    lock_ = open((dir.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    EXPECT_GE(lock_, 0) << dir;
+    if (lock_ >= 0) flock(lock_, LOCK_EX);
+    Out = dir / "out";
+    std::ostringstream stamp;
+    stamp << (mainJob ? "main job" : "zrhost") << "\n" << environment << "\n" << road << "\n" << Slurp(road) << "\n"
+          << part << "\n";
+    const std::string mainScript = (fs::path(ZV_SOURCE_DIR) / "scripts" / "main-job.sh").string();
+    if (mainJob) stamp << Slurp(mainScript) << "\n";
+    stamp << Slurp(part.empty() ? fs::path(ZV_BUILD_ROOT) / "samples" / "M3.step" : fs::path(part)) << "\n";
+    std::vector<fs::path> made = {ZRHOST_PATH, fs::path(ZV_BUILD_ROOT) / "platform" / "p7k" / "libp7k.so",
+                                  fs::path(ZV_BUILD_ROOT) / "platform" / "zrapi" / "libzrapi.so"};
+    for (const auto& e : fs::directory_iterator(fs::path(VIZIDAV_PATH).parent_path()))
+      if (e.is_regular_file()) made.push_back(e.path());
+    for (const fs::path& f : made) {
+      std::error_code ec;
+      const auto size = fs::file_size(f, ec);
+      stamp << f.string() << " " << size << " " << fs::last_write_time(f, ec).time_since_epoch().count() << "\n";
+    }
+    if (Slurp(dir / "stamp") == stamp.str()) {
+      Run.Code = std::stoi(Slurp(dir / "code"));
+      Run.Out = Slurp(dir / "stdout");
+      Run.Err = Slurp(dir / "stderr");
+    } else {
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      if (mainJob) {
+        std::ostringstream command;
+        command << environment << " ZV_MAIN_JOB_NO_BUILD=1 ZV_BUILD_DIR='" << ZV_BUILD_ROOT << "' '"
+                << mainScript << "' '" << part << "' '"
+                << Out.string() << "' 2>&1";
+        FILE* p = popen(command.str().c_str(), "r");
+        char buf[512];
+        while (std::size_t n = fread(buf, 1, sizeof buf, p)) Run.Out.append(buf, n);
+        const int status = pclose(p);
+        Run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      } else {
+        Run = RunRoad(road, part, Out, environment);
+      }
+      std::ofstream(dir / "code") << Run.Code;
+      std::ofstream(dir / "stdout", std::ios::binary) << Run.Out;
+      std::ofstream(dir / "stderr", std::ios::binary) << Run.Err;
+      // The stamp last: a run cut short is made again.
+      std::ofstream(dir / "stamp.new", std::ios::binary) << stamp.str();
+      fs::rename(dir / "stamp.new", dir / "stamp");
+    }
+    if (lock_ >= 0) flock(lock_, LOCK_SH);
+  }
+  ~SharedRoad() {
+    if (lock_ >= 0) close(lock_);
+  }
+  SharedRoad(const SharedRoad&) = delete;
+  SharedRoad& operator=(const SharedRoad&) = delete;
+
+  RoadRun Run;   ///< the one run's exit code and output
+  fs::path Out;  ///< its output folder
+
+ private:
+  int lock_ = -1;
+};
+
+/// The sheet road's shared run on the sample `stem`: M3's is the main job's
+/// on its default part; M2's has a worker on every processor (two at least).
+inline SharedRoad SheetRoadOnSample(const std::string& stem) {
+  if (stem == "M3") return SharedRoad("main-job", "", "", "", true);
+  const std::string threads = std::to_string(std::max(2u, std::thread::hardware_concurrency()));
+  return SharedRoad("sheet-" + stem, RoadFile("sheet"), Sample(stem + ".step"),
+                    stem == "M2" ? "ZV_THREADS=" + threads : "");
+}
+#endif
 
 /// Lines of `text` from the line `from` up to the first empty line.
 inline std::vector<std::string> Section(const std::string& text, const std::string& from) {

@@ -1090,16 +1090,12 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfAFlatPart) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
 #endif
-  TempDir dir("sheet");
-  const fs::path out = dir.Path / "out";
-  std::string stdout_, stderr_;
-  ASSERT_EQ(Zrhost({VIZIDAV_PATH, "--road", (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / "sheet.road").string(),
-                    "--part", Sample("M1.step"), "--out", out.string(), "--journal", (out / "journal.txt").string()},
-                   stdout_, stderr_, dir),
-            0)
-      << stderr_;
+  // The road's run on M1 is shared with the die's figures' test.
+  const roadrun::SharedRoad road(roadrun::SheetRoadOnSample("M1"));
+  const fs::path& out = road.Out;
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Err;
   for (const char* c : {"command 201", "command 303", "command 304", "command 305", "command 307"})
-    EXPECT_NE(stdout_.find(c), std::string::npos) << c << "\n" << stdout_;
+    EXPECT_NE(road.Run.Out.find(c), std::string::npos) << c << "\n" << road.Run.Out;
   CheckTheDie(out, "M1");
   // M1 is a plate 80 x 60 x 2, laid out with its 80 across the strip; the
   // punch cut five windows of 4800 mm2.
@@ -1111,11 +1107,12 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
   GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
 #endif
   // The main job's defaults: the bent bracket M3 on the sheet road (an
-  // empty part argument is the default part).
-  TempDir dir("bent");
-  const fs::path out = dir.Path / "out";
-  std::string output;
-  ASSERT_EQ(MainJob("'' '" + out.string() + "'", output), 0) << output;
+  // empty part argument is the default part). The run is shared with the
+  // die's figures' test.
+  const roadrun::SharedRoad road(roadrun::SheetRoadOnSample("M3"));
+  const fs::path& out = road.Out;
+  const std::string& output = road.Run.Out;
+  ASSERT_EQ(road.Run.Code, 0) << output;
   EXPECT_NE(output.find("M3.step"), std::string::npos) << output;
   const std::string summary = Slurp(out / "summary.txt");
   const std::vector<std::string> commands = Section(summary, "commands:");

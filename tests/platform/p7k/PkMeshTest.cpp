@@ -3,6 +3,7 @@
 
 #include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkSweep.h"
+#include "platform/p7k/PkThreadLoops.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,10 @@
 #include <vector>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
+
+#include <time.h>
 
 using pktest::Held;
 
@@ -384,4 +388,44 @@ TEST(MeshStamp, TellsAChangedBodyFromAnUnchangedOne) {
   EXPECT_FALSE(moved.Of(*cube));
   Held<PkSolid> empty(new PkSolid);
   EXPECT_TRUE(PkMeshStamp().Of(*empty));
+}
+
+namespace {
+
+/// Seconds of processor time of the process and of the calling thread.
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+}  // namespace
+
+TEST(MeshLoops, AThreadHoldingItsLoopsSerialMeshesOnItselfInTheMultithreadedMode) {
+  // A perforated plate of 64 holes meshed at a metric step: its faces, the
+  // parts of a large face and the points of its edges are parallel loops.
+  Held<PkSolid> plate(pktest::PerforatedPlate(8));
+  ASSERT_TRUE(plate);
+  const auto mesh = [&] {
+    Held<PkItem> item(CreateMesh(*plate, PkStepData(ist_MetricStep, 0.5), PkFormNote()));
+    auto* m = dynamic_cast<PkMesh*>(item.get());
+    return m ? m->GetGridsCount() : 0u;
+  };
+  Math::SetMultithreadedMode(mtm_Max);
+  PkBeginSerialLoops();
+  const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  const std::size_t grids = mesh();
+  int elsewhere = 0;
+  const std::thread::id self = std::this_thread::get_id();
+  PkParallelFor(64, [&](int) { elsewhere += std::this_thread::get_id() != self; });
+  const double byProcess = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process;
+  const double byThread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
+  PkEndSerialLoops();
+  Math::SetMultithreadedMode(mtm_Off);
+  EXPECT_EQ(grids, plate->GetFacesCount());
+  EXPECT_EQ(elsewhere, 0);
+  // Every loop ran here: the other threads of the process worked next to
+  // nothing meanwhile.
+  EXPECT_GT(byThread, 0.0);
+  EXPECT_LE(byProcess - byThread, 0.1 * byThread + 0.005) << byProcess << " s in all, " << byThread << " s here";
 }

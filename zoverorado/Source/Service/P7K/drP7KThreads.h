@@ -33,7 +33,7 @@ THardwareThreadsSource SetHardwareThreadsSource(THardwareThreadsSource source);
 
 /// Held by a worker thread of a build that runs one worker per hardware
 /// thread: while it lives, the kernel's own parallel loops of its modeling
-/// (booleans, splits, sweeps) started on this thread run on this thread, so
+/// (booleans, splits, sweeps, meshing) started on this thread run on this thread, so
 /// that the workers do not crowd each other's processors with the kernel's
 /// helper threads. The multithreaded mode is left as it is, for this and
 /// every other thread.
