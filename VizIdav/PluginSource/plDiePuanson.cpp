@@ -20,6 +20,7 @@
 #include "VizIdav/PluginSource/plRebuildCache.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 
+#include "VizIdav/DieSource/DieSet/Slab.h"
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
@@ -185,8 +186,7 @@ Boolean TDiePuanson::Init(WrapSomething obj)
 {
   if (!TPlugin3D::Init(obj))
     return false;
-  DetailThickness = SDA.DetailThickness;
-  Materials.Current = SDA.IMaterial;
+  TakeAnalysis(SDA);
 
   drApi::TAOfComEntity Picked;
   Picked.InitSelected(zrapi::o3d_face);

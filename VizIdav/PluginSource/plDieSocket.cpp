@@ -22,6 +22,8 @@
 #include "VizIdav/PluginSource/plDiePuanson.h"
 #include "VizIdav/PluginSource/plDieStrip.h"
 
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
 #include "platform/p7k/PkSolid.h"
 
 namespace {
@@ -216,10 +218,8 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   // Sheet thickness and material from the analysis.
   TDieAnalysis& Analysis = TDieAnalysis::Instance();
   const WrapSomething AnalysisFeature = Z3D::FindPluginObj(Component, Analysis.Type(), true);
-  if (AnalysisFeature.object && Analysis.Load(AnalysisFeature)) {
-    DetailThickness = SDA.DetailThickness;
-    Materials.Current = SDA.IMaterial;
-  }
+  if (AnalysisFeature.object && Analysis.Load(AnalysisFeature))
+    TakeAnalysis(SDA);
 
   UInteger StripThread = Z3D::TSolidZ3D::NoThread;
   PkSolid* StripSolid = Z3D::GetSolidFrom(StripBody, &StripThread);

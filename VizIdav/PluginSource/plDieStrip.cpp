@@ -18,6 +18,8 @@
 #include "VizIdav/PluginSource/plDieSocket.h"
 #include "VizIdav/PluginSource/plRebuildCache.h"
 
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 

@@ -300,7 +300,7 @@ class PkStreamWriterAccess {
     std::ostringstream os(std::ios::binary);
     BinTools::Write(s, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
     bytes = os.str();
-    if (s.IsNull() || CheckedShapes::Instance().Known(bytes)) return true;
+    if (s.IsNull() || w.unchecked_ || CheckedShapes::Instance().Known(bytes)) return true;
     std::string fault;
     try {
       fault = ShapeFault(s);
@@ -648,8 +648,8 @@ class PkStreamReaderAccess {
       std::istringstream is(bytes, std::ios::binary);
       BinTools::Read(s, is);
       if (!s.IsNull() && !CheckedShapes::Instance().Known(bytes)) {
-        fault = ShapeFault(s);
-        if (fault.empty()) CheckedShapes::Instance().Add(bytes);
+        if (!r.trusted_) fault = ShapeFault(s);
+        if (fault.empty() && (!r.trusted_ || r.trustedChecked_)) CheckedShapes::Instance().Add(bytes);
       }
     } catch (...) {
       Fail("bad shape");

@@ -74,6 +74,10 @@ class writer {
   writer& operator<<(double v);
   writer& operator<<(bool v);
   void writeBytes(const void* data, std::size_t len);
+  /// From now on shapes are written as they stand, checked or not: for a
+  /// worker process that hands a body the checks refuse to the process it
+  /// was forked from, which uses it as it would a body built on a thread.
+  void SkipShapeChecks() { unchecked_ = true; }
   /// False once an object could not be written (it was written as null).
   bool good() const { return good_; }
   /// Why the first object that could not be written was refused; empty when
@@ -89,6 +93,7 @@ class writer {
   std::uint32_t callStart_ = 0;  // first number of the current top-level write
   int depth_ = 0;
   bool good_ = true;
+  bool unchecked_ = false;
   std::string fault_;
 };
 
@@ -118,6 +123,16 @@ class reader {
   std::size_t Remaining() const;
   int GetVersion() const { return version_; }
   int GetMode() const { return mode_; }
+  /// The shapes read from now on come from a worker process forked from
+  /// this one, through this process's own file, and are not checked again:
+  /// with Checked (the worker's writer checked them) they are known as
+  /// checked to later streams; without (written with SkipShapeChecks) they
+  /// are checked when a stream writes them.
+  void TrustShapes(bool Checked = true)
+  {
+    trusted_ = true;
+    trustedChecked_ = Checked;
+  }
 
  private:
   friend class PkStreamReaderAccess;
@@ -132,6 +147,8 @@ class reader {
   int mode_;
   int depth_ = 0;
   bool broken_ = false;
+  bool trusted_ = false;
+  bool trustedChecked_ = false;
 };
 
 /// The full checks of a shape's topology and geometry the streams have run

@@ -88,12 +88,15 @@ public:
   /// kernel modeler that continues from M's registry (set as the part's
   /// modeler here, on the calling thread) and the phantom flag; its jobs are
   /// dealt round-robin to as many worker slots as the machine has hardware
-  /// threads, the slot index running on across parts; one thread per slot
-  /// runs them, and the call returns after the last join. The kernel's
-  /// multithreaded mode is held meanwhile. Then the previous build's
+  /// threads, the slot index running on across parts; a process forked per
+  /// slot runs them and hands back what each job made, applied here in the
+  /// order of the deal (ControlModelDieWorkers.h), or, with worker threads
+  /// (ZV_WORKERS=threads), one thread per slot; the call returns after the
+  /// last worker ended. The kernel's multithreaded mode is held meanwhile. Then the previous build's
   /// modelers are released (a part still referring to one is left without a
   /// modeler), the bodies this build added to the body list are put in the
-  /// order of their codes, and the jobs that threw are in BuildFailures.
+  /// order of their codes, and the jobs that threw or whose worker died are
+  /// in BuildFailures.
   void Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPhantom) override;
 
   /// The jobs of the last build that threw, in the order they were dealt.

@@ -14,6 +14,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieModel/LibraryEntry.h"
 
 namespace ControlModelDie {
@@ -42,35 +43,36 @@ Integer TPrivateModeler::Live() { return LiveModelers.load(); }
 
 }  // namespace ControlModelDie
 
+void ControlModelDie::RunJob(const TMakeObj& Job, TThreadData& Slot)
+{
+  const Integer depth = P7K::ADP.APearent().Count;
+  try {
+    Job.PD->dr3D(Job.SubTread);
+    return;
+  } catch (...) {
+    Slot.AFailure.Add({Job.PD->Id, Job.SubTread, CaughtText()});
+  }
+  // The parts the failed job opened stay open on this thread and would
+  // become the parents of the next job's bodies: close them. A modeler of
+  // this thread's own takes the detail codes that closing hands back, so
+  // the part's modeler, shared with its other sub-jobs, is not written.
+  if (P7K::ADP.APearent().Count > depth) {
+    P7K::TModelerP7K scratch;
+    while (P7K::ADP.APearent().Count > depth)
+      P7K::ADP.ClosePearent(scratch);
+  }
+}
+
 template <>
 void F2ThreadParam<ControlModelDie::TThreadData>(ControlModelDie::TThreadData& Slot)
 {
-  using ControlModelDie::TMakeObj;
   // The build runs a worker on every hardware thread already: the kernel's
   // own parallel loops stay on this one, so the workers do not crowd each
   // other's processors with the kernel's helper threads.
   const P7K::TWorkerKernelLoops loops;
-  for (Integer i = 0; i < Slot.AObj.Count; ++i) {
-    const TMakeObj& job = Slot.AObj[i];
-    if (!job.PD)
-      continue;
-    const Integer depth = P7K::ADP.APearent().Count;
-    try {
-      job.PD->dr3D(job.SubTread);
-      continue;
-    } catch (...) {
-      Slot.AFailure.Add({job.PD->Id, job.SubTread, CaughtText()});
-    }
-    // The parts the failed job opened stay open on this thread and would
-    // become the parents of the next job's bodies: close them. A modeler of
-    // this thread's own takes the detail codes that closing hands back, so
-    // the part's modeler, shared with its other sub-jobs, is not written.
-    if (P7K::ADP.APearent().Count > depth) {
-      P7K::TModelerP7K scratch;
-      while (P7K::ADP.APearent().Count > depth)
-        P7K::ADP.ClosePearent(scratch);
-    }
-  }
+  for (Integer i = 0; i < Slot.AObj.Count; ++i)
+    if (Slot.AObj[i].PD)
+      ControlModelDie::RunJob(Slot.AObj[i], Slot);
 }
 
 TControlModelDie::~TControlModelDie()
@@ -122,6 +124,7 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
       TDetail* pd = DataDetail[i].PD;
       Integer d = 0;
       try {
+        pd->PrepareBuild();
         d = pd->CountTread3D();
       } catch (...) {
         Failures.push_back({i, 0, CaughtText()});
@@ -148,14 +151,19 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   // Every part now refers to a modeler of this build or to one of its own.
   ReleaseModelers(previous);
 
-  const Integer first = P7K::ADP.StorageCount();
+  const Integer first = P7K::ADP.StorageCount(), firstPlaced = P7K::ADP.AssemblyCount();
   const TAVariableHold variables(AVariable);  // the builders append their expressions to it
-  try {
-    task.Run();
-  } catch (...) {  // the threads already started were joined
-    Failures.push_back({0, 0, CaughtText()});
+  if (WorkerKind() == TWorkerKind::Processes) {
+    RunInProcesses(task.AUserParam);
+  } else {
+    try {
+      task.Run();
+    } catch (...) {  // the threads already started were joined
+      Failures.push_back({0, 0, CaughtText()});
+    }
+    task.Join();
+    StreamBodiesBack(first, firstPlaced);
   }
-  task.Join();
   P7K::ADP.OrderStorage(first);
 
   for (Integer s = 0; s < task.AUserParam.Count; ++s) {

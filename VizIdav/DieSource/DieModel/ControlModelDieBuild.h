@@ -52,6 +52,12 @@ public:
 
 }  // namespace ControlModelDie
 
+namespace ControlModelDie {
+/// Runs one job on the calling thread: a job that throws is recorded in the
+/// slot's failures and the parts it left open on this thread are closed.
+void RunJob(const TMakeObj& Job, TThreadData& Slot);
+}  // namespace ControlModelDie
+
 /// The worker: runs the slot's jobs in order; a job that throws is recorded
 /// in the slot's failures, its open parts are closed on this thread, and the
 /// worker goes on with the next job.

@@ -4,6 +4,10 @@
 
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/DieModel/DiePunchTraits.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
 
 namespace {
 /// x with a decimal point, two decimals, in 7 characters.

@@ -2,6 +2,7 @@
 #include "VizIdav/DieSource/DieModel/DieCfg.h"
 
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
 
 TDieCfg::TDieCfg()
   : LenMove(DieLenMove),

@@ -13,6 +13,14 @@
 #include "VizIdav/DieSource/DieModel/DieCfg.h"
 #include "VizIdav/DieSource/DieModel/DieNotStoredImpl.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
+#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
+#include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
+#include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 
 namespace DieStream {
 

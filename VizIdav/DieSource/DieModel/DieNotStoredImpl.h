@@ -4,6 +4,8 @@
 
 #include "VizIdav/DieSource/DieModel/DieCfg.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
 
 namespace DieStream {
 

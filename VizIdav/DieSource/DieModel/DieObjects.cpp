@@ -10,7 +10,18 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DiePunchTraits.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
+#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
+#include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
+#include "VizIdav/DieSource/StripParts/Lotok.h"
+#include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
+#include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 
 // The die's control model is defined first, ahead of everything below: the
 // part objects and the design read it.
@@ -267,6 +278,12 @@ void ResetDieModel()
 
   Materials.Current = 0;
   PressMachins.Current = 0;
+}
+
+void TakeAnalysis(const TPkSheetDetailAnalyzer& Analysis)
+{
+  DetailThickness = Analysis.DetailThickness;
+  Materials.Current = Analysis.IMaterial;
 }
 
 // The die model as the punches read it ------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "BaseDet/StdParts1/Pin.h"
 #include "BaseDet/StdParts1/Screw.h"
+#include "BaseDet/StdParts1/StampDirectPin.h"
 #include "Service/Core/TRegistrator.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieCfg.h"
@@ -12,17 +13,24 @@
 #include "VizIdav/DieSource/DieModel/DieStdParts.h"
 #include "VizIdav/DieSource/DieModel/PressMachins.h"
 #include "VizIdav/DieSource/DieModel/SheetMaterials.h"
-#include "VizIdav/DieSource/DieSet/DieBase.h"
-#include "VizIdav/DieSource/DieSet/DieStamp.h"
-#include "VizIdav/DieSource/DieSet/Slab.h"
-#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
-#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
-#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
-#include "VizIdav/DieSource/StripParts/DieTail.h"
-#include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
-#include "VizIdav/DieSource/StripParts/Lotok.h"
-#include "VizIdav/DieSource/StripParts/StampDirectPin.h"
-#include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
+
+class TPkSheetDetailAnalyzer;
+// The part objects the die's builders define (StripParts/, DieSet/): the
+// model holds them; a file that reads or changes one includes its builder.
+class TStampLeaderPinBushing;
+class TLimitFirstStepCut;
+class TLimitFirstStepSpring;
+class TLotok;
+class TChuteScrew;
+class TDieTail;
+class TDiePlaneDirect;
+class TDieStepKnife;
+class TDieStepFixStrip;
+class TSlabPress;
+class TSlab;
+class TBufer;
+class TDieBase;
+class TDieStamp;
 
 // The part objects, in their construction order.
 extern TDistanceScrew UpDistBolt;             ///< upper distance screws (30)
@@ -66,6 +74,11 @@ extern TRegistrator Register;
 /// the current material and press. The control model and the registries
 /// keep their state. Host thread only; no build may run meanwhile.
 void ResetDieModel();
+
+/// Takes the sheet's thickness and material from the analysis of the part:
+/// the analyser as its last measurement or the analysis feature it loaded
+/// left it.
+void TakeAnalysis(const TPkSheetDetailAnalyzer& Analysis);
 
 /// Binds the die's globals as the model the punches read and the die's punch
 /// set as the reader of the control model's punch traits. The library's

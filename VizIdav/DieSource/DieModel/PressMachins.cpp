@@ -5,6 +5,8 @@
 #include "Service/GImage/GImage.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/DieModel/DieTablesImpl.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
 
 TPressMachine& TPressMachine::operator=(const TPressData& D)
 {

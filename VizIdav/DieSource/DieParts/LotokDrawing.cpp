@@ -11,6 +11,8 @@
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 
 namespace {
 
@@ -79,15 +81,18 @@ void TLotok::dr2D() const
   M.drCloseViewTDemCloseLeaf(none, none, none, none);
 }
 
+void TChuteScrew::PrepareBuild()
+{
+  const Real under = ArraysParameter::Z[22] + PlaneDirect.Thickness;
+  Sized = Set(Family, PlaneDirect.ScrewRadius, -under) != 0;
+  if (Sized)
+    Len = HeadLen + under;
+}
+
 void TChuteScrew::dr3D(Integer NumberOfTread) const
 {
-  // The die's one chute screw object, built by one job at a time.
-  TChuteScrew& screw = const_cast<TChuteScrew&>(*this);
-  const Real under = ArraysParameter::Z[22] + PlaneDirect.Thickness;
-  if (screw.Set(Family, PlaneDirect.ScrewRadius, -under) == 0)
-    return;
-  screw.Len = screw.HeadLen + under;
-  TScrew::dr3D(NumberOfTread);
+  if (Sized)
+    TScrew::dr3D(NumberOfTread);
 }
 
 Str TChuteScrew::Designation() const

@@ -16,6 +16,11 @@
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieSetSketches.h"
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
+#include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 
 TDieBase::TDieBase(TDcDetail iId, TModeler3D* iM)
   : TDetail(iId, iM, nullptr, 0, nullptr),

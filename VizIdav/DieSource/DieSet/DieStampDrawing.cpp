@@ -29,6 +29,13 @@
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/Source/Punch/TPuansons.h"
 
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
+#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
+#include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
 #include "platform/zrapi/Operations.h"
 
 namespace {

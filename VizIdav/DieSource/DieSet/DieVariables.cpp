@@ -6,6 +6,11 @@
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drControlModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
+#include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 
 void InitVariablesUSize3D(TAVariable& AV)
 {

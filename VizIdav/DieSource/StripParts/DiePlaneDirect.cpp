@@ -2,6 +2,8 @@
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
 #include "VizIdav/DieSource/StripParts/StripRecordImpl.h"
 
 void TDiePlaneDirect::Evaluate()

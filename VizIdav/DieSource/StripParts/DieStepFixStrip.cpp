@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 #include "VizIdav/DieSource/StripParts/StripRecordImpl.h"
 
 TDieStepFixStrip::TDieStepFixStrip(TDcDetail iId, TModeler3D* iM)

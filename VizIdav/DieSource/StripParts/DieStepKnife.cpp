@@ -7,6 +7,8 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 #include "VizIdav/DieSource/StripParts/StripRecordImpl.h"
 
 TDieStepKnife::TDieStepKnife(TDcDetail iId, TModeler3D* iM)

@@ -2,6 +2,8 @@
 #include "VizIdav/DieSource/StripParts/DieTail.h"
 
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/StripRecordImpl.h"
 
 TDieTail::TDieTail(TDcDetail iId, TModeler3D* iM)

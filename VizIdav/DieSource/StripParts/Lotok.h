@@ -33,16 +33,19 @@ class TChuteScrew : public TScrew
 public:
   TChuteScrew(TDcDetail iId, TModeler3D* iM) : TScrew(iId, iM, nullptr) {}
 
-  /// Sizes the screw for the rails (the head of the catalogue's shortest
-  /// screw of the diameter that is at least that long, family 33) and
-  /// builds its part as TScrew does; nothing when the catalogue has no
-  /// screw of the diameter.
+  /// Sizes the screw for the rails: the head of the catalogue's shortest
+  /// screw of the diameter that is at least that long (family 33).
+  void PrepareBuild() override;
+  /// Builds the part as TScrew does, as the last PrepareBuild sized it;
+  /// nothing when the catalogue had no screw of the diameter.
   void dr3D(Integer NumberOfTread) const override;
   /// "Винт М" + diameter + "*" + the length under the head + " ГОСТ7805-70",
   /// as the die's specification lists it.
   Str Designation() const override;
   /// No record: nothing written.
   void toStream(TKmfData& S) const override {}
+  /// The last PrepareBuild found the screw in the catalogue.
+  Boolean Sized = false;
   /// Nothing read.
   void fromStream(TKmfData& S) override {}
 };

@@ -208,8 +208,7 @@ void cmDiePuanson()
     }
   } else if (u.CanIf(true, TDieStrip::Instance(), false) && u.CanIf(true, TDieAnalysis::Instance(), true) &&
              u.CanIf(false, TDieSocket::Instance(), false)) {
-    DetailThickness = SheetDetailAnalyzer.DetailThickness;
-    Materials.Current = SheetDetailAnalyzer.IMaterial;
+    TakeAnalysis(SheetDetailAnalyzer);
     u.Create(305);
   }
   if (u.Valid())

@@ -16,6 +16,7 @@
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/platform/p7k/PkTestUtil.h"
 
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "platform/p7k/PkProjection.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/zrapi/Host.h"

@@ -16,6 +16,7 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/Source/Punch/PunchCompanions.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
 #include "platform/p7k/PkSolid.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/VizIdav/DieSource/BuildTiming.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 
 namespace {

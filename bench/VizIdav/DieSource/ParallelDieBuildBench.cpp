@@ -19,6 +19,13 @@
 // would have with a free processor for every worker; work_ratio is the
 // running time of all workers of the parallel build over the serial one's.
 //
+// The rows named /processes run the workers as processes forked for the
+// build (the default; ZV_WORKERS): serial_ms is one worker process,
+// parallel_ms n of them, busy_workers the CPU time of the workers (the
+// children's, from the system) over the wall time, and threads_ms the same
+// die on n worker threads, with speedup_over_threads its time over the
+// processes'. The other rows run worker threads.
+//
 // kernel_mmgt gives the kernel library's memory manager the process was
 // started with (MMGT_OPT; see BuildTiming.h): the jobs allocate and free all
 // the time, and the figures depend on it.
@@ -29,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -36,6 +44,7 @@
 #include "bench/VizIdav/DieSource/BuildTiming.h"
 #include "tests/VizIdav/DieSource/ParallelBuildParts.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDieWorkers.h"
 
 namespace {
 
@@ -115,6 +124,7 @@ TJobTimes RunJobsAlone()
 /// when the kernel's loops spread over the machine).
 void Measure(benchmark::State& state)
 {
+  ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Threads);
   const Integer n = SystemThreads();
   std::vector<double> serial, parallel, busy, serialBusy, idle, serialFree, parallelFree, blocked, work;
   for (auto _ : state) {
@@ -159,11 +169,75 @@ void Measure(benchmark::State& state)
   state.counters["kernel_loops_ms"] = 1e3 * Median(spread);
   state.counters["speedup_kernel_loops"] = p > 0 ? Median(spread) / p : 0;
   state.counters["kernel_mmgt"] = buildtiming::KernelMemoryManager();
+  ControlModelDie::SetWorkerKind(std::nullopt);
   if (!DieControlModel.BuildFailures().empty())
     state.SkipWithError("a job of the build failed");
 }
 
+/// The CPU seconds of the waited-for children of this process so far.
+double ChildrenCpu()
+{
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+/// Times the build on one and on n worker processes, and on n threads.
+void MeasureProcesses(benchmark::State& state)
+{
+  using ControlModelDie::TWorkerKind;
+  const Integer n = SystemThreads();
+  std::vector<double> serial, parallel, busy, threads, idle;
+  for (auto _ : state) {
+    ControlModelDie::SetWorkerKind(TWorkerKind::Processes);
+    serial.push_back(Build(1).Wall);
+    const double cpu = ChildrenCpu();
+    const buildtiming::TSpan span;
+    const double p = Build(n).Wall;
+    idle.push_back(span.IdleProcessors());
+    parallel.push_back(p);
+    busy.push_back(p > 0 ? (ChildrenCpu() - cpu) / p : 0);
+    ControlModelDie::SetWorkerKind(TWorkerKind::Threads);
+    threads.push_back(Build(n).Wall);
+    state.SetIterationTime(p);
+  }
+  ControlModelDie::SetWorkerKind(std::nullopt);
+  const double s = Median(serial), p = Median(parallel), t = Median(threads);
+  state.counters["n"] = n;
+  state.counters["serial_ms"] = 1e3 * s;
+  state.counters["parallel_ms"] = 1e3 * p;
+  state.counters["speedup"] = p > 0 ? s / p : 0;
+  state.counters["target"] = 0.7 * n;
+  state.counters["busy_workers"] = Median(busy);
+  state.counters["threads_ms"] = 1e3 * t;
+  state.counters["speedup_over_threads"] = p > 0 ? t / p : 0;
+  state.counters["machine_idle"] = Median(idle);
+  if (!DieControlModel.BuildFailures().empty())
+    state.SkipWithError("a job of the build failed");
+}
+
+/// The synthetic die's parts, in the table for the life of the object.
+struct TSyntheticDie {
+  std::vector<std::unique_ptr<parbuild::TPlatePart>> Parts;
+  parbuild::TTableGuard Table{1};
+  TSyntheticDie();
+};
+
 void SyntheticDie(benchmark::State& state)
+{
+  const TSyntheticDie die;
+  Measure(state);
+}
+BENCHMARK(SyntheticDie)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SyntheticDieProcesses(benchmark::State& state)
+{
+  const TSyntheticDie die;
+  MeasureProcesses(state);
+}
+BENCHMARK(SyntheticDieProcesses)->Name("SyntheticDie/processes")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+TSyntheticDie::TSyntheticDie()
 {
   // Parts of six sub-jobs each: four jobs or more per slot, and as many
   // parts as deal every slot the same number of jobs.
@@ -171,15 +245,11 @@ void SyntheticDie(benchmark::State& state)
   Integer parts = std::min<Integer>((4 * n + 5) / 6, 62);
   while (parts < 62 && (6 * parts) % n != 0)
     ++parts;
-  std::vector<std::unique_ptr<parbuild::TPlatePart>> die;
-  parbuild::TTableGuard table(1);
   for (Integer d = 1; d <= parts; ++d) {
-    die.push_back(std::make_unique<parbuild::TPlatePart>(d, 6, 8));
-    table.Put(*die.back());
+    Parts.push_back(std::make_unique<parbuild::TPlatePart>(d, 6, 8));
+    Table.Put(*Parts.back());
   }
-  Measure(state);
 }
-BENCHMARK(SyntheticDie)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void TestDie(benchmark::State& state)
 {
@@ -190,5 +260,15 @@ void TestDie(benchmark::State& state)
   ResetDieModel();
 }
 BENCHMARK(TestDie)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void TestDieProcesses(benchmark::State& state)
+{
+  testdie::SetTestDie();
+  MeasureProcesses(state);
+  DieControlModel.ReleaseBuildModelers();
+  P7K::SetHardwareThreadsSource(nullptr);
+  ResetDieModel();
+}
+BENCHMARK(TestDieProcesses)->Name("TestDie/processes")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -36,6 +36,8 @@
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/zoverorado/Service/P7K/P7KMathTestUtil.h"
 
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
 #include "platform/p7k/PkProjection.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/zrapi/Host.h"

@@ -15,6 +15,8 @@
 #include "tests/zoverorado/Service/P7K/P7KMathTestUtil.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 #include "platform/p7k/PkBoolean.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "VizIdav/PluginSource/plDieStrip.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 
+#include "VizIdav/DieSource/DieSet/Slab.h"
 #include "bench/VizIdav/PluginSource/BenchPart.h"
 #include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
 #include "tests/zoverorado/Service/Z3D/Z3DFixture.h"

@@ -17,6 +17,7 @@
 
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkMesh.h"
+#include "platform/p7k/PkViewDeflection.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/zrapi/core/ApplicationImpl.h"
 #include "platform/zrapi/model3d/ModelImpl.h"
@@ -965,7 +966,7 @@ bool FrameObject::Paint(std::string* error) {
   }
   if (!empty) {
     const double size = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
-    const double deflection = std::max(size / 500, 0.01);
+    const double deflection = PkViewDeflection(size);
     ForEachBody(doc->Top(), [&](const BodyObject& b) { DrawMesh(gl, MeshOf(gl, b, deflection, buffers)); });
   }
   for (const auto& t : doc->Tessellation().Objects())

@@ -3,6 +3,7 @@
 // designations of the standard parts, the build and drawing passes, the
 // working defaults, the die's block and the announced sizes.
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDieWorkers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,16 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
+#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
+#include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
+#include "VizIdav/DieSource/StripParts/Lotok.h"
+#include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 #include "platform/zrapi/documents/DocumentsImpl.h"
 #include "platform/zrapi/Host.h"
 #include "platform/zrapi/zrapi.h"
@@ -511,8 +522,10 @@ TEST_F(DieControl, PassesVisitTheSpringLoadedFixingAndTheLowerPadBushes)
   TDiePunchSet punches;
   punches.Add(P::pUp, P::tCut);
   TRecordModeler M;
-  // One worker: the build runs the parts in the order it visits them.
+  // One worker thread: the build runs the parts in the order it visits
+  // them, and the log is written in this process.
   P7K::SetHardwareThreadsSource([]() -> Integer { return 1; });
+  ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Threads);
   {
     TChoices spring;
     spring.StepFixType = 4;
@@ -541,6 +554,7 @@ TEST_F(DieControl, PassesVisitTheSpringLoadedFixingAndTheLowerPadBushes)
     EXPECT_EQ(log.Built, (std::vector<Integer>{23, 22, 19, 17, 14, 5, 1}));
   }
   P7K::SetHardwareThreadsSource(nullptr);
+  ControlModelDie::SetWorkerKind(std::nullopt);
   Die.ReleaseBuildModelers();
 }
 

@@ -10,6 +10,7 @@
 #include "Service/Core/KmfData.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
 
 namespace {
 std::vector<Byte> ModelBytes()

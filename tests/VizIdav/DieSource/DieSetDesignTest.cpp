@@ -13,6 +13,11 @@
 #include <unistd.h>
 
 #include "tests/VizIdav/DieSource/TestDie.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
+#include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 #include "tests/zoverorado/Service/P7K/P7KMathTestUtil.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/DieModel/DieSetTables.h"

@@ -15,6 +15,10 @@
 #include "tests/VizIdav/DieSource/SheetTestKit.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
 #include "platform/p7k/PkSolid.h"
 
 namespace {

@@ -15,6 +15,10 @@
 #include "tests/zoverorado/Service/P7K/P7KMathTestUtil.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
+#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
 #include "platform/p7k/PkSolid.h"
 
 namespace {

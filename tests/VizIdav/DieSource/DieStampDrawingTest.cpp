@@ -20,6 +20,8 @@
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"
 
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
 #include "platform/zrapi/Specification.h"
 #include "platform/zrapi/Text.h"
 

@@ -16,6 +16,8 @@
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 #include "platform/p7k/PkSolid.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 #include "tests/VizIdav/DieSource/TestDie.h"

@@ -20,6 +20,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDieWorkers.h"
 
 #include "platform/p7k/PkSolid.h"
 
@@ -168,14 +169,17 @@ public:
 };
 
 /// For the life of the object the details table holds only the parts put in
-/// (each present), on the die's control model with Slots hardware threads.
-/// Afterwards the table's part objects and presence come back, the build's
-/// modelers are released and the body list is emptied.
+/// (each present), on the die's control model with Slots hardware threads
+/// and workers of the kind given (threads by default: a logging part's
+/// log is written by the worker). Afterwards the table's part objects and
+/// presence come back, the build's modelers are released, the body list is
+/// emptied and the kind is the environment's again.
 class TTableGuard
 {
 public:
-  explicit TTableGuard(Integer Slots)
+  explicit TTableGuard(Integer Slots, ControlModelDie::TWorkerKind Kind = ControlModelDie::TWorkerKind::Threads)
   {
+    ControlModelDie::SetWorkerKind(Kind);
     InstallDieControlModel();
     TControlModelDie& die = DieControlModel;
     for (Integer d = 0; d < die.CountDetail; ++d) {
@@ -196,6 +200,7 @@ public:
     }
     P7K::SetHardwareThreadsSource(nullptr);
     P7K::ADP.Clear(true);
+    ControlModelDie::SetWorkerKind(std::nullopt);
   }
   TTableGuard(const TTableGuard&) = delete;
   TTableGuard& operator=(const TTableGuard&) = delete;

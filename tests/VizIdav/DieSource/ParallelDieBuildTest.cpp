@@ -19,9 +19,14 @@ using parbuild::TJobLog;
 using parbuild::TLogPart;
 using parbuild::TPlatePart;
 using parbuild::TTableGuard;
+using ControlModelDie::TWorkerKind;
 using Lists = std::vector<std::vector<std::string>>;
 
 TControlModelDie& Die = DieControlModel;
+
+constexpr TWorkerKind Kinds[] = {TWorkerKind::Threads, TWorkerKind::Processes};
+
+const char* KindName(TWorkerKind K) { return K == TWorkerKind::Threads ? "threads" : "processes"; }
 
 Lists Sorted(Lists L)
 {
@@ -38,6 +43,22 @@ void ExpectSameBodies(const std::vector<parbuild::TBodySeen>& A, const std::vect
   for (size_t i = 0; i < A.size(); ++i) {
     EXPECT_EQ(A[i].Code, B[i].Code) << What << " at " << i;
     EXPECT_NEAR(A[i].Volume, B[i].Volume, 1e-9 * std::abs(A[i].Volume)) << What << " at " << i;
+  }
+}
+
+/// The body list holds exactly these plates (detail, sub-job, weight), in
+/// this order, each of its plate's volume.
+struct TPlateSeen {
+  Integer Detail, Sub, Weight;
+};
+void ExpectPlates(const std::vector<TPlateSeen>& Expected, const char* What)
+{
+  const auto bodies = parbuild::Bodies();
+  ASSERT_EQ(bodies.size(), Expected.size()) << What;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const TPlateSeen& e = Expected[i];
+    EXPECT_EQ(bodies[i].Code, TDetailCode(e.Detail, e.Sub).Int()) << What << " " << i;
+    EXPECT_NEAR(bodies[i].Volume, parbuild::PlateOf(e.Sub, e.Weight).Volume(), 1e-6) << What << " " << i;
   }
 }
 
@@ -190,29 +211,22 @@ TEST(ParallelDieBuild, ABuildReleasesThePreviousBuildsModelers)
 
 TEST(ParallelDieBuild, AJobThatThrowsIsRecordedAndTheOtherJobsBuild)
 {
-  TPlatePart p5(5, 6, 2, 2), p23(23, 1, 3), p12(12, 1, 1);
-  TTableGuard table(3);  // sub-job 2 shares its worker with 23 and sub-job 5
-  for (TDetail* p : {&p23, &p12, &p5})
-    table.Put(*p);
-  P7K::TModelerP7K caller;
-  Die.Make3D(caller, 63, false);
+  for (const TWorkerKind kind : Kinds) {
+    TPlatePart p5(5, 6, 2, 2), p23(23, 1, 3), p12(12, 1, 1);
+    TTableGuard table(3, kind);  // sub-job 2 shares its worker with 23 and sub-job 5
+    for (TDetail* p : {&p23, &p12, &p5})
+      table.Put(*p);
+    P7K::TModelerP7K caller;
+    Die.Make3D(caller, 63, false);
 
-  ASSERT_EQ(Die.BuildFailures().size(), 1u);
-  const ControlModelDie::TBuildFailure& f = Die.BuildFailures()[0];
-  EXPECT_EQ(f.Detail, 5);
-  EXPECT_EQ(f.SubTread, 2);
-  EXPECT_EQ(f.Text.toUtf8(), "sub-job 2 broke");
-  EXPECT_EQ(Math::GetMultithreadedMode(), mtm_Off);
-  // The other seven bodies, in the order of their codes.
-  const struct {
-    Integer Detail, Sub, Weight;
-  } expected[] = {{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}, {23, 0, 3}};
-  const auto bodies = parbuild::Bodies();
-  ASSERT_EQ(bodies.size(), std::size(expected));
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    const auto& e = expected[i];
-    EXPECT_EQ(bodies[i].Code, TDetailCode(e.Detail, e.Sub).Int()) << i;
-    EXPECT_NEAR(bodies[i].Volume, parbuild::PlateOf(e.Sub, e.Weight).Volume(), 1e-6) << i;
+    ASSERT_EQ(Die.BuildFailures().size(), 1u) << KindName(kind);
+    const ControlModelDie::TBuildFailure& f = Die.BuildFailures()[0];
+    EXPECT_EQ(f.Detail, 5);
+    EXPECT_EQ(f.SubTread, 2);
+    EXPECT_EQ(f.Text.toUtf8(), "sub-job 2 broke");
+    EXPECT_EQ(Math::GetMultithreadedMode(), mtm_Off);
+    // The other seven bodies, in the order of their codes.
+    ExpectPlates({{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}, {23, 0, 3}}, KindName(kind));
   }
 }
 
@@ -222,57 +236,51 @@ TEST(ParallelDieBuild, AJobThatThrowsIsRecordedAndTheOtherJobsBuild)
 // first.
 TEST(ParallelDieBuild, AFailedJobsOpenPartIsClosedAndFailuresGoLastDetailFirst)
 {
-  TPlatePart p5(5, 6, 2, 2), p23(23, 1, 3, 0), p12(12, 1, 1);
-  p5.OpenBeforeThrow = true;
-  TTableGuard table(3);
-  for (TDetail* p : {&p23, &p12, &p5})
-    table.Put(*p);
-  P7K::TModelerP7K caller;
-  Die.Make3D(caller, 63, false);
+  for (const TWorkerKind kind : Kinds) {
+    TPlatePart p5(5, 6, 2, 2), p23(23, 1, 3, 0), p12(12, 1, 1);
+    p5.OpenBeforeThrow = true;
+    TTableGuard table(3, kind);
+    for (TDetail* p : {&p23, &p12, &p5})
+      table.Put(*p);
+    P7K::TModelerP7K caller;
+    Die.Make3D(caller, 63, false);
 
-  std::vector<std::pair<Integer, Integer>> failed;
-  for (const ControlModelDie::TBuildFailure& f : Die.BuildFailures())
-    failed.emplace_back(f.Detail, f.SubTread);
-  EXPECT_EQ(failed, (std::vector<std::pair<Integer, Integer>>{{23, 0}, {5, 2}}));
-  EXPECT_EQ(p5.StartedInsideAPart.load(), 0) << "sub-job 5 began inside the part sub-job 2 left open";
-  const struct {
-    Integer Detail, Sub, Weight;
-  } expected[] = {{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}};
-  const auto bodies = parbuild::Bodies();
-  ASSERT_EQ(bodies.size(), std::size(expected));
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    const auto& e = expected[i];
-    EXPECT_EQ(bodies[i].Code, TDetailCode(e.Detail, e.Sub).Int()) << i;
-    EXPECT_NEAR(bodies[i].Volume, parbuild::PlateOf(e.Sub, e.Weight).Volume(), 1e-6) << i;
+    std::vector<std::pair<Integer, Integer>> failed;
+    for (const ControlModelDie::TBuildFailure& f : Die.BuildFailures())
+      failed.emplace_back(f.Detail, f.SubTread);
+    EXPECT_EQ(failed, (std::vector<std::pair<Integer, Integer>>{{23, 0}, {5, 2}})) << KindName(kind);
+    EXPECT_EQ(p5.StartedInsideAPart.load(), 0) << "sub-job 5 began inside the part sub-job 2 left open";
+    ExpectPlates({{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}}, KindName(kind));
   }
 }
 
-TEST(ParallelDieBuild, BodiesDoNotDependOnTheNumberOfWorkers)
+TEST(ParallelDieBuild, BodiesDoNotDependOnTheNumberOrKindOfWorkers)
 {
   // Eight parts of drilled plates, one of them in six sub-jobs.
   TPlatePart p5(5, 6, 3), p6(6, 1, 2), p12(12, 1, 4), p14(14, 1, 1), p17(17, 1, 3), p19(19, 1, 2), p23(23, 1, 5),
     p30(30, 1, 1);
   std::vector<parbuild::TBodySeen> one;
-  for (Integer slots : {1, 8, 16}) {
-    TTableGuard table(slots);
-    for (TDetail* p : {&p5, &p6, &p12, &p14, &p17, &p19, &p23, &p30})
-      table.Put(*p);
-    P7K::TModelerP7K caller;
-    Die.Make3D(caller, 63, false);
-    EXPECT_TRUE(Die.BuildFailures().empty());
-    const auto bodies = parbuild::Bodies();
-    ASSERT_EQ(bodies.size(), 13u);
-    if (slots == 1) {
-      one = bodies;
-      // 23: 5 holes, 95 x 40 x 5 less five holes of radius 4.
-      const auto b23 = std::find_if(bodies.begin(), bodies.end(),
-                                    [](const auto& b) { return b.Code == TDetailCode(23, 0).Int(); });
-      ASSERT_NE(b23, bodies.end());
-      EXPECT_NEAR(b23->Volume, 95.0 * 40 * 5 - 5 * M_PI * 16 * 5, 1e-6);
-    } else {
-      ExpectSameBodies(one, bodies, slots == 8 ? "8 slots" : "16 slots");
+  for (const TWorkerKind kind : Kinds)
+    for (Integer slots : {1, 8, 16}) {
+      TTableGuard table(slots, kind);
+      for (TDetail* p : {&p5, &p6, &p12, &p14, &p17, &p19, &p23, &p30})
+        table.Put(*p);
+      P7K::TModelerP7K caller;
+      Die.Make3D(caller, 63, false);
+      EXPECT_TRUE(Die.BuildFailures().empty());
+      const auto bodies = parbuild::Bodies();
+      ASSERT_EQ(bodies.size(), 13u);
+      if (one.empty()) {
+        one = bodies;
+        // 23: 5 holes, 95 x 40 x 5 less five holes of radius 4.
+        const auto b23 = std::find_if(bodies.begin(), bodies.end(),
+                                      [](const auto& b) { return b.Code == TDetailCode(23, 0).Int(); });
+        ASSERT_NE(b23, bodies.end());
+        EXPECT_NEAR(b23->Volume, 95.0 * 40 * 5 - 5 * M_PI * 16 * 5, 1e-6);
+      } else {
+        ExpectSameBodies(one, bodies, (std::string(KindName(kind)) + " " + std::to_string(slots)).c_str());
+      }
     }
-  }
 }
 
 TEST(ParallelDieBuild, TheTestDieBuildsTheSameOnOneAndOnEightWorkers)
@@ -281,6 +289,7 @@ TEST(ParallelDieBuild, TheTestDieBuildsTheSameOnOneAndOnEightWorkers)
   for (Integer slots : {1, 8}) {
     testdie::SetTestDie();
     TTableGuard::SetSlots(slots);
+    ControlModelDie::SetWorkerKind(TWorkerKind::Threads);
     P7K::ADP.Clear(true);
     P7K::TModelerP7K caller;
     Die.Make3D(caller, 63, false);
@@ -294,6 +303,7 @@ TEST(ParallelDieBuild, TheTestDieBuildsTheSameOnOneAndOnEightWorkers)
       ExpectSameBodies(one, bodies, "8 slots");
     }
   }
+  ControlModelDie::SetWorkerKind(std::nullopt);
   Die.ReleaseBuildModelers();
   P7K::SetHardwareThreadsSource(nullptr);
   P7K::ADP.Clear(true);

@@ -16,6 +16,7 @@
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
 #include "platform/p7k/PkSolid.h"
 #include "tests/VizIdav/DieSource/RecordedSegments.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"

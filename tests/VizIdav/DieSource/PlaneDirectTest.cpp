@@ -16,6 +16,10 @@
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
+#include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
 #include "platform/p7k/PkSolid.h"
 #include "tests/VizIdav/DieSource/RecordedLines.h"
 

@@ -9,6 +9,8 @@
 #include "Service/Core/TDebug.h"
 #include "Service/GImage/GImage.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
 #include "tests/zoverorado/Service/GImage/OffscreenGL.h"
 
 namespace {

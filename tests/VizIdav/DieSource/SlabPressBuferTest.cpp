@@ -19,6 +19,8 @@
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
 #include "platform/p7k/PkSolid.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Service/Modeler/drModelerDim.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
 #include "tests/VizIdav/DieSource/SheetTestKit.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/zoverorado/Service/ModelerApi/ModelerApiFixture.h"

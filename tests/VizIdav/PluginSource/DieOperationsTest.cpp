@@ -12,6 +12,7 @@
 #include "Service/Modeler/drControlModel.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/PluginSource/plDieStripWF.h"
 #include "tests/VizIdav/PluginSource/DieFeatureFixture.h"
 #include "tests/zoverorado/Service/Core/MessageLog.h"

@@ -20,6 +20,9 @@
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 #include "tests/VizIdav/PluginSource/DieFeatureFixture.h"
 
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DieTail.h"
 #include "platform/p7k/PkSolid.h"
 
 namespace {

@@ -15,6 +15,8 @@
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 #include "tests/VizIdav/PluginSource/DieFeatureFixture.h"
 
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
 #include "platform/p7k/PkSolid.h"
 
 /// The box of a solid.

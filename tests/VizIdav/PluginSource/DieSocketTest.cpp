@@ -17,6 +17,8 @@
 #include "Service/Core/TRegistrator.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
 #include "tests/VizIdav/DieSource/ParallelBuildParts.h"
 #include "tests/VizIdav/PluginSource/DieSocketFixture.h"
 #include "platform/zrapi/Text.h"

@@ -12,6 +12,8 @@
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "tests/VizIdav/PluginSource/DieStripFixture.h"
 
+#include "VizIdav/DieSource/DieSet/Slab.h"
+#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 

@@ -277,6 +277,18 @@ TEST(StreamShapes, ASoundShapeIsCheckedOnceAndOtherBytesEveryTime) {
     }
     EXPECT_EQ(PkStreamShapeChecks(), before + 3 + round);
   }
+
+  // A reader told its shapes were checked by the worker that wrote them
+  // takes the block as it stands, and its bytes are known from then on.
+  membuf trusted;
+  trusted.fromMemory(bytes.data(), bytes.size());
+  auto r = reader::CreateMemReader(trusted, 1);
+  ASSERT_TRUE(r);
+  r->TrustShapes();
+  Held<PkSolid> taken(dynamic_cast<PkSolid*>(r->readObjectPointer()));
+  ASSERT_TRUE(taken);
+  Write(taken.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 4);
 }
 
 // A bow tie's outline crosses itself; the body swept from it fails the
@@ -313,6 +325,26 @@ TEST(StreamShapes, ABodyTheReaderWouldRefuseIsNotWritten) {
   ASSERT_TRUE(last);
   EXPECT_NEAR(CalculateVolume(*last), 6, 1e-9);
   EXPECT_EQ(r->Remaining(), 0u);
+
+  // A worker hands such a body to its parent unchecked: the parent's
+  // trusting reader takes it, and a later stream of the parent checks it.
+  membuf handed;
+  {
+    auto w = writer::CreateMemWriter(handed, 2);
+    w->SkipShapeChecks();
+    w->writeObjectPointer(bad.get());
+    EXPECT_TRUE(w->good());
+  }
+  auto t = reader::CreateMemReader(handed, 1);
+  ASSERT_TRUE(t);
+  t->TrustShapes(false);
+  Held<PkSolid> taken(dynamic_cast<PkSolid*>(t->readObjectPointer()));
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->GetFacesCount(), bad->GetFacesCount());
+  membuf again;
+  auto w = writer::CreateMemWriter(again, 2);
+  w->writeObjectPointer(taken.get());
+  EXPECT_FALSE(w->good());
 }
 
 }  // namespace

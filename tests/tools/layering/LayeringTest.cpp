@@ -224,4 +224,17 @@ TEST(LayeringBuildGraph, KernelLayerStaysPrivateToSpaceGeometry) {
   EXPECT_EQ(checker.Owners("zoverorado/Source/Events/TGImage.h"), std::vector<std::string>{"zvEvents"});
 }
 
+// The die's pages and commands stand above its operations: an operation that
+// included a page would include a header of a target it does not link.
+TEST(LayeringBuildGraph, DieOperationsSeeNoPage) {
+  auto graph = ReadGraph(ZV_LAYERS);
+  ASSERT_TRUE(graph.Targets.count("zvDieCommands"));
+  ASSERT_TRUE(graph.Targets.count("zvDieOperations"));
+  TChecker checker(std::move(graph));
+  EXPECT_EQ(checker.Allowed("zvDieCommands").count("zvDieOperations"), 1u);
+  EXPECT_EQ(checker.Allowed("zvDieOperations").count("zvDieCommands"), 0u);
+  EXPECT_EQ(checker.Owners("VizIdav/DieSource/pmCommands/pmPlacing2.h"), std::vector<std::string>{"zvDieCommands"});
+  EXPECT_EQ(checker.Owners("VizIdav/PluginSource/plDieStrip.h"), std::vector<std::string>{"zvDieOperations"});
+}
+
 }  // namespace

@@ -21,6 +21,8 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "VizIdav/DieSource/DieModel/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/Slab.h"
 #include "tests/VizIdav/PluginSource/DieStripFixture.h"
 
 namespace {

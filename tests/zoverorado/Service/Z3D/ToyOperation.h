@@ -34,6 +34,7 @@ public:
   Integer DimCount = 0;
   std::vector<Boolean> Phantoms;
   std::function<void(PkSolid*)> Tag;
+  std::function<PkSolid*()> Make;  ///< makes each body in place of a box
   std::function<void()> Throw;
   std::function<void(TKmfData&)> StoreMore;  ///< writes more into the block after H
 
@@ -62,7 +63,7 @@ public:
     Load(obj);
     Results.Clear();
     for (Integer k = 0; k < Boxes; ++k) {
-      PkSolid* b = BoxAt(20 * k, 0, 10, 20, H);
+      PkSolid* b = Make ? Make() : BoxAt(20 * k, 0, 10, 20, H);
       b->SetItemName(7 + k);
       P7K::SetAttrDC(b, 3 + k, 1);
       if (Tag)

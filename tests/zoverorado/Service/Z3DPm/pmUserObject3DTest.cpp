@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "Events/WindowOGL.h"
 #include "tests/zoverorado/Service/Core/MessageLog.h"
+#include "tests/platform/p7k/PkTestUtil.h"
 #include "tests/zoverorado/Service/Z3DPm/PageFixture.h"
 
 namespace {
@@ -74,6 +77,38 @@ TEST_F(PageTest, PhantomDrawsTheResultInTheFillColourWithBlackEdges)
   EXPECT_EQ(faces, 18);  // three boxes of six faces
   EXPECT_EQ(edges, 36);
   EXPECT_EQ(page.MeshDraw.Count(), static_cast<Integer>(drawn.size()));
+}
+
+TEST_F(PageTest, ThePhantomIsMeshedAsFinelyAsTheViewDrawsBodiesOfItsSize)
+{
+  // A disc of radius 100, 10 thick: the view draws a body of 200 at a chordal
+  // deviation of 200 / 500 = 0.4 mm, so each segment of its rims' polylines
+  // strays from the circle by 0.4 at most, and by more than a tenth (the
+  // mesh is no finer than the view needs).
+  Z3D::TUserObject u(op);
+  ASSERT_TRUE(u.Create(201));
+  op.Make = [] {
+    auto* rim = new PkContour;
+    rim->AddSegment(new PkArc(PkCartPoint(0, 0), 100));
+    return pktest::Extrude(PkPlacement3D(), {rim}, 10);
+  };
+  TToyPage page(u);
+  page.RedrawPhantom();
+  double most = 0;
+  std::size_t rims = 0;
+  for (const zrapi::TessellationRecord& r : Store()) {
+    const std::vector<float>& p = r.LinePoints;
+    if (!r.Triangles.empty() || p.size() < 9)
+      continue;
+    ++rims;
+    for (std::size_t i = 0; i + 5 < p.size(); i += 3) {
+      const double half = std::hypot(p[i + 3] - p[i], p[i + 4] - p[i + 1]) / 2;
+      most = std::max(most, 100 - std::sqrt(100 * 100 - half * half));
+    }
+  }
+  EXPECT_GE(rims, 2u);
+  EXPECT_LE(most, 0.4 + 1e-4);
+  EXPECT_GT(most, 0.1);
 }
 
 TEST_F(PageTest, OkOnANewFeature)

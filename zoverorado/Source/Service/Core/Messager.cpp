@@ -13,6 +13,8 @@ namespace {
 std::atomic<IMessageOutlets*> Outlets{nullptr};
 /// The host's thread; none until outlets are registered (then every thread counts as the host's).
 std::atomic<std::thread::id> HostThread{};
+/// Set in a worker process: no thread is the host's.
+std::atomic<bool> QueueAll{false};
 
 /// A message raised away from the host's thread, waiting to be shown.
 struct TPending {
@@ -32,6 +34,8 @@ std::deque<TPending>& Queue()
 
 bool OnHostThread()
 {
+  if (QueueAll.load())
+    return false;
   const std::thread::id host = HostThread.load();
   return host == std::thread::id() || host == std::this_thread::get_id();
 }
@@ -150,6 +154,25 @@ Integer TMessager::CountQueued() const
 {
   std::lock_guard<std::mutex> lock(QueueMutex);
   return static_cast<Integer>(Queue().size());
+}
+
+void TMessager::QueueEverything() { QueueAll.store(true); }
+
+std::vector<TMessager::TQueued> TMessager::TakeQueued() const
+{
+  std::vector<TQueued> taken;
+  std::lock_guard<std::mutex> lock(QueueMutex);
+  for (TPending& p : Queue())
+    taken.push_back({static_cast<Integer>(p.Kind), std::move(p.Text), p.Arg});
+  Queue().clear();
+  return taken;
+}
+
+void TMessager::Requeue(const std::vector<TQueued>& Messages) const
+{
+  for (const TQueued& m : Messages)
+    if (m.Kind >= TPending::Lift && m.Kind <= TPending::Break)
+      Enqueue(static_cast<TPending::TKind>(m.Kind), m.Text, m.Arg);
 }
 
 void TMessager::LiftBox(const TString& M, TOut Out) const { Send(TPending::Lift, M, Out); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Service/Core/DString.h"
 
@@ -101,6 +102,25 @@ public:
   void DeliverQueued() const;
   /// The number of messages waiting for the host's thread.
   Integer CountQueued() const;
+
+  /// A message waiting for the host's thread: its kind (the order of the
+  /// sending functions: lift, debug, warning, status, break), text and the
+  /// lift box's output mode or the status line's delay.
+  struct TQueued {
+    Integer Kind = 0;
+    TString Text;
+    Integer Arg = 0;
+  };
+  /// From now on every message is queued, on every thread, until the
+  /// process ends: a worker process forked from the host's collects what
+  /// its jobs raise and hands it to its parent.
+  static void QueueEverything();
+  /// Takes the queued messages out of the queue, oldest first.
+  std::vector<TQueued> TakeQueued() const;
+  /// Appends messages to the queue as if raised away from the host's
+  /// thread (shown by the next delivery); a kind outside the five is
+  /// dropped.
+  void Requeue(const std::vector<TQueued>& Messages) const;
 
   void LiftBox(const TString& M, TOut Out = toAlways) const;
   void DLiftBox(const TString& M, TOut Out = toAlways) const { LiftBox(M, Out); }

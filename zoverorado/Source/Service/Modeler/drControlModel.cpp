@@ -226,6 +226,13 @@ void TControlModel::BodySaved(Integer Detail, Integer Suffics, Real Volume)
   v.Volume[TDetailCode(Detail, Suffics).Int()] = Volume;
 }
 
+std::map<Integer, Real> TControlModel::SavedVolumeList()
+{
+  TSavedVolumes& v = SavedVolumes();
+  std::lock_guard<std::mutex> lock(v.Mutex);
+  return v.Volume;
+}
+
 Real TControlModel::SavedVolume(Integer Detail, Integer Suffics)
 {
   TSavedVolumes& v = SavedVolumes();

@@ -7,6 +7,7 @@
 // a small empty table answers.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "Service/Core/BaseDetail.h"
@@ -146,6 +147,9 @@ public:
   /// Keeps the volume (mm3) of the body a 3D build saved for the detail and
   /// suffix, replacing an earlier one (any thread).
   static void BodySaved(Integer Detail, Integer Suffics, Real Volume);
+  /// Every volume recorded so far, by whole detail code (a worker process
+  /// hands the ones its jobs recorded to its parent, which records them).
+  static std::map<Integer, Real> SavedVolumeList();
   /// The volume kept for the detail and suffix; 0 when none was.
   static Real SavedVolume(Integer Detail, Integer Suffics);
 

@@ -50,6 +50,11 @@ public:
   TDetail& operator=(const TDetail&) = delete;
   ~TDetail() override = default;
 
+  /// Sets, before a build, what the build's jobs read from the detail
+  /// itself: the control model's build calls it on its own thread before
+  /// any job runs, since the jobs may run in other processes and change
+  /// nothing of the detail. Nothing here.
+  virtual void PrepareBuild() {}
   /// Number of build sub-jobs the body splits into; 1.
   virtual Integer CountTread3D() const { return 1; }
   /// Builds the body: 0 everything, k > 0 sub-job k. Nothing here.

@@ -189,6 +189,46 @@ Integer TADetailPart::Add(PkSolid* body, Integer detail, Integer suffics)
   return Storage.Count - 1;
 }
 
+Integer TADetailPart::AddStored(PkSolid* body, TDetailCode code, const TMtr3D& matrix, TDetailCode parent)
+{
+  TLock lock(Lock);
+  TPart record;
+  record.Body = body;
+  record.Id = code;
+  record.Mt = matrix;
+  record.Pearent = parent;
+  Storage.Add(record);
+  return Storage.Count - 1;
+}
+
+void TADetailPart::AddPlaced(PkSolid* body, TDetailCode code, const TMtr3D& matrix, TDetailCode parent)
+{
+  TLock lock(Lock);
+  TPart record;
+  record.Body = body;
+  record.Id = code;
+  record.Mt = matrix;
+  record.Pearent = parent;
+  Assembly.Add(record);
+}
+
+Integer TADetailPart::ReplaceBody(PkSolid* Old, PkSolid* Now)
+{
+  if (!Old || Old == Now)
+    return 0;
+  TLock lock(Lock);
+  Integer changed = 0;
+  for (TArrayOf<TPart>* list : {&Storage, &Assembly})
+    for (Integer i = 0; i < list->Count; ++i)
+      if ((*list)[i].Body == Old) {
+        (*list)[i].Body = Now;
+        ++changed;
+      }
+  if (changed > 0)
+    ReleaseUnused(Old);
+  return changed;
+}
+
 void TADetailPart::drInsert(Integer detail, Integer suffics, const TMtr3D& M)
 {
   TLock lock(Lock);

@@ -115,6 +115,14 @@ public:
   /// one without faces is recorded as none and released unless something
   /// holds it. Answers the new record's index in Storage.
   Integer Add(PkSolid* body, Integer detail, Integer suffics);
+  /// Appends a stored record as it stands (a worker process's saved body:
+  /// the list takes the body over) and answers its index.
+  Integer AddStored(PkSolid* body, TDetailCode code, const TMtr3D& matrix, TDetailCode parent);
+  /// Appends a placed part as it stands (a worker process's placed body).
+  void AddPlaced(PkSolid* body, TDetailCode code, const TMtr3D& matrix, TDetailCode parent);
+  /// Every record holding Old holds Now instead (Old is released when
+  /// nothing else uses it); answers the number of records changed.
+  Integer ReplaceBody(PkSolid* Old, PkSolid* Now);
   /// Places a duplicate of the first copy of the detail and suffix moved by
   /// the matrix, with the mover's marks; then places every stored child of
   /// that detail and suffix with its matrix times this one.

@@ -1,6 +1,8 @@
 // The property-manager page of an operation's feature.
 #include "Service/Z3DPm/pmUserObject3D.h"
 
+#include <algorithm>
+
 #include "Events/WindowOGL.h"
 #include "Service/Core/TDebug.h"
 #include "Service/Modeler/drControlModel.h"
@@ -8,6 +10,8 @@
 #include "Service/P7K/drP7KMesh.h"
 
 #include "platform/p7k/PkMesh.h"
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkViewDeflection.h"
 
 namespace Z3D {
 
@@ -16,6 +20,20 @@ namespace {
 constexpr Integer HelpType = 1001;
 /// The room of the phantom's mesh list.
 constexpr Integer PhantomMeshes = 1024;
+
+/// The step at which the view draws the solids of the feature's result list:
+/// the view's chordal deviation for their box.
+PkStepData ViewStep(const WrapSomething& Feature)
+{
+  PkCube Box;
+  zrapi::IfPtr<zrapi::IfUserObjectOperation3D, zrapi::IfUserObjectOperation3DId> Op(Feature.object);
+  if (Op)
+    for (const zrapi::SolidResult& r : Op->GetResult())
+      if (r.m_solid)
+        r.m_solid->AddYourGabaritTo(Box);
+  const double Size = Box.IsEmpty() ? 0 : std::max({Box.GetLengthX(), Box.GetLengthY(), Box.GetLengthZ()});
+  return PkStepData(ist_SpaceStep, PkViewDeflection(Size));
+}
 }  // namespace
 
 TpmUserObject3D* TpmUserObject3D::Current = nullptr;
@@ -49,7 +67,8 @@ void TpmUserObject3D::PreparePhantom()
   trace.GetTime(times, false);
 
   P7K::TAMeshObj meshes(PhantomMeshes, PhantomMeshes);
-  op.GetResultMesh(Object.Get(), meshes, PkStepData(ist_SpaceStep, 0.1));
+  // As finely as the view draws bodies of the phantom's size, and no finer.
+  op.GetResultMesh(Object.Get(), meshes, ViewStep(Object.Get()));
   trace.GetTime(times, false);
 
   MeshDraw.Clear(false);

@@ -1,0 +1,961 @@
+// The die's details built in worker processes: the worker kind, the job
+// record a worker writes after each job (what the job changed in the shared
+// lists, its bodies in the kernel's stream form), the fork and the wait, and
+// the parent's application of the records in the order of the deal.
+#include "VizIdav/DieSource/DieModel/ControlModelDieWorkers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#define ZV_CAN_FORK 1
+#else
+#define ZV_CAN_FORK 0
+#endif
+
+#include "Service/Core/Messager.h"
+#include "Service/Core/TRegistrator.h"
+#include "Service/Modeler/drControlModel.h"
+#include "Service/Modeler/drDetail.h"
+#include "Service/Modeler/drModelerDim.h"
+#include "Service/P7K/TProgressBar.h"
+#include "Service/P7K/drP7K.h"
+#include "Service/P7K/drP7KAssembly.h"
+#include "Service/P7K/drP7KThreads.h"
+#include "VizIdav/DieSource/DieModel/LibraryEntry.h"
+
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkStream.h"
+#include "platform/p7k/PkTopology.h"
+
+namespace ControlModelDie {
+
+namespace {
+
+std::mutex KindLock;
+std::optional<TWorkerKind> KindSet;  // under KindLock
+std::atomic<Integer> LiveWorkers{0};
+
+constexpr std::uint32_t RecordMagic = 0x5A564A52;  // "ZVJR"
+constexpr int BodyWriteMode = 2;
+constexpr int BodyReadMode = 1;
+
+// Plain bytes ----------------------------------------------------------------------------------
+
+class TBytesOut
+{
+public:
+  template <typename T>
+  void Put(const T& v)
+  {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Data.append(reinterpret_cast<const char*>(&v), sizeof(T));
+  }
+  void PutText(const Str& s)
+  {
+    const std::string u = s.toUtf8();
+    Put(static_cast<std::uint32_t>(u.size()));
+    Data.append(u);
+  }
+  void PutBytes(const std::vector<std::uint8_t>& b)
+  {
+    Put(static_cast<std::uint64_t>(b.size()));
+    Data.append(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  void PutPoint(const TPoint3D& p)
+  {
+    Put(p.x);
+    Put(p.y);
+    Put(p.z);
+  }
+  std::string Data;
+};
+
+class TBytesIn
+{
+public:
+  TBytesIn(const char* p, std::size_t n) : At(p), End(p + n) {}
+  template <typename T>
+  T Get()
+  {
+    static_assert(std::is_trivially_copyable_v<T>);
+    T v;
+    std::memcpy(&v, Take(sizeof(T)), sizeof(T));
+    return v;
+  }
+  Str GetText()
+  {
+    const auto n = Get<std::uint32_t>();
+    const char* p = Take(n);
+    return Str(std::string(p, n).c_str());
+  }
+  std::vector<std::uint8_t> GetBytes()
+  {
+    const auto n = Get<std::uint64_t>();
+    const auto* p = reinterpret_cast<const std::uint8_t*>(Take(static_cast<std::size_t>(n)));
+    return std::vector<std::uint8_t>(p, p + n);
+  }
+  TPoint3D GetPoint()
+  {
+    TPoint3D p;
+    p.x = Get<Real>();
+    p.y = Get<Real>();
+    p.z = Get<Real>();
+    return p;
+  }
+  Integer Count()
+  {
+    const auto n = Get<std::uint32_t>();
+    if (n > End - At)
+      throw std::runtime_error("a count beyond the record");
+    return static_cast<Integer>(n);
+  }
+
+private:
+  const char* Take(std::size_t n)
+  {
+    if (n > static_cast<std::size_t>(End - At))
+      throw std::runtime_error("a record cut short");
+    const char* p = At;
+    At += n;
+    return p;
+  }
+  const char* At;
+  const char* End;
+};
+
+// Dimension records ------------------------------------------------------------------------------
+
+bool Same(const TPoint3D& a, const TPoint3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+bool Same(const TDimension3D& a, const TDimension3D& b)
+{
+  return a.Type == b.Type && a.Detail2 == b.Detail2 && a.VId == b.VId && a.V == b.V && a.Q == b.Q &&
+         Same(a.T, b.T) && Same(a.O, b.O) && Same(a.AX, b.AX) && Same(a.AY, b.AY) && Same(a.P11, b.P11) &&
+         Same(a.P12, b.P12) && a.ExpressionX == b.ExpressionX && a.ExpressionY == b.ExpressionY &&
+         a.Exclude == b.Exclude && a.Body == b.Body;
+}
+
+void PutDim(TBytesOut& o, const TDimension3D& d)
+{
+  o.Put(static_cast<Integer>(d.Type));
+  o.Put(d.Detail2.Int());
+  o.Put(d.VId);
+  o.Put(d.V);
+  o.PutText(d.Q);
+  for (const TPoint3D* p : {&d.T, static_cast<const TPoint3D*>(&d.O), static_cast<const TPoint3D*>(&d.AX),
+                            static_cast<const TPoint3D*>(&d.AY), &d.P11, &d.P12})
+    o.PutPoint(*p);
+  o.PutText(d.ExpressionX);
+  o.PutText(d.ExpressionY);
+  o.Put(static_cast<std::uint8_t>(d.Exclude ? 1 : 0));
+}
+
+TDimension3D GetDim(TBytesIn& in)
+{
+  TDimension3D d;
+  d.Type = static_cast<TDimension3D::TType>(in.Get<Integer>());
+  d.Detail2 = TDetailCode(in.Get<Integer>());
+  d.VId = in.Get<Integer>();
+  d.V = in.Get<Real>();
+  d.Q = in.GetText();
+  d.T = in.GetPoint();
+  d.O = in.GetPoint();
+  d.AX = in.GetPoint();
+  d.AY = in.GetPoint();
+  d.P11 = in.GetPoint();
+  d.P12 = in.GetPoint();
+  d.ExpressionX = in.GetText();
+  d.ExpressionY = in.GetText();
+  d.Exclude = in.Get<std::uint8_t>() != 0;
+  return d;
+}
+
+// What a job may change besides its bodies -------------------------------------------------------
+
+/// The shared lists as a job found them.
+struct TShared {
+  Integer Storage = 0, Placed = 0, Dims = 0, Variables = 0, Progress = 0;
+  std::vector<TDimension3D> Sizes;
+  std::map<Integer, TRect2D> Outlines;
+  TPoint3D Origin;
+  TDetailCode Det2;
+  std::map<Integer, Real> Volumes;
+
+  static TShared Take()
+  {
+    TShared s;
+    s.Storage = P7K::ADP.StorageCount();
+    s.Placed = P7K::ADP.AssemblyCount();
+    s.Variables = AVariable.Count();
+    s.Progress = P7K::ProgressBar.Count.load();
+    s.Volumes = TControlModel::SavedVolumeList();
+    std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
+    TADimension3D& dims = ADimension3D;
+    s.Dims = dims.Count;
+    s.Sizes.assign(dims.ASizePoint.Array(), dims.ASizePoint.Array() + dims.ASizePoint.Count);
+    s.Outlines = dims.Gabaryt;
+    s.Origin = dims.Origin;
+    s.Det2 = dims.Det2;
+    return s;
+  }
+};
+
+/// The size points a job changed: the codes whose points it rewrote (their
+/// earlier points go) and the points it appended, in the list's order.
+struct TSizeChange {
+  std::vector<Integer> Rewritten;
+  std::vector<TDimension3D> Appended;
+};
+
+TSizeChange SizeChange(const std::vector<TDimension3D>& Before, const std::vector<TDimension3D>& After)
+{
+  std::map<Integer, std::vector<const TDimension3D*>> before, after;
+  for (const TDimension3D& d : Before)
+    before[d.Detail2.Int()].push_back(&d);
+  for (const TDimension3D& d : After)
+    after[d.Detail2.Int()].push_back(&d);
+  // A code keeps its points when they begin its points after the job.
+  std::map<Integer, std::size_t> kept;
+  TSizeChange change;
+  for (const auto& [code, was] : before) {
+    const auto now = after.find(code);
+    bool prefix = now != after.end() && now->second.size() >= was.size();
+    for (std::size_t i = 0; prefix && i < was.size(); ++i)
+      prefix = Same(*was[i], *now->second[i]);
+    if (prefix) {
+      kept[code] = was.size();
+    } else {
+      change.Rewritten.push_back(code);
+      kept[code] = 0;
+    }
+  }
+  std::map<Integer, std::size_t> seen;
+  for (const TDimension3D& d : After) {
+    const Integer code = d.Detail2.Int();
+    const std::size_t j = seen[code]++;
+    const auto k = kept.find(code);
+    if (k == kept.end() || j >= k->second)
+      change.Appended.push_back(d);
+  }
+  return change;
+}
+
+/// The records of the body list from From on, and the number of bodies of
+/// each one's detail and suffix before From (the base of its copy index).
+void PutParts(TBytesOut& o, const TArrayOf<P7K::TPart>& List, Integer From, Integer To,
+              const std::unordered_map<const PkSolid*, std::uint32_t>& Index, bool WithBase)
+{
+  o.Put(static_cast<std::uint32_t>(To - From));
+  for (Integer i = From; i < To; ++i) {
+    const P7K::TPart& p = List[i];
+    o.Put(p.Id.Int());
+    for (Real v : p.Mt.V)
+      o.Put(v);
+    o.Put(p.Pearent.Int());
+    o.Put(p.Body ? static_cast<std::int32_t>(Index.at(p.Body)) : std::int32_t(-1));
+    if (WithBase) {
+      Integer base = 0;
+      for (Integer j = 0; j < From; ++j)
+        if (List[j].Body && List[j].IsDC(p.Id.DC(), p.Id.Suffics()))
+          ++base;
+      o.Put(base);
+    }
+  }
+}
+
+/// The kernel stream of one body, its first byte 1 when the stream's
+/// checks passed its shapes, 0 when they refused them and it was written
+/// unchecked (a body built on a thread is used either way).
+std::vector<std::uint8_t> BodyStream(const PkSolid* Body)
+{
+  for (const bool checked : {true, false}) {
+    membuf buf;
+    auto out = writer::CreateMemWriter(buf, BodyWriteMode);
+    if (!out)
+      throw std::runtime_error("the kernel stream cannot be written");
+    if (!checked)
+      out->SkipShapeChecks();
+    out->writeObjectPointer(Body);
+    if (!out->good() && checked)
+      continue;
+    if (!out->good())
+      throw std::runtime_error("a body cannot be streamed: " + out->fault());
+    out.reset();
+    std::vector<std::uint8_t> bytes(1, checked ? 1 : 0);
+    bytes.insert(bytes.end(), buf.Data().begin(), buf.Data().end());
+    return bytes;
+  }
+  return {};
+}
+
+/// A body read back from BodyStream's bytes; shapes a worker, or this
+/// process, checked or refused when writing them are not checked again.
+PkSolid* ReadBody(const std::vector<std::uint8_t>& Bytes)
+{
+  if (Bytes.empty())
+    throw std::runtime_error("no body");
+  membuf buf;
+  buf.fromMemory(Bytes.data() + 1, Bytes.size() - 1);
+  auto in = reader::CreateMemReader(buf, BodyReadMode);
+  if (!in)
+    throw std::runtime_error("no kernel stream");
+  in->TrustShapes(Bytes[0] == 1);
+  TapeBase* o = in->readObjectPointer();
+  auto* s = dynamic_cast<PkSolid*>(o);
+  if (!s) {
+    delete o;
+    throw std::runtime_error("a body expected");
+  }
+  return s;
+}
+
+/// A body a worker handed over: the job, its number among the worker's
+/// bodies, and its stream as sent. A later job of the worker may change a
+/// body in place (cut it, mark its faces); the worker sends it again at its
+/// end.
+struct TSentBody {
+  Integer Order, Number;
+  const PkSolid* Body;
+  std::vector<std::uint8_t> Bytes;
+};
+std::vector<TSentBody> Sent;  // in a worker process only
+
+/// The order of the record of the bodies changed after their jobs.
+constexpr Integer ChangedBodiesOrder = -1;
+
+/// The record of one job: what it changed between Before and now.
+std::string MakeRecord(Integer Order, const TShared& Before, const TBuildFailure* Failure,
+                       const std::vector<TMessager::TQueued>& Messages)
+{
+  TBytesOut o;
+  o.Put(Order);
+  o.Put(static_cast<std::uint8_t>(Failure ? 1 : 0));
+  if (Failure)
+    o.PutText(Failure->Text);
+
+  // The bodies, each once, in the kernel's stream form.
+  P7K::TADetailPart& adp = P7K::ADP;
+  const Integer storage = adp.StorageCount(), placed = adp.AssemblyCount();
+  std::vector<const PkSolid*> bodies;
+  std::unordered_map<const PkSolid*, std::uint32_t> index;
+  const auto collect = [&](const TArrayOf<P7K::TPart>& list, Integer from, Integer to) {
+    for (Integer i = from; i < to; ++i)
+      if (list[i].Body && index.emplace(list[i].Body, static_cast<std::uint32_t>(bodies.size())).second)
+        bodies.push_back(list[i].Body);
+  };
+  collect(adp.Storage, Before.Storage, storage);
+  collect(adp.Assembly, Before.Placed, placed);
+  o.Put(static_cast<std::uint32_t>(bodies.size()));
+  for (const PkSolid* b : bodies) {
+    Sent.push_back({Order, static_cast<Integer>(Sent.size()), b, BodyStream(b)});
+    o.PutBytes(Sent.back().Bytes);
+  }
+  PutParts(o, adp.Storage, Before.Storage, storage, index, true);
+  PutParts(o, adp.Assembly, Before.Placed, placed, index, false);
+
+  {
+    std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
+    TADimension3D& dims = ADimension3D;
+    o.Put(Before.Dims);
+    o.Put(static_cast<std::uint32_t>(dims.Count - Before.Dims));
+    for (Integer i = Before.Dims; i < dims.Count; ++i)
+      PutDim(o, dims[i]);
+    const TSizeChange sizes =
+      SizeChange(Before.Sizes, std::vector<TDimension3D>(dims.ASizePoint.Array(),
+                                                         dims.ASizePoint.Array() + dims.ASizePoint.Count));
+    o.Put(static_cast<std::uint32_t>(sizes.Rewritten.size()));
+    for (Integer c : sizes.Rewritten)
+      o.Put(c);
+    o.Put(static_cast<std::uint32_t>(sizes.Appended.size()));
+    for (const TDimension3D& d : sizes.Appended)
+      PutDim(o, d);
+    std::vector<std::pair<Integer, TRect2D>> set;
+    std::vector<Integer> dropped;
+    for (const auto& [code, rect] : dims.Gabaryt) {
+      const auto was = Before.Outlines.find(code);
+      if (was == Before.Outlines.end() || !(was->second.LD == rect.LD && was->second.RU == rect.RU))
+        set.emplace_back(code, rect);
+    }
+    for (const auto& [code, rect] : Before.Outlines)
+      if (!dims.Gabaryt.count(code))
+        dropped.push_back(code);
+    o.Put(static_cast<std::uint32_t>(dropped.size()));
+    for (Integer c : dropped)
+      o.Put(c);
+    o.Put(static_cast<std::uint32_t>(set.size()));
+    for (const auto& [code, rect] : set) {
+      o.Put(code);
+      o.Put(rect.LD.x);
+      o.Put(rect.LD.y);
+      o.Put(rect.RU.x);
+      o.Put(rect.RU.y);
+    }
+    const bool origin = !Same(dims.Origin, Before.Origin);
+    o.Put(static_cast<std::uint8_t>(origin ? 1 : 0));
+    if (origin)
+      o.PutPoint(dims.Origin);
+    const bool det2 = dims.Det2 != Before.Det2;
+    o.Put(static_cast<std::uint8_t>(det2 ? 1 : 0));
+    if (det2)
+      o.Put(dims.Det2.Int());
+  }
+
+  // Expressions and variables; a variable's value lives in the part objects
+  // the parent shares with the worker, at the same address.
+  const Integer variables = AVariable.Count();
+  o.Put(static_cast<std::uint32_t>(variables - Before.Variables));
+  for (Integer i = Before.Variables; i < variables; ++i) {
+    const TIdVariable& v = AVariable.Item(i);
+    const bool expression = v.Id == -1;
+    o.Put(static_cast<std::uint8_t>(expression ? 1 : 0));
+    o.Put(v.Value);
+    o.PutText(v.Comment);
+    o.PutText(v.Hint);
+    o.Put(reinterpret_cast<std::uintptr_t>(expression ? nullptr : v.PData));
+  }
+
+  std::vector<std::pair<Integer, Real>> volumes;
+  for (const auto& [code, volume] : TControlModel::SavedVolumeList()) {
+    const auto was = Before.Volumes.find(code);
+    if (was == Before.Volumes.end() || was->second != volume)
+      volumes.emplace_back(code, volume);
+  }
+  o.Put(static_cast<std::uint32_t>(volumes.size()));
+  for (const auto& [code, volume] : volumes) {
+    o.Put(code);
+    o.Put(volume);
+  }
+  o.Put(P7K::ProgressBar.Count.load() - Before.Progress);
+  o.Put(static_cast<std::uint32_t>(Messages.size()));
+  for (const TMessager::TQueued& m : Messages) {
+    o.Put(m.Kind);
+    o.PutText(m.Text);
+    o.Put(m.Arg);
+  }
+  return std::move(o.Data);
+}
+
+// Applying a record in the parent -----------------------------------------------------------------
+
+/// The dimension records a worker appended, as index ranges of its list and
+/// where the parent put them.
+struct TDimRange {
+  Integer From, To, At;
+};
+
+Integer MapDim(Integer I, const std::vector<TDimRange>& Ranges)
+{
+  for (const TDimRange& r : Ranges)
+    if (I >= r.From && I < r.To)
+      return I - r.From + r.At;
+  return I;
+}
+
+/// Faces carry the indices of their dimension records: the worker's become
+/// the parent's.
+void RemapFaces(PkSolid* Body, const std::vector<TDimRange>& Ranges)
+{
+  if (!Body || Ranges.empty())
+    return;
+  for (std::size_t f = 0; f < Body->GetFacesCount(); ++f) {
+    PkFace* face = Body->GetFace(f);
+    P7K::TAttrArrayOf<int> list(P7K::aNameAttrDim, 4, 4);
+    if (!list.Read(face) || list.Count == 0)
+      continue;
+    bool changed = false;
+    for (Integer k = 0; k < list.Count; ++k) {
+      const Integer mapped = MapDim(list[k], Ranges);
+      changed = changed || mapped != list[k];
+      list[k] = mapped;
+    }
+    if (changed)
+      list.Write(face);
+  }
+}
+
+struct TPartIn {
+  TDetailCode Id;
+  TMtr3D Mt;
+  TDetailCode Pearent;
+  std::int32_t Body = -1;
+  Integer Base = 0;
+};
+
+std::vector<TPartIn> GetParts(TBytesIn& in, bool WithBase)
+{
+  std::vector<TPartIn> parts(static_cast<std::size_t>(in.Count()));
+  for (TPartIn& p : parts) {
+    p.Id = TDetailCode(in.Get<Integer>());
+    for (Real& v : p.Mt.V)
+      v = in.Get<Real>();
+    p.Pearent = TDetailCode(in.Get<Integer>());
+    p.Body = in.Get<std::int32_t>();
+    if (WithBase)
+      p.Base = in.Get<Integer>();
+  }
+  return parts;
+}
+
+/// Applies one job's record; false when the record cannot be read (nothing
+/// of it is applied then, and Text says why).
+bool ApplyRecord(const std::string& Record, std::vector<TDimRange>& Ranges, std::vector<PkSolid*>& Received,
+                 TArrayOf<TBuildFailure>& Failures, const TMakeObj& Job, std::string& Text)
+{
+  TBytesIn in(Record.data(), Record.size());
+  std::vector<PkSolid*> bodies;
+  try {
+    in.Get<Integer>();  // the order, known already
+    const bool threw = in.Get<std::uint8_t>() != 0;
+    const Str failure = threw ? in.GetText() : Str();
+    const Integer nBodies = in.Count();
+    for (Integer i = 0; i < nBodies; ++i)
+      bodies.push_back(ReadBody(in.GetBytes()));
+    const std::vector<TPartIn> stored = GetParts(in, true);
+    const std::vector<TPartIn> placed = GetParts(in, false);
+    for (const std::vector<TPartIn>* list : {&stored, &placed})
+      for (const TPartIn& p : *list)
+        if (p.Body >= nBodies)
+          throw std::runtime_error("a body out of range");
+    const Integer dimFrom = in.Get<Integer>();
+    std::vector<TDimension3D> dims(static_cast<std::size_t>(in.Count()));
+    for (TDimension3D& d : dims)
+      d = GetDim(in);
+    std::vector<Integer> rewritten(static_cast<std::size_t>(in.Count()));
+    for (Integer& c : rewritten)
+      c = in.Get<Integer>();
+    std::vector<TDimension3D> sizes(static_cast<std::size_t>(in.Count()));
+    for (TDimension3D& d : sizes)
+      d = GetDim(in);
+    std::vector<Integer> dropped(static_cast<std::size_t>(in.Count()));
+    for (Integer& c : dropped)
+      c = in.Get<Integer>();
+    std::vector<std::pair<Integer, TRect2D>> outlines(static_cast<std::size_t>(in.Count()));
+    for (auto& [code, rect] : outlines) {
+      code = in.Get<Integer>();
+      rect.LD.x = in.Get<Real>();
+      rect.LD.y = in.Get<Real>();
+      rect.RU.x = in.Get<Real>();
+      rect.RU.y = in.Get<Real>();
+    }
+    const bool origin = in.Get<std::uint8_t>() != 0;
+    const TPoint3D originAt = origin ? in.GetPoint() : TPoint3D();
+    const bool det2 = in.Get<std::uint8_t>() != 0;
+    const TDetailCode det2Is = det2 ? TDetailCode(in.Get<Integer>()) : TDetailCode();
+    struct TVar {
+      bool Expression;
+      Real Value;
+      Str Comment, Hint;
+      std::uintptr_t Data;
+    };
+    std::vector<TVar> variables(static_cast<std::size_t>(in.Count()));
+    for (TVar& v : variables) {
+      v.Expression = in.Get<std::uint8_t>() != 0;
+      v.Value = in.Get<Real>();
+      v.Comment = in.GetText();
+      v.Hint = in.GetText();
+      v.Data = in.Get<std::uintptr_t>();
+    }
+    std::vector<std::pair<Integer, Real>> volumes(static_cast<std::size_t>(in.Count()));
+    for (auto& [code, volume] : volumes) {
+      code = in.Get<Integer>();
+      volume = in.Get<Real>();
+    }
+    const Integer progress = in.Get<Integer>();
+    std::vector<TMessager::TQueued> messages(static_cast<std::size_t>(in.Count()));
+    for (TMessager::TQueued& m : messages) {
+      m.Kind = in.Get<Integer>();
+      m.Text = in.GetText();
+      m.Arg = in.Get<Integer>();
+    }
+
+    // Everything read: apply.
+    {
+      std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
+      TADimension3D& list = ADimension3D;
+      if (!dims.empty())
+        Ranges.push_back({dimFrom, dimFrom + static_cast<Integer>(dims.size()), list.Count});
+      for (const TDimension3D& d : dims)
+        list.Add(d);
+      for (Integer c : rewritten)
+        list.ASizePoint.ClearDetail(TDetailCode(c));
+      for (const TDimension3D& d : sizes)
+        list.ASizePoint.Add(d);
+      for (Integer c : dropped)
+        list.Gabaryt.erase(c);
+      for (const auto& [code, rect] : outlines)
+        list.Gabaryt[code] = rect;
+      if (origin)
+        list.Origin = originAt;
+      if (det2)
+        list.Det2 = det2Is;
+    }
+    for (PkSolid* b : bodies)
+      RemapFaces(b, Ranges);
+    P7K::TADetailPart& adp = P7K::ADP;
+    std::map<Integer, Integer> base;  // bodies of a detail and suffix in the parent's list before the job
+    for (const TPartIn& p : stored) {
+      const Integer key = TDetailCode(p.Id.DC(), p.Id.Suffics()).Int();
+      if (!base.count(key)) {
+        Integer n = 0;
+        for (Integer i = 0, count = adp.StorageCount(); i < count; ++i) {
+          const P7K::TPart r = adp.StorageItem(i);
+          n += r.Body && r.IsDC(p.Id.DC(), p.Id.Suffics()) ? 1 : 0;
+        }
+        base[key] = n;
+      }
+    }
+    for (const TPartIn& p : stored) {
+      TDetailCode id = p.Id;
+      id.SetCopy((p.Id.Copy() - p.Base + base[TDetailCode(p.Id.DC(), p.Id.Suffics()).Int()]) & 0xFF);
+      adp.AddStored(p.Body >= 0 ? bodies[static_cast<std::size_t>(p.Body)] : nullptr, id, p.Mt, p.Pearent);
+    }
+    for (const TPartIn& p : placed)
+      adp.AddPlaced(p.Body >= 0 ? bodies[static_cast<std::size_t>(p.Body)] : nullptr, p.Id, p.Mt, p.Pearent);
+    Received.insert(Received.end(), bodies.begin(), bodies.end());
+    bodies.clear();
+    for (const TVar& v : variables) {
+      if (v.Expression)
+        AVariable.AddExp(v.Value, v.Comment);
+      else
+        AVariable.AddVar(v.Comment, reinterpret_cast<Real*>(v.Data), v.Hint);
+    }
+    for (const auto& [code, volume] : volumes) {
+      const TDetailCode c(code);
+      TControlModel::BodySaved(c.DC(), c.Suffics(), volume);
+    }
+    P7K::ProgressBar.Count.fetch_add(progress);
+    Messager.Requeue(messages);
+    if (threw)
+      Failures.Add({Job.PD->Id, Job.SubTread, failure});
+    return true;
+  } catch (const std::exception& e) {
+    for (PkSolid* b : bodies)
+      if (b && b->GetUseCount() == 0)
+        delete b;
+    Text = e.what();
+    return false;
+  }
+}
+
+/// Applies the record of the bodies a worker changed after their jobs:
+/// each replaces the body received for it.
+void ApplyChangedBodies(const std::string& Record, const std::vector<TDimRange>& Ranges,
+                        std::vector<PkSolid*>& Received)
+{
+  TBytesIn in(Record.data(), Record.size());
+  try {
+    in.Get<Integer>();
+    const Integer n = in.Count();
+    for (Integer k = 0; k < n; ++k) {
+      const auto number = static_cast<std::size_t>(in.Get<Integer>());
+      PkSolid* now = ReadBody(in.GetBytes());
+      if (number >= Received.size() || !Received[number]) {
+        delete now;
+        continue;
+      }
+      RemapFaces(now, Ranges);
+      if (P7K::ADP.ReplaceBody(Received[number], now) == 0) {
+        delete now;
+        continue;
+      }
+      Received[number] = now;
+    }
+  } catch (const std::exception&) {
+    // A damaged record: the bodies stay as their jobs left them.
+  }
+}
+
+// The worker process -----------------------------------------------------------------------------
+
+#if ZV_CAN_FORK
+
+bool WriteAll(int Fd, const char* P, std::size_t N)
+{
+  while (N > 0) {
+    const ssize_t w = ::write(Fd, P, N);
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w <= 0)
+      return false;
+    P += w;
+    N -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+/// The worker: runs the slot's jobs in order, writes each job's record to
+/// Fd, and ends the process without running the parent's exit handlers.
+[[noreturn]] void WorkerMain(TThreadData& Slot, Integer SlotIndex, Integer Slots, int Fd)
+{
+  int code = 0;
+  try {
+    Messager.QueueEverything();
+    (void)Messager.TakeQueued();  // the parent's, shown by the parent
+    const P7K::TWorkerKernelLoops loops;
+    for (Integer i = 0; i < Slot.AObj.Count && code == 0; ++i) {
+      const TMakeObj& job = Slot.AObj[i];
+      if (!job.PD)
+        continue;
+      const TShared before = TShared::Take();
+      const Integer failed = Slot.AFailure.Count;
+      RunJob(job, Slot);
+      const TBuildFailure* failure = Slot.AFailure.Count > failed ? &Slot.AFailure[failed] : nullptr;
+      const std::string record = MakeRecord(i * Slots + SlotIndex, before, failure, Messager.TakeQueued());
+      const std::uint32_t head[2] = {RecordMagic, static_cast<std::uint32_t>(record.size())};
+      if (!WriteAll(Fd, reinterpret_cast<const char*>(head), sizeof head) ||
+          !WriteAll(Fd, record.data(), record.size()))
+        code = 3;
+    }
+    if (code == 0) {
+      TBytesOut o;
+      o.Put(ChangedBodiesOrder);
+      std::vector<std::pair<Integer, std::vector<std::uint8_t>>> changed;
+      for (const TSentBody& b : Sent) {
+        std::vector<std::uint8_t> now = BodyStream(b.Body);
+        if (now != b.Bytes)
+          changed.emplace_back(b.Number, std::move(now));
+      }
+      o.Put(static_cast<std::uint32_t>(changed.size()));
+      for (const auto& [number, bytes] : changed) {
+        o.Put(number);
+        o.PutBytes(bytes);
+      }
+      const std::uint32_t head[2] = {RecordMagic, static_cast<std::uint32_t>(o.Data.size())};
+      if (!WriteAll(Fd, reinterpret_cast<const char*>(head), sizeof head) ||
+          !WriteAll(Fd, o.Data.data(), o.Data.size()))
+        code = 3;
+    }
+  } catch (...) {
+    code = 4;
+  }
+  ::_exit(code);
+}
+
+/// A file for one worker's records that lives in memory and is gone with
+/// its last descriptor.
+int RecordFile()
+{
+#if defined(__linux__)
+  const int fd = ::memfd_create("zv-worker", MFD_CLOEXEC);
+  if (fd >= 0)
+    return fd;
+#endif
+  FILE* f = std::tmpfile();
+  if (!f)
+    return -1;
+  const int copy = ::dup(fileno(f));
+  std::fclose(f);
+  return copy;
+}
+
+/// The records a worker wrote, by the order of their jobs; a record cut
+/// short by the worker's end is left out.
+std::map<Integer, std::string> ReadRecords(int Fd)
+{
+  std::map<Integer, std::string> records;
+  const off_t size = ::lseek(Fd, 0, SEEK_END);
+  if (size <= 0 || ::lseek(Fd, 0, SEEK_SET) != 0)
+    return records;
+  std::string all(static_cast<std::size_t>(size), '\0');
+  std::size_t got = 0;
+  while (got < all.size()) {
+    const ssize_t r = ::read(Fd, all.data() + got, all.size() - got);
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r <= 0)
+      break;
+    got += static_cast<std::size_t>(r);
+  }
+  all.resize(got);
+  std::size_t at = 0;
+  while (all.size() - at >= 8) {
+    std::uint32_t head[2];
+    std::memcpy(head, all.data() + at, sizeof head);
+    if (head[0] != RecordMagic || head[1] > all.size() - at - 8 || head[1] < sizeof(Integer))
+      break;
+    std::string record = all.substr(at + 8, head[1]);
+    Integer order;
+    std::memcpy(&order, record.data(), sizeof order);
+    records[order] = std::move(record);
+    at += 8 + head[1];
+  }
+  return records;
+}
+
+#endif  // ZV_CAN_FORK
+
+}  // namespace
+
+TWorkerKind WorkerKind()
+{
+  {
+    std::lock_guard<std::mutex> lock(KindLock);
+    if (KindSet)
+      return *KindSet;
+  }
+  if (const char* text = std::getenv("ZV_WORKERS")) {
+    std::string t(text);
+    t.erase(0, t.find_first_not_of(" \t"));
+    t.erase(t.find_last_not_of(" \t") + 1);
+    if (t == "threads")
+      return TWorkerKind::Threads;
+  }
+  return ZV_CAN_FORK ? TWorkerKind::Processes : TWorkerKind::Threads;
+}
+
+std::optional<TWorkerKind> SetWorkerKind(std::optional<TWorkerKind> Kind)
+{
+  std::lock_guard<std::mutex> lock(KindLock);
+  const std::optional<TWorkerKind> was = KindSet;
+  KindSet = Kind;
+  return was;
+}
+
+Str StoppedWorkerText(int Status)
+{
+  std::string why;
+#if ZV_CAN_FORK
+  if (WIFSIGNALED(Status))
+    why = "signal " + std::to_string(WTERMSIG(Status));
+  else if (WIFEXITED(Status))
+    why = "exit " + std::to_string(WEXITSTATUS(Status));
+  else
+    why = "status " + std::to_string(Status);
+#else
+  why = "status " + std::to_string(Status);
+#endif
+  return Str(("built no body: the worker stopped (" + why + ")").c_str());
+}
+
+Integer LiveWorkerProcesses() { return LiveWorkers.load(); }
+
+void StreamBodiesBack(Integer FirstStored, Integer FirstPlaced)
+{
+  P7K::TADetailPart& adp = P7K::ADP;
+  std::vector<PkSolid*> bodies;
+  for (Integer i = std::max<Integer>(FirstStored, 0); i < adp.StorageCount(); ++i)
+    bodies.push_back(adp.StorageItem(i).Body);
+  for (Integer i = std::max<Integer>(FirstPlaced, 0); i < adp.AssemblyCount(); ++i)
+    bodies.push_back(adp.AssemblyItem(i));
+  std::sort(bodies.begin(), bodies.end());
+  bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+  for (PkSolid* b : bodies) {
+    if (!b)
+      continue;
+    try {
+      PkSolid* back = ReadBody(BodyStream(b));
+      if (adp.ReplaceBody(b, back) == 0)
+        delete back;
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void RunInProcesses(TArrayOf<TThreadData>& Slots)
+{
+#if ZV_CAN_FORK
+  const Integer n = Slots.Count;
+  struct TWorker {
+    pid_t Pid = -1;
+    int Fd = -1;
+    int Status = 0;
+    std::string Error;  // why it could not be started
+  };
+  std::vector<TWorker> workers(static_cast<std::size_t>(n));
+  std::fflush(nullptr);  // nothing buffered is written twice
+  for (Integer s = 0; s < n; ++s) {
+    TWorker& w = workers[static_cast<std::size_t>(s)];
+    if (Slots[s].AObj.Count == 0)
+      continue;
+    w.Fd = RecordFile();
+    if (w.Fd < 0) {
+      w.Error = std::string("built no body: no worker process (") + std::strerror(errno) + ")";
+      continue;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0)
+      WorkerMain(Slots[s], s, n, w.Fd);
+    if (pid < 0) {
+      w.Error = std::string("built no body: no worker process (") + std::strerror(errno) + ")";
+      continue;
+    }
+    w.Pid = pid;
+    ++LiveWorkers;
+  }
+  for (TWorker& w : workers) {
+    if (w.Pid <= 0)
+      continue;
+    while (::waitpid(w.Pid, &w.Status, 0) < 0 && errno == EINTR) {
+    }
+    --LiveWorkers;
+  }
+
+  std::vector<std::map<Integer, std::string>> records(static_cast<std::size_t>(n));
+  for (Integer s = 0; s < n; ++s) {
+    TWorker& w = workers[static_cast<std::size_t>(s)];
+    if (w.Fd >= 0) {
+      if (w.Pid > 0)
+        records[static_cast<std::size_t>(s)] = ReadRecords(w.Fd);
+      ::close(w.Fd);
+    }
+  }
+  // The deal's order: job i of slot s is job i * n + s.
+  Integer most = 0;
+  for (Integer s = 0; s < n; ++s)
+    most = std::max(most, Slots[s].AObj.Count);
+  std::vector<std::vector<TDimRange>> ranges(static_cast<std::size_t>(n));
+  std::vector<std::vector<PkSolid*>> received(static_cast<std::size_t>(n));
+  for (Integer i = 0; i < most; ++i)
+    for (Integer s = 0; s < n; ++s) {
+      TThreadData& slot = Slots[s];
+      if (i >= slot.AObj.Count || !slot.AObj[i].PD)
+        continue;
+      const TMakeObj& job = slot.AObj[i];
+      const TWorker& w = workers[static_cast<std::size_t>(s)];
+      auto& mine = records[static_cast<std::size_t>(s)];
+      const auto found = mine.find(i * n + s);
+      std::string why;
+      if (found != mine.end() && ApplyRecord(found->second, ranges[static_cast<std::size_t>(s)],
+                                             received[static_cast<std::size_t>(s)], slot.AFailure, job, why))
+        continue;
+      Str text;
+      if (!w.Error.empty())
+        text = Str(w.Error.c_str());
+      else if (found != mine.end())
+        text = Str(("built no body: the worker's record is damaged (" + why + ")").c_str());
+      else
+        text = StoppedWorkerText(w.Status);
+      slot.AFailure.Add({job.PD->Id, job.SubTread, text});
+    }
+  for (Integer s = 0; s < n; ++s) {
+    const auto& mine = records[static_cast<std::size_t>(s)];
+    const auto changed = mine.find(ChangedBodiesOrder);
+    if (changed != mine.end())
+      ApplyChangedBodies(changed->second, ranges[static_cast<std::size_t>(s)], received[static_cast<std::size_t>(s)]);
+  }
+  Messager.DeliverQueued();
+#else
+  (void)Slots;
+#endif
+}
+
+}  // namespace ControlModelDie

@@ -1,0 +1,54 @@
+// The die's details built in worker processes: a process forked per worker
+// slot runs the slot's jobs on the die model and part objects it inherited,
+// and hands its parent one record per job, in the kernel's stream form for
+// the bodies; the parent applies the records in the order the jobs were
+// dealt, so that the shared lists stand as after a build on one worker.
+#pragma once
+
+#include <optional>
+
+#include "Service/Core/TArray.h"
+#include "VizIdav/DieSource/DieModel/ControlModelDieBuild.h"
+
+namespace ControlModelDie {
+
+/// Where the parallel build runs its worker slots.
+enum class TWorkerKind { Processes, Threads };
+
+/// The environment variable ZV_WORKERS: "threads" or "processes"
+/// (blanks around allowed); anything else, or nothing, gives processes
+/// where the system can fork, threads elsewhere. A kind set by
+/// SetWorkerKind comes first.
+TWorkerKind WorkerKind();
+/// Sets the kind every later build uses (none: the environment's again);
+/// returns the previous setting. For tests and benchmarks.
+std::optional<TWorkerKind> SetWorkerKind(std::optional<TWorkerKind> Kind);
+
+/// The text a job gets when its worker process ended before handing over
+/// the job's record: "built no body: the worker stopped (signal N)" for a
+/// process killed by a signal, "(exit N)" for one that ended with code N.
+Str StoppedWorkerText(int Status);
+
+/// Runs every slot's jobs in a process of its own, forked now, and waits
+/// for all of them; then applies the records of the jobs in the order they
+/// were dealt (job k of the deal is job k / n of slot k % n): the bodies
+/// and placed parts to the body list, the 3D dimension records, the size
+/// points and outlines, the expressions, the saved volumes, the progress
+/// count and the messages the jobs raised. A job that threw is in its
+/// slot's failures with its text, as on a thread; a job whose record did
+/// not arrive (its worker died or could not be started) is there with
+/// StoppedWorkerText or the system's error. Only the calling thread of the
+/// process may run it: a forked worker keeps no other thread.
+void RunInProcesses(TArrayOf<TThreadData>& Slots);
+
+/// Replaces every body of the body list from index FirstStored on, and of
+/// the placed parts from FirstPlaced on, by the body its kernel stream
+/// reads back as: reading a shape normalises its directions, so a body
+/// built on a thread then has the very bytes of one a worker process
+/// handed over. A body that cannot be streamed stays as it is.
+void StreamBodiesBack(Integer FirstStored, Integer FirstPlaced);
+
+/// The worker processes alive now (started and not yet waited for).
+Integer LiveWorkerProcesses();
+
+}  // namespace ControlModelDie
