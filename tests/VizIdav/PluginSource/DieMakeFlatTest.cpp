@@ -107,27 +107,35 @@ TEST_F(DieMakeFlatTest, TheRebuildGivesTheTriangulatedCupOrItsBlankUnderTheBodys
 
 TEST_F(DieMakeFlatTest, ALostBaseFaceIsToldAndTheCupStillFlattened)
 {
-  zrapi::IBodyPtr cup = AddCup();
-  ASSERT_TRUE(cup);
-  const IModelObjectPtr body(cup), floor(FaceAt(cup, 2, 0)), lost(cup->GetEdges().at(0));
+  // Each case on a cup of its own: a feature that flattened a cup took its
+  // floor, which a later feature then rightly finds lost.
+  enum Ref { Body, Floor, Lost };
   struct Case {
     const char* What;
-    std::initializer_list<IModelObjectPtr> Refs;
+    std::vector<Ref> Refs;
     std::vector<std::string> Errors;
     Boolean Result;
   };
   const Case Cases[] = {
-      {"body and face", {body, floor}, {}, true},
-      {"the face lost", {body, lost}, {LostFace}, true},
-      {"no face", {body}, {LostFace}, true},
-      {"the body lost", {lost, floor}, {}, false},
-      {"both lost", {lost, lost}, {LostFace}, false},
+      {"body and face", {Body, Floor}, {}, true},
+      {"the face lost", {Body, Lost}, {LostFace}, true},
+      {"no face", {Body}, {LostFace}, true},
+      {"the body lost", {Lost, Floor}, {}, false},
+      {"both lost", {Lost, Lost}, {LostFace}, false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
+    zrapi::IBodyPtr cup = AddCup();
+    ASSERT_TRUE(cup);
+    const IModelObjectPtr objects[] = {IModelObjectPtr(cup), IModelObjectPtr(FaceAt(cup, 2, 0)),
+                                       IModelObjectPtr(cup->GetEdges().at(0))};
     TDieMakeFlat::Instance().ResetFields();
     TDieMakeFlat::Instance().MF.DStep = 10;  // a coarse mesh will do here
-    zrapi::IUserObject3DPtr f = FlatFeature(C.Refs);
+    zrapi::IUserObject3DPtr f;
+    if (C.Refs.size() == 1)
+      f = FlatFeature({objects[C.Refs[0]]});
+    else
+      f = FlatFeature({objects[C.Refs[0]], objects[C.Refs[1]]});
     f->Update();
     EXPECT_EQ(Errors(f), C.Errors);
     EXPECT_EQ(ResultOf(f).size(), C.Result ? 1u : 0u);
