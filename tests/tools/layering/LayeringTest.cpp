@@ -237,4 +237,20 @@ TEST(LayeringBuildGraph, DieOperationsSeeNoPage) {
   EXPECT_EQ(checker.Owners("VizIdav/PluginSource/plDieStrip.h"), std::vector<std::string>{"zvDieOperations"});
 }
 
+// The die model's reference data stand below the die's builders and design:
+// a file of DieModel/ that included a part's header would include a header of
+// a target it does not link.
+TEST(LayeringBuildGraph, DieModelSeesNoBuilder) {
+  auto graph = ReadGraph(ZV_LAYERS);
+  ASSERT_TRUE(graph.Targets.count("zvDieModel"));
+  ASSERT_TRUE(graph.Targets.count("zvDieSource"));
+  TChecker checker(std::move(graph));
+  EXPECT_EQ(checker.Allowed("zvDieSource").count("zvDieModel"), 1u);
+  EXPECT_EQ(checker.Allowed("zvDieModel").count("zvDieSource"), 0u);
+  EXPECT_EQ(checker.Owners("VizIdav/DieSource/DieModel/PressMachins.h"), std::vector<std::string>{"zvDieModel"});
+  for (const char* header : {"VizIdav/DieSource/DieDesign/DieObjects.h", "VizIdav/DieSource/StripParts/DieTail.h",
+                             "VizIdav/DieSource/DieSet/Slab.h", "VizIdav/DieSource/DieParts/DiePartsDraw.h"})
+    EXPECT_EQ(checker.Owners(header), std::vector<std::string>{"zvDieSource"}) << header;
+}
+
 }  // namespace
