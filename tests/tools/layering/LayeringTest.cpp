@@ -253,4 +253,30 @@ TEST(LayeringBuildGraph, DieModelSeesNoBuilder) {
     EXPECT_EQ(checker.Owners(header), std::vector<std::string>{"zvDieSource"}) << header;
 }
 
+// The die's operations share one target; each reaches the others through the
+// plug-in base (plDieFeatures.h), so none includes another operation's header.
+TEST(LayeringBuildGraph, DieOperationsIncludeNoOtherOperation) {
+  auto graph = ReadGraph(ZV_LAYERS);
+  ASSERT_TRUE(graph.Targets.count("zvDieOperations"));
+  const std::string folder = "VizIdav/PluginSource/";
+  const std::vector<std::string> shared = {"plDieBlock.h", "plDieFaces.h", "plDieFeatures.h", "plRebuildCache.h"};
+  const auto& sources = graph.Targets.at("zvDieOperations").Sources;
+  ASSERT_GE(sources.size(), 8u);
+  for (const auto& source : sources) {
+    const std::string stem = fs::path(source).stem().string();
+    for (const std::string& file : std::vector<std::string>{source, folder + stem + ".h"}) {
+      std::ifstream in(fs::path(graph.Root) / file);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (const auto& include : ParseIncludes(text)) {
+        if (include.Name.rfind(folder, 0) != 0)
+          continue;
+        const std::string header = include.Name.substr(folder.size());
+        const bool own = header == stem + ".h";
+        const bool common = std::find(shared.begin(), shared.end(), header) != shared.end();
+        EXPECT_TRUE(own || common) << file << ":" << include.Line << " includes " << include.Name;
+      }
+    }
+  }
+}
+
 }  // namespace
