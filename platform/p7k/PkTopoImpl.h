@@ -7,6 +7,7 @@
 
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Vertex.hxx>
 
@@ -29,10 +30,34 @@ class PkEdgeImpl {
   mutable PkCurve3D* curve = nullptr;  ///< one reference, made on first use
 };
 
+/// The boxes of one face's geometry at the places it was measured at, kept
+/// by the face and shared with its copies (a copy of the shell shares the
+/// geometry, a rigid move only changes the place): each box is the one
+/// OpenCASCADE's optimal box gives, worked out once per place. A face given
+/// other geometry gets a fresh list.
+class PkFaceBoxes {
+ public:
+  /// The face's optimal box (without tolerances) at its place: x0 y0 z0
+  /// x1 y1 z1; false for a face without one (void).
+  bool Box(const TopoDS_Face& face, double box[6]);
+
+ private:
+  struct Entry {
+    double Place[14];  ///< the place's transformation: form, scale, then 3 x 4 values
+    bool Void;
+    double Box[6];
+  };
+  std::mutex mutex_;
+  std::vector<Entry> entries_;  ///< the latest last, a few at most
+};
+
 class PkFaceImpl {
  public:
   ~PkFaceImpl();
   TopoDS_Face face;  ///< oriented as in its shell
+  /// The boxes of `face`'s geometry; replaced whenever `face` gets other
+  /// geometry than a copy or a rigid move of it.
+  std::shared_ptr<PkFaceBoxes> boxes = std::make_shared<PkFaceBoxes>();
   mutable std::mutex mutex;
   mutable PkSurface* surface = nullptr;  ///< one reference, made on first use
   mutable bool flipped = false;          ///< the surface runs against OpenCASCADE's

@@ -486,7 +486,11 @@ bool PkFace::IsPlanar(double eps) const { return GetSurface().IsPlanar(eps); }
 
 PkFace* PkFace::DataDuplicate() const {
   auto* impl = new PkFaceImpl;
-  impl->face = impl_->face;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl->face = impl_->face;
+    impl->boxes = impl_->boxes;
+  }
   auto* f = new PkFace(impl);
   f->name_ = name_;
   f->AttributesAssign(*this);
@@ -498,15 +502,50 @@ void PkFace::GetGabarit(PkCube& box) const {
   AddYourGabaritTo(box);
 }
 
+bool PkFaceBoxes::Box(const TopoDS_Face& face, double box[6]) {
+  Entry e{};
+  const gp_Trsf place = face.Location().Transformation();
+  e.Place[0] = static_cast<double>(place.Form());
+  e.Place[1] = place.ScaleFactor();
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 4; ++c) e.Place[(r - 1) * 4 + c + 1] = place.Value(r, c);
+  const auto same = [&e](const Entry& o) { return std::equal(e.Place, e.Place + 14, o.Place); };
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = std::find_if(entries_.begin(), entries_.end(), same);
+    if (it != entries_.end()) {
+      std::copy(it->Box, it->Box + 6, box);
+      return !it->Void;
+    }
+  }
+  Bnd_Box b;
+  BRepBndLib::AddOptimal(face, b, Standard_False, Standard_False);
+  e.Void = b.IsVoid();
+  if (!e.Void) b.Get(e.Box[0], e.Box[1], e.Box[2], e.Box[3], e.Box[4], e.Box[5]);
+  std::copy(e.Box, e.Box + 6, box);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (std::none_of(entries_.begin(), entries_.end(), same)) {
+    // A face is measured at a few places (where it was made, where a page
+    // shows it): the oldest place goes first.
+    if (entries_.size() >= 4) entries_.erase(entries_.begin());
+    entries_.push_back(e);
+  }
+  return !e.Void;
+}
+
 void PkFace::AddYourGabaritTo(PkCube& box) const {
   PkGuard([&] {
-    Bnd_Box b;
-    BRepBndLib::AddOptimal(impl_->face, b, Standard_False, Standard_False);
-    if (b.IsVoid()) return;
-    double x0, y0, z0, x1, y1, z1;
-    b.Get(x0, y0, z0, x1, y1, z1);
-    box |= PkCartPoint3D(x0, y0, z0);
-    box |= PkCartPoint3D(x1, y1, z1);
+    std::shared_ptr<PkFaceBoxes> boxes;
+    TopoDS_Face face;
+    {
+      std::lock_guard<std::mutex> lock(impl_->mutex);
+      boxes = impl_->boxes;
+      face = impl_->face;
+    }
+    double b[6];
+    if (!boxes->Box(face, b)) return;
+    box |= PkCartPoint3D(b[0], b[1], b[2]);
+    box |= PkCartPoint3D(b[3], b[4], b[5]);
   });
 }
 
@@ -745,6 +784,8 @@ PkFaceShell* PkFaceShell::Duplicate() const {
       TopoDS_Shape nf = copier.ModifiedShape(f->impl_->face);
       auto* impl = new PkFaceImpl;
       impl->face = TopoDS::Face(nf.Oriented(f->impl_->face.Orientation()));
+      // The copy shares the geometry (and the place) of the face.
+      impl->boxes = f->impl_->boxes;
       auto* face = new PkFace(impl);
       face->name_ = f->name_;
       face->AttributesAssign(*f);
@@ -892,6 +933,8 @@ TopoDS_Shape PkTopoAccess::Shape(const PkFaceShell& shell) {
     for (std::size_t i = 0; i < shell.faces_.size(); ++i)
       if (shell.faces_[i]->impl_->face.Orientation() != faces[i].Orientation()) {
         std::lock_guard<std::mutex> fl(shell.faces_[i]->impl_->mutex);
+        if (shell.faces_[i]->impl_->face.TShape() != faces[i].TShape())
+          shell.faces_[i]->impl_->boxes = std::make_shared<PkFaceBoxes>();
         shell.faces_[i]->impl_->face = faces[i];
       }
     shell.impl_->shape = body;
@@ -906,6 +949,7 @@ TopoDS_Shape PkTopoAccess::Shape(const PkSolid& solid) {
 
 void PkTopoAccess::SetFace(PkFace& f, const TopoDS_Face& face) {
   std::lock_guard<std::mutex> lock(f.impl_->mutex);
+  if (f.impl_->face.TShape() != face.TShape()) f.impl_->boxes = std::make_shared<PkFaceBoxes>();
   f.impl_->face = face;
   if (f.impl_->surface) {
     // Refresh the surface object in place: callers may hold it.

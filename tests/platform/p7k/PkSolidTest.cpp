@@ -113,6 +113,47 @@ TEST_F(BoxFixture, FaceListsOfDuplicateAndTransformedCopyMatchIndexByIndex) {
   }
 }
 
+// A face keeps the boxes it was measured at, shared with its copies: each
+// place a copy is moved, turned or scaled to has its own box.
+TEST_F(BoxFixture, CopiesTurnedScaledAndMovedBackHaveTheBoxOfWhereTheyAre) {
+  const auto expect = [](const PkSolid& s, double x0, double y0, double z0, double x1, double y1, double z1) {
+    PkCube b;
+    s.GetGabarit(b);
+    EXPECT_NEAR(b.pmin.x, x0, 1e-7);
+    EXPECT_NEAR(b.pmin.y, y0, 1e-7);
+    EXPECT_NEAR(b.pmin.z, z0, 1e-7);
+    EXPECT_NEAR(b.pmax.x, x1, 1e-7);
+    EXPECT_NEAR(b.pmax.y, y1, 1e-7);
+    EXPECT_NEAR(b.pmax.z, z1, 1e-7);
+  };
+  expect(*box, 0, 0, 0, 10, 20, 5);
+  Held<PkSolid> turned(box->Duplicate()), scaled(box->Duplicate());
+  PkMatrix3D quarter;
+  quarter.Rotate(PkCartPoint3D(0, 0, 0), PkVector3D(0, 0, 1), Math::PI / 2);
+  turned->Transform(quarter);
+  expect(*turned, -20, 0, 0, 0, 10, 5);
+  PkMatrix3D twice;
+  twice.Scale(2);
+  scaled->Transform(twice);
+  expect(*scaled, 0, 0, 0, 20, 40, 10);
+  // A copy of the turned one, moved on; the turned one turned back.
+  Held<PkSolid> moved(turned->Duplicate());
+  moved->Move(PkVector3D(1, 2, 3));
+  expect(*moved, -19, 2, 3, 1, 12, 8);
+  PkMatrix3D back;
+  back.Rotate(PkCartPoint3D(0, 0, 0), PkVector3D(0, 0, 1), -Math::PI / 2);
+  turned->Transform(back);
+  expect(*turned, 0, 0, 0, 10, 20, 5);
+  expect(*box, 0, 0, 0, 10, 20, 5);
+  for (std::size_t i = 0; i < 6; ++i) {
+    PkCube a, b;
+    box->GetFace(i)->GetGabarit(a);
+    turned->GetFace(i)->GetGabarit(b);
+    EXPECT_NEAR(a.pmin.x, b.pmin.x, 1e-7) << i;
+    EXPECT_NEAR(a.pmax.y, b.pmax.y, 1e-7) << i;
+  }
+}
+
 TEST_F(BoxFixture, MoveShiftsTheBoxAndUseCountsCount) {
   PkCube before, after;
   box->GetGabarit(before);
