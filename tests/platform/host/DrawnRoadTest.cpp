@@ -65,15 +65,16 @@ BlankFigures ReadBlank(const fs::path& step) {
   if (!body) return r;
   const PkSolid& blank = *body;
   std::vector<PkCartPoint3D> points;
+  const bool closed = blank.IsClosed();
   for (std::size_t i = 0; i < blank.GetFacesCount(); ++i) {
     const PkFace* f = blank.GetFace(i);
-    if (!blank.IsClosed()) r.Area += CalculateArea(*f);
+    if (!closed) r.Area += CalculateArea(*f);
     RPArray<PkCurveEdge> edges;
     f->GetEdges(edges);
     for (const PkCurveEdge* e : edges)
       if (const PkVertex* v = e->GetBegVertex()) points.push_back(v->GetCartPoint());
   }
-  if (blank.IsClosed()) r.Area = CalculateVolume(blank);
+  if (closed) r.Area = CalculateVolume(blank);
   if (points.empty()) return r;
   double x1 = points[0].x, x2 = x1, y1 = points[0].y, y2 = y1;
   for (const PkCartPoint3D& p : points) {
