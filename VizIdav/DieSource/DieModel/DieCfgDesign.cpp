@@ -76,7 +76,7 @@ const TContour* LaidOutContour(TPuanson& P)
 /// strip layout (the full strip before the knife and the knife's step), End
 /// the far end of the punches as laid out (their first contours and their
 /// outline extents). False for an empty punch set.
-Boolean FeedRange(TPuansons& Punches, const TPlaceDetails& PD, Real& Start, Real& End, Boolean AtTheirSteps = true)
+Boolean FeedRange(TPuansons& Punches, const TPlaceDetails& PD, Real& Start, Real& End)
 {
   TRect2D all;
   all.SetEmpty();
@@ -94,8 +94,7 @@ Boolean FeedRange(TPuansons& Punches, const TPlaceDetails& PD, Real& Start, Real
       own.Add(range);
     if (own.IsEmpty())
       continue;
-    if (AtTheirSteps)
-      own.LD.x += p.dStep * PD.DieStep, own.RU.x += p.dStep * PD.DieStep;
+    own.LD.x += p.dStep * PD.DieStep, own.RU.x += p.dStep * PD.DieStep;
     all.Add(own);
   }
   if (Punches.Count == 0)
@@ -180,9 +179,11 @@ Boolean DesignWhole(TDieCfg& C)
 
   C.EvaluatePressureCenter(false);
 
-  // The strip steps the working zone spans along the feed, 1 to 3.
+  // The strip steps the working zone spans along the feed, 1 to 3, each
+  // punch where it works: a blank cut out a step after its holes are
+  // pierced spans two.
   Real start = 0, end = 0;
-  if (PD.DieStep > TMathDef::metricNear && FeedRange(C.Puansons, PD, start, end, false))
+  if (PD.DieStep > TMathDef::metricNear && FeedRange(C.Puansons, PD, start, end))
     CountStep = std::clamp(static_cast<Integer>(std::ceil((end - start) / PD.DieStep - 1e-6)), 1, 3);
   else
     CountStep = 1;
