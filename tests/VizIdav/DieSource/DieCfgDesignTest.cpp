@@ -291,8 +291,8 @@ TEST_F(DieDesign, StepKnivesJoinThePressureCentre)
 }
 
 // A blank (10..35 along the feed) cut out a step after its hole is pierced:
-// the blanking punch works at 40..65, so the die spans (65 - 20) / 30 = 1.5
-// steps, two; picked where it was, it would span 0.5, one.
+// the punches work at two steps, though the zone as they were picked spans
+// (35 - 20) / 30 = 0.5 step; both at one step, one.
 TEST_F(DieDesign, StepsCountedWhereThePunchesWork)
 {
   AddPunch(15, -5, 20, 5);
