@@ -10,12 +10,10 @@
 #include "Service/Geom2D/Mathemat.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "VizIdav/PluginSource/plDieAnalysis.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/PluginSource/plDieFaces.h"
-#include "VizIdav/PluginSource/plDieSocket.h"
+#include "VizIdav/PluginSource/plDieFeatures.h"
 #include "VizIdav/PluginSource/plRebuildCache.h"
 
 #include "VizIdav/DieSource/DieSet/Slab.h"
@@ -54,6 +52,12 @@ std::string StripKey(const PkSolid& Flat, const TPkSheetDetailAnalyzer& A, Boole
   }
   return k;
 }
+
+/// Why a layout of one blank of a part with holes is not built.
+constexpr const char* BlankWithHolesRefusal =
+    "Раскладка «Заготовка» детали с отверстиями не строится: отверстия пришлось бы пробивать тем же ходом, "
+    "которым вырубается деталь (совмещённым штампом), а такого штампа пакет не строит. Выберите тип «Полоса»: "
+    "отверстия пробиваются на шаг раньше";
 
 /// The bridge default: the value rounded to a whole number, halves away
 /// from zero, with the dead band of the sign test.
@@ -199,19 +203,14 @@ Boolean TDieStrip::Init(WrapSomething obj)
 
 void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
-  if (!DieBlock::BeginBuild(*this, "TDieStrip::MakeSolid", obj, Phantom, {&TDieAnalysis::Instance()}))
+  if (!DieBlock::BeginBuild(*this, "TDieStrip::MakeSolid", obj, Phantom, {&DieFeatures::Analysis()}))
     return;
   SDA.M.Assign(*this);
 
   // The die stack: the package's configuration, or the working defaults.
-  TDieSocket& Socket = TDieSocket::Instance();
-  const WrapSomething Package = Z3D::FindPluginObj(Object.component, Socket.UserObjectType, false);
-  if (Package.object && Package.component)
-    Socket.Load(Package);
-  else
-    DieControlModel.PreEvaluate();
+  DieFeatures::TakePackage(Object.component);
 
-  TDieAnalysis& Analysis = TDieAnalysis::Instance();
+  Z3D::TPlugin3D& Analysis = DieFeatures::Analysis();
   const WrapSomething Analysed = Z3D::FindPluginObj(Object.component, Analysis.UserObjectType, true);
   if (!Analysed.object) {
     AddError(TString("потерян обєкт Анализ"));
@@ -229,6 +228,12 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
   if (!Phantom)
     Load(obj);
   PlanarDetail = IsFlat(*Flat) || SDA.IsDevelopedFlat(*Flat);
+  // One blank with no feed cut out of a sheet: its holes could only be
+  // pierced in the stroke that cuts it out, by a compound die, which the
+  // package does not build; cut out whole, the part would lose them. The
+  // sheet is still shown, so that the feature stays with its error.
+  if (SDA.PlaceDetails.IsSheetBlank() && SDA.PlaceDetails.OutlineLoops() > 1)
+    AddError(TString(BlankWithHolesRefusal));
 
   // A rebuild with the layout and the part of the last one takes the strip
   // it made then (splitting the strip's top by every blank takes seconds).
@@ -260,6 +265,13 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
       DeleteItem(Tool);
   }
   DieBlock::SetResultOption(*this, !NeedMakeSolid);
+}
+
+Z3D::TPlugin3D& DieFeatures::Strip() { return TDieStrip::Instance(); }
+
+Z3D::TSolidZ3D* DieFeatures::StripSolid(TArrayOf<Z3D::TSolidZ3D>& Solids)
+{
+  return TDieStrip::Instance().GetStripSolid(Solids);
 }
 
 Z3D::TSolidZ3D* TDieStrip::GetStripSolid(TArrayOf<Z3D::TSolidZ3D>& ASolids) const
