@@ -141,8 +141,9 @@ inline std::vector<double> TopOpening(const PkSolid& S)
 /// Every body of the die but the strip (which the layout runs past the die
 /// set along the feed) stands on or above the lower base's bottom face, no
 /// higher than the die set's top (the upper base's, the shank's where it
-/// has one) and, in plan, at least partly over the lower base: no body is
-/// left where it was made.
+/// has one) and, in plan, at least partly over the lower base or the guide
+/// rails (which carry the chute in front of the base): no body is left
+/// where it was made.
 inline void CheckBodiesWithinTheDieSet(const std::vector<Part>& Die)
 {
   const auto base = std::find_if(Die.begin(), Die.end(), [](const Part& p) { return p.Named("Основание нижнее"); });
@@ -152,7 +153,12 @@ inline void CheckBodiesWithinTheDieSet(const std::vector<Part>& Die)
     if (p.Named("Основание верхнее") || p.Named("Хвостовик"))
       top = std::max(top, p.Box.pmax.z);
   ASSERT_GT(top, base->Box.pmax.z);
-  const PkCube& B = base->Box;
+  PkCube B = base->Box;
+  for (const Part& p : Die)
+    if (p.Named("Планка направляющая левая") || p.Named("Планка направляющая правая")) {
+      B.pmin.x = std::min(B.pmin.x, p.Box.pmin.x), B.pmin.y = std::min(B.pmin.y, p.Box.pmin.y);
+      B.pmax.x = std::max(B.pmax.x, p.Box.pmax.x), B.pmax.y = std::max(B.pmax.y, p.Box.pmax.y);
+    }
   for (const Part& p : Die) {
     if (p.Product.rfind("Модель полосы", 0) == 0)
       continue;
