@@ -71,6 +71,16 @@ protected:
       Objects.emplace_back(F);
     drApi::Selector.Selection7->Select(Objects);
   }
+  /// The punch body among the feature's results (detail 32); null for none.
+  static const PkSolid* PunchBody(const IUserObject3DPtr& f)
+  {
+    for (const zrapi::SolidResult& r : ResultOf(f)) {
+      Integer detail = 0;
+      if (r.m_solid && P7K::GetAttrDC(r.m_solid, detail) && detail == 32)
+        return r.m_solid;
+    }
+    return nullptr;
+  }
   /// A new punch feature made by Init from the faces picked, stored, and
   /// let go as the host lets go of a feature it has created.
   IUserObject3DPtr NewPunch(const std::vector<zrapi::IFacePtr>& Faces)
@@ -453,14 +463,7 @@ TEST_F(DiePuansonTest, APilotRebuiltAsItWasTakesTheBodyItMadeThen)
   static int Builds = 0;
   Builds = 0;
   TDiePuanson::BeforeBody = [] { ++Builds; };
-  const auto PilotBody = [&]() -> const PkSolid* {
-    for (const zrapi::SolidResult& r : ResultOf(f)) {
-      Integer detail = 0;
-      if (r.m_solid && P7K::GetAttrDC(r.m_solid, detail) && detail == 32)
-        return r.m_solid;
-    }
-    return nullptr;
-  };
+  const auto PilotBody = [&f] { return PunchBody(f); };
 
   ASSERT_TRUE(f->Update());
   ASSERT_NE(PilotBody(), nullptr);
@@ -493,14 +496,7 @@ TEST_F(DiePuansonTest, ACuttingPunchRebuiltAsItWasTakesTheBodyItMadeThen)
   static int Builds = 0;
   Builds = 0;
   TDiePuanson::BeforeBody = [] { ++Builds; };
-  const auto Punch = [&]() -> const PkSolid* {
-    for (const zrapi::SolidResult& r : ResultOf(f)) {
-      Integer detail = 0;
-      if (r.m_solid && P7K::GetAttrDC(r.m_solid, detail) && detail == 32)
-        return r.m_solid;
-    }
-    return nullptr;
-  };
+  const auto Punch = [&f] { return PunchBody(f); };
   const auto BoxOf = [](const PkSolid* S) {
     PkCube B;
     S->GetGabarit(B);
