@@ -21,12 +21,6 @@
 // the worst, max_growth).
 #include <benchmark/benchmark.h>
 
-#include <BRepAlgoAPI_Cut.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRep_Builder.hxx>
-#include <TopoDS_Compound.hxx>
-#include <gp_Ax2.hxx>
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -47,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/p7kbench/shapes/HolePlate.h"
 #include "tools/sheetparts/SheetPartModels.h"
 
 namespace {
@@ -227,14 +222,7 @@ void RoadRepeatedOnM2(benchmark::State& state) {
 /// `file`; false with `error` when it cannot be.
 bool WritePlate(int holes, const fs::path& file, std::string& error) {
   const int rows = std::max(1, static_cast<int>(std::lround(std::sqrt(holes / 2.5)))), cols = holes / rows;
-  TopoDS_Compound tools;
-  BRep_Builder b;
-  b.MakeCompound(tools);
-  for (int i = 0; i < cols; ++i)
-    for (int j = 0; j < rows; ++j)
-      b.Add(tools, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10 + 10 * i, 10 + 10 * j, -1), gp::DZ()), 2, 4).Shape());
-  const TopoDS_Shape plate =
-      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10.0 * cols + 10, 10.0 * rows + 10, 2).Shape(), tools).Shape();
+  const TopoDS_Shape plate = pkbench::HolePlate(cols, rows, 2);
   return SheetParts::WriteStep(plate, "plate-" + std::to_string(holes), file.string(), error);
 }
 
