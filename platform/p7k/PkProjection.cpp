@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <list>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -296,6 +298,83 @@ Prepared Prepare(const PkProjectionBody& body, const std::vector<PkSectionPlane>
   return r;
 }
 
+/// What a projection was made of: the bodies' shapes as they stood (held,
+/// so that a shape cannot be freed and another made at its address), their
+/// placements, the view's directions, the section planes and the
+/// deflection.
+struct Made {
+  std::vector<TopoDS_Shape> shapes;
+  std::vector<PkMatrix3D> places;
+  std::vector<double> numbers;  // the directions, the planes and the deflection
+
+  bool operator==(const Made& o) const {
+    if (shapes.size() != o.shapes.size() || numbers != o.numbers) return false;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      if (!shapes[i].IsEqual(o.shapes[i])) return false;
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+          if (places[i].el[r][c] != o.places[i].el[r][c]) return false;
+    }
+    return true;
+  }
+};
+
+Made MadeOf(const std::vector<PkProjectionBody>& bodies, const PkVector3D& x, const PkVector3D& y,
+            const std::vector<PkSectionPlane>& planes, double deflection) {
+  Made m;
+  for (const PkProjectionBody& b : bodies) {
+    m.shapes.push_back(b.solid ? PkTopoAccess::Shape(*b.solid) : TopoDS_Shape());
+    m.places.push_back(b.place);
+  }
+  m.numbers = {x.x, x.y, x.z, y.x, y.y, y.z, deflection};
+  for (const PkSectionPlane& s : planes)
+    m.numbers.insert(m.numbers.end(), {s.origin.x, s.origin.y, s.origin.z, s.normal.x, s.normal.y, s.normal.z,
+                                       s.along.x, s.along.y, s.along.z, s.from, s.to});
+  return m;
+}
+
+/// The latest projections, the latest first: a view projected again from
+/// the same bodies in the same direction (a view moved on its sheet and
+/// updated) takes its curves from here instead of removing hidden lines
+/// again.
+class Projections {
+ public:
+  bool Find(const Made& m, std::vector<PkProjectedLine>& out, PkResultType& res) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto at = kept_.begin(); at != kept_.end(); ++at)
+      if (at->made == m) {
+        kept_.splice(kept_.begin(), kept_, at);
+        out = at->lines;
+        res = at->res;
+        return true;
+      }
+    return false;
+  }
+  void Keep(Made m, const std::vector<PkProjectedLine>& lines, PkResultType res) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    kept_.push_front({std::move(m), lines, res});
+    if (kept_.size() > kKept) kept_.pop_back();
+  }
+
+ private:
+  static constexpr std::size_t kKept = 16;
+  struct Entry {
+    Made made;
+    std::vector<PkProjectedLine> lines;
+    PkResultType res;
+  };
+  std::mutex mutex_;
+  std::list<Entry> kept_;
+};
+
+PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
+                     const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out);
+
+Projections& Latest() {
+  static Projections* p = new Projections();  // outlives every static body
+  return *p;
+}
+
 }  // namespace
 
 PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
@@ -328,6 +407,24 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
       return op.Done(rt_ParameterError);
     }
   }
+  Made made;
+  try {
+    made = MadeOf(bodies, xDir, yDir, planes, deflection);
+  } catch (...) {
+    PkFailOnException();
+    return op.Done(rt_NotSupported);
+  }
+  PkResultType res = rt_Success;
+  if (Latest().Find(made, out, res)) return op.Done(res);
+  res = Project(bodies, x, y, planes, deflection, out);
+  if (res == rt_Success || res == rt_Empty) Latest().Keep(std::move(made), out, res);
+  return op.Done(res);
+}
+
+namespace {
+
+PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
+                     const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out) {
   const gp_Dir dx(x), dz(x.Crossed(y));
   const gp_Ax2 frame(gp::Origin(), dz, dx);
   try {
@@ -382,14 +479,14 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
       if (p.thrown) std::rethrow_exception(p.thrown);
       if (p.fault != rt_Success) {
         PkFail(p.why);
-        return op.Done(p.fault);
+        return p.fault;
       }
       if (p.shape.IsNull()) continue;
       for (TopoDS_Shape& c : p.sections) sections.push_back(std::move(c));
       algo->Add(p.shape);
       ++added;
     }
-    if (!added) return op.Done(rt_Empty);
+    if (!added) return rt_Empty;
     algo->Projector(HLRAlgo_Projector(frame));
     algo->Update();
     algo->Hide();
@@ -414,7 +511,9 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
   } catch (...) {
     PkFailOnException();
     out.clear();
-    return op.Done(rt_NotSupported);
+    return rt_NotSupported;
   }
-  return op.Done(out.empty() ? rt_Empty : rt_Success);
+  return out.empty() ? rt_Empty : rt_Success;
 }
+
+}  // namespace

@@ -97,6 +97,48 @@ TEST(PkProjection, AMovedBodyGivesTheSameLinesShifted) {
   }
 }
 
+// A view projected again from the same bodies gets the very lines it got;
+// a body changed in place since (moved 5 along x) is projected anew, and so
+// is the same body under another section plane.
+TEST(PkProjection, AProjectionIsMadeAgainOnlyWhenItsBodiesOrPlanesChanged) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(1));
+  ASSERT_TRUE(plate);
+  const auto extent = [](const std::vector<PkProjectedLine>& lines) {
+    double lo = 1e300, hi = -1e300;
+    for (const PkProjectedLine& l : lines)
+      for (const PkCartPoint& p : l.points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    return std::pair(lo, hi);
+  };
+  const std::vector<PkProjectedLine> first = TopView(*plate, PkMatrix3D());
+  const std::vector<PkProjectedLine> again = TopView(*plate, PkMatrix3D());
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    ASSERT_EQ(again[i].points.size(), first[i].points.size());
+    for (std::size_t k = 0; k < first[i].points.size(); ++k) {
+      EXPECT_EQ(again[i].points[k].x, first[i].points[k].x);
+      EXPECT_EQ(again[i].points[k].y, first[i].points[k].y);
+    }
+  }
+  EXPECT_NEAR(extent(first).first, 0, 1e-7);
+  EXPECT_NEAR(extent(first).second, 20, 1e-7);
+
+  plate->Move(PkVector3D(5, 0, 0));
+  const auto moved = extent(TopView(*plate, PkMatrix3D()));
+  EXPECT_NEAR(moved.first, 5, 1e-7);
+  EXPECT_NEAR(moved.second, 25, 1e-7);
+
+  // Cut at x 15 (moved plate 5..25), keeping +x: 15..25 seen from the front.
+  for (const double at : {15.0, 20.0}) {
+    const PkSectionPlane cut{PkCartPoint3D(at, 0, 0), PkVector3D(1, 0, 0)};
+    std::vector<PkProjectedLine> lines;
+    ASSERT_EQ(ProjectBodies({{plate.get(), PkMatrix3D()}}, PkVector3D(1, 0, 0), PkVector3D(0, 0, 1), &cut, 0.05,
+                            lines),
+              rt_Success);
+    EXPECT_NEAR(extent(lines).first, at, 1e-6);
+    EXPECT_NEAR(extent(lines).second, 25, 1e-6);
+  }
+}
+
 // A section of several bodies cuts only those a plane's region reaches in
 // part: seen towards -y, the stepped line keeps y <= 50 up to x 77 and
 // y <= 65 beyond. Boxes (x, y; all 10 high): A -50..-20, 0..40 wholly kept;
