@@ -2,6 +2,7 @@
 #include "PkTestUtil.h"
 
 #include "platform/p7k/PkProjection.h"
+#include "platform/p7k/PkFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST(PkProjection, ASectionCutsOnlyTheBodiesItsPlanesReachAndDropsThoseBehind) {
   };
   for (const Case& k : {Case{{first, second}, 200}, Case{{plain}, 180}}) {
     std::vector<PkProjectedLine> lines;
-    ASSERT_EQ(ProjectBodies(bodies, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), k.planes, 0.05, lines), rt_Success);
+    ASSERT_EQ(ProjectBodies(bodies, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), k.planes, 0.05, lines), rt_Success) << PkLastFailure();
     double cut = 0, lo = 1e300, hi = -1e300;
     for (const PkProjectedLine& l : lines) {
       for (std::size_t i = 0; i < l.points.size(); ++i) {
