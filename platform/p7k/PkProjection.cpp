@@ -452,6 +452,10 @@ class Projections {
       }
     return false;
   }
+  void Forget() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    kept_.clear();
+  }
   void Keep(Made m, const std::vector<PkProjectedLine>& lines, PkResultType res) {
     std::lock_guard<std::mutex> lock(mutex_);
     kept_.push_front({std::move(m), lines, res});
@@ -665,3 +669,5 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
 }
 
 }  // namespace
+
+void PkForgetProjections() { Latest().Forget(); }

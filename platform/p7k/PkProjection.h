@@ -57,3 +57,6 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
 PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
                            const std::vector<PkSectionPlane>& sections, double deflection,
                            std::vector<PkProjectedLine>& out);
+
+/// Forgets the projections kept for asking again (and the shapes they hold).
+void PkForgetProjections();

@@ -3,10 +3,15 @@
 
 #include "platform/p7k/PkProjection.h"
 #include "platform/p7k/PkFailure.h"
+#include "platform/p7k/PkWorkers.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -181,4 +186,65 @@ TEST(PkProjection, ASectionCutsOnlyTheBodiesItsPlanesReachAndDropsThoseBehind) {
     EXPECT_NEAR(lo, -50, 1e-6);
     EXPECT_NEAR(hi, 120, 1e-6);
   }
+}
+
+// The bodies of a section cut in one or in three worker processes give the
+// very lines cut on threads; a worker killed by a signal fails the section
+// with its reason, the process goes on, no worker is left behind, and the
+// next section succeeds. Boxes side by side along x (-10..10, 20..40,
+// 50..70, 80..100; y -10..10) cut at y 0, keeping y <= 0: four cut faces of
+// 20 x 10, outlines of 60 each, 240 in all.
+TEST(PkProjection, ASectionCutInWorkerProcessesGivesTheLinesOfThreadsAndAKilledWorkerFailsIt) {
+  std::vector<Held<PkSolid>> boxes;
+  std::vector<PkProjectionBody> bodies;
+  for (int i = 0; i < 4; ++i) {
+    boxes.emplace_back(pktest::Box(-10 + 30 * i, -10, 0, 20, 20, 10));
+    bodies.push_back({boxes.back().get(), PkMatrix3D()});
+  }
+  const PkSectionPlane cut{PkCartPoint3D(0, 0, 0), PkVector3D(0, -1, 0)};
+  const auto project = [&](int workers, std::vector<PkProjectedLine>& lines) {
+    PkForgetProjections();
+    const int was = PkSetProjectionWorkers(workers);
+    const PkResultType res = ProjectBodies(bodies, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), &cut, 0.05, lines);
+    PkSetProjectionWorkers(was);
+    return res;
+  };
+  std::vector<PkProjectedLine> onThreads;
+  ASSERT_EQ(project(0, onThreads), rt_Success) << PkLastFailure();
+  double outlines = 0;
+  for (const PkProjectedLine& l : onThreads)
+    for (std::size_t i = 1; l.section && i < l.points.size(); ++i)
+      outlines += std::hypot(l.points[i].x - l.points[i - 1].x, l.points[i].y - l.points[i - 1].y);
+  EXPECT_NEAR(outlines, 240, 1e-6);
+  for (const int workers : {1, 3}) {
+    std::vector<PkProjectedLine> lines;
+    ASSERT_EQ(project(workers, lines), rt_Success) << workers << " workers: " << PkLastFailure();
+    ASSERT_EQ(lines.size(), onThreads.size()) << workers << " workers";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].hidden, onThreads[i].hidden);
+      EXPECT_EQ(lines[i].section, onThreads[i].section);
+      ASSERT_EQ(lines[i].points.size(), onThreads[i].points.size()) << i;
+      for (std::size_t k = 0; k < lines[i].points.size(); ++k) {
+        EXPECT_EQ(lines[i].points[k].x, onThreads[i].points[k].x);
+        EXPECT_EQ(lines[i].points[k].y, onThreads[i].points[k].y);
+      }
+    }
+  }
+
+  PkSetWorkerStartHook([](int slot) {
+    if (slot == 1) std::raise(SIGKILL);
+  });
+  std::vector<PkProjectedLine> lost;
+  EXPECT_EQ(project(3, lost), rt_SolidError);
+  PkSetWorkerStartHook(nullptr);
+  EXPECT_EQ(PkLastFailure(),
+            "ProjectBodies: the bodies of the section could not be cut: the worker stopped (signal " +
+                std::to_string(SIGKILL) + ")");
+  EXPECT_EQ(PkLiveWorkerProcesses(), 0);
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  std::vector<PkProjectedLine> next;
+  EXPECT_EQ(project(3, next), rt_Success) << PkLastFailure();
+  EXPECT_EQ(next.size(), onThreads.size());
 }
