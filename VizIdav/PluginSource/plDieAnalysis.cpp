@@ -9,6 +9,7 @@
 #include "Service/Core/Dictionary.h"
 #include "Service/P7K/drP7K.h"
 #include "VizIdav/PluginSource/plDieFaces.h"
+#include "VizIdav/PluginSource/plDieFeatures.h"
 
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkName.h"
@@ -67,6 +68,8 @@ TString TDieAnalysis::RefusalText(const TSheetVerdict& Verdict, Real Thickness)
   }
   return Text + TString("; ") + Cause;
 }
+
+Z3D::TPlugin3D& DieFeatures::Analysis() { return TDieAnalysis::Instance(); }
 
 TDieAnalysis::TDieAnalysis() : TDieOperation("{10B6F409-46BE-40EE-AD8D-D38C62A9F4C3}", "Анализ", 57348, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
 

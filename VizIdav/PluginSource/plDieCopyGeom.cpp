@@ -8,8 +8,7 @@
 #include "Service/Core/Messager.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7Kmath.h"
-#include "VizIdav/PluginSource/plDieAnalysis.h"
-#include "VizIdav/PluginSource/plDieStrip.h"
+#include "VizIdav/PluginSource/plDieFeatures.h"
 
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
@@ -188,7 +187,7 @@ Integer TDieCopyGeom::GetStepTransformation(WrapSomething& face)
 void TDieCopyGeom::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
   if (!DieBlock::BeginBuild(*this, "TDieCopyGeom::MakeSolid", obj, Phantom,
-                            {&TDieAnalysis::Instance(), &TDieStrip::Instance()}))
+                            {&DieFeatures::Analysis(), &DieFeatures::Strip()}))
     return;
 
   THeld Held;
@@ -198,7 +197,7 @@ void TDieCopyGeom::MakeSolid(WrapSomething obj, Boolean Phantom)
       Faces.Add(F);
   const PkSolid* Source = wsBody.object ? Z3D::GetSolidFrom(wsBody) : nullptr;
 
-  TDieAnalysis& Analysis = TDieAnalysis::Instance();
+  Z3D::TPlugin3D& Analysis = DieFeatures::Analysis();
   const WrapSomething Analysed = Z3D::FindPluginObj(Object.component, Analysis.Type(), true);
   Boolean Enabled = false;
   if (Analysed.object) {
@@ -209,7 +208,7 @@ void TDieCopyGeom::MakeSolid(WrapSomething obj, Boolean Phantom)
     Messager.LiftBox(DC(TString("Невозможно выполнить копирование при отсутствии Анализа")), TMessager::toAlways);
   }
 
-  TDieStrip& Strip = TDieStrip::Instance();
+  Z3D::TPlugin3D& Strip = DieFeatures::Strip();
   const WrapSomething StripFeature = Z3D::FindPluginObj(Object.component, Strip.Type(), true);
   if (!StripFeature.object) {
     AddError(DC(TString("Потерян")) + TString(" ") + Strip.Name);

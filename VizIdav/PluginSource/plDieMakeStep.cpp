@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Service/P7K/drP7K.h"
-#include "VizIdav/PluginSource/plDieAnalysis.h"
+#include "VizIdav/PluginSource/plDieFeatures.h"
 #include "VizIdav/PluginSource/plDieFaces.h"
 
 #include "platform/p7k/PkMath.h"
@@ -57,13 +57,13 @@ Boolean TDieMakeStep::Init(WrapSomething obj)
 
 void TDieMakeStep::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
-  if (!DieBlock::BeginBuild(*this, "TDieMakeStep::MakeSolid", obj, Phantom, {&TDieAnalysis::Instance()}))
+  if (!DieBlock::BeginBuild(*this, "TDieMakeStep::MakeSolid", obj, Phantom, {&DieFeatures::Analysis()}))
     return;
   const WrapSomething SourceRef = RC.GetWS(0);
 
   // The step S, the strip offset, thickness and material of the analysis
   // feature that comes before this one.
-  TDieAnalysis& Analysis = TDieAnalysis::Instance();
+  Z3D::TPlugin3D& Analysis = DieFeatures::Analysis();
   const WrapSomething Analysed = Z3D::FindPluginObj(Object.component, Analysis.UserObjectType, true);
   if (!Analysed.object) {
     AddError(TString("потерян анализ детали"));

@@ -11,12 +11,9 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7Kmath.h"
 #include "Service/Z3D/maZelmar.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
-#include "VizIdav/DieSource/DieModel/DieModel.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "VizIdav/PluginSource/plDieAnalysis.h"
-#include "VizIdav/PluginSource/plDieSocket.h"
-#include "VizIdav/PluginSource/plDieStrip.h"
+#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/PluginSource/plDieFeatures.h"
 #include "VizIdav/PluginSource/plRebuildCache.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 
@@ -128,6 +125,10 @@ TTypePuanson StoredType(TDiePuanson& Op, const zrapi::WrapSomething& obj)
 }
 
 }  // namespace
+
+Z3D::TPlugin3D& DieFeatures::Punch() { return TDiePuanson::Instance(); }
+
+const TPuanson& DieFeatures::LoadedPunch() { return TDiePuanson::Instance().Puanson; }
 
 TDiePuanson::TDiePuanson() : TDieOperation("{DFC633B1-A6AC-4A65-8774-F4E7A56825EE}", "Пуансон", 57378, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
 
@@ -264,7 +265,7 @@ bool TDiePuanson::UpdateMathFaces(WrapSomething& obj, bool Evaluate)
 void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
 {
   if (!DieBlock::BeginBuild(*this, "TDiePuanson::MakeSolid", obj, NeedPhantom,
-                            {&TDieAnalysis::Instance(), &TDieStrip::Instance()}))
+                            {&DieFeatures::Analysis(), &DieFeatures::Strip()}))
     return;
   // Bound to its feature while its page is open, the operation saw the
   // strip as it was then; a rebuild of the features before has replaced it.
@@ -272,15 +273,10 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   zrapi::IfComponent* Component = Object.component;
 
   // The die stack: the package's configuration, or the default one.
-  TDieSocket& Socket = TDieSocket::Instance();
-  const WrapSomething Package = Z3D::FindPluginObj(Component, Socket.Type(), false);
-  if (Package.object && Package.component)
-    Socket.Load(Package);
-  else
-    DieControlModel.PreEvaluate();
+  DieFeatures::TakePackage(Component);
 
   // The strip layout and a copy of the strip body to cut.
-  TDieStrip& Strip = TDieStrip::Instance();
+  Z3D::TPlugin3D& Strip = DieFeatures::Strip();
   P7K::TKeptItems Held;
   PkSolid* StripCopy = nullptr;
   UInteger StripThread = Z3D::TSolidZ3D::NoThread;
@@ -293,11 +289,11 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
       AddError(DC(TString("Потерян обєкт")) + TString(" ") + Strip.Name);
   } else {
     Strip.Load(StripFeature);
-    TDieAnalysis& Analysis = TDieAnalysis::Instance();
+    Z3D::TPlugin3D& Analysis = DieFeatures::Analysis();
     const WrapSomething AnalysisFeature = Z3D::FindPluginObj(Component, Analysis.Type(), true);
     if (AnalysisFeature.object && Analysis.Load(AnalysisFeature))
       DetailThickness = SDA.DetailThickness;
-    const Z3D::TSolidZ3D* Body = Strip.GetStripSolid(Solids);
+    const Z3D::TSolidZ3D* Body = DieFeatures::StripSolid(Solids);
     if (Body && Body->Solid) {
       StripCopy = Body->Solid->Duplicate();
       Held.Keep(StripCopy);

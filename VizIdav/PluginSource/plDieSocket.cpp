@@ -13,14 +13,12 @@
 #include "Service/Modeler/drModelerDim.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7Kmath.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
-#include "VizIdav/DieSource/DieModel/DieModel.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
-#include "VizIdav/PluginSource/plDieAnalysis.h"
 #include "VizIdav/PluginSource/plDieBlock.h"
-#include "VizIdav/PluginSource/plDiePuanson.h"
-#include "VizIdav/PluginSource/plDieStrip.h"
+#include "VizIdav/PluginSource/plDieFeatures.h"
 
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
@@ -107,6 +105,16 @@ Str StripMarkVariables()
 
 }  // namespace DieSocket
 
+void DieFeatures::TakePackage(zrapi::IfComponent* Component)
+{
+  TDieSocket& Socket = TDieSocket::Instance();
+  const zrapi::WrapSomething Package = Z3D::FindPluginObj(Component, Socket.Type(), false);
+  if (Package.object && Package.component)
+    Socket.Load(Package);
+  else
+    DieControlModel.PreEvaluate();
+}
+
 TDieSocket::TDieSocket()
   : Z3D::TPlugin3D("{5B0A2883-CB55-4867-8A7E-07E075B907ED}", "Пакет", 57358, "#Stamp", zrapi::Indifferent),
     Socket(DieCfg), SDA(SheetDetailAnalyzer)
@@ -152,7 +160,7 @@ Boolean TDieSocket::GetPuansons(zrapi::IfComponent* Component)
   zrapi::PartRebuildResult* History = Component->GetPartRebuildResult();
   if (!History)
     return false;
-  TDiePuanson& Punch = TDiePuanson::Instance();
+  Z3D::TPlugin3D& Punch = DieFeatures::Punch();
   const TString& PunchType = Punch.Type();
   const Integer n = History->ObjectCount();
   for (Integer i = 0; i < n; ++i) {
@@ -172,7 +180,7 @@ Boolean TDieSocket::GetPuansons(zrapi::IfComponent* Component)
       continue;
     zrapi::IfPtr<zrapi::IfSomething, zrapi::IfSomethingId> Self(o);
     if (Punch.Load(WrapSomething(Self.Get(), Component, Component)))
-      Punches.Add(Punch.Puanson);  // under the array's mutex
+      Punches.Add(DieFeatures::LoadedPunch());  // under the array's mutex
   }
   return Punches.Count > 0;
 }
@@ -181,8 +189,8 @@ Boolean TDieSocket::Init(WrapSomething obj)
 {
   if (!TPlugin3D::Init(obj))
     return false;
-  TDieStrip& Strip = TDieStrip::Instance();
-  const Z3D::TSolidZ3D* Body = Strip.GetStripSolid(Solids);
+  Z3D::TPlugin3D& Strip = DieFeatures::Strip();
+  const Z3D::TSolidZ3D* Body = DieFeatures::StripSolid(Solids);
   if (!Body)
     return true;
   RC.Set(0, static_cast<WrapSomething>(*Body));
@@ -205,7 +213,7 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
 {
   AnnounceWhenEmpty();
   if (!DieBlock::BeginBuild(*this, "TDieSocket::MakeSolid", obj, NeedPhantom,
-                            {&TDieAnalysis::Instance(), &TDieStrip::Instance()}))
+                            {&DieFeatures::Analysis(), &DieFeatures::Strip()}))
     return;
   // Bound to its feature while its page is open, the operation saw the
   // strip as it was then; a rebuild of the features before has replaced it.
@@ -216,7 +224,7 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   zrapi::IfComponent* Component = Object.component;
 
   // Sheet thickness and material from the analysis.
-  TDieAnalysis& Analysis = TDieAnalysis::Instance();
+  Z3D::TPlugin3D& Analysis = DieFeatures::Analysis();
   const WrapSomething AnalysisFeature = Z3D::FindPluginObj(Component, Analysis.Type(), true);
   if (AnalysisFeature.object && Analysis.Load(AnalysisFeature))
     TakeAnalysis(SDA);
@@ -226,7 +234,7 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
 
   GetPuansons(Component);
 
-  TDieStrip& Strip = TDieStrip::Instance();
+  Z3D::TPlugin3D& Strip = DieFeatures::Strip();
   if (!StripFeature.object || !Strip.Load(StripFeature)) {
     AddError(DC(TString("Потерян объект")) + TString(" ") + Strip.Name);
     return;

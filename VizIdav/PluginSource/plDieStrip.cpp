@@ -10,12 +10,10 @@
 #include "Service/Geom2D/Mathemat.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "VizIdav/PluginSource/plDieAnalysis.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/PluginSource/plDieFaces.h"
-#include "VizIdav/PluginSource/plDieSocket.h"
+#include "VizIdav/PluginSource/plDieFeatures.h"
 #include "VizIdav/PluginSource/plRebuildCache.h"
 
 #include "VizIdav/DieSource/DieSet/Slab.h"
@@ -199,19 +197,14 @@ Boolean TDieStrip::Init(WrapSomething obj)
 
 void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
 {
-  if (!DieBlock::BeginBuild(*this, "TDieStrip::MakeSolid", obj, Phantom, {&TDieAnalysis::Instance()}))
+  if (!DieBlock::BeginBuild(*this, "TDieStrip::MakeSolid", obj, Phantom, {&DieFeatures::Analysis()}))
     return;
   SDA.M.Assign(*this);
 
   // The die stack: the package's configuration, or the working defaults.
-  TDieSocket& Socket = TDieSocket::Instance();
-  const WrapSomething Package = Z3D::FindPluginObj(Object.component, Socket.UserObjectType, false);
-  if (Package.object && Package.component)
-    Socket.Load(Package);
-  else
-    DieControlModel.PreEvaluate();
+  DieFeatures::TakePackage(Object.component);
 
-  TDieAnalysis& Analysis = TDieAnalysis::Instance();
+  Z3D::TPlugin3D& Analysis = DieFeatures::Analysis();
   const WrapSomething Analysed = Z3D::FindPluginObj(Object.component, Analysis.UserObjectType, true);
   if (!Analysed.object) {
     AddError(TString("потерян обєкт Анализ"));
@@ -260,6 +253,13 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
       DeleteItem(Tool);
   }
   DieBlock::SetResultOption(*this, !NeedMakeSolid);
+}
+
+Z3D::TPlugin3D& DieFeatures::Strip() { return TDieStrip::Instance(); }
+
+Z3D::TSolidZ3D* DieFeatures::StripSolid(TArrayOf<Z3D::TSolidZ3D>& Solids)
+{
+  return TDieStrip::Instance().GetStripSolid(Solids);
 }
 
 Z3D::TSolidZ3D* TDieStrip::GetStripSolid(TArrayOf<Z3D::TSolidZ3D>& ASolids) const

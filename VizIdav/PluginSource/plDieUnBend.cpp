@@ -1,7 +1,6 @@
 // The die's unbend operation.
 #include "VizIdav/PluginSource/plDieUnBend.h"
 
-#include "VizIdav/PluginSource/plDieAnalysis.h"
 
 #include "Service/P7K/drP7K.h"
 #include "Service/Z3D/maZelmar.h"
@@ -59,7 +58,7 @@ Boolean TDieUnBend::Init(WrapSomething obj)
     AEntity.InitSelected(zrapi::o3d_face);
   // The analysis instance holds the shared analyser with the thickness the
   // part analysis measured or loaded last.
-  Thickness = TDieAnalysis::Instance().SDA.DetailThickness;
+  Thickness = SDA.DetailThickness;  // the shared analyser, as the analysis left it
   KNeutralLayer = 0.4;
   FixedAngle = 0;
   if (AEntity.Count > 0) {

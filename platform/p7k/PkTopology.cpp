@@ -15,6 +15,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -36,6 +37,45 @@ namespace {
 
 void DropEdge(PkCurveEdge* e) { PkRefItem::DropRef(e); }
 void DropVertex(PkVertex* v) { PkRefItem::DropRef(v); }
+
+/// The outer wire of a face: the wire whose bounds in the surface's
+/// parameters hold those of every wire met before it, as OpenCASCADE picks
+/// it. On a plane the bounds are taken in the plane's own frame, where a
+/// wire's box comes from its curves in space, not from each edge's curve
+/// on the plane (not stored on planes: projected again for each edge, the
+/// cost of a plate with many holes); the plane's parameters are that
+/// frame's x and y.
+TopoDS_Wire OuterWireOf(const TopoDS_Face& f) {
+  TopExp_Explorer wx(f, TopAbs_WIRE);
+  if (!wx.More()) return {};
+  TopoDS_Wire outer = TopoDS::Wire(wx.Current());
+  wx.Next();
+  if (!wx.More()) return outer;
+  TopLoc_Location place;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(f, place);
+  const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(surface);
+  if (plane.IsNull()) return BRepTools::OuterWire(f);
+  gp_Trsf toPlane;
+  toPlane.SetTransformation(plane->Position());
+  const TopLoc_Location local = TopLoc_Location(toPlane) * place.Inverted();
+  auto bounds = [&](const TopoDS_Wire& w, double (&b)[4]) {
+    Bnd_Box box;
+    BRepBndLib::Add(w.Moved(local), box, Standard_False);
+    double z0, z1;
+    box.Get(b[0], b[1], z0, b[2], b[3], z1);
+  };
+  double best[4], next[4];
+  bounds(outer, best);
+  for (; wx.More(); wx.Next()) {
+    const TopoDS_Wire& w = TopoDS::Wire(wx.Current());
+    bounds(w, next);
+    if (next[0] <= best[0] && next[1] <= best[1] && next[2] >= best[2] && next[3] >= best[3]) {
+      outer = w;
+      std::copy(next, next + 4, best);
+    }
+  }
+  return outer;
+}
 
 PkCurve3D* CurveOf(const TopoDS_Edge& e) {
   if (BRep_Tool::Degenerated(e)) return nullptr;
@@ -235,7 +275,7 @@ void PkEdgeTable::Build(const std::vector<PkFace*>& faces, PkEdgeTable* old) {
     // Loops: the outer wire first, then the others in the face's order.
     std::vector<TopoDS_Wire> wires;
     TopoDS_Wire outer;
-    PkGuard([&] { outer = BRepTools::OuterWire(f); });
+    PkGuard([&] { outer = OuterWireOf(f); });
     if (!outer.IsNull()) wires.push_back(outer);
     for (TopExp_Explorer wx(f, TopAbs_WIRE); wx.More(); wx.Next())
       if (!wx.Current().IsSame(outer)) wires.push_back(TopoDS::Wire(wx.Current()));
@@ -249,16 +289,16 @@ void PkEdgeTable::Build(const std::vector<PkFace*>& faces, PkEdgeTable* old) {
       auto* loop = new PkLoop;
       loop->AddRef();
       loop->outer_ = wi == 0 && !outer.IsNull();
+      // The edges in their order along the wire; a wire of one edge (a
+      // round hole) has no order to find.
+      std::vector<TopoDS_Edge> inWire;
+      for (TopExp_Explorer ex(wires[wi], TopAbs_EDGE); ex.More(); ex.Next()) inWire.push_back(TopoDS::Edge(ex.Current()));
       std::vector<TopoDS_Edge> ordered;
-      PkGuard([&] {
-        for (BRepTools_WireExplorer we(wires[wi], f); we.More(); we.Next()) ordered.push_back(we.Current());
-      });
-      std::size_t total = 0;
-      for (TopExp_Explorer ex(wires[wi], TopAbs_EDGE); ex.More(); ex.Next()) ++total;
-      if (ordered.size() != total) {
-        ordered.clear();
-        for (TopExp_Explorer ex(wires[wi], TopAbs_EDGE); ex.More(); ex.Next()) ordered.push_back(TopoDS::Edge(ex.Current()));
-      }
+      if (inWire.size() > 1)
+        PkGuard([&] {
+          for (BRepTools_WireExplorer we(wires[wi], f); we.More(); we.Next()) ordered.push_back(we.Current());
+        });
+      if (ordered.size() != inWire.size()) ordered = std::move(inWire);
       for (const TopoDS_Edge& occ : ordered) {
         PkCurveEdge* e = edgeFor(occ);
         const int sn = sense.count(occ) ? sense[occ] : (occ.Orientation() == TopAbs_REVERSED ? 2 : 1);

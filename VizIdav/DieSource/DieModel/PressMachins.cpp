@@ -3,10 +3,7 @@
 
 #include "Service/Core/Dictionary.h"
 #include "Service/GImage/GImage.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
 #include "VizIdav/DieSource/DieModel/DieTablesImpl.h"
-#include "VizIdav/DieSource/DieSet/DieBase.h"
-#include "VizIdav/DieSource/StripParts/DieTail.h"
 
 TPressMachine& TPressMachine::operator=(const TPressData& D)
 {
@@ -36,12 +33,13 @@ void TPressMachine::Show(TGImage& GI, const TRect2DOf<int>& View) const
 
   // The chosen press in the scene, in the frame of the lower base's foot.
   const TPressMachine& P = PressMachins;
-  GI.drMtr3D(0, 0, -Base.DnThickness, 1);
+  const TPressScenePlace Place = PressScenePlace();
+  GI.drMtr3D(0, 0, -Place.BaseDnThickness, 1);
   for (Real h : {P.HMin, P.HMax}) {
     GI.drLine3D(-200, 0, h, 200, 0, h);
     GI.drLine3D(0, -200, h, 0, 200, h);
   }
-  GI.drCircle(Tail.X, Tail.Y, P.DPrOT / 2);
+  GI.drCircle(Place.ShankX, Place.ShankY, P.DPrOT / 2);
   GI.drDeleteMtr();
 
   // The text block in screen pixels.
@@ -79,6 +77,20 @@ void TPressMachine::Show(TGImage& GI, const TRect2DOf<int>& View) const
   GI.drPopState();
 }
 
+namespace {
+TPressScenePlace NoPlace() { return TPressScenePlace(); }
+TPressScenePlaceReader BoundPlace = &NoPlace;
+}  // namespace
+
+TPressScenePlaceReader SetPressScenePlaceReader(TPressScenePlaceReader Reader)
+{
+  TPressScenePlaceReader before = BoundPlace;
+  BoundPlace = Reader ? Reader : &NoPlace;
+  return before;
+}
+
+TPressScenePlace PressScenePlace() { return BoundPlace(); }
+
 TPressMachins::TPressMachins() : APressMachins(CountPresses, 10), AName(CountPresses)
 {
   for (const TPressData& d : APressData) {
@@ -95,3 +107,28 @@ TPressMachins::operator const TPressMachine&() const
 {
   return DieTables::RowAt(APressMachins, Current, "TPressMachins");
 }
+
+// The built-in presses: name, F, A, B, HMin, HMax, DHv, LOust, DPrOT, Dt, Dpr, Pp,
+// Ph, HLmin, HLmax, Hm. The row order is part of the stored configuration;
+// the names are byte for byte (some end in a Latin letter).
+const TPressData APressData[CountPresses] = {
+  {"КД2318А", 63, 300, 200, 106, 138, 40, 60, 60, 0, 80, 13, 13, 10, 45, 0},
+  {"К2322", 160, 420, 280, 70, 115, 40, 60, 0, 0, 60, 18, 0, 10, 55, 0},
+  {"К2124", 250, 500, 340, 145, 200, 40, 60, 0, 0, 100, 18, 0, 10, 65, 0},
+  {"К2324", 250, 500, 340, 145, 200, 40, 60, 0, 0, 100, 18, 0, 10, 65, 0},
+  {"К233A", 250, 560, 460, 175, 220, 40, 60, 0, 0, 150, 18, 0, 5, 65, 0},
+  {"К2326", 400, 600, 400, 150, 215, 50, 70, 0, 0, 100, 22, 0, 10, 80, 0},
+  {"К2128E", 630, 710, 480, 175, 255, 50, 70, 0, 0, 140, 22, 0, 10, 100, 0},
+  {"КД2330", 1000, 850, 650, 200, 300, 60, 75, 0, 0, 200, 22, 22, 10, 130, 0},
+  {"КА2330", 1000, 850, 650, 200, 300, 60, 75, 0, 0, 200, 22, 22, 25, 130, 0},
+  {"К3130A", 1000, 2000, 670, 190, 350, 60, 75, 0, 30, 0, 22, 22, 25, 100, 0},
+  {"К-117Д", 1000, 840, 560, 240, 340, 60, 75, 360, 0, 0, 0, 0, 20, 100, 0},
+  {"PKRZ-125", 1250, 500, 800, 800, 1125, 60, 75, 0, 0, 1300, 0, 0, 560, 800, 0},
+  {"КА3732", 1600, 1970, 1250, 290, 490, 0, 0, 0, 40, 0, 28, 28, 0, 200, 0},
+  {"PKZ2501", 2500, 2500, 1250, 43, 443, 40, 60, 0, 40, 0, 28, 28, 0, 400, 0},
+  {"К3535А", 3150, 2470, 1250, 320, 570, 40, 60, 0, 40, 40, 28, 28, 0, 400, 0},
+  {"PKZ3151", 3150, 2500, 1400, 143, 543, 40, 60, 0, 40, 0, 28, 28, 0, 400, 0},
+  {"БВК-250", 2500, 1000, 1500, 490, 490, 0, 0, 0, 0, 1300, 28, 28, 160, 160, 270},
+};
+// The table is built after its rows, in this unit.
+TPressMachins PressMachins;

@@ -17,7 +17,7 @@ struct TPressData {
 
 /// Number of built-in presses.
 constexpr Integer CountPresses = 17;
-/// The built-in rows, in their stored order (defined with the die model).
+/// The built-in rows, in their stored order.
 extern const TPressData APressData[CountPresses];
 
 /// One press, modifiable.
@@ -33,8 +33,9 @@ public:
   /// Clears the canvas and records the press sheet: the chosen press's shut
   /// heights as two crosses 400 long on the die axis (the origin lowered by
   /// the lower base's thickness) and its buffer opening around the shank,
-  /// then this press's name and fifteen values at the right of the view
-  /// rectangle View (pixels).
+  /// the die's place as the bound reader answers it (PressScenePlace), then
+  /// this press's name and fifteen values at the right of the view rectangle
+  /// View (pixels).
   void Show(TGImage& GI, const TRect2DOf<int>& View) const;
 
   Str Name;
@@ -76,3 +77,21 @@ public:
   TAStr AName;
   Integer Current = 0;
 };
+
+/// The die's press table, built at start-up.
+extern TPressMachins PressMachins;
+
+/// Where the die stands in the press sheet's scene, mm: the thickness of the
+/// lower base under the die axis and the shank's axis in the plan.
+struct TPressScenePlace {
+  Real BaseDnThickness = 0;
+  Real ShankX = 0;
+  Real ShankY = 0;
+};
+using TPressScenePlaceReader = TPressScenePlace (*)();
+/// Binds the reader of the die's place (the die's part objects bind theirs
+/// at start-up); nullptr binds the one that answers all 0. Answers the
+/// reader bound before.
+TPressScenePlaceReader SetPressScenePlaceReader(TPressScenePlaceReader Reader);
+/// The die's place as the bound reader answers it.
+TPressScenePlace PressScenePlace();

@@ -35,7 +35,7 @@ public:
 
 /// Number of built-in materials.
 constexpr Integer CountMaterials = 66;
-/// The built-in rows, in their stored order (defined with the die model).
+/// The built-in rows, in their stored order.
 extern const TSheetMaterial AMaterialsData[CountMaterials];
 
 /// Clearance class thresholds of the shear resistance, kgf/mm²: classes 4, 3, 2, 1.
@@ -65,3 +65,6 @@ public:
   TAStr AName;
   Integer Current = 0;
 };
+
+/// The die's material table, built at start-up.
+extern TSheetMaterials Materials;

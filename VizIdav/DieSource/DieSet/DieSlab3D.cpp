@@ -8,7 +8,7 @@
 #include "Service/Modeler/CutTaper.h"
 #include "Service/Modeler/drControlModel.h"
 #include "Service/P7K/drModelerP7K.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieSetSketches.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"

@@ -3,7 +3,7 @@
 
 #include "Service/Core/KmfData.h"
 #include "Service/P7K/drModelerP7K.h"
-#include "VizIdav/DieSource/DieModel/WholeRecordImpl.h"
+#include "VizIdav/DieSource/DieDesign/WholeRecordImpl.h"
 
 void TSlab::toStream(TKmfData& S) const
 {

@@ -44,7 +44,7 @@
 #include "bench/VizIdav/DieSource/BuildTiming.h"
 #include "tests/VizIdav/DieSource/ParallelBuildParts.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDieWorkers.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 
 namespace {
 

@@ -11,7 +11,22 @@
 // thread's stack is dumped with gdb into RoadBench-stalls-<pid>.txt in the
 // temporary folder, and the run goes on. Target: no command takes over 3
 // times its median over the runs (worst_over_median <= 3, stalls 0).
+//
+// RoadGrowthOnPlates writes flat plates with 10, 40 and 160 round holes
+// (d 4 at a pitch of 10 in rows of 5, 10 and 20, 2 mm thick) and runs the
+// sheet road on each with N workers; it prints each command's seconds on
+// the three plates and the exponent of its growth from 40 to 160 holes
+// (counters g_<command>; from 10 to 40: g10_<command>). Target: no command
+// grows faster than n^1.1 (commands under 0.2 s on 160 holes left out of
+// the worst, max_growth).
 #include <benchmark/benchmark.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax2.hxx>
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -20,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +46,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tools/sheetparts/SheetPartModels.h"
 
 namespace {
 
@@ -204,11 +222,68 @@ void RoadRepeatedOnM2(benchmark::State& state) {
   if (stalls) std::fprintf(stderr, "stacks of the stalls: %s\n", dumps.string().c_str());
 }
 
+/// A flat plate with `holes` round holes d 4 at a pitch of 10 in rows of
+/// holes / 2 ... (5, 10, 20 for 10, 40, 160 holes), 2 mm thick, written to
+/// `file`; false with `error` when it cannot be.
+bool WritePlate(int holes, const fs::path& file, std::string& error) {
+  const int rows = std::max(1, static_cast<int>(std::lround(std::sqrt(holes / 2.5)))), cols = holes / rows;
+  TopoDS_Compound tools;
+  BRep_Builder b;
+  b.MakeCompound(tools);
+  for (int i = 0; i < cols; ++i)
+    for (int j = 0; j < rows; ++j)
+      b.Add(tools, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10 + 10 * i, 10 + 10 * j, -1), gp::DZ()), 2, 4).Shape());
+  const TopoDS_Shape plate =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10.0 * cols + 10, 10.0 * rows + 10, 2).Shape(), tools).Shape();
+  return SheetParts::WriteStep(plate, "plate-" + std::to_string(holes), file.string(), error);
+}
+
+void RoadGrowthOnPlates(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  const std::vector<int> sizes{10, 40, 160};
+  std::vector<std::map<int, double>> seconds(sizes.size());  // by command, all its runs in the road summed
+  const fs::path dir = fs::temp_directory_path() / ("RoadGrowth_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const fs::path file = dir / ("plate-" + std::to_string(sizes[i]) + ".step");
+      std::string error, out;
+      if (!WritePlate(sizes[i], file, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      if (!RunRoad("sheet", file.string(), threads, out)) {
+        state.SkipWithError(("the road failed on " + file.string() + ": " + out).c_str());
+        return;
+      }
+      for (const auto& [id, s] : Commands(out)) seconds[i][id] += s;
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  double worst = 0;
+  std::printf("%8s %10s %10s %10s %8s %8s\n", "command", "10 holes", "40 holes", "160 holes", "10->40", "40->160");
+  for (const auto& [id, big] : seconds[2]) {
+    const double small = seconds[0].count(id) ? seconds[0][id] : 0, mid = seconds[1].count(id) ? seconds[1][id] : 0;
+    const double early = small > 0 && mid > 0 ? std::log(mid / small) / std::log(4.0) : 0;
+    const double late = mid > 0 && big > 0 ? std::log(big / mid) / std::log(4.0) : 0;
+    std::printf("%8d %10.2f %10.2f %10.2f %8.2f %8.2f\n", id, small, mid, big, early, late);
+    state.counters["s160_" + std::to_string(id)] = big;
+    state.counters["g10_" + std::to_string(id)] = early;
+    state.counters["g_" + std::to_string(id)] = late;
+    if (big >= 0.2) worst = std::max(worst, late);
+  }
+  state.counters["max_growth"] = worst;
+  state.counters["target"] = 1.1;
+  state.counters["threads"] = threads;
+}
+
 const int kThreads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
 
 BENCHMARK(RoadOnM2)->Arg(1)->Arg(kThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(RoadOnTopPanel)->Arg(kThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(RoadRepeatedOnM2)->Arg(kThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(RoadGrowthOnPlates)->Arg(kThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DrawnRoadOnM10)->Arg(kThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

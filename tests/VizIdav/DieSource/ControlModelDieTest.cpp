@@ -2,8 +2,8 @@
 // the project's naming, presence and positions of the details, the
 // designations of the standard parts, the build and drawing passes, the
 // working defaults, the die's block and the announced sizes.
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDieWorkers.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "Service/Modeler/drModelerRecord.h"
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drP7KThreads.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"

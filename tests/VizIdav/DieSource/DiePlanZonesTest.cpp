@@ -10,7 +10,7 @@
 #include "Service/Geom2D/Elements.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "TestDie.h"
-#include "VizIdav/DieSource/DieModel/DieProtector.h"
+#include "VizIdav/DieSource/DieDesign/DieProtector.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "VizIdav/DieSource/DieModel/DiePunchTraits.h"
+#include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 
 /// The punches the control model sees while this object lives (one at a time).
 class TDiePunchSet

@@ -1,7 +1,7 @@
 // The library's entry, its command runner on toy dispatch entries, the
 // command-state query and identifier, and the registrator on toy operation
 // classes.
-#include "VizIdav/DieSource/DieModel/LibraryEntry.h"
+#include "VizIdav/DieSource/DieDesign/LibraryEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "Service/Core/TextBase.h"
 #include "Service/ModelerApi/drModelerAPI.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 
 #include "platform/p7k/PkAttribute.h"
 #include "platform/zrapi/Host.h"

@@ -10,8 +10,8 @@
 
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drControlModel.h"
-#include "VizIdav/DieSource/DieModel/DieModel.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/PluginSource/plDieStripWF.h"
 #include "tests/VizIdav/PluginSource/DieFeatureFixture.h"

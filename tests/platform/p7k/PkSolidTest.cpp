@@ -405,6 +405,40 @@ TEST(PkEdge, CurveQueriesOfABoxEdge) {
   }
 }
 
+// The loops of a plate on a tilted plane, its holes given before its
+// outline: the outer loop comes first and is the outline (4 edges, 2 x (30 +
+// 20) long), each hole a loop of its one circle (2 pi 2 long).
+TEST(PkLoop, TheOuterLoopOfATiltedPlateWithHolesIsItsOutline) {
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  const PkPlacement3D place(PkCartPoint3D(5, -3, 2), PkVector3D(0, -s, c), PkVector3D(1, 0, 0));
+  RPArray<PkContour> cs;
+  for (double x : {8.0, 15.0, 22.0}) {
+    auto* hole = new PkContour;
+    hole->AddSegment(new PkArc(PkCartPoint(x, 10), 2));
+    cs.Add(hole);
+  }
+  cs.Add(pktest::Rectangle(0, 0, 30, 20));
+  Held<PkSolid> plate(pktest::Extrude(place, cs, 4));
+  ASSERT_TRUE(plate);
+  std::size_t withHoles = 0;
+  for (std::size_t i = 0; i < plate->GetFacesCount(); ++i) {
+    const PkFace* f = plate->GetFace(i);
+    if (f->GetLoopsCount() < 2) continue;
+    ++withHoles;
+    ASSERT_EQ(f->GetLoopsCount(), 4u);
+    for (std::size_t l = 0; l < 4; ++l) {
+      const PkLoop* loop = f->GetLoop(l);
+      EXPECT_EQ(loop->IsOuter(), l == 0);
+      double length = 0;
+      for (std::size_t e = 0; e < loop->GetEdgesCount(); ++e)
+        length += loop->GetOrientedEdge(e)->edge->GetMetricLength();
+      EXPECT_EQ(loop->GetEdgesCount(), l == 0 ? 4u : 1u);
+      EXPECT_NEAR(length, l == 0 ? 100.0 : 4 * M_PI, 1e-6);
+    }
+  }
+  EXPECT_EQ(withHoles, 2u) << "the plate's two sides";
+}
+
 TEST(PkAttributeContainer, LookupReplaceAndAssign) {
   PkAttributeContainer c;
   c.AddAttribute(new PkIntAttribute(W("ControlModel.cDetail"), true, 1), false);

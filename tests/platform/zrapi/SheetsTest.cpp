@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/p7k/PkProjection.h"
+#include "platform/p7k/PkStream.h"
 #include "tests/platform/zrapi/HostFixture.h"
 
 using namespace zrapi;
@@ -241,6 +242,20 @@ TEST_F(SheetsTest, HiddenEdgesAndMatrixOrientation) {
   a->SetProjectionMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
   ASSERT_TRUE(top->Update());
   ExpectExtent(CurveExtent(a, false), {0, 0, 20, 15});
+}
+
+// A view reads its part file on every update; the bodies this process
+// wrote there were checked when they were written and are not checked again
+// (a body that could not have been written is covered by the stream's tests).
+TEST_F(SheetsTest, AViewOfAPartSavedHereChecksNoShapeAgain) {
+  std::wstring file = PartFile("checked.m3d", {Box(10, 20, 30), Box(5, 5, 5)});
+  IViewPtr top = Associative(vt_Standart, 0, 0, 1, file, L"#Сверху");
+  const std::size_t checks = PkStreamShapeChecks();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(top->Update());
+    ExpectExtent(CurveExtent(IAssociationViewPtr(top), false), {0, 0, 10, 20});
+  }
+  EXPECT_EQ(PkStreamShapeChecks(), checks);
 }
 
 TEST_F(SheetsTest, SectionViewCutsTheModelOfTheViewItsLineLiesIn) {

@@ -224,17 +224,64 @@ TEST(LayeringBuildGraph, KernelLayerStaysPrivateToSpaceGeometry) {
   EXPECT_EQ(checker.Owners("zoverorado/Source/Events/TGImage.h"), std::vector<std::string>{"zvEvents"});
 }
 
-// The die's pages and commands stand above its operations: an operation that
-// included a page would include a header of a target it does not link.
-TEST(LayeringBuildGraph, DieOperationsSeeNoPage) {
+// The die's seams the build declares, upper target over lower: an upper
+// target links the lower one, the lower one does not see the upper, and each
+// header named belongs to its side. A file of the lower side that included a
+// header of the upper would include a header of a target it does not link.
+struct TSeam {
+  const char* Upper;
+  const char* Lower;
+  std::vector<std::string> UpperHeaders;
+  std::vector<std::string> LowerHeaders;
+};
+
+TEST(LayeringBuildGraph, DieSeamsHold) {
+  const TSeam seams[] = {
+    // The pages and commands over the operations.
+    {"zvDieCommands", "zvDieOperations", {"VizIdav/DieSource/pmCommands/pmPlacing2.h"},
+     {"VizIdav/PluginSource/plDieStrip.h"}},
+    // The builders and the design over the die model's reference data.
+    {"zvDieSource", "zvDieModel",
+     {"VizIdav/DieSource/DieDesign/DieObjects.h", "VizIdav/DieSource/StripParts/DieTail.h",
+      "VizIdav/DieSource/DieSet/Slab.h", "VizIdav/DieSource/DieParts/DiePartsDraw.h"},
+     {"VizIdav/DieSource/DieModel/PressMachins.h"}},
+  };
+  TChecker checker(ReadGraph(ZV_LAYERS));
+  for (const TSeam& seam : seams) {
+    SCOPED_TRACE(std::string(seam.Upper) + " over " + seam.Lower);
+    EXPECT_EQ(checker.Allowed(seam.Upper).count(seam.Lower), 1u);
+    EXPECT_EQ(checker.Allowed(seam.Lower).count(seam.Upper), 0u);
+    for (const auto& header : seam.UpperHeaders)
+      EXPECT_EQ(checker.Owners(header), std::vector<std::string>{seam.Upper}) << header;
+    for (const auto& header : seam.LowerHeaders)
+      EXPECT_EQ(checker.Owners(header), std::vector<std::string>{seam.Lower}) << header;
+  }
+}
+
+// The die's operations share one target; each reaches the others through the
+// plug-in base (plDieFeatures.h), so none includes another operation's header.
+TEST(LayeringBuildGraph, DieOperationsIncludeNoOtherOperation) {
   auto graph = ReadGraph(ZV_LAYERS);
-  ASSERT_TRUE(graph.Targets.count("zvDieCommands"));
   ASSERT_TRUE(graph.Targets.count("zvDieOperations"));
-  TChecker checker(std::move(graph));
-  EXPECT_EQ(checker.Allowed("zvDieCommands").count("zvDieOperations"), 1u);
-  EXPECT_EQ(checker.Allowed("zvDieOperations").count("zvDieCommands"), 0u);
-  EXPECT_EQ(checker.Owners("VizIdav/DieSource/pmCommands/pmPlacing2.h"), std::vector<std::string>{"zvDieCommands"});
-  EXPECT_EQ(checker.Owners("VizIdav/PluginSource/plDieStrip.h"), std::vector<std::string>{"zvDieOperations"});
+  const std::string folder = "VizIdav/PluginSource/";
+  const std::vector<std::string> shared = {"plDieBlock.h", "plDieFaces.h", "plDieFeatures.h", "plRebuildCache.h"};
+  const auto& sources = graph.Targets.at("zvDieOperations").Sources;
+  ASSERT_GE(sources.size(), 8u);
+  for (const auto& source : sources) {
+    const std::string stem = fs::path(source).stem().string();
+    for (const std::string& file : std::vector<std::string>{source, folder + stem + ".h"}) {
+      std::ifstream in(fs::path(graph.Root) / file);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (const auto& include : ParseIncludes(text)) {
+        if (include.Name.rfind(folder, 0) != 0)
+          continue;
+        const std::string header = include.Name.substr(folder.size());
+        const bool own = header == stem + ".h";
+        const bool common = std::find(shared.begin(), shared.end(), header) != shared.end();
+        EXPECT_TRUE(own || common) << file << ":" << include.Line << " includes " << include.Name;
+      }
+    }
+  }
 }
 
 }  // namespace

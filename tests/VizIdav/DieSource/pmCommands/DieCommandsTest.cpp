@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieModel/DieModel.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "Service/Z3D/TUserObject.h"
 #include "tests/VizIdav/PluginSource/DieStripFixture.h"
 

@@ -1,6 +1,6 @@
 // The die's process-wide objects: one object per die part, the die
-// configuration, the sheet-material and press tables and the die's own
-// registry, with the one reset of the whole die model.
+// configuration and the die's own registry, with the sheet-material and press
+// tables (DieModel/) and the one reset of the whole die model.
 #pragma once
 
 #include "BaseDet/StdParts1/Pin.h"
@@ -8,8 +8,8 @@
 #include "BaseDet/StdParts1/StampDirectPin.h"
 #include "Service/Core/TRegistrator.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieModel/DieCfg.h"
-#include "VizIdav/DieSource/DieModel/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieCfg.h"
+#include "VizIdav/DieSource/DieDesign/DieModel.h"
 #include "VizIdav/DieSource/DieModel/DieStdParts.h"
 #include "VizIdav/DieSource/DieModel/PressMachins.h"
 #include "VizIdav/DieSource/DieModel/SheetMaterials.h"
@@ -62,8 +62,6 @@ extern TDieBase Base;                         ///< upper and lower bases (group)
 extern TDieStamp DieStamp;                    ///< the assembly (0)
 
 extern TDieCfg DieCfg;
-extern TSheetMaterials Materials;
-extern TPressMachins PressMachins;
 /// A registry of the die that is only built and destroyed; the die's
 /// parameters live in the shared Registrator.
 extern TRegistrator Register;

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "Service/Core/TArray.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDieBuild.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDieBuild.h"
 
 namespace ControlModelDie {
 

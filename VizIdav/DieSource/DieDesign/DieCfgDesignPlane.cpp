@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "Service/Core/TextBase.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
-#include "VizIdav/DieSource/DieModel/DieCfg.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "VizIdav/DieSource/DieModel/DieProtector.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/DieCfg.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/DieProtector.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 #include "VizIdav/DieSource/StripParts/DieStepKnife.h"

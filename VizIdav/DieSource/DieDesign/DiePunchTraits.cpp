@@ -1,9 +1,9 @@
 // The punch set's answers to the die's control model.
-#include "VizIdav/DieSource/DieModel/DiePunchTraits.h"
+#include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 
 #include "Service/Core/DString.h"
 #include "Service/Core/TDebug.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 
 TDiePunchTraits DiePunchTraitsOf(const TDiePunchInfo* Punches, Integer Count)
 {

@@ -1,7 +1,7 @@
 // The die's control model: the details table, names, markings and sections,
 // the project's naming, the project flags, the working defaults, the die's
 // block of the document, the build and drawing passes.
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 
 #include <algorithm>
 
@@ -14,8 +14,8 @@
 #include "Service/Modeler/drModeler.h"
 #include "Service/Modeler/drModelerHost.h"
 #include "Service/ModelerApi/drModelerAPI.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "VizIdav/DieSource/DieModel/DiePunchTraits.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"

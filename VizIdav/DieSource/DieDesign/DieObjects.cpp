@@ -1,15 +1,17 @@
-// The die model: every process-wide object of the die, defined in one unit
-// so that it is built in this order at start-up and destroyed in the reverse
-// order at unload; and the reset that gives it its start-up values again.
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
+// The die model: every process-wide object of the die but its two tables
+// (materials and presses, each built with its rows in its own unit of
+// DieModel/), defined in one unit so that it is built in this order at
+// start-up and destroyed in the reverse order at unload; and the reset that
+// gives it its start-up values again.
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "Service/P7K/drModelerP7K.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
-#include "VizIdav/DieSource/DieModel/DiePunchTraits.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
@@ -96,6 +98,13 @@ TBufer Bufer(8, M, &Slab);                               // dsBuferUp
 TDieBase Base(dsGroupDetails, M);
 TDieStamp DieStamp(0, M);                                // dsZbirneKreslennya
 
+// The press sheet's scene stands the die on its lower base, the press's
+// buffer opening round the shank.
+namespace {
+TPressScenePlace DiePlaceInPress() { return TPressScenePlace{Base.DnThickness, Tail.X, Tail.Y}; }
+[[maybe_unused]] const TPressScenePlaceReader PressPlaceBefore = SetPressScenePlaceReader(&DiePlaceInPress);
+}  // namespace
+
 // 4. The numbered sizes.
 namespace ArraysParameter {
 TArrayOfReal X('X');
@@ -107,102 +116,7 @@ TArrayOfReal R('R');
 // 5. The configuration.
 TDieCfg DieCfg;
 
-// 6. The sheet materials: grade, SV, SSR, Uv, Pt, Kou, Uvz.
-const TSheetMaterial AMaterialsData[CountMaterials] = {
-  {"ст0", 32, 27, 7.8, 0, 18, 0},
-  {"ст1", 40, 34, 7.8, 0, 28, 0},
-  {"ст2", 42, 35, 7.8, 22, 26, 0},
-  {"ст3", 47, 40, 7.8, 24, 21, 0},
-  {"ст4", 52, 45, 7.8, 26, 19, 0},
-  {"ст5", 62, 53, 7.8, 28, 15, 0},
-  {"08кп", 30, 25, 7.83, 20, 35, 0},
-  {"08", 33, 28, 7.83, 20, 33, 0},
-  {"10кп", 32, 27, 7.83, 0, 33, 0},
-  {"10", 34, 29, 7.83, 21, 31, 0},
-  {"15кп", 36, 31, 7.82, 0, 29, 0},
-  {"15", 38, 32, 7.82, 21, 27, 0},
-  {"20кп", 39, 33, 7.82, 0, 27, 0},
-  {"20", 42, 36, 7.82, 25, 25, 0},
-  {"25", 46, 39, 7.82, 28, 23, 9},
-  {"30", 50, 43, 7.817, 30, 21, 8},
-  {"35", 54, 46, 7.817, 32, 20, 7},
-  {"40", 58, 49, 7.815, 34, 19, 6},
-  {"45", 61, 52, 7.814, 36, 16, 5},
-  {"50", 64, 54, 7.811, 38, 14, 4},
-  {"55", 66, 56, 7.82, 39, 13, 0},
-  {"60", 69, 59, 7.8, 41, 12, 0},
-  {"65", 71, 61, 7.8, 0, 10, 0},
-  {"70", 73, 62, 7.8, 0, 9, 0},
-  {"60г", 80, 68, 7.8, 0, 14, 0},
-  {"65г", 85, 72, 7.8, 44, 12, 0},
-  {"70г", 90, 76, 7.8, 0, 10, 0},
-  {"09г2с", 50, 29, 7.83, 35, 20, 0},
-  {"10г2", 58, 49, 7.8, 0, 22, 0},
-  {"12г2", 50, 55, 7.8, 0, 18, 0},
-  {"25хгса", 70, 60, 7.8, 0, 18, 0},
-  {"25хгса", 70, 60, 7.8, 0, 18, 0},
-  {"30хгса", 75, 64, 7.8, 0, 16, 0},
-  {"30хгса", 75, 64, 7.8, 85, 16, 4.5},
-  {"60с2", 130, 78, 7.8, 120, 0, 0},
-  {"60с2а", 160, 78, 7.8, 140, 8, 0},
-  {"а2", 11, 9, 2.71, 0, 28, 0},
-  {"а3", 11, 9, 2.71, 0, 28, 0},
-  {"ад", 15, 12, 2.71, 0, 4, 0},
-  {"ад1", 15, 12, 2.71, 0, 4, 0},
-  {"амца-м", 15, 12, 2.73, 0, 20, 0},
-  {"амца-н", 19, 16, 2.73, 0, 4, 0},
-  {"амга-м", 23, 19, 2.67, 14, 18, 0},
-  {"амга-н", 27, 22, 2.67, 22, 4, 0},
-  {"ава-м", 15, 12, 2.7, 0, 20, 0},
-  {"ава-т1", 30, 24, 2.7, 0, 10, 0},
-  {"д16а-м", 24, 21, 2.78, 0, 10, 0},
-  {"д16а-т", 43.5, 36.5, 2.78, 28, 16, 0},
-  {"в95а-м", 25, 20, 2.8, 0, 10, 0},
-  {"в95а-т", 50, 40, 2.8, 42, 7, 0},
-  {"д16а-б-м", 24, 20, 2.78, 0, 11, 0},
-  {"д16а-б-т", 45, 38, 2.78, 29.5, 12, 0},
-  {"д16а-б-тн", 48.5, 40, 2.78, 36.5, 10, 0},
-  {"м1", 30, 24, 8.93, 0, 3, 0},
-  {"м2", 30, 24, 8.93, 0, 3, 0},
-  {"м3", 30, 24, 8.93, 0, 3, 0},
-  {"бр.а7", 65, 52, 7.6, 0, 5, 0},
-  {"бр.амц9-2", 60, 48, 7.6, 0, 5, 0},
-  {"бр.б2", 60, 48, 7.8, 0, 30, 0},
-  {"бр.кмц3-1", 35, 30, 8.47, 0, 40, 0},
-  {"бр.оф6.5-0.15", 55, 44, 8.76, 0, 5, 0},
-  {"бр.оцс4-4-2.5", 50, 40, 8.76, 0, 10, 0},
-  {"бр.оц4-3", 65, 50, 8.76, 0, 2, 0},
-  {"л62", 42, 34, 8.4, 0, 15, 0},
-  {"л68", 40, 34, 8.4, 0, 10, 0},
-  {"лс59-1", 45, 37, 8.5, 0, 5, 0},
-};
-TSheetMaterials Materials;
-
-// 7. The presses: name, F, A, B, HMin, HMax, DHv, LOust, DPrOT, Dt, Dpr, Pp,
-// Ph, HLmin, HLmax, Hm. The row order is part of the stored configuration;
-// the names are byte for byte (some end in a Latin letter).
-const TPressData APressData[CountPresses] = {
-  {"КД2318А", 63, 300, 200, 106, 138, 40, 60, 60, 0, 80, 13, 13, 10, 45, 0},
-  {"К2322", 160, 420, 280, 70, 115, 40, 60, 0, 0, 60, 18, 0, 10, 55, 0},
-  {"К2124", 250, 500, 340, 145, 200, 40, 60, 0, 0, 100, 18, 0, 10, 65, 0},
-  {"К2324", 250, 500, 340, 145, 200, 40, 60, 0, 0, 100, 18, 0, 10, 65, 0},
-  {"К233A", 250, 560, 460, 175, 220, 40, 60, 0, 0, 150, 18, 0, 5, 65, 0},
-  {"К2326", 400, 600, 400, 150, 215, 50, 70, 0, 0, 100, 22, 0, 10, 80, 0},
-  {"К2128E", 630, 710, 480, 175, 255, 50, 70, 0, 0, 140, 22, 0, 10, 100, 0},
-  {"КД2330", 1000, 850, 650, 200, 300, 60, 75, 0, 0, 200, 22, 22, 10, 130, 0},
-  {"КА2330", 1000, 850, 650, 200, 300, 60, 75, 0, 0, 200, 22, 22, 25, 130, 0},
-  {"К3130A", 1000, 2000, 670, 190, 350, 60, 75, 0, 30, 0, 22, 22, 25, 100, 0},
-  {"К-117Д", 1000, 840, 560, 240, 340, 60, 75, 360, 0, 0, 0, 0, 20, 100, 0},
-  {"PKRZ-125", 1250, 500, 800, 800, 1125, 60, 75, 0, 0, 1300, 0, 0, 560, 800, 0},
-  {"КА3732", 1600, 1970, 1250, 290, 490, 0, 0, 0, 40, 0, 28, 28, 0, 200, 0},
-  {"PKZ2501", 2500, 2500, 1250, 43, 443, 40, 60, 0, 40, 0, 28, 28, 0, 400, 0},
-  {"К3535А", 3150, 2470, 1250, 320, 570, 40, 60, 0, 40, 40, 28, 28, 0, 400, 0},
-  {"PKZ3151", 3150, 2500, 1400, 143, 543, 40, 60, 0, 40, 0, 28, 28, 0, 400, 0},
-  {"БВК-250", 2500, 1000, 1500, 490, 490, 0, 0, 0, 0, 1300, 28, 28, 160, 160, 270},
-};
-TPressMachins PressMachins;
-
-// 8. The die's own registry.
+// 6. The die's own registry.
 TRegistrator Register;
 
 namespace {

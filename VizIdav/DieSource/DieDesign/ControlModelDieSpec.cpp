@@ -1,9 +1,9 @@
 // The die's specification: which details make up the die, their positions,
 // and the designations of the standard screws and pins.
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
-#include "VizIdav/DieSource/DieModel/DiePunchTraits.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 #include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"

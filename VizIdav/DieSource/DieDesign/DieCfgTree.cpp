@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Events/TPopUpEdit.h"
-#include "VizIdav/DieSource/DieModel/DieCfg.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/DieCfg.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"

@@ -2,7 +2,7 @@
 // record a worker writes after each job (what the job changed in the shared
 // lists, its bodies in the kernel's stream form), the fork and the wait, and
 // the parent's application of the records in the order of the deal.
-#include "VizIdav/DieSource/DieModel/ControlModelDieWorkers.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +29,7 @@
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
-#include "VizIdav/DieSource/DieModel/LibraryEntry.h"
+#include "VizIdav/DieSource/DieDesign/LibraryEntry.h"
 
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStream.h"

@@ -1,13 +1,13 @@
 // The keep-out zones of the die plan.
-#include "VizIdav/DieSource/DieModel/DieProtector.h"
+#include "VizIdav/DieSource/DieDesign/DieProtector.h"
 
 #include <algorithm>
 
 #include "Service/Geom2D/Contour.h"
 #include "Service/Geom2D/Elements.h"
 #include "Service/P7K/drModelerP7K.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 #include "VizIdav/DieSource/StripParts/DieStepKnife.h"
 #include "VizIdav/DieSource/StripParts/DieTail.h"

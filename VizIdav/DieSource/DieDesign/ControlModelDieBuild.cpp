@@ -1,7 +1,7 @@
 // The parallel build of the die's details: the private modelers, the deal of
 // the jobs to the worker slots, the worker, and the release of a build's
 // modelers.
-#include "VizIdav/DieSource/DieModel/ControlModelDieBuild.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDieBuild.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,9 +13,9 @@
 #include "Service/Modeler/drDetail.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDieWorkers.h"
-#include "VizIdav/DieSource/DieModel/LibraryEntry.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
+#include "VizIdav/DieSource/DieDesign/LibraryEntry.h"
 
 namespace ControlModelDie {
 

@@ -1,5 +1,5 @@
 // The library's entry, command runner and registrator.
-#include "VizIdav/DieSource/DieModel/LibraryEntry.h"
+#include "VizIdav/DieSource/DieDesign/LibraryEntry.h"
 
 #include <exception>
 #include <string>
@@ -9,8 +9,8 @@
 #include "Service/Core/TDebug.h"
 #include "Service/Core/TextBase.h"
 #include "Service/ModelerApi/drModelerAPI.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 
 #include "platform/zrapi/Documents.h"
 

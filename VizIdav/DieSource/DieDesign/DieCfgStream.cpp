@@ -1,7 +1,7 @@
 // The die document stream: the whole die model in the die-package
 // feature's parameter block. The layout is tag-less; the current one is
 // written, and every older one is read through the table of departures.
-#include "VizIdav/DieSource/DieModel/DieCfgStream.h"
+#include "VizIdav/DieSource/DieDesign/DieCfgStream.h"
 
 #include <exception>
 #include <initializer_list>
@@ -9,10 +9,10 @@
 
 #include "Service/Core/KmfData.h"
 #include "Service/Core/TRegistrator.h"
-#include "VizIdav/DieSource/DieModel/ControlModelDie.h"
-#include "VizIdav/DieSource/DieModel/DieCfg.h"
-#include "VizIdav/DieSource/DieModel/DieNotStoredImpl.h"
-#include "VizIdav/DieSource/DieModel/DieObjects.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/DieCfg.h"
+#include "VizIdav/DieSource/DieDesign/DieNotStoredImpl.h"
+#include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"

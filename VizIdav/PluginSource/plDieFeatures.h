@@ -1,0 +1,36 @@
+// The die's features as one die operation reads another's: each operation
+// reached through the plug-in base they share and defined in its own file, so
+// that no die operation includes another's header. What they read lands in
+// the die model (the package's configuration) or in the shared sheet-part
+// analyser (the sheet, the strip layout).
+#pragma once
+
+#include "Service/Core/TArray.h"
+#include "Service/Z3D/drZ3D.h"
+
+class TPuanson;
+
+namespace DieFeatures {
+
+/// The analysis operation (plDieAnalysis.cpp); its block holds the sheet's
+/// thickness and material, which its Load puts into the shared analyser.
+Z3D::TPlugin3D& Analysis();
+
+/// The strip operation (plDieStrip.cpp); its Load puts the strip layout into
+/// the shared analyser.
+Z3D::TPlugin3D& Strip();
+/// The strip body among the bodies of a part: the first whose solid carries
+/// the step attribute -2, else the first having a face that does; null when
+/// none.
+Z3D::TSolidZ3D* StripSolid(TArrayOf<Z3D::TSolidZ3D>& Solids);
+
+/// The punch operation (plDiePuanson.cpp), and the punch its last Load read.
+Z3D::TPlugin3D& Punch();
+const TPuanson& LoadedPunch();
+
+/// The package's configuration into the die model: the part's package
+/// feature, read by the package operation (plDieSocket.cpp), or without one
+/// the control model's working defaults.
+void TakePackage(zrapi::IfComponent* Component);
+
+}  // namespace DieFeatures
