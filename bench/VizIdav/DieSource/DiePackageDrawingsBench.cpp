@@ -186,6 +186,7 @@ void DiePackageDrawings(benchmark::State& state)
   double Total = 0;
   int Made = 0, Shown = 0, Empty = 0;
   for (auto _ : state) {
+    PkForgetProjections();  // each run projects every view
     const auto t = Clock::now();
     Made = S.Generate();
     const double s = Seconds(t);
@@ -216,30 +217,41 @@ void CloseDrawings(zrapi::IApplication& App)
       d->Close(false);
 }
 
-void DiePackageDrawingsOnM2(benchmark::State& state)
+/// The package on M2 built, its document saved as the technology copy and
+/// its feature found in Object; false, with the state's error, when any of
+/// it fails.
+bool PackageOnM2(TDiePackageScene& Scene, Z3D::TUserObject& Object, benchmark::State& state)
 {
-  TDiePackageScene Scene;
   if (!Scene.Ok) {
     state.SkipWithError("the sample blank M2 could not be read");
-    return;
+    return false;
   }
-  zrapi::IApplication& App = Scene.host.App();
   const std::filesystem::path Copy = Scene.host.Options().ProjectsDir / "M2-99.a3d";
   if (!Scene.Package->Update() || Scene.Result().size() < 10 ||
       !Scene.doc->SaveAs(drApi::ToWide(drApi::ToStr(zrapi::PathToWide(Copy))))) {
     state.SkipWithError("the package on M2 could not be built and saved");
-    return;
+    return false;
   }
   drApi::MA.R3->IDoc = Scene.doc;
-  drApi::MA.R3->ProgressBar = App.GetProgressBar();
-  Z3D::TUserObject Object(Scene.K);
+  drApi::MA.R3->ProgressBar = Scene.host.App().GetProgressBar();
   if (!Object.Find(false)) {
     state.SkipWithError("the package feature is not found");
-    return;
+    return false;
   }
+  return true;
+}
+
+void DiePackageDrawingsOnM2(benchmark::State& state)
+{
+  TDiePackageScene Scene;
+  Z3D::TUserObject Object(Scene.K);
+  if (!PackageOnM2(Scene, Object, state))
+    return;
+  zrapi::IApplication& App = Scene.host.App();
   double Total = 0;
   int Made = 0, Shown = 0, Empty = 0;
   for (auto _ : state) {
+    PkForgetProjections();  // each run projects every view
     const auto t = Clock::now();
     {
       TpmDieBlock2 Page(Object);
@@ -271,9 +283,10 @@ Integer FixedWorkers() { return Workers; }
 /// rounds, the speed-up one_s / eight_s, and the machine's load average
 /// over the last minute when the run began and ended (read the figures
 /// against it: another program's work takes the workers' processors).
-/// Measured on an 8-processor machine that other programs loaded (load
-/// average 12.6 when the run began, 15.3 when it ended), 3 rounds: one_s
-/// 10.23, eight_s 9.87, speed-up 1.04. The one view of several bodies is
+/// Measured on an 8-processor machine that other programs loaded, 3 rounds
+/// each: one_s 10.23, eight_s 9.87, speed-up 1.04 (load average 12.6 when
+/// the run began, 15.3 when it ended); one_s 5.82, eight_s 5.22, speed-up
+/// 1.11 (load 16.6, 15.1). The one view of several bodies is
 /// the assembly drawing's section of the whole die; the other sections cut
 /// one part each, in this process, and hidden lines are removed here, one
 /// view after another: the drawing routines read each view's extent right
@@ -281,24 +294,10 @@ Integer FixedWorkers() { return Workers; }
 void DiePackageDrawingsOnM2Workers(benchmark::State& state)
 {
   TDiePackageScene Scene;
-  if (!Scene.Ok) {
-    state.SkipWithError("the sample blank M2 could not be read");
-    return;
-  }
-  zrapi::IApplication& App = Scene.host.App();
-  const std::filesystem::path Copy = Scene.host.Options().ProjectsDir / "M2-99.a3d";
-  if (!Scene.Package->Update() || Scene.Result().size() < 10 ||
-      !Scene.doc->SaveAs(drApi::ToWide(drApi::ToStr(zrapi::PathToWide(Copy))))) {
-    state.SkipWithError("the package on M2 could not be built and saved");
-    return;
-  }
-  drApi::MA.R3->IDoc = Scene.doc;
-  drApi::MA.R3->ProgressBar = App.GetProgressBar();
   Z3D::TUserObject Object(Scene.K);
-  if (!Object.Find(false)) {
-    state.SkipWithError("the package feature is not found");
+  if (!PackageOnM2(Scene, Object, state))
     return;
-  }
+  zrapi::IApplication& App = Scene.host.App();
   ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Processes);
   P7K::SetHardwareThreadsSource(&FixedWorkers);
   double loadBefore = 0, loadAfter = 0;
