@@ -53,6 +53,12 @@ std::string StripKey(const PkSolid& Flat, const TPkSheetDetailAnalyzer& A, Boole
   return k;
 }
 
+/// Why a layout of one blank of a part with holes is not built.
+constexpr const char* BlankWithHolesRefusal =
+    "Раскладка «Заготовка» детали с отверстиями не строится: отверстия пришлось бы пробивать тем же ходом, "
+    "которым вырубается деталь (совмещённым штампом), а такого штампа пакет не строит. Выберите тип «Полоса»: "
+    "отверстия пробиваются на шаг раньше";
+
 /// The bridge default: the value rounded to a whole number, halves away
 /// from zero, with the dead band of the sign test.
 Real RoundBridge(Real x) { return static_cast<Real>(static_cast<Integer>(x + 0.5 * Zn(x))); }
@@ -222,6 +228,12 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
   if (!Phantom)
     Load(obj);
   PlanarDetail = IsFlat(*Flat) || SDA.IsDevelopedFlat(*Flat);
+  // One blank with no feed cut out of a sheet: its holes could only be
+  // pierced in the stroke that cuts it out, by a compound die, which the
+  // package does not build; cut out whole, the part would lose them. The
+  // sheet is still shown, so that the feature stays with its error.
+  if (SDA.PlaceDetails.IsSheetBlank() && SDA.PlaceDetails.OutlineLoops() > 1)
+    AddError(TString(BlankWithHolesRefusal));
 
   // A rebuild with the layout and the part of the last one takes the strip
   // it made then (splitting the strip's top by every blank takes seconds).

@@ -169,13 +169,31 @@ PkePointLocation ClassifyPoint(const PkSolid& solid, const PkCartPoint3D& point,
   return where;
 }
 
+// A face's area is kept with the face it was worked out for: the analyses
+// ask for the area of the same faces again and again, and a face with many
+// holes integrates along every one of them.
 double CalculateArea(const PkFace& face, double sag) {
+  const PkFaceImpl& impl = face.Impl();
+  TopoDS_Face shape;
+  {
+    const std::lock_guard<std::mutex> hold(impl.mutex);
+    shape = impl.face;
+    if (!impl.areaFace.IsNull() && impl.areaFace.IsEqual(shape) && impl.areaSag == sag) return impl.area;
+  }
   double a = 0.0;
+  bool done = false;
   PkGuard([&] {
     GProp_GProps props;
-    BRepGProp::SurfaceProperties(PkTopoAccess::Face(face), props, sag, Standard_True);
+    BRepGProp::SurfaceProperties(shape, props, sag, Standard_True);
     a = props.Mass();
+    done = true;
   });
+  if (done && !shape.IsNull()) {
+    const std::lock_guard<std::mutex> hold(impl.mutex);
+    impl.areaFace = shape;
+    impl.areaSag = sag;
+    impl.area = a;
+  }
   return a;
 }
 

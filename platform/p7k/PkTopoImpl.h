@@ -37,6 +37,11 @@ class PkFaceImpl {
   mutable PkSurface* surface = nullptr;  ///< one reference, made on first use
   mutable bool flipped = false;          ///< the surface runs against OpenCASCADE's
   mutable std::unique_ptr<PkEdgeTable> ownTable;  ///< edges of a face without a shell
+  /// The last area worked out: of `areaFace` (the face as it then stood)
+  /// with the sag `areaSag`.
+  mutable TopoDS_Face areaFace;
+  mutable double areaSag = 0;
+  mutable double area = 0;
 };
 
 /// Edges, vertices and loops of a list of faces, in face order.

@@ -215,6 +215,13 @@ void TpmPlacing2::DefaultKnifeCut()
 
 void TpmPlacing2::SetStepBridge(Real Bridge)
 {
+  // A blank has no feed: its step stays 0, and the bridge grows the sheet
+  // it is cut out of.
+  if (PD.IsBlank()) {
+    PD.GapByStep = Bridge;
+    BridgeRaise = 0;
+    return;
+  }
   // The bridge along the step lies inside the step.
   PD.DieStep -= PD.GapByStep + BridgeRaise;
   PD.GapByStep = Bridge;

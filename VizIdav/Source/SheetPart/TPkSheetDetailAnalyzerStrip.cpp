@@ -221,7 +221,8 @@ PkSolid* TPkSheetDetailAnalyzer::CreateStrip(PkSolid* Flatten, const Boolean Str
   PlaceDetails.EvalStrip();
   P7K::TModelerP7K& m = Modeler();
   PkSolid* r = nullptr;
-  if (!PlaceDetails.IsBlank()) {
+  // A flat part's blank is cut out of a sheet as a strip's blanks are.
+  if (!PlaceDetails.IsBlank() || PlaceDetails.IsSheetBlank()) {
     const Boolean bothFaces = Version >= 79;
     r = PlaceDetails.drStrip(m, bothFaces ? -DetailThickness : 0);
     if (!r)

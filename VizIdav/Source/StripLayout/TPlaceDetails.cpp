@@ -59,6 +59,43 @@ Real ToSegment(const TPoint2D& p, const TPoint2D& a, const TPoint2D& b)
   return std::hypot(p.x - a.x - s * dx, p.y - a.y - s * dy);
 }
 
+/// The loop each item of C lies in (items whose ends meet within 1e-4
+/// share one, found as the root of their group); Ends receives the start
+/// and the end of each item, Leftmost the item of the leftmost point (-1
+/// without items).
+std::vector<Integer> LoopOfItems(const TContour& C, std::vector<TPoint2D>& Ends, Integer& Leftmost)
+{
+  const Integer n = C.Count;
+  Ends.assign(static_cast<std::size_t>(2 * n), TPoint2D());
+  std::vector<Integer> group(static_cast<std::size_t>(n));
+  Leftmost = -1;
+  Real xLeft = 1e300;
+  for (Integer i = 0; i < n; ++i) {
+    const TCurve2D* c = C.GetSegment(i);
+    c->PointOn(c->GetTMin(), Ends[static_cast<std::size_t>(2 * i)]);
+    c->PointOn(c->GetTMax(), Ends[static_cast<std::size_t>(2 * i + 1)]);
+    group[static_cast<std::size_t>(i)] = i;
+    TRect2D box;
+    c->Rect(box);
+    if (box.LD.x < xLeft) {
+      xLeft = box.LD.x;
+      Leftmost = i;
+    }
+  }
+  const auto root = [&](Integer i) {
+    while (group[static_cast<std::size_t>(i)] != i)
+      i = group[static_cast<std::size_t>(i)] = group[static_cast<std::size_t>(group[static_cast<std::size_t>(i)])];
+    return i;
+  };
+  for (std::size_t i = 0; i < Ends.size(); ++i)
+    for (std::size_t j = i + 1; j < Ends.size(); ++j)
+      if (std::fabs(Ends[i].x - Ends[j].x) <= 1e-4 && std::fabs(Ends[i].y - Ends[j].y) <= 1e-4)
+        group[static_cast<std::size_t>(root(static_cast<Integer>(j / 2)))] = root(static_cast<Integer>(i / 2));
+  for (Integer i = 0; i < n; ++i)
+    group[static_cast<std::size_t>(i)] = root(i);
+  return group;
+}
+
 /// The chords of the outer loop of C: the items chained end to start
 /// (within 1e-4) with the item of the leftmost point, each straight segment
 /// as it is and every other item cut into chords of at most 0.2 mm. Sag
@@ -67,31 +104,10 @@ std::vector<TChord> OuterChords(const TContour& C, Real& Sag)
 {
   Sag = 0;
   const Integer n = C.Count;
-  std::vector<TPoint2D> ends(static_cast<std::size_t>(2 * n));
-  std::vector<Integer> group(static_cast<std::size_t>(n));
+  std::vector<TPoint2D> ends;
   Integer leftmost = -1;
-  Real xLeft = 1e300;
-  for (Integer i = 0; i < n; ++i) {
-    const TCurve2D* c = C.GetSegment(i);
-    c->PointOn(c->GetTMin(), ends[static_cast<std::size_t>(2 * i)]);
-    c->PointOn(c->GetTMax(), ends[static_cast<std::size_t>(2 * i + 1)]);
-    group[static_cast<std::size_t>(i)] = i;
-    TRect2D box;
-    c->Rect(box);
-    if (box.LD.x < xLeft) {
-      xLeft = box.LD.x;
-      leftmost = i;
-    }
-  }
-  const auto root = [&](Integer i) {
-    while (group[static_cast<std::size_t>(i)] != i)
-      i = group[static_cast<std::size_t>(i)] = group[static_cast<std::size_t>(group[static_cast<std::size_t>(i)])];
-    return i;
-  };
-  for (std::size_t i = 0; i < ends.size(); ++i)
-    for (std::size_t j = i + 1; j < ends.size(); ++j)
-      if (std::fabs(ends[i].x - ends[j].x) <= 1e-4 && std::fabs(ends[i].y - ends[j].y) <= 1e-4)
-        group[static_cast<std::size_t>(root(static_cast<Integer>(j / 2)))] = root(static_cast<Integer>(i / 2));
+  const std::vector<Integer> loop = LoopOfItems(C, ends, leftmost);
+  const auto root = [&](Integer i) { return loop[static_cast<std::size_t>(i)]; };
 
   std::vector<TChord> chords;
   const auto add = [&](const TPoint2D& a, const TPoint2D& b) {
@@ -326,6 +342,15 @@ Real TPlaceDetails::StepForBridge(Real Step, Real Bridge) const
   return clear;
 }
 
+Integer TPlaceDetails::OutlineLoops() const
+{
+  std::vector<TPoint2D> ends;
+  Integer leftmost = -1;
+  std::vector<Integer> loop = LoopOfItems(Detail, ends, leftmost);
+  std::sort(loop.begin(), loop.end());
+  return static_cast<Integer>(std::unique(loop.begin(), loop.end()) - loop.begin());
+}
+
 void TPlaceDetails::EvalStrip()
 {
   DetailOut.Clear();
@@ -352,6 +377,17 @@ void TPlaceDetails::EvalStrip()
   MaxX = ymax;
   MinY = -xmax;
   MaxY = -xmin;
+  if (IsSheetBlank()) {
+    // The sheet the blank is cut out of: each bridge turned on on its own
+    // side, a millimetre where it is not, so that the blank's outline lies
+    // inside the sheet and splits its top.
+    const auto margin = [&](Integer Mask, Real Gap) { return (UnionGaps & Mask) && Gap > 1 ? Gap : 1.0; };
+    MinX -= margin(mGapStep, GapByStep);
+    MaxX += margin(mGapStep, GapByStep);
+    MinY -= margin(mGapWidthRight, GapByWidthRight);
+    MaxY += margin(mGapWidthLeft, GapByWidthLeft);
+    return;
+  }
   if (IsBlank())
     return;
   MinX -= StepKnifedStep.Value() * DieStep + dXl;

@@ -99,6 +99,11 @@ public:
 
   // Queries.
   Boolean IsBlank() const { return Type.Value() == 0; }
+  /// A blank layout of a flat part's outline: the one position is cut out
+  /// of a sheet of its own, the blank's box grown by the bridges, in one
+  /// stroke. A blank layout without the outline (a part that is not flat)
+  /// takes the part itself as its blank.
+  Boolean IsSheetBlank() const { return IsBlank() && AEdge.Count > 0; }
   void SetBlank()
   {
     Type = 0;
@@ -132,8 +137,12 @@ public:
   /// facing edges are slanted to the feed a bridge added along the feed
   /// leaves less than the bridge between them. Without an outline, Step.
   Real StepForBridge(Real Step, Real Bridge) const;
+  /// The closed loops of the outline Detail (its items chained end to
+  /// start within 1e-4): the outer one and one per hole; 0 without items.
+  Integer OutlineLoops() const;
   /// DetailOut and the strip extents from the positions, the step, the
-  /// knife bits and the edge allowances. Without a position the extents are
+  /// knife bits and the edge allowances (a sheet blank's sheet: see
+  /// IsSheetBlank). Without a position the extents are
   /// 0 and nothing is widened.
   void EvalStrip();
   /// Composes onto M (not reset first) the transform carrying the part of
@@ -162,8 +171,9 @@ public:
   PkSolid* drStrip(P7K::TModelerP7K& M, const Real& Thickness) const;
   /// A copy of the strip with the outline of the edges (projected onto XY)
   /// cut through it at every second step from FirstStep on and then at the
-  /// steps between, with the strip's attributes and the name "Модель
-  /// полосы". The strip itself is left as it was. Null without edges, when
+  /// steps between (a blank's one position whatever FirstStep is), with the
+  /// strip's attributes and the name "Модель полосы". The strip itself is
+  /// left as it was. Null without edges, when
   /// the edges give no contour or when no cut succeeds.
   PkSolid* ViewCutPuanson(P7K::TModelerP7K& M, PkSolid* Strip, const P7K::TAOfBoundedEdge& Edges,
                           Integer FirstStep) const;

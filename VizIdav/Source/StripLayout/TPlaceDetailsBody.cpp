@@ -42,7 +42,8 @@ PkSolid* TPlaceDetails::drStrip(P7K::TModelerP7K& M, const Real& Thickness) cons
   const Real r = IsStepKnife() ? StepKnifeCut : 0;
   const Real l = IsTwoStepKnife() ? StepKnifeCut : 0;
   const Real e = (std::fabs(DieStep) <= Tolerance ? 0 : CountViewStep - 1) * DieStep + MaxX;
-  const Real y0 = MinY + DeltaY, y1 = MaxY + DeltaY, xk = MinX + dXl;
+  // A blank's sheet has no lead before a knife.
+  const Real y0 = MinY + DeltaY, y1 = MaxY + DeltaY, xk = MinX + (IsBlank() ? 0 : dXl);
   {
     // Full width for dXl before the knife, narrowed by the knife cuts after it.
     TContDrawing profile(M);
@@ -68,6 +69,9 @@ PkSolid* TPlaceDetails::ViewCutPuanson(P7K::TModelerP7K& M, PkSolid* Strip, cons
 {
   if (Edges.Count == 0 || !Strip)
     return nullptr;
+  // A blank has one position and no feed: every punch works there.
+  if (IsBlank())
+    FirstStep = 0;
   RPArray<PkCurveEdge> curveEdges;
   Edges.to(0, curveEdges);
   M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, TString(""));

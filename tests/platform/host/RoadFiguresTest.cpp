@@ -3,7 +3,8 @@
 // saved: the sheet's thickness, the strip's step and its bridge, the
 // blank's outline, the punches that cut it out and pierce its holes, the
 // cutting force in the road's material and the die plate's window against
-// the blank's outline offset by the punch's die-hole clearance.
+// the blank's outline offset by the punch's die-hole clearance; and the
+// road choosing the layout of one blank.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -249,5 +250,87 @@ const Case Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Samples, RoadFigures, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.Part); });
+
+/// The sheet road choosing the layout of one blank on the strip's page
+/// ("Заготовка": one position, no feed), after its bridges are pressed,
+/// written into `Dir`.
+fs::path OneBlankRoadFile(const fs::path& Dir)
+{
+  std::string road = Slurp(RoadFile("sheet"));
+  const std::string after = "command \"По шагу\" 201\n";
+  const std::size_t at = road.find(after);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos)
+    road.insert(at + after.size(), "set \"Тип \" \"Заготовка\"\n");
+  const fs::path file = Dir / "one-blank.road";
+  std::ofstream(file, std::ios::binary) << road;
+  return file;
+}
+
+class OneBlankRoad : public roadreadback::RoadReadBack
+{
+};
+
+// M1, the 80 x 60 plate without holes, laid out as one blank: the sheet it
+// is cut out of is the blank grown by the bridges, and the one punch cuts
+// the blank's outline at the one position; the die's openings are those of
+// a die on the strip.
+TEST_F(OneBlankRoad, CutsAPlateWithoutHolesOutOfItsSheet)
+{
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  const std::string json = Slurp(fs::path(ZV_SAMPLE_PARTS) / "figures.json");
+  const TempDir dir("one_blank_m1");
+  const fs::path out = dir.Path / "out";
+  const RoadRun run = RunRoad(OneBlankRoadFile(dir.Path).string(), Sample("M1.step"), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  DieFigures F;
+  ReadBack(out / "M1-99.a3d", F);
+  if (HasFatalFailure())
+    return;
+  const double t = Figure(json, "M1", "thickness");
+  EXPECT_NEAR(t, 2, 1e-9);
+  EXPECT_EQ(F.Positions, 1);
+  EXPECT_NEAR(F.Step, 0, 1e-9);
+  EXPECT_EQ(F.LoopCount, 1u);
+  ASSERT_EQ(F.Punches.size(), 1u);
+  EXPECT_EQ(F.Punches[0].Type, tpCut);
+  EXPECT_EQ(F.Punches[0].Step, 0);
+  EXPECT_NEAR(F.Punches[0].Force, 280, 0.1);
+  EXPECT_EQ(F.CuttingBodies, 1u);
+  // The sheet: the blank (80 x 60) grown by the bridge 19/24 t along
+  // either edge and 0.95 t at either end along the feed, less the blank cut
+  // out of it (t = 2: 83.167 x 63.8, 1012.067 mm3).
+  EXPECT_NEAR(F.Across, 80, 1e-6);
+  EXPECT_NEAR(F.Along, 60, 1e-6);
+  const std::vector<Body> bodies = SummaryBodies(Slurp(out / "summary.txt"));
+  const auto strip = std::find_if(bodies.begin(), bodies.end(),
+                                  [](const Body& b) { return b.Product == "Модель полосы Модель полосы"; });
+  ASSERT_NE(strip, bodies.end());
+  const double across = 80 + 2 * 19.0 / 24 * t, along = 60 + 2 * 0.95 * t;
+  EXPECT_NEAR(strip->Box[0], across, 2e-3);
+  EXPECT_NEAR(strip->Box[1], along, 2e-3);
+  EXPECT_NEAR(strip->Box[2], t, 1e-6);
+  EXPECT_NEAR(strip->Volume, (across * along - 80 * 60) * t, 1e-2);
+
+  CheckTheOpenings(out / "M1-die.step", "M1");
+}
+
+// M2 has a hole and a slot: as one blank they would have to be pierced in
+// the stroke that cuts it out, a compound die the package does not build.
+// The strip refuses the layout, saying why, and the road stops there.
+TEST(OneBlankRoadRefusal, RefusesABlankWithHoles)
+{
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  const TempDir dir("one_blank_m2");
+  const fs::path out = dir.Path / "out";
+  const RoadRun run = RunRoad(OneBlankRoadFile(dir.Path).string(), Sample("M2.step"), out);
+  EXPECT_EQ(run.Code, 1) << run.Out << run.Err;
+  EXPECT_NE(run.Err.find("command 304: the feature \"Полоса\" has errors: \"Раскладка «Заготовка» детали с "
+                         "отверстиями не строится"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("Выберите тип «Полоса»"), std::string::npos) << run.Err;
+  EXPECT_FALSE(fs::exists(out));
+}
 
 }  // namespace

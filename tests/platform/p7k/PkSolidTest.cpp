@@ -439,6 +439,27 @@ TEST(PkLoop, TheOuterLoopOfATiltedPlateWithHolesIsItsOutline) {
   EXPECT_EQ(withHoles, 2u) << "the plate's two sides";
 }
 
+// A face's area, asked again, is the same; once the face moved or was
+// scaled, it is the area of the face as it now stands.
+TEST(PkFace, AreaFollowsTheFaceAsItNowStands) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(2));  // 30 x 30 x 5, 4 holes d 4
+  const double top = 900 - 4 * M_PI * 4;
+  const PkFace* face = nullptr;
+  for (std::size_t i = 0; i < plate->GetFacesCount(); ++i)
+    if (plate->GetFace(i)->GetLoopsCount() == 5) face = plate->GetFace(i);
+  ASSERT_NE(face, nullptr);
+  EXPECT_NEAR(CalculateArea(*face), top, 1e-6);
+  EXPECT_NEAR(CalculateArea(*face), top, 1e-6);
+  PkMatrix3D m;
+  m.Scale(2);
+  plate->Transform(m);
+  EXPECT_NEAR(CalculateArea(*face), 4 * top, 1e-6);
+  PkMatrix3D back;
+  back.Scale(0.5);
+  plate->Transform(back);
+  EXPECT_NEAR(CalculateArea(*face), top, 1e-6);
+}
+
 TEST(PkAttributeContainer, LookupReplaceAndAssign) {
   PkAttributeContainer c;
   c.AddAttribute(new PkIntAttribute(W("ControlModel.cDetail"), true, 1), false);

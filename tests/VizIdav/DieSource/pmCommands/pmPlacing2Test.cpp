@@ -209,6 +209,19 @@ TEST_F(StripPage, BlankAndStripAgain)
   EXPECT_TRUE(Visible(P.eStep));
   EXPECT_TRUE(P.tGap->GetVisible());
 
+  // On a blank the step bridge, pressed or typed, leaves the step at 0.
+  Choose(P, Type, 0);
+  P.DetailThickness = 4;
+  const bool Was = (PD().UnionGaps & TPlaceDetails::mGapStep) != 0;
+  EXPECT_TRUE(P.ControlCommand(C(P.eGapStep), 201));
+  EXPECT_EQ((PD().UnionGaps & TPlaceDetails::mGapStep) != 0, !Was);
+  EXPECT_EQ(PD().DieStep, 0);
+  P.eGapStep->SetRealValue(2);
+  EXPECT_TRUE(P.ChangeControlValue(C(P.eGapStep)));
+  EXPECT_EQ(PD().GapByStep, 2);
+  EXPECT_EQ(PD().DieStep, 0);
+  Choose(P, Type, 1);
+
   // A step of 0 shows one step; another step the spin's count.
   P.eStep->SetRealValue(0);
   EXPECT_TRUE(P.ChangeControlValue(C(P.eStep)));

@@ -345,3 +345,57 @@ TEST(PlaceDetails, CopyTransform)
   L.GetCopyMtr(0, 1, 0, K, 100);
   EXPECT_NEAR(Through(K, 0, 0).z, 9, 1e-9);
 }
+
+// A blank layout of a flat part's outline (its boundary edges known) is cut
+// out of a sheet: the blank's extents grown on each side by the bridge
+// turned on there, a millimetre where it is off or at most a millimetre.
+// Without the edges (a part that is not flat) the blank is the part itself.
+TEST(PlaceDetails, SheetBlankExtents)
+{
+  struct Case {
+    const char* what;
+    int gaps;
+    bool edges;
+    Real minX, maxX, minY, maxY;
+  } cases[] = {
+      {"every bridge on", TPlaceDetails::mGapStep | TPlaceDetails::mGapWidthLeft | TPlaceDetails::mGapWidthRight, true,
+       -12, 12, -27, 26},
+      {"every bridge off", 0, true, -9, 9, -26, 26},
+      {"not flat", TPlaceDetails::mGapStep | TPlaceDetails::mGapWidthRight, false, -8, 8, -25, 25},
+  };
+  TGImage image;
+  for (const Case& c : cases) {
+    TPlaceDetails L;
+    Rect50x16Layout(L);
+    ASSERT_TRUE(L.Make1Det(image));
+    if (c.edges)
+      L.AEdge.Add(P7K::TEdge());
+    L.SetBlank();
+    L.UnionGaps = c.gaps;
+    L.GapByStep = 4;
+    L.GapByWidthRight = 2;
+    L.GapByWidthLeft = 0.5;  // under a millimetre: the sheet keeps one
+    EXPECT_EQ(L.IsSheetBlank(), c.edges) << c.what;
+    L.EvalStrip();
+    EXPECT_NEAR(L.MinX, c.minX, 1e-9) << c.what;
+    EXPECT_NEAR(L.MaxX, c.maxX, 1e-9) << c.what;
+    EXPECT_NEAR(L.MinY, c.minY, 1e-9) << c.what;
+    EXPECT_NEAR(L.MaxY, c.maxY, 1e-9) << c.what;
+  }
+}
+
+// The loops of the outline: the outer one and one per hole, whatever order
+// the items come in; none without items.
+TEST(PlaceDetails, OutlineLoops)
+{
+  TPlaceDetails L;
+  EXPECT_EQ(L.OutlineLoops(), 0);
+  L.Detail.AddItem(new TLineSeg(0, 0, 40, 0, 1));
+  L.Detail.AddItem(new TCircle(10, 10, 3, 1));
+  L.Detail.AddItem(new TLineSeg(40, 20, 0, 20, 1));
+  L.Detail.AddItem(new TLineSeg(40, 0, 40, 20, 1));
+  L.Detail.AddItem(new TLineSeg(0, 20, 0, 0, 1));
+  EXPECT_EQ(L.OutlineLoops(), 2);
+  RectOutline(L.Detail, 25, 5, 35, 15);
+  EXPECT_EQ(L.OutlineLoops(), 3);
+}
