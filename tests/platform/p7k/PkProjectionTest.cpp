@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -32,6 +36,25 @@ std::vector<PkProjectedLine> TopView(const PkSolid& plate, const PkMatrix3D& pla
 bool OnHole(const PkProjectedLine& line) {
   return std::all_of(line.points.begin(), line.points.end(),
                      [](const PkCartPoint& p) { return std::hypot(p.x - 10, p.y - 10) < 2.5; });
+}
+
+/// The processes whose parent is this one, alive or not yet waited for.
+std::set<int> Children() {
+  std::set<int> r;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    if (rest >> state >> parent && parent == ::getpid()) r.insert(std::stoi(name));
+  }
+  return r;
 }
 
 }  // namespace
@@ -231,6 +254,7 @@ TEST(PkProjection, ASectionCutInWorkerProcessesGivesTheLinesOfThreadsAndAKilledW
     }
   }
 
+  const std::set<int> before = Children();
   PkSetWorkerStartHook([](int slot) {
     if (slot == 1) std::raise(SIGKILL);
   });
@@ -241,9 +265,7 @@ TEST(PkProjection, ASectionCutInWorkerProcessesGivesTheLinesOfThreadsAndAKilledW
             "ProjectBodies: the bodies of the section could not be cut: the worker stopped (signal " +
                 std::to_string(SIGKILL) + ")");
   EXPECT_EQ(PkLiveWorkerProcesses(), 0);
-  errno = 0;
-  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
+  EXPECT_EQ(Children(), before);
   std::vector<PkProjectedLine> next;
   EXPECT_EQ(project(3, next), rt_Success) << PkLastFailure();
   EXPECT_EQ(next.size(), onThreads.size());
