@@ -14,6 +14,7 @@
 #include "platform/p7k/PkTopoImpl.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BinTools.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
@@ -29,9 +30,11 @@
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <unordered_map>
 
 // ---- Value classes ------------------------------------------------------------------------
@@ -1487,6 +1490,38 @@ bool CalculateGrid(const PkFace& face, const PkStepData& step, PkFloatGrid& grid
     BaseMesh(copy, step);
     MeshFace(copy, step, grid);
   }) && grid.TrianglesCount() > 0;
+}
+
+// ---- PkMeshKey -----------------------------------------------------------------------
+
+std::string PkMeshKey(const PkSolid& solid, PkMatrix3D& place) {
+  const std::size_t n = solid.GetFacesCount();
+  if (n == 0) return std::string();
+  std::string key;
+  PkGuard([&] {
+    std::vector<TopoDS_Face> faces(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const PkFace& f = *solid.GetFace(i);
+      std::lock_guard<std::mutex> lock(f.Impl().mutex);
+      faces[i] = f.Impl().face;
+    }
+    // Each face placed as it stands to the first: a body moved whole keeps
+    // its faces' relative places, and a face that stands where the first
+    // does is not placed at all (no product of a placement and its inverse,
+    // whose rounding would tell equal bodies apart).
+    const TopLoc_Location first = faces[0].Location();
+    const TopLoc_Location back = first.Inverted();
+    BRep_Builder builder;
+    TopoDS_Compound all;
+    builder.MakeCompound(all);
+    for (const TopoDS_Face& f : faces)
+      builder.Add(all, f.Located(f.Location().IsEqual(first) ? TopLoc_Location() : back * f.Location()));
+    std::ostringstream os;
+    BinTools::Write(all, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
+    key = os.str();
+    place = ToPk(first.Transformation());
+  });
+  return key;
 }
 
 // ---- PkMeshStamp -------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 /// The step of a meshing.
@@ -178,6 +179,15 @@ class PkMeshStamp {
   struct Faces;
   std::unique_ptr<Faces> faces_;
 };
+
+/// What a body's mesh depends on wherever the body stands: the shapes of its
+/// faces in their order, each placed as it stands to the first face, in the
+/// kernel's binary form (geometry, tolerances and orientations included).
+/// `place` gets the placement of the first face. Two bodies with equal keys
+/// mesh alike but for the motion from one's placement to the other's: copies
+/// of one body have equal keys, and a body moved in place keeps its key with
+/// another placement. Empty for a body without faces or when the kernel fails.
+std::string PkMeshKey(const PkSolid& solid, PkMatrix3D& place);
 
 /// Meshes one face into `grid` (its previous contents dropped). The flags are
 /// kept for the callers. False on failure (the grid is then empty).

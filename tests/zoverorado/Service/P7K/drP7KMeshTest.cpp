@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -269,6 +270,91 @@ TEST(MeshOfSolid, SeamsAndPolesGiveNoPolyline)
   EXPECT_GT(CountOf(sphereList, TMeshID::otFace), 0);
   PkRefItem::DropRef(cylinder);
   PkRefItem::DropRef(sphere);
+}
+
+/// Expects the entries of `cached` to be those of `fresh`, point for point
+/// (the kernel's grids hold single-precision points: to their rounding).
+void ExpectSameMeshes(const TAMeshObj& cached, const TAMeshObj& fresh)
+{
+  ASSERT_EQ(cached.Count, fresh.Count);
+  for (Integer i = 0; i < fresh.Count; ++i) {
+    const TMeshObj &a = cached[i], &b = fresh[i];
+    EXPECT_EQ(a.Type, b.Type) << i;
+    EXPECT_EQ(static_cast<const PkTopologyItem*>(a.Item), static_cast<const PkTopologyItem*>(b.Item)) << i;
+    EXPECT_EQ(a.Owner, b.Owner) << i;
+    EXPECT_EQ(a.AC.Color, b.AC.Color) << i;
+    EXPECT_EQ(a.TI.N, b.TI.N) << i;
+    ASSERT_EQ(a.Points.Count, b.Points.Count) << i;
+    ASSERT_EQ(a.Normals.Count, b.Normals.Count) << i;
+    for (Integer k = 0; k < a.Points.Count; ++k)
+      EXPECT_TRUE(a.Points[k].EquEps(b.Points[k], 2e-5)) << i << " " << k;
+    for (Integer k = 0; k < a.Normals.Count; ++k)
+      EXPECT_TRUE(a.Normals[k].EquEps(b.Normals[k], 1e-6)) << i << " " << k;
+  }
+}
+
+// A copy of a body, moved or not, takes the meshes kept for another copy of
+// it, moved to where it stands and bound to its own faces and edges; a body
+// of another shape, or at another step, is meshed.
+TEST(MeshCache, ACopyOfABodyMeshedBeforeIsNotMeshedAgain)
+{
+  TMakerTesselation maker;
+  PkSolid* cylinder = maker.drCylinder(PkPlacement3D(), 5, 10);  // about Z, z from 0 to 10
+  ASSERT_TRUE(cylinder);
+  const p7ktest::THeld<PkSolid> keepCylinder(cylinder);
+  PkSolid* shown = cylinder->Duplicate();
+  const p7ktest::THeld<PkSolid> keepShown(shown);
+  TMeshCache cache;
+  TAMeshObj first;
+  long meshings = TMeshCache::Meshings();
+  ASSERT_TRUE(first.AddMesh(*shown, Step, cache));
+  EXPECT_EQ(TMeshCache::Meshings(), meshings + 1);
+  EXPECT_EQ(cache.Count(), 1);
+
+  // A copy turned a quarter about X and shifted 100 along X, one face coloured.
+  PkSolid* copy = cylinder->Duplicate();
+  const p7ktest::THeld<PkSolid> keepCopy(copy);
+  copy->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), Pi / 2);
+  copy->Move(PkVector3D(100, 0, 0));
+  SetAttrColor(copy->GetFace(1), 255);
+  meshings = TMeshCache::Meshings();
+  TAMeshObj cached;
+  ASSERT_TRUE(cached.AddMesh(*copy, Step, cache));
+  EXPECT_EQ(TMeshCache::Meshings(), meshings);
+  TAMeshObj fresh;
+  ASSERT_TRUE(fresh.AddMesh(*copy, Step));
+  ExpectSameMeshes(cached, fresh);
+  // The axis now runs along -Y from y = 0 to -10 through x = 100, z = 0.
+  double yMin = 1e9, yMax = -1e9, r = 0;
+  for (Integer i = 0; i < cached.Count; ++i)
+    for (Integer k = 0; k < cached[i].Points.Count; ++k) {
+      const TPoint3D& p = cached[i].Points[k];
+      yMin = std::min(yMin, p.y);
+      yMax = std::max(yMax, p.y);
+      r = std::max(r, std::hypot(p.x - 100, p.z));
+    }
+  EXPECT_NEAR(yMin, -10, 1e-5);
+  EXPECT_NEAR(yMax, 0, 1e-5);
+  EXPECT_NEAR(r, 5, 1e-5);
+
+  // Another radius, or another step: meshed.
+  PkSolid* wider = maker.drCylinder(PkPlacement3D(), 6, 10);
+  const p7ktest::THeld<PkSolid> keepWider(wider);
+  meshings = TMeshCache::Meshings();
+  TAMeshObj other;
+  ASSERT_TRUE(other.AddMesh(*wider, Step, cache));
+  ASSERT_TRUE(other.AddMesh(*shown, PkStepData(ist_SpaceStep, 0.5), cache));
+  EXPECT_EQ(TMeshCache::Meshings(), meshings + 2);
+
+  // The cache keeps what was asked for since the last trim.
+  cache.Trim();
+  EXPECT_EQ(cache.Count(), 3);
+  TAMeshObj again;
+  ASSERT_TRUE(again.AddMesh(*wider, Step, cache));
+  cache.Trim();
+  EXPECT_EQ(cache.Count(), 1);
+  cache.Trim();
+  EXPECT_EQ(cache.Count(), 0);
 }
 
 TEST(MeshOfIntersection, CurveEdgesAreSampledAndBodiesMeshed)

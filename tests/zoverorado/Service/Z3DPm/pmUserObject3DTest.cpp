@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Events/WindowOGL.h"
+#include "Service/P7K/drP7KMesh.h"
 #include "tests/zoverorado/Service/Core/MessageLog.h"
 #include "tests/platform/p7k/PkTestUtil.h"
 #include "tests/zoverorado/Service/Z3DPm/PageFixture.h"
@@ -109,6 +110,40 @@ TEST_F(PageTest, ThePhantomIsMeshedAsFinelyAsTheViewDrawsBodiesOfItsSize)
   EXPECT_GE(rims, 2u);
   EXPECT_LE(most, 0.4 + 1e-4);
   EXPECT_GT(most, 0.1);
+}
+
+TEST_F(PageTest, APhantomOfBodiesAsTheyWereIsNotMeshedAgain)
+{
+  // Each preview builds new boxes: unchanged, they take the meshes of the
+  // preview before; taller, they are meshed again and drawn at their height.
+  Z3D::TUserObject u(op);
+  ASSERT_TRUE(u.Create(201));
+  op.Boxes = 2;
+  TToyPage page(u);
+  const auto Top = [this] {
+    double z = -1;
+    for (const zrapi::TessellationRecord& r : Store())
+      for (std::size_t i = 2; i < r.Points.size(); i += 3)
+        z = std::max(z, static_cast<double>(r.Points[i]));
+    return z;
+  };
+  long meshings = P7K::TMeshCache::Meshings();
+  page.RedrawPhantom();
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 2);
+  const std::vector<zrapi::TessellationRecord> first = Store();
+  page.RedrawPhantom();
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 2);
+  const std::vector<zrapi::TessellationRecord> second = Store();
+  ASSERT_EQ(second.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(second[i].Points, first[i].Points) << i;
+    EXPECT_EQ(second[i].LinePoints, first[i].LinePoints) << i;
+  }
+  EXPECT_DOUBLE_EQ(Top(), 10);
+  op.H = 12;
+  page.RedrawPhantom();
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 4);
+  EXPECT_DOUBLE_EQ(Top(), 12);
 }
 
 TEST_F(PageTest, OkOnANewFeature)

@@ -1,6 +1,9 @@
 // Display meshes of kernel bodies, converted serially or on worker threads.
 #include "Service/P7K/drP7KMesh.h"
 
+#include <atomic>
+#include <unordered_map>
+
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/Messager.h"
 #include "Service/P7K/DebugSaveP7K.h"
@@ -17,6 +20,9 @@ namespace {
 /// What a display mesh is made of: face grids and edge polylines, seams
 /// included (they are left out here by their edges).
 const PkFormNote MeshForm(false, false, true, true, false, true, true);
+
+/// The kernel meshings made for display meshes.
+std::atomic<long> Meshed{0};
 
 /// The text of a body that the kernel could not mesh.
 void MeshFailure(const PkSolid& solid)
@@ -165,6 +171,7 @@ Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData)
   PkItem* item = nullptr;
   Boolean result = false;
   try {
+    ++Meshed;
     item = solid.CreateMesh(StepData, MeshForm, nullptr);
     if (!item) {
       MeshFailure(solid);
@@ -221,6 +228,96 @@ Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData)
     item->Release();
   Messager.DeliverQueued();
   return result;
+}
+
+Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData, TMeshCache& Cache)
+{
+  PkMatrix3D Place;
+  std::string Key = PkMeshKey(solid, Place);
+  if (Key.empty())
+    return AddMesh(solid, StepData);
+  RPArray<PkCurveEdge> Edges;
+  if (solid.GetShell())
+    solid.GetShell()->GetEdges(Edges);
+  for (TMeshCache::Entry& e : Cache.Entries) {
+    if (e.Key != Key || e.Step.type != StepData.type || !(e.Step.value <= StepData.value && e.Step.value >= StepData.value))
+      continue;
+    bool Invertible = true;
+    const PkMatrix3D Motion = e.Place.Inverted(&Invertible) * Place;
+    if (!Invertible || !Motion.IsRigid())
+      continue;
+    const bool Moved = !Motion.IsIdentity(0);
+    ReserveSize(Count + static_cast<Integer>(e.Meshes.size()));
+    for (std::size_t i = 0; i < e.Meshes.size(); ++i) {
+      TMeshObj& entry = Add();
+      entry = e.Meshes[i];
+      const Integer Item = e.Items[i];
+      if (Item >= 0) {
+        const PkFace* Face = solid.GetFace(static_cast<std::size_t>(Item));
+        entry.Item = Face;
+        // The face's colour is the new body's, as meshing it would take.
+        Integer Colour = 0;
+        entry.AC.Color = GetAttrColor(Face, Colour) ? static_cast<UInteger>(Colour) : TMeshObj::DefaultFaceColor;
+      } else {
+        entry.Item = Edges[static_cast<std::size_t>(-1 - Item)];
+      }
+      entry.Owner = const_cast<PkSolid*>(&solid);
+      if (Moved) {
+        for (Integer k = 0; k < entry.Points.Count; ++k) {
+          TPoint3D& p = entry.Points[k];
+          const PkCartPoint3D q = Motion.TransformPoint(PkCartPoint3D(p.x, p.y, p.z));
+          p = TPoint3D(q.x, q.y, q.z);
+        }
+        for (Integer k = 0; k < entry.Normals.Count; ++k) {
+          TVector3D& v = entry.Normals[k];
+          const PkVector3D w = Motion.TransformVector(PkVector3D(v.x, v.y, v.z));
+          v = TVector3D(w.x, w.y, w.z);
+        }
+      }
+    }
+    e.Asked = true;
+    return true;
+  }
+
+  const Integer From = Count;
+  if (!AddMesh(solid, StepData))
+    return false;
+  // Kept with each entry's item told by its place in the body, so that a
+  // body of the same shape binds its own faces and edges.
+  std::unordered_map<const PkTopologyItem*, Integer> Index;
+  for (std::size_t i = 0; i < solid.GetFacesCount(); ++i)
+    Index.emplace(solid.GetFace(i), static_cast<Integer>(i));
+  for (std::size_t i = 0; i < Edges.Count(); ++i)
+    Index.emplace(Edges[i], -1 - static_cast<Integer>(i));
+  TMeshCache::Entry e;
+  e.Key = std::move(Key);
+  e.Step = PkStepData(StepData.type, StepData.value);
+  e.Place = Place;
+  for (Integer i = From; i < Count; ++i) {
+    const auto At = Index.find(static_cast<const PkTopologyItem*>((*this)[i].Item));
+    if (At == Index.end())
+      return true;  // an item the body does not list: not kept
+    e.Meshes.push_back((*this)[i]);
+    e.Meshes.back().Item = nullptr;
+    e.Meshes.back().Owner = nullptr;
+    e.Meshes.back().AOwner = nullptr;
+    e.Items.push_back(At->second);
+  }
+  Cache.Entries.push_back(std::move(e));
+  return true;
+}
+
+long TMeshCache::Meshings() { return Meshed.load(); }
+
+void TMeshCache::Trim()
+{
+  std::vector<Entry> Kept;
+  for (Entry& e : Entries)
+    if (e.Asked) {
+      e.Asked = false;
+      Kept.push_back(std::move(e));
+    }
+  Entries = std::move(Kept);
 }
 
 Boolean TAMeshObj::AddMesh(PArray<PkShellsIntersectionData>& DInterSect)

@@ -3,6 +3,9 @@
 // a body with many faces are converted on worker threads.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Service/Core/TArray.h"
 #include "Service/Core/TThreadTask.h"
 #include "Service/MeshData/MeshData.h"
@@ -18,6 +21,7 @@ class PkTopologyItem;
 namespace P7K {
 
 class TAMeshObj;
+class TMeshCache;
 
 /// The source item of a display mesh, kept in the mesh's Object field.
 class TMeshItemRef
@@ -94,6 +98,10 @@ public:
   /// reported through the kernel debug output) or fails; the kernel's
   /// multithreaded mode is held at its maximum meanwhile.
   Boolean AddMesh(const PkSolid& solid, const PkStepData& StepData);
+  /// The same, taking the meshes from the cache when it holds a body of the
+  /// same shape at the same step (moved to where this one stands), and
+  /// keeping them there otherwise.
+  Boolean AddMesh(const PkSolid& solid, const PkStepData& StepData, TMeshCache& Cache);
   /// Appends the meshes of intersection results: a body's meshes, or a
   /// sampled polyline per curve edge. Always true.
   Boolean AddMesh(PArray<PkShellsIntersectionData>& DInterSect);
@@ -107,6 +115,35 @@ public:
   /// The worker count and chunk size AddMesh uses for G grids (0 workers:
   /// serial).
   static void Plan(Integer G, Integer& Workers, Integer& Chunk);
+};
+
+/// The display meshes of the bodies shown last, for bodies of the same shape
+/// shown next: a preview rebuilds its bodies as new copies of the same shapes,
+/// and meshing a body takes far longer than telling its shape (PkMeshKey).
+class TMeshCache
+{
+public:
+  /// The kernel meshings made for display meshes in this process so far.
+  static long Meshings();
+  /// Drops the meshes of the bodies that no AddMesh asked for since the
+  /// last call: the cache holds the bodies of one showing.
+  void Trim();
+  /// The bodies held.
+  Integer Count() const { return static_cast<Integer>(Entries.size()); }
+
+private:
+  friend class TAMeshObj;
+  struct Entry {
+    std::string Key;
+    PkStepData Step;
+    PkMatrix3D Place;
+    /// The body's entries, their items and owner cleared.
+    std::vector<TMeshObj> Meshes;
+    /// The item of each: a face's index (from 0), or -1 - an edge's index.
+    std::vector<Integer> Items;
+    bool Asked = true;
+  };
+  std::vector<Entry> Entries;
 };
 
 /// One job of the threaded conversion: a grid into its list entry.

@@ -294,14 +294,21 @@ void TPlugin3D::GetInputMesh(const WrapSomething& obj, P7K::TAMeshObj& AMeshObj2
   P7K::ADP.Clear(true);
 }
 
-void TPlugin3D::GetResultMesh(const WrapSomething& obj, P7K::TAMeshObj& AMeshObj2, const PkStepData& StepData)
+void TPlugin3D::GetResultMesh(const WrapSomething& obj, P7K::TAMeshObj& AMeshObj2, const PkStepData& StepData,
+                              P7K::TMeshCache* Cache)
 {
   IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId> op(obj.object);
   if (!op)
     return;
   for (const SolidResult& r : op->GetResult())
-    if (r.m_solid)
-      AMeshObj2.AddMesh(*r.m_solid, StepData);
+    if (r.m_solid) {
+      if (Cache)
+        AMeshObj2.AddMesh(*r.m_solid, StepData, *Cache);
+      else
+        AMeshObj2.AddMesh(*r.m_solid, StepData);
+    }
+  if (Cache)
+    Cache->Trim();
   P7K::ADP.Clear(true);
 }
 

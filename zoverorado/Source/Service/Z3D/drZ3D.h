@@ -38,6 +38,7 @@ class TMeshDraw;
 namespace P7K {
 class TADetailPart;
 class TAMeshObj;
+class TMeshCache;
 }  // namespace P7K
 
 namespace Z3D {
@@ -467,8 +468,11 @@ public:
   Boolean UpdateProperties(IfComponent* comp, zrapi::TAResult& solResArr);
   /// Meshes of the bodies of the feature's component (not excluded).
   void GetInputMesh(const WrapSomething& obj, P7K::TAMeshObj& AMeshObj2, const PkStepData& StepData);
-  /// Meshes of the solids of obj's result list.
-  void GetResultMesh(const WrapSomething& obj, P7K::TAMeshObj& AMeshObj2, const PkStepData& StepData);
+  /// Meshes of the solids of obj's result list; with a cache, a solid of a
+  /// shape the cache holds at that step takes its meshes from there, and the
+  /// cache then holds the meshes of these solids only.
+  void GetResultMesh(const WrapSomething& obj, P7K::TAMeshObj& AMeshObj2, const PkStepData& StepData,
+                     P7K::TMeshCache* Cache = nullptr);
 
   /// The stream's memory form becomes obj's block (an empty registry of announced parameters is filled first);
   /// false without a library object, and for a stream marked damaged (Error): its block stays, with an error text.

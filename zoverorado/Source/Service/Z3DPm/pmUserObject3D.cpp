@@ -19,7 +19,7 @@ namespace {
 /// The help type of every property manager's help.
 constexpr Integer HelpType = 1001;
 /// The room of the phantom's mesh list.
-constexpr Integer PhantomMeshes = 1024;
+constexpr Integer PhantomRoom = 1024;
 
 /// The step at which the view draws the solids of the feature's result list:
 /// the view's chordal deviation for their box.
@@ -40,7 +40,7 @@ TpmUserObject3D* TpmUserObject3D::Current = nullptr;
 
 TpmUserObject3D::TpmUserObject3D(TUserObject& iObject, const Str& Name, const Str& Hint, eToolBar Stb, Integer HC,
                                  const Str& NameTab)
-  : TBaseManager3D(Name, Hint, Stb, HC, NameTab, nullptr), Object(iObject)
+  : TBaseManager3D(Name, Hint, Stb, HC, NameTab, nullptr), Object(iObject), PhantomMeshes(new P7K::TMeshCache)
 {
   Current = this;
   TPlugin3D& op = *Object.Plugin;
@@ -66,9 +66,9 @@ void TpmUserObject3D::PreparePhantom()
   op.MakeSolid(Object.Get(), true);
   trace.GetTime(times, false);
 
-  P7K::TAMeshObj meshes(PhantomMeshes, PhantomMeshes);
+  P7K::TAMeshObj meshes(PhantomRoom, PhantomRoom);
   // As finely as the view draws bodies of the phantom's size, and no finer.
-  op.GetResultMesh(Object.Get(), meshes, ViewStep(Object.Get()));
+  op.GetResultMesh(Object.Get(), meshes, ViewStep(Object.Get()), PhantomMeshes.get());
   trace.GetTime(times, false);
 
   MeshDraw.Clear(false);

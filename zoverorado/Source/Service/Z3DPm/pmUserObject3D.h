@@ -3,9 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Events/BaseManager.h"
 #include "Service/Z3D/TUserObject.h"
+
+namespace P7K {
+class TMeshCache;
+}  // namespace P7K
 
 namespace Z3D {
 
@@ -31,6 +36,9 @@ public:
   Boolean ButtonClick(std::int32_t buttonId) override;
 
   TUserObject& Object;
+  /// The meshes of the phantom's bodies, for the next phantom: a body the
+  /// operation builds anew of the same shape is not meshed again.
+  std::unique_ptr<P7K::TMeshCache> PhantomMeshes;
   /// The page of the command that runs; null when none.
   static TpmUserObject3D* Current;
 };
