@@ -32,13 +32,13 @@ TRebuildCache& StripCuts()
   return Cuts;
 }
 
-/// The bodies of each pilot feature, kept for its next rebuild: a pilot's
-/// lead-in is swept round every edge of its hole and cut from the punch,
-/// seconds a pilot.
-TRebuildCache& KeptPilots()
+/// The body of each punch feature, kept for its next rebuild: a rebuild of
+/// the tree rebuilds every punch, and a pilot's lead-in is swept round every
+/// edge of its hole and cut from the punch, seconds a pilot.
+TRebuildCache& KeptBodies()
 {
-  static TRebuildCache Pilots;
-  return Pilots;
+  static TRebuildCache Bodies;
+  return Bodies;
 }
 
 /// The boxes of the punch's faces, each to 1e-6 mm.
@@ -58,6 +58,31 @@ std::string FaceBoxes(const TPuanson& P)
   return k;
 }
 
+/// The ends and the middle of every edge of the punch's faces, each to
+/// 1e-6 mm: a hole moved inside a face leaves the face's box as it was.
+std::string FaceOutlines(const TPuanson& P)
+{
+  std::string k;
+  for (Integer i = 0; i < P.AEntity.Count; ++i) {
+    if (!P.AEntity[i])
+      continue;
+    RPArray<PkCurveEdge> Edges;
+    P.AEntity[i]->GetEdges(Edges);
+    for (const PkCurveEdge* e : Edges) {
+      const double t0 = e->GetTMin(), t1 = e->GetTMax();
+      for (const double t : {t0, (t0 + t1) / 2, t1}) {
+        PkCartPoint3D p;
+        e->Point(t, p);
+        char buf[120];
+        std::snprintf(buf, sizeof buf, "%.6f,%.6f,%.6f;", p.x, p.y, p.z);
+        k += buf;
+      }
+    }
+    k += '|';
+  }
+  return k;
+}
+
 /// What a punch's body depends on: its record (type, place, sizes,
 /// seating, companion), its faces and the die's sizes it is built in.
 std::string BodyKey(const TPuanson& P)
@@ -67,6 +92,8 @@ std::string BodyKey(const TPuanson& P)
   std::string k(reinterpret_cast<const char*>(S.Data()), static_cast<std::size_t>(S.CountDataBufer));
   k += '|';
   k += FaceBoxes(P);
+  k += '|';
+  k += FaceOutlines(P);
   k += '|';
   const TPunchDieSizes d = PunchDie().Sizes();
   for (Real v : {d.DetailThickness, d.StampPuansonUpThickness, d.StampPuansonDnThickness, d.StampAirStratumThickness,
@@ -350,17 +377,18 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
       Puanson.ForceEvaluate();
     DieCfg.mdx = 0;
     DieCfg.mdy = 0;
-    // A pilot rebuilt as it was takes the body it made then.
-    const Boolean Pilot = Puanson.tP == tpClamp && !NeedPhantom;
-    const std::string Key = Pilot ? BodyKey(Puanson) : std::string();
-    if (PkSolid* Kept = Pilot ? KeptPilots().Find(obj.object, Key) : nullptr) {
+    // A punch rebuilt as it was takes the body it made then (a fixing pin's
+    // body is its pin's, built with it).
+    const Boolean Keep = Puanson.tP != tpFixPin && !NeedPhantom;
+    const std::string Key = Keep ? BodyKey(Puanson) : std::string();
+    if (PkSolid* Kept = Keep ? KeptBodies().Find(obj.object, Key) : nullptr) {
       setSolid(Kept);
     } else {
       if (BeforeBody)
         BeforeBody();
       Puanson.dr3D(*this, 0);
-      if (PkSolid* Body = Pilot ? getSolid() : nullptr)
-        KeptPilots().Keep(obj.object, Key, *Body);
+      if (PkSolid* Body = Keep ? getSolid() : nullptr)
+        KeptBodies().Keep(obj.object, Key, *Body);
     }
     if (PkSolid* Body = getSolid()) {
       Results.Add(Body);

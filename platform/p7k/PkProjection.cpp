@@ -4,11 +4,18 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <list>
 #include <map>
+#include <mutex>
 #include <numbers>
+#include <stdexcept>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <BRepBndLib.hxx>
+#include <BinTools.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -41,7 +48,9 @@
 #include "platform/p7k/PkFailureImpl.h"
 #include "platform/p7k/PkOcctImpl.h"
 #include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkThreadLoops.h"
 #include "platform/p7k/PkTopoImpl.h"
+#include "platform/p7k/PkWorkers.h"
 
 namespace {
 
@@ -205,20 +214,18 @@ struct Prepared {
   TopoDS_Shape shape;
   std::vector<TopoDS_Shape> sections;
   PkResultType fault = rt_Success;
-  const char* why = nullptr;
-  std::exception_ptr thrown;
+  std::string why;
 };
 
-Prepared Failed(PkResultType fault, const char* why) {
+Prepared Failed(PkResultType fault, std::string why) {
   Prepared p;
   p.fault = fault;
   p.why = why;
   return p;
 }
 
-Prepared Prepare(const PkProjectionBody& body, const std::vector<PkSectionPlane>& planes) {
+Prepared Prepare(TopoDS_Shape shape, const PkProjectionBody& body, const std::vector<PkSectionPlane>& planes) {
   Prepared r;
-  TopoDS_Shape shape = PkTopoAccess::Shape(*body.solid);
   // The body as it stands under the identity; under a motion, the same
   // body located there (no copy of its geometry); a mirror or a scaling,
   // which a location cannot hold, moves a copy.
@@ -296,6 +303,184 @@ Prepared Prepare(const PkProjectionBody& body, const std::vector<PkSectionPlane>
   return r;
 }
 
+/// The bytes of shapes in the kernel's binary form, with what they share
+/// kept shared; null shapes are marked and come back null.
+std::string PackShapes(const std::vector<TopoDS_Shape>& shapes) {
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  std::string present;
+  for (const TopoDS_Shape& s : shapes) {
+    present.push_back(s.IsNull() ? '0' : '1');
+    if (!s.IsNull()) builder.Add(all, s);
+  }
+  std::ostringstream os(std::ios::binary);
+  BinTools::Write(all, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
+  if (!os) throw std::runtime_error("the shapes cannot be written");
+  return std::to_string(present.size()) + ":" + present + os.str();
+}
+
+std::vector<TopoDS_Shape> UnpackShapes(const std::string& bytes) {
+  const std::size_t colon = bytes.find(':');
+  if (colon == std::string::npos || colon > 12) throw std::runtime_error("no count of shapes");
+  const std::size_t n = std::stoul(bytes.substr(0, colon));
+  if (n > bytes.size() - colon - 1) throw std::runtime_error("a count of shapes beyond the record");
+  const std::string present = bytes.substr(colon + 1, n);
+  std::istringstream is(bytes.substr(colon + 1 + n), std::ios::binary);
+  TopoDS_Shape all;
+  BinTools::Read(all, is);
+  if (all.IsNull()) throw std::runtime_error("the shapes cannot be read");
+  std::vector<TopoDS_Shape> shapes;
+  TopoDS_Iterator it(all);
+  for (const char c : present) {
+    if (c == '0') {
+      shapes.emplace_back();
+      continue;
+    }
+    if (!it.More()) throw std::runtime_error("fewer shapes than marked");
+    shapes.push_back(it.Value());
+    it.Next();
+  }
+  return shapes;
+}
+
+/// The bodies of one task of a section (bodies sharing faces) placed and
+/// cut, as bytes: the bodies' shapes are first copied through their binary
+/// form, so that the cuts widen no tolerance of the model's own bodies and
+/// a worker process and a thread of this one start from the same shapes;
+/// then, for each body, its fault and reason, the number of its cut
+/// outlines, and the shapes.
+std::string PrepareTask(const std::vector<PkProjectionBody>& bodies, const std::vector<std::size_t>& task,
+                        const std::vector<PkSectionPlane>& planes) {
+  std::vector<TopoDS_Shape> given;
+  for (std::size_t i : task) given.push_back(PkTopoAccess::Shape(*bodies[i].solid));
+  const std::vector<TopoDS_Shape> copies = UnpackShapes(PackShapes(given));
+  std::string head;
+  std::vector<TopoDS_Shape> made;
+  for (std::size_t k = 0; k < task.size(); ++k) {
+    Prepared p;
+    try {
+      p = Prepare(copies[k], bodies[task[k]], planes);
+    } catch (const Standard_Failure& e) {
+      p = Failed(rt_NotSupported, std::string("a body could not be cut: ") + e.GetMessageString());
+    } catch (const std::exception& e) {
+      p = Failed(rt_NotSupported, std::string("a body could not be cut: ") + e.what());
+    }
+    head += std::to_string(static_cast<int>(p.fault)) + " " + std::to_string(p.sections.size()) + " " +
+            std::to_string(p.why.size()) + ":" + p.why;
+    made.push_back(p.shape);
+    for (TopoDS_Shape& c : p.sections) made.push_back(std::move(c));
+  }
+  return std::to_string(head.size()) + ":" + head + PackShapes(made);
+}
+
+/// The bodies of a task as PrepareTask's bytes give them, in the task's order.
+std::vector<Prepared> PreparedOf(const std::string& bytes, std::size_t count) {
+  std::size_t at = bytes.find(':');
+  if (at == std::string::npos || at > 12) throw std::runtime_error("a damaged record");
+  const std::size_t size = std::stoul(bytes.substr(0, at));
+  if (size > bytes.size() - at - 1) throw std::runtime_error("a record cut short");
+  std::istringstream head(bytes.substr(at + 1, size));
+  const std::vector<TopoDS_Shape> shapes = UnpackShapes(bytes.substr(at + 1 + size));
+  std::vector<Prepared> r(count);
+  std::size_t next = 0;
+  for (Prepared& p : r) {
+    int fault = 0;
+    std::size_t sections = 0, why = 0;
+    char colon = 0;
+    if (!(head >> fault >> sections >> why) || !head.get(colon) || colon != ':')
+      throw std::runtime_error("a damaged record");
+    p.fault = static_cast<PkResultType>(fault);
+    p.why.resize(why);
+    if (why > 0 && !head.read(p.why.data(), static_cast<std::streamsize>(why))) throw std::runtime_error("a damaged record");
+    if (sections > shapes.size() || next + 1 + sections > shapes.size()) throw std::runtime_error("a damaged record");
+    p.shape = shapes[next++];
+    for (std::size_t k = 0; k < sections; ++k) p.sections.push_back(shapes[next++]);
+  }
+  return r;
+}
+
+/// What a projection was made of: the bodies' shapes as they stood (held,
+/// so that a shape cannot be freed and another made at its address), their
+/// placements, the view's directions, the section planes and the
+/// deflection.
+struct Made {
+  std::vector<TopoDS_Shape> shapes;
+  std::vector<PkMatrix3D> places;
+  std::vector<double> numbers;  // the directions, the planes and the deflection
+
+  bool operator==(const Made& o) const {
+    if (shapes.size() != o.shapes.size() || numbers != o.numbers) return false;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      if (!shapes[i].IsEqual(o.shapes[i])) return false;
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+          if (places[i].el[r][c] != o.places[i].el[r][c]) return false;
+    }
+    return true;
+  }
+};
+
+Made MadeOf(const std::vector<PkProjectionBody>& bodies, const PkVector3D& x, const PkVector3D& y,
+            const std::vector<PkSectionPlane>& planes, double deflection) {
+  Made m;
+  for (const PkProjectionBody& b : bodies) {
+    m.shapes.push_back(b.solid ? PkTopoAccess::Shape(*b.solid) : TopoDS_Shape());
+    m.places.push_back(b.place);
+  }
+  m.numbers = {x.x, x.y, x.z, y.x, y.y, y.z, deflection};
+  for (const PkSectionPlane& s : planes)
+    m.numbers.insert(m.numbers.end(), {s.origin.x, s.origin.y, s.origin.z, s.normal.x, s.normal.y, s.normal.z,
+                                       s.along.x, s.along.y, s.along.z, s.from, s.to});
+  return m;
+}
+
+/// The latest projections, the latest first: a view projected again from
+/// the same bodies in the same direction (a view moved on its sheet and
+/// updated) takes its curves from here instead of removing hidden lines
+/// again.
+class Projections {
+ public:
+  bool Find(const Made& m, std::vector<PkProjectedLine>& out, PkResultType& res) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto at = kept_.begin(); at != kept_.end(); ++at)
+      if (at->made == m) {
+        kept_.splice(kept_.begin(), kept_, at);
+        out = at->lines;
+        res = at->res;
+        return true;
+      }
+    return false;
+  }
+  void Forget() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    kept_.clear();
+  }
+  void Keep(Made m, const std::vector<PkProjectedLine>& lines, PkResultType res) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    kept_.push_front({std::move(m), lines, res});
+    if (kept_.size() > kKept) kept_.pop_back();
+  }
+
+ private:
+  static constexpr std::size_t kKept = 16;
+  struct Entry {
+    Made made;
+    std::vector<PkProjectedLine> lines;
+    PkResultType res;
+  };
+  std::mutex mutex_;
+  std::list<Entry> kept_;
+};
+
+PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
+                     const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out);
+
+Projections& Latest() {
+  static Projections* p = new Projections();  // outlives every static body
+  return *p;
+}
+
 }  // namespace
 
 PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
@@ -328,6 +513,78 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
       return op.Done(rt_ParameterError);
     }
   }
+  Made made;
+  try {
+    made = MadeOf(bodies, xDir, yDir, planes, deflection);
+  } catch (...) {
+    PkFailOnException();
+    return op.Done(rt_NotSupported);
+  }
+  PkResultType res = rt_Success;
+  if (Latest().Find(made, out, res)) return op.Done(res);
+  res = Project(bodies, x, y, planes, deflection, out);
+  if (res == rt_Success || res == rt_Empty) Latest().Keep(std::move(made), out, res);
+  return op.Done(res);
+}
+
+namespace {
+
+/// Places and cuts the bodies of every task for a section: in worker
+/// processes when PkProjectionWorkers names some and there are two tasks at
+/// least (task t in worker t mod n), else on threads of this process; the
+/// same shapes either way. False, with the failure's text, when a worker
+/// stopped before it handed over its tasks.
+bool PrepareSections(const std::vector<PkProjectionBody>& bodies, const std::vector<std::vector<std::size_t>>& tasks,
+                     const std::vector<PkSectionPlane>& planes, std::vector<Prepared>& prepared) {
+  const int workers = std::min(PkProjectionWorkers(), static_cast<int>(tasks.size()));
+  std::vector<std::string> done(tasks.size());
+  if (workers >= 1 && tasks.size() >= 2 && PkCanForkWorkers()) {
+    const std::vector<PkWorkerEnd> ends = PkRunWorkerProcesses(
+        workers, [](int) { return true; },
+        [&](int slot, PkWorkerOut& out) {
+          PkBeginSerialLoops();  // the other workers have the other processors
+          for (std::size_t t = static_cast<std::size_t>(slot); t < tasks.size(); t += static_cast<std::size_t>(workers))
+            if (!out.Put(static_cast<std::int64_t>(t), PrepareTask(bodies, tasks[t], planes))) return 3;
+          return 0;
+        });
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+      const PkWorkerEnd& end = ends[t % static_cast<std::size_t>(workers)];
+      const auto found = end.records.find(static_cast<std::int64_t>(t));
+      if (found == end.records.end()) {
+        PkFail("the bodies of the section could not be cut: " +
+               (end.started ? PkWorkerStoppedText(end.status) : "no worker process (" + end.error + ")"));
+        return false;
+      }
+      done[t] = found->second;
+    }
+  } else {
+    std::vector<std::exception_ptr> thrown(tasks.size());
+    PkParallelFor(static_cast<int>(tasks.size()), [&](int t) {
+      try {
+        done[static_cast<std::size_t>(t)] = PrepareTask(bodies, tasks[static_cast<std::size_t>(t)], planes);
+      } catch (...) {
+        thrown[static_cast<std::size_t>(t)] = std::current_exception();
+      }
+    });
+    for (const std::exception_ptr& e : thrown)
+      if (e) std::rethrow_exception(e);
+  }
+  for (std::size_t t = 0; t < tasks.size(); ++t) {
+    std::vector<Prepared> got;
+    try {
+      got = PreparedOf(done[t], tasks[t].size());
+    } catch (const std::exception& e) {
+      PkFail(std::string("the bodies of the section could not be cut: the worker's record is damaged (") + e.what() +
+             ")");
+      return false;
+    }
+    for (std::size_t k = 0; k < tasks[t].size(); ++k) prepared[tasks[t][k]] = std::move(got[k]);
+  }
+  return true;
+}
+
+PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
+                     const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out) {
   const gp_Dir dx(x), dz(x.Crossed(y));
   const gp_Ax2 frame(gp::Origin(), dz, dx);
   try {
@@ -363,33 +620,25 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
         tasks[at->second].push_back(i);
       }
     }
-    auto run = [&](int t) {
-      for (std::size_t i : tasks[static_cast<std::size_t>(t)]) {
-        try {
-          prepared[i] = Prepare(bodies[i], planes);
-        } catch (...) {
-          prepared[i].thrown = std::current_exception();
-        }
-      }
-    };
-    if (planes.empty())
-      for (std::size_t t = 0; t < tasks.size(); ++t) run(static_cast<int>(t));
-    else
-      PkParallelFor(static_cast<int>(tasks.size()), run);
+    if (planes.empty()) {  // placed as the view shows them; nothing to cut
+      for (const std::vector<std::size_t>& task : tasks)
+        for (std::size_t i : task) prepared[i] = Prepare(PkTopoAccess::Shape(*bodies[i].solid), bodies[i], planes);
+    } else if (!PrepareSections(bodies, tasks, planes, prepared)) {
+      return rt_SolidError;
+    }
     std::vector<TopoDS_Shape> sections;
     int added = 0;
     for (Prepared& p : prepared) {  // in the bodies' order
-      if (p.thrown) std::rethrow_exception(p.thrown);
       if (p.fault != rt_Success) {
         PkFail(p.why);
-        return op.Done(p.fault);
+        return p.fault;
       }
       if (p.shape.IsNull()) continue;
       for (TopoDS_Shape& c : p.sections) sections.push_back(std::move(c));
       algo->Add(p.shape);
       ++added;
     }
-    if (!added) return op.Done(rt_Empty);
+    if (!added) return rt_Empty;
     algo->Projector(HLRAlgo_Projector(frame));
     algo->Update();
     algo->Hide();
@@ -414,7 +663,11 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
   } catch (...) {
     PkFailOnException();
     out.clear();
-    return op.Done(rt_NotSupported);
+    return rt_NotSupported;
   }
-  return op.Done(out.empty() ? rt_Empty : rt_Success);
+  return out.empty() ? rt_Empty : rt_Success;
 }
+
+}  // namespace
+
+void PkForgetProjections() { Latest().Forget(); }

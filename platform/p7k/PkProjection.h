@@ -43,7 +43,10 @@ struct PkSectionPlane {
 /// chords stray from the curves by at most `deflection`. With `section`,
 /// each body is first cut by the plane and the outline of the cut is added.
 /// rt_ParameterError for directions that are not perpendicular unit-able
-/// vectors; rt_Empty when no body gives a curve.
+/// vectors; rt_Empty when no body gives a curve. A projection asked again
+/// with the same bodies as they stand (no body changed since), placements,
+/// directions, planes and deflection gives the lines made then, without
+/// removing hidden lines again (the latest 16 are kept).
 PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
                            const PkSectionPlane* section, double deflection, std::vector<PkProjectedLine>& out);
 /// The same with a stepped section: each plane keeps the part of the bodies
@@ -54,3 +57,6 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
 PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
                            const std::vector<PkSectionPlane>& sections, double deflection,
                            std::vector<PkProjectedLine>& out);
+
+/// Forgets the projections kept for asking again (and the shapes they hold).
+void PkForgetProjections();

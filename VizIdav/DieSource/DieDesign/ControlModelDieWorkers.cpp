@@ -19,17 +19,6 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-#define ZV_CAN_FORK 1
-#else
-#define ZV_CAN_FORK 0
-#endif
 
 #include "Service/Core/Messager.h"
 #include "Service/Core/TRegistrator.h"
@@ -45,6 +34,7 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStream.h"
 #include "platform/p7k/PkTopology.h"
+#include "platform/p7k/PkWorkers.h"
 
 namespace ControlModelDie {
 
@@ -52,9 +42,7 @@ namespace {
 
 std::mutex KindLock;
 std::optional<TWorkerKind> KindSet;  // under KindLock
-std::atomic<Integer> LiveWorkers{0};
 
-constexpr std::uint32_t RecordMagic = 0x5A564A52;  // "ZVJR"
 constexpr int BodyWriteMode = 2;
 constexpr int BodyReadMode = 1;
 
@@ -686,122 +674,41 @@ void ApplyChangedBodies(const std::string& Record, const std::vector<TDimRange>&
 
 // The worker process -----------------------------------------------------------------------------
 
-#if ZV_CAN_FORK
-
-bool WriteAll(int Fd, const char* P, std::size_t N)
+/// The worker: runs the slot's jobs in order and writes each job's record,
+/// then the bodies its later jobs changed; 3 when a record could not be
+/// written.
+int WorkerMain(TThreadData& Slot, Integer SlotIndex, Integer Slots, PkWorkerOut& Out)
 {
-  while (N > 0) {
-    const ssize_t w = ::write(Fd, P, N);
-    if (w < 0 && errno == EINTR)
+  Messager.QueueEverything();
+  (void)Messager.TakeQueued();  // the parent's, shown by the parent
+  const P7K::TWorkerKernelLoops loops;
+  for (Integer i = 0; i < Slot.AObj.Count; ++i) {
+    const TMakeObj& job = Slot.AObj[i];
+    if (!job.PD)
       continue;
-    if (w <= 0)
-      return false;
-    P += w;
-    N -= static_cast<std::size_t>(w);
+    const TShared before = TShared::Take();
+    const Integer failed = Slot.AFailure.Count;
+    RunJob(job, Slot);
+    const TBuildFailure* failure = Slot.AFailure.Count > failed ? &Slot.AFailure[failed] : nullptr;
+    const Integer order = i * Slots + SlotIndex;
+    if (!Out.Put(order, MakeRecord(order, before, failure, Messager.TakeQueued())))
+      return 3;
   }
-  return true;
-}
-
-/// The worker: runs the slot's jobs in order, writes each job's record to
-/// Fd, and ends the process without running the parent's exit handlers.
-[[noreturn]] void WorkerMain(TThreadData& Slot, Integer SlotIndex, Integer Slots, int Fd)
-{
-  int code = 0;
-  try {
-    Messager.QueueEverything();
-    (void)Messager.TakeQueued();  // the parent's, shown by the parent
-    const P7K::TWorkerKernelLoops loops;
-    for (Integer i = 0; i < Slot.AObj.Count && code == 0; ++i) {
-      const TMakeObj& job = Slot.AObj[i];
-      if (!job.PD)
-        continue;
-      const TShared before = TShared::Take();
-      const Integer failed = Slot.AFailure.Count;
-      RunJob(job, Slot);
-      const TBuildFailure* failure = Slot.AFailure.Count > failed ? &Slot.AFailure[failed] : nullptr;
-      const std::string record = MakeRecord(i * Slots + SlotIndex, before, failure, Messager.TakeQueued());
-      const std::uint32_t head[2] = {RecordMagic, static_cast<std::uint32_t>(record.size())};
-      if (!WriteAll(Fd, reinterpret_cast<const char*>(head), sizeof head) ||
-          !WriteAll(Fd, record.data(), record.size()))
-        code = 3;
-    }
-    if (code == 0) {
-      TBytesOut o;
-      o.Put(ChangedBodiesOrder);
-      std::vector<std::pair<Integer, std::vector<std::uint8_t>>> changed;
-      for (const TSentBody& b : Sent) {
-        std::vector<std::uint8_t> now = BodyStream(b.Body);
-        if (now != b.Bytes)
-          changed.emplace_back(b.Number, std::move(now));
-      }
-      o.Put(static_cast<std::uint32_t>(changed.size()));
-      for (const auto& [number, bytes] : changed) {
-        o.Put(number);
-        o.PutBytes(bytes);
-      }
-      const std::uint32_t head[2] = {RecordMagic, static_cast<std::uint32_t>(o.Data.size())};
-      if (!WriteAll(Fd, reinterpret_cast<const char*>(head), sizeof head) ||
-          !WriteAll(Fd, o.Data.data(), o.Data.size()))
-        code = 3;
-    }
-  } catch (...) {
-    code = 4;
+  TBytesOut o;
+  o.Put(ChangedBodiesOrder);
+  std::vector<std::pair<Integer, std::vector<std::uint8_t>>> changed;
+  for (const TSentBody& b : Sent) {
+    std::vector<std::uint8_t> now = BodyStream(b.Body);
+    if (now != b.Bytes)
+      changed.emplace_back(b.Number, std::move(now));
   }
-  ::_exit(code);
-}
-
-/// A file for one worker's records that lives in memory and is gone with
-/// its last descriptor.
-int RecordFile()
-{
-#if defined(__linux__)
-  const int fd = ::memfd_create("zv-worker", MFD_CLOEXEC);
-  if (fd >= 0)
-    return fd;
-#endif
-  FILE* f = std::tmpfile();
-  if (!f)
-    return -1;
-  const int copy = ::dup(fileno(f));
-  std::fclose(f);
-  return copy;
-}
-
-/// The records a worker wrote, by the order of their jobs; a record cut
-/// short by the worker's end is left out.
-std::map<Integer, std::string> ReadRecords(int Fd)
-{
-  std::map<Integer, std::string> records;
-  const off_t size = ::lseek(Fd, 0, SEEK_END);
-  if (size <= 0 || ::lseek(Fd, 0, SEEK_SET) != 0)
-    return records;
-  std::string all(static_cast<std::size_t>(size), '\0');
-  std::size_t got = 0;
-  while (got < all.size()) {
-    const ssize_t r = ::read(Fd, all.data() + got, all.size() - got);
-    if (r < 0 && errno == EINTR)
-      continue;
-    if (r <= 0)
-      break;
-    got += static_cast<std::size_t>(r);
+  o.Put(static_cast<std::uint32_t>(changed.size()));
+  for (const auto& [number, bytes] : changed) {
+    o.Put(number);
+    o.PutBytes(bytes);
   }
-  all.resize(got);
-  std::size_t at = 0;
-  while (all.size() - at >= 8) {
-    std::uint32_t head[2];
-    std::memcpy(head, all.data() + at, sizeof head);
-    if (head[0] != RecordMagic || head[1] > all.size() - at - 8 || head[1] < sizeof(Integer))
-      break;
-    std::string record = all.substr(at + 8, head[1]);
-    Integer order;
-    std::memcpy(&order, record.data(), sizeof order);
-    records[order] = std::move(record);
-    at += 8 + head[1];
-  }
-  return records;
+  return Out.Put(ChangedBodiesOrder, o.Data) ? 0 : 3;
 }
-
-#endif  // ZV_CAN_FORK
 
 }  // namespace
 
@@ -819,7 +726,7 @@ TWorkerKind WorkerKind()
     if (t == "threads")
       return TWorkerKind::Threads;
   }
-  return ZV_CAN_FORK ? TWorkerKind::Processes : TWorkerKind::Threads;
+  return PkCanForkWorkers() ? TWorkerKind::Processes : TWorkerKind::Threads;
 }
 
 std::optional<TWorkerKind> SetWorkerKind(std::optional<TWorkerKind> Kind)
@@ -830,23 +737,17 @@ std::optional<TWorkerKind> SetWorkerKind(std::optional<TWorkerKind> Kind)
   return was;
 }
 
-Str StoppedWorkerText(int Status)
+Str StoppedWorkerText(int Status) { return Str(("built no body: " + PkWorkerStoppedText(Status)).c_str()); }
+
+Integer LiveWorkerProcesses() { return PkLiveWorkerProcesses(); }
+
+TViewWorkers::TViewWorkers()
+  : Was(PkSetProjectionWorkers(
+      WorkerKind() == TWorkerKind::Processes ? static_cast<int>(std::max<Integer>(P7K::HardwareThreads(), 1)) : 0))
 {
-  std::string why;
-#if ZV_CAN_FORK
-  if (WIFSIGNALED(Status))
-    why = "signal " + std::to_string(WTERMSIG(Status));
-  else if (WIFEXITED(Status))
-    why = "exit " + std::to_string(WEXITSTATUS(Status));
-  else
-    why = "status " + std::to_string(Status);
-#else
-  why = "status " + std::to_string(Status);
-#endif
-  return Str(("built no body: the worker stopped (" + why + ")").c_str());
 }
 
-Integer LiveWorkerProcesses() { return LiveWorkers.load(); }
+TViewWorkers::~TViewWorkers() { PkSetProjectionWorkers(Was); }
 
 void StreamBodiesBack(Integer FirstStored, Integer FirstPlaced)
 {
@@ -872,52 +773,10 @@ void StreamBodiesBack(Integer FirstStored, Integer FirstPlaced)
 
 void RunInProcesses(TArrayOf<TThreadData>& Slots)
 {
-#if ZV_CAN_FORK
   const Integer n = Slots.Count;
-  struct TWorker {
-    pid_t Pid = -1;
-    int Fd = -1;
-    int Status = 0;
-    std::string Error;  // why it could not be started
-  };
-  std::vector<TWorker> workers(static_cast<std::size_t>(n));
-  std::fflush(nullptr);  // nothing buffered is written twice
-  for (Integer s = 0; s < n; ++s) {
-    TWorker& w = workers[static_cast<std::size_t>(s)];
-    if (Slots[s].AObj.Count == 0)
-      continue;
-    w.Fd = RecordFile();
-    if (w.Fd < 0) {
-      w.Error = std::string("built no body: no worker process (") + std::strerror(errno) + ")";
-      continue;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0)
-      WorkerMain(Slots[s], s, n, w.Fd);
-    if (pid < 0) {
-      w.Error = std::string("built no body: no worker process (") + std::strerror(errno) + ")";
-      continue;
-    }
-    w.Pid = pid;
-    ++LiveWorkers;
-  }
-  for (TWorker& w : workers) {
-    if (w.Pid <= 0)
-      continue;
-    while (::waitpid(w.Pid, &w.Status, 0) < 0 && errno == EINTR) {
-    }
-    --LiveWorkers;
-  }
-
-  std::vector<std::map<Integer, std::string>> records(static_cast<std::size_t>(n));
-  for (Integer s = 0; s < n; ++s) {
-    TWorker& w = workers[static_cast<std::size_t>(s)];
-    if (w.Fd >= 0) {
-      if (w.Pid > 0)
-        records[static_cast<std::size_t>(s)] = ReadRecords(w.Fd);
-      ::close(w.Fd);
-    }
-  }
+  const std::vector<PkWorkerEnd> workers = PkRunWorkerProcesses(
+    static_cast<int>(n), [&](int s) { return Slots[s].AObj.Count > 0; },
+    [&](int s, PkWorkerOut& out) { return WorkerMain(Slots[s], s, n, out); });
   // The deal's order: job i of slot s is job i * n + s.
   Integer most = 0;
   for (Integer s = 0; s < n; ++s)
@@ -930,32 +789,29 @@ void RunInProcesses(TArrayOf<TThreadData>& Slots)
       if (i >= slot.AObj.Count || !slot.AObj[i].PD)
         continue;
       const TMakeObj& job = slot.AObj[i];
-      const TWorker& w = workers[static_cast<std::size_t>(s)];
-      auto& mine = records[static_cast<std::size_t>(s)];
+      const PkWorkerEnd& w = workers[static_cast<std::size_t>(s)];
+      const auto& mine = w.records;
       const auto found = mine.find(i * n + s);
       std::string why;
       if (found != mine.end() && ApplyRecord(found->second, ranges[static_cast<std::size_t>(s)],
                                              received[static_cast<std::size_t>(s)], slot.AFailure, job, why))
         continue;
       Str text;
-      if (!w.Error.empty())
-        text = Str(w.Error.c_str());
+      if (!w.started)
+        text = Str(("built no body: no worker process (" + w.error + ")").c_str());
       else if (found != mine.end())
         text = Str(("built no body: the worker's record is damaged (" + why + ")").c_str());
       else
-        text = StoppedWorkerText(w.Status);
+        text = StoppedWorkerText(w.status);
       slot.AFailure.Add({job.PD->Id, job.SubTread, text});
     }
   for (Integer s = 0; s < n; ++s) {
-    const auto& mine = records[static_cast<std::size_t>(s)];
+    const auto& mine = workers[static_cast<std::size_t>(s)].records;
     const auto changed = mine.find(ChangedBodiesOrder);
     if (changed != mine.end())
       ApplyChangedBodies(changed->second, ranges[static_cast<std::size_t>(s)], received[static_cast<std::size_t>(s)]);
   }
   Messager.DeliverQueued();
-#else
-  (void)Slots;
-#endif
 }
 
 }  // namespace ControlModelDie

@@ -51,4 +51,20 @@ void StreamBodiesBack(Integer FirstStored, Integer FirstPlaced);
 /// The worker processes alive now (started and not yet waited for).
 Integer LiveWorkerProcesses();
 
+/// For its lifetime, the section views of the drawings cut the die's bodies
+/// in as many worker processes as the parallel build has workers when the
+/// build runs them in processes (WorkerKind), else on threads; then the
+/// setting before it is back.
+class TViewWorkers
+{
+public:
+  TViewWorkers();
+  ~TViewWorkers();
+  TViewWorkers(const TViewWorkers&) = delete;
+  TViewWorkers& operator=(const TViewWorkers&) = delete;
+
+private:
+  int Was;
+};
+
 }  // namespace ControlModelDie

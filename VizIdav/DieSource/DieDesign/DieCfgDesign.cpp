@@ -180,12 +180,20 @@ Boolean DesignWhole(TDieCfg& C)
 
   C.EvaluatePressureCenter(false);
 
-  // The strip steps the working zone spans along the feed, 1 to 3.
+  // The strip steps the die covers, 1 to 3: those the working zone spans
+  // along the feed as the punches were picked, and at least those the
+  // punches work at (a blank cut out a step after its holes are pierced
+  // covers two).
   Real start = 0, end = 0;
-  if (PD.DieStep > TMathDef::metricNear && FeedRange(C.Puansons, PD, start, end, false))
-    CountStep = std::clamp(static_cast<Integer>(std::ceil((end - start) / PD.DieStep - 1e-6)), 1, 3);
-  else
+  if (PD.DieStep > TMathDef::metricNear && FeedRange(C.Puansons, PD, start, end, false)) {
+    Integer first = C.Puansons[0].dStep, last = first;
+    for (Integer i = 1; i < C.Puansons.Count; ++i)
+      first = std::min(first, C.Puansons[i].dStep), last = std::max(last, C.Puansons[i].dStep);
+    const Integer spanned = static_cast<Integer>(std::ceil((end - start) / PD.DieStep - 1e-6));
+    CountStep = std::clamp(std::max(spanned, last - first + 1), 1, 3);
+  } else {
     CountStep = 1;
+  }
 
   // The lower die plate: a multiple of 10 less 2, at least what the lower
   // punches' ejectors and inserts need.

@@ -17,6 +17,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieDesign/DieModel.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
@@ -597,8 +598,10 @@ void TpmDieBlock2::MakeDrawings()
   Bar.SetActive(true);
   Bar.Start(0, 100, T("Генерация 2D"), true);
   {
-    // The views' section cuts of the die's bodies run side by side.
+    // The views' section cuts of the die's bodies run side by side, in
+    // worker processes as the details' build does.
     const P7K::TMultithreadedMode Parallel;
+    const ControlModelDie::TViewWorkers Workers;
     THostDrawing OnHost(CM);
     Guarded([&] { CM.Make2D(DieSocket); });
     // The assembly drawing and the specification sheet of the die, which

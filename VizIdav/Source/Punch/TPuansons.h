@@ -83,7 +83,9 @@ public:
   // sketches on XOY at the levels given, each punch drawn in its frame in the
   // die, and leave InSocket set on the punches they treat.
   /// The outlines of the matching punches offset by r (plain when r is 0 or
-  /// the offset fails) into the open sketch; true when some punch matched.
+  /// the offset fails) into the open sketch, each where its body stands in
+  /// the die plan (its step along the strip included); true when some punch
+  /// matched.
   Boolean drEPrim(TModeler3D& M, TPlacePuanson Place, TTypePuanson Type, Real r, Integer tl) const;
   /// The same for punches of either type.
   Boolean drEPrim2(TModeler3D& M, TPlacePuanson Place, TTypePuanson Type, TTypePuanson Type2, Real r,

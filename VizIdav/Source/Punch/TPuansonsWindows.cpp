@@ -98,6 +98,26 @@ void CutSeating(P7K::TModelerP7K& M, const TPuanson& P, Real Level, Real r, zrDi
 
 // ---- Outlines --------------------------------------------------------------------------------
 
+namespace {
+/// Pushes the frame of P's body in the die: a quarter turn, the
+/// pressure-centre shift and the punch's step along the strip, whatever
+/// InSocket says (as the body is placed).
+void PushDieFrame(TModeler3D& M, const TPuanson& P)
+{
+  const TPunchDieSizes die = PunchDie().Sizes();
+  M.drMtr(0, 0, 90, 1);
+  M.drMtr(die.mdx, die.mdy, 0, 1);
+  M.drMtr(P.dStep * die.DieStep, 0, 0, 1);
+}
+
+/// Pops what PushDieFrame pushed.
+void PopDieFrame(TModeler3D& M)
+{
+  for (int i = 0; i < 3; ++i)
+    M.drDeleteMtr();
+}
+}  // namespace
+
 Boolean TPuansons::drEPrim(TModeler3D& M, TPlacePuanson Place, TTypePuanson Type, Real r, Integer tl) const
 {
   return drEPrim2(M, Place, Type, Type, r, tl);
@@ -117,10 +137,14 @@ Boolean TPuansons::drEPrim2(TModeler3D& M, TPlacePuanson Place, TTypePuanson Typ
       continue;
     const TContour& outline = p.AEdge.Primitivs[k];
     TCurve2D* offset = std::fabs(r) > Band ? outline.Offset(r) : nullptr;
+    // The outline is kept as it was picked on the strip: drawn where the
+    // punch's body stands in the die, at its step along the strip.
+    PushDieFrame(M, p);
     if (auto* c = dynamic_cast<TContour*>(offset))
       c->drItems(M, tl);
     else
       outline.drItems(M, tl);
+    PopDieFrame(M);
     delete offset;
   }
   return any;

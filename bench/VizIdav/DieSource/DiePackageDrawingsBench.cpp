@@ -17,7 +17,9 @@
 // so that each detail's views show the body the package built for it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,8 +28,10 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
+#include "Service/P7K/drP7KThreads.h"
 #include "Service/Z3D/TUserObject.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/pmCommands/pmDieBlock2.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
@@ -35,6 +39,7 @@
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
 
+#include "platform/p7k/PkProjection.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStep.h"
 #include "platform/zrapi/Host.h"
@@ -181,6 +186,7 @@ void DiePackageDrawings(benchmark::State& state)
   double Total = 0;
   int Made = 0, Shown = 0, Empty = 0;
   for (auto _ : state) {
+    PkForgetProjections();  // each run projects every view
     const auto t = Clock::now();
     Made = S.Generate();
     const double s = Seconds(t);
@@ -211,30 +217,41 @@ void CloseDrawings(zrapi::IApplication& App)
       d->Close(false);
 }
 
-void DiePackageDrawingsOnM2(benchmark::State& state)
+/// The package on M2 built, its document saved as the technology copy and
+/// its feature found in Object; false, with the state's error, when any of
+/// it fails.
+bool PackageOnM2(TDiePackageScene& Scene, Z3D::TUserObject& Object, benchmark::State& state)
 {
-  TDiePackageScene Scene;
   if (!Scene.Ok) {
     state.SkipWithError("the sample blank M2 could not be read");
-    return;
+    return false;
   }
-  zrapi::IApplication& App = Scene.host.App();
   const std::filesystem::path Copy = Scene.host.Options().ProjectsDir / "M2-99.a3d";
   if (!Scene.Package->Update() || Scene.Result().size() < 10 ||
       !Scene.doc->SaveAs(drApi::ToWide(drApi::ToStr(zrapi::PathToWide(Copy))))) {
     state.SkipWithError("the package on M2 could not be built and saved");
-    return;
+    return false;
   }
   drApi::MA.R3->IDoc = Scene.doc;
-  drApi::MA.R3->ProgressBar = App.GetProgressBar();
-  Z3D::TUserObject Object(Scene.K);
+  drApi::MA.R3->ProgressBar = Scene.host.App().GetProgressBar();
   if (!Object.Find(false)) {
     state.SkipWithError("the package feature is not found");
-    return;
+    return false;
   }
+  return true;
+}
+
+void DiePackageDrawingsOnM2(benchmark::State& state)
+{
+  TDiePackageScene Scene;
+  Z3D::TUserObject Object(Scene.K);
+  if (!PackageOnM2(Scene, Object, state))
+    return;
+  zrapi::IApplication& App = Scene.host.App();
   double Total = 0;
   int Made = 0, Shown = 0, Empty = 0;
   for (auto _ : state) {
+    PkForgetProjections();  // each run projects every view
     const auto t = Clock::now();
     {
       TpmDieBlock2 Page(Object);
@@ -256,5 +273,74 @@ void DiePackageDrawingsOnM2(benchmark::State& state)
   Report(state, Total, Made, Shown, Empty);
 }
 BENCHMARK(DiePackageDrawingsOnM2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+Integer Workers = 1;
+Integer FixedWorkers() { return Workers; }
+
+/// The drawings of DiePackageDrawingsOnM2 made with 1 and with 8 worker
+/// processes in turn, each round both ways, the projections kept from the
+/// last round forgotten first: one_s and eight_s, their medians over the
+/// rounds, the speed-up one_s / eight_s, and the machine's load average
+/// over the last minute when the run began and ended (read the figures
+/// against it: another program's work takes the workers' processors).
+/// Measured on an 8-processor machine that other programs loaded, 3 rounds
+/// each: one_s 10.23, eight_s 9.87, speed-up 1.04 (load average 12.6 when
+/// the run began, 15.3 when it ended); one_s 5.82, eight_s 5.22, speed-up
+/// 1.11 (load 16.6, 15.1). The one view of several bodies is
+/// the assembly drawing's section of the whole die; the other sections cut
+/// one part each, in this process, and hidden lines are removed here, one
+/// view after another: the drawing routines read each view's extent right
+/// after they update it, to place the next.
+void DiePackageDrawingsOnM2Workers(benchmark::State& state)
+{
+  TDiePackageScene Scene;
+  Z3D::TUserObject Object(Scene.K);
+  if (!PackageOnM2(Scene, Object, state))
+    return;
+  zrapi::IApplication& App = Scene.host.App();
+  ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Processes);
+  P7K::SetHardwareThreadsSource(&FixedWorkers);
+  double loadBefore = 0, loadAfter = 0;
+  getloadavg(&loadBefore, 1);
+  std::vector<double> one, eight;
+  bool made = true;
+  for (auto _ : state) {
+    double round = 0;
+    for (const Integer n : {1, 8}) {
+      Workers = n;
+      PkForgetProjections();
+      const auto t = Clock::now();
+      {
+        TpmDieBlock2 Page(Object);
+        Page.MakeDrawing2D = true;
+        const int Before = Drawings(App);
+        Page.OnStop();
+        made = made && Drawings(App) > Before;
+      }
+      const double s = Seconds(t);
+      round += s;
+      (n == 1 ? one : eight).push_back(s);
+      CloseDrawings(App);
+    }
+    state.SetIterationTime(round);
+  }
+  getloadavg(&loadAfter, 1);
+  P7K::SetHardwareThreadsSource(nullptr);
+  ControlModelDie::SetWorkerKind(std::nullopt);
+  if (!made || one.empty()) {
+    state.SkipWithError("no drawing was made");
+    return;
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["one_s"] = median(one);
+  state.counters["eight_s"] = median(eight);
+  state.counters["speedup"] = median(one) / median(eight);
+  state.counters["load_before"] = loadBefore;
+  state.counters["load_after"] = loadAfter;
+}
+BENCHMARK(DiePackageDrawingsOnM2Workers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -7,10 +7,13 @@
 // on a two-core machine.
 //
 // RoadRepeatedOnM2 runs the sheet road on M2 20 times with N workers, with a
-// watcher: when the program prints no line for 15 s (no command ends), every
-// thread's stack is dumped with gdb into RoadBench-stalls-<pid>.txt in the
-// temporary folder, and the run goes on. Target: no command takes over 3
-// times its median over the runs (worst_over_median <= 3, stalls 0).
+// watcher: when the program prints no line for 15 s (no command ends) and
+// it and its worker processes used less than a second of processor time in
+// those 15 s, every thread's stack is dumped with gdb into
+// RoadBench-stalls-<pid>.txt in the temporary folder, and the run goes on;
+// a quiet spell that kept the processors busy (a long command on a loaded
+// machine) counts as busy_spells. Target: no command takes over 3 times its
+// median over the runs (worst_over_median <= 3, stalls 0).
 //
 // RoadGrowthOnPlates writes flat plates with 10, 40 and 160 round holes
 // (d 4 at a pitch of 10 in rows of 5, 10 and 20, 2 mm thick) and runs the
@@ -21,12 +24,6 @@
 // the worst, max_growth).
 #include <benchmark/benchmark.h>
 
-#include <BRepAlgoAPI_Cut.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRep_Builder.hxx>
-#include <TopoDS_Compound.hxx>
-#include <gp_Ax2.hxx>
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -47,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/p7kbench/shapes/HolePlate.h"
 #include "tools/sheetparts/SheetPartModels.h"
 
 namespace {
@@ -81,12 +79,36 @@ double CommandSeconds(const std::string& out, int id) {
   return colon == std::string::npos ? 0 : std::atof(out.c_str() + colon + 3);
 }
 
+/// The processor seconds the processes of group `group` have used so far.
+double GroupSeconds(pid_t group) {
+  double ticks = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    std::ifstream in(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(in, text)) continue;
+    // After the command's name in parentheses: state, ppid, pgrp, ... utime
+    // and stime are the 12th and 13th fields from there.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    std::vector<std::string> f;
+    while (f.size() < 13 && fields >> field) f.push_back(field);
+    if (f.size() < 13 || std::atol(f[2].c_str()) != group) continue;
+    ticks += std::atof(f[11].c_str()) + std::atof(f[12].c_str());
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 /// Runs the road like RunRoad, watching it: when no line comes from the
-/// program for `quiet` seconds, every thread's stack is appended to `dumps`
-/// (and again after each further quiet spell). Answers whether the road
-/// succeeded; `stalls` counts the dumps.
+/// program for `quiet` seconds and the program and its workers used under
+/// a second of processor time meanwhile, every thread's stack is appended
+/// to `dumps` (and again after each further quiet spell). Answers whether
+/// the road succeeded; `stalls` counts the dumps, `busy` the quiet spells
+/// that kept the processors working.
 bool RunWatched(const std::string& road, const std::string& part, int threads, double quiet, const fs::path& dumps,
-                std::string& out, int& stalls) {
+                std::string& out, int& stalls, int& busy) {
   const fs::path dir = fs::temp_directory_path() / ("RoadBench_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string roadFile = (fs::path(ZV_SOURCE_DIR) / "scripts" / "roads" / (road + ".road")).string();
@@ -97,6 +119,7 @@ bool RunWatched(const std::string& road, const std::string& part, int threads, d
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
+    setpgid(0, 0);  // a group of its own, with the workers it forks
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);  // the watcher's debugger may attach
     dup2(fds[1], 1);
     dup2(fds[1], 2);
@@ -110,7 +133,9 @@ bool RunWatched(const std::string& road, const std::string& part, int threads, d
   }
   close(fds[1]);
   out.clear();
+  setpgid(child, child);  // whichever of the two runs first
   auto last = std::chrono::steady_clock::now();
+  double used = GroupSeconds(child);
   for (;;) {
     pollfd p{fds[0], POLLIN, 0};
     const int ready = poll(&p, 1, 1000);
@@ -119,11 +144,20 @@ bool RunWatched(const std::string& road, const std::string& part, int threads, d
       const ssize_t n = read(fds[0], buf, sizeof buf);
       if (n <= 0) break;
       out.append(buf, static_cast<std::size_t>(n));
-      if (std::string(buf, static_cast<std::size_t>(n)).find('\n') != std::string::npos)
+      if (std::string(buf, static_cast<std::size_t>(n)).find('\n') != std::string::npos) {
         last = std::chrono::steady_clock::now();
+        used = GroupSeconds(child);
+      }
       continue;
     }
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count() < quiet) continue;
+    const double now = GroupSeconds(child);
+    if (now - used >= 1.0) {
+      ++busy;
+      used = now;
+      last = std::chrono::steady_clock::now();
+      continue;
+    }
     ++stalls;
     std::ofstream(dumps, std::ios::app) << "---- stall after: " << out.substr(out.rfind('\n', out.size() - 2) + 1)
                                         << "\n";
@@ -131,6 +165,7 @@ bool RunWatched(const std::string& road, const std::string& part, int threads, d
                             dumps.string() + "' 2>&1";
     if (std::system(gdb.c_str()) != 0) std::ofstream(dumps, std::ios::app) << "(gdb failed)\n";
     last = std::chrono::steady_clock::now();
+    used = GroupSeconds(child);
   }
   close(fds[0]);
   int status = 0;
@@ -191,11 +226,11 @@ void RoadRepeatedOnM2(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   const fs::path dumps = fs::temp_directory_path() / ("RoadBench-stalls-" + std::to_string(getpid()) + ".txt");
   std::map<int, std::vector<double>> seconds;  // by command: one per run (the first of that command in it)
-  int stalls = 0, runs = 0;
+  int stalls = 0, busy = 0, runs = 0;
   for (auto _ : state) {
     for (int i = 0; i < 20; ++i) {
       std::string out;
-      if (!RunWatched("sheet", std::string(ZV_SAMPLE_PARTS) + "/M2.step", threads, 15, dumps, out, stalls)) {
+      if (!RunWatched("sheet", std::string(ZV_SAMPLE_PARTS) + "/M2.step", threads, 15, dumps, out, stalls, busy)) {
         state.SkipWithError("the road failed");
         return;
       }
@@ -217,6 +252,7 @@ void RoadRepeatedOnM2(benchmark::State& state) {
   }
   state.counters["runs"] = runs;
   state.counters["stalls"] = stalls;
+  state.counters["busy_spells"] = busy;
   state.counters["worst_over_median"] = worst;
   state.counters["target"] = 3;
   if (stalls) std::fprintf(stderr, "stacks of the stalls: %s\n", dumps.string().c_str());
@@ -227,14 +263,7 @@ void RoadRepeatedOnM2(benchmark::State& state) {
 /// `file`; false with `error` when it cannot be.
 bool WritePlate(int holes, const fs::path& file, std::string& error) {
   const int rows = std::max(1, static_cast<int>(std::lround(std::sqrt(holes / 2.5)))), cols = holes / rows;
-  TopoDS_Compound tools;
-  BRep_Builder b;
-  b.MakeCompound(tools);
-  for (int i = 0; i < cols; ++i)
-    for (int j = 0; j < rows; ++j)
-      b.Add(tools, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10 + 10 * i, 10 + 10 * j, -1), gp::DZ()), 2, 4).Shape());
-  const TopoDS_Shape plate =
-      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10.0 * cols + 10, 10.0 * rows + 10, 2).Shape(), tools).Shape();
+  const TopoDS_Shape plate = pkbench::HolePlate(cols, rows, 2);
   return SheetParts::WriteStep(plate, "plate-" + std::to_string(holes), file.string(), error);
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/p7k/PkFailure.h"
 #include "platform/p7k/PkProjection.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/zrapi/FileFormat.h"
@@ -761,7 +762,7 @@ bool ViewObject::Project(std::size_t e) {
                                          planes, 0.05, lines);
   if (loaded) loaded->Detach();
   if (res != rt_Success && res != rt_Empty) {
-    Result(e, "false (the projection failed)");  // the old curves stay
+    Result(e, "false (the projection failed: " + PkLastFailure() + ")");  // the old curves stay
     return false;
   }
   curves_.clear();

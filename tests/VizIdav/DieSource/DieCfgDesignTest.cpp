@@ -290,6 +290,20 @@ TEST_F(DieDesign, StepKnivesJoinThePressureCentre)
   EXPECT_EQ(Tail.LenContoursCut, 0);
 }
 
+// A blank (10..35 along the feed) cut out a step after its hole is pierced:
+// the punches work at two steps, though the zone as they were picked spans
+// (35 - 20) / 30 = 0.5 step; both at one step, one.
+TEST_F(DieDesign, StepsCountedWhereThePunchesWork)
+{
+  AddPunch(15, -5, 20, 5);
+  AddPunch(10, -15, 35, 15).dStep = 1;
+  ASSERT_TRUE(DieCfg.Design(false));
+  EXPECT_EQ(CountStep, 2);
+  DieCfg.Puansons[1].dStep = 0;
+  ASSERT_TRUE(DieCfg.Design(false));
+  EXPECT_EQ(CountStep, 1);
+}
+
 TEST_F(DieDesign, ThreeStepsMoveTheStopAndPlaceTheMushroomFixator)
 {
   // Centre (52.5, 0): the zone runs from 20 - 52.5 to 95 - 52.5 along the feed.

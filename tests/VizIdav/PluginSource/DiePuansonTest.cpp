@@ -71,6 +71,16 @@ protected:
       Objects.emplace_back(F);
     drApi::Selector.Selection7->Select(Objects);
   }
+  /// The punch body among the feature's results (detail 32); null for none.
+  static const PkSolid* PunchBody(const IUserObject3DPtr& f)
+  {
+    for (const zrapi::SolidResult& r : ResultOf(f)) {
+      Integer detail = 0;
+      if (r.m_solid && P7K::GetAttrDC(r.m_solid, detail) && detail == 32)
+        return r.m_solid;
+    }
+    return nullptr;
+  }
   /// A new punch feature made by Init from the faces picked, stored, and
   /// let go as the host lets go of a feature it has created.
   IUserObject3DPtr NewPunch(const std::vector<zrapi::IFacePtr>& Faces)
@@ -453,14 +463,7 @@ TEST_F(DiePuansonTest, APilotRebuiltAsItWasTakesTheBodyItMadeThen)
   static int Builds = 0;
   Builds = 0;
   TDiePuanson::BeforeBody = [] { ++Builds; };
-  const auto PilotBody = [&]() -> const PkSolid* {
-    for (const zrapi::SolidResult& r : ResultOf(f)) {
-      Integer detail = 0;
-      if (r.m_solid && P7K::GetAttrDC(r.m_solid, detail) && detail == 32)
-        return r.m_solid;
-    }
-    return nullptr;
-  };
+  const auto PilotBody = [&f] { return PunchBody(f); };
 
   ASSERT_TRUE(f->Update());
   ASSERT_NE(PilotBody(), nullptr);
@@ -482,6 +485,52 @@ TEST_F(DiePuansonTest, APilotRebuiltAsItWasTakesTheBodyItMadeThen)
   ASSERT_NE(PilotBody(), nullptr);
   EXPECT_EQ(Builds, 2);
   EXPECT_GT(CalculateVolume(*PilotBody()), Volume + 1);
+}
+
+TEST_F(DiePuansonTest, ACuttingPunchRebuiltAsItWasTakesTheBodyItMadeThen)
+{
+  StripFeature();
+  StripBody();
+  IUserObject3DPtr f = NewPunch({FaceAt(Plate, 2, 2)});
+  ASSERT_EQ(P.Puanson.tP, tpCut);
+  static int Builds = 0;
+  Builds = 0;
+  TDiePuanson::BeforeBody = [] { ++Builds; };
+  const auto Punch = [&f] { return PunchBody(f); };
+  const auto BoxOf = [](const PkSolid* S) {
+    PkCube B;
+    S->GetGabarit(B);
+    return B;
+  };
+
+  ASSERT_TRUE(f->Update());
+  ASSERT_NE(Punch(), nullptr);
+  const std::size_t Results = ResultOf(f).size();
+  const PkCube Box = BoxOf(Punch());
+  // The punch stands over the 80 x 60 face, centred on it.
+  EXPECT_NEAR((Box.pmax.x + Box.pmin.x) / 2, 40, 1e-6);
+  EXPECT_NEAR((Box.pmax.y + Box.pmin.y) / 2, 30, 1e-6);
+  EXPECT_GE(Box.pmax.x - Box.pmin.x, 80);
+  EXPECT_GE(Box.pmax.y - Box.pmin.y, 60);
+  const double Volume = CalculateVolume(*Punch());
+  EXPECT_EQ(Builds, 1);
+  // A rebuild of the tree with nothing changed: the body kept where it was.
+  ASSERT_TRUE(f->Update());
+  ASSERT_NE(Punch(), nullptr);
+  EXPECT_EQ(Builds, 1);
+  EXPECT_EQ(ResultOf(f).size(), Results);
+  EXPECT_NEAR(CalculateVolume(*Punch()), Volume, 1e-9 * Volume);
+  EXPECT_TRUE(BoxOf(Punch()).pmin.IsSame(Box.pmin, 1e-9));
+  // Another step of the strip is another record: built anew, one step on.
+  P.Load(Core(f));
+  P.Puanson.dStep = 1;
+  ASSERT_TRUE(P.Store(Core(f)));
+  P.End();
+  ASSERT_TRUE(f->Update());
+  ASSERT_NE(Punch(), nullptr);
+  EXPECT_EQ(Builds, 2);
+  EXPECT_NEAR(CalculateVolume(*Punch()), Volume, 1e-9 * Volume);
+  EXPECT_GT(BoxOf(Punch()).pmin.x, Box.pmin.x + 1);
 }
 
 TEST_F(DiePuansonTest, RebuildErrorsOfAPunchWithoutStripOrFaces)

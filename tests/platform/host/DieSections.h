@@ -138,4 +138,36 @@ inline std::vector<double> TopOpening(const PkSolid& S)
   return best;
 }
 
+/// Every body of the die but the strip (which the layout runs past the die
+/// set along the feed) stands on or above the lower base's bottom face, no
+/// higher than the die set's top (the upper base's, the shank's where it
+/// has one) and, in plan, at least partly over the lower base or the guide
+/// rails (which carry the chute in front of the base): no body is left
+/// where it was made.
+inline void CheckBodiesWithinTheDieSet(const std::vector<Part>& Die)
+{
+  const auto base = std::find_if(Die.begin(), Die.end(), [](const Part& p) { return p.Named("Основание нижнее"); });
+  ASSERT_NE(base, Die.end());
+  double top = -1e300;
+  for (const Part& p : Die)
+    if (p.Named("Основание верхнее") || p.Named("Хвостовик"))
+      top = std::max(top, p.Box.pmax.z);
+  ASSERT_GT(top, base->Box.pmax.z);
+  PkCube B = base->Box;
+  for (const Part& p : Die)
+    if (p.Named("Планка направляющая левая") || p.Named("Планка направляющая правая")) {
+      B.pmin.x = std::min(B.pmin.x, p.Box.pmin.x), B.pmin.y = std::min(B.pmin.y, p.Box.pmin.y);
+      B.pmax.x = std::max(B.pmax.x, p.Box.pmax.x), B.pmax.y = std::max(B.pmax.y, p.Box.pmax.y);
+    }
+  for (const Part& p : Die) {
+    if (p.Product.rfind("Модель полосы", 0) == 0)
+      continue;
+    const PkCube& b = p.Box;
+    EXPECT_GE(b.pmin.z, B.pmin.z - 1e-6) << p.Product;
+    EXPECT_LE(b.pmax.z, top + 1e-6) << p.Product;
+    EXPECT_TRUE(b.pmin.x < B.pmax.x && b.pmax.x > B.pmin.x && b.pmin.y < B.pmax.y && b.pmax.y > B.pmin.y)
+        << p.Product << ": " << b.pmin.x << " " << b.pmin.y << " " << b.pmax.x << " " << b.pmax.y;
+  }
+}
+
 }  // namespace diesections

@@ -2,6 +2,7 @@
 // them: every dimension has its value, every sheet is the smallest that
 // holds its views and holds everything drawn inside its frame, the
 // assembly's views stand apart with their callouts well inside the frame,
+// its plan shows the die where its bodies stand,
 // every part's title block shows the mass of its body, and the die plate's
 // sheet carries the plate's outline sizes.
 #pragma once
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/host/DieSections.h"
 #include "tests/platform/host/RoadRun.h"
 
 namespace roaddrawings {
@@ -274,6 +276,33 @@ inline void CheckTheAssembly(const Drawing& d) {
   EXPECT_GE(callouts, 5u);
 }
 
+/// The assembly's plan (its first view) shows the die where it stands: its
+/// lines keep within the plan's extent of the die's bodies in `step` (the
+/// strip left out, which the layout runs past the die set), widened by the
+/// sizes and the section's arrows beside it (50 across the feed) and the
+/// callouts' shelves (20 along it), at the sheet's scale ("1:2" in the title
+/// block halves them). An outline drawn where the die was not placed falls
+/// beyond.
+inline void CheckThePlan(const Drawing& d, const fs::path& step) {
+  double scale = 1;
+  const std::regex ratio("^([0-9]+):([0-9]+)$");
+  for (const Text& t : d.Loose) {
+    std::smatch m;
+    if (std::regex_match(t.Content, m, ratio)) scale = std::stod(m[1]) / std::stod(m[2]);
+  }
+  const std::vector<diesections::Part> die = diesections::ReadDie(step.string());
+  ASSERT_FALSE(die.empty()) << step;
+  Box bodies;
+  for (const diesections::Part& p : die)
+    if (p.Product.rfind("Модель полосы", 0) != 0) bodies.Add(p.Box.pmin.x, p.Box.pmin.y), bodies.Add(p.Box.pmax.x, p.Box.pmax.y);
+  const auto plan = std::find_if(d.Views.begin(), d.Views.end(), [](const View& v) { return !v.Segments.empty(); });
+  ASSERT_NE(plan, d.Views.end());
+  Box lines;
+  for (auto [x, y] : plan->Points) lines.Add(x, y);
+  EXPECT_LE(lines.X2 - lines.X1, (bodies.X2 - bodies.X1 + 50) * scale) << "plan view " << plan->Number;
+  EXPECT_LE(lines.Y2 - lines.Y1, (bodies.Y2 - bodies.Y1 + 20) * scale) << "plan view " << plan->Number;
+}
+
 /// The checks every sheet of the die of `stem` passes.
 inline void CheckTheDrawings(const fs::path& out, const std::string& stem) {
   const std::string summary = roadrun::Slurp(out / "summary.txt");
@@ -305,7 +334,10 @@ inline void CheckTheDrawings(const fs::path& out, const std::string& stem) {
                 texts.Y2 <= d.H - 5 + round)
         << texts.X1 << " " << texts.Y1 << " " << texts.X2 << " " << texts.Y2;
     CheckTheFormat(d);
-    if (std::find(d.Texts.begin(), d.Texts.end(), stem + "-00") != d.Texts.end()) CheckTheAssembly(d);
+    if (std::find(d.Texts.begin(), d.Texts.end(), stem + "-00") != d.Texts.end()) {
+      CheckTheAssembly(d);
+      CheckThePlan(d, out / (stem + "-die.step"));
+    }
     // A part's title block shows its body's mass.
     std::string mark, shown;
     for (const std::string& t : d.Texts) {

@@ -62,6 +62,7 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NE(Find(bodies, stem + "-02 Матрица"), nullptr) << summary;
   for (const char* f : {"-die.step", "-99.a3d", ".m3d"}) EXPECT_TRUE(fs::exists(out / (stem + f))) << f;
   roaddrawings::CheckTheDrawings(out, stem);
+  diesections::CheckBodiesWithinTheDieSet(diesections::ReadDie((out / (stem + "-die.step")).string()));
 
   // The die, read back: a blank of the part's area and cut length (given
   // to a tenth in the README), cut out by a punch on its outer outline, a

@@ -2,10 +2,20 @@
 #include "PkTestUtil.h"
 
 #include "platform/p7k/PkProjection.h"
+#include "platform/p7k/PkFailure.h"
+#include "platform/p7k/PkWorkers.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -26,6 +36,25 @@ std::vector<PkProjectedLine> TopView(const PkSolid& plate, const PkMatrix3D& pla
 bool OnHole(const PkProjectedLine& line) {
   return std::all_of(line.points.begin(), line.points.end(),
                      [](const PkCartPoint& p) { return std::hypot(p.x - 10, p.y - 10) < 2.5; });
+}
+
+/// The processes whose parent is this one, alive or not yet waited for.
+std::set<int> Children() {
+  std::set<int> r;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    if (rest >> state >> parent && parent == ::getpid()) r.insert(std::stoi(name));
+  }
+  return r;
 }
 
 }  // namespace
@@ -97,6 +126,48 @@ TEST(PkProjection, AMovedBodyGivesTheSameLinesShifted) {
   }
 }
 
+// A view projected again from the same bodies gets the very lines it got;
+// a body changed in place since (moved 5 along x) is projected anew, and so
+// is the same body under another section plane.
+TEST(PkProjection, AProjectionIsMadeAgainOnlyWhenItsBodiesOrPlanesChanged) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(1));
+  ASSERT_TRUE(plate);
+  const auto extent = [](const std::vector<PkProjectedLine>& lines) {
+    double lo = 1e300, hi = -1e300;
+    for (const PkProjectedLine& l : lines)
+      for (const PkCartPoint& p : l.points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    return std::pair(lo, hi);
+  };
+  const std::vector<PkProjectedLine> first = TopView(*plate, PkMatrix3D());
+  const std::vector<PkProjectedLine> again = TopView(*plate, PkMatrix3D());
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    ASSERT_EQ(again[i].points.size(), first[i].points.size());
+    for (std::size_t k = 0; k < first[i].points.size(); ++k) {
+      EXPECT_EQ(again[i].points[k].x, first[i].points[k].x);
+      EXPECT_EQ(again[i].points[k].y, first[i].points[k].y);
+    }
+  }
+  EXPECT_NEAR(extent(first).first, 0, 1e-7);
+  EXPECT_NEAR(extent(first).second, 20, 1e-7);
+
+  plate->Move(PkVector3D(5, 0, 0));
+  const auto moved = extent(TopView(*plate, PkMatrix3D()));
+  EXPECT_NEAR(moved.first, 5, 1e-7);
+  EXPECT_NEAR(moved.second, 25, 1e-7);
+
+  // Cut at x 15 (moved plate 5..25), keeping +x: 15..25 seen from the front.
+  for (const double at : {15.0, 20.0}) {
+    const PkSectionPlane cut{PkCartPoint3D(at, 0, 0), PkVector3D(1, 0, 0)};
+    std::vector<PkProjectedLine> lines;
+    ASSERT_EQ(ProjectBodies({{plate.get(), PkMatrix3D()}}, PkVector3D(1, 0, 0), PkVector3D(0, 0, 1), &cut, 0.05,
+                            lines),
+              rt_Success);
+    EXPECT_NEAR(extent(lines).first, at, 1e-6);
+    EXPECT_NEAR(extent(lines).second, 25, 1e-6);
+  }
+}
+
 // A section of several bodies cuts only those a plane's region reaches in
 // part: seen towards -y, the stepped line keeps y <= 50 up to x 77 and
 // y <= 65 beyond. Boxes (x, y; all 10 high): A -50..-20, 0..40 wholly kept;
@@ -123,7 +194,7 @@ TEST(PkProjection, ASectionCutsOnlyTheBodiesItsPlanesReachAndDropsThoseBehind) {
   };
   for (const Case& k : {Case{{first, second}, 200}, Case{{plain}, 180}}) {
     std::vector<PkProjectedLine> lines;
-    ASSERT_EQ(ProjectBodies(bodies, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), k.planes, 0.05, lines), rt_Success);
+    ASSERT_EQ(ProjectBodies(bodies, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), k.planes, 0.05, lines), rt_Success) << PkLastFailure();
     double cut = 0, lo = 1e300, hi = -1e300;
     for (const PkProjectedLine& l : lines) {
       for (std::size_t i = 0; i < l.points.size(); ++i) {
@@ -138,4 +209,64 @@ TEST(PkProjection, ASectionCutsOnlyTheBodiesItsPlanesReachAndDropsThoseBehind) {
     EXPECT_NEAR(lo, -50, 1e-6);
     EXPECT_NEAR(hi, 120, 1e-6);
   }
+}
+
+// The bodies of a section cut in one or in three worker processes give the
+// very lines cut on threads; a worker killed by a signal fails the section
+// with its reason, the process goes on, no worker is left behind, and the
+// next section succeeds. Boxes side by side along x (-10..10, 20..40,
+// 50..70, 80..100; y -10..10) cut at y 0, keeping y <= 0: four cut faces of
+// 20 x 10, outlines of 60 each, 240 in all.
+TEST(PkProjection, ASectionCutInWorkerProcessesGivesTheLinesOfThreadsAndAKilledWorkerFailsIt) {
+  std::vector<Held<PkSolid>> boxes;
+  std::vector<PkProjectionBody> bodies;
+  for (int i = 0; i < 4; ++i) {
+    boxes.emplace_back(pktest::Box(-10 + 30 * i, -10, 0, 20, 20, 10));
+    bodies.push_back({boxes.back().get(), PkMatrix3D()});
+  }
+  const PkSectionPlane cut{PkCartPoint3D(0, 0, 0), PkVector3D(0, -1, 0)};
+  const auto project = [&](int workers, std::vector<PkProjectedLine>& lines) {
+    PkForgetProjections();
+    const int was = PkSetProjectionWorkers(workers);
+    const PkResultType res = ProjectBodies(bodies, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), &cut, 0.05, lines);
+    PkSetProjectionWorkers(was);
+    return res;
+  };
+  std::vector<PkProjectedLine> onThreads;
+  ASSERT_EQ(project(0, onThreads), rt_Success) << PkLastFailure();
+  double outlines = 0;
+  for (const PkProjectedLine& l : onThreads)
+    for (std::size_t i = 1; l.section && i < l.points.size(); ++i)
+      outlines += std::hypot(l.points[i].x - l.points[i - 1].x, l.points[i].y - l.points[i - 1].y);
+  EXPECT_NEAR(outlines, 240, 1e-6);
+  for (const int workers : {1, 3}) {
+    std::vector<PkProjectedLine> lines;
+    ASSERT_EQ(project(workers, lines), rt_Success) << workers << " workers: " << PkLastFailure();
+    ASSERT_EQ(lines.size(), onThreads.size()) << workers << " workers";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].hidden, onThreads[i].hidden);
+      EXPECT_EQ(lines[i].section, onThreads[i].section);
+      ASSERT_EQ(lines[i].points.size(), onThreads[i].points.size()) << i;
+      for (std::size_t k = 0; k < lines[i].points.size(); ++k) {
+        EXPECT_EQ(lines[i].points[k].x, onThreads[i].points[k].x);
+        EXPECT_EQ(lines[i].points[k].y, onThreads[i].points[k].y);
+      }
+    }
+  }
+
+  const std::set<int> before = Children();
+  PkSetWorkerStartHook([](int slot) {
+    if (slot == 1) std::raise(SIGKILL);
+  });
+  std::vector<PkProjectedLine> lost;
+  EXPECT_EQ(project(3, lost), rt_SolidError);
+  PkSetWorkerStartHook(nullptr);
+  EXPECT_EQ(PkLastFailure(),
+            "ProjectBodies: the bodies of the section could not be cut: the worker stopped (signal " +
+                std::to_string(SIGKILL) + ")");
+  EXPECT_EQ(PkLiveWorkerProcesses(), 0);
+  EXPECT_EQ(Children(), before);
+  std::vector<PkProjectedLine> next;
+  EXPECT_EQ(project(3, next), rt_Success) << PkLastFailure();
+  EXPECT_EQ(next.size(), onThreads.size());
 }

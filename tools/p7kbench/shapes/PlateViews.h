@@ -6,23 +6,19 @@
 // both sides project what was read.
 #pragma once
 
-#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepLib.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRep_Builder.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
-#include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/p7k/PkSolid.h"
+#include "tools/p7kbench/shapes/HolePlate.h"
 #include "platform/p7k/PkStep.h"
 
 namespace pkbench {
@@ -34,13 +30,7 @@ struct StepReadPlate {
   TopoDS_Shape shape;
   PkSolid* solid = nullptr;
   StepReadPlate(int k, const std::string& stem) {
-    TopoDS_Compound tools;
-    BRep_Builder b;
-    b.MakeCompound(tools);
-    for (int i = 0; i < k; ++i)
-      for (int j = 0; j < k; ++j)
-        b.Add(tools, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10 + 10 * i, 10 + 10 * j, -1), gp::DZ()), 2, 7).Shape());
-    const TopoDS_Shape made = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10.0 * k + 10, 10.0 * k + 10, 5).Shape(), tools).Shape();
+    const TopoDS_Shape made = HolePlate(k, k, 5);
     const std::string file =
         (std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(k) + ".step")).string();
     STEPControl_Writer w;

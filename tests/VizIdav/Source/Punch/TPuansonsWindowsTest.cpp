@@ -127,6 +127,23 @@ TEST_F(PunchWindows, OnlyMatchingPunchesAreCut)
   EXPECT_FALSE(Set.drEPrim(M, ppDn, tpBend, 0, 1));
 }
 
+// The outlines stand where the punches' bodies stand in the die plan: a
+// disc picked at the strip's origin, worked one step (16.5) on, shifted by
+// the pressure centre (10, -5) and turned a quarter: centred on (5, 26.5).
+TEST_F(PunchWindows, OutlinesDrawnWhereThePunchStandsInTheDie)
+{
+  Die.Values.mdx = 10, Die.Values.mdy = -5, Die.Values.DieStep = 16.5;
+  Round(0, 0).dStep = 1;
+  M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, TString());
+  EXPECT_TRUE(Set.drEPrim(M, ppDn, tpCut, 0, 1));
+  M.drCutExtrusion(dtReverse, etBlind, 30, 0);
+  ASSERT_NE(M.getSolid(), nullptr);
+  EXPECT_NEAR(Lost(), Pi * 25 * 30, Pi * 25 * 30 * 5e-3);
+  EXPECT_EQ(ClassifyPoint(*M.getSolid(), PkCartPoint3D(5, 26.5, -15)), pl_Outside);
+  EXPECT_EQ(ClassifyPoint(*M.getSolid(), PkCartPoint3D(0, 0, -15)), pl_Inside);
+  EXPECT_FALSE(Set[0].InSocket) << "drawing leaves the punch as it was";
+}
+
 TEST_F(PunchWindows, FixingWindowOfTheRoundSeating)
 {
   TPuanson& p = Round(0, 0);

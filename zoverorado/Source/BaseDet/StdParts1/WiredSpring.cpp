@@ -1,11 +1,15 @@
 // The wire spring.
 #include "BaseDet/StdParts1/WiredSpring.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "BaseDet/StdParts1/StdPart.h"
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/KmfData.h"
 #include "Service/Modeler/drControlModel.h"
 #include "Service/P7K/drModelerP7K.h"
+#include "platform/p7k/PkGeometry.h"
 
 namespace {
 
@@ -14,7 +18,10 @@ constexpr Integer VersionHead = 44;
 /// Turns of each closed end coil.
 constexpr Real EndTurns = 0.75;
 
-/// Drops the helix once the sweep has used it.
+/// Straight pieces a turn of the wire is built of.
+constexpr int PiecesPerTurn = 24;
+
+/// Drops the wire's path once the sweep has used it.
 struct TSpiralRef {
   PkCurve3D* Curve = nullptr;
   ~TSpiralRef()
@@ -23,6 +30,37 @@ struct TSpiralRef {
       PkRefItem::DropRef(Curve);
   }
 };
+
+/// The wire's centre line from its lower end up to its upper one: the
+/// lower end coil (EndTurns turns rising from 0 to d/2), the active coils
+/// (C turns rising to H - d/2) and the upper end coil (rising to H), about
+/// the Z axis, as straight pieces whose corners lie on the radius Rv,
+/// PiecesPerTurn a turn. Swept with mitred corners, the wire is made of
+/// cylinders, whose hidden lines a drawing finds quickly; one path, so that
+/// no joint between the coils is left to a union.
+PkContour3D* WirePath(Real H, Real d, Real C, Real Rv)
+{
+  const Real turn = 2 * M_PI;
+  struct TCoil {
+    Real Turns, From, To;
+  };
+  const TCoil coils[] = {{EndTurns, 0, d / 2}, {C, d / 2, H - d / 2}, {EndTurns, H - d / 2, H}};
+  Real a = -EndTurns * turn;
+  PkCartPoint3D from(Rv * std::cos(a), Rv * std::sin(a), 0);
+  auto* path = new PkContour3D;
+  for (const TCoil& c : coils) {
+    const int n = std::max(1, static_cast<int>(std::ceil(c.Turns * PiecesPerTurn - 1e-9)));
+    for (int j = 1; j <= n; ++j) {
+      const Real f = static_cast<Real>(j) / n, angle = a + c.Turns * turn * f;
+      const PkCartPoint3D to(Rv * std::cos(angle), Rv * std::sin(angle), c.From + (c.To - c.From) * f);
+      path->AddSegment(new PkLineSegment3D(from, to));
+      from = to;
+    }
+    a += c.Turns * turn;
+  }
+  path->AddRef();
+  return path;
+}
 
 }  // namespace
 
@@ -64,32 +102,24 @@ void TWiredSpring::dr3D_Spring(TModeler3D& Md, const Str& FName, const Real& D, 
 void TWiredSpring::drSpringBody(TModeler3D& Md, const Real& D, const Real& d, const Real& H, const Real& C)
 {
   const Real H1 = d / 2;       // wire radius
-  const Real H2 = H - 2 * H1;  // height of the active helix
-  const Real Dm = D - d;       // mean diameter
   auto* kernel = Md.Is() == mP7K ? dynamic_cast<P7K::TModelerP7K*>(&Md) : nullptr;
   if (kernel) {
-    const Str none;
-    kernel->drPlaneEskis(zrapi::o3d_planeXOY, H1, 0, none);
-    const PkPlacement3D lower = kernel->GetPlacement3D();
-    TSpiralRef S1{kernel->drSpiral3D(lower, H2, C, Dm)};
-    TSpiralRef S0{kernel->drSpiral3D(lower, -H1, EndTurns, Dm)};
-    const PkPlacement3D upper = kernel->drPlane(zrapi::o3d_planeXOY, H - H1);
-    TSpiralRef S2{kernel->drSpiral3D(upper, H1, EndTurns, Dm)};
-    // the sketch's y axis on XOZ points against the spring's axis
-    kernel->drPlaneEskis(zrapi::o3d_planeXOZ, 0, 0, none);
-    kernel->drCircle(Dm / 2, -H1, d / 2, 1);
-    kernel->drBaseEvolution(S1.Curve);
-    // The sweep took its section: the lower end coil gets the same one drawn
-    // again, on the plane turned to face the way that coil leaves it (-Y;
-    // the sketch's y axis then runs up the spring's axis). Swept against
-    // its plane's normal, the coil's ground end would not be a valid body.
-    const PkPlacement3D facingDown(PkCartPoint3D(0, 0, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0));
-    kernel->drPlaneEskis(facingDown, 0);
-    kernel->drCircle(Dm / 2, H1, d / 2, 1);
-    kernel->drBaseEvolution(S0.Curve);
-    kernel->drPlaneEskis(zrapi::o3d_planeXOZ, 0, 0, none);
-    kernel->drCircle(Dm / 2, H1 - H, d / 2, 1);
-    kernel->drBaseEvolution(S2.Curve);
+    // The corners of the wire's path lie inside the mean circle so far that
+    // the mitred wire, whose section there is stretched across the coil by
+    // 1 / cos(a / 2) (a the angle a piece turns by), keeps within the outer
+    // diameter D.
+    const Real Rv = D / 2 - H1 / std::cos(M_PI / PiecesPerTurn) - 1e-3;
+    TSpiralRef wire{WirePath(H, d, C, Rv)};
+    const auto* path = static_cast<const PkContour3D*>(wire.Curve);
+    // The wire's section square to its first piece, at the path's start.
+    PkCartPoint3D start, next;
+    path->GetSegment(0)->PointOn(path->GetSegment(0)->GetTMin(), start);
+    path->GetSegment(0)->PointOn(path->GetSegment(0)->GetTMax(), next);
+    const PkVector3D along(next.x - start.x, next.y - start.y, next.z - start.z);
+    const PkVector3D across(-along.y, along.x, 0);
+    kernel->drPlaneEskis(PkPlacement3D(start, along, across), 0);
+    kernel->drCircle(0, 0, H1, 1);
+    kernel->drBaseEvolution(path, true);
   }
   // grind the ends: everything above H and below 0 cut across the spring
   Md.drPlaneEskis(zrapi::o3d_planeXOZ, D, 0, Str());

@@ -190,12 +190,15 @@ public:
   virtual PkSolid* drRuledShell(PkCurve3D* C1, PkCurve3D* C2);
   /// The sketch swept along the path and added to, or cut from, the current
   /// solid; with no contour in the sketch nothing is combined (code 18).
-  virtual PkSolid* drBaseEvolution(const PkCurve3D* Path);
+  /// With Mitre, the pieces along a path of straight segments meet in the
+  /// plane that halves each corner.
+  virtual PkSolid* drBaseEvolution(const PkCurve3D* Path, Boolean Mitre = false);
   virtual PkSolid* drCutEvolution(const PkCurve3D* Path);
   /// The sketch swept along the path as a new body.
   virtual PkSolid* drBodyEvolution(const PkCurve3D* Path);
   /// The contour on the placement swept along the path as a new body.
-  virtual PkSolid* drBodyEvolution(const PkPlacement3D& Place, PkContour& Cont, const PkCurve3D* Path);
+  virtual PkSolid* drBodyEvolution(const PkPlacement3D& Place, PkContour& Cont, const PkCurve3D* Path,
+                                   Boolean Mitre = false);
   /// The same added to the current solid.
   virtual PkSolid* drBaseEvolution(const PkPlacement3D& Place, PkContour& Cont, const PkCurve3D* Path);
   /// A helix of diameter D about the placement's Z axis: Height along it
@@ -460,9 +463,9 @@ protected:
   PkSolid* RuledSheet(const PkCurve3D& C1, const PkCurve3D& C2);
   /// The sketch closed as one contour and swept along the path; none, with
   /// code 18, when the sketch holds no curve.
-  PkSolid* SweepSketch(const PkCurve3D* Path, Boolean& HadContour);
+  PkSolid* SweepSketch(const PkCurve3D* Path, Boolean& HadContour, Boolean Mitre = false);
   /// Base (union) or cut (difference) evolution of the sketch.
-  PkSolid* CombineEvolution(const PkCurve3D* Path, OperationType Oper);
+  PkSolid* CombineEvolution(const PkCurve3D* Path, OperationType Oper, Boolean Mitre = false);
   /// A cut extrusion inside a batch: the tool is made and kept; the current
   /// solid stays and is answered.
   PkSolid* KeepCutTool(const PkPlacement3D& Place, RPArray<PkContour>& Contours, zrDirectionTypeEnum Napr,

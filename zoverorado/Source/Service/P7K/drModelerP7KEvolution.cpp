@@ -10,7 +10,8 @@ namespace P7K {
 
 using namespace ModelerDebug;
 
-PkSolid* TModelerP7K::drBodyEvolution(const PkPlacement3D& Place, PkContour& Cont, const PkCurve3D* Path)
+PkSolid* TModelerP7K::drBodyEvolution(const PkPlacement3D& Place, PkContour& Cont, const PkCurve3D* Path,
+                                      Boolean Mitre)
 {
   if (!Path) {
     TDebug::Instance().AOutput(DC("Караул!"));
@@ -24,7 +25,8 @@ PkSolid* TModelerP7K::drBodyEvolution(const PkPlacement3D& Place, PkContour& Con
     values.thickness1 = values.thickness2 = 0;
     values.SetFlags(true, true, true, true);
     values.keepAngle = true;
-    values.parallel = values.mitre = false;
+    values.parallel = false;
+    values.mitre = Mitre;
     const PkSNameMaker names = NameMaker();
     PArray<PkSNameMaker> contourNames;
     ContourNames(contourNames);
@@ -47,7 +49,7 @@ PkSolid* TModelerP7K::drBodyEvolution(const PkPlacement3D& Place, PkContour& Con
   }
 }
 
-PkSolid* TModelerP7K::SweepSketch(const PkCurve3D* Path, Boolean& HadContour)
+PkSolid* TModelerP7K::SweepSketch(const PkCurve3D* Path, Boolean& HadContour, Boolean Mitre)
 {
   RPArray<PkContour>& sketch = drGetSketch(true);
   HadContour = !sketch.empty();
@@ -55,7 +57,7 @@ PkSolid* TModelerP7K::SweepSketch(const PkCurve3D* Path, Boolean& HadContour)
     R3->IResult = rt_ContourError;
     return nullptr;
   }
-  return drBodyEvolution(GetPlacement3D(), *sketch[0], Path);
+  return drBodyEvolution(GetPlacement3D(), *sketch[0], Path, Mitre);
 }
 
 PkSolid* TModelerP7K::drBodyEvolution(const PkCurve3D* Path)
@@ -64,11 +66,11 @@ PkSolid* TModelerP7K::drBodyEvolution(const PkCurve3D* Path)
   return SweepSketch(Path, hadContour);
 }
 
-PkSolid* TModelerP7K::CombineEvolution(const PkCurve3D* Path, OperationType Oper)
+PkSolid* TModelerP7K::CombineEvolution(const PkCurve3D* Path, OperationType Oper, Boolean Mitre)
 {
   PkSolid* previous = R3->ISolid;
   Boolean hadContour = false;
-  PkSolid* body = SweepSketch(Path, hadContour);
+  PkSolid* body = SweepSketch(Path, hadContour, Mitre);
   if (!hadContour || !previous) {  // nothing swept: nothing combined
     R3->ISolid = hadContour ? body : previous;
     return nullptr;
@@ -85,7 +87,10 @@ PkSolid* TModelerP7K::CombineEvolution(const PkCurve3D* Path, OperationType Oper
   return nullptr;
 }
 
-PkSolid* TModelerP7K::drBaseEvolution(const PkCurve3D* Path) { return CombineEvolution(Path, bo_Union); }
+PkSolid* TModelerP7K::drBaseEvolution(const PkCurve3D* Path, Boolean Mitre)
+{
+  return CombineEvolution(Path, bo_Union, Mitre);
+}
 
 PkSolid* TModelerP7K::drCutEvolution(const PkCurve3D* Path) { return CombineEvolution(Path, bo_Difference); }
 

@@ -1,0 +1,62 @@
+// Worker processes: a process forked per slot runs its share of a job on
+// the memory it inherited and hands its parent numbered records; the parent
+// waits for every worker and reads the records they left, so that it can
+// apply them in an order of its own. A worker that dies loses only its own
+// records; no worker outlives the call that started it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+/// Where a worker writes its records.
+class PkWorkerOut {
+ public:
+  explicit PkWorkerOut(int fd) : fd_(fd) {}
+  /// Writes one record; false when it could not be written whole.
+  bool Put(std::int64_t order, const std::string& bytes);
+
+ private:
+  int fd_;
+};
+
+/// How a worker ended, and the records it wrote.
+struct PkWorkerEnd {
+  bool started = false;   ///< forked
+  std::string error;      ///< why it was not (the system's text)
+  int status = 0;         ///< as `waitpid` gave it
+  std::map<std::int64_t, std::string> records;  ///< by their order; one cut short is left out
+};
+
+/// Whether worker processes can be forked here.
+bool PkCanForkWorkers();
+
+/// Forks a process for every slot of [0, slots) that `wanted` names and
+/// runs `work(slot, out)` in it, which writes its records to `out`; the
+/// process ends with the code `work` returns (4 when it throws) without
+/// running this process's exit handlers. Waits for every worker before it
+/// returns each slot's end (nothing started for the slots not wanted). Only
+/// the calling thread of a process may call it: a forked worker keeps no
+/// other thread. Without fork, nothing is started and each wanted slot's
+/// error says so.
+std::vector<PkWorkerEnd> PkRunWorkerProcesses(int slots, const std::function<bool(int)>& wanted,
+                                              const std::function<int(int, PkWorkerOut&)>& work);
+
+/// "the worker stopped (signal N)" for a worker killed by a signal,
+/// "(exit N)" for one that ended with code N.
+std::string PkWorkerStoppedText(int status);
+
+/// The worker processes alive now (started and not yet waited for).
+int PkLiveWorkerProcesses();
+
+/// Called first in every worker process, with its slot (none: nothing). For
+/// tests, which make a worker die.
+void PkSetWorkerStartHook(std::function<void(int)> hook);
+
+/// The number of worker processes the bodies of a section view are cut in
+/// (`ProjectBodies`); 0 (the default) cuts them on threads of this process.
+/// Returns the previous number.
+int PkSetProjectionWorkers(int n);
+int PkProjectionWorkers();
