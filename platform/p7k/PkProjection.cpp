@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <list>
 #include <map>
@@ -477,7 +478,13 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
                      const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out);
 
 Projections& Latest() {
-  static Projections* p = new Projections();  // outlives every static body
+  // Outlives every static body; what it keeps is let go when the process
+  // ends normally, so that no shape of a projection outlives the kernel.
+  static Projections* p = [] {
+    auto* kept = new Projections();
+    std::atexit([] { Latest().Forget(); });
+    return kept;
+  }();
   return *p;
 }
 
