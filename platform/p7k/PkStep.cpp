@@ -4,6 +4,7 @@
 #include "platform/p7k/PkFailureImpl.h"
 #include "platform/p7k/PkStream.h"
 #include "platform/p7k/PkTopoImpl.h"
+#include "platform/p7k/PkWorkers.h"
 
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BinTools.hxx>
@@ -727,38 +728,15 @@ Loaded ReadHere(const std::string& path, Format format, bool acceptPartial) {
                                   : ReadBrep(path.c_str());
 }
 
-// Whole writes and reads of a pipe; false when the other end is gone.
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-bool ReadAll(int fd, void* data, std::size_t size) {
-  char* p = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = read(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 bool WriteBlob(int fd, const std::string& bytes) {
   const std::uint64_t n = bytes.size();
-  return WriteAll(fd, &n, sizeof n) && WriteAll(fd, bytes.data(), bytes.size());
+  return PkWriteAll(fd, &n, sizeof n) && PkWriteAll(fd, bytes.data(), bytes.size());
 }
 bool ReadBlob(int fd, std::string& bytes) {
   std::uint64_t n = 0;
-  if (!ReadAll(fd, &n, sizeof n) || n > (std::uint64_t(1) << 40)) return false;
+  if (!PkReadAll(fd, &n, sizeof n) || n > (std::uint64_t(1) << 40)) return false;
   bytes.resize(static_cast<std::size_t>(n));
-  return ReadAll(fd, bytes.data(), bytes.size());
+  return PkReadAll(fd, bytes.data(), bytes.size());
 }
 
 // The reading process. The exchange readers of OpenCASCADE trust the files

@@ -37,17 +37,6 @@ struct Head {
 
 #if PK_CAN_FORK
 
-bool WriteAll(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
 /// A file for one worker's records that lives in memory and is gone with
 /// its last descriptor.
 int RecordFile() {
@@ -96,8 +85,7 @@ bool PkWorkerOut::Put(std::int64_t order, const std::string& bytes) {
 #if PK_CAN_FORK
   if (bytes.size() > UINT32_MAX) return false;
   const Head head{kRecordMagic, static_cast<std::uint32_t>(bytes.size()), order};
-  return WriteAll(fd_, reinterpret_cast<const char*>(&head), sizeof head) &&
-         WriteAll(fd_, bytes.data(), bytes.size());
+  return PkWriteAll(fd_, &head, sizeof head) && PkWriteAll(fd_, bytes.data(), bytes.size());
 #else
   (void)order;
   (void)bytes;
@@ -106,6 +94,35 @@ bool PkWorkerOut::Put(std::int64_t order, const std::string& bytes) {
 }
 
 bool PkCanForkWorkers() { return PK_CAN_FORK != 0; }
+
+#if PK_CAN_FORK
+bool PkWriteAll(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool PkReadAll(int fd, void* data, std::size_t size) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+#else
+bool PkWriteAll(int, const void*, std::size_t) { return false; }
+bool PkReadAll(int, void*, std::size_t) { return false; }
+#endif
 
 std::vector<PkWorkerEnd> PkRunWorkerProcesses(int slots, const std::function<bool(int)>& wanted,
                                               const std::function<int(int, PkWorkerOut&)>& work) {

@@ -5,6 +5,7 @@
 // records; no worker outlives the call that started it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,6 +33,15 @@ struct PkWorkerEnd {
 
 /// Whether worker processes can be forked here.
 bool PkCanForkWorkers();
+
+/// Writes the whole of `size` bytes to the descriptor `fd` (a pipe or a
+/// file), again after an interrupted call; false when the other end is gone
+/// or the write fails.
+bool PkWriteAll(int fd, const void* data, std::size_t size);
+
+/// Reads exactly `size` bytes from `fd`; false at an end before them or a
+/// failure.
+bool PkReadAll(int fd, void* data, std::size_t size);
 
 /// Forks a process for every slot of [0, slots) that `wanted` names and
 /// runs `work(slot, out)` in it, which writes its records to `out`; the
