@@ -41,82 +41,13 @@ TRebuildCache& KeptBodies()
   return Bodies;
 }
 
-/// The boxes of the punch's faces, each to 1e-6 mm.
-std::string FaceBoxes(const TPuanson& P)
-{
-  std::string k;
-  for (Integer i = 0; i < P.AEntity.Count; ++i) {
-    if (!P.AEntity[i])
-      continue;
-    PkCube b;
-    P.AEntity[i]->GetGabarit(b);
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "%.6f,%.6f,%.6f,%.6f,%.6f,%.6f;", b.pmin.x, b.pmin.y, b.pmin.z, b.pmax.x, b.pmax.y,
-                  b.pmax.z);
-    k += buf;
-  }
-  return k;
-}
-
-/// The ends and the middle of every edge of the punch's faces, each to
-/// 1e-6 mm: a hole moved inside a face leaves the face's box as it was.
-std::string FaceOutlines(const TPuanson& P)
-{
-  std::string k;
-  for (Integer i = 0; i < P.AEntity.Count; ++i) {
-    if (!P.AEntity[i])
-      continue;
-    RPArray<PkCurveEdge> Edges;
-    P.AEntity[i]->GetEdges(Edges);
-    for (const PkCurveEdge* e : Edges) {
-      const double t0 = e->GetTMin(), t1 = e->GetTMax();
-      for (const double t : {t0, (t0 + t1) / 2, t1}) {
-        PkCartPoint3D p;
-        e->Point(t, p);
-        char buf[120];
-        std::snprintf(buf, sizeof buf, "%.6f,%.6f,%.6f;", p.x, p.y, p.z);
-        k += buf;
-      }
-    }
-    k += '|';
-  }
-  return k;
-}
-
-/// What a punch's body depends on: its record (type, place, sizes,
-/// seating, companion), its faces and the die's sizes it is built in.
-std::string BodyKey(const TPuanson& P)
-{
-  TKmfData S;
-  P.toStream(S);
-  std::string k(reinterpret_cast<const char*>(S.Data()), static_cast<std::size_t>(S.CountDataBufer));
-  k += '|';
-  k += FaceBoxes(P);
-  k += '|';
-  k += FaceOutlines(P);
-  k += '|';
-  const TPunchDieSizes d = PunchDie().Sizes();
-  for (Real v : {d.DetailThickness, d.StampPuansonUpThickness, d.StampPuansonDnThickness, d.StampAirStratumThickness,
-                 d.BuferUpThickness, d.BuferDnThickness, d.SlabUpThickness, d.PlaneDirectThickness,
-                 d.SlabPressThickness, d.PlateUpThickness, d.PlateDnThickness, d.BaseDnThickness, d.DieLenMove,
-                 d.DieStep, d.mdx, d.mdy}) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.9g,", v);
-    k += buf;
-  }
-  char tail[40];
-  std::snprintf(tail, sizeof tail, "%d,%d", static_cast<int>(d.TypePressDetail), static_cast<int>(d.RecalculatePuansons));
-  k += tail;
-  return k;
-}
-
 /// What a punch's windows through the strip depend on: the strip as it
 /// comes, the punch's faces, its step and the layout's step and shown steps.
 std::string CutKey(const PkSolid& Strip, const TPuanson& P, const TPlaceDetails& PD)
 {
   std::string k = SolidFingerprint(Strip);
   k += '|';
-  k += FaceBoxes(P);
+  k += P.FaceBoxes();
   char tail[120];
   std::snprintf(tail, sizeof tail, "|%d|%.9g|%d|%d", static_cast<int>(P.dStep), PD.DieStep,
                 static_cast<int>(PD.CountViewStep), static_cast<int>(P.AEdge.Count));
@@ -152,6 +83,13 @@ TTypePuanson StoredType(TDiePuanson& Op, const zrapi::WrapSomething& obj)
 }
 
 }  // namespace
+
+void TDiePuanson::ForgetKept()
+{
+  StripCuts().Clear();
+  KeptBodies().Clear();
+  TPuanson::ForgetBodies();
+}
 
 Z3D::TPlugin3D& DieFeatures::Punch() { return TDiePuanson::Instance(); }
 
@@ -302,10 +240,11 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   // The die stack: the package's configuration, or the default one.
   DieFeatures::TakePackage(Component);
 
-  // The strip layout and a copy of the strip body to cut.
+  // The strip layout and the strip body to cut (the cut goes into a copy
+  // of it).
   Z3D::TPlugin3D& Strip = DieFeatures::Strip();
   P7K::TKeptItems Held;
-  PkSolid* StripCopy = nullptr;
+  PkSolid* StripBody = nullptr;
   UInteger StripThread = Z3D::TSolidZ3D::NoThread;
   const WrapSomething StripFeature = Z3D::FindPluginObj(Component, Strip.Type(), true);
   if (!StripFeature.object) {
@@ -322,8 +261,8 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
       DetailThickness = SDA.DetailThickness;
     const Z3D::TSolidZ3D* Body = DieFeatures::StripSolid(Solids);
     if (Body && Body->Solid) {
-      StripCopy = Body->Solid->Duplicate();
-      Held.Keep(StripCopy);
+      StripBody = Body->Solid;
+      Held.Keep(StripBody);
       StripThread = Body->Tread;
     }
   }
@@ -345,17 +284,20 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
       const std::wstring Named = drApi::ToWide(Puanson.Name());
       FeatureObject->SetName(Named.c_str(), static_cast<int>(Named.size()));
     }
-    if (!StripCopy && Puanson.tP == tpCut) {
+    if (!StripBody && Puanson.tP == tpCut) {
       AddError(DC(TString("Потеряно тело")) + TString(" ") + Strip.Name);
     } else if (Puanson.AEntity.Count > 0 || Puanson.tP == tpFixPin) {
-      if (Puanson.tP == tpCut) {
+      // The phantom shows the punch at its step and leaves the strip whole:
+      // cutting the strip, seconds on a strip of many blanks, at every face
+      // picked would make picking a punch's faces cost their square.
+      if (Puanson.tP == tpCut && !NeedPhantom) {
         // A rebuild with the strip and the punch of the last one takes the
         // strip it made then.
-        const std::string Key = NeedPhantom ? std::string() : CutKey(*StripCopy, Puanson, SDA.PlaceDetails);
-        PkSolid* Cut = NeedPhantom ? nullptr : StripCuts().Find(obj.object, Key);
+        const std::string Key = CutKey(*StripBody, Puanson, SDA.PlaceDetails);
+        PkSolid* Cut = StripCuts().Find(obj.object, Key);
         if (!Cut) {
-          Cut = SDA.PlaceDetails.ViewCutPuanson(*this, StripCopy, Puanson.AEdge, Puanson.dStep);
-          if (Cut && !NeedPhantom)
+          Cut = SDA.PlaceDetails.ViewCutPuanson(*this, StripBody, Puanson.AEdge, Puanson.dStep);
+          if (Cut)
             StripCuts().Keep(obj.object, Key, *Cut);
         }
         if (Cut)
@@ -380,15 +322,20 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
     // A punch rebuilt as it was takes the body it made then (a fixing pin's
     // body is its pin's, built with it).
     const Boolean Keep = Puanson.tP != tpFixPin && !NeedPhantom;
-    const std::string Key = Keep ? BodyKey(Puanson) : std::string();
-    if (PkSolid* Kept = Keep ? KeptBodies().Find(obj.object, Key) : nullptr) {
+    TRebuildCache& Bodies = KeptBodies();
+    // The body's faces are named after the feature.
+    const std::string Key = Keep ? Puanson.BodyKey() + '|' + std::to_string(GetMainName()) : std::string();
+    if (PkSolid* Kept = Keep ? Bodies.Find(obj.object, Key) : nullptr) {
       setSolid(Kept);
     } else {
       if (BeforeBody)
         BeforeBody();
-      Puanson.dr3D(*this, 0);
+      // The page's preview, drawn anew at every face picked, shows the punch
+      // without its seating: joining the seating to a punch of many faces
+      // (a blank's outline with its holes) takes seconds each time.
+      Puanson.dr3D(*this, 0, !NeedPhantom);
       if (PkSolid* Body = Keep ? getSolid() : nullptr)
-        KeptBodies().Keep(obj.object, Key, *Body);
+        Bodies.Keep(obj.object, Key, *Body);
     }
     if (PkSolid* Body = getSolid()) {
       Results.Add(Body);

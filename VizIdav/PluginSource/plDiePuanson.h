@@ -47,6 +47,10 @@ public:
   /// A test aid: called inside the build's guard just before the punch body
   /// is built; null in the delivered library.
   static inline void (*BeforeBody)() = nullptr;
+  /// Forgets the bodies and cut strips kept from the features' last
+  /// rebuilds, and the punch bodies kept for the next builds of the
+  /// punches: the next ones build theirs anew.
+  static void ForgetKept();
 
   TPkSheetDetailAnalyzer& SDA;
   TPuanson Puanson;  ///< the punch of the feature

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/KmfData.h"
@@ -56,6 +57,37 @@ Boolean TakeLayout(const TPlaceDetails& Layout)
   StepFix.Type = 1 + (Layout.UnionGaps & TPlaceDetails::mStepKnifeLeft);
   return true;
 }
+
+/// What the die's details are built from, as one text: the configuration
+/// with the user's edits, the punches as placed in the die, the strip
+/// layout and the project's names (the drawings' document name aside).
+std::string BuildInputs()
+{
+  TKmfData S;
+  DieCfg.BuildInputsToStream(S);
+  const TPuansons& Punches = DieCfg.Puansons;
+  S.Write(Punches.Count);
+  for (Integer i = 0; i < Punches.Count; ++i)
+    Punches[i].toStream(S);
+  DieCfg.PlaceDetails.Store(S);
+  const TControlModel& CM = ControlModel;
+  for (const Str* Name : {&CM.NameMarking, &CM.prFileName, &CM.Path})
+    S.Write(*Name);
+  return std::string(reinterpret_cast<const char*>(S.Data()), S.CountDataBufer);
+}
+
+/// The face-naming counters of a modeler.
+struct TFaceNaming {
+  SimpleName Main, Additional, Additional2;
+
+  static TFaceNaming Of(const TRegistryModeler2D& R) { return {R.MainName, R.AdditionalName, R.AdditionalName2}; }
+  void Put(TRegistryModeler2D& R) const
+  {
+    R.MainName = Main;
+    R.AdditionalName = Additional;
+    R.AdditionalName2 = Additional2;
+  }
+};
 
 /// A number of the marks' variable list: two decimals, a point, width 7.
 Str MarkNumber(Real V) { return Str(V, 2, true, 7); }
@@ -215,6 +247,11 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   if (!DieBlock::BeginBuild(*this, "TDieSocket::MakeSolid", obj, NeedPhantom,
                             {&DieFeatures::Analysis(), &DieFeatures::Strip()}))
     return;
+  if (NeedPhantom && userObject) {
+    // The phantom names the die's faces as the rebuild after OK will.
+    SetMainName(userObject->GetMainName(), 0);
+    SetVersion(Version);
+  }
   // Bound to its feature while its page is open, the operation saw the
   // strip as it was then; a rebuild of the features before has replaced it.
   Solids.Init(Object.component, false);
@@ -243,6 +280,16 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
 
   if (DieCfg.Puansons.Count == 0)
     return;
+
+  // A punch cutting inside an upper cutting punch in its stroke has no die
+  // under it: nothing of the die is built. One blank has one position, where
+  // every punch works.
+  const TPlaceDetails& Layout = SDA.PlaceDetails;
+  const TString Clash = DieCfg.Puansons.SameStrokeCutRefusal(Layout.IsSheetBlank() ? 0 : Layout.DieStep);
+  if (!Clash.Empty()) {
+    AddError(Clash);
+    return;
+  }
 
   DieCfg.MakeDependences();
   Boolean Designed = true;
@@ -275,17 +322,29 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   DieCfg.Puansons.Evaluate();
   P7K::ADP.Clear(false);
 
-  if (!NeedPhantom) {
-    // The project's files lie beside the document being rebuilt.
-    DieControlModel.SetProjectsName(ControlModel.NameMarking, DocumentDirectory(Object));
+  // The project's files lie beside the document being rebuilt; the phantom
+  // names the die's parts as its rebuild will.
+  DieControlModel.SetProjectsName(ControlModel.NameMarking, DocumentDirectory(Object));
+  const TFaceNaming BeforePunches = TFaceNaming::Of(*R2);
+  if (!NeedPhantom)
     DieCfg.Puansons.dr3D(*this);
-  }
+  // The details start from the face naming the modeler had before the
+  // punches, as in the phantom, which builds none; the assembly goes on
+  // from the punches' naming.
+  const TFaceNaming AfterPunches = TFaceNaming::Of(*R2);
+  BeforePunches.Put(*R2);
 
   ADimension3D.Clear2D(TDetailCode(0));
 
+  // The package command's phantom and the rebuild after its OK build the
+  // same die when nothing changed between them: the rebuild takes the
+  // phantom's details.
+  DieControlModel.SetBuildInputs(BuildInputs());
   DieControlModel.Make3D(*this, 63, NeedPhantom);
   for (const ControlModelDie::TBuildFailure& F : DieControlModel.BuildFailures())
     AddError(DieControlModel.NameDet(F.Detail, 0) + Str(": ") + F.Text);
+
+  AfterPunches.Put(*R2);
 
   DieStamp.DropModeler();
   DieStamp.SetModeler(*this);

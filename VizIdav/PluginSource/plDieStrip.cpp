@@ -2,6 +2,7 @@
 #include "VizIdav/PluginSource/plDieStrip.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,6 @@ std::string StripKey(const PkSolid& Flat, const TPkSheetDetailAnalyzer& A, Boole
   return k;
 }
 
-/// Why a layout of one blank of a part with holes is not built.
-constexpr const char* BlankWithHolesRefusal =
-    "Раскладка «Заготовка» детали с отверстиями не строится: отверстия пришлось бы пробивать тем же ходом, "
-    "которым вырубается деталь (совмещённым штампом), а такого штампа пакет не строит. Выберите тип «Полоса»: "
-    "отверстия пробиваются на шаг раньше";
-
 /// The bridge default: the value rounded to a whole number, halves away
 /// from zero, with the dead band of the sign test.
 Real RoundBridge(Real x) { return static_cast<Real>(static_cast<Integer>(x + 0.5 * Zn(x))); }
@@ -96,6 +91,7 @@ void TDieStrip::ResetFields()
 {
   NeedMakeSolid = true;
   PlanarDetail = false;
+  Read = TRead();
 }
 
 Boolean TDieStrip::Store(WrapSomething obj)
@@ -113,22 +109,43 @@ Boolean TDieStrip::Load(WrapSomething obj)
   if (!DieBlock::ReadBlock(*this, obj, S, *this))
     return false;
   TPlaceDetails& PD = SDA.PlaceDetails;
-  // The outline edges held may be of a body a rebuild has replaced since:
-  // they are kept aside as they are, not read into the snapshot.
-  const TArrayOf<P7K::TEdge> Edges = PD.AEdge;
-  PD.AEdge.Clear();
-  const std::vector<Byte> Before = LayoutSnapshot(PD);
-  PD.Load(S);
-  const Boolean Solid = S.ReadBoolean();
-  if (S.Error()) {
-    Damaged(S);
-    RestoreLayout(PD, Before);
-    PD.AEdge = Edges;
-    Version = Was;
-    return false;
+  const Byte* Data = S.Data();
+  const std::size_t Size = S.CountDataBufer;
+  if (Read.Version == S.Version() && Read.Block.size() == Size &&
+      (Size == 0 || std::memcmp(Read.Block.data(), Data, Size) == 0)) {
+    // The block read last time: its layout without the kernel stream of
+    // its edges to read again (the strip is loaded at every rebuild of
+    // every punch after it).
+    PD.AEdge.Clear();
+    RestoreLayout(PD, Read.Layout);
+    PD.AEdge = Read.Edges;
+    NoFault();
+    NeedMakeSolid = Read.Solid;
+  } else {
+    // The outline edges held may be of a body a rebuild has replaced since:
+    // they are kept aside as they are, not read into the snapshot.
+    const TArrayOf<P7K::TEdge> Edges = PD.AEdge;
+    PD.AEdge.Clear();
+    const std::vector<Byte> Before = LayoutSnapshot(PD);
+    PD.Load(S);
+    const Boolean Solid = S.ReadBoolean();
+    if (S.Error()) {
+      Damaged(S);
+      RestoreLayout(PD, Before);
+      PD.AEdge = Edges;
+      Version = Was;
+      return false;
+    }
+    NoFault();
+    NeedMakeSolid = Solid;
+    Read.Version = S.Version();
+    Read.Block.assign(Data, Data + Size);
+    Read.Edges = PD.AEdge;
+    PD.AEdge.Clear();
+    Read.Layout = LayoutSnapshot(PD);
+    PD.AEdge = Read.Edges;
+    Read.Solid = Solid;
   }
-  NoFault();
-  NeedMakeSolid = Solid;
 
   // The outline edges are the feature's references, which follow the
   // model, rather than the copies in the block.
@@ -228,12 +245,6 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
   if (!Phantom)
     Load(obj);
   PlanarDetail = IsFlat(*Flat) || SDA.IsDevelopedFlat(*Flat);
-  // One blank with no feed cut out of a sheet: its holes could only be
-  // pierced in the stroke that cuts it out, by a compound die, which the
-  // package does not build; cut out whole, the part would lose them. The
-  // sheet is still shown, so that the feature stays with its error.
-  if (SDA.PlaceDetails.IsSheetBlank() && SDA.PlaceDetails.OutlineLoops() > 1)
-    AddError(TString(BlankWithHolesRefusal));
 
   // A rebuild with the layout and the part of the last one takes the strip
   // it made then (splitting the strip's top by every blank takes seconds).

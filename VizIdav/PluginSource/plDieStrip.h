@@ -3,6 +3,8 @@
 // body with the step knives at its start built from it.
 #pragma once
 
+#include <vector>
+
 #include "Service/Core/TArray.h"
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 #include "VizIdav/PluginSource/plDieBlock.h"
@@ -48,4 +50,16 @@ public:
   Boolean NeedMakeSolid = true;  ///< build the strip as a solid
   Boolean PlanarDetail = false;  ///< the reference body lies flat in a plane parallel to XOY, or is a body
                                  ///< developed flat of the sheet's thickness
+
+private:
+  /// The block Load read last and what it read from it: the layout without
+  /// its edges (in its stream form), the edges and NeedMakeSolid.
+  struct TRead {
+    Integer Version = -1;
+    std::vector<Byte> Block;
+    std::vector<Byte> Layout;
+    TArrayOf<P7K::TEdge> Edges;
+    Boolean Solid = true;
+  };
+  TRead Read;
 };

@@ -163,7 +163,8 @@ bool OpenDocument(ActionContext& c) {
 }
 
 // Runs a library command with the sketch blocks read since the last one; the
-// script's errors and a process the host had to end fail it.
+// script's errors, a process the host had to end and an OK that made no
+// feature fail it.
 bool RunCommand(ActionContext& c) {
   int id = 0;
   ParseInt(c.action.Argument, id);
@@ -175,7 +176,7 @@ bool RunCommand(ActionContext& c) {
     c.err << "zrhost: --run " << id << ": " << why << "\n";
     return false;
   }
-  std::size_t errors = c.host.User().ScriptErrors().size();
+  std::size_t errors = c.host.User().ScriptErrors().size(), dropped = c.host.User().DroppedFeatures().size();
   int forced = c.host.User().ForcedEnds();
   // The sketch blocks read so far are this command's; whatever it leaves
   // of them is dropped with a warning (a script's leftover steps fail
@@ -203,7 +204,9 @@ bool RunCommand(ActionContext& c) {
   for (std::size_t i = errors; i < now.size(); ++i) c.err << "zrhost: script: " << now[i] << "\n";
   if (c.host.User().ForcedEnds() > forced)
     c.err << "zrhost: command " << id << ": the script ran out and cancel did not end its process; the host ended it\n";
-  if (now.size() > errors || c.host.User().ForcedEnds() > forced) return false;
+  const std::vector<zrapi::DroppedFeature> gone = c.host.User().DroppedFeatures();
+  for (std::size_t i = dropped; i < gone.size(); ++i) c.err << "zrhost: command " << id << ": " << gone[i].ToString() << "\n";
+  if (now.size() > errors || c.host.User().ForcedEnds() > forced || gone.size() > dropped) return false;
   c.out << "ran command " << id << "\n";
   return true;
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/resource.h>
+
 #include "platform/zrapi/DocumentExport.h"
 #include "platform/zrapi/ScriptedUser.h"
 #include "platform/zrapi/Text.h"
@@ -64,6 +66,19 @@ bool IsIndexedPick(const std::vector<std::string>& w) {
 }
 
 std::string LineText(int line) { return "line " + std::to_string(line); }
+
+/// The processor seconds this process and its ended children (the build's
+/// worker processes) have used so far.
+double ProcessorSeconds() {
+  double s = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    if (getrusage(who, &u) != 0) continue;
+    s += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+  return s;
+}
 
 int AnswerCode(const std::string& a) {
   return a == "yes" ? zrapi::zrAnswerYes : a == "no" ? zrapi::zrAnswerNo : a == "ok" ? zrapi::zrAnswerOk
@@ -567,9 +582,11 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     const std::shared_ptr<zrapi::SketchBlocksRun> sketches = zrapi::QueueSketchBlocks(host, c.Sketches);
 
     const FeatureStates before = Snapshot(app);
-    const std::size_t boxes = user.Boxes().size(), scriptErrors = user.ScriptErrors().size();
+    const std::size_t boxes = user.Boxes().size(), scriptErrors = user.ScriptErrors().size(),
+                      dropped = user.DroppedFeatures().size();
     const int forced = user.ForcedEnds();
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = ProcessorSeconds();
     std::string thrown;
     try {
       host.RunCommand(c.Id, zrapi::zrRunCommandScript);
@@ -579,6 +596,7 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
       thrown = "an unknown exception";
     }
     CommandRun run{c.Id, c.Line, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), {}};
+    const double processor = ProcessorSeconds() - processorStart;
     const std::size_t unused = user.StepsLeft();
     user.ClearSteps();
     sketches->Finish();
@@ -596,6 +614,9 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     int failureLine = state->FailureLine;  // 0: the run line
     if (failure.empty() && !thrown.empty()) failure = "the command threw: " + thrown;
     if (failure.empty() && !boxFailure.empty()) failure = boxFailure;
+    // An OK that gave up the feature its page made: the page's errors say why.
+    if (const std::vector<zrapi::DroppedFeature> gone = user.DroppedFeatures(); failure.empty() && gone.size() > dropped)
+      failure = gone[dropped].ToString();
     if (failure.empty() && sketches->FailedLine()) {
       failure = "sketch: " + sketches->Failure();
       failureLine = sketches->FailedLine();
@@ -631,6 +652,8 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", run.Seconds);
     out << "command " << c.Id << " (line " << c.Line << "): " << seconds << " s";
+    std::snprintf(seconds, sizeof seconds, "%.2f", processor);
+    out << ", processor " << seconds << " s";
     if (!run.Features.empty()) {
       out << ", features:";
       for (const std::string& f : run.Features) out << " \"" << f << "\"";

@@ -21,6 +21,7 @@
 
 #include "platform/host/HostProgram.h"
 #include "platform/host/Road.h"
+#include "platform/p7k/PkWorkers.h"
 #include "platform/zrapi/DocumentExport.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/WholeFile.h"
@@ -617,10 +618,10 @@ void OnStop(int signal) {
 
 }  // namespace
 
-void StopRoadOnSignals(std::ostream& err) {
+void StopRoadOnSignals(int errFd) {
   if (pipe2(stopPipe, O_CLOEXEC) != 0) return;
   jobPid = getpid();
-  std::thread([&err] {
+  std::thread([errFd] {
     char c = 0;
     while (read(stopPipe[0], &c, 1) < 0 && errno == EINTR) {
     }
@@ -632,13 +633,14 @@ void StopRoadOnSignals(std::ostream& err) {
       fs::remove_all(State().Staging, ec);
       fs::remove_all(State().Staging, ec);  // what a running write made meanwhile
     }
+    // The line in one write: the job's other lines come before or after it.
+    std::string line = std::string("zrhost: stopped by ") + name;
     if (State().Done)
-      err << "zrhost: stopped by " << name << "; the outputs were already in " << State().Dir.string() << "\n";
+      line += "; the outputs were already in " + State().Dir.string();
     else if (!State().Dir.empty())
-      err << "zrhost: stopped by " << name << "; the output folder " << State().Dir.string() << " is left as it was\n";
-    else
-      err << "zrhost: stopped by " << name << "\n";
-    err.flush();
+      line += "; the output folder " + State().Dir.string() + " is left as it was";
+    line += "\n";
+    PkWriteAll(errFd, line.data(), line.size());
     _exit(128 + signal);
   }).detach();
   struct sigaction action {};

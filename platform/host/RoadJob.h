@@ -33,9 +33,9 @@ bool PrepareRoad(Options& options, std::ostream& out, std::string& error);
 
 /// Makes SIGINT and SIGTERM end the road job with its staging folder
 /// removed and the output folder as it was (or, when the outputs already
-/// took its place, as they left it), with a line on `err` and the exit code
-/// 128 + the signal.
-void StopRoadOnSignals(std::ostream& err);
+/// took its place, as they left it), with a line written whole (in one
+/// write) to the file descriptor `errFd` and the exit code 128 + the signal.
+void StopRoadOnSignals(int errFd);
 
 /// Opens the part, saves it into the staging folder, runs the road and
 /// writes the outputs there. False after a failure, which `err` names.

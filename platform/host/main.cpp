@@ -1,26 +1,33 @@
 // zrhost: the command-line host program.
+#include <unistd.h>
+
 #include <iostream>
 
 #include "platform/host/HostProgram.h"
+#include "platform/host/LineOutput.h"
 #include "platform/host/RoadJob.h"
 
 int main(int argc, char** argv) {
-  std::cout << std::unitbuf;  // each line reaches the user as it is printed
+  std::cout << std::unitbuf;  // what the library prints reaches the user as it is printed
+  // The program's own lines go out whole, each as it ends, whatever else
+  // writes to the same output meanwhile.
+  zrhost::LineBuffer outLines(STDOUT_FILENO), errLines(STDERR_FILENO);
+  std::ostream out(&outLines), err(&errLines);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   std::optional<zrhost::Options> options = zrhost::ParseArguments(args, error);
   if (!options) {
-    std::cerr << "zrhost: " << error << "; see zrhost --help\n";
+    err << "zrhost: " << error << "; see zrhost --help\n";
     return zrhost::exitUsage;
   }
   if (options->Help) {
-    std::cout << zrhost::Usage();
+    out << zrhost::Usage() << std::flush;
     return zrhost::exitOk;
   }
   if (!options->Road.empty()) {
-    zrhost::StopRoadOnSignals(std::cerr);
-    if (!zrhost::PrepareRoad(*options, std::cout, error)) {
-      std::cerr << "zrhost: " << error << "\n";
+    zrhost::StopRoadOnSignals(STDERR_FILENO);
+    if (!zrhost::PrepareRoad(*options, out, error)) {
+      err << "zrhost: " << error << "\n";
       return zrhost::exitActionFailed;
     }
   }
@@ -30,9 +37,9 @@ int main(int argc, char** argv) {
   try {
     zrapi::Host host(options->Host);
     if (options->JournalFile.empty()) host.GetJournal().SetEnabled(false);  // nobody reads it
-    return zrhost::RunHost(*options, host, library, std::cout, std::cerr);
+    return zrhost::RunHost(*options, host, library, out, err);
   } catch (const std::exception& e) {
-    std::cerr << "zrhost: " << e.what() << "\n";
+    err << "zrhost: " << e.what() << "\n";
     if (!options->Staging.empty()) {
       std::error_code ec;
       std::filesystem::remove_all(options->Staging, ec);  // the output folder stays as it was

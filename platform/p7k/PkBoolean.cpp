@@ -246,6 +246,35 @@ std::vector<std::vector<std::size_t>> NeighbourGroups(const TopoDS_Shape& body, 
   return out;
 }
 
+// The tools in layers: each tool goes into the first layer where its box
+// meets the box of no tool already there (boxes within `gap` meet), so that
+// the tools of one layer never touch each other. Tools that meet one another
+// (the steps of a window, a collar recess round a window) in one boolean
+// make the kernel intersect them with each other as well, which costs far
+// more than cutting them one layer after another. Each layer lists its
+// tools in their order.
+std::vector<std::vector<std::size_t>> ApartLayers(const TopTools_ListOfShape& tools, double gap) {
+  std::vector<Bnd_Box> boxes;
+  for (TopTools_ListOfShape::Iterator it(tools); it.More(); it.Next()) {
+    Bnd_Box b;
+    BRepBndLib::Add(it.Value(), b, Standard_False);
+    b.Enlarge(gap);
+    boxes.push_back(b);
+  }
+  std::vector<std::vector<std::size_t>> layers;
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    auto apart = [&](const std::vector<std::size_t>& layer) {
+      return std::none_of(layer.begin(), layer.end(), [&](std::size_t j) { return !boxes[k].IsOut(boxes[j]); });
+    };
+    auto layer = std::find_if(layers.begin(), layers.end(), apart);
+    if (layer == layers.end())
+      layers.emplace_back(1, k);
+    else
+      layer->push_back(k);
+  }
+  return layers;
+}
+
 // One boolean of `shape` with the tools over the whole body; the origins in
 // `rb` follow. `shape` becomes the result; rt_NoIntersect leaves it alone.
 PkResultType WholeBoolean(TopoDS_Shape& shape, const TopTools_ListOfShape& toolShapes,
@@ -293,7 +322,8 @@ PkResultType WholeBoolean(TopoDS_Shape& shape, const TopTools_ListOfShape& toolS
 PkResultType CutStep(TopoDS_Shape& shape, const TopTools_ListOfShape& toolShapes,
                      const PkBooleanOperationParams& params, PkResultBuilder& rb) {
   const TopoDS_Shape cut = PkLocalCut(shape, toolShapes, std::max(params.lengthTolerance, 0.0),
-                                      params.flags.mergeFaces, params.flags.mergeEdges, rb);
+                                      params.flags.mergeFaces, params.flags.mergeEdges, rb,
+                                      params.flags.limitedBySolid);
   if (cut.IsNull()) return WholeBoolean(shape, toolShapes, params, rb);
   shape = cut;
   return rt_Success;
@@ -321,21 +351,28 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, const std::vector<PkSolid*>
   PkResultType res = rt_Success;
   if (params.operation != bo_Difference) {
     res = WholeBoolean(shape, toolShapes, params, rb);
-  } else if (tools.size() <= GroupSize) {
-    res = CutStep(shape, toolShapes, params, rb);
   } else {
-    // Group after group: the first on a small body is cut whole, the later
+    // Layer after layer of tools apart from each other, each layer in groups
+    // of neighbours: the first group on a small body is cut whole, the later
     // ones reach a few faces of a body of many. A group that meets nothing
     // is passed over.
     const std::vector<TopoDS_Shape> all(toolShapes.begin(), toolShapes.end());
+    const double gap = std::max(params.lengthTolerance, 0.0) + Precision::Confusion();
     bool any = false;
-    for (const std::vector<std::size_t>& group : NeighbourGroups(a, toolShapes)) {
-      TopTools_ListOfShape list;
-      for (std::size_t k : group) list.Append(all[k]);
-      const PkResultType step = CutStep(shape, list, params, rb);
-      if (step == rt_NoIntersect) continue;
-      if (step != rt_Success) return step;
-      any = true;
+    for (const std::vector<std::size_t>& layer : ApartLayers(toolShapes, gap)) {
+      TopTools_ListOfShape layerShapes;
+      for (std::size_t k : layer) layerShapes.Append(all[k]);
+      std::vector<std::vector<std::size_t>> groups{std::vector<std::size_t>(layer.size())};
+      for (std::size_t i = 0; i < layer.size(); ++i) groups[0][i] = i;
+      if (layer.size() > GroupSize) groups = NeighbourGroups(shape, layerShapes);
+      for (const std::vector<std::size_t>& group : groups) {
+        TopTools_ListOfShape list;
+        for (std::size_t i : group) list.Append(all[layer[i]]);
+        const PkResultType step = CutStep(shape, list, params, rb);
+        if (step == rt_NoIntersect) continue;
+        if (step != rt_Success) return step;
+        any = true;
+      }
     }
     if (!any && !params.flags.allowNonIntersecting) res = rt_NoIntersect;
   }

@@ -23,6 +23,11 @@ struct PkBooleanFlags {
   bool allowNonIntersecting = false;  ///< operands that do not meet still give a result
   bool cutting = false;
   bool repairShellEdges = false;
+  /// A difference whose tool is several solids apart (windows at several
+  /// places) is worked out on the faces each solid's box reaches; without
+  /// it such a tool cuts the whole body. The result's faces are the same,
+  /// its shell lists them in another order.
+  bool limitedBySolid = false;
 
   PkBooleanFlags() = default;
   void InitBoolean(bool isClosed, bool allowNonIntersect = false) {
@@ -66,10 +71,12 @@ PkResultType BooleanResult(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, 
 /// one after another would give, the faces of the tools following those of
 /// the body in the tools' order. Tools that miss the body are left out; the
 /// result codes and `mode` are those of BooleanResult (`rt_NoIntersect` when
-/// no tool meets the body). The tools are never changed. More than 24 tools
-/// are cut in groups of neighbours, one group after another, each group's
-/// cut limited to the faces it reaches where it can be; the faces' order
-/// and names are still those above.
+/// no tool meets the body). The tools are never changed. Tools whose boxes
+/// meet (the steps of one window, a recess round a window) are cut one
+/// layer after another, each layer holding tools apart from each other; more
+/// than 24 tools of a layer are cut in groups of neighbours, one group after
+/// another; each cut is limited to the faces it reaches where it can be. The
+/// faces' order and names are still those above.
 PkResultType CutSolids(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSolid>& tools,
                        const PkBooleanOperationParams& params, PkSolid*& result);
 

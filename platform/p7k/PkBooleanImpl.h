@@ -29,5 +29,6 @@ TopoDS_Shape PkMergeSameDomain(const TopoDS_Shape& shape, bool faces, bool edges
 /// plane face that lie clear of the tools stay out of the split (see
 /// LimitedCutLoopsSetAside). On success the origins in `rb` (registered with
 /// the body and the tools) follow the cut and the union of same-domain faces.
+/// With `bySolid` a tool may be several solids apart, each with its own box.
 TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& tools, double fuzzy, bool mergeFaces,
-                        bool mergeEdges, PkResultBuilder& rb);
+                        bool mergeEdges, PkResultBuilder& rb, bool bySolid = false);

@@ -71,6 +71,21 @@ bool OneSolid(const TopoDS_Shape& shape, TopoDS_Solid& solid, TopoDS_Shell& shel
   return shells == 1;
 }
 
+// The solids of a shape made of solids alone, each of one shell (a tool
+// that cuts at several places apart); false for any other shape.
+bool Solids(const TopoDS_Shape& shape, std::vector<TopoDS_Solid>& solids) {
+  std::size_t faces = 0, inSolids = 0;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) ++faces;
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
+    TopoDS_Solid solid;
+    TopoDS_Shell shell;
+    if (!OneSolid(ex.Current(), solid, shell)) return false;
+    for (TopExp_Explorer f(solid, TopAbs_FACE); f.More(); f.Next()) ++inSolids;
+    solids.push_back(solid);
+  }
+  return !solids.empty() && faces == inSolids;
+}
+
 // The outward normal of an oriented face at a point given by its parameters.
 std::optional<gp_Dir> Normal(const TopoDS_Face& face, double u, double v) {
   gp_Dir n;
@@ -91,6 +106,34 @@ double Exit(const Bnd_Box& box, const gp_Pnt& p, const gp_Dir& d) {
   }
   return std::max(t, 0.0);
 }
+
+// The boxes the tools reach: one round them all, or one for each of their
+// solids (the windows of a tool that cuts at several places lie apart, and
+// the faces between them are not reached).
+class Reach {
+public:
+  explicit Reach(bool each = false) : each_(each) {}
+  void Add(const Bnd_Box& box) {
+    if (each_ || boxes_.empty())
+      boxes_.push_back(box);
+    else
+      boxes_.front().Add(box);
+  }
+  void Enlarge(double by) {
+    for (Bnd_Box& b : boxes_) b.Enlarge(by);
+  }
+  // Whether a box meets none of the tools' boxes.
+  bool IsOut(const Bnd_Box& box) const {
+    for (const Bnd_Box& b : boxes_)
+      if (!b.IsOut(box)) return false;
+    return true;
+  }
+  const std::vector<Bnd_Box>& Boxes() const { return boxes_; }
+
+private:
+  bool each_;
+  std::vector<Bnd_Box> boxes_;
+};
 
 // The side of the body a ray starts on, from its nearest hit with the faces
 // chosen: true inside, false outside, none when the ray meets no face, or
@@ -136,27 +179,30 @@ std::optional<bool> Side(const gp_Lin& line, double end, const std::vector<TopoD
 }
 
 // Whether points lie inside the body. A ray from the point that meets the
-// body's boundary inside the tools' box meets one of the faces reached there;
+// body's boundary inside a tool's box meets one of the faces reached there;
 // failing that, a ray is cast against every face whose box it crosses, and
 // last the classifier over the whole body answers.
-// Inside the tools' box the faces reached may be taken as the split took
-// them (`near`, without the holes set aside, which lie outside that box).
+// Inside a tool's box the faces reached may be taken as the split took
+// them (`near`, without the holes set aside, which lie outside the tools'
+// boxes).
 class BodyClassifier {
 public:
-  BodyClassifier(const TopoDS_Solid& solid, const Bnd_Box& box, const std::vector<TopoDS_Face>& faces,
+  BodyClassifier(const TopoDS_Solid& solid, const Reach& reach, const std::vector<TopoDS_Face>& faces,
                  const std::vector<TopoDS_Face>& near, const std::vector<Bnd_Box>& boxes,
                  const std::vector<char>& reached, const Handle(IntTools_Context)& context)
-      : solid_(solid), box_(box), faces_(faces), near_(near), boxes_(boxes), reached_(reached), context_(context) {}
+      : solid_(solid), reach_(reach), faces_(faces), near_(near), boxes_(boxes), reached_(reached), context_(context) {}
 
   bool Inside(const gp_Pnt& p, const gp_Dir& hint) {
     const gp_Dir dirs[] = {hint, hint.Reversed(), gp::DX(), gp::DX().Reversed(), gp::DY(), gp::DY().Reversed(),
                            gp::DZ(), gp::DZ().Reversed()};
-    if (!box_.IsOut(p))
+    for (const Bnd_Box& box : reach_.Boxes()) {
+      if (box.IsOut(p)) continue;
       for (const gp_Dir& d : dirs) {
-        const double end = Exit(box_, p, d);
+        const double end = Exit(box, p, d);
         if (end <= Precision::Confusion()) continue;
         if (const std::optional<bool> in = Side(gp_Lin(p, d), end, near_, boxes_, &reached_, context_)) return *in;
       }
+    }
     for (const gp_Dir& d : dirs)
       if (const std::optional<bool> in = Side(gp_Lin(p, d), Precision::Infinite(), faces_, boxes_, nullptr, context_))
         return *in;
@@ -171,7 +217,7 @@ private:
   }
 
   TopoDS_Solid solid_;
-  Bnd_Box box_;
+  const Reach& reach_;
   const std::vector<TopoDS_Face>& faces_;
   const std::vector<TopoDS_Face>& near_;
   const std::vector<Bnd_Box>& boxes_;
@@ -244,9 +290,9 @@ struct Hole {
 };
 
 // The holes of a reached face that may be set aside: their boxes lie clear
-// of the tools' box, and each of their edges borders a face the tools do not
+// of the tools' boxes, and each of their edges borders a face the tools do not
 // reach (so no piece of the split holds it). None when fewer than 8.
-std::vector<Hole> HolesAside(const TopoDS_Face& face, const Bnd_Box& reach, const PkShapeSet& boundary) {
+std::vector<Hole> HolesAside(const TopoDS_Face& face, const Reach& reach, const PkShapeSet& boundary) {
   std::vector<Hole> holes;
   if (BRepAdaptor_Surface(face, Standard_False).GetType() != GeomAbs_Plane) return holes;
   std::size_t loops = 0;
@@ -259,7 +305,7 @@ std::vector<Hole> HolesAside(const TopoDS_Face& face, const Bnd_Box& reach, cons
     if (wire.ShapeType() != TopAbs_WIRE || wire.IsSame(outer)) continue;
     Bnd_Box box;
     BRepBndLib::Add(wire, box, Standard_False);
-    if (box.IsVoid() || !box.IsOut(reach)) continue;
+    if (box.IsVoid() || !reach.IsOut(box)) continue;
     bool clear = true;
     TopoDS_Edge first;
     for (TopExp_Explorer ex(wire, TopAbs_EDGE); ex.More() && clear; ex.Next()) {
@@ -304,7 +350,8 @@ TopoDS_Face Without(const TopoDS_Face& face, const std::vector<Hole>& holes) {
 // The limited cut of one body by tools.
 class LocalCut {
 public:
-  LocalCut(double fuzzy, bool mergeFaces, bool mergeEdges) : fuzzy_(fuzzy), mergeFaces_(mergeFaces), mergeEdges_(mergeEdges) {}
+  LocalCut(double fuzzy, bool mergeFaces, bool mergeEdges, bool bySolid)
+      : fuzzy_(fuzzy), mergeFaces_(mergeFaces), mergeEdges_(mergeEdges), bySolid_(bySolid), reach_(bySolid) {}
 
   // Whether the cut applies: the body's faces, the tools, the faces reached.
   bool Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& tools);
@@ -314,11 +361,11 @@ public:
 
 private:
   double fuzzy_;
-  bool mergeFaces_, mergeEdges_;
+  bool mergeFaces_, mergeEdges_, bySolid_;
   TopoDS_Solid solid_;
   std::vector<TopoDS_Face> faces_;
   std::vector<Tool> cutters_;
-  Bnd_Box reach_;
+  Reach reach_;
   std::vector<char> reached_;
   std::vector<Bnd_Box> boxes_;
   PkShapeSet boundary_;  // edges the reached faces share with the others
@@ -330,16 +377,19 @@ bool LocalCut::Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& too
   for (TopExp_Explorer ex(shell, TopAbs_FACE); ex.More(); ex.Next()) faces_.push_back(TopoDS::Face(ex.Current()));
   if (faces_.size() < MinFaces) return false;
 
-  // The tools and the box round them all.
+  // The tools' solids, each with its box.
   for (TopTools_ListOfShape::Iterator it(tools); it.More(); it.Next()) {
-    Tool t;
-    TopoDS_Shell unused;
-    if (!OneSolid(it.Value(), t.solid, unused)) return false;
-    BRepBndLib::Add(t.solid, t.box, Standard_False);
-    if (t.box.IsVoid()) return false;
-    t.box.Enlarge(Precision::Confusion() + fuzzy_);
-    reach_.Add(t.box);
-    cutters_.push_back(std::move(t));
+    std::vector<TopoDS_Solid> solids;
+    if (!Solids(it.Value(), solids) || (solids.size() > 1 && !bySolid_)) return false;
+    for (TopoDS_Solid& solid : solids) {
+      Tool t;
+      t.solid = solid;
+      BRepBndLib::Add(t.solid, t.box, Standard_False);
+      if (t.box.IsVoid()) return false;
+      t.box.Enlarge(Precision::Confusion() + fuzzy_);
+      reach_.Add(t.box);
+      cutters_.push_back(std::move(t));
+    }
   }
   reach_.Enlarge(1e-4);
 
@@ -350,7 +400,7 @@ bool LocalCut::Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& too
   std::size_t count = 0;
   for (std::size_t i = 0; i < faces_.size(); ++i) {
     BRepBndLib::Add(faces_[i], boxes_[i], Standard_False);
-    if (!boxes_[i].IsOut(reach_)) reached_[i] = 1, ++count;
+    if (!reach_.IsOut(boxes_[i])) reached_[i] = 1, ++count;
   }
   if (count == 0 || static_cast<double>(count) > MaxShare * static_cast<double>(faces_.size())) return false;
   PkShapeMap<int> localUses;
@@ -656,9 +706,9 @@ TopoDS_Shape LocalCut::Attempt(bool aside, PkResultBuilder& rb, std::size_t& hol
 // The cut with the holes set aside first; when a hole cannot be placed or
 // the pieces do not close, once more with every hole.
 TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& tools, double fuzzy, bool mergeFaces,
-                        bool mergeEdges, PkResultBuilder& rb) {
+                        bool mergeEdges, PkResultBuilder& rb, bool bySolid) {
   if (!limited) return TopoDS_Shape();
-  LocalCut cut(fuzzy, mergeFaces, mergeEdges);
+  LocalCut cut(fuzzy, mergeFaces, mergeEdges, bySolid);
   if (!cut.Prepare(body, tools)) return TopoDS_Shape();
   std::size_t holes = 0;
   TopoDS_Shape result = cut.Attempt(true, rb, holes);

@@ -15,7 +15,11 @@
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BinTools.hxx>
+#include <BRepMesh_Context.hxx>
+#include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
+#include <BRepMesh_FaceDiscret.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepMesh_MeshAlgoFactory.hxx>
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
@@ -25,6 +29,7 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom2d_Curve.hxx>
+#include <IMeshTools_MeshAlgoFactory.hxx>
 #include <IMeshTools_Parameters.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
@@ -33,6 +38,7 @@
 #include <TopoDS_Compound.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <sstream>
 #include <unordered_map>
@@ -892,8 +898,34 @@ class Refiner {
   std::vector<std::pair<int, int>> check_, bisectCheck_;
 };
 
-// Meshes a copy of the shape with OpenCASCADE's mesher.
-void BaseMesh(const TopoDS_Shape& shape, const PkStepData& step) {
+// The triangulations of a shown mesh: planar faces by the sweep, whose time
+// grows as n log n in a face's boundary points (the default's circle search
+// grows about as their square on a plate with many holes), every other
+// surface as by default.
+class ShownMeshAlgos : public IMeshTools_MeshAlgoFactory {
+ public:
+  Handle(IMeshTools_MeshAlgo) GetAlgo(const GeomAbs_SurfaceType type, const IMeshTools_Parameters& p) const override {
+    return (type == GeomAbs_Plane ? planes_ : others_)->GetAlgo(type, p);
+  }
+
+ private:
+  Handle(IMeshTools_MeshAlgoFactory) planes_ = new BRepMesh_DelabellaMeshAlgoFactory;
+  Handle(IMeshTools_MeshAlgoFactory) others_ = new BRepMesh_MeshAlgoFactory;
+};
+
+// True when every face of the shape has a triangulation.
+bool AllFacesMeshed(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+    TopLoc_Location loc;
+    if (BRep_Tool::Triangulation(TopoDS::Face(f.Current()), loc).IsNull()) return false;
+  }
+  return true;
+}
+
+// Meshes a copy of the shape with OpenCASCADE's mesher; a shown mesh's
+// planar faces with the sweep, and any face the sweep left without
+// triangles again by default.
+void BaseMesh(const TopoDS_Shape& shape, const PkStepData& step, bool shown = false) {
   Bnd_Box box;
   BRepBndLib::Add(shape, box);
   const double diag = box.IsVoid() ? 1.0 : std::sqrt(box.SquareExtent());
@@ -915,6 +947,16 @@ void BaseMesh(const TopoDS_Shape& shape, const PkStepData& step) {
       p.Deflection = std::max(step.value, 1e-5);
       break;
   }
+  if (shown) {
+    Handle(BRepMesh_Context) context = new BRepMesh_Context(IMeshTools_MeshAlgoType_Watson);
+    context->SetFaceDiscret(new BRepMesh_FaceDiscret(new ShownMeshAlgos));
+    BRepMesh_IncrementalMesh mesher;
+    mesher.SetShape(shape);
+    mesher.ChangeParameters() = p;
+    mesher.Perform(context);
+    if (AllFacesMeshed(shape)) return;
+  }
+  // Faces meshed already at this deflection are kept as they are.
   BRepMesh_IncrementalMesh mesher(shape, p);
 }
 
@@ -1424,15 +1466,22 @@ void MeshEdge(const TopoDS_Edge& edge, const TopoDS_Face& face, const PkStepData
 
 }  // namespace
 
+namespace {
+std::atomic<std::size_t> MeshesMade{0};
+}  // namespace
+
+std::size_t PkMeshesMade() { return MeshesMade.load(); }
+
 PkItem* CreateMesh(const PkSolid& solid, const PkStepData& step, const PkFormNote& note, PkRegDuplicate*) {
   if (solid.GetFacesCount() == 0 || !(step.value > 0)) return nullptr;
+  ++MeshesMade;
   PkMesh* mesh = nullptr;
   const bool ok = PkGuard([&] {
     const TopoDS_Shape shape = PkTopoAccess::Shape(solid);
     // The mesher stores its triangles in the shapes: mesh a copy.
     BRepBuilderAPI_Copy copier(shape, Standard_False, Standard_False);
     const TopoDS_Shape copy = copier.Shape();
-    BaseMesh(copy, step);
+    BaseMesh(copy, step, note.shown);
     auto copyFace = [&copier](const PkFace& f) {
       const TopoDS_Face& occ = PkTopoAccess::Face(f);
       return TopoDS::Face(copier.ModifiedShape(occ).Oriented(occ.Orientation()));
@@ -1550,6 +1599,38 @@ bool PkMeshStamp::operator==(const PkMeshStamp& other) const {
   for (std::size_t i = 0; i < n; ++i)
     if (!faces_->faces[i].IsEqual(other.faces_->faces[i])) return false;
   return true;
+}
+
+bool PkMeshStamp::MovedIn(const PkSolid& solid, PkMatrix3D& motion) const {
+  const std::size_t n = faces_ ? faces_->faces.size() : 0;
+  if (n == 0 || n != solid.GetFacesCount()) return false;
+  std::vector<TopoDS_Face> now(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const PkFace& f = *solid.GetFace(i);
+    std::lock_guard<std::mutex> lock(f.Impl().mutex);
+    now[i] = f.Impl().face;
+  }
+  bool moved = false;
+  PkGuard([&] {
+    const std::vector<TopoDS_Face>& was = faces_->faces;
+    const TopLoc_Location wasFirst = was[0].Location(), nowFirst = now[0].Location();
+    // Each face as it stands to the first, as PkMeshKey tells it: the
+    // placement the faces share cancels out of the product.
+    const auto within = [](const TopoDS_Face& f, const TopLoc_Location& first) {
+      return f.Location().IsEqual(first) ? TopLoc_Location() : first.Inverted() * f.Location();
+    };
+    for (std::size_t i = 0; i < n; ++i)
+      if (!was[i].TShape().get() || was[i].TShape() != now[i].TShape() ||
+          was[i].Orientation() != now[i].Orientation() ||
+          !within(was[i], wasFirst).IsEqual(within(now[i], nowFirst)))
+        return;
+    gp_Trsf t = nowFirst.Transformation();
+    t.Multiply(wasFirst.Transformation().Inverted());
+    if (t.IsNegative() || std::fabs(t.ScaleFactor() - 1) > 1e-12) return;
+    motion = ToPk(t);
+    moved = true;
+  });
+  return moved;
 }
 
 bool PkMeshStamp::Of(const PkSolid& solid) const {

@@ -45,6 +45,11 @@ struct PkFormNote {
   bool quad = false;
   bool fair = true;
   bool mere = true;
+  /// A mesh that is only drawn: planar faces are triangulated by a sweep
+  /// that takes time growing as n log n in their boundary points, where the
+  /// default triangulation grows about as their square on a face with many
+  /// holes; its triangles are others than the default's.
+  bool shown = false;
 
   PkFormNote() = default;
   PkFormNote(bool ex, bool wi, bool gr, bool se, bool qu, bool fa, bool me)
@@ -156,6 +161,8 @@ class PkMesh : public PkItem {
 /// is not positive, or a failure.
 PkItem* CreateMesh(const PkSolid& solid, const PkStepData& step, const PkFormNote& note,
                    PkRegDuplicate* reg = nullptr);
+/// The meshes CreateMesh has made in this process so far.
+std::size_t PkMeshesMade();
 
 /// What a body's mesh depends on, taken at one moment: its faces as they are
 /// then (held, so that nothing they are made of is reused while the stamp
@@ -174,6 +181,11 @@ class PkMeshStamp {
   /// True when a stamp of `solid` taken now would equal this one (made
   /// without copying it).
   bool Of(const PkSolid& solid) const;
+  /// True when `solid` holds this stamp's faces moved together in one
+  /// rigid motion, each standing to the first face as it stood (a body
+  /// moved in place, or a body and a copy of it that shares its faces);
+  /// `motion` then takes the stamped faces to where the solid's stand.
+  bool MovedIn(const PkSolid& solid, PkMatrix3D& motion) const;
 
  private:
   struct Faces;

@@ -48,6 +48,7 @@
 
 #include "platform/p7k/PkFailureImpl.h"
 #include "platform/p7k/PkOcctImpl.h"
+#include "platform/p7k/PkProjectAheadImpl.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkThreadLoops.h"
 #include "platform/p7k/PkTopoImpl.h"
@@ -477,6 +478,9 @@ class Projections {
 PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
                      const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out);
 
+std::mutex gRecorderLock;
+std::function<void(const PkProjectionRequest&)> gRecorder;  // under gRecorderLock
+
 Projections& Latest() {
   // Outlives every static body; what it keeps is let go when the process
   // ends normally, so that no shape of a projection outlives the kernel.
@@ -529,6 +533,23 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
   }
   PkResultType res = rt_Success;
   if (Latest().Find(made, out, res)) return op.Done(res);
+  std::function<void(const PkProjectionRequest&)> recorder;
+  {
+    std::lock_guard<std::mutex> lock(gRecorderLock);
+    recorder = gRecorder;
+  }
+  if (recorder || PkProjectionsAheadRunning()) {
+    const PkProjectionRequest asked{bodies, xDir, yDir, planes, deflection};
+    if (recorder) {
+      recorder(asked);
+      return op.Done(rt_Empty);
+    }
+    if (PkTakeProjectionAhead(asked, out, res)) {
+      Latest().Keep(std::move(made), out, res);
+      return op.Done(res);
+    }
+    out.clear();
+  }
   res = Project(bodies, x, y, planes, deflection, out);
   if (res == rt_Success || res == rt_Empty) Latest().Keep(std::move(made), out, res);
   return op.Done(res);
@@ -678,3 +699,16 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
 }  // namespace
 
 void PkForgetProjections() { Latest().Forget(); }
+
+std::function<void(const PkProjectionRequest&)> PkSetProjectionRecorder(
+    std::function<void(const PkProjectionRequest&)> recorder) {
+  std::lock_guard<std::mutex> lock(gRecorderLock);
+  std::swap(gRecorder, recorder);
+  return recorder;
+}
+
+PkResultType PkProjectUnkept(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out) {
+  out.clear();
+  return Project(r.bodies, gp_Vec(r.xDir.x, r.xDir.y, r.xDir.z), gp_Vec(r.yDir.x, r.yDir.y, r.yDir.z), r.planes,
+                 r.deflection, out);
+}

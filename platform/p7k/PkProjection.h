@@ -2,6 +2,7 @@
 // sections of bodies by a plane: the curves of a drawing view.
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -57,6 +58,21 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
 PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
                            const std::vector<PkSectionPlane>& sections, double deflection,
                            std::vector<PkProjectedLine>& out);
+
+/// A projection as ProjectBodies is asked for it.
+struct PkProjectionRequest {
+  std::vector<PkProjectionBody> bodies;
+  PkVector3D xDir, yDir;
+  std::vector<PkSectionPlane> planes;
+  double deflection = 0;
+};
+
+/// While a recorder is set, ProjectBodies makes no projection that is not
+/// kept: it hands the request, once checked, to the recorder and gives no
+/// lines (rt_Empty). For a rehearsal of drawings, run to learn which
+/// projections they ask for. Answers the recorder set before.
+std::function<void(const PkProjectionRequest&)> PkSetProjectionRecorder(
+    std::function<void(const PkProjectionRequest&)> recorder);
 
 /// Forgets the projections kept for asking again (and the shapes they hold).
 void PkForgetProjections();

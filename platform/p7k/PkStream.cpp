@@ -145,6 +145,10 @@ std::uint64_t Fnv64(const std::uint8_t* p, std::size_t n) {
   return h;
 }
 
+std::uint64_t Fnv64Of(const std::string& bytes) {
+  return Fnv64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
 // The shapes this process has checked and found sound, kept as their stored
 // bytes: a shape written again, or read back from the bytes it was written
 // as, is the shape that was checked, and is not checked again. A shape is
@@ -157,17 +161,16 @@ class CheckedShapes {
     static CheckedShapes* const kept = new CheckedShapes();  // lives until the process ends
     return *kept;
   }
-  bool Known(const std::string& bytes) {
-    const std::uint64_t h = Fnv64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  /// Whether the bytes, whose hash is `h` (Fnv64), are a checked shape's.
+  bool Known(const std::string& bytes, std::uint64_t h) {
     const std::lock_guard<std::mutex> hold(lock_);
     const auto at = Find(h, bytes);
     if (at == byHash_.end()) return false;
     order_.splice(order_.begin(), order_, at->second);  // the newest
     return true;
   }
-  void Add(std::string bytes) {
+  void Add(std::string bytes, std::uint64_t h) {
     if (bytes.size() > kKeep / 4) return;
-    const std::uint64_t h = Fnv64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     const std::lock_guard<std::mutex> hold(lock_);
     if (Find(h, bytes) != byHash_.end()) return;
     held_ += bytes.size();
@@ -289,18 +292,22 @@ class PkStreamWriterAccess {
     U32(w, static_cast<std::uint32_t>(c.AttributesCount()));
     for (std::size_t i = 0; i < c.AttributesCount(); ++i) Object(w, c.GetAttribute(i));
   }
-  static void Blob(writer& w, const std::string& bytes) {
+  static void Blob(writer& w, const std::string& bytes) { Blob(w, bytes, Fnv64Of(bytes)); }
+  /// The same for bytes whose hash is `h` (Fnv64).
+  static void Blob(writer& w, const std::string& bytes, std::uint64_t h) {
     U32(w, static_cast<std::uint32_t>(bytes.size()));
-    U64(w, Mix(Fnv64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+    U64(w, Mix(h));
     Put(w, bytes.data(), bytes.size());
   }
-  // The stored bytes of a shape, or none when the reader would refuse it: a
-  // stream must read back. A shape already checked keeps its verdict.
-  static bool Stored(writer& w, const TopoDS_Shape& s, std::string& bytes) {
+  // The stored bytes of a shape with their hash (Fnv64), or none when the
+  // reader would refuse it: a stream must read back. A shape already
+  // checked keeps its verdict.
+  static bool Stored(writer& w, const TopoDS_Shape& s, std::string& bytes, std::uint64_t& h) {
     std::ostringstream os(std::ios::binary);
     BinTools::Write(s, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
     bytes = os.str();
-    if (s.IsNull() || w.unchecked_ || CheckedShapes::Instance().Known(bytes)) return true;
+    h = Fnv64Of(bytes);
+    if (s.IsNull() || w.unchecked_ || CheckedShapes::Instance().Known(bytes, h)) return true;
     std::string fault;
     try {
       fault = ShapeFault(s);
@@ -308,7 +315,7 @@ class PkStreamWriterAccess {
       fault = "its shape cannot be checked";
     }
     if (fault.empty()) {
-      CheckedShapes::Instance().Add(bytes);
+      CheckedShapes::Instance().Add(bytes, h);
       return true;
     }
     if (w.fault_.empty()) w.fault_ = fault;
@@ -383,10 +390,11 @@ class PkStreamWriterAccess {
     if (auto* s = dynamic_cast<const PkSolid*>(obj)) {
       const TopoDS_Shape shape = PkTopoAccess::Shape(*s);
       std::string bytes;
-      if (!Stored(w, shape, bytes)) return 0;
+      std::uint64_t h = 0;
+      if (!Stored(w, shape, bytes, h)) return 0;
       U32(w, s->GetItemName());
       Attributes(w, *s);
-      Blob(w, bytes);
+      Blob(w, bytes, h);
       TopTools_IndexedMapOfShape map;
       if (!shape.IsNull()) TopExp::MapShapes(shape, TopAbs_FACE, map);
       U32(w, static_cast<std::uint32_t>(s->GetFacesCount()));
@@ -402,24 +410,27 @@ class PkStreamWriterAccess {
     }
     if (auto* f = dynamic_cast<const PkFace*>(obj)) {
       std::string bytes;
-      if (!Stored(w, PkTopoAccess::Face(*f), bytes)) return 0;
-      Blob(w, bytes);
+      std::uint64_t h = 0;
+      if (!Stored(w, PkTopoAccess::Face(*f), bytes, h)) return 0;
+      Blob(w, bytes, h);
       Name(w, f->GetName());
       Attributes(w, *f);
       return cid_Face;
     }
     if (auto* e = dynamic_cast<const PkEdge*>(obj)) {
       std::string bytes;
-      if (!Stored(w, PkTopoAccess::Edge(*e), bytes)) return 0;
-      Blob(w, bytes);
+      std::uint64_t h = 0;
+      if (!Stored(w, PkTopoAccess::Edge(*e), bytes, h)) return 0;
+      Blob(w, bytes, h);
       Name(w, e->GetName());
       Attributes(w, *e);
       return dynamic_cast<const PkCurveEdge*>(obj) ? cid_CurveEdge : cid_Edge;
     }
     if (auto* v = dynamic_cast<const PkVertex*>(obj)) {
       std::string bytes;
-      if (!Stored(w, PkTopoAccess::Vertex(*v), bytes)) return 0;
-      Blob(w, bytes);
+      std::uint64_t h = 0;
+      if (!Stored(w, PkTopoAccess::Vertex(*v), bytes, h)) return 0;
+      Blob(w, bytes, h);
       Name(w, v->GetName());
       Attributes(w, *v);
       return cid_Vertex;
@@ -633,23 +644,30 @@ class PkStreamReaderAccess {
   }
   static void Attributes(reader& r, PkAttributeContainer& c) { Attach(c, ReadAttributes(r)); }
   static std::string Blob(reader& r) {
+    std::uint64_t h = 0;
+    return Blob(r, h);
+  }
+  /// The same, with the bytes' hash (Fnv64) in `h`.
+  static std::string Blob(reader& r, std::uint64_t& h) {
     const std::uint32_t n = Count(r, 1);
-    const std::uint64_t h = U64(r);
+    const std::uint64_t stored = U64(r);
     const std::uint8_t* p = Take(r, n);
-    if (Fnv64(p, n) != Unmix(h)) Fail("check sum mismatch");
+    h = Fnv64(p, n);
+    if (h != Unmix(stored)) Fail("check sum mismatch");
     return std::string(reinterpret_cast<const char*>(p), n);
   }
   static TopoDS_Shape Shape(reader& r, TopAbs_ShapeEnum type) {
-    const std::string bytes = Blob(r);
+    std::uint64_t h = 0;
+    const std::string bytes = Blob(r, h);
     TopoDS_Shape s;
     std::string fault = RootOrientationFault(bytes);
     if (!fault.empty()) Fail("bad shape: " + fault);
     try {
       std::istringstream is(bytes, std::ios::binary);
       BinTools::Read(s, is);
-      if (!s.IsNull() && !CheckedShapes::Instance().Known(bytes)) {
+      if (!s.IsNull() && !CheckedShapes::Instance().Known(bytes, h)) {
         if (!r.trusted_) fault = ShapeFault(s);
-        if (fault.empty() && (!r.trusted_ || r.trustedChecked_)) CheckedShapes::Instance().Add(bytes);
+        if (fault.empty() && (!r.trusted_ || r.trustedChecked_)) CheckedShapes::Instance().Add(bytes, h);
       }
     } catch (...) {
       Fail("bad shape");

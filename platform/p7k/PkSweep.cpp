@@ -20,6 +20,18 @@
 #include <GeomLProp_SLProps.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepTools.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Vec2d.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAPI.hxx>
 #include <TopExp.hxx>
@@ -628,6 +640,123 @@ PkResultType Extrude(const PkSweptData& data, const PkVector3D& direction, const
   return FinishSweep(parts, values.shellClosed, rb, oper, result);
 }
 
+// A revolved circular arc whose plane holds the axis (a fillet or a groove
+// of a turned part) comes out of the sweep as a general surface of
+// revolution, though it is a piece of a torus; booleans and bounding boxes
+// on a general surface sample it point by point and cost many times what
+// they cost on the torus. The face is moved onto the torus in place: the
+// torus is set up so that it has the same points at the same parameters
+// but for a shift along the arc, so the curves of the face's boundary on it
+// move by that shift. A ring torus only (the arc's centre farther from the
+// axis than its radius); an arc centred on the axis is a sphere already.
+void MakeToroidal(const TopoDS_Face& face) {
+  TopLoc_Location loc;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, loc);
+  const Handle(Geom_SurfaceOfRevolution) rev = Handle(Geom_SurfaceOfRevolution)::DownCast(surface);
+  if (rev.IsNull()) return;
+  Handle(Geom_Curve) basis = rev->BasisCurve();
+  while (const Handle(Geom_TrimmedCurve) t = Handle(Geom_TrimmedCurve)::DownCast(basis)) basis = t->BasisCurve();
+  const Handle(Geom_Circle) arc = Handle(Geom_Circle)::DownCast(basis);
+  if (arc.IsNull()) return;
+  const gp_Circ c = arc->Circ();
+  const gp_Ax1 axis = rev->Axis();
+  const gp_Dir z = axis.Direction();
+  const gp_Dir normal = c.Axis().Direction();
+  if (std::fabs(normal.Dot(z)) > 1e-12) return;  // the arc's plane is not along the axis
+  const gp_Vec along(axis.Location(), c.Location());
+  if (std::fabs(along.Dot(gp_Vec(normal))) > Precision::Confusion()) return;  // nor does it hold it
+  const gp_Pnt o = axis.Location().Translated(gp_Vec(z) * along.Dot(gp_Vec(z)));
+  const gp_Vec radial(o, c.Location());
+  const double major = radial.Magnitude(), minor = c.Radius();
+  if (major <= minor + Precision::Confusion()) return;
+  const gp_Dir x(radial);
+  // The arc's start as an angle in the half plane (x, z), and whether it
+  // runs from x towards z.
+  const gp_Dir cx = c.XAxis().Direction();
+  const double phi = std::atan2(gp_Vec(cx).Dot(gp_Vec(z)), gp_Vec(cx).Dot(gp_Vec(x)));
+  const bool direct = gp_Vec(normal).Dot(gp_Vec(x).Crossed(gp_Vec(z))) > 0;
+  // Turning about z takes x to z ^ x in both cases; an arc that runs from z
+  // towards x needs the torus about -z with that same second direction.
+  gp_Ax3 place(o, direct ? z : z.Reversed(), x);
+  if (!direct) place.YReverse();
+  const Handle(Geom_ToroidalSurface) torus = new Geom_ToroidalSurface(place, major, minor);
+  const double shift = direct ? phi : -phi;
+  // The two surfaces agree point for point, or the face is left as it is.
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  const double tol = Precision::Confusion() * 1e-2;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      const double u = u0 + (u1 - u0) * i / 4, v = v0 + (v1 - v0) * j / 4;
+      if (rev->Value(u, v).Distance(torus->Value(u, v + shift)) > tol) return;
+    }
+  // The curves of the boundary on the face, moved along v.
+  const gp_Vec2d by(0, shift);
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(face, TopAbs_EDGE, edges);
+  struct OnFace {
+    TopoDS_Edge edge;
+    Handle(Geom2d_Curve) forward, reversed;  // reversed: the second of a seam
+    double tolerance;
+  };
+  std::vector<OnFace> moved;
+  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    OnFace e;
+    e.edge = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
+    double f, l;
+    const Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e.edge, forward, f, l);
+    if (pc.IsNull()) return;
+    e.forward = Handle(Geom2d_Curve)::DownCast(pc->Translated(by));
+    if (BRep_Tool::IsClosed(e.edge, forward)) {
+      const Handle(Geom2d_Curve) second = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.edge.Reversed()), forward, f, l);
+      if (second.IsNull()) return;
+      e.reversed = Handle(Geom2d_Curve)::DownCast(second->Translated(by));
+    }
+    e.tolerance = BRep_Tool::Tolerance(e.edge);
+    moved.push_back(e);
+  }
+  BRep_Builder b;
+  b.UpdateFace(face, torus, loc, BRep_Tool::Tolerance(face));
+  for (const OnFace& e : moved) {
+    if (e.reversed.IsNull())
+      b.UpdateEdge(e.edge, e.forward, torus, loc, e.tolerance);
+    else
+      b.UpdateEdge(e.edge, e.forward, e.reversed, torus, loc, e.tolerance);
+    b.UpdateEdge(e.edge, Handle(Geom2d_Curve)(), surface, loc, e.tolerance);  // the curve on the old surface
+  }
+}
+
+// Moves the faces of a revolved shape that are tori onto them (MakeToroidal).
+// How smoothly the faces meet along an edge is recorded against their
+// surfaces, so it is read before and written again after: a seam or an edge
+// where a fillet runs into its neighbour tangentially stays a smooth edge,
+// which the drawings' views leave out.
+void MakeToroidalFaces(const TopoDS_Shape& shape) {
+  TopTools_IndexedDataMapOfShapeListOfShape facesOf;
+  TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOf);
+  struct Smooth {
+    TopoDS_Edge edge;
+    TopoDS_Face a, b;
+    GeomAbs_Shape continuity;
+  };
+  std::vector<Smooth> smooth;
+  for (int i = 1; i <= facesOf.Extent(); ++i) {
+    const TopoDS_Edge& e = TopoDS::Edge(facesOf.FindKey(i));
+    std::vector<TopoDS_Face> faces;
+    for (TopTools_ListIteratorOfListOfShape f(facesOf(i)); f.More(); f.Next())
+      if (std::none_of(faces.begin(), faces.end(), [&](const TopoDS_Face& g) { return g.IsSame(f.Value()); }))
+        faces.push_back(TopoDS::Face(f.Value()));
+    for (std::size_t a = 0; a < faces.size(); ++a)
+      for (std::size_t b = a; b < faces.size(); ++b)
+        if (BRep_Tool::HasContinuity(e, faces[a], faces[b]))
+          smooth.push_back({e, faces[a], faces[b], BRep_Tool::Continuity(e, faces[a], faces[b])});
+  }
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) MakeToroidal(TopoDS::Face(ex.Current()));
+  BRep_Builder builder;
+  for (const Smooth& s : smooth) builder.Continuity(s.edge, s.a, s.b, s.continuity);
+}
+
 PkResultType Revolve(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
                      const PkSNameMaker& oper, const PArray<PkSNameMaker>& contourNames, PkSolid*& result) {
   result = nullptr;
@@ -659,6 +788,7 @@ PkResultType Revolve(const PkSweptData& data, const PkAxis3D& axis, const Revolu
       TagCap(rb, rev->FirstShape(), oper, region, 0);
       TagCap(rb, rev->LastShape(), oper, region, 1);
     }
+    MakeToroidalFaces(rev->Shape());
     TagSides(rb, *rev, start, p, oper, contourNames, 0);
     parts.push_back(rev->Shape());
     return true;

@@ -11,6 +11,7 @@
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Vertex.hxx>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -97,6 +98,9 @@ class PkFaceShellImpl {
   bool shapeValid = false;    ///< false: to be rebuilt from the faces
   mutable std::mutex mutex;
   mutable std::unique_ptr<PkEdgeTable> table;
+  /// IsClosed's verdict on the faces as they are (1 closed, 0 open, -1 not
+  /// known): found once, forgotten whenever a face or the faces change.
+  mutable std::atomic<int> closed{-1};
 };
 
 /// Factory and access of the topology wrappers for the layer's sources.

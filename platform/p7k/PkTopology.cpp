@@ -19,6 +19,7 @@
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -673,6 +674,7 @@ void PkFaceShell::Renumber() {
 
 void PkFaceShell::Invalidate(bool topology) {
   impl_->shapeValid = false;
+  impl_->closed = -1;
   if (topology && impl_->table) {
     auto t = std::make_unique<PkEdgeTable>();
     t->Build(faces_, impl_->table.get());
@@ -691,6 +693,19 @@ const PkEdgeTable& PkFaceShell::Table() const {
 
 void PkFaceShell::GetEdges(RPArray<PkCurveEdge>& edges) const {
   for (PkCurveEdge* e : Table().edges) edges.Add(e);
+}
+
+std::size_t PkFaceShell::GetEdgesCount() const {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (impl_->table) return impl_->table->edges.size();
+  }
+  // The edges of the faces' loops, each once, as the table takes them.
+  TopTools_IndexedMapOfShape edges;
+  for (const PkFace* f : faces_)
+    for (TopExp_Explorer wx(f->impl_->face, TopAbs_WIRE); wx.More(); wx.Next())
+      for (TopExp_Explorer ex(wx.Current(), TopAbs_EDGE); ex.More(); ex.Next()) edges.Add(ex.Current());
+  return static_cast<std::size_t>(edges.Extent());
 }
 
 void PkFaceShell::GetVertices(RPArray<PkVertex>& vertices) const {
@@ -760,9 +775,13 @@ void PkFaceShell::MakeRight() {
 bool PkFaceShell::CheckClosed(bool) { return IsClosed(); }
 
 bool PkFaceShell::IsClosed() const {
+  const int known = impl_->closed;
+  if (known >= 0) return known == 1;
   std::vector<TopoDS_Face> faces;
   for (PkFace* f : faces_) faces.push_back(f->impl_->face);
-  return !faces.empty() && PkFacesClosed(faces);
+  const bool closed = !faces.empty() && PkFacesClosed(faces);
+  impl_->closed = closed ? 1 : 0;
+  return closed;
 }
 
 void PkFaceShell::SetItemsMainName(const PkNameMaker& names, bool all) {
@@ -777,11 +796,19 @@ void PkFaceShell::SetNamesCopyIndex(SimpleName index) {
 PkFaceShell* PkFaceShell::Duplicate() const {
   auto* shell = new PkFaceShell;
   PkGuard([&] {
+    // The shell is copied where it stands before its placement, which the
+    // copy takes as it is: copying the placed shell would write the
+    // placement into the copied points, and a body moved whole would then
+    // differ from its unmoved copy in every point instead of in its place.
     const TopoDS_Shape shape = PkTopoAccess::Shape(*this);
-    BRepBuilderAPI_Copy copier(shape, Standard_False, Standard_False);
-    const TopoDS_Shape copy = copier.Shape();
+    const TopLoc_Location place = shape.Location();
+    const TopLoc_Location back = place.Inverted();
+    BRepBuilderAPI_Copy copier(shape.Located(TopLoc_Location()), Standard_False, Standard_False);
+    const TopoDS_Shape copy = copier.Shape().Moved(place);
     for (PkFace* f : faces_) {
-      TopoDS_Shape nf = copier.ModifiedShape(f->impl_->face);
+      const TopoDS_Face& placed = f->impl_->face;
+      const TopLoc_Location within = back * placed.Location();
+      TopoDS_Shape nf = copier.ModifiedShape(placed.Located(within)).Moved(place);
       auto* impl = new PkFaceImpl;
       impl->face = TopoDS::Face(nf.Oriented(f->impl_->face.Orientation()));
       // The copy shares the geometry (and the place) of the face.
@@ -948,6 +975,7 @@ TopoDS_Shape PkTopoAccess::Shape(const PkSolid& solid) {
 }
 
 void PkTopoAccess::SetFace(PkFace& f, const TopoDS_Face& face) {
+  if (f.owner_) f.owner_->impl_->closed = -1;
   std::lock_guard<std::mutex> lock(f.impl_->mutex);
   if (f.impl_->face.TShape() != face.TShape()) f.impl_->boxes = std::make_shared<PkFaceBoxes>();
   f.impl_->face = face;
@@ -1016,6 +1044,7 @@ void PkTopoAccess::ResetShell(PkFaceShell& shell, const std::vector<TopoDS_Face>
   shell.Renumber();
   shell.impl_->shape = shape;
   shell.impl_->shapeValid = !shape.IsNull();
+  shell.impl_->closed = -1;
   if (shell.impl_->table) {
     auto t = std::make_unique<PkEdgeTable>();
     t->Build(shell.faces_, shell.impl_->table.get());

@@ -234,6 +234,9 @@ class PkFaceShell : public PkTopologyItem {
   bool DeleteFace(const PkFace* face);
   /// All edges and vertices of the shell, in the order of the faces.
   void GetEdges(RPArray<PkCurveEdge>& edges) const;
+  /// How many edges GetEdges lists, counted without listing them when they
+  /// are not listed yet.
+  std::size_t GetEdgesCount() const;
   void GetVertices(RPArray<PkVertex>& vertices) const;
   /// Orients the faces consistently (outward for a closed shell).
   void MakeRight();

@@ -26,6 +26,14 @@ struct JournalEntry {
   std::string ToString() const;
 };
 
+/// Told of every call recorded while it watches, whether the journal is
+/// on or off (under the journal's lock: it must not call the journal).
+class JournalWatch {
+ public:
+  virtual ~JournalWatch() = default;
+  virtual void Seen(std::int64_t object, std::string_view member) = 0;
+};
+
 /// The journal. Safe to use from several threads.
 class Journal {
  public:
@@ -54,11 +62,14 @@ class Journal {
   /// that nobody inspects); it is on at start.
   void SetEnabled(bool on);
   bool Enabled() const;
+  /// Sets the one watch (none: nullptr); answers the one it replaces.
+  JournalWatch* SetWatch(JournalWatch* watch);
 
  private:
   mutable std::mutex mutex_;
   std::vector<JournalEntry> entries_;
   bool enabled_ = true;
+  JournalWatch* watch_ = nullptr;
 };
 
 /// Journal forms of values.

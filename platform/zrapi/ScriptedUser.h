@@ -101,6 +101,16 @@ struct MessageBoxRecord {
   bool Hidden = false;    ///< not shown: messages were hidden, answered by the mode
 };
 
+/// A new feature that the user's OK on its panel removed: not yet in the
+/// model when OK was pressed, gone when the panel had taken the press. The
+/// OK made no feature; its error texts (the preview's) say why.
+struct DroppedFeature {
+  std::string Name;                 ///< UTF-8; a feature never named: its panel's caption
+  std::vector<std::string> Errors;  ///< UTF-8, each text once
+  /// `OK made no feature "NAME": "ERROR" ...` (or "... gave no reason").
+  std::string ToString() const;
+};
+
 /// The user. Answers come from a queue filled by the script; when it is
 /// empty, from the default answer of the box's button set (OK for 0 and 1,
 /// yes for 3 and 4, unless configured).
@@ -177,6 +187,9 @@ class ScriptedUser {
   /// the control does not take), each with the reason; they were skipped.
   std::vector<std::string> ScriptErrors() const;
   void AddScriptError(std::string error);
+  /// The new features an OK of the user removed, in order.
+  std::vector<DroppedFeature> DroppedFeatures() const;
+  void AddDroppedFeature(DroppedFeature feature);
 
  private:
   mutable std::mutex mutex_;
@@ -188,6 +201,7 @@ class ScriptedUser {
   std::deque<ScriptStep> steps_;
   int forcedEnds_ = 0;
   std::vector<std::string> scriptErrors_;
+  std::vector<DroppedFeature> dropped_;
 };
 
 }  // namespace zrapi

@@ -9,6 +9,9 @@
 // Every row runs paired rounds, plain first. Counters (medians):
 //   host_ms, plain_ms  wall time of one view;
 //   wall_ratio         host / plain;
+//   host_cpu_ms, plain_cpu_ms, cpu_ratio
+//                      the same in processor time, steadier than the wall
+//                      clock on a shared machine;
 //   target             the ratio the row must stay at or under.
 //
 // Target: wall_ratio <= 1.4 for every row (the part file's bodies are not
@@ -31,6 +34,7 @@ namespace {
 
 using namespace zrapi;
 
+using benchstats::CpuNow;
 using benchstats::Median;
 using benchstats::Now;
 
@@ -58,27 +62,33 @@ static void BM_PartView(benchmark::State& state) {
   a->SetSourceFileName(file);
   a->SetProjectionName(L"#Сверху");
   a->GetAssociationViewElements()->SetHiddenLines(true);
-  std::vector<double> hosted, plain, ratio;
+  std::vector<double> hosted, plain, ratio, hostedCpu, plainCpu, cpuRatio;
   for (auto _ : state) {
-    double t = Now();
+    double t = Now(), c = CpuNow();
     pkbench::PlainHiddenLineView(plate.shape, gp::DZ(), gp::DX());
-    const double p = Now() - t;
-    t = Now();
+    const double p = Now() - t, pc = CpuNow() - c;
+    t = Now(), c = CpuNow();
     if (!view->Update()) {
       state.SkipWithError("the view could not be updated");
       break;
     }
-    const double h = Now() - t;
+    const double h = Now() - t, hc = CpuNow() - c;
     state.SetIterationTime(h);
     hosted.push_back(h);
     plain.push_back(p);
     ratio.push_back(h / std::max(p, 1e-12));
+    hostedCpu.push_back(hc);
+    plainCpu.push_back(pc);
+    cpuRatio.push_back(hc / std::max(pc, 1e-12));
   }
   doc->Close(false);
   if (hosted.empty()) return;
   state.counters["host_ms"] = 1e3 * Median(hosted);
   state.counters["plain_ms"] = 1e3 * Median(plain);
   state.counters["wall_ratio"] = Median(ratio);
+  state.counters["host_cpu_ms"] = 1e3 * Median(hostedCpu);
+  state.counters["plain_cpu_ms"] = 1e3 * Median(plainCpu);
+  state.counters["cpu_ratio"] = Median(cpuRatio);
   state.counters["target"] = 1.4;
 }
 BENCHMARK(BM_PartView)->ArgName("holes_per_side")->Arg(10)->Arg(20)->Arg(40)->Iterations(3)->UseManualTime()

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Service/Modeler/drControlModel.h"
@@ -87,20 +89,40 @@ public:
   /// parallel: every visited part with at least one sub-job gets a private
   /// kernel modeler that continues from M's registry (set as the part's
   /// modeler here, on the calling thread) and the phantom flag; its jobs are
-  /// dealt round-robin to as many worker slots as the machine has hardware
-  /// threads, the slot index running on across parts; a process forked per
+  /// dealt to as many worker slots as the machine has hardware threads by
+  /// the processor time each took when last built (DealJobs: the longest
+  /// first to the slot with the least work; round-robin while none was
+  /// built, the slot index running on across parts); a process forked per
   /// slot runs them and hands back what each job made, applied here in the
   /// order of the deal (ControlModelDieWorkers.h), or, with worker threads
   /// (ZV_WORKERS=threads), one thread per slot; the call returns after the
   /// last worker ended. The kernel's multithreaded mode is held meanwhile. Then the previous build's
   /// modelers are released (a part still referring to one is left without a
   /// modeler), the bodies this build added to the body list are put in the
-  /// order of their codes, and the jobs that threw or whose worker died are
-  /// in BuildFailures.
+  /// order of their codes, the jobs that threw or whose worker died are
+  /// in BuildFailures, and the processor time each job took is in JobCosts.
   void Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPhantom) override;
+
+  /// What the next Make3D builds from besides its deal, as one text (the
+  /// caller's record of the die model, the punches and the project). A
+  /// phantom's build in worker processes keeps what its workers handed back
+  /// under these inputs; the next build with the same inputs and the same
+  /// jobs applies that again instead of building, and a build that is no
+  /// phantom's drops what was kept. Serves the next Make3D only; without
+  /// inputs a build neither reuses nor keeps.
+  void SetBuildInputs(std::string Inputs) { NextInputs = std::move(Inputs); }
+  /// How many times Make3D ran its jobs, and how many times it applied a
+  /// kept build instead, since the process started.
+  Integer BuildsMade() const { return Built; }
+  Integer BuildsReused() const { return Reused; }
 
   /// The jobs of the last build that threw, in the order they were dealt.
   const std::vector<ControlModelDie::TBuildFailure>& BuildFailures() const { return Failures; }
+  /// The processor seconds each job took when it last ran, by detail
+  /// number and sub-job: the next build deals the jobs by them.
+  const ControlModelDie::TJobCosts& JobCosts() const { return Costs; }
+  /// Replaces those times (empty: the next build deals round-robin again).
+  void SetJobCosts(ControlModelDie::TJobCosts C) { Costs = std::move(C); }
   /// The private modelers the last build made (owned by the control model).
   Integer BuildModelerCount() const { return static_cast<Integer>(BuildModelers.size()); }
   /// Leaves every part of the table that refers to a private modeler of the
@@ -113,6 +135,9 @@ private:
 
   std::vector<std::unique_ptr<ControlModelDie::TPrivateModeler>> BuildModelers;
   std::vector<ControlModelDie::TBuildFailure> Failures;
+  ControlModelDie::TJobCosts Costs;
+  std::string NextInputs;
+  Integer Built = 0, Reused = 0;
 };
 
 /// The process's die control model (made at load, before the die model).

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
+
+#include <time.h>
 
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drDetail.h"
@@ -29,13 +33,7 @@ TPrivateModeler::TPrivateModeler() { ++LiveModelers; }
 
 TPrivateModeler::~TPrivateModeler()
 {
-  PkSolid* solid = getSolid();
-  PkSolid* tool = getCutSolid();
-  setSolid(nullptr);
-  R3->ICutSolid = nullptr;
-  for (PkSolid* s : {solid, tool == solid ? nullptr : tool})
-    if (s && s != getLastSolid() && s->GetUseCount() == 0)
-      delete s;
+  P7K::ReleaseProducts(*this);
   --LiveModelers;
 }
 
@@ -43,13 +41,28 @@ Integer TPrivateModeler::Live() { return LiveModelers.load(); }
 
 }  // namespace ControlModelDie
 
-void ControlModelDie::RunJob(const TMakeObj& Job, TThreadData& Slot)
+namespace {
+
+/// The processor time of the calling thread, in seconds.
+Real ThreadSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<Real>(t.tv_sec) + 1e-9 * static_cast<Real>(t.tv_nsec);
+}
+
+}  // namespace
+
+void ControlModelDie::RunJob(TMakeObj& Job, TThreadData& Slot)
 {
   const Integer depth = P7K::ADP.APearent().Count;
+  const Real start = ThreadSeconds();
   try {
     Job.PD->dr3D(Job.SubTread);
+    Job.Seconds = ThreadSeconds() - start;
     return;
   } catch (...) {
+    Job.Seconds = ThreadSeconds() - start;
     Slot.AFailure.Add({Job.PD->Id, Job.SubTread, CaughtText()});
   }
   // The parts the failed job opened stay open on this thread and would
@@ -73,6 +86,45 @@ void F2ThreadParam<ControlModelDie::TThreadData>(ControlModelDie::TThreadData& S
   for (Integer i = 0; i < Slot.AObj.Count; ++i)
     if (Slot.AObj[i].PD)
       ControlModelDie::RunJob(Slot.AObj[i], Slot);
+}
+
+void ControlModelDie::DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCosts& Costs, TArrayOf<TThreadData>& Slots)
+{
+  const Integer n = Slots.Count;
+  if (n < 1)
+    return;
+  std::vector<Real> cost(Jobs.size(), -1);
+  Real known = 0;
+  Integer counted = 0;
+  for (std::size_t k = 0; k < Jobs.size(); ++k) {
+    const auto c = Costs.find({Jobs[k].PD->Id, Jobs[k].SubTread});
+    if (c != Costs.end() && c->second >= 0) {
+      cost[k] = c->second;
+      known += c->second;
+      ++counted;
+    }
+  }
+  const Real mean = counted > 0 ? known / counted : 1;
+  for (Real& c : cost)
+    if (c < 0)
+      c = mean;
+  std::vector<std::size_t> longest(Jobs.size());
+  for (std::size_t k = 0; k < longest.size(); ++k)
+    longest[k] = k;
+  std::stable_sort(longest.begin(), longest.end(), [&](std::size_t a, std::size_t b) { return cost[a] > cost[b]; });
+  std::vector<Real> load(static_cast<std::size_t>(n), 0);
+  std::vector<std::vector<std::size_t>> dealt(static_cast<std::size_t>(n));
+  for (const std::size_t k : longest) {
+    const auto s = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+    load[s] += cost[k];
+    dealt[s].push_back(k);
+  }
+  for (Integer s = 0; s < n; ++s) {
+    std::vector<std::size_t>& mine = dealt[static_cast<std::size_t>(s)];
+    std::sort(mine.begin(), mine.end());
+    for (const std::size_t k : mine)
+      Slots[s].AObj.Add(Jobs[k]);
+  }
 }
 
 TControlModelDie::~TControlModelDie()
@@ -107,16 +159,19 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   const P7K::TMultithreadedMode mode;
   std::vector<std::unique_ptr<TPrivateModeler>> previous;
   previous.swap(BuildModelers);
+  // The inputs serve this build only.
+  std::string inputs;
+  inputs.swap(NextInputs);
   if (last < 1) {
     ReleaseModelers(previous);
     return;
   }
 
   TThreadTask2<TThreadData> task(n);
-  // The deal, on this thread: each part's modeler reference is set here,
+  // The jobs, on this thread: each part's modeler reference is set here,
   // once, before any worker runs; the workers only build.
   std::map<const TDetail*, TPrivateModeler*> given;
-  Integer t = 0;
+  std::vector<TMakeObj> jobs;
   try {
     for (Integer i = last; i >= 1; --i) {
       if (!VisitsEntry(i))
@@ -139,11 +194,10 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
         pd->SetModeler(*m);
       }
       pd->NeedPhantom = NeedPhantom;
-      for (Integer j = 1; j <= d; ++j) {
-        task.AUserParam[t].AObj.Add({pd, d == 1 ? 0 : j, m});
-        t = t + 1 == n ? 0 : t + 1;
-      }
+      for (Integer j = 1; j <= d; ++j)
+        jobs.push_back({pd, d == 1 ? 0 : j, m, static_cast<Integer>(jobs.size())});
     }
+    DealJobs(jobs, Costs, task.AUserParam);
   } catch (...) {  // out of memory: the previous modelers go, no part left referring to one
     ReleaseModelers(previous);
     throw;
@@ -151,11 +205,23 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   // Every part now refers to a modeler of this build or to one of its own.
   ReleaseModelers(previous);
 
+  if (!inputs.empty()) {
+    // Each part's modeler starts from M's naming counters.
+    const TRegistryModeler2D& r = M.R2();
+    for (const std::uint64_t v : {std::uint64_t(r.IDetCode), std::uint64_t(r.MainName), std::uint64_t(r.AdditionalName),
+                                  std::uint64_t(r.AdditionalName2), std::uint64_t(r.Version)})
+      inputs.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
   const Integer first = P7K::ADP.StorageCount(), firstPlaced = P7K::ADP.AssemblyCount();
   const TAVariableHold variables(AVariable);  // the builders append their expressions to it
   if (WorkerKind() == TWorkerKind::Processes) {
-    RunInProcesses(task.AUserParam);
+    if (RunInProcesses(task.AUserParam, inputs, NeedPhantom))
+      ++Reused;
+    else
+      ++Built;
   } else {
+    ++Built;
+    DropKeptBuild();
     try {
       task.Run();
     } catch (...) {  // the threads already started were joined
@@ -170,6 +236,10 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
     const TArrayOf<TBuildFailure>& f = task.AUserParam[s].AFailure;
     for (Integer k = 0; k < f.Count; ++k)
       Failures.push_back(f[k]);
+    const TArrayOf<TMakeObj>& ran = task.AUserParam[s].AObj;
+    for (Integer k = 0; k < ran.Count; ++k)
+      if (ran[k].PD && ran[k].Seconds >= 0)
+        Costs[{ran[k].PD->Id, ran[k].SubTread}] = ran[k].Seconds;
   }
   // The deal's order: details from the highest down, sub-jobs upward.
   std::stable_sort(Failures.begin(), Failures.end(), [](const TBuildFailure& a, const TBuildFailure& b) {

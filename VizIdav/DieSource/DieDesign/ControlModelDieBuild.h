@@ -3,6 +3,10 @@
 // built part is given for the build.
 #pragma once
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "Service/Core/DString.h"
 #include "Service/Core/TArray.h"
 #include "Service/Core/TThreadTask.h"
@@ -13,11 +17,15 @@ class TDetail;
 namespace ControlModelDie {
 
 /// One job: build sub-job SubTread of the part PD (0: the part's only job)
-/// with the part's private modeler M. The job owns neither.
+/// with the part's private modeler M. The job owns neither. Order is its
+/// place in the build's order (details from the highest down, sub-jobs
+/// upward), Seconds the processor time it took (negative until it ran).
 struct TMakeObj {
   TDetail* PD = nullptr;
   Integer SubTread = 0;
   P7K::TModelerP7K* M = nullptr;
+  Integer Order = 0;
+  Real Seconds = -1;
 };
 
 /// A job that threw: the part's detail number, the sub-job and the text of
@@ -28,8 +36,8 @@ struct TBuildFailure {
   Str Text;
 };
 
-/// One worker slot: the jobs it runs in list order, and the failures of
-/// those jobs (written only by the slot's own worker).
+/// One worker slot: the jobs it runs in list order (their build order), and
+/// the failures of those jobs (written only by the slot's own worker).
 struct TThreadData {
   TArrayOf<TMakeObj> AObj{0, 16};
   TArrayOf<TBuildFailure> AFailure{0, 4};
@@ -53,9 +61,21 @@ public:
 }  // namespace ControlModelDie
 
 namespace ControlModelDie {
-/// Runs one job on the calling thread: a job that throws is recorded in the
-/// slot's failures and the parts it left open on this thread are closed.
-void RunJob(const TMakeObj& Job, TThreadData& Slot);
+/// Runs one job on the calling thread and sets its processor time: a job
+/// that throws is recorded in the slot's failures and the parts it left
+/// open on this thread are closed.
+void RunJob(TMakeObj& Job, TThreadData& Slot);
+
+/// The processor seconds of the jobs of the builds so far, by detail and
+/// sub-job, the last measure of each.
+using TJobCosts = std::map<std::pair<Integer, Integer>, Real>;
+
+/// Deals the jobs, given in their build order, to the slots: the longest
+/// first, each to the slot with the least work dealt so far (the first of
+/// those that tie), the work of a job its cost in Costs; a job without one
+/// counts the mean of those that have one (all alike when none has, which
+/// deals them round-robin). Each slot's jobs stay in build order.
+void DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCosts& Costs, TArrayOf<TThreadData>& Slots);
 }  // namespace ControlModelDie
 
 /// The worker: runs the slot's jobs in order; a job that throws is recorded

@@ -331,11 +331,12 @@ std::vector<TSentBody> Sent;  // in a worker process only
 constexpr Integer ChangedBodiesOrder = -1;
 
 /// The record of one job: what it changed between Before and now.
-std::string MakeRecord(Integer Order, const TShared& Before, const TBuildFailure* Failure,
+std::string MakeRecord(Integer Order, Real Seconds, const TShared& Before, const TBuildFailure* Failure,
                        const std::vector<TMessager::TQueued>& Messages)
 {
   TBytesOut o;
   o.Put(Order);
+  o.Put(Seconds);
   o.Put(static_cast<std::uint8_t>(Failure ? 1 : 0));
   if (Failure)
     o.PutText(Failure->Text);
@@ -506,12 +507,13 @@ std::vector<TPartIn> GetParts(TBytesIn& in, bool WithBase)
 /// Applies one job's record; false when the record cannot be read (nothing
 /// of it is applied then, and Text says why).
 bool ApplyRecord(const std::string& Record, std::vector<TDimRange>& Ranges, std::vector<PkSolid*>& Received,
-                 TArrayOf<TBuildFailure>& Failures, const TMakeObj& Job, std::string& Text)
+                 TArrayOf<TBuildFailure>& Failures, TMakeObj& Job, std::string& Text)
 {
   TBytesIn in(Record.data(), Record.size());
   std::vector<PkSolid*> bodies;
   try {
     in.Get<Integer>();  // the order, known already
+    const Real seconds = in.Get<Real>();
     const bool threw = in.Get<std::uint8_t>() != 0;
     const Str failure = threw ? in.GetText() : Str();
     const Integer nBodies = in.Count();
@@ -634,6 +636,7 @@ bool ApplyRecord(const std::string& Record, std::vector<TDimRange>& Ranges, std:
     Messager.Requeue(messages);
     if (threw)
       Failures.Add({Job.PD->Id, Job.SubTread, failure});
+    Job.Seconds = seconds;
     return true;
   } catch (const std::exception& e) {
     for (PkSolid* b : bodies)
@@ -677,21 +680,20 @@ void ApplyChangedBodies(const std::string& Record, const std::vector<TDimRange>&
 /// The worker: runs the slot's jobs in order and writes each job's record,
 /// then the bodies its later jobs changed; 3 when a record could not be
 /// written.
-int WorkerMain(TThreadData& Slot, Integer SlotIndex, Integer Slots, PkWorkerOut& Out)
+int WorkerMain(TThreadData& Slot, PkWorkerOut& Out)
 {
   Messager.QueueEverything();
   (void)Messager.TakeQueued();  // the parent's, shown by the parent
   const P7K::TWorkerKernelLoops loops;
   for (Integer i = 0; i < Slot.AObj.Count; ++i) {
-    const TMakeObj& job = Slot.AObj[i];
+    TMakeObj& job = Slot.AObj[i];
     if (!job.PD)
       continue;
     const TShared before = TShared::Take();
     const Integer failed = Slot.AFailure.Count;
     RunJob(job, Slot);
     const TBuildFailure* failure = Slot.AFailure.Count > failed ? &Slot.AFailure[failed] : nullptr;
-    const Integer order = i * Slots + SlotIndex;
-    if (!Out.Put(order, MakeRecord(order, before, failure, Messager.TakeQueued())))
+    if (!Out.Put(job.Order, MakeRecord(job.Order, job.Seconds, before, failure, Messager.TakeQueued())))
       return 3;
   }
   TBytesOut o;
@@ -749,6 +751,8 @@ TViewWorkers::TViewWorkers()
 
 TViewWorkers::~TViewWorkers() { PkSetProjectionWorkers(Was); }
 
+int TViewWorkers::Count() const { return PkProjectionWorkers(); }
+
 void StreamBodiesBack(Integer FirstStored, Integer FirstPlaced)
 {
   P7K::TADetailPart& adp = P7K::ADP;
@@ -771,47 +775,201 @@ void StreamBodiesBack(Integer FirstStored, Integer FirstPlaced)
   }
 }
 
-void RunInProcesses(TArrayOf<TThreadData>& Slots)
+namespace {
+
+/// What the workers of the last kept build handed back, and what that build
+/// was made from (its inputs and its jobs).
+struct TKeptBuild {
+  std::string Inputs;
+  std::vector<PkWorkerEnd> Workers;
+  /// The size points, as the build found them, of each detail code whose
+  /// points it changed: a job's record of them is a change from there.
+  std::map<Integer, std::vector<TDimension3D>> SizesBefore;
+  /// The slot whose worker made each job's record, by the job's order.
+  std::map<Integer, Integer> RanBy;
+};
+TKeptBuild Kept;  // used on the building thread only
+
+/// The jobs as text, in their build order (Order lists them by slot and
+/// place): each by its order, part and sub-job. Not the slots they were
+/// dealt to: a kept build applies alike whatever the deal.
+std::string JobsOf(const TArrayOf<TThreadData>& Slots, const std::vector<std::pair<Integer, Integer>>& Order)
+{
+  TBytesOut o;
+  o.Put(static_cast<std::uint32_t>(Order.size()));
+  for (const auto& [s, i] : Order) {
+    const TMakeObj& job = Slots[s].AObj[i];
+    o.Put(job.Order);
+    o.Put(reinterpret_cast<std::uintptr_t>(job.PD));
+    o.Put(job.PD ? job.PD->Id : Integer(-1));
+    o.Put(job.SubTread);
+  }
+  return std::move(o.Data);
+}
+
+/// Whether every worker ran to its end and handed over all it had.
+bool AllEnded(const std::vector<PkWorkerEnd>& Workers)
+{
+  for (const PkWorkerEnd& w : Workers)
+    if (!w.error.empty() || (w.started && w.status != 0))  // a status of 0: exit code 0
+      return false;
+  return true;
+}
+
+/// The size points of each code, in the list's order.
+std::map<Integer, std::vector<TDimension3D>> SizesByCode(const std::vector<TDimension3D>& Sizes)
+{
+  std::map<Integer, std::vector<TDimension3D>> by;
+  for (const TDimension3D& d : Sizes)
+    by[d.Detail2.Int()].push_back(d);
+  return by;
+}
+
+/// The points before, by code, of the codes whose points differ now.
+std::map<Integer, std::vector<TDimension3D>> ChangedSizes(const std::vector<TDimension3D>& Before)
+{
+  const std::map<Integer, std::vector<TDimension3D>> was = SizesByCode(Before), now = SizesByCode(TShared::Take().Sizes);
+  const auto same = [](const std::vector<TDimension3D>& a, const std::vector<TDimension3D>& b) {
+    if (a.size() != b.size())
+      return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!Same(a[i], b[i]))
+        return false;
+    return true;
+  };
+  std::map<Integer, std::vector<TDimension3D>> changed;
+  for (const auto& [code, points] : now) {
+    const auto w = was.find(code);
+    if (w == was.end())
+      changed[code];
+    else if (!same(w->second, points))
+      changed[code] = w->second;
+  }
+  for (const auto& [code, points] : was)
+    if (!now.count(code))
+      changed[code] = points;
+  return changed;
+}
+
+/// Puts the size points of the codes a kept build changed back as that
+/// build found them, so that its records apply as they did then.
+void PutSizesBack(const std::map<Integer, std::vector<TDimension3D>>& Sizes)
+{
+  std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
+  TADimension3D& dims = ADimension3D;
+  for (const auto& [code, points] : Sizes) {
+    dims.ASizePoint.ClearDetail(TDetailCode(code));
+    for (const TDimension3D& d : points)
+      dims.ASizePoint.Add(d);
+  }
+}
+
+}  // namespace
+
+void DropKeptBuild() { Kept = TKeptBuild(); }
+
+bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, bool Keep)
 {
   const Integer n = Slots.Count;
-  const std::vector<PkWorkerEnd> workers = PkRunWorkerProcesses(
-    static_cast<int>(n), [&](int s) { return Slots[s].AObj.Count > 0; },
-    [&](int s, PkWorkerOut& out) { return WorkerMain(Slots[s], s, n, out); });
-  // The deal's order: job i of slot s is job i * n + s.
-  Integer most = 0;
+  // The build's order over all slots; each slot's jobs are in that order.
+  std::vector<std::pair<Integer, Integer>> order;  // slot, index in the slot
   for (Integer s = 0; s < n; ++s)
-    most = std::max(most, Slots[s].AObj.Count);
-  std::vector<std::vector<TDimRange>> ranges(static_cast<std::size_t>(n));
-  std::vector<std::vector<PkSolid*>> received(static_cast<std::size_t>(n));
-  for (Integer i = 0; i < most; ++i)
-    for (Integer s = 0; s < n; ++s) {
+    for (Integer i = 0; i < Slots[s].AObj.Count; ++i)
+      if (Slots[s].AObj[i].PD)
+        order.emplace_back(s, i);
+  std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+    return Slots[a.first].AObj[a.second].Order < Slots[b.first].AObj[b.second].Order;
+  });
+  const std::string made = Inputs.empty() ? std::string() : JobsOf(Slots, order) + Inputs;
+  const bool reuse = !made.empty() && made == Kept.Inputs;
+  // The slot whose worker makes (or made) each job's record: a worker's
+  // records go through that slot's own index ranges and bodies received.
+  std::map<Integer, Integer> ranBy;
+  if (reuse)
+    ranBy = Kept.RanBy;
+  else
+    for (const auto& [s, i] : order)
+      ranBy[Slots[s].AObj[i].Order] = s;
+  const std::size_t workersCount = reuse ? Kept.Workers.size() : static_cast<std::size_t>(n);
+  std::vector<std::vector<TDimRange>> ranges(workersCount);
+  std::vector<std::vector<PkSolid*>> received(workersCount);
+  std::vector<std::map<std::int64_t, std::string>> arrived(workersCount);
+  const auto madeBy = [&](const TMakeObj& Job) {
+    const auto by = ranBy.find(Job.Order);
+    return by == ranBy.end() || by->second < 0 || static_cast<std::size_t>(by->second) >= workersCount
+             ? workersCount
+             : static_cast<std::size_t>(by->second);
+  };
+  // Applies the records in the build's order as far as they have arrived:
+  // the bodies are added while the workers still build the later jobs.
+  std::size_t next = 0;
+  const auto applyArrived = [&] {
+    for (; next < order.size(); ++next) {
+      const auto [s, i] = order[next];
       TThreadData& slot = Slots[s];
-      if (i >= slot.AObj.Count || !slot.AObj[i].PD)
-        continue;
-      const TMakeObj& job = slot.AObj[i];
-      const PkWorkerEnd& w = workers[static_cast<std::size_t>(s)];
-      const auto& mine = w.records;
-      const auto found = mine.find(i * n + s);
+      TMakeObj& job = slot.AObj[i];
+      const std::size_t w = madeBy(job);
+      if (w == workersCount)
+        return;
+      const auto found = arrived[w].find(job.Order);
+      if (found == arrived[w].end())
+        return;
       std::string why;
-      if (found != mine.end() && ApplyRecord(found->second, ranges[static_cast<std::size_t>(s)],
-                                             received[static_cast<std::size_t>(s)], slot.AFailure, job, why))
-        continue;
-      Str text;
-      if (!w.started)
-        text = Str(("built no body: no worker process (" + w.error + ")").c_str());
-      else if (found != mine.end())
-        text = Str(("built no body: the worker's record is damaged (" + why + ")").c_str());
-      else
-        text = StoppedWorkerText(w.status);
-      slot.AFailure.Add({job.PD->Id, job.SubTread, text});
+      if (!ApplyRecord(found->second, ranges[w], received[w], slot.AFailure, job, why))
+        slot.AFailure.Add(
+          {job.PD->Id, job.SubTread, Str(("built no body: the worker's record is damaged (" + why + ")").c_str())});
     }
-  for (Integer s = 0; s < n; ++s) {
-    const auto& mine = workers[static_cast<std::size_t>(s)].records;
-    const auto changed = mine.find(ChangedBodiesOrder);
-    if (changed != mine.end())
-      ApplyChangedBodies(changed->second, ranges[static_cast<std::size_t>(s)], received[static_cast<std::size_t>(s)]);
+  };
+  std::vector<PkWorkerEnd> workers;
+  std::vector<TDimension3D> sizesBefore;
+  if (reuse) {
+    workers = Kept.Workers;
+    PutSizesBack(Kept.SizesBefore);
+    for (std::size_t w = 0; w < workersCount; ++w)
+      arrived[w] = workers[w].records;
+    applyArrived();
+  } else {
+    if (Keep && !made.empty())
+      sizesBefore = TShared::Take().Sizes;
+    workers = PkRunWorkerProcesses(
+      static_cast<int>(n), [&](int s) { return Slots[s].AObj.Count > 0; },
+      [&](int s, PkWorkerOut& out) { return WorkerMain(Slots[s], out); },
+      [&](int s, std::int64_t at, std::string&& bytes) {
+        arrived[static_cast<std::size_t>(s)][at] = std::move(bytes);
+        applyArrived();
+      });
+  }
+  // Every worker has ended: a job whose record never came failed with it.
+  while (next < order.size()) {
+    applyArrived();
+    if (next == order.size())
+      break;
+    const auto [s, i] = order[next];
+    TThreadData& slot = Slots[s];
+    const TMakeObj& job = slot.AObj[i];
+    const std::size_t w = madeBy(job);
+    Str text = StoppedWorkerText(0);
+    if (w < workers.size())
+      text = workers[w].started ? StoppedWorkerText(workers[w].status)
+                                : Str(("built no body: no worker process (" + workers[w].error + ")").c_str());
+    slot.AFailure.Add({job.PD->Id, job.SubTread, text});
+    ++next;
+  }
+  for (std::size_t w = 0; w < workersCount; ++w) {
+    const auto changed = arrived[w].find(ChangedBodiesOrder);
+    if (changed != arrived[w].end())
+      ApplyChangedBodies(changed->second, ranges[w], received[w]);
+  }
+  const bool kept = Keep && !made.empty() && (reuse || AllEnded(workers));
+  if (!kept) {
+    DropKeptBuild();
+  } else if (!reuse) {
+    for (std::size_t w = 0; w < workersCount; ++w)
+      workers[w].records = std::move(arrived[w]);
+    Kept = TKeptBuild{made, std::move(workers), ChangedSizes(sizesBefore), std::move(ranBy)};
   }
   Messager.DeliverQueued();
+  return reuse;
 }
 
 }  // namespace ControlModelDie

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "Service/Core/TArray.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDieBuild.h"
@@ -30,16 +31,29 @@ std::optional<TWorkerKind> SetWorkerKind(std::optional<TWorkerKind> Kind);
 Str StoppedWorkerText(int Status);
 
 /// Runs every slot's jobs in a process of its own, forked now, and waits
-/// for all of them; then applies the records of the jobs in the order they
-/// were dealt (job k of the deal is job k / n of slot k % n): the bodies
+/// for all of them, meanwhile applying the records of the jobs in their
+/// build order (TMakeObj::Order, whatever slot ran them) as far as they
+/// have arrived: the bodies
 /// and placed parts to the body list, the 3D dimension records, the size
 /// points and outlines, the expressions, the saved volumes, the progress
 /// count and the messages the jobs raised. A job that threw is in its
 /// slot's failures with its text, as on a thread; a job whose record did
 /// not arrive (its worker died or could not be started) is there with
 /// StoppedWorkerText or the system's error. Only the calling thread of the
-/// process may run it: a forked worker keeps no other thread.
-void RunInProcesses(TArrayOf<TThreadData>& Slots);
+/// process may run it: a forked worker keeps no other thread. Each job's
+/// processor time comes back with its record.
+///
+/// Inputs is what the jobs build from beyond their deal to the slots
+/// (empty: not known). When the inputs and the jobs equal those of the
+/// build kept last, however they are dealt now, no worker is forked: the
+/// kept build's records are applied again, as they were handed over, each
+/// as the slot that made it handed it. Keep: this build's records are kept
+/// for the next one (when every worker ran to its end), else the kept
+/// build is dropped. Answers whether the kept records were applied.
+bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs = std::string(), bool Keep = false);
+
+/// Drops the build RunInProcesses kept.
+void DropKeptBuild();
 
 /// Replaces every body of the body list from index FirstStored on, and of
 /// the placed parts from FirstPlaced on, by the body its kernel stream
@@ -62,6 +76,8 @@ public:
   ~TViewWorkers();
   TViewWorkers(const TViewWorkers&) = delete;
   TViewWorkers& operator=(const TViewWorkers&) = delete;
+  /// The worker processes set (0: threads).
+  int Count() const;
 
 private:
   int Was;

@@ -240,14 +240,25 @@ void Clamps()
   R[34] = 4;
 }
 
+/// The inner edges of the pockets the upper die plate has over the strip
+/// guide rails, a little into the strip's zone: whatever presses the strip,
+/// a plate that closes on the rails takes them in, each pocket reaching past
+/// its rail's innermost edge (the right rail's reaches the step knife's
+/// edge, which may lie inside the zone).
+void RailPockets(const TPlaceDetails& Layout)
+{
+  const Real left = std::max<Real>(Y[9], Slab.LD.x + PlaneDirect.Y12);
+  const Real right = std::min<Real>(Y[10], Slab.RU.x - PlaneDirect.Y11);
+  Y[18] = std::max<Real>(left, Up01(left + 0.3 * Layout.GapByWidthLeft));
+  Y[19] = std::min<Real>(right, Up01(right - 0.3 * Layout.GapByWidthRight));
+}
+
 /// The upper pressure pad's screws, springs and stack.
-void UpperPad(const TPlaceDetails& Layout)
+void UpperPad()
 {
   R[57] = DetailThickness > 1 ? 4 : 3;
   R[58] = R[57] + 3;
   R[59] = R[58] + 2.5;
-  Y[18] = Up01(Y[9] + 0.3 * Layout.GapByWidthLeft);
-  Y[19] = Up01(Y[10] - 0.3 * Layout.GapByWidthRight);
   R[23] = R[74] + 0.5;
   Z[39] = Slab.UpThickness;
   Z[42] = Slab.UpThickness - 1;
@@ -325,8 +336,9 @@ void TDieCfg::EvaluateResultStamp()
   StepFixing();
   if (FixColumn.Value() == 2)
     Clamps();
+  RailPockets(PlaceDetails);
   if (TypePressDetail.Value() == tpdUp)
-    UpperPad(PlaceDetails);
+    UpperPad();
   else
     Z[51] = 0;
   DieOpenings(Puansons);

@@ -418,8 +418,9 @@ Str ReadChecked(TDieCfg& C, TKmfData& S)
 }  // namespace
 
 namespace {
-/// Items 1 to 26 of the current layout.
-void WriteItems(const TDieCfg& C, TKmfData& S);
+/// Items 1 to 26 of the current layout; the hot points (the last item)
+/// only with HotPoints.
+void WriteItems(const TDieCfg& C, TKmfData& S, Boolean HotPoints = true);
 }  // namespace
 
 void TDieCfg::toStream(TKmfData& S) const
@@ -428,8 +429,14 @@ void TDieCfg::toStream(TKmfData& S) const
   Registrator.toStream(S);
 }
 
+void TDieCfg::BuildInputsToStream(TKmfData& S) const
+{
+  WriteItems(*this, S, false);
+  Registrator.toStream(S);
+}
+
 namespace {
-void WriteItems(const TDieCfg& C, TKmfData& S)
+void WriteItems(const TDieCfg& C, TKmfData& S, Boolean HotPoints)
 {
   const Integer State = C.State;
   const Real mdx = C.mdx, mdy = C.mdy, LenMove = C.LenMove, K_LenMove = C.K_LenMove;
@@ -477,7 +484,8 @@ void WriteItems(const TDieCfg& C, TKmfData& S)
   S << vVyrubka << vGybka << vCompaund;
   S.Write(ChaosValue);
   DieControlModel.Write(S);
-  C.HotPointsData.toStream(S);
+  if (HotPoints)
+    C.HotPointsData.toStream(S);
 }
 }  // namespace
 

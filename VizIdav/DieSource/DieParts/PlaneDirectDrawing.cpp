@@ -108,13 +108,20 @@ std::vector<TDiePlaneDirect::TNotchSpan> TDiePlaneDirect::StopNotches(Boolean Al
   if (SecondNotch())
     r.push_back(KeptNotch(X76));
   r.push_back(KeptNotch(X26));
-  // along the feed, up to the first that reaches the far end
+  // Along the feed, up to the first that reaches the far end. Two notches
+  // that overlap are one notch over both: the outline never runs back over
+  // itself, and no two cutting rectangles overlap. Notches that only meet
+  // stay two.
+  std::stable_sort(r.begin(), r.end(), [](const TNotchSpan& a, const TNotchSpan& b) { return a.From < b.From; });
   std::vector<TNotchSpan> kept;
   for (const TNotchSpan& n : r) {
     if (!n.Kept())
       continue;
-    kept.push_back(n);
-    if (n.AtFarEnd())
+    if (!kept.empty() && n.From < kept.back().To - TMathDef::metricNear)
+      kept.back().To = std::max(kept.back().To, n.To);
+    else
+      kept.push_back(n);
+    if (kept.back().AtFarEnd())
       break;
   }
   return kept;

@@ -28,6 +28,11 @@ TDieBase::TDieBase(TDcDetail iId, TModeler3D* iM)
 {
 }
 
+TDieBase::TDieBase(const TDieBase& B, TModeler3D* iM)
+  : TDetail(B, iM), TRect2D(B), UpThickness(B.UpThickness), DnThickness(B.DnThickness), BP(B.BP), Type(B.Type)
+{
+}
+
 void TDieBase::toStream(TKmfData& S) const
 {
   S << Code << Design << LD.x << LD.y << RU.x << RU.y << Integer(Type.Value()) << DnThickness << UpThickness;
@@ -77,10 +82,22 @@ Integer TDieBase::IsGOST() const
   }
 }
 
-void TDieBase::dr3D(Integer) const
+void TDieBase::dr3D(Integer NumberOfTread) const
 {
-  dr3D_BaseDn();
-  dr3D_BaseUp();
+  if (NumberOfTread == 0) {
+    dr3D_BaseDn();
+    dr3D_BaseUp();
+    return;
+  }
+  if (NumberOfTread < 1 || NumberOfTread > 2 || !HasModeler())
+    return;
+  BuildOnOwnModeler(Modeler(), [&](TModeler3D& own) {
+    const TDieBase copy(*this, &own);
+    if (NumberOfTread == 1)
+      copy.dr3D_BaseDn();
+    else
+      copy.dr3D_BaseUp();
+  });
 }
 
 void TDieBase::dr2D() const
@@ -216,8 +233,9 @@ Boolean Exists(Integer detail) { return DieControlModel.ExistDetail(detail); }
 /// The body of a base, thickness deep below z = 0: the standard plan (with
 /// its flange, h high, at the bottom when flangeBelow, else at the top) by
 /// the base's variant, or the outline rectangle with its driving sizes.
-void BaseBody(TModeler3D& M, const TDieBase& B, Real thickness, Boolean flangeBelow)
+void BaseBody(const TDieBase& Self, const TDieBase& B, Real thickness, Boolean flangeBelow)
 {
+  TModeler3D& M = Self.Modeler();
   const Str none;
   const Integer g = B.IsGOST();
   if (g < 1 || g > 4) {
@@ -227,11 +245,11 @@ void BaseBody(TModeler3D& M, const TDieBase& B, Real thickness, Boolean flangeBe
   }
   if (g == 1 || g == 3) {
     M.drPlaneEskis(zrapi::o3d_planeXOY, flangeBelow ? -thickness : 0, 0, none);
-    B.dr2D_V1(g == 1 ? 2 : 4, 1);
+    Self.dr2D_V1(g == 1 ? 2 : 4, 1);
     M.drBaseExtrusion(flangeBelow ? dtNormal : dtReverse, etBlind, B.BP.B13110.h, 0, false);
   }
   M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, none);
-  B.dr2D_V1(g <= 2 ? 1 : 3, 1);
+  Self.dr2D_V1(g <= 2 ? 1 : 3, 1);
   M.drBaseExtrusion(dtReverse, etBlind, thickness, 0, false);
 }
 
@@ -245,7 +263,8 @@ void TDieBase::dr3D_BaseDn() const
   const TDieBase& B = Base;
   const Real dn = B.DnThickness;
   const Str none;
-  BaseBody(M, B, dn, true);
+  BaseBody(*this, B, dn, true);
+  TPlateCuts cuts(*this);
 
   // Drop-through windows under the step knives, the ejector openings of the
   // buffer holders and the fall-through windows of the upper cutting punches.
@@ -303,6 +322,7 @@ void TDieBase::dr3D_BaseDn() const
                               TPoint2D{D.RU.x, D.RU.y}})
       Hole(H, 48, c.x, c.y, bolt);
   }
+  cuts.End();
   M.drClose3D(true, P7K::tNotExist);
 }
 
@@ -314,7 +334,8 @@ void TDieBase::dr3D_BaseUp() const
   const TDieBase& B = Base;
   const Real up = B.UpThickness;
   const Str none;
-  BaseBody(M, B, up, false);
+  BaseBody(*this, B, up, false);
+  TPlateCuts cuts(*this);
 
   using ArraysParameter::R;
   using ArraysParameter::Z;
@@ -387,5 +408,6 @@ void TDieBase::dr3D_BaseUp() const
     }
     M.drCutExtrusion(dtReverse, etBlind, CA.CrossArmThickness + CA.LenMove, 0);
   }
+  cuts.End();
   M.drClose3D(true, P7K::tNotExist);
 }

@@ -22,8 +22,15 @@ class TDieBase : public TDetail, public TRect2D
 {
 public:
   TDieBase(TDcDetail iId, TModeler3D* iM);
+  /// A copy of B bound to iM (not owned): a build sub-job's private object.
+  TDieBase(const TDieBase& B, TModeler3D* iM);
 
-  /// Builds the lower base, then the upper base, in one job.
+  /// The two build sub-jobs: the lower base (1), the upper base (2).
+  Integer CountTread3D() const override { return 2; }
+  /// 0: the lower base, then the upper base, on the object's modeler; 1 or
+  /// 2: that base alone on a kernel modeler made for the call (its registry
+  /// copied from the object's modeler, which is only read); anything else:
+  /// nothing. The sizes are the die model's (the global Base's).
   void dr3D(Integer NumberOfTread) const override;
   /// Draws the sheets of the lower and of the upper base.
   void dr2D() const override;

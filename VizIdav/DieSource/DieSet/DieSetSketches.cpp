@@ -48,3 +48,32 @@ void drKnifeOpenings(const TDetail& D, Boolean isSize)
 }
 
 P7K::TModelerP7K* KernelOf(const TDetail& D) { return dynamic_cast<P7K::TModelerP7K*>(&D.Modeler()); }
+
+TPlateCuts::TPlateCuts(const TDetail& D) : Kernel(KernelOf(D))
+{
+  if (Kernel)
+    Kernel->BeginCuts();
+}
+
+TPlateCuts::~TPlateCuts()
+{
+  try {
+    End();
+  } catch (...) {  // the build that unwinds reports its own failure
+  }
+}
+
+void TPlateCuts::End()
+{
+  if (Kernel)
+    Kernel->EndCuts();
+  Kernel = nullptr;
+}
+
+void BuildOnOwnModeler(const TModeler3D& Shared, const std::function<void(TModeler3D&)>& Build)
+{
+  P7K::TModelerP7K own;
+  own.R2->Let(Shared.R2());
+  Build(own);
+  P7K::ReleaseProducts(own);
+}

@@ -11,6 +11,7 @@
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieSetSketches.h"
+#include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 #include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
@@ -55,6 +56,20 @@ void TwoPins(THole3DParam& H, Integer k, const TPin& P, Real L, Real F1 = 0, Rea
   Hole(H, k, PlaneDirect.Xr, P.LD.y, L, P.Radius, F1, F2);
 }
 
+/// The holes of the lower dowel pins through a plate of the lower stack:
+/// two, and two more where the left rail is there.
+void LowerPins(THole3DParam& H, Real T)
+{
+  if (!Exists(52))
+    return;
+  TwoPins(H, 0, SocketPinDn, T);
+  if (Exists(12)) {
+    const Real r = SocketPinDn.Radius;
+    Hole(H, 0, PlaneDirect.Xl, SocketPinDn.LD.y, T, r, 1.0);
+    Hole(H, 0, PlaneDirect.Xr, SocketPinDn.RU.y, T, r, 1.0);
+  }
+}
+
 /// The four corners of a distance bolt's outline, in the holders' order.
 void BoltClearance(THole3DParam& H, const TRect2D& B, Real L, Real R, Real ilR = 0)
 {
@@ -79,7 +94,12 @@ Boolean StartPlate(const TSlab& S, Integer Detail, const TRect2D& R, Real T)
   return true;
 }
 
-void ClosePlate(const TSlab& S) { S.drClose3D(true, P7K::tNotExist); }
+/// Ends the plate's cuts and saves it.
+void ClosePlate(const TSlab& S, TPlateCuts& Cuts)
+{
+  Cuts.End();
+  S.drClose3D(true, P7K::tNotExist);
+}
 
 /// The openings of the step knives cut through a plate of thickness T from
 /// its top.
@@ -108,6 +128,7 @@ void TSlab::SlabUp_dr3D() const
   const Boolean column = vUpPress && DirectionPress.Value() == 1 && place != 0;
   if (!StartPlate(*this, 7, column ? static_cast<const TRect2D&>(Base) : static_cast<const TRect2D&>(Slab), T))
     return;
+  TPlateCuts cuts(*this);
   if (column) {
     const TRect2D& P = ColumnDirect;
     const Real r = ColumnPlug.Radius;
@@ -150,10 +171,17 @@ void TSlab::SlabUp_dr3D() const
   TPuansons& Punches = DieCfg.Puansons;
   P7K::TModelerP7K* k = KernelOf(*this);
   if (vVyrubka && k) {
-    // Room for the collars of the lower cutting punches that a cross-arm
-    // lifts, and their outlines cut through.
-    if (Punches.IsTypicalCrossArm() || Punches.IsCrossArm(0))
-      Punches.dr3DBurt(*k, ppDn, tpCut, 0, dtNormal);
+    // Room, down from the top face, for the collar of the ejector over the
+    // lower cutting punch, under the buffer over it, with the travel the
+    // ejector goes down to push the blank out of the opening; and the
+    // lower cutting punches' outlines cut through.
+    if (const TCrossArm* A = Punches.GetCrossArm(); A && (Punches.IsTypicalCrossArm() || Punches.IsCrossArm(0)))
+      for (Integer i = 0; i < Punches.Count; ++i)
+        if (Punches[i].PInfo == A) {
+          const Real travel = std::max<Real>(0, EjectorFloor(Punches[i]) - DieStackLevels().H[7]);
+          Punches.dr3DBurt(*k, ppDn, tpCut, 0, dtReverse, A->BuiltBuferThickness() + travel);
+          break;
+        }
     drPlaneEskis(o3d_planeXOY, -T, 0, "");
     if (Punches.drEPrim(Modeler(), ppDn, tpCut, 0.1, 1))
       drCutExtrusion(dtNormal, etBlind, T, 0);
@@ -172,7 +200,7 @@ void TSlab::SlabUp_dr3D() const
     Punches.dr3DWCut(*k, ppDn, tpCut, 0, T, dtReverse);
     Punches.dr3DBurt(*k, ppUp, tpOust, 0, dtReverse);
   }
-  ClosePlate(*this);
+  ClosePlate(*this, cuts);
 }
 
 void TSlab::SlabDn_dr3D() const
@@ -181,6 +209,7 @@ void TSlab::SlabDn_dr3D() const
   const Real T = Slab.DnThickness;
   if (!StartPlate(*this, 5, Slab, T))
     return;
+  TPlateCuts cuts(*this);
   if (Exists(16) || Exists(15))
     KnifeOpeningsThrough(*this, T);
   const Real depth = Z(56) + Z(57);
@@ -248,7 +277,7 @@ void TSlab::SlabDn_dr3D() const
       Punches.dr3DBurt(*k, ppDn, tpUndefined, -T, dtNormal);
     }
   }
-  ClosePlate(*this);
+  ClosePlate(*this, cuts);
 }
 
 void TSlab::dr3D_PuansonotrymachUp() const
@@ -259,6 +288,7 @@ void TSlab::dr3D_PuansonotrymachUp() const
   THole3DParam H(&Modeler(), false);
   drRectAngleAxleDim3D(o3d_planeXOY, 0, Slab.LD.x, Slab.LD.y, Slab.RU.x, Slab.RU.y, 1, "h7");
   drBaseExtrusion(dtReverse, etBlind, T, 0, true);
+  TPlateCuts cuts(*this);
   if (vStepKnife) {
     const TDieStepKnife& K = StepKnife;
     const Real w = K.Width, y1 = K.LD.y - 1.5, y2 = K.RU.y + 1.5;
@@ -295,7 +325,7 @@ void TSlab::dr3D_PuansonotrymachUp() const
     BoltClearance(H, UpDistBolt, T, UpDistBolt.Radius + 0.5);
   if (Exists(49))
     FourAtRows(H, 0, SocketScrewUp, T, SocketScrewUp.Radius, 1.0);
-  ClosePlate(*this);
+  ClosePlate(*this, cuts);
 }
 
 void TSlab::dr3D_PuansonotrymachDn() const
@@ -304,6 +334,7 @@ void TSlab::dr3D_PuansonotrymachDn() const
   const Real T = StampPuansonDnThickness;
   if (!StartPlate(*this, 3, Slab, T))
     return;
+  TPlateCuts cuts(*this);
   if (vStepKnife || vTwoStepKnife) {
     KnifeReliefThrough(*this, T);
   }
@@ -315,14 +346,14 @@ void TSlab::dr3D_PuansonotrymachDn() const
     for (TTypePuanson t : {tpCut, tpBend})
       Punches.dr3DBurt(*k, ppDn, t, -T, dtNormal);
   }
-  if (Exists(52)) {
-    TwoPins(H, 0, SocketPinDn, T);
-  }
+  // The lower pins run from the base through the backing plate into this
+  // holder, all four of them where the left rail is there.
+  LowerPins(H, T);
   if (Exists(31))
     BoltClearance(H, DnDistBolt, T, DnDistBolt.Radius + 0.5);
   if (Exists(50))
     FourAtRows(H, 0, SocketScrewDn, T, SocketScrewDn.Radius, 1.0);
-  ClosePlate(*this);
+  ClosePlate(*this, cuts);
 }
 
 void TSlab::dr3D_PlytkaDn() const
@@ -333,24 +364,18 @@ void TSlab::dr3D_PlytkaDn() const
   THole3DParam H(&Modeler(), false);
   if (!StartPlate(*this, 2, TRect2D({Slab.LD.x, Base.LD.y}, {Slab.RU.x, Base.RU.y}), T))
     return;
+  TPlateCuts cuts(*this);
   if (vStepKnife) {
     KnifeReliefThrough(*this, T);
   }
   if (P7K::TModelerP7K* k = KernelOf(*this))
     DieCfg.Puansons.dr3DWOut(*k, ppUp, tpCut, T, dtReverse, Slab.DnThickness);
-  if (Exists(52)) {
-    const Real r = SocketPinDn.Radius;
-    TwoPins(H, 0, SocketPinDn, T);
-    if (Exists(12)) {
-      Hole(H, 0, PlaneDirect.Xl, SocketPinDn.LD.y, T, r, 1.0);
-      Hole(H, 0, PlaneDirect.Xr, SocketPinDn.RU.y, T, r, 1.0);
-    }
-  }
+  LowerPins(H, T);
   if (Exists(31))
     BoltClearance(H, DnDistBolt, T, DnDistBolt.Radius, DnDistBolt.Radius + 1.0);
   if (Exists(50))
     FourAtRows(H, 0, SocketScrewDn, T, SocketScrewDn.Radius);
-  ClosePlate(*this);
+  ClosePlate(*this, cuts);
 }
 
 void TSlab::dr3D_PlytkaUp() const
@@ -362,6 +387,7 @@ void TSlab::dr3D_PlytkaUp() const
   THole3DParam H(&Modeler(), false);
   if (!StartPlate(*this, 10, Slab, T))
     return;
+  TPlateCuts cuts(*this);
   drCreateEskis(0);
   if (drCrossArmEjectorHoles(*this))
     drCutExtrusion(dtReverse, etBlind, T, 0);
@@ -369,5 +395,5 @@ void TSlab::dr3D_PlytkaUp() const
   if (Exists(30))
     BoltClearance(H, UpDistBolt, T, UpDistBolt.Radius + 0.5);
   FourAtRows(H, 0, SocketScrewUp, T, SocketScrewUp.Radius);
-  ClosePlate(*this);
+  ClosePlate(*this, cuts);
 }

@@ -191,6 +191,8 @@ TDieLevels DieStackLevels()
   return l;
 }
 
+Real EjectorFloor(const TPuanson& LowerPunch) { return PlateDnThickness + LowerPunch.W[5] + DetailThickness; }
+
 namespace {
 
 /// The pass over the punch set: each punch's body at its height with its
@@ -238,7 +240,7 @@ void InsertPunches(TModeler3D& M, P7K::TModelerP7K* kernel, TModelerReferences& 
         h.dr3D(into, h.X, h.Y, -Base.DnThickness, i);
       } else if (p.tP == tpCut && lower && c->Id() == tCrossArm) {
         const TCrossArm& a = static_cast<const TCrossArm&>(*c);
-        a.dr3D(into, a.x, a.y, L.H[10] - StampPuansonUpThickness - Bufer.UpThickness, i);
+        a.dr3D(into, a.x, a.y, L.H[10] - StampPuansonUpThickness - Bufer.UpThickness, i, EjectorFloor(p));
       } else if (p.tP == tpSpringOust && c->Id() == tSpringOust) {
         const TSpringOust& s = static_cast<const TSpringOust&>(*c);
         s.dr3D(into, s.X, s.Y, z - s.SpringH, i);

@@ -7,6 +7,8 @@
 #include "Service/Core/DString.h"
 #include "Service/Modeler/drDetail.h"
 
+class TPuanson;
+
 class TAVariable;
 
 /// The die assembly. It owns no geometry: its build places a copy of every
@@ -57,6 +59,11 @@ struct TDieLevels {
   Real H[13] = {};
 };
 TDieLevels DieStackLevels();
+
+/// The level the ejector over a lower cutting punch reaches down to when the
+/// die is closed: the punch's top, as the assembly places the punch, and
+/// the blank it has pushed into the die opening.
+Real EjectorFloor(const TPuanson& LowerPunch);
 
 /// Fills the list with the 81 named sizes of the die set, each bound to its
 /// field, and names the document they link to (the technology detail's 3D

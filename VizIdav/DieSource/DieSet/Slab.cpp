@@ -3,6 +3,7 @@
 
 #include "Service/Core/KmfData.h"
 #include "Service/P7K/drModelerP7K.h"
+#include "VizIdav/DieSource/DieSet/DieSetSketches.h"
 #include "VizIdav/DieSource/DieDesign/WholeRecordImpl.h"
 
 void TSlab::toStream(TKmfData& S) const
@@ -41,22 +42,10 @@ void TSlab::dr3D(Integer NumberOfTread) const
   }
   if (NumberOfTread < 1 || NumberOfTread > 6)
     return;
-  // The shared modeler is only read here: its registry seeds the private one.
-  P7K::TModelerP7K own;
-  own.R2->Let(Modeler().R2());
-  {
+  BuildOnOwnModeler(Modeler(), [&](TModeler3D& own) {
     const TSlab copy(*this, &own);
     copy.BuildOne(NumberOfTread);
-  }
-  // The plate went to the body list when it was closed; what the modeler
-  // still holds (a last cutting tool, an unclosed solid) dies with it.
-  PkSolid* solid = own.getSolid();
-  PkSolid* tool = own.getCutSolid();
-  own.setSolid(nullptr);
-  own.R3->ICutSolid = nullptr;
-  for (PkSolid* s : {solid, tool == solid ? nullptr : tool})
-    if (s && s != own.getLastSolid() && s->GetUseCount() == 0)
-      delete s;
+  });
 }
 
 void TSlabPress::toStream(TKmfData& S) const { S << Code << Design << LD.x << LD.y << RU.x << RU.y << Thickness; }

@@ -4,7 +4,6 @@
 // gives its modeler (and, for the stripper's body, its outline).
 #include <cmath>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 #include "BaseDet/TDemStr.h"
@@ -162,6 +161,8 @@ void TSlabPress::dr3D(Integer) const
   const Real T = SlabPress.Thickness;
   drRectAngleAxleDim3D(o3d_planeXOY, 0, LD.x, LD.y, RU.x, RU.y, 1, "h7");
   drBaseExtrusion(dtReverse, etBlind, T, 0, true);
+  // The openings, the windows and the holes go into the plate in one boolean.
+  TPlateCuts cuts(*this);
   if (SpringFixator() || Exists(dsNizLivyj) || Exists(dsNizPravyj)) {
     drCreateEskis(0);
     if (SpringFixator())
@@ -170,12 +171,7 @@ void TSlabPress::dr3D(Integer) const
     drCutExtrusion(dtReverse, etBlind, T, 0);
   }
   {
-    // The windows and the holes go into the plate in one boolean.
-    P7K::TModelerP7K* k = KernelOf(*this);
-    std::optional<P7K::TCutBatch> batch;
-    if (k)
-      batch.emplace(*k);
-    if (k)
+    if (P7K::TModelerP7K* k = KernelOf(*this))
       DieCfg.Puansons.dr3DWFix(*k, ppUp, tpUndefined, 0, T, dtReverse);
     const Real xl = PlaneDirect.Xl, xr = PlaneDirect.Xr;
     const TPin& P = SocketPinDn;
@@ -191,6 +187,7 @@ void TSlabPress::dr3D(Integer) const
     for (const TPoint2D& d : {TPoint2D(1, 1), TPoint2D(1, -1), TPoint2D(-1, 1), TPoint2D(-1, -1)})
       Bore(H, F.LD.x + d.x * F.BoltX, F.LD.y + d.y * F.BoltY, T, F.BoltRadius, 1.5, 0);
   }
+  cuts.End();
   drClose3D(true, P7K::tNotExist);
 }
 
@@ -293,6 +290,7 @@ void TBufer::dr3D_Dn() const
   const Real T = Bufer.DnThickness;
   if (!StartBufer(*this, dsBuferDn, T))
     return;
+  TPlateCuts cuts(*this);
   drPlaneEskis(o3d_planeXOY, 0, 0, "");
   // An empty sketch cuts nothing.
   if (drKnifeReliefWindows(*this))
@@ -303,6 +301,7 @@ void TBufer::dr3D_Dn() const
   }
   if (Exists(dsDnDystVynt))
     DistBoltHoles(H, DnDistBolt, T);
+  cuts.End();
   drClose3D(true, P7K::tNotExist);
 }
 
@@ -312,6 +311,7 @@ void TBufer::dr3D_Up() const
   const Real T = Bufer.UpThickness;
   if (!StartBufer(*this, dsBuferUp, T))
     return;
+  TPlateCuts cuts(*this);
   drPlaneEskis(o3d_planeXOY, 0, 0, "");
   drKnifeOpenings(*this, false);
   const Boolean ejectors = drCrossArmEjectorHoles(*this);
@@ -324,6 +324,7 @@ void TBufer::dr3D_Up() const
   }
   if (Exists(dsUpDystVynt))
     DistBoltHoles(H, UpDistBolt, T);
+  cuts.End();
   drClose3D(true, P7K::tNotExist);
 }
 

@@ -81,9 +81,9 @@ public:
   /// notch past the far end stops there, one over the lead-in starts after
   /// it; one wholly beyond either is not Kept.
   TNotchSpan KeptNotch(Real y0) const;
-  /// The kept first-step notches along the feed (X76 when the die covers
-  /// three steps, then X26); those after one that reaches the far end are
-  /// left out. All: the channels every rail body without a step knife gets;
+  /// The kept first-step notches along the feed (at X76 when the die covers
+  /// three steps, and at X26), two that overlap joined into one over both;
+  /// those after one that reaches the far end are left out. All: the channels every rail body without a step knife gets;
   /// otherwise the notches of the plan's inner edge, only with the
   /// first-step stop, at least two steps and no left knife.
   std::vector<TNotchSpan> StopNotches(Boolean All) const;

@@ -31,6 +31,7 @@
 #include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
+#include "platform/zrapi/ViewsAhead.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ TpmDieBlock2::TpmDieBlock2(Z3D::TUserObject& obj)
 
 TpmDieBlock2::~TpmDieBlock2()
 {
+  // The details its phantom built serve the rebuild after its OK only.
+  ControlModelDie::DropKeptBuild();
   // The windows are the dispatcher's; only the list of them goes.
   SelectDim.Clear();
   SelectDimId.Clear();
@@ -598,20 +601,26 @@ void TpmDieBlock2::MakeDrawings()
   Bar.SetActive(true);
   Bar.Start(0, 100, T("Генерация 2D"), true);
   {
-    // The views' section cuts of the die's bodies run side by side, in
-    // worker processes as the details' build does.
+    // The views' projections run side by side, in worker processes as the
+    // details' build does: a rehearsal of the drawings hands them to the
+    // workers as it meets them, ahead of the drawings made here, which take
+    // them as they lay out their sheets.
     const P7K::TMultithreadedMode Parallel;
     const ControlModelDie::TViewWorkers Workers;
-    THostDrawing OnHost(CM);
-    Guarded([&] { CM.Make2D(DieSocket); });
-    // The assembly drawing and the specification sheet of the die, which
-    // the details' pass leaves out.
-    if (CM.CountDetail > 0 && CM.DataDetail && CM.DataDetail[0].PD) {
-      const TDetail& Assembly = *CM.DataDetail[0].PD;
-      Guarded([&] { Assembly.dr2D(); });
-      if (const auto* Die = dynamic_cast<const TDieStamp*>(&Assembly))
-        Guarded([&] { Die->dr2D_Spc(); });
-    }
+    const auto Generate = [&] {
+      THostDrawing OnHost(CM);
+      Guarded([&] { CM.Make2D(DieSocket); });
+      // The assembly drawing and the specification sheet of the die, which
+      // the details' pass leaves out.
+      if (CM.CountDetail > 0 && CM.DataDetail && CM.DataDetail[0].PD) {
+        const TDetail& Assembly = *CM.DataDetail[0].PD;
+        Guarded([&] { Assembly.dr2D(); });
+        if (const auto* Die = dynamic_cast<const TDieStamp*>(&Assembly))
+          Guarded([&] { Die->dr2D_Spc(); });
+      }
+    };
+    const zrapi::ViewsAhead Ahead(Workers.Count(), Generate);
+    Generate();
   }
   Bar.Stop(100, Str(), true);
   if (Borrowed)

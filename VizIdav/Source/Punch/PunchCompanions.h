@@ -160,6 +160,13 @@ public:
   void dr3D(const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
   /// The same into the modeler Md.
   void dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const;
+  /// The same with the ejector detail reaching down to the level Floor (the
+  /// blank on the lower punch's top when the die is closed) instead of the
+  /// die plate's thickness less the travel.
+  void dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson, Real Floor) const;
+  /// The thickness the buffer over the ejector detail is built at: the
+  /// rubber kind's, none for the others.
+  Real BuiltBuferThickness() const;
   /// The bodies (copy IPearentPuanson); nothing while the owner is not in
   /// the set or when the part cannot be opened. T is the buffer's thickness.
   void dr3D_OustCrossArm(TModeler3D& Md) const;
@@ -167,6 +174,9 @@ public:
   void dr3D_OustOustDetail(TModeler3D& Md) const;
   void dr3D_BuferOustDetail(TModeler3D& Md, const Real& T) const;
   void dr3D_OustDetail(TModeler3D& Md) const;
+  /// The ejector detail `depth` high below its collar's top face, the
+  /// upper punches' openings through it.
+  void dr3D_OustDetail(TModeler3D& Md, const Real& depth) const;
   /// The pin of radius r and length l (tl 0 for a sketch; with isSize its
   /// three dimensions).
   void dr2D_Oust_V1(TModeler3D& Md, const Real& mx, const Real& my, const Real& ma, const Real& ms, const Real& r,

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "BaseDet/StdParts1/StampDirectPin.h"
 #include "BaseDet/StdParts1/StdPart.h"
@@ -374,7 +375,8 @@ TPuanson* Owner(const TCrossArm& C)
 }
 
 /// The openings of the upper punches over P in plan, cut from a sketch at
-/// Offset through Depth, inside one macro group opened by the first.
+/// Offset down through Depth (the bodies hang below their sketch plane),
+/// inside one macro group opened by the first.
 void UpperOpenings(TModeler3D& Md, const TPuanson& P, const Real& Offset, const Real& Depth)
 {
   TPuansons* set = PunchDie().Puansons();
@@ -398,7 +400,7 @@ void UpperOpenings(TModeler3D& Md, const TPuanson& P, const Real& Offset, const 
       Q.drEPrim(Md, r, 1, ppUndefined);
     }
     Q.ClearMtr(Md);
-    Md.drCutExtrusion(dtNormal, etBlind, Depth, 0);
+    Md.drCutExtrusion(dtReverse, etBlind, Depth, 0);
   }
   if (opened)
     Md.drEndMacro3D();
@@ -468,18 +470,19 @@ void TCrossArm::dr3D_BuferOustDetail(TModeler3D& Md, const Real& T) const
   P->TTechnologicalBase::drEPrim(Md, 0, 1);
   P->ClearMtr(Md);
   Md.drBaseExtrusion(dtReverse, etBlind, T, 0);
-  UpperOpenings(Md, *P, 0, LenMove);
+  UpperOpenings(Md, *P, 0, T);
   Colour(Md, 1);
   Md.drClose3D(true, P7K::tNotExist);
 }
 
-void TCrossArm::dr3D_OustDetail(TModeler3D& Md) const
+void TCrossArm::dr3D_OustDetail(TModeler3D& Md) const { dr3D_OustDetail(Md, PunchDie().Sizes().SlabUpThickness - LenMove); }
+
+void TCrossArm::dr3D_OustDetail(TModeler3D& Md, const Real& depth) const
 {
   TPuanson* P = Owner(*this);
   if (!P || !Md.drCreate3DNewPartPlane(dsOustDetail, IPearentPuanson, true, zrapi::o3d_planeXOY, 0.0))
     return;
   P->InSocket = true;
-  const Real depth = PunchDie().Sizes().SlabUpThickness - LenMove;
   P->MtrInSocket(Md);
   P->TTechnologicalBase::drEPrim(Md, 0, 1);
   P->ClearMtr(Md);
@@ -489,7 +492,7 @@ void TCrossArm::dr3D_OustDetail(TModeler3D& Md) const
   P->drBurt(Md, 1);
   P->ClearMtr(Md);
   Md.drBaseExtrusion(dtReverse, etBlind, 5, 0);
-  UpperOpenings(Md, *P, LenMove, depth);
+  UpperOpenings(Md, *P, 0, std::max<Real>(depth, 5));
   Md.drClose3D(true, P7K::tNotExist);
 }
 
@@ -499,21 +502,35 @@ void TCrossArm::dr3D(const Real& dX, const Real& dY, const Real& dZ, Integer IPu
     dr3D(*M, dX, dY, dZ, IPuanson);
 }
 
+Real TCrossArm::BuiltBuferThickness() const { return Type == caRubber ? BuferThickness / BuferShrink : 0; }
+
 void TCrossArm::dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson) const
+{
+  dr3D(Md, dX, dY, dZ, IPuanson, std::numeric_limits<Real>::quiet_NaN());
+}
+
+void TCrossArm::dr3D(TModeler3D& Md, const Real& dX, const Real& dY, const Real& dZ, Integer IPuanson,
+                     Real Floor) const
 {
   // The buffer is built thinner; the stored thickness stays as it is.
   const Real bufer = BuferThickness / BuferShrink;
+  Real z = dZ;
+  if (Type == caRubber)
+    z -= bufer;
   Pearent(IPearentPuanson);
   dr3D_OustCrossArm(Md);
   dr3D_CrossArm(Md);
   dr3D_OustOustDetail(Md);
   dr3D_BuferOustDetail(Md, bufer);
-  dr3D_OustDetail(Md);
+  // With a floor the ejector reaches down to it, where the blank lies on
+  // the lower punch when the die is closed; else the die plate less the
+  // travel long.
+  if (std::isnan(Floor))
+    dr3D_OustDetail(Md);
+  else
+    dr3D_OustDetail(Md, std::max<Real>(z - Floor, 1));
   const Integer own = IPearentPuanson;
-  Real z = dZ;
-  Md.AddDetail(dX, dY, z, dsBuferOustDetail, own, false);
-  if (Type == caRubber)
-    z -= bufer;
+  Md.AddDetail(dX, dY, dZ, dsBuferOustDetail, own, false);
   Md.AddDetail(dX, dY, z, dsOustDetail, own, false);
   Md.AddDetail(dX + OustDX, dY + OustDY, z, dsOustOustDetail, own, false);
   Md.AddDetail(dX - OustDX, dY - OustDY, z, dsOustOustDetail, own, false);

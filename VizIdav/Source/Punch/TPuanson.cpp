@@ -139,7 +139,9 @@ namespace {
 Boolean CarriesBox(Integer Version) { return Version >= 20 && Version <= 75; }
 }  // namespace
 
-void TPuanson::toStream(TKmfData& S) const
+void TPuanson::toStream(TKmfData& S) const { Write(S, true); }
+
+void TPuanson::Write(TKmfData& S, Boolean WithForce) const
 {
   TTechnologicalBase::toStream(S);
   S.Write(static_cast<Integer>(tP));
@@ -152,9 +154,9 @@ void TPuanson::toStream(TKmfData& S) const
   S.Write(dStep);
   S.Write(ZSlab);
   S.Write(ZSlab2);
-  S.Write(ForcePoint.x);
-  S.Write(ForcePoint.y);
-  S.Write(Force);
+  S.Write(WithForce ? ForcePoint.x : Real(0));
+  S.Write(WithForce ? ForcePoint.y : Real(0));
+  S.Write(WithForce ? Force : Real(0));
   // Only the companion the type and place call for is written, so that a
   // reader recreating it from them stays in step.
   const Boolean companion = PInfo && PInfo->Id() == CompanionKind();

@@ -7,6 +7,8 @@
 // companion its type needs.
 #pragma once
 
+#include <string>
+
 #include "Service/Core/KmfData.h"
 #include "Service/Core/TArray.h"
 #include "Service/Core/Types.h"
@@ -123,18 +125,51 @@ public:
   /// The punch body (none for a fixing pin) and its companion bound to M and
   /// evaluated; the body is M's current solid afterwards. The phantom is
   /// built when the punch detail has the number 200 in the control model.
-  void dr3D(P7K::TModelerP7K& M, Integer Index) const;
+  /// Without Seating the body has no seating of its base (a preview).
+  void dr3D(P7K::TModelerP7K& M, Integer Index, Boolean Seating = true) const;
   /// The punch body of part 32 copy Index: the faces joined to an end face at
   /// the height W[5] (below them for a lower punch), the seating of the base,
   /// placed in the phantom or in the die frame, grey, with its detail code
   /// and name; null for a height 0 or no faces, or after a kernel exception
-  /// (shown with the punch's index).
-  PkSolid* dr3D_Common(P7K::TModelerP7K& M, Integer Index, Boolean Phantom) const;
+  /// (shown with the punch's index). Without Seating, no seating.
+  PkSolid* dr3D_Common(P7K::TModelerP7K& M, Integer Index, Boolean Phantom, Boolean Seating = true) const;
+  /// The body of dr3D_Common, M's current solid: drShape placed by Place.
+  void drBody(P7K::TModelerP7K& M, Boolean Phantom, Boolean Seating, Real h) const;
+  /// The body before its placement, M's current solid: the faces joined to
+  /// the end face at height h, the seating (with Seating), the pilot's
+  /// lead-in, the dies of the holes.
+  void drShape(P7K::TModelerP7K& M, Boolean Seating, Real h) const;
+  /// Places M's current solid in the phantom (at its step, lowered by dH2)
+  /// or in the die's frame (at its step, shifted by the pressure centre's
+  /// offset and turned a quarter about Z when the die is shifted).
+  void Place(P7K::TModelerP7K& M, Boolean Phantom, Real h) const;
+  /// What the punch's body depends on besides how its faces are named: its
+  /// record (type, place, sizes, seating, companion), its faces and the
+  /// die's sizes it is built in; without Placed, what only places the body
+  /// (the punch's force and the pressure centre's offset) left out.
+  std::string BodyKey(Boolean Placed = true) const;
+  /// The boxes of the punch's faces, each to 1e-6 mm.
+  std::string FaceBoxes() const;
+  /// The punch bodies built in the die's frame since the process started,
+  /// and those taken instead from a build before (of the same punch under
+  /// the same die sizes, by the package or by the punch's own feature).
+  static Integer BodiesBuilt();
+  static Integer BodiesReused();
+  /// Lets go of the bodies kept for the next builds: the next build of
+  /// each punch builds it anew.
+  static void ForgetBodies();
   /// The lead-in of a pilot (a clamp punch with its clamp): the clamp's
   /// filleted rhombus, across each edge of the faces' first chain at its
   /// start, swept along the edge and cut from M's current solid. Nothing for
   /// another punch or without a current solid.
   void drPilotTip(P7K::TModelerP7K& M) const;
+  /// The dies of the holes in a lower cutting punch (the punches over it
+  /// pierce them in its stroke): each hole of its faces is the die's land
+  /// from the top face down over the depth of the die plates' land and
+  /// clearance zone, and under it a straight relief 1 outside the hole runs
+  /// down through the punch, cut from M's current solid. Nothing for another
+  /// punch, a punch without holes or without a current solid.
+  void drHoleDies(P7K::TModelerP7K& M) const;
 
   Integer Step = -1;
   TPlacePuanson pP = ppUndefined;
@@ -156,6 +191,9 @@ public:
   Real prHeightTechnology = 0;
 
 private:
+  /// The record; without WithForce, the force and its point (what the
+  /// pressure centre is found from) written as 0.
+  void Write(TKmfData& S, Boolean WithForce) const;
   /// A new companion of the kind, built as a fresh punch would get it.
   TClassId* NewCompanion(TypeId Kind);
   void FreeCompanion();

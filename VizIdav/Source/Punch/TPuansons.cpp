@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
+#include "Service/Geom2D/Contour.h"
+#include "Service/Geom2D/Elements.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7Kmath.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
@@ -31,6 +35,65 @@ void MoveAndTurn(P7K::TModelerP7K& M, Real x, Real y, Real Angle, Real& X, Real&
   M.R2->Transf2D.xyMtr(X, Y, X, Y);
   M.drDeleteMtr();
   M.drDeleteMtr();
+}
+
+/// How far a point of one outline may lie outside another and still count
+/// as on it, mm.
+constexpr Real OnOutlineBand = 1e-3;
+
+/// The punch's outer outline as points along it, moved Along the strip;
+/// empty without one.
+std::vector<TPoint2D> OuterPoints(const TPuanson& P, Real Along)
+{
+  std::vector<TPoint2D> pts;
+  if (P.CountLoops() < 1 || P.AEdge.Primitivs.Count < 1 || P.AEdge.Primitivs[0].Count == 0)
+    return pts;
+  TPolyLine line;
+  P.AEdge.Primitivs[0].Aproximate(line);
+  pts.reserve(static_cast<size_t>(line.Points.Count));
+  for (Integer i = 0; i < line.Points.Count; ++i)
+    pts.push_back(TPoint2D{line.Points[i].x + Along, line.Points[i].y});
+  return pts;
+}
+
+/// The distance from Q to the segment AB.
+Real SegmentDistance(const TPoint2D& Q, const TPoint2D& A, const TPoint2D& B)
+{
+  const Real dx = B.x - A.x, dy = B.y - A.y, len2 = dx * dx + dy * dy;
+  Real t = len2 > 0 ? ((Q.x - A.x) * dx + (Q.y - A.y) * dy) / len2 : 0;
+  t = std::clamp<Real>(t, 0, 1);
+  return std::hypot(Q.x - (A.x + t * dx), Q.y - (A.y + t * dy));
+}
+
+/// Where Q lies to the closed polygon: -1 outside, 0 on its edge, 1 inside.
+int Side(const TPoint2D& Q, const std::vector<TPoint2D>& Poly)
+{
+  bool inside = false;
+  const size_t n = Poly.size();
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const TPoint2D& a = Poly[i];
+    const TPoint2D& b = Poly[j];
+    if (SegmentDistance(Q, a, b) <= OnOutlineBand)
+      return 0;
+    if ((a.y > Q.y) != (b.y > Q.y) && Q.x < (b.x - a.x) * (Q.y - a.y) / (b.y - a.y) + a.x)
+      inside = !inside;
+  }
+  return inside ? 1 : -1;
+}
+
+/// Inner lies within Outer: no point of it outside, one at least inside.
+bool Holds(const std::vector<TPoint2D>& Outer, const std::vector<TPoint2D>& Inner)
+{
+  if (Outer.size() < 3 || Inner.empty())
+    return false;
+  bool within = false;
+  for (const TPoint2D& q : Inner) {
+    const int side = Side(q, Outer);
+    if (side < 0)
+      return false;
+    within = within || side > 0;
+  }
+  return within;
 }
 }  // namespace
 
@@ -323,4 +386,37 @@ Boolean TPuansons::CheckPuansons()
     }
   }
   return removed;
+}
+
+TString TPuansons::SameStrokeCutRefusal(Real Step)
+{
+  std::vector<std::vector<TPoint2D>> outlines(static_cast<size_t>(Count));
+  for (Integer i = 0; i < Count; ++i) {
+    TPuanson& p = (*this)[i];
+    if (p.tP != tpCut)
+      continue;
+    if (p.CountLoops() < 1)
+      p.EvaluatePrimitivs(false);
+    outlines[static_cast<size_t>(i)] = OuterPoints(p, p.dStep * Step);
+  }
+  for (Integer i = 0; i < Count; ++i) {
+    const TPuanson& outer = (*this)[i];
+    // A lower punch carries the dies of what the punches over it cut.
+    if (outer.tP != tpCut || outer.pP != ppUp)
+      continue;
+    for (Integer j = 0; j < Count; ++j) {
+      if (j == i || (*this)[j].tP != tpCut ||
+          !Holds(outlines[static_cast<size_t>(i)], outlines[static_cast<size_t>(j)]))
+        continue;
+      const std::string a = std::to_string(j + 1), b = std::to_string(i + 1);
+      return TString(("Пуансон " + a + " работает тем же ходом и на том же месте полосы, что и верхний вырубной пуансон " +
+                      b + ", и лежит внутри его контура: под пуансоном " + a +
+                      " нет режущей кромки матрицы, и вырубленная деталь потеряет то, что он должен пробить. "
+                      "Поставьте пуансон " + a + " на шаг раньше (раскладка «Полоса») или сделайте пуансон " + b +
+                      " нижним (совмещённый штамп: «Нижний» на странице пуансона и «Прижим (съемник)» — "
+                      "«Нижний» на странице пакета)")
+                         .c_str());
+    }
+  }
+  return TString();
 }

@@ -77,6 +77,15 @@ public:
   /// Removes the punches without a first face, then the ones whose first face
   /// an earlier punch starts with; true when any was removed.
   Boolean CheckPuansons();
+  /// Why the die cannot cut what its punches cut: a cutting punch works in
+  /// the same stroke at the same strip position as an upper cutting punch
+  /// whose outer outline holds its own, so nothing under it gives it a
+  /// cutting edge (the holes of a blank cut out by a lower punch are the dies
+  /// of the punches over it, and that die is sound). Each punch works at its
+  /// outline moved dStep * Step along the strip; a Step of 0 (a layout of one
+  /// blank) puts every punch at its one position. The outlines are
+  /// recognised where a punch has none yet. Empty when no pair clashes.
+  TString SameStrokeCutRefusal(Real Step);
 
   // Openings in the die plates. A place 0 matches every place and a type 0
   // every type. The window operations cut into M's current body through
@@ -112,9 +121,10 @@ public:
   /// contour error is answered silently by the plain outline.
   Boolean dr3DWFix(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real Dist, Real D,
                    zrDirectionTypeEnum Direction);
-  /// Collar recesses of depth W[43] from level D; true when any was cut.
+  /// Collar recesses of depth W[43] (and Extra more) from level D; true
+  /// when any was cut.
   Boolean dr3DBurt(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
-                   zrDirectionTypeEnum Direction);
+                   zrDirectionTypeEnum Direction, Real Extra = 0);
   /// Technological windows of depth D; with is2D only the outlines are drawn
   /// into whatever is open.
   Boolean dr3DWTech(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,

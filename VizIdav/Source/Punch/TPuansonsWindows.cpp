@@ -4,6 +4,7 @@
 // holes of the buffer holders and the union of the geometry inserts.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "BaseDet/TDemStr.h"
@@ -180,6 +181,42 @@ std::vector<TWindowStep> WindowSteps(const TPuanson& P, Real D)
 }
 }  // namespace
 
+void TPuanson::drHoleDies(P7K::TModelerP7K& M) const
+{
+  const PkSolid* s = M.getSolid();
+  const Integer loops = std::min<Integer>(CountLoops(), AEdge.Primitivs.Count);
+  if (!s || pP != ppDn || tP != tpCut || loops < 2)
+    return;
+  PkCube box;
+  s->GetGabarit(box);
+  const Real top = box.pmax.z;
+  for (Integer i = 1; i < loops; ++i) {
+    const TContour& hole = AEdge.Primitivs[i];
+    const Real area = std::fabs(hole.Area2());
+    for (const TWindowStep& w : WindowSteps(*this, box.pmax.z - box.pmin.z)) {
+      // The hole itself, through the punch already, is the land; the
+      // clearance zone's step of a few hundredths the kernel drops with the
+      // land over it, so that the hole stays as it is down to the relief.
+      if (std::fabs(w.Offset - 1) > Band)
+        continue;
+      // Outwards from the hole, whichever way its loop runs.
+      std::unique_ptr<TCurve2D> a(hole.Offset(w.Offset)), b(hole.Offset(-w.Offset));
+      const auto* ca = dynamic_cast<const TContour*>(a.get());
+      const auto* cb = dynamic_cast<const TContour*>(b.get());
+      const TContour* grown = ca && ca->Count > 0 && std::fabs(ca->Area2()) > area ? ca
+                              : cb && cb->Count > 0 && std::fabs(cb->Area2()) > area ? cb
+                                                                                      : nullptr;
+      if (!grown)
+        continue;
+      M.drPlaneEskis(zrapi::o3d_planeXOY, top - w.From, 0, TString());
+      grown->drItems(M, 1);
+      // Straight: over the punch's height a taper would make the relief
+      // outgrow the windows under it.
+      M.drCutExtrusion(dtReverse, etBlind, w.Depth, 0);
+    }
+  }
+}
+
 Real TPuansons::WindowOffsetBelow(const TPuanson& P, Real DieThickness)
 {
   constexpr Real RadPerDeg = 3.14159265358979323846 / 180;
@@ -265,7 +302,7 @@ Boolean TPuansons::dr3DWFix(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
 }
 
 Boolean TPuansons::dr3DBurt(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
-                            zrDirectionTypeEnum Direction)
+                            zrDirectionTypeEnum Direction, Real Extra)
 {
   TMacroGroup macro(M, "Бурт пуансонов");
   P7K::TCutBatch batch(M);
@@ -279,7 +316,7 @@ Boolean TPuansons::dr3DBurt(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
     p.MtrInSocket(M);
     p.drBurt(M, 1);
     p.ClearMtr(M);
-    M.drCutExtrusion(Direction, etBlind, p.W[43], 0);
+    M.drCutExtrusion(Direction, etBlind, p.W[43] + Extra, 0);
   }
   return macro.Opened();
 }
@@ -371,7 +408,8 @@ void TPuansons::drAddGeometry(P7K::TModelerP7K& M, TPlacePuanson) const
     if ((*this)[i].tP != tpGeometry)
       continue;
     PkSolid* stored = P7K::ADP.PfA(PunchDetail, i, 0);
-    PkSolid* body = M.getSolid();
+    // the insert fills the window a batch of cuts may still hold
+    PkSolid* body = M.FlushCuts();
     if (!stored || !body)
       continue;
     PkSolid* insert = stored->Duplicate(nullptr);

@@ -20,19 +20,23 @@
 // running time of all workers of the parallel build over the serial one's.
 //
 // The rows named /processes run the workers as processes forked for the
-// build (the default; ZV_WORKERS): serial_ms is one worker process,
-// parallel_ms n of them, busy_workers the CPU time of the workers (the
-// children's, from the system) over the wall time, and threads_ms the same
-// die on n worker threads, with speedup_over_threads its time over the
-// processes'. The other rows run worker threads.
+// build (the default; ZV_WORKERS), n = 4 and 8 of them: serial_ms is one
+// worker process, parallel_ms n of them, busy_workers the CPU time of the
+// workers (the children's, from the system) over the wall time, and
+// threads_ms the same die on n worker threads, with speedup_over_threads
+// its time over the processes'. The processor time of the build's phases
+// (MeasureProcesses) tells a miss through the serial parts (host_ms) from
+// one through the deal (slot_ms against jobs_ms / n) or through one long
+// job (longest_job_ms). The other rows run worker threads.
 //
 // kernel_mmgt gives the kernel library's memory manager the process was
 // started with (MMGT_OPT; see BuildTiming.h): the jobs allocate and free all
 // the time, and the figures depend on it.
 //
-// Two dies: a synthetic one of drilled-plate parts with at least four jobs
-// of similar weight per slot, and the test die of the die-set builders with
-// the part builders that exist.
+// Three dies: a synthetic one of drilled-plate parts with at least four jobs
+// of similar weight per slot, the test die of the die-set builders with the
+// part builders that exist, and the die of the sample blank M2 as its
+// package designs it (processes only).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,6 +46,7 @@
 #include <vector>
 
 #include "bench/VizIdav/DieSource/BuildTiming.h"
+#include "bench/VizIdav/PluginSource/DiePackageScene.h"
 #include "tests/VizIdav/DieSource/ParallelBuildParts.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
@@ -182,26 +187,75 @@ double ChildrenCpu()
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-/// Times the build on one and on n worker processes, and on n threads.
+/// The deal of the last build's jobs to Slots slots by the processor time
+/// each took: the most work a slot got and the work of all, in seconds.
+struct TDealt {
+  double Longest = 0, Total = 0, LongestJob = 0;
+};
+TDealt DealOfLastBuild(Integer Slots)
+{
+  const ControlModelDie::TJobCosts& costs = DieControlModel.JobCosts();
+  // DealJobs reads a job's detail through its part: a stand-in per job.
+  std::vector<std::unique_ptr<TDetail>> parts;
+  std::vector<ControlModelDie::TMakeObj> jobs;
+  for (const auto& [key, seconds] : costs) {
+    parts.push_back(std::make_unique<TDetail>(static_cast<TDcDetail>(key.first), nullptr, nullptr, 0, nullptr));
+    jobs.push_back({parts.back().get(), key.second, nullptr, static_cast<Integer>(jobs.size()), seconds});
+  }
+  TThreadTask2<ControlModelDie::TThreadData> task(Slots);
+  ControlModelDie::DealJobs(jobs, costs, task.AUserParam);
+  TDealt r;
+  for (Integer s = 0; s < task.AUserParam.Count; ++s) {
+    double slot = 0;
+    for (Integer j = 0; j < task.AUserParam[s].AObj.Count; ++j)
+      slot += task.AUserParam[s].AObj[j].Seconds;
+    r.Longest = std::max(r.Longest, slot);
+    r.Total += slot;
+  }
+  for (const auto& [key, seconds] : costs)
+    r.LongestJob = std::max(r.LongestJob, static_cast<double>(seconds));
+  return r;
+}
+
+/// Times the build on one and on n worker processes (n the benchmark's
+/// argument, 0: the machine's hardware threads), and on n threads. The
+/// phases of the n-process build, in processor time: host_ms the parent's
+/// (the jobs' set-up and deal before the fork, the fork, and after it the
+/// records read and applied: the serial parts), workers_ms all workers',
+/// and of the jobs as last measured (each job's own processor time in its
+/// worker): jobs_ms their sum, longest_job_ms the longest, slot_ms the
+/// most work the deal gave one slot (its lower bound jobs_ms / n or the
+/// longest job, whichever is more).
 void MeasureProcesses(benchmark::State& state)
 {
   using ControlModelDie::TWorkerKind;
-  const Integer n = SystemThreads();
-  std::vector<double> serial, parallel, busy, threads, idle;
+  const Integer n = state.range(0) > 0 ? static_cast<Integer>(state.range(0)) : SystemThreads();
+  std::vector<double> serial, parallel, busy, threads, idle, host, workers, slot, jobs, longest;
   for (auto _ : state) {
     ControlModelDie::SetWorkerKind(TWorkerKind::Processes);
     serial.push_back(Build(1).Wall);
-    const double cpu = ChildrenCpu();
+    const double cpu = ChildrenCpu(), own = buildtiming::ProcessCpu();
     const buildtiming::TSpan span;
     const double p = Build(n).Wall;
     idle.push_back(span.IdleProcessors());
+    host.push_back(buildtiming::ProcessCpu() - own);
+    workers.push_back(ChildrenCpu() - cpu);
     parallel.push_back(p);
     busy.push_back(p > 0 ? (ChildrenCpu() - cpu) / p : 0);
+    const TDealt dealt = DealOfLastBuild(n);
+    slot.push_back(dealt.Longest);
+    jobs.push_back(dealt.Total);
+    longest.push_back(dealt.LongestJob);
     ControlModelDie::SetWorkerKind(TWorkerKind::Threads);
     threads.push_back(Build(n).Wall);
     state.SetIterationTime(p);
   }
   ControlModelDie::SetWorkerKind(std::nullopt);
+  state.counters["host_ms"] = 1e3 * Median(host);
+  state.counters["workers_ms"] = 1e3 * Median(workers);
+  state.counters["jobs_ms"] = 1e3 * Median(jobs);
+  state.counters["slot_ms"] = 1e3 * Median(slot);
+  state.counters["longest_job_ms"] = 1e3 * Median(longest);
   const double s = Median(serial), p = Median(parallel), t = Median(threads);
   state.counters["n"] = n;
   state.counters["serial_ms"] = 1e3 * s;
@@ -214,6 +268,12 @@ void MeasureProcesses(benchmark::State& state)
   state.counters["machine_idle"] = Median(idle);
   if (!DieControlModel.BuildFailures().empty())
     state.SkipWithError("a job of the build failed");
+}
+
+/// The rows of a build in processes: 4 and 8 workers, five rounds each.
+void FourAndEightWorkers(benchmark::internal::Benchmark* B)
+{
+  B->ArgName("n")->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 /// The synthetic die's parts, in the table for the life of the object.
@@ -235,7 +295,7 @@ void SyntheticDieProcesses(benchmark::State& state)
   const TSyntheticDie die;
   MeasureProcesses(state);
 }
-BENCHMARK(SyntheticDieProcesses)->Name("SyntheticDie/processes")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SyntheticDieProcesses)->Name("SyntheticDie/processes")->Apply(FourAndEightWorkers);
 
 TSyntheticDie::TSyntheticDie()
 {
@@ -269,6 +329,22 @@ void TestDieProcesses(benchmark::State& state)
   P7K::SetHardwareThreadsSource(nullptr);
   ResetDieModel();
 }
-BENCHMARK(TestDieProcesses)->Name("TestDie/processes")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(TestDieProcesses)->Name("TestDie/processes")->Apply(FourAndEightWorkers);
+
+void M2Processes(benchmark::State& state)
+{
+  TDiePackageScene Scene;
+  if (!Scene.Ok) {
+    state.SkipWithError("the sample blank M2 could not be read");
+    return;
+  }
+  // the die's parts bound to a live modeler again, as a rebuild leaves them
+  Scene.K.MakeSolid(TBenchPart::Core(Scene.Package), false);
+  Scene.K.End();
+  MeasureProcesses(state);
+  DieControlModel.ReleaseBuildModelers();
+  P7K::SetHardwareThreadsSource(nullptr);
+}
+BENCHMARK(M2Processes)->Name("M2/processes")->Apply(FourAndEightWorkers);
 
 }  // namespace

@@ -17,11 +17,13 @@
 //
 // RoadGrowthOnPlates writes flat plates with 10, 40 and 160 round holes
 // (d 4 at a pitch of 10 in rows of 5, 10 and 20, 2 mm thick) and runs the
-// sheet road on each with N workers; it prints each command's seconds on
-// the three plates and the exponent of its growth from 40 to 160 holes
-// (counters g_<command>; from 10 to 40: g10_<command>). Target: no command
-// grows faster than n^1.1 (commands under 0.2 s on 160 holes left out of
-// the worst, max_growth).
+// sheet road on each with N workers; it prints each command's processor
+// seconds (the program's and its workers', so that a shared machine's load
+// does not count) on the three plates and the exponent of its growth from
+// 40 to 160 holes (counters g_<command>; from 10 to 40: g10_<command>).
+// Target: no command grows faster than n^1.1 (commands under 0.2 s on 160
+// holes left out of the worst, max_growth). With ZV_BENCH_PLATES set, the
+// plates are written to that folder and kept there.
 #include <benchmark/benchmark.h>
 
 
@@ -175,16 +177,27 @@ bool RunWatched(const std::string& road, const std::string& part, int threads, d
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-/// The command ids and seconds of the program's progress lines.
-std::vector<std::pair<int, double>> Commands(const std::string& out) {
-  std::vector<std::pair<int, double>> r;
+/// One command's run in the program's progress lines: its id, its seconds
+/// and the processor seconds of the program and its workers meanwhile.
+struct CommandTime {
+  int Id = 0;
+  double Seconds = 0, Processor = 0;
+};
+
+/// The commands of the program's progress lines.
+std::vector<CommandTime> Commands(const std::string& out) {
+  std::vector<CommandTime> r;
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
-    int id = 0;
-    if (std::sscanf(line.c_str(), "command %d (line", &id) != 1) continue;
+    CommandTime c;
+    if (std::sscanf(line.c_str(), "command %d (line", &c.Id) != 1) continue;
     const std::size_t colon = line.find("): ");
-    if (colon != std::string::npos) r.emplace_back(id, std::atof(line.c_str() + colon + 3));
+    if (colon == std::string::npos) continue;
+    c.Seconds = std::atof(line.c_str() + colon + 3);
+    const std::size_t processor = line.find(", processor ", colon);
+    if (processor != std::string::npos) c.Processor = std::atof(line.c_str() + processor + 12);
+    r.push_back(c);
   }
   return r;
 }
@@ -236,7 +249,7 @@ void RoadRepeatedOnM2(benchmark::State& state) {
       }
       ++runs;
       std::map<int, double> first;
-      for (const auto& [id, s] : Commands(out)) first.emplace(id, s);
+      for (const CommandTime& c : Commands(out)) first.emplace(c.Id, c.Seconds);
       for (const auto& [id, s] : first) seconds[id].push_back(s);
     }
   }
@@ -271,7 +284,8 @@ void RoadGrowthOnPlates(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   const std::vector<int> sizes{10, 40, 160};
   std::vector<std::map<int, double>> seconds(sizes.size());  // by command, all its runs in the road summed
-  const fs::path dir = fs::temp_directory_path() / ("RoadGrowth_" + std::to_string(getpid()));
+  const char* keep = std::getenv("ZV_BENCH_PLATES");
+  const fs::path dir = keep && *keep ? fs::path(keep) : fs::temp_directory_path() / ("RoadGrowth_" + std::to_string(getpid()));
   fs::create_directories(dir);
   for (auto _ : state) {
     for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -285,11 +299,11 @@ void RoadGrowthOnPlates(benchmark::State& state) {
         state.SkipWithError(("the road failed on " + file.string() + ": " + out).c_str());
         return;
       }
-      for (const auto& [id, s] : Commands(out)) seconds[i][id] += s;
+      for (const CommandTime& c : Commands(out)) seconds[i][c.Id] += c.Processor;
     }
   }
   std::error_code ec;
-  fs::remove_all(dir, ec);
+  if (!(keep && *keep)) fs::remove_all(dir, ec);
   double worst = 0;
   std::printf("%8s %10s %10s %10s %8s %8s\n", "command", "10 holes", "40 holes", "160 holes", "10->40", "40->160");
   for (const auto& [id, big] : seconds[2]) {

@@ -24,9 +24,17 @@ std::string JournalEntry::ToString() const {
 std::size_t Journal::Record(std::int64_t object, std::string_view iface, std::string_view member,
                             std::vector<std::string> values) {
   std::lock_guard lock(mutex_);
+  if (watch_) watch_->Seen(object, member);
   if (!enabled_) return npos;
   entries_.push_back({object, std::string(iface), std::string(member), std::move(values), {}});
   return entries_.size() - 1;
+}
+
+JournalWatch* Journal::SetWatch(JournalWatch* watch) {
+  std::lock_guard lock(mutex_);
+  JournalWatch* was = watch_;
+  watch_ = watch;
+  return was;
 }
 
 void Journal::SetResult(std::size_t index, std::string result) {

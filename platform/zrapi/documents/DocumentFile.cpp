@@ -67,17 +67,29 @@ constexpr std::uintmax_t kMaxFileSize = std::uintmax_t(1) << 31;
 }  // namespace
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+  // Eight bytes a step (table k holds the remainder of a byte followed by k
+  // zero bytes), then the rest one by one.
   static const auto table = [] {
-    std::array<std::uint32_t, 256> t{};
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
       std::uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
+      t[0][i] = c;
     }
+    for (std::size_t k = 1; k < 8; ++k)
+      for (std::uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     return t;
   }();
+  auto word = [](const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+  };
   std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  for (; size >= 8; data += 8, size -= 8) {
+    const std::uint32_t lo = c ^ word(data), hi = word(data + 4);
+    c = table[7][lo & 0xFF] ^ table[6][(lo >> 8) & 0xFF] ^ table[5][(lo >> 16) & 0xFF] ^ table[4][lo >> 24] ^
+        table[3][hi & 0xFF] ^ table[2][(hi >> 8) & 0xFF] ^ table[1][(hi >> 16) & 0xFF] ^ table[0][hi >> 24];
+  }
+  for (; size > 0; ++data, --size) c = table[0][(c ^ *data) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -203,7 +215,7 @@ Ref<BodyObject> BodyObject::Read(Reader& r, PartObject* part) {
       r.Fail(std::string("the solid of a body: ") + e.what());
     }
   }
-  Ref<BodyObject> b = Make<BodyObject>(part->HostPtr(), part, solid);
+  Ref<BodyObject> b = Make<BodyObject>(part->HostPtr(), part, solid, true);
   b->SetLocal(local);
   b->SetProps(p);
   return b;

@@ -317,7 +317,7 @@ ZR_DOC_FLAG(DimensionsHidden, 3)
 bool DocumentObject::RebuildDocument(bool full) {
   std::size_t e = Rec(IZelmarDocument3D::Name, "RebuildDocument", {JournalBool(full)});
   if (closed_ || Injected(e, IZelmarDocument3D::Name, "RebuildDocument") != FailMode::Pass) return false;
-  bool clean = RebuildTrees(*this);
+  bool clean = RebuildTrees(*this, full);
   Result(e, JournalBool(clean));
   return clean;
 }

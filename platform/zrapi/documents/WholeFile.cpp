@@ -1,6 +1,8 @@
 // Files written whole or not at all.
 #include "platform/zrapi/WholeFile.h"
 
+#include "platform/zrapi/ViewsAhead.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +65,7 @@ bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, s
     reason = SystemReason(EINVAL);
     return false;
   }
+  if (Rehearsal()) return true;  // what the rehearsal made goes with it
   std::filesystem::path tmp;
   const int fd = CreateTemporary(file, tmp);
   if (fd < 0) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <numbers>
 #include <set>
+#include <tuple>
 
 #include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkFailure.h"
@@ -289,6 +290,7 @@ struct KeptBodies {
     const BodyObject* Body = nullptr;
     Hold<PkSolid> Solid;
     bool Active = false;
+    unsigned Take = NewThreadId;  ///< the body that took it (a plug-in feature's result)
   };
   std::vector<Thread> Threads;
   /// The part's bodies in their order.
@@ -308,6 +310,12 @@ struct KeptReplay {
     bool Ok = true;
     std::string Why;
     KeptBodies After;
+    /// A plug-in feature's step: its inputs also hold what it read of the
+    /// features after it (their kinds; the records of those it read more of).
+    bool Plugin = false;
+    bool Scanned = false;
+    std::set<std::wstring> Passed;
+    std::vector<std::uint32_t> LaterRecords;
   };
   bool HasStart = false;
   KeptBodies Start;
@@ -327,13 +335,13 @@ struct KeptReplay {
   const HostFeatureObject* From = nullptr;  ///< replayed whatever its inputs
   /// The part as the last rebuild left it: what the rebuild read, the
   /// bodies and their faces (none when the inputs cannot be told).
-  bool HasRebuilt = false;
+  bool HasRebuilt = false, HasRebuiltBodies = false;
   std::string RebuiltInputs;
   KeptBodies Rebuilt;
   std::vector<std::optional<PkMeshStamp>> RebuiltFaces;
 
   void Clear() {
-    HasRebuilt = false;
+    HasRebuilt = HasRebuiltBodies = false;
     RebuiltInputs.clear();
     Rebuilt = KeptBodies();
     RebuiltFaces.clear();
@@ -429,6 +437,7 @@ KeptBodies FeatureTree::CaptureBodies() const {
     c.Body = t->Body.Get();
     c.Solid.Reset(t->Body ? t->Body->Solid() : nullptr);
     c.Active = t->Active;
+    c.Take = t->Take;
     k.Threads.push_back(std::move(c));
   }
   for (const auto& b : part_->BodyList()) k.Order.push_back(b.Get());
@@ -442,39 +451,43 @@ void PutText(std::string& key, const std::wstring& t) {
   key.append(reinterpret_cast<const char*>(t.data()), t.size() * sizeof(wchar_t));
 }
 
+/// The record of a plug-in feature as its operation reads it: its kind,
+/// switches, block, byte block, values and references.
+void PutRecord(std::string& key, UserObjectObject& f) {
+  Put(key, f.Local());
+  Put(key, static_cast<int>(f.Type()));
+  PutText(key, f.Params().Identifier);
+  Put(key, f.Excluded());
+  Put(key, f.Updated());
+  for (const std::vector<std::uint8_t>* block : {&f.Block(), &f.Params().UserArray}) {
+    Put(key, block->size());
+    key.append(block->begin(), block->end());
+  }
+  Put(key, f.Vars().size());
+  for (auto& [id, v] : f.Vars()) {
+    Put(key, id);
+    if (auto* d = dynamic_cast<VarDouble*>(v.get())) {
+      Put(key, d->GetValue());
+      Put(key, d->GetFlags());
+    }
+  }
+  // The entries hold their objects, so an address stands for one object.
+  const std::vector<RefEntry>& refs = f.Refs().Entries();
+  Put(key, refs.size());
+  for (const RefEntry& r : refs) {
+    Put(key, static_cast<const void*>(r.Object.Get()));
+    Put(key, static_cast<const void*>(r.Component.Get()));
+    Put(key, static_cast<const void*>(r.EditComponent.Get()));
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> FeatureTree::TreeInputs() {
   std::string key;
   Put(key, rollback_);
   Put(key, features_.size());
-  for (const auto& fr : features_) {
-    UserObjectObject& f = *fr;
-    Put(key, f.Local());
-    Put(key, static_cast<int>(f.Type()));
-    PutText(key, f.Params().Identifier);
-    Put(key, f.Excluded());
-    Put(key, f.Updated());
-    const std::vector<std::uint8_t>& block = f.Block();
-    Put(key, block.size());
-    key.append(block.begin(), block.end());
-    Put(key, f.Vars().size());
-    for (auto& [id, v] : f.Vars()) {
-      Put(key, id);
-      if (auto* d = dynamic_cast<VarDouble*>(v.get())) {
-        Put(key, d->GetValue());
-        Put(key, d->GetFlags());
-      }
-    }
-    // The entries hold their objects, so an address stands for one object.
-    const std::vector<RefEntry>& refs = f.Refs().Entries();
-    Put(key, refs.size());
-    for (const RefEntry& r : refs) {
-      Put(key, static_cast<const void*>(r.Object.Get()));
-      Put(key, static_cast<const void*>(r.Component.Get()));
-      Put(key, static_cast<const void*>(r.EditComponent.Get()));
-    }
-  }
+  for (const auto& fr : features_) PutRecord(key, *fr);
   if (model_) {
     Put(key, model_->Features().size());
     for (const auto& h : model_->Features()) {
@@ -493,6 +506,7 @@ void FeatureTree::NoteRebuilt() {
   KeptReplay& k = Kept();
   std::optional<std::string> in = TreeInputs();
   k.HasRebuilt = static_cast<bool>(in);
+  k.HasRebuiltBodies = true;
   k.RebuiltInputs = in ? std::move(*in) : std::string();
   k.Rebuilt = CaptureBodies();
   k.RebuiltFaces.clear();
@@ -508,7 +522,12 @@ bool FeatureTree::SameAsRebuilt() {
   KeptReplay& k = Kept();
   if (!k.HasRebuilt) return false;
   const std::optional<std::string> in = TreeInputs();
-  if (!in || *in != k.RebuiltInputs || !SameBodies(k.Rebuilt)) return false;
+  return in && *in == k.RebuiltInputs && SameBodies(k.Rebuilt) && BodiesAsRebuilt();
+}
+
+bool FeatureTree::BodiesAsRebuilt() {
+  KeptReplay& k = Kept();
+  if (!k.HasRebuiltBodies) return false;
   std::vector<const BodyObject*> order;
   for (const auto& b : part_->BodyList()) order.push_back(b.Get());
   if (order != k.Rebuilt.Order || threads_.size() != k.RebuiltFaces.size()) return false;
@@ -571,6 +590,7 @@ bool FeatureTree::RestoreBodies(const KeptBodies& k) {
       }
     }
     Activate(*t, c->Active);
+    t->Take = c->Take;
   }
   // The bodies in the order the replay left them.
   auto rank = [&k](const Ref<BodyObject>& b) {
@@ -654,6 +674,87 @@ void FeatureTree::ReplayStep(HostFeatureObject& f, bool& clean) {
   step.Inputs = std::move(*inputs);
   step.Ok = ok;
   step.Why = ok ? std::string() : f.Failure();
+  step.After = CaptureBodies();
+  k.Steps.push_back(std::move(step));
+  ++k.Next;
+}
+
+std::string FeatureTree::PluginInputs(UserObjectObject& f, int index, bool scanned, const std::set<std::wstring>& passed,
+                                      const std::vector<std::uint32_t>& laterRecords) {
+  std::string key;
+  PutRecord(key, f);
+  if (scanned) {
+    // A search that passed over a kind without reading any feature of it
+    // finds the same whatever number of that kind comes after it; any
+    // other feature after it may be what it looks for.
+    for (std::size_t i = static_cast<std::size_t>(index) + 1; i < features_.size(); ++i) {
+      UserObjectObject& g = *features_[i];
+      if (passed.count(g.Params().Identifier)) continue;
+      Put(key, g.Local());
+      PutText(key, g.Params().Identifier);
+      Put(key, g.Excluded());
+      Put(key, g.RolledBack());
+    }
+  }
+  for (std::uint32_t local : laterRecords) {
+    const int i = IndexOfLocal(local);
+    Put(key, local);
+    Put(key, i > index);
+    if (i > index) PutRecord(key, *features_[static_cast<std::size_t>(i)]);
+  }
+  return key;
+}
+
+bool FeatureTree::KeepPlugin(UserObjectObject& f, int index, bool replay) {
+  KeptReplay& k = Kept();
+  if (!k.Recording) return false;
+  // A feature made to throw (a test aid) is rebuilt to throw.
+  replay = replay || Ops(part_->Host()).Throws.count(f.Local());
+  if (k.Reusing && !replay && k.Next < k.Steps.size()) {
+    KeptReplay::Step& step = k.Steps[k.Next];
+    if (step.Plugin && step.Local == f.Local() &&
+        step.Inputs == PluginInputs(f, index, step.Scanned, step.Passed, step.LaterRecords) &&
+        RestoreBodies(step.After)) {
+      // Its record, what it read of the features after it and the bodies
+      // before it are as at its last rebuild: its results stand.
+      if (f.Type() == o3d_UserObjectOperation && f.Updated() && !f.Excluded()) {
+        HostState& h = part_->Host();
+        std::size_t e = h.Log.Record(f.Reference(), "Host", "RebuildFeature", {});
+        h.Log.SetResult(e, "kept");
+      }
+      ++k.Next;
+      return true;
+    }
+  }
+  if (k.Reusing) {
+    k.Reusing = false;
+    k.Steps.resize(k.Next);
+  }
+  PutKeptSolids();
+  return false;
+}
+
+void FeatureTree::RecordPlugin(UserObjectObject& f, int index, const FeatureReads& reads) {
+  KeptReplay& k = Kept();
+  if (!k.Recording) return;
+  KeptReplay::Step step;
+  step.Plugin = true;
+  step.Local = f.Local();
+  auto later = [&](std::uint32_t local) { return IndexOfLocal(local) > index; };
+  auto kind = [&](std::uint32_t local) {
+    const int i = IndexOfLocal(local);
+    return i < 0 ? std::wstring() : features_[static_cast<std::size_t>(i)]->Params().Identifier;
+  };
+  step.Scanned = reads.Scanned;
+  for (std::uint32_t local : reads.Kinds) step.Scanned = step.Scanned || later(local);
+  if (step.Scanned) {
+    for (std::uint32_t local : reads.Kinds) step.Passed.insert(kind(local));
+    for (std::uint32_t local : reads.Records)
+      if (local != f.Local()) step.Passed.erase(kind(local));
+  }
+  for (std::uint32_t local : reads.Records)
+    if (later(local)) step.LaterRecords.push_back(local);
+  step.Inputs = PluginInputs(f, index, step.Scanned, step.Passed, step.LaterRecords);
   step.After = CaptureBodies();
   k.Steps.push_back(std::move(step));
   ++k.Next;

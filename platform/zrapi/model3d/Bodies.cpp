@@ -18,10 +18,10 @@ namespace zrapi::detail {
 
 // ---------------------------------------------------------------- the body
 
-BodyObject::BodyObject(std::shared_ptr<HostState> host, PartObject* part, PkSolid* solid)
+BodyObject::BodyObject(std::shared_ptr<HostState> host, PartObject* part, PkSolid* solid, bool edgesLater)
     : Object(std::move(host)), part_(part), solid_(solid) {
   if (solid_) solid_->AddRef();
-  NameItems();
+  NameItems(edgesLater);
 }
 
 BodyObject::~BodyObject() {
@@ -48,7 +48,7 @@ double BodyObject::Volume() const { return solid_ ? CalculateVolume(*solid_) : 0
 std::size_t BodyObject::FaceCount() const { return solid_ ? solid_->GetFacesCount() : 0; }
 
 std::size_t BodyObject::EdgeCount() {
-  if (!edgesListed_ && solid_ && solid_->GetShell()) {
+  if (!edgesListed_ && Solid() && solid_->GetShell()) {
     RPArray<PkCurveEdge> edges;
     solid_->GetShell()->GetEdges(edges);
     kernelEdges_ = edges.Items();
@@ -130,7 +130,7 @@ EdgeObject* BodyObject::KeptEdge(std::size_t i) {
 PkCurveEdge* BodyObject::KernelEdge(std::size_t i) { return i < EdgeCount() ? kernelEdges_[i] : nullptr; }
 
 Ref<BodyObject> BodyObject::Copy(PartObject* part) const {
-  PkSolid* copy = solid_ ? solid_->Duplicate() : nullptr;
+  PkSolid* copy = Solid() ? solid_->Duplicate() : nullptr;
   Ref<BodyObject> b = Make<BodyObject>(HostPtr(), part, copy);
   b->SetLocal(part->Doc()->NewLocal());
   b->SetProps(committed_);

@@ -1,6 +1,9 @@
 // Names of the faces and edges of a body's solid, given by the host when
 // the body takes a solid, so that an operation finds a face or edge again by
-// its kernel name (IfComponent::FindObject) after the part is rebuilt.
+// its kernel name (IfComponent::FindObject) after the part is rebuilt. The
+// edges of a solid read from a file, which only its body holds, are named
+// when the body's solid is first asked for (a view of a part file projects
+// the solid's shape and never wants them); the journal counts them at once.
 //
 // Faces keep the names the operations gave them. A face without a name gets
 // the host's own: a main name of its own, then its place in the body; a face
@@ -34,28 +37,11 @@ constexpr SimpleName kHostFaceName = 0x80000000u;
 
 SimpleName FaceHash(const PkFace* f) { return f ? f->GetNameHash() : 0; }
 
-}  // namespace
-
-void BodyObject::NameItems() {
-  PkFaceShell* shell = solid_ ? solid_->GetShell() : nullptr;
-  if (!shell) return;
-  std::size_t renamed = 0;
-  std::set<PkName> taken;
-  for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
-    PkFace* f = shell->GetFace(i);
-    PkName name = f->GetName();
-    const auto place = static_cast<SimpleName>(i);
-    if (name.IsEmpty()) name = PkName({kHostFaceName + place, place});
-    while (taken.count(name)) name.Add(place);
-    if (name != f->GetName()) {
-      f->SetName(name);
-      ++renamed;
-    }
-    taken.insert(name);
-  }
-
+/// Names the edges of the shell that have no name of their own; returns
+/// how many edges it has.
+std::size_t NameEdgesOf(const PkFaceShell& shell) {
   RPArray<PkCurveEdge> edges;
-  shell->GetEdges(edges);
+  shell.GetEdges(edges);
   std::map<std::pair<SimpleName, SimpleName>, SimpleName> between;
   std::set<PkName> edgeNames;
   for (PkCurveEdge* e : edges)
@@ -73,9 +59,47 @@ void BodyObject::NameItems() {
     edgeNames.insert(name);
     e->SetName(name);
   }
+  return edges.Count();
+}
+
+}  // namespace
+
+void BodyObject::NameItems(bool edgesLater) {
+  PkFaceShell* shell = solid_ ? solid_->GetShell() : nullptr;
+  edgesUnnamed_ = false;
+  if (!shell) return;
+  std::size_t renamed = 0;
+  std::set<PkName> taken;
+  for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
+    PkFace* f = shell->GetFace(i);
+    PkName name = f->GetName();
+    const auto place = static_cast<SimpleName>(i);
+    if (name.IsEmpty()) name = PkName({kHostFaceName + place, place});
+    while (taken.count(name)) name.Add(place);
+    if (name != f->GetName()) {
+      f->SetName(name);
+      ++renamed;
+    }
+    taken.insert(name);
+  }
+  std::size_t edges = 0;
+  if (edgesLater) {
+    edges = shell->GetEdgesCount();
+    edgesUnnamed_ = true;
+  } else {
+    edges = NameEdgesOf(*shell);
+  }
   Host().Log.Record(Reference(), "Host", "NameItems",
                     {JournalNumber(static_cast<long long>(shell->GetFacesCount())),
-                     JournalNumber(static_cast<long long>(renamed)), JournalNumber(static_cast<long long>(edges.Count()))});
+                     JournalNumber(static_cast<long long>(renamed)), JournalNumber(static_cast<long long>(edges))});
+}
+
+void BodyObject::NameEdges() const {
+  if (!edgesUnnamed_.load(std::memory_order_acquire)) return;
+  const std::lock_guard<std::mutex> hold(namingLock_);
+  if (!edgesUnnamed_.load(std::memory_order_relaxed)) return;
+  if (PkFaceShell* shell = solid_ ? solid_->GetShell() : nullptr) NameEdgesOf(*shell);
+  edgesUnnamed_.store(false, std::memory_order_release);
 }
 
 }  // namespace zrapi::detail

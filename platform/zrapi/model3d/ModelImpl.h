@@ -3,12 +3,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -295,7 +297,9 @@ struct ColorData {
 class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeature>, public ModelItem {
  public:
   /// A body of `part` on the kernel solid `solid` (one reference taken).
-  BodyObject(std::shared_ptr<HostState> host, PartObject* part, PkSolid* solid);
+  /// With `edgesLater` (a solid read from a file, which no one else holds)
+  /// its edges are named when first wanted rather than now.
+  BodyObject(std::shared_ptr<HostState> host, PartObject* part, PkSolid* solid, bool edgesLater = false);
   ~BodyObject() override;
   // IBody
   bool Update() override;
@@ -353,7 +357,14 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   const Props& Committed() const { return committed_; }
   void SetProps(const Props& p) { pending_ = committed_ = p; }
   PartObject* Part() const { return part_; }
-  PkSolid* Solid() const { return solid_; }
+  /// The solid, its edges named.
+  PkSolid* Solid() const {
+    NameEdges();
+    return solid_;
+  }
+  /// The solid for its shape alone (a projection, a mesh, a box), whose
+  /// edges may not be named yet.
+  PkSolid* SolidShape() const { return solid_; }
   void Detach();
   /// Volume of the body in mm3 (0 for a sheet).
   double Volume() const;
@@ -407,14 +418,19 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   static constexpr std::size_t kKeptPastEnd = std::size_t(1) << 20;
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
   /// Names the solid's unnamed or repeated faces and every edge
-  /// (BodyNames.cpp); done whenever the body takes a solid.
-  void NameItems();
+  /// (BodyNames.cpp); done whenever the body takes a solid, the edges
+  /// only when first wanted with `edgesLater`.
+  void NameItems(bool edgesLater = false);
 
  private:
   bool Live(std::size_t entry);
+  /// Names the edges of the solid when NameItems left them for later.
+  void NameEdges() const;
   CoreFace core_{this, {IfSomethingId, IfShellThreadId, IfPartObjectId, IfRefObjectId}};
   PartObject* part_;
   PkSolid* solid_;
+  mutable std::mutex namingLock_;
+  mutable std::atomic<bool> edgesUnnamed_{false};  ///< the solid's edges wait for their names
   Props pending_, committed_;
   /// The face objects handed out, by the names of their faces, and those of
   /// references by index (files written before), by index.

@@ -487,6 +487,21 @@ WrapSomething UserObjectObject::Wrap() {
   return w;
 }
 
+std::int64_t UserObjectObject::ParamsReference() const { return paramsObject_ ? paramsObject_->Reference() : 0; }
+
+void FeatureReads::Seen(std::int64_t object, std::string_view member) {
+  if (object == PartRef && member == "CreateSubFeatureEnumerator") Scanned = true;
+  auto it = Refs.find(object);
+  if (it == Refs.end()) return;
+  // What a search of a feature by its type asks; anything else reads it.
+  for (std::string_view kind : {"GetTypeGuid", "IsExcluded", "IsRolledBack", "GetExcluded", "GetModelObjectType"})
+    if (member == kind) {
+      Kinds.insert(it->second);
+      return;
+    }
+  Records.insert(it->second);
+}
+
 bool UserObjectObject::RolledBack() const {
   if ((original_ ? original_ : this)->ForcedRolledBack) return true;
   if (!part_ || !part_->TreeIfAny()) return false;
@@ -534,7 +549,7 @@ bool UserObjectObject::UpdateFeature(bool commit, const char* member) {
   if (type_ != o3d_UserObjectOperation || !part_) return true;
   bool first = !updated_;
   updated_ = true;
-  part_->Tree().Rebuild(this, first ? FeatureTree::Post::Add : FeatureTree::Post::Update);
+  part_->Tree().Rebuild(this, first ? FeatureTree::Post::Add : FeatureTree::Post::Update, true);
   if (DocumentObject* d = OwnerDocument()) d->Touch();
   return true;
 }
@@ -655,7 +670,7 @@ void UserObjectObject::SetExcluded(bool excluded) {
   UserObjectObject* f = Original();
   if (!Live(e) || f->excluded_ == excluded) return;
   f->excluded_ = excluded;
-  if (f->part_ && f->type_ == o3d_UserObjectOperation) f->part_->Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild);
+  if (f->part_ && f->type_ == o3d_UserObjectOperation) f->part_->Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild, true);
   if (DocumentObject* d = OwnerDocument()) d->Touch();
 }
 

@@ -235,6 +235,8 @@ class UserObjectObject final : public Object<UserObjectUpdate, ModelObjectUpdate
   VarContainer& Vars() { return original_ ? original_->Vars() : vars_; }
   RefContainer& Refs() { return refs_; }
   std::vector<std::uint8_t>& Block() { return block_; }
+  /// The reference of its parameter object; 0 while it has none.
+  std::int64_t ParamsReference() const;
   TAResult& Results() { return result_; }
   SFDPArray<GenerativeDimensionDescriptor>& Dims() { return original_ ? original_->Dims() : dims_; }
   bool Excluded() const { return excluded_; }
@@ -369,6 +371,26 @@ class PartInstances final : public InstanceContainer {
   PartObject* p_;
 };
 
+/// What the rebuild of a plug-in feature read of the other features of its
+/// part, seen in the calls the journal records on them (recorded or not).
+class FeatureReads final : public JournalWatch {
+ public:
+  /// The references of the features (and of their parameter objects),
+  /// with their local numbers.
+  std::map<std::int64_t, std::uint32_t> Refs;
+  /// The part's reference: a walk of its features is a search of the tree.
+  std::int64_t PartRef = 0;
+  /// The index of the feature rebuilt; set when it looked at the tree from
+  /// itself on (a search that did not stop before it, so a feature added
+  /// after it may change what it finds).
+  int Index = -1;
+  bool Scanned = false;
+  /// Features of which only the kind and switches were asked (the search
+  /// of a feature by its type), and those read further.
+  std::set<std::uint32_t> Kinds, Records;
+  void Seen(std::int64_t object, std::string_view member) override;
+};
+
 /// The features and body threads of a part, and its rebuild engine.
 class HostModel;
 class HostFeatureObject;
@@ -412,11 +434,14 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   /// What a rebuild tells the feature that caused it.
   enum class Post { Rebuild, Add, Update };
   /// Replays the features in tree order up to the rollback point. False
-  /// when a rebuilt feature has error texts. With `reuse`, the leading
-  /// features of the part's own that are replayed from the inputs of the
-  /// last rebuild onto the same bodies (up to `from`, which is replayed
-  /// whatever its inputs) are not replayed again: their bodies are the ones
-  /// kept after them.
+  /// when a feature has error texts. With `reuse`, the leading features
+  /// (the part's own and plug-in features) whose inputs are those of the
+  /// last rebuild, onto the same bodies, are not replayed again: their
+  /// bodies are the ones kept after them, and a plug-in feature keeps its
+  /// results, error texts and values. A plug-in feature's inputs are its
+  /// record and what its last rebuild read of the features after it; `from`
+  /// and `cause` are replayed whatever their inputs, and so is every
+  /// feature after the first one replayed.
   bool Rebuild(UserObjectObject* cause, Post post, bool reuse = false, const HostFeatureObject* from = nullptr);
   /// Takes a feature out of the tree with its bodies.
   void Remove(UserObjectObject* f);
@@ -475,6 +500,10 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   /// True when the part is as the last rebuild left it: the same inputs,
   /// the same bodies in the same order with the same solids and faces.
   bool SameAsRebuilt();
+  /// True when the bodies are as the last rebuild left them: the same
+  /// bodies in the same order with the same solids and faces (none changed
+  /// in place or given another solid since).
+  bool BodiesAsRebuilt();
   /// Puts the bodies back as kept; false (nothing changed) when a body in
   /// play then is gone.
   bool RestoreBodies(const KeptBodies& k);
@@ -485,6 +514,20 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   void ReplayStep(HostFeatureObject& f, bool& clean);
   /// A plug-in feature replays: nothing after it is kept.
   void StopKept();
+  /// A plug-in feature's step (`index` in the tree): true when it is taken
+  /// as kept (its bodies restored, its results, errors and values as the
+  /// last rebuild left them). `replay`: rebuilt whatever its inputs.
+  bool KeepPlugin(UserObjectObject& f, int index, bool replay);
+  /// After it was rebuilt (or left out): its step, with what it read.
+  void RecordPlugin(UserObjectObject& f, int index, const FeatureReads& reads);
+  /// The inputs of a plug-in feature's step besides the bodies before it:
+  /// its record; when it searched the tree, the kinds and switches of the
+  /// features after it but those of the kinds its search passed over; the
+  /// records of the features after it that it read.
+  std::string PluginInputs(UserObjectObject& f, int index, bool scanned, const std::set<std::wstring>& passed,
+                           const std::vector<std::uint32_t>& laterRecords);
+  /// The reads of the plug-in feature being rebuilt; none between.
+  FeatureReads* watching_ = nullptr;
   void EndKept();
   std::unique_ptr<KeptReplay> kept_;
   /// Gives a body a new solid, keeping its solid before this rebuild.
@@ -513,9 +556,10 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
 /// Gives the bodies of `to` (a copy of `from`) the thread ids of the
 /// bodies of `from`, in order.
 void CopyThreadIds(PartObject& from, PartObject& to);
-/// Rebuilds every part of a document that has features; false when a
-/// rebuilt feature has error texts.
-bool RebuildTrees(DocumentObject& doc);
+/// Rebuilds every part of a document that has features (`full`: every
+/// feature, else those whose inputs changed since the last rebuild); false
+/// when a feature has error texts.
+bool RebuildTrees(DocumentObject& doc, bool full);
 /// Calls `AdditionalReadingEnd` of the features of a document just read.
 void ReadingEnd(DocumentObject& doc);
 /// Writes and reads the sketches, construction objects and own features of

@@ -345,6 +345,7 @@ IfSomething* FeatureTree::FindFinalById(unsigned id) {
 int FeatureTree::ObjectCount() { return static_cast<int>(features_.size()); }
 
 IfSomething* FeatureTree::GetObject(int index) {
+  if (watching_ && index >= watching_->Index) watching_->Scanned = true;
   return index >= 0 && index < ObjectCount() ? features_[static_cast<std::size_t>(index)]->Core().Self() : nullptr;
 }
 
@@ -467,6 +468,8 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post, bool reuse, const 
   Ref<PartObject> keep(part_);
   Sync();
   h.Log.Record(part_->Reference(), "Host", "RebuildPart", {std::to_string(features_.size()) + " features"});
+  // Results are kept only from bodies as the last rebuild left them.
+  reuse = reuse && BodiesAsRebuilt();
   // A component's operations build in the component's own coordinates; its
   // bodies go back under its placement when they are done.
   const PkMatrix3D placed = part_->PlacedIn();
@@ -491,20 +494,47 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post, bool reuse, const 
   auto ownUpTo = [&](std::size_t position) {
     for (; next < own.size() && own[next]->Position() <= position; ++next) ReplayStep(*own[next], clean);
   };
+  // What each rebuilt plug-in feature reads of the others: their
+  // references, and the calls on them while it rebuilds.
+  FeatureReads reads;
+  reads.PartRef = part_->Reference();
+  for (const auto& f : features_) {
+    reads.Refs[f->Reference()] = f->Local();
+    if (std::int64_t p = f->ParamsReference()) reads.Refs[p] = f->Local();
+  }
   for (int i = 0; i < limit; ++i) {
     ownUpTo(static_cast<std::size_t>(i));
-    StopKept();
     UserObjectObject& f = *list[static_cast<std::size_t>(i)];
-    if (f.Part() != part_ || IndexOf(&f) < 0) continue;
+    if (f.Part() != part_ || IndexOf(&f) < 0) {
+      StopKept();
+      continue;
+    }
     current_ = i;
-    if (f.Excluded() || f.Type() != o3d_UserObjectOperation || !f.Updated()) continue;
+    const bool live = !f.Excluded() && f.Type() == o3d_UserObjectOperation && f.Updated();
+    // A feature whose inputs are as at the last rebuild keeps its results;
+    // the one that caused the rebuild is rebuilt whatever they are.
+    if (KeepPlugin(f, IndexOf(&f), &f == cause)) {
+      if (live) clean = clean && f.Errors().empty();
+      continue;
+    }
+    if (!live) {
+      RecordPlugin(f, IndexOf(&f), FeatureReads());
+      continue;
+    }
     BaseOperation3DPlugin* op = nullptr;
     CallLibrary(f, "Instance", [&](std::size_t) { op = FindOperation(h, f.Params().Identifier); });
     if (!op) {
       h.Log.Record(f.Reference(), "Host", "NoOperation", {JournalText(f.Params().Identifier)});
       if (f.Built()) Apply(f);  // keeps the bodies it built before
+      StopKept();
       continue;
     }
+    reads.Kinds.clear();
+    reads.Records.clear();
+    reads.Index = IndexOf(&f);
+    reads.Scanned = false;
+    JournalWatch* outer = h.Log.SetWatch(&reads);
+    watching_ = &reads;
     f.Errors().clear();
     f.ResultOption() = -1;
     f.InRebuild = true;
@@ -519,10 +549,13 @@ bool FeatureTree::Rebuild(UserObjectObject* cause, Post post, bool reuse, const 
       CallLibrary(f, "PostUpdateFeature", [&](std::size_t) { op->PostUpdateFeature(w); });
     else
       CallLibrary(f, "PostRebuildOperation", [&](std::size_t) { op->PostRebuildOperation(w); });
+    h.Log.SetWatch(outer);
+    watching_ = nullptr;
     for (auto& [id, v] : f.Vars())
       if (auto* p = dynamic_cast<VarParameter*>(v.get())) p->MarkSetByHost(false);
     f.InRebuild = false;
     clean = clean && f.Errors().empty();
+    if (IndexOf(&f) >= 0) RecordPlugin(f, IndexOf(&f), reads);
   }
   ownUpTo(static_cast<std::size_t>(limit));
   EndKept();
@@ -576,7 +609,7 @@ void FeatureTree::Remove(UserObjectObject* f) {
     if (DocumentObject* d = part_->OwnerDocument()) d->Touch();
     return;
   }
-  Rebuild(nullptr, Post::Rebuild);
+  Rebuild(nullptr, Post::Rebuild, true);
 }
 
 void FeatureTree::ReadingEnd() {
@@ -1057,11 +1090,11 @@ void CopyThreadIds(PartObject& from, PartObject& to) {
   dst.NextThread() = std::max(dst.NextThread(), src.NextThread());
 }
 
-bool RebuildTrees(DocumentObject& doc) {
+bool RebuildTrees(DocumentObject& doc, bool full) {
   bool clean = true;
   if (doc.Top())
     ForEachPart(doc.Top(), [&](PartObject& p) {
-      if (p.TreeIfAny()) clean = p.Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild) && clean;
+      if (p.TreeIfAny()) clean = p.Tree().Rebuild(nullptr, FeatureTree::Post::Rebuild, !full) && clean;
     });
   return clean;
 }
@@ -1148,7 +1181,7 @@ bool Host::SetFeatureVariable(IZrUnknown* feature, int varId, double value) {
   if (!p) return false;
   p->SetValue(value);
   p->MarkSetByHost(true);
-  f->Part()->Tree().Rebuild(f, FeatureTree::Post::Update);
+  f->Part()->Tree().Rebuild(f, FeatureTree::Post::Update, true);
   return true;
 }
 
@@ -1243,7 +1276,7 @@ SpecificationRecord Host::Specification(IZrUnknown* body) {
 bool Host::RebuildDocument(IZrUnknown* document) {
   auto* d = NativeAs<DocumentObject>(document);
   if (!d || !d->OwnerDocument() || !d->Top()) return false;
-  RebuildTrees(*d);
+  RebuildTrees(*d, true);
   return true;
 }
 

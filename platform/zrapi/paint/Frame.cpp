@@ -61,6 +61,10 @@ struct DrawnEntry {
 /// that all have or all lack normals, and the ends of the edges' segments.
 struct BodyMesh {
   PkMeshStamp Stamp;
+  /// The motion from where the body stood when stamped to where it stands:
+  /// a body moved in place keeps its arrays and is drawn moved.
+  PkMatrix3D Motion;
+  bool Moved = false;
   double Deflection = 0;
   bool Seen = false;
   bool Stamped = false;  ///< `Stamp` and `Box` are the body's
@@ -391,11 +395,31 @@ void Upload(GlContext& gl, BodyMesh& m) {
 }
 
 /// The frame's entry of a body as it is now: made anew, with the body's
-/// box, when the body changed since the entry was made.
+/// box, when the body changed since the entry was made; kept, with the
+/// motion it is drawn at and the box where it stands, when the body was
+/// only moved.
 BodyMesh& EntryOf(GlContext& gl, const BodyObject& body) {
   BodyMesh& m = gl.Bodies[body.Reference()];
   m.Seen = true;
-  if (m.Stamped && m.Stamp.Of(*body.Solid())) return m;
+  if (m.Stamped && m.Stamp.Of(*body.Solid())) {
+    if (m.Moved) {
+      m.Moved = false;
+      m.Motion = PkMatrix3D();
+      m.Box = PkCube();
+      body.Solid()->AddYourGabaritTo(m.Box);
+    }
+    return m;
+  }
+  PkMatrix3D motion;
+  if (m.Stamped && m.Stamp.MovedIn(*body.Solid(), motion)) {
+    if (!m.Moved || !std::equal(&motion.el[0][0], &motion.el[0][0] + 16, &m.Motion.el[0][0])) {
+      m.Moved = true;
+      m.Motion = motion;
+      m.Box = PkCube();
+      body.Solid()->AddYourGabaritTo(m.Box);
+    }
+    return m;
+  }
   gl.Release(m);
   m = BodyMesh{};
   m.Seen = true;
@@ -411,6 +435,11 @@ const BodyMesh& MeshOf(GlContext& gl, const BodyObject& body, double deflection,
   BodyMesh& m = EntryOf(gl, body);
   if (m.Done && m.Deflection == deflection) return m;
   gl.Release(m);
+  if (m.Moved) {  // meshed where it stands now
+    m.Stamp = PkMeshStamp(*body.Solid());
+    m.Moved = false;
+    m.Motion = PkMatrix3D();
+  }
   m.Points.clear(), m.Normals.clear(), m.EdgePoints.clear(), m.Runs.clear();
   m.Corners = m.EdgeEnds = 0;
   m.Done = true;
@@ -430,6 +459,15 @@ const void* At(GLuint buffer, const void* data, std::size_t bytes) {
 /// A body as a CAD window shows it: faces shaded in light grey, edges dark.
 /// Drawn beneath what libraries draw (their depth wins where they coincide).
 void DrawMesh(GlContext& gl, const BodyMesh& m) {
+  if (m.Moved) {
+    // The arrays stand where the body stood when it was meshed.
+    GLdouble place[16];
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) place[4 * c + r] = m.Motion.el[c][r];
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMultMatrixd(place);
+  }
   Lighting(true);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1, 1);
@@ -464,6 +502,7 @@ void DrawMesh(GlContext& gl, const BodyMesh& m) {
   }
   if (m.Vertices || m.Edges) gl.Calls.Bind(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
+  if (m.Moved) glPopMatrix();
 }
 
 /// The most segment ends of a drawn object that the frame keeps in a buffer

@@ -2,6 +2,7 @@
 // manipulators, and where the application and documents make them.
 #include "platform/zrapi/process/ProcessImpl.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -10,8 +11,10 @@
 #include "platform/zrapi/model3d/FacePatchImpl.h"
 #include "platform/zrapi/model3d/Model3DAuxImpl.h"
 #include "platform/zrapi/model3d/ModelImpl.h"
+#include "platform/zrapi/operations/OperationsImpl.h"
 #include "platform/zrapi/core/ObjectsImpl.h"
 #include "platform/zrapi/paint/ViewImpl.h"
+#include "platform/zrapi/Text.h"
 
 namespace zrapi::detail {
 
@@ -228,8 +231,28 @@ bool ProcessObject::Run(bool modal, bool postMessage) {
 
 void ProcessObject::Press(int button) {
   if (!param_) return;
+  // The features of the process's document not yet in the model: the one
+  // its panel creates. An OK that removes one made no feature.
+  std::vector<Ref<UserObjectObject>> fresh;
+  DocumentObject* doc = button == pbEnter ? OwnerDocument() : nullptr;
+  FeatureTree* tree = doc && doc->Top() ? doc->Top()->TreeIfAny() : nullptr;
+  if (tree)
+    for (const Ref<UserObjectObject>& f : tree->Features())
+      if (f && !f->Updated()) fresh.push_back(f);
   auto r = param_->Events().RaiseButtonClick(button);
   if (button == pbEsc && !r.Answer && !Finished()) HostEnd("cancel");
+  for (const Ref<UserObjectObject>& f : fresh) {
+    if (doc->Closed() || !doc->Top() || doc->Top()->TreeIfAny() != tree || tree->IndexOf(f.Get()) >= 0) continue;
+    // A feature gets its name when it first goes into the model: one
+    // that never did is named by its panel.
+    DroppedFeature d;
+    d.Name = ToUtf8(f->FeatureName().empty() ? param_->Caption() : f->FeatureName());
+    for (const std::string& e : f->Errors())
+      if (std::find(d.Errors.begin(), d.Errors.end(), SingleByteToUtf8(e)) == d.Errors.end())
+        d.Errors.push_back(SingleByteToUtf8(e));
+    Host().Log.Record(Reference(), "Host", "(OK made no feature)", {d.ToString()});
+    Host().User.AddDroppedFeature(std::move(d));
+  }
 }
 
 void ProcessObject::Fail(const ScriptStep& step, const std::string& why) {

@@ -42,6 +42,7 @@ class ProcessParamObject final : public Object<IProcessParam> {
 
   PropertyManagerEventsObject& Events() { return *events_; }
   TabsObject& Tabs() { return *tabs_; }
+  const std::wstring& Caption() const { return caption_; }
   /// The state of the toolbar button `id` (an extra one, or a standard one
   /// made on first use).
   PropertyButton& ToolBarButton(int id);

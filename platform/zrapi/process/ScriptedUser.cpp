@@ -310,6 +310,24 @@ void ScriptedUser::AddScriptError(std::string error) {
   scriptErrors_.push_back(std::move(error));
 }
 
+std::vector<DroppedFeature> ScriptedUser::DroppedFeatures() const {
+  std::lock_guard lock(mutex_);
+  return dropped_;
+}
+
+void ScriptedUser::AddDroppedFeature(DroppedFeature feature) {
+  std::lock_guard lock(mutex_);
+  dropped_.push_back(std::move(feature));
+}
+
+std::string DroppedFeature::ToString() const {
+  std::string r = "OK made no feature \"" + Name + "\"";
+  if (Errors.empty()) return r + " (its page gave no reason)";
+  r += ":";
+  for (const std::string& e : Errors) r += " \"" + e + "\"";
+  return r;
+}
+
 // ----------------------------------------------------------- the script text
 
 namespace {

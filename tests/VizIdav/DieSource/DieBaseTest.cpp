@@ -893,6 +893,34 @@ TEST_F(DieBaseKernel, TestDieBasesWithAllTheirHoles)
   EXPECT_EQ(OutlineSizes(dsOsnovaUp), std::vector<Real>({-125, -100, 100, 125}));
 }
 
+TEST_F(DieBaseKernel, EachBaseTakesItsHolesInOneBoolean)
+{
+  // The bases of the test die as above: the lower one's 8 holes and the
+  // upper one's 9 go into each base in one cut, the same volumes.
+  testdie::SetTestDie();
+  DieCfg.Puansons.Clear();
+  ADimension3D.Clear();
+  p7ktest::TCountingKernel K;
+  M.SetKernel(&K);
+  Base.SetModeler(M);
+  Base.dr3D_BaseDn();
+  PkCube box;
+  const PkSolid* lower = Saved(box);
+  ASSERT_NE(lower, nullptr);
+  EXPECT_NEAR(CalculateVolume(*lower), 1968855.82, 0.1);
+  EXPECT_EQ(K.Cuts, 1);
+  EXPECT_EQ(K.Tools, 8u);
+  EXPECT_EQ(K.Booleans, 0);
+  Base.dr3D_BaseUp();
+  const PkSolid* upper = Saved(box);
+  ASSERT_NE(upper, nullptr);
+  EXPECT_NEAR(CalculateVolume(*upper), 1940322.05, 0.1);
+  EXPECT_EQ(K.Cuts, 2);
+  EXPECT_EQ(K.Tools, 8u + 9u);
+  EXPECT_EQ(K.Booleans, 0);
+  M.SetKernel(nullptr);
+}
+
 namespace {
 /// A job that appends 1000 expressions to the shared list and keeps the
 /// references it was handed.
@@ -925,10 +953,11 @@ std::vector<Real> ValuesOf(const char* Text)
 
 TEST_F(DieBaseKernel, BasesPlatesAndAppendsOnEightThreads)
 {
-  // Twenty rounds of the bases' job, the six plate sub-jobs and four jobs
-  // that each append 1000 expressions, dealt to eight threads: the bases come
-  // out whole with their screw holes' own expressions, and every reference
-  // handed out still reads its value and text after the last append.
+  // Twenty rounds of the bases' two sub-jobs, the six plate sub-jobs and
+  // four jobs that each append 1000 expressions, dealt to eight threads: the
+  // bases come out whole with their screw holes' own expressions, and every
+  // reference handed out still reads its value and text after the last
+  // append.
   testdie::SetTestDie();
   DieCfg.Puansons.Clear();
   static P7K::TModelerP7K plates;  // the global plates keep referring to it
@@ -944,7 +973,8 @@ TEST_F(DieBaseKernel, BasesPlatesAndAppendsOnEightThreads)
     P7K::ADP.Clear(true);
     GetAVariable().ClearVariable();
     std::vector<std::unique_ptr<TAppendJob>> appends;
-    std::vector<testdie::TBuildJob> jobs{{&Base, 0}};
+    std::vector<testdie::TBuildJob> jobs = testdie::SubJobs(Base);
+    ASSERT_EQ(jobs.size(), 2u);
     for (const testdie::TBuildJob& j : testdie::SubJobs(Slab))
       jobs.push_back(j);
     for (int a = 0; a < 4; ++a) {

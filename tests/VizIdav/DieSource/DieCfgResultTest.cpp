@@ -270,6 +270,7 @@ TEST_F(DieResult, UpperPadWithoutFixator)
   ZoneDetail.RU.x = 40;
   DieCfg.PlaceDetails.GapByWidthLeft = 1.5;
   DieCfg.PlaceDetails.GapByWidthRight = 1;
+  StepKnife.RU.x = 40;  // the right rail's inner edge at the zone's
   DieCfg.EvaluateResultStamp();
   EXPECT_EQ(R[57], 3);
   EXPECT_EQ(R[58], 6);
@@ -282,6 +283,16 @@ TEST_F(DieResult, UpperPadWithoutFixator)
   EXPECT_NEAR(Y[37], 32.7, 1e-9);
   EXPECT_NEAR(X[34], 80 - 4 - 8.5, 1e-9);
   EXPECT_EQ(Z[41], 29 + 35 + 6);  // plate 30 - 1, buffer 0 + holder 25 + backing 10
+
+  // A right rail reaching into the zone (to the knife's edge at 30) has its
+  // pocket reach past it; so has the rail of a die pressed from below.
+  StepKnife.RU.x = 30;
+  for (const auto press : {tpdUp, tpdDn}) {
+    TypePressDetail = press;
+    DieCfg.EvaluateResultStamp();
+    EXPECT_NEAR(Y[18], -39.5, 1e-9) << press;
+    EXPECT_NEAR(Y[19], 29.7, 1e-9) << press;
+  }
 }
 
 TEST_F(DieResult, ClampedPillars)

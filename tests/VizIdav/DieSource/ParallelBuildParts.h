@@ -173,7 +173,8 @@ public:
 /// and workers of the kind given (threads by default: a logging part's
 /// log is written by the worker). Afterwards the table's part objects and
 /// presence come back, the build's modelers are released, the body list is
-/// emptied and the kind is the environment's again.
+/// emptied, the jobs' costs are forgotten and the kind is the environment's
+/// again.
 class TTableGuard
 {
 public:
@@ -189,11 +190,13 @@ public:
     }
     SetSlots(Slots);
     P7K::ADP.Clear(true);
+    die.SetJobCosts({});  // the table's parts were never built: round-robin
   }
   ~TTableGuard()
   {
     TControlModelDie& die = DieControlModel;
     die.ReleaseBuildModelers();
+    die.SetJobCosts({});
     for (Integer d = 0; d < die.CountDetail; ++d) {
       die.DataDetail[d].PD = Saved[d].first;
       die.DataDetail[d].Number = Saved[d].second;

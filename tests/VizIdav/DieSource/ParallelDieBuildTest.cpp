@@ -104,6 +104,65 @@ TEST(ParallelDieBuild, DealsTheJobsRoundRobinWithTheSlotRunningOnAcrossDetails)
   }
 }
 
+TEST(ParallelDieBuild, DealsTheLongestJobsFirstToTheSlotWithTheLeastWork)
+{
+  // The jobs' times of an earlier build: each job in turn, the longest
+  // first, to the slot with the least work so far (the first of those that
+  // tie); a job that has no time counts the mean of those that have. Each
+  // slot runs its jobs in the build's order.
+  using Costs = ControlModelDie::TJobCosts;
+  const struct {
+    Costs Given;
+    Lists Workers;
+  } cases[] = {
+    // 12/0 5 | 5/1 4 | 5/2 3, then 5/3 to the slot at 3, 5/4 to the one
+    // at 4, 5/5 to the one at 5, 23/0 and 5/6 to the two at 6: 7 each
+    {Costs{{{23, 0}, 1}, {{12, 0}, 5}, {{5, 1}, 4}, {{5, 2}, 3}, {{5, 3}, 3}, {{5, 4}, 2}, {{5, 5}, 2}, {{5, 6}, 1}},
+     {{"12/0", "5/5"}, {"23/0", "5/1", "5/4"}, {"5/2", "5/3", "5/6"}}},
+    // 23/0 and 5/6 unknown: each counts 19 / 6, after 5/1 and before 5/2
+    {Costs{{{12, 0}, 5}, {{5, 1}, 4}, {{5, 2}, 3}, {{5, 3}, 3}, {{5, 4}, 2}, {{5, 5}, 2}},
+     {{"12/0", "5/3"}, {"5/1", "5/2", "5/5"}, {"23/0", "5/4", "5/6"}}},
+  };
+  for (const auto& c : cases) {
+    TJobLog log;
+    TLogPart p23(23, 1, log), p12(12, 1, log), p5(5, 6, log);
+    TTableGuard table(3);
+    for (TDetail* p : {&p23, &p12, &p5})
+      table.Put(*p);
+    Die.SetJobCosts(c.Given);
+    P7K::TModelerP7K caller;
+    Die.Make3D(caller, 63, true);
+    EXPECT_EQ(log.PerWorker(), Sorted(c.Workers));
+    // The build measured every job anew: the logging jobs take far less
+    // than the second or more given.
+    const Costs& measured = Die.JobCosts();
+    EXPECT_EQ(measured.size(), 8u);
+    for (const auto& [job, seconds] : measured) {
+      EXPECT_GE(seconds, 0) << job.first << "/" << job.second;
+      EXPECT_LT(seconds, 0.5) << job.first << "/" << job.second;
+    }
+  }
+}
+
+TEST(ParallelDieBuild, TheJobsTimesComeBackFromThreadsAndProcesses)
+{
+  for (const TWorkerKind kind : Kinds) {
+    SCOPED_TRACE(KindName(kind));
+    TPlatePart a(12, 1, 8), b(5, 3, 8);
+    TTableGuard table(2, kind);
+    table.Put(a);
+    table.Put(b);
+    P7K::TModelerP7K caller;
+    Die.Make3D(caller, 63, false);
+    ASSERT_TRUE(Die.BuildFailures().empty());
+    const ControlModelDie::TJobCosts& measured = Die.JobCosts();
+    ASSERT_EQ(measured.size(), 4u);
+    for (const auto& [job, seconds] : measured)
+      EXPECT_GT(seconds, 0) << job.first << "/" << job.second;  // a plate with holes takes processor time
+    EXPECT_EQ(measured.count({12, 0}) + measured.count({5, 1}) + measured.count({5, 2}) + measured.count({5, 3}), 4u);
+  }
+}
+
 TEST(ParallelDieBuild, AWorkersHoldOnTheKernelLoopsIsItsOwnAndCounted)
 {
   using P7K::TWorkerKernelLoops;

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +26,10 @@
 #include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
 #include "platform/p7k/PkSolid.h"
 #include "tests/VizIdav/DieSource/RecordedLines.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -611,6 +619,95 @@ TEST_F(RailBodies, AdjacentNotchesMakeOneChannelTwoStepsLong)
   EXPECT_TRUE(IsSolidValid(*s));
   // the plan's notch 5 x 50 through the thickness, then the channel 50 x 50 x 3 under the rest
   EXPECT_NEAR(CalculateVolume(*s), 5 * (55 * 210 - 10 * c / 2 - 5 * 50) - 5 * M_PI * 122 - 50 * 50 * 3, 0.01);
+}
+
+/// The address space of this process now, in bytes (0 where unknown).
+std::uint64_t AddressSpace()
+{
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0)
+      return 1024 * std::stoull(line.substr(7));
+  return 0;
+}
+
+/// Runs Build in a child process whose address space may grow by at most
+/// Grow bytes and that has Seconds to finish; Build's figures come back
+/// through a pipe. Empty when the child ran out of either.
+std::vector<double> InBoundedChild(std::uint64_t Grow, unsigned Seconds, const std::function<std::vector<double>()>& Build)
+{
+  int fd[2];
+  if (pipe(fd) != 0)
+    return {};
+  const std::uint64_t now = AddressSpace();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fd[0]);
+    if (now > 0) {
+      rlimit limit{};
+      getrlimit(RLIMIT_AS, &limit);
+      limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, now + Grow);
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    alarm(Seconds);
+    std::vector<double> r;
+    try {
+      r = Build();
+    } catch (...) {
+      _exit(2);
+    }
+    const auto bytes = static_cast<ssize_t>(r.size() * sizeof(double));
+    _exit(write(fd[1], r.data(), static_cast<size_t>(bytes)) == bytes ? 0 : 3);
+  }
+  close(fd[1]);
+  std::vector<double> r;
+  double v;
+  while (pid > 0 && read(fd[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v))
+    r.push_back(v);
+  close(fd[0]);
+  int status = 0;
+  if (pid > 0)
+    waitpid(pid, &status, 0);
+  return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? r : std::vector<double>{};
+}
+
+TEST_F(RailBodies, OverlappingNotchesOfAThreeStepDieMakeOneChannel)
+{
+  // A die of three steps without a knife puts its second stop 8 past the
+  // first: the notches at 10 and 18, one step (25) long each, overlap. The
+  // rail is built within half a gigabyte and a minute: the plan's notch
+  // 5 x 33 through the thickness from 10 to 43, the channel 50 x 33 x 3
+  // under the rest.
+  DieControlModel.SetExistDet(dsPlankaNapravlyauchaPrava, 0);
+  DieControlModel.SetExistDet(dsFiksatorKrok1, 26);
+  CountStep = 3;
+  StepKnife.RU.y = 10;
+  ArraysParameter::X[76] = 18;
+  Rail.Evaluate();
+  const std::vector<TDiePlaneDirect::TNotchSpan> notches = Rail.StopNotches(false);
+  ASSERT_EQ(notches.size(), 1u);
+  EXPECT_DOUBLE_EQ(notches[0].From, 10);
+  EXPECT_DOUBLE_EQ(notches[0].To, 43);
+  const std::vector<double> got = InBoundedChild(std::uint64_t(512) << 20, 60, [&] {
+    Rail.dr3D(0);
+    std::vector<double> r;
+    if (P7K::ADP.StorageCount() != 1 || !Body(0))
+      return r;
+    const PkSolid& s = *Body(0);
+    PkCube b;
+    s.GetGabarit(b);
+    return std::vector<double>{IsSolidValid(s) ? 1.0 : 0.0, CalculateVolume(s), b.pmax.y - b.pmin.y,
+                               double(ClassifyPoint(s, PkCartPoint3D(-50, 40, b.pmin.z + 1)) == pl_Outside),
+                               double(ClassifyPoint(s, PkCartPoint3D(-37, 40, b.pmin.z + 4)) == pl_Outside),
+                               double(ClassifyPoint(s, PkCartPoint3D(-37, 45, b.pmin.z + 4)) == pl_Inside)};
+  });
+  ASSERT_EQ(got.size(), 6u) << "the rail was not built within the bounds";
+  EXPECT_EQ(got[0], 1.0);
+  EXPECT_NEAR(got[1], 5 * (55 * 210 - 10 * c / 2 - 5 * 33) - 5 * M_PI * 122 - 50 * 33 * 3, 0.01);
+  EXPECT_NEAR(got[2], 210, 1e-6);
+  EXPECT_EQ(got[3], 1.0);  // the channel under the rail
+  EXPECT_EQ(got[4], 1.0);  // the notch through it
+  EXPECT_EQ(got[5], 1.0);  // the straight inner edge past the notch
 }
 
 TEST_F(RailBodies, NotchRunningOutAtTheFarEndGivesAValidRail)

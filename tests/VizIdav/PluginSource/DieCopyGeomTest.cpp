@@ -378,6 +378,10 @@ TEST_F(DieCopyGeomTest, CuttingTakesTheStripsOwnPartsOutUnderTheCopies)
   ASSERT_NE(StripSolid, nullptr);
   const Real StripArea = CalculateArea(*StripSolid);
   const std::size_t StripFaces = StripSolid->GetFacesCount();
+  // The strip's solid belongs to its body, which the copy's rebuild changes:
+  // its box is taken now.
+  PkCube s;
+  StripSolid->GetGabarit(s);
   Copy().wsBody = Core(Plate.Get());
   Copy().Mate = TDieCopyGeom::mtStep;
   Copy().toStepOnStrip = 2;
@@ -393,11 +397,16 @@ TEST_F(DieCopyGeomTest, CuttingTakesTheStripsOwnPartsOutUnderTheCopies)
   // 80 x 60 parts under the copies go, the copies take their place.
   EXPECT_EQ(R->GetFacesCount(), StripFaces);
   EXPECT_NEAR(CalculateArea(*R), StripArea, 1e-3);
-  PkCube b, s;
+  PkCube b;
   R->GetGabarit(b);
-  StripSolid->GetGabarit(s);
   EXPECT_NEAR(b.GetLengthX(), s.GetLengthX(), 1e-6);
   EXPECT_NEAR(b.GetLengthY(), s.GetLengthY(), 1e-6);
+  // Built again, the copy cuts the same strip (the strip's own build kept
+  // or made anew alike).
+  ASSERT_TRUE(c->Update());
+  ASSERT_EQ(ResultOf(c).size(), 1u);
+  EXPECT_EQ(ResultOf(c).front().m_solid->GetFacesCount(), StripFaces);
+  EXPECT_NEAR(CalculateArea(*ResultOf(c).front().m_solid), StripArea, 1e-3);
 }
 
 }  // namespace

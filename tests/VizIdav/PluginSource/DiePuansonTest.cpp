@@ -39,6 +39,7 @@ protected:
   void SetUp() override
   {
     DieFeatureTest::SetUp();
+    TDiePuanson::ForgetKept();
     InstallDieControlModel();
     BindDieToPunches();
     ResetDieModel();
@@ -70,6 +71,14 @@ protected:
     for (const zrapi::IFacePtr& F : Faces)
       Objects.emplace_back(F);
     drApi::Selector.Selection7->Select(Objects);
+  }
+  /// The punch bodies built from now on (the count restarts at 0).
+  static const int& CountBuilds()
+  {
+    static int Builds;
+    Builds = 0;
+    TDiePuanson::BeforeBody = [] { ++Builds; };
+    return Builds;
   }
   /// The punch body among the feature's results (detail 32); null for none.
   static const PkSolid* PunchBody(const IUserObject3DPtr& f)
@@ -460,9 +469,7 @@ TEST_F(DiePuansonTest, APilotRebuiltAsItWasTakesTheBodyItMadeThen)
   ASSERT_NE(P.Puanson.Clamp(), nullptr);
   ASSERT_TRUE(P.Store(Core(f)));
   P.End();
-  static int Builds = 0;
-  Builds = 0;
-  TDiePuanson::BeforeBody = [] { ++Builds; };
+  const int& Builds = CountBuilds();
   const auto PilotBody = [&f] { return PunchBody(f); };
 
   ASSERT_TRUE(f->Update());
@@ -493,9 +500,7 @@ TEST_F(DiePuansonTest, ACuttingPunchRebuiltAsItWasTakesTheBodyItMadeThen)
   StripBody();
   IUserObject3DPtr f = NewPunch({FaceAt(Plate, 2, 2)});
   ASSERT_EQ(P.Puanson.tP, tpCut);
-  static int Builds = 0;
-  Builds = 0;
-  TDiePuanson::BeforeBody = [] { ++Builds; };
+  const int& Builds = CountBuilds();
   const auto Punch = [&f] { return PunchBody(f); };
   const auto BoxOf = [](const PkSolid* S) {
     PkCube B;
@@ -617,6 +622,42 @@ TEST_F(DiePuansonTest, AFailingBuildIsReportedAndKeepsTheStripCut)
   ASSERT_TRUE(R[0].m_solid);
   EXPECT_TRUE(P7K::GetAttrInteger(R[0].m_solid, SDA.NameAttr_Step, step));
   EXPECT_EQ(step, -2);
+}
+
+TEST_F(DiePuansonTest, ThePreviewLeavesTheStripWholeAndTheSeatingOff)
+{
+  StripFeature();
+  StripBody();
+  IUserObject3DPtr f = NewPunch({FaceAt(Plate, 2, 2)});
+  ASSERT_EQ(P.Puanson.tP, tpCut);
+  const auto StripCut = [this, &f] {
+    for (const zrapi::SolidResult& r : ResultOf(f)) {
+      Integer step = 0;
+      if (r.m_solid && P7K::GetAttrInteger(r.m_solid, SDA.NameAttr_Step, step) && step == -2)
+        return r.m_solid;
+    }
+    return static_cast<PkSolid*>(nullptr);
+  };
+
+  // The preview: the punch alone, the prism over its 80 x 60 face (the
+  // plate's top, 2 up) to its height, without the collar of its base.
+  P.Load(Core(f));
+  ASSERT_TRUE(P.Puanson.IsBurt());
+  P.MakeSolid(Core(f), true);
+  const double Height = P.Puanson.W[5];  // evaluated by the build
+  EXPECT_EQ(StripCut(), nullptr);
+  ASSERT_NE(PunchBody(f), nullptr);
+  const double Prism = 80.0 * 60 * (Height - 2);
+  EXPECT_NEAR(CalculateVolume(*PunchBody(f)), Prism, Prism * 1e-9);
+  P.End();
+
+  // The rebuild cuts the five windows through the strip and adds the collar.
+  ASSERT_TRUE(f->Update());
+  ASSERT_NE(StripCut(), nullptr);
+  const double Cut = 460.0 * 70 * 2 - 5 * 80.0 * 60 * 2;
+  EXPECT_NEAR(CalculateVolume(*StripCut()), Cut, Cut * 1e-9);
+  ASSERT_NE(PunchBody(f), nullptr);
+  EXPECT_GT(CalculateVolume(*PunchBody(f)), Prism + 100);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Service/P7K/drP7K.h"
@@ -25,6 +27,20 @@ inline PkCube BoxOf(const PkSolid* S)
   PkCube b;
   S->GetGabarit(b);
   return b;
+}
+
+/// A punch body of the package: its faces' names, volume and box.
+using TPunchBody = std::tuple<std::vector<std::string>, double, PkCube>;
+
+/// The same names, volumes within 1e-9 relative, boxes within 1e-9 mm.
+inline void ExpectSamePunch(const TPunchBody& A, const TPunchBody& B)
+{
+  EXPECT_EQ(std::get<0>(A), std::get<0>(B));
+  EXPECT_NEAR(std::get<1>(A), std::get<1>(B), 1e-9 * std::get<1>(B));
+  const PkCube &a = std::get<2>(A), &b = std::get<2>(B);
+  for (const auto& [x, y] : {std::pair{a.pmin.x, b.pmin.x}, std::pair{a.pmin.y, b.pmin.y}, std::pair{a.pmin.z, b.pmin.z},
+                             std::pair{a.pmax.x, b.pmax.x}, std::pair{a.pmax.y, b.pmax.y}, std::pair{a.pmax.z, b.pmax.z}})
+    EXPECT_NEAR(x, y, 1e-9);
 }
 
 class DieSocketTest : public DieFeatureTest
@@ -142,6 +158,21 @@ protected:
   {
     zrapi::IfPtr<zrapi::IfUserObjectOperation3D, zrapi::IfUserObjectOperation3DId> r(Core(u).object);
     return r->GetResult();
+  }
+  /// The punch bodies among the results of u, in their order.
+  static std::vector<TPunchBody> PunchBodies(const zrapi::IUserObject3DPtr& u)
+  {
+    std::vector<TPunchBody> S;
+    for (const zrapi::SolidResult& r : ResultOf(u)) {
+      Integer code = 0;
+      if (!r.m_solid || !P7K::GetAttrDC(r.m_solid, code) || code != dsPuanson)
+        continue;
+      std::vector<std::string> Names;
+      for (std::size_t i = 0; i < r.m_solid->GetFacesCount(); ++i)
+        Names.push_back(r.m_solid->GetFace(i)->GetName().ToAsciiString());
+      S.emplace_back(Names, CalculateVolume(*r.m_solid), BoxOf(r.m_solid));
+    }
+    return S;
   }
   /// The result solid carrying the strip mark, or null.
   PkSolid* StripResult(const zrapi::IUserObject3DPtr& u, Integer Step = -2)

@@ -4,6 +4,7 @@
 // removal of the other input bodies and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "Service/Core/TDependence.h"
 #include "Service/Core/TRegistrator.h"
 #include "Service/P7K/drP7KThreads.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
@@ -204,6 +206,113 @@ TEST_F(DieSocketTest, TheStripLiesOnTheLowerDieHalfWithItsOpeningMarks)
   ExpectBox(BoxOf(StripResult(k)), -20, -25, h + 2, 20, 175, h + 4);
 }
 
+TEST_F(DieSocketTest, ARebuildTakesThePunchBodiesOfTheOneBeforeForThePunchesAsTheyWere)
+{
+  AnalysisFeature();
+  StripFeature();
+  StripBody();
+  NewPunch(0);
+  const IUserObject3DPtr Second = NewPunch(1);
+  const IUserObject3DPtr k = AddFeature(Pkg);
+  ASSERT_TRUE(Pkg.Init(Core(k)));
+  Pkg.End();
+  Design(k);
+  const auto Punches = [&k] { return PunchBodies(k); };
+  Integer Built = TPuanson::BodiesBuilt(), Reused = TPuanson::BodiesReused();
+  ASSERT_TRUE(k->Update());
+  EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
+  EXPECT_EQ(TPuanson::BodiesBuilt(), Built + 2);
+  EXPECT_EQ(TPuanson::BodiesReused(), Reused);
+  const std::vector<TPunchBody> First = Punches();
+  ASSERT_EQ(First.size(), 2u);
+  EXPECT_GT(std::get<0>(First[0]).size(), 5u);
+
+  // Nothing changed: both taken, named and placed as built.
+  ASSERT_TRUE(k->Update());
+  EXPECT_EQ(TPuanson::BodiesBuilt(), Built + 2);
+  EXPECT_EQ(TPuanson::BodiesReused(), Reused + 2);
+  const std::vector<TPunchBody> Again = Punches();
+  ASSERT_EQ(Again.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ExpectSamePunch(Again[i], First[i]);
+  }
+
+  // Another height offset of the second punch: built anew, the first taken.
+  ASSERT_TRUE(P.Load(Core(Second)));
+  P.Puanson.dH = 3;
+  ASSERT_TRUE(P.Store(Core(Second)));
+  P.End();
+  Built = TPuanson::BodiesBuilt();
+  Reused = TPuanson::BodiesReused();
+  ASSERT_TRUE(k->Update());
+  EXPECT_EQ(TPuanson::BodiesBuilt(), Built + 1);
+  EXPECT_EQ(TPuanson::BodiesReused(), Reused + 1);
+  const std::vector<TPunchBody> Changed = Punches();
+  ASSERT_EQ(Changed.size(), 2u);
+  ExpectSamePunch(Changed[0], First[0]);
+  EXPECT_NE(std::get<2>(Changed[1]).pmin.z, std::get<2>(First[1]).pmin.z);
+}
+
+TEST_F(DieSocketTest, ThePackageTakesThePunchBodiesItsPunchFeaturesBuilt)
+{
+  AnalysisFeature();
+  StripFeature();
+  StripBody();
+  const IUserObject3DPtr First = NewPunch(0), Second = NewPunch(1);
+  const IUserObject3DPtr k = AddFeature(Pkg);
+  ASSERT_TRUE(Pkg.Init(Core(k)));
+  Pkg.End();
+  Design(k);
+
+  // The punch features rebuilt under the package's die stack, as the OK of
+  // a new package rebuilds them: each builds its body at its step in the
+  // strip's frame.
+  TDiePuanson::ForgetKept();
+  for (const IUserObject3DPtr& f : {First, Second}) {
+    ASSERT_TRUE(f->Update());
+    EXPECT_TRUE(Errors(f).empty()) << Errors(f).at(0);
+  }
+  const auto Taken = [&] {
+    const Integer Built = TPuanson::BodiesBuilt(), Reused = TPuanson::BodiesReused();
+    EXPECT_TRUE(k->Update());
+    EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
+    return std::pair{TPuanson::BodiesBuilt() - Built, TPuanson::BodiesReused() - Reused};
+  };
+  EXPECT_EQ(Taken(), std::pair(Integer(0), Integer(2)));
+  const std::vector<TPunchBody> FromFeatures = PunchBodies(k);
+
+  // Built anew in the die's frame: the same bodies, their faces named alike.
+  TPuanson::ForgetBodies();
+  EXPECT_EQ(Taken(), std::pair(Integer(2), Integer(0)));
+  const std::vector<TPunchBody> Anew = PunchBodies(k);
+  ASSERT_EQ(Anew.size(), 2u);
+  ASSERT_EQ(FromFeatures.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ExpectSamePunch(FromFeatures[i], Anew[i]);
+  }
+  // The plate's top face, its centre at the die's origin, turned a quarter:
+  // its seat wider along Y than across; the second punch 1 mm further down.
+  const PkCube& b = std::get<2>(Anew[0]);
+  EXPECT_NEAR(b.pmin.x, -b.pmax.x, 1e-6);
+  EXPECT_NEAR(b.pmin.y, -b.pmax.y, 1e-6);
+  EXPECT_NEAR((b.pmax.y - b.pmin.y) - (b.pmax.x - b.pmin.x), 10, 1e-6);
+  EXPECT_NEAR(std::get<2>(Anew[1]).pmin.z - b.pmin.z, -1, 1e-6);
+
+  // The first punch's faces carry the package's main name where its
+  // feature's body carries the feature's, and are named alike after it.
+  const std::vector<TPunchBody> Own = PunchBodies(First);
+  ASSERT_EQ(Own.size(), 1u);
+  const std::vector<std::string>&Feature = std::get<0>(Own[0]), &Package = std::get<0>(Anew[0]);
+  ASSERT_EQ(Feature.size(), Package.size());
+  const auto Main = [](const std::string& Name) { return Name.substr(0, Name.find('.')); };
+  for (std::size_t i = 0; i < Package.size(); ++i) {
+    EXPECT_NE(Main(Feature[i]), Main(Package[i])) << i;
+    EXPECT_EQ(Feature[i].substr(Main(Feature[i]).size()), Package[i].substr(Main(Package[i]).size())) << i;
+  }
+}
+
 TEST_F(DieSocketTest, TheResultReplacesTheInputBodiesByTheDie)
 {
   PkSolid* Marked = BoxAt(0, 0, 10, 10, 1);
@@ -273,6 +382,119 @@ TEST_F(DieSocketTest, TheResultReplacesTheInputBodiesByTheDie)
     const PkCube &a = std::get<2>(Again[i]), &b = std::get<2>(First[i]);
     ExpectBox(a, b.pmin.x, b.pmin.y, b.pmin.z, b.pmax.x, b.pmax.y, b.pmax.z);
   }
+}
+
+TEST_F(DieSocketTest, TheRebuildAfterAnUnchangedPhantomTakesThePhantomsDetails)
+{
+  const auto WasKind = ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Processes);
+  static Integer Workers;
+  Workers = 2;
+  P7K::SetHardwareThreadsSource([] { return Workers; });
+  // Two punches holding their force, as the punch command stores them.
+  AnalysisFeature();
+  StripFeature();
+  StripBody();
+  for (Real dH : {0, 1}) {
+    const IUserObject3DPtr f = NewPunch(dH);
+    ASSERT_TRUE(P.Load(Core(f)));
+    P.Puanson.ForceEvaluate();
+    ASSERT_GT(P.Puanson.Force, 0);
+    ASSERT_TRUE(P.Store(Core(f)));
+    P.End();
+  }
+  const IUserObject3DPtr k = AddFeature(Pkg);
+  ASSERT_TRUE(Pkg.Init(Core(k)));
+  Pkg.End();
+  TControlModelDie& CM = DieControlModel;
+  // The result bodies: name, volume and box, by id or in the order of
+  // their names and volumes (ids of bodies of one name and size may trade
+  // places on another number of workers).
+  using TBody = std::tuple<std::string, double, PkCube>;
+  const auto Seen = [&] {
+    std::map<unsigned, TBody> S;
+    for (const zrapi::SolidResult& r : ResultOf(k)) {
+      TString Name;
+      if (r.m_solid && r.m_solid->GetFacesCount() > 0) {
+        P7K::GetAttrName(r.m_solid, Name);
+        S[r.m_idThread] = {Name.toUtf8(), CalculateVolume(*r.m_solid), BoxOf(r.m_solid)};
+      }
+    }
+    return S;
+  };
+  const auto ExpectSame = [](const std::map<unsigned, TBody>& A, const std::map<unsigned, TBody>& B, bool ById) {
+    ASSERT_EQ(A.size(), B.size());
+    std::vector<std::pair<unsigned, TBody>> a(A.begin(), A.end()), b(B.begin(), B.end());
+    if (!ById)
+      for (auto* L : {&a, &b})
+        std::sort(L->begin(), L->end(), [](const auto& x, const auto& y) {
+          return std::tie(std::get<0>(x.second), std::get<1>(x.second), std::get<2>(x.second).pmin.x,
+                          std::get<2>(x.second).pmin.y) < std::tie(std::get<0>(y.second), std::get<1>(y.second),
+                                                                  std::get<2>(y.second).pmin.x,
+                                                                  std::get<2>(y.second).pmin.y);
+        });
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const auto& [Name, Volume, Box] = a[i].second;
+      SCOPED_TRACE(Name);
+      if (ById) {
+        EXPECT_EQ(b[i].first, a[i].first);
+      }
+      EXPECT_EQ(std::get<0>(b[i].second), Name);
+      EXPECT_NEAR(std::get<1>(b[i].second), Volume, 1e-9 * Volume);
+      const PkCube& o = std::get<2>(b[i].second);
+      ExpectBox(Box, o.pmin.x, o.pmin.y, o.pmin.z, o.pmax.x, o.pmax.y, o.pmax.z);
+    }
+  };
+
+  // The page's phantom, then OK with nothing changed: the details are built
+  // once, by the phantom.
+  const Integer Made = CM.BuildsMade(), Reused = CM.BuildsReused();
+  Design(k);
+  ASSERT_TRUE(k->Update());
+  EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
+  EXPECT_EQ(CM.BuildsMade(), Made + 1);
+  EXPECT_EQ(CM.BuildsReused(), Reused + 1);
+  const auto Taken = Seen();
+  EXPECT_GT(Taken.size(), 10u);
+
+  // A rebuild of its own builds them again, and the same; so does one after
+  // a phantom whose page was closed without OK.
+  ASSERT_TRUE(k->Update());
+  EXPECT_EQ(CM.BuildsMade(), Made + 2);
+  EXPECT_EQ(CM.BuildsReused(), Reused + 1);
+  ExpectSame(Seen(), Taken, true);
+  Design(k);
+  ControlModelDie::DropKeptBuild();
+  ASSERT_TRUE(k->Update());
+  EXPECT_EQ(CM.BuildsMade(), Made + 4);
+  EXPECT_EQ(CM.BuildsReused(), Reused + 1);
+
+  // Built on another number of workers: the phantom's details serve
+  // whatever the deal, and are the same. Changed between the phantom and
+  // OK: built anew, and the change shows.
+  const struct {
+    const char* What;
+    void (*Change)();
+    Real LowerPlate;
+    bool Taken;
+  } Cases[] = {
+    {"more workers", [] { Workers = 3; }, 0, true},
+    {"a thicker lower plate", [] { PlateDnThickness += 4; }, 4, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Design(k);
+    const Integer Before = CM.BuildsMade(), ReusedBefore = CM.BuildsReused();
+    const Real Plate = PlateDnThickness;
+    C.Change();
+    ASSERT_TRUE(Pkg.Store(Core(k)));
+    ASSERT_TRUE(k->Update());
+    EXPECT_EQ(CM.BuildsMade(), Before + (C.Taken ? 0 : 1));
+    EXPECT_EQ(CM.BuildsReused(), ReusedBefore + (C.Taken ? 1 : 0));
+    EXPECT_DOUBLE_EQ(PlateDnThickness, Plate + C.LowerPlate);
+    if (C.LowerPlate == 0)
+      ExpectSame(Seen(), Taken, false);
+  }
+  ControlModelDie::SetWorkerKind(WasKind);
 }
 
 TEST_F(DieSocketTest, WithoutPunchesTheResultIsEmptyWithoutError)

@@ -319,4 +319,45 @@ TEST_F(DieStripTest, ACutShortBlockChangesNothing)
   EXPECT_FALSE(Strip().NeedMakeSolid);
 }
 
+TEST_F(DieStripTest, ABlockReadAgainGivesItsLayoutAgainAndAChangedOneIsReadAnew)
+{
+  zrapi::IUserObject3DPtr s = AddStrip();
+  const zrapi::WrapSomething obj = Core(s);
+  ASSERT_TRUE(Strip().Load(obj));
+  const Integer Steps = PD().CountViewStep;
+  const Real Width = PD().MaxY - PD().MinY;
+
+  // Another feature's layout in the shared analyser between two reads.
+  for (int pass = 0; pass < 2; ++pass) {
+    PD().DieStep = 5;
+    PD().CountViewStep = Steps + 3;
+    PD().MaxY = PD().MinY + 1;
+    PD().AEdge.Clear();
+    Strip().NeedMakeSolid = false;
+    ASSERT_TRUE(Strip().Load(obj)) << pass;
+    EXPECT_NEAR(PD().DieStep, 61, 1e-6) << pass;
+    EXPECT_EQ(PD().CountViewStep, Steps) << pass;
+    EXPECT_NEAR(PD().MaxY - PD().MinY, Width, 1e-9) << pass;
+    EXPECT_TRUE(Strip().NeedMakeSolid) << pass;
+    ASSERT_EQ(PD().AEdge.Count, 4) << pass;
+    for (Integer i = 0; i < 4; ++i)
+      EXPECT_NE(PD().AEdge[i].Edge, nullptr) << pass << " " << i;
+  }
+
+  // A block stored anew is read anew.
+  PD().DieStep = 70;
+  ASSERT_TRUE(Strip().Store(obj));
+  PD().DieStep = 5;
+  ASSERT_TRUE(Strip().Load(obj));
+  EXPECT_NEAR(PD().DieStep, 70, 1e-6);
+
+  // A block cut short after a good read is still refused and changes nothing.
+  std::vector<Byte> Data = BlockData(s);
+  Data.pop_back();
+  WriteBlock(s, 97, Data);
+  PD().DieStep = 44;
+  EXPECT_FALSE(Strip().Load(obj));
+  EXPECT_EQ(PD().DieStep, 44);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStep.h"
 #include "platform/p7k/PkStepAssembly.h"
@@ -167,6 +168,27 @@ inline void CheckBodiesWithinTheDieSet(const std::vector<Part>& Die)
     EXPECT_LE(b.pmax.z, top + 1e-6) << p.Product;
     EXPECT_TRUE(b.pmin.x < B.pmax.x && b.pmax.x > B.pmin.x && b.pmin.y < B.pmax.y && b.pmax.y > B.pmin.y)
         << p.Product << ": " << b.pmin.x << " " << b.pmin.y << " " << b.pmax.x << " " << b.pmax.y;
+  }
+}
+
+/// Every body of the die is a valid solid, and no two of them have volume
+/// in common (a pair whose boxes overlap is intersected).
+inline void CheckBodiesApart(const std::vector<Part>& Die)
+{
+  const auto apart = [](const PkCube& a, const PkCube& b) {
+    return a.pmax.x <= b.pmin.x || b.pmax.x <= a.pmin.x || a.pmax.y <= b.pmin.y || b.pmax.y <= a.pmin.y ||
+           a.pmax.z <= b.pmin.z || b.pmax.z <= a.pmin.z;
+  };
+  for (std::size_t i = 0; i < Die.size(); ++i) {
+    EXPECT_TRUE(IsSolidValid(*Die[i].Body)) << Die[i].Product;
+    for (std::size_t j = i + 1; j < Die.size(); ++j) {
+      if (apart(Die[i].Box, Die[j].Box))
+        continue;
+      PArray<PkShellsIntersectionData> common;
+      EXPECT_FALSE(
+          IsSolidsIntersection(*Die[i].Body, PkMatrix3D(), *Die[j].Body, PkMatrix3D(), false, false, true, common))
+          << Die[i].Product << " and " << Die[j].Product;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -272,6 +273,14 @@ bool Staged(const Job& job) {
   return false;
 }
 
+/// True when `line` is one of the lines of `text`.
+bool HasLine(const std::string& text, const std::string& line) {
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    if (l == line) return true;
+  return false;
+}
+
 TEST(RoadOutput, AStoppedJobLeavesNothingBehind) {
   ROADRUN_SKIP_UNDER_SANITIZERS();
   TempDir dir("stop");
@@ -285,9 +294,9 @@ TEST(RoadOutput, AStoppedJobLeavesNothingBehind) {
     kill(job.Pid(), signal);
     const Ended r = job.Wait();
     EXPECT_EQ(r.Code, 128 + signal) << r.Err;
-    EXPECT_NE(r.Err.find(std::string("stopped by ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT") +
-                         "; the output folder " + out.string() + " is left as it was"),
-              std::string::npos)
+    // A line of its own, whole, whatever else the job wrote around it.
+    EXPECT_TRUE(HasLine(r.Err, std::string("zrhost: stopped by ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT") +
+                                   "; the output folder " + out.string() + " is left as it was"))
         << r.Err;
     EXPECT_TRUE(Hidden(out).empty());
     EXPECT_EQ(Snapshot(out), before);

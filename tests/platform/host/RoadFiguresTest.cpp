@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/SharedParts.h"
 #include "tests/platform/host/DieSections.h"
 #include "tests/platform/host/RoadReadBack.h"
 #include "tests/platform/host/RoadRun.h"
@@ -315,22 +316,156 @@ TEST_F(OneBlankRoad, CutsAPlateWithoutHolesOutOfItsSheet)
   CheckTheOpenings(out / "M1-die.step", "M1");
 }
 
-// M2 has a hole and a slot: as one blank they would have to be pierced in
-// the stroke that cuts it out, a compound die the package does not build.
-// The strip refuses the layout, saying why, and the road stops there.
-TEST(OneBlankRoadRefusal, RefusesABlankWithHoles)
+/// The sheet road laying out one blank of a part with holes and cutting it
+/// with a compound die: every hole pierced by an upper punch and the blank
+/// cut out by a lower punch with an ejector in the same stroke, the package
+/// pressing the strip from below ("Нижний"). Written into `Dir`.
+fs::path CompoundDieRoadFile(const fs::path& Dir)
+{
+  std::string road = Slurp(OneBlankRoadFile(Dir));
+  const std::size_t from = road.find("run 305\n"), to = road.find("run 307\n");
+  EXPECT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+  if (from == std::string::npos || to == std::string::npos || from > to)
+    return {};
+  road.replace(from, to - from,
+               "run 305\n"
+               "for-each-hole of face planar normal +Z highest of body \"Модель полосы\" {\n"
+               "  set 1:2 \"Вырубной\"\n"
+               "  set \"dStep\" 0\n"
+               "  pick face hole joined\n"
+               "  press ok\n"
+               "}\n"
+               "pick face planar normal +Z highest inside largest leftmost joined filled of body \"Модель полосы\"\n"
+               "set 1:2 \"Вырубной\"\n"
+               "set 1:3 \"Нижний\"\n"
+               "set \"dStep\" 0\n"
+               "press ok\n"
+               "press cancel\n\n");
+  road.insert(road.find("run 307\n") + 8, "set \"Прижим (съемник)\" \"Нижний\"\n");
+  const fs::path file = Dir / "compound.road";
+  std::ofstream(file, std::ios::binary) << road;
+  return file;
+}
+
+// The shared washer (a ring of 10.2 and 5.2 mm) laid out as one blank and
+// cut by a compound die: the upper punch pierces the hole, the lower punch
+// cuts the outline in the same stroke; together they cut the README's
+// 48.4 mm (pi 5.2 + pi 10.2 = 48.38). Every body of the die is one valid
+// solid apart from the others; the ejector stands in the upper die plate's
+// opening over the lower punch, the blank's thickness above its top, and
+// the piercing punch enters the hole's die in the lower punch, whose slug
+// falls through the plates under it.
+TEST_F(OneBlankRoad, CutsAPartWithHolesByACompoundDie)
 {
   ROADRUN_SKIP_UNDER_SANITIZERS();
-  const TempDir dir("one_blank_m2");
+  ZV_NEED_SHARED_PARTS();
+  const TempDir dir("compound_washer");
   const fs::path out = dir.Path / "out";
-  const RoadRun run = RunRoad(OneBlankRoadFile(dir.Path).string(), Sample("M2.step"), out);
+  const RoadRun run = RunRoad(CompoundDieRoadFile(dir.Path).string(), Shared("ender3_m5_washer.step"), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  DieFigures F;
+  ReadBack(out / "ender3_m5_washer-99.a3d", F);
+  if (HasFatalFailure())
+    return;
+  const double t = 0.6;
+  EXPECT_NEAR(F.Thickness, t, 1e-6);
+  EXPECT_EQ(F.Positions, 1);
+  EXPECT_NEAR(F.Step, 0, 1e-9);
+  EXPECT_EQ(F.LoopCount, 2u);
+  ASSERT_EQ(F.Punches.size(), 2u);
+  EXPECT_EQ(F.Punches[0].Place, ppUp);
+  EXPECT_EQ(F.Punches[1].Place, ppDn);
+  double cut = 0;
+  for (const roadreadback::PunchFigures& p : F.Punches) {
+    EXPECT_EQ(p.Type, tpCut);
+    EXPECT_EQ(p.Step, 0);
+    cut += p.Force;
+  }
+  EXPECT_NEAR(F.Punches[0].Force, M_PI * 5.2, 0.05);
+  EXPECT_NEAR(F.Punches[1].Force, M_PI * 10.2, 0.05);
+  EXPECT_NEAR(cut, 48.4, 0.1);
+
+  const std::vector<diesections::Part> die = diesections::ReadDie((out / "ender3_m5_washer-die.step").string());
+  ASSERT_FALSE(die.empty()) << "a product of the die STEP holds more than one solid";
+  diesections::CheckBodiesApart(die);
+  diesections::CheckBodiesWithinTheDieSet(die);
+  const auto named = [&](const std::string& Name) {
+    std::vector<const diesections::Part*> found;
+    for (const diesections::Part& p : die)
+      if (p.Named(Name))
+        found.push_back(&p);
+    return found;
+  };
+  const auto punches = named("Вырубной пуансон"), ejector = named("Выталкиватель 1"), plate = named("Матрица верхняя");
+  ASSERT_EQ(punches.size(), 2u);
+  ASSERT_EQ(ejector.size(), 1u);
+  ASSERT_EQ(plate.size(), 1u);
+  const diesections::Part* lower = punches[0]->Box.pmin.z < punches[1]->Box.pmin.z ? punches[0] : punches[1];
+  const diesections::Part* upper = lower == punches[0] ? punches[1] : punches[0];
+  const PkCube &e = ejector[0]->Box, &u = plate[0]->Box;
+  EXPECT_NEAR(e.pmin.z, lower->Box.pmax.z + t, 1e-6);
+  EXPECT_GT(e.pmin.z, u.pmin.z);
+  EXPECT_LE(e.pmax.z, u.pmax.z + 1e-6);
+  // The piercing punch's tip below the lower punch's top, in the hole's die
+  // there: the hole (radius 2.6) from the top over the die plates' land and
+  // clearance zone (0.5 t + 6), then the relief 1 outside the hole down
+  // through the punch; and no plate under the punch narrower than that
+  // relief.
+  EXPECT_LT(upper->Box.pmin.z, lower->Box.pmax.z);
+  const double top = lower->Box.pmax.z, r = 2.6, z = F.Clearance;
+  ASSERT_GT(z, 0);
+  ASSERT_LT(z, 0.2);
+  const double cx = (lower->Box.pmin.x + lower->Box.pmax.x) / 2, cy = (lower->Box.pmin.y + lower->Box.pmax.y) / 2;
+  const auto solid = [&](const diesections::Part& p, double radius, double level) {
+    return diesections::Inside(*p.Body, cx, cy + radius, level);
+  };
+  for (const double level : {top - 0.15, top - 6})
+    EXPECT_TRUE(solid(*lower, r + z / 2, level)) << "the land at " << level;
+  for (const double level : {top - 0.3 - 6 - 0.5, lower->Box.pmin.z + 0.5}) {
+    EXPECT_FALSE(solid(*lower, r + 0.9, level)) << "the relief at " << level;
+    EXPECT_TRUE(solid(*lower, r + 1.1, level)) << level;
+  }
+  for (const char* below : {"Пуансонодержатель нижний", "Плитка нижняя", "Основание нижнее"})
+    for (const diesections::Part* p : named(below)) {
+      EXPECT_FALSE(solid(*p, r + 1.1, (p->Box.pmin.z + p->Box.pmax.z) / 2)) << below;
+      EXPECT_FALSE(solid(*p, 0, (p->Box.pmin.z + p->Box.pmax.z) / 2)) << below;
+    }
+}
+
+// The same washer with its blank cut by an upper punch: the piercing punch
+// works in the blanking stroke inside the blanking punch, with no die edge
+// under it. The package refuses the die: its OK makes no feature, and the
+// road fails at the package's command with the refusal, writing nothing.
+TEST(OneBlankRoadRefusal, RefusesPiercingInsideAnUpperBlankingPunch)
+{
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  ZV_NEED_SHARED_PARTS();
+  const TempDir dir("same_stroke_washer");
+  std::string road = Slurp(CompoundDieRoadFile(dir.Path));
+  const std::string lower = "set 1:3 \"Нижний\"\n";
+  const std::size_t at = road.find(lower);
+  ASSERT_NE(at, std::string::npos);
+  road.erase(at, lower.size());
+  const std::size_t package = road.find("run 307\n");
+  ASSERT_NE(package, std::string::npos);
+  const std::string packageLine = "line " + std::to_string(std::count(road.begin(), road.begin() + package, '\n') + 1);
+  const fs::path file = dir.Path / "same-stroke.road", out = dir.Path / "out";
+  std::ofstream(file, std::ios::binary) << road;
+  const RoadRun run = RunRoad(file.string(), Shared("ender3_m5_washer.step"), out);
   EXPECT_EQ(run.Code, 1) << run.Out << run.Err;
-  EXPECT_NE(run.Err.find("command 304: the feature \"Полоса\" has errors: \"Раскладка «Заготовка» детали с "
-                         "отверстиями не строится"),
+  // The package's command fails on its own line with the refusal its
+  // preview carried (the hole's punch 1 inside the upper blanking punch 2).
+  EXPECT_EQ(run.Out.find("command 307 (line "), std::string::npos) << run.Out;
+  const std::size_t failed = run.Err.find(packageLine + ": command 307: OK made no feature \"");
+  ASSERT_NE(failed, std::string::npos) << run.Err;
+  const std::string line = run.Err.substr(failed, run.Err.find('\n', failed) - failed);
+  EXPECT_NE(line.find("Пуансон 1 работает тем же ходом и на том же месте полосы, что и верхний вырубной пуансон 2"),
             std::string::npos)
-      << run.Err;
-  EXPECT_NE(run.Err.find("Выберите тип «Полоса»"), std::string::npos) << run.Err;
+      << line;
+  EXPECT_EQ(run.Err.find("no body to export"), std::string::npos) << run.Err;
   EXPECT_FALSE(fs::exists(out));
+  for (const auto& e : fs::directory_iterator(dir.Path))
+    EXPECT_NE(e.path().filename().string().rfind(".out.staging-", 0), 0u) << e.path();
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ struct PunchFigures {
   int Step = 0;
   double Force = 0;
   double X = 0, Y = 0;
+  TPlacePuanson Place = ppUndefined;
 };
 
 /// The cut length the road's punches take together: the first punch (the
@@ -318,7 +319,8 @@ protected:
       TRect2D range;
       range.SetEmpty();
       Each.RangeIn(range);
-      F.Punches.push_back({Each.tP, Each.dStep, Each.Force, (range.LD.x + range.RU.x) / 2, (range.LD.y + range.RU.y) / 2});
+      F.Punches.push_back({Each.tP, Each.dStep, Each.Force, (range.LD.x + range.RU.x) / 2, (range.LD.y + range.RU.y) / 2,
+                          Each.pP});
     }
     double largest = 0;
     for (const zrapi::IBodyPtr& b : zrapi::IFeaturePtr(Top(Opened))->GetBodies()) {

@@ -33,7 +33,7 @@ struct Cut {
   std::vector<PkSolid*> (*tools)();
   double removed;            // mm³, worked out by hand
   int addedFaces;            // faces the cut adds to the plate's 42
-  bool limited;              // worked out on the faces reached
+  std::size_t limited;       // cuts worked out on the faces reached
   std::size_t aside;         // holes left out of the split: clear of the tools' box
   std::vector<std::size_t> top;  // loops of the faces at the top, smallest first
 };
@@ -58,16 +58,10 @@ void Describe(const PkSolid& body, Result& r) {
   std::sort(r.top.begin(), r.top.end());
 }
 
-Result CutPlate(const Cut& cut, bool limited) {
+/// Cuts the tools from the perforated plate with the limited cut on or off.
+Result CutPerforatedPlate(RPArray<PkSolid>& tools, const PkBooleanFlags& flags, bool limited) {
   SetLimitedCuts(limited);
   Held<PkSolid> plate(pktest::PerforatedPlate(6));
-  std::vector<Held<PkSolid>> held;
-  RPArray<PkSolid> tools;
-  for (PkSolid* t : cut.tools()) {
-    held.emplace_back(t);
-    tools.Add(t);
-  }
-  PkBooleanFlags flags;
   PkBooleanOperationParams params(bo_Difference, flags, PkSNameMaker(9));
   PkSolid* made = nullptr;
   Result r;
@@ -77,36 +71,50 @@ Result CutPlate(const Cut& cut, bool limited) {
   return r;
 }
 
+Result CutPlate(const Cut& cut, bool limited) {
+  std::vector<Held<PkSolid>> held;
+  RPArray<PkSolid> tools;
+  for (PkSolid* t : cut.tools()) {
+    held.emplace_back(t);
+    tools.Add(t);
+  }
+  return CutPerforatedPlate(tools, PkBooleanFlags(), limited);
+}
+
 // The holes set aside: of the 36 on each plate face the tools' box reaches,
 // those whose box (radius 2 round the centre) lies clear of it.
 const Cut Cuts[] = {
     // Holes (10|20, 10|20) touch the box 12..18 at its corners.
     {"a round hole through the plate between the holes", [] { return std::vector<PkSolid*>{Cylinder(15, 15, 3, -1, 6)}; },
-     Pi * 9 * 5, 1, true, 2 * 32, {38}},
+     Pi * 9 * 5, 1, 1, 2 * 32, {38}},
     {"a pocket 4 x 4 x 2 from the top face",
-     [] { return std::vector<PkSolid*>{pktest::Box(13, 33, 3, 4, 4, 2)}; }, 32, 5, true, 36, {38}},
+     [] { return std::vector<PkSolid*>{pktest::Box(13, 33, 3, 4, 4, 2)}; }, 32, 5, 1, 36, {38}},
     // The slot 2 wide joins two holes: of its 10 x 2 each hole already holds
     // the segment of the circle within |y - 50| <= 1, sqrt(3) + 2 pi / 3.
     {"a slot joining two holes", [] { return std::vector<PkSolid*>{pktest::Box(10, 49, -1, 10, 2, 7)}; },
-     5 * (20 - 2 * (std::sqrt(3.0) + 2 * Pi / 3)), 2, true, 2 * 34, {36}},
-    // A land of radius 2.5 over 1 from the top, then radius 3 through.
+     5 * (20 - 2 * (std::sqrt(3.0) + 2 * Pi / 3)), 2, 1, 2 * 34, {36}},
+    // A land of radius 2.5 over 1 from the top, then radius 3 through. The
+    // two touch: they are cut one after the other, each on the faces it
+    // reaches, the land's box (x, y 42.5 ... 47.5) clear of every hole of the
+    // top face, the bore's (42 ... 48) of all but the four round it on the
+    // bottom face.
     {"two tools stacked on one axis",
      [] { return std::vector<PkSolid*>{Cylinder(45, 15, 2.5, 4, 5), Cylinder(45, 15, 3, -1, 4)}; },
-     Pi * (6.25 * 1 + 9 * 4), 3, true, 2 * 32, {38}},
+     Pi * (6.25 * 1 + 9 * 4), 3, 2, 36 + 32, {38}},
     // Three walls, and the side face parted in two.
     {"a notch through the side face", [] { return std::vector<PkSolid*>{pktest::Box(-1, 28, -1, 4, 4, 7)}; }, 60, 4,
-     true, 2 * 36, {37}},
+     1, 2 * 36, {37}},
     // The groove's floor and walls, and the top parted in two: the rows of
     // holes at y 10 ... 40 go back into the one piece, those at 50 and 60
     // into the other.
     {"a groove 2 x 2 across the top face between two rows of holes",
-     [] { return std::vector<PkSolid*>{pktest::Box(-1, 44, 3, 72, 2, 3)}; }, 70 * 2 * 2, 4, true, 36, {13, 25}},
+     [] { return std::vector<PkSolid*>{pktest::Box(-1, 44, 3, 72, 2, 3)}; }, 70 * 2 * 2, 4, 1, 36, {13, 25}},
     // A box standing on the top face parts it along its outline; the two
     // pieces are united again and every hole goes back into the one face.
     {"a box standing on the top face", [] { return std::vector<PkSolid*>{pktest::Box(13, 33, 5, 4, 4, 2)}; }, 0, 0,
-     true, 36, {37}},
+     1, 36, {37}},
     // A void reaches no face: the whole body is cut.
-    {"a void inside the plate", [] { return std::vector<PkSolid*>{pktest::Box(13, 13, 1, 4, 4, 3)}; }, 48, 6, false,
+    {"a void inside the plate", [] { return std::vector<PkSolid*>{pktest::Box(13, 13, 1, 4, 4, 3)}; }, 48, 6, 0,
      0, {37}},
 };
 
@@ -115,7 +123,7 @@ TEST(LimitedCut, GivesTheBodyFacesAndNamesOfTheCutOverTheWholeBody) {
     SCOPED_TRACE(cut.what);
     const std::size_t before = LimitedCutsMade(), asideBefore = LimitedCutLoopsSetAside();
     const Result limited = CutPlate(cut, true);
-    EXPECT_EQ(LimitedCutsMade() - before, cut.limited ? 1u : 0u);
+    EXPECT_EQ(LimitedCutsMade() - before, cut.limited);
     EXPECT_EQ(LimitedCutLoopsSetAside() - asideBefore, cut.aside);
     const Result whole = CutPlate(cut, false);
     ASSERT_EQ(limited.code, rt_Success);
@@ -130,7 +138,7 @@ TEST(LimitedCut, GivesTheBodyFacesAndNamesOfTheCutOverTheWholeBody) {
 }
 
 TEST(LimitedCut, ToolsThatMissTheBodyIntersectNothing) {
-  const Cut miss{"", [] { return std::vector<PkSolid*>{Cylinder(100, 100, 3, -1, 6)}; }, 0, 0, false, 0, {}};
+  const Cut miss{"", [] { return std::vector<PkSolid*>{Cylinder(100, 100, 3, -1, 6)}; }, 0, 0, 0, 0, {}};
   EXPECT_EQ(CutPlate(miss, true).code, rt_NoIntersect);
   // Enough to go in groups.
   const Cut many{"", [] {
@@ -138,7 +146,7 @@ TEST(LimitedCut, ToolsThatMissTheBodyIntersectNothing) {
                    for (int i = 0; i < 30; ++i) tools.push_back(Cylinder(100 + 10 * i, 100, 3, -1, 6));
                    return tools;
                  },
-                 0, 0, false, 0, {}};
+                 0, 0, 0, 0, {}};
   EXPECT_EQ(CutPlate(many, true).code, rt_NoIntersect);
 }
 
@@ -154,7 +162,7 @@ std::vector<PkSolid*> Pins() {
 
 TEST(LimitedCut, ManyToolsGoGroupByGroupAndEndAsOneAtATime) {
   const std::size_t before = LimitedCutsMade(), asideBefore = LimitedCutLoopsSetAside();
-  const Cut pins{"", Pins, 0, 0, true, 0, {}};
+  const Cut pins{"", Pins, 0, 0, 1, 0, {}};
   const Result grouped = CutPlate(pins, true);
   ASSERT_EQ(grouped.code, rt_Success);
   EXPECT_EQ(LimitedCutsMade() - before, 2u);
@@ -198,13 +206,13 @@ TEST(LimitedCut, GroupsOfOverlappingToolsMakeOneSlot) {
   const double r = 1.5, a = 0.5;
   const double half = (a * std::sqrt(r * r - a * a) + r * r * std::asin(a / r)) / 2;
   const double slot = Pi * r * r + 29 * 4 * half;
-  const Result grouped = CutPlate(Cut{"", Chain, 0, 0, true, 0, {}}, true);
+  const Result grouped = CutPlate(Cut{"", Chain, 0, 0, 1, 0, {}}, true);
   ASSERT_EQ(grouped.code, rt_Success);
   EXPECT_NEAR(grouped.volume, PlateVolume() - slot * 5, 1e-6 * PlateVolume());
   EXPECT_EQ(grouped.names.size(), 42u + 28 * 2 + 2);
   EXPECT_EQ(grouped.top, std::vector<std::size_t>{38});
 
-  const Result whole = CutPlate(Cut{"", Chain, 0, 0, false, 0, {}}, false);
+  const Result whole = CutPlate(Cut{"", Chain, 0, 0, 0, 0, {}}, false);
   ASSERT_EQ(whole.code, rt_Success);
   EXPECT_NEAR(whole.volume, grouped.volume, 1e-9 * PlateVolume());
   EXPECT_EQ(whole.names, grouped.names);
@@ -236,6 +244,72 @@ TEST(LimitedCut, WindowAfterWindowEndsAsTheWholeCuts) {
   EXPECT_NEAR(limited.volume, PlateVolume() - 5 * Pi * 9 * 5, 1e-6 * PlateVolume());
   EXPECT_EQ(limited.names.size(), 47u);
   EXPECT_EQ(limited.names, whole.names);
+}
+
+
+// One tool of round windows of radius 3, each centred between four holes,
+// from z0 to z1: the extrusion of several circles, a solid for each.
+PkSolid* Windows(const std::vector<std::pair<double, double>>& centres, double z0, double z1) {
+  RPArray<PkContour> cs;
+  for (const auto& [x, y] : centres) {
+    auto* c = new PkContour;
+    c->AddSegment(new PkArc(PkCartPoint(x, y), 3));
+    cs.Add(c);
+  }
+  return pktest::Extrude(PkPlacement3D(PkCartPoint3D(0, 0, z0), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)), cs,
+                         z1 - z0, 0, 0, 0, 5);
+}
+
+struct Apart {
+  const char* what;
+  std::vector<std::pair<double, double>> centres;
+  double z0, z1;
+  bool limited;    // worked out on the faces each window reaches
+  double removed;  // mm³, worked out by hand
+};
+
+Result CutApart(const Apart& a, bool bySolid, bool limited) {
+  Held<PkSolid> tool(Windows(a.centres, a.z0, a.z1));
+  RPArray<PkSolid> tools;
+  tools.Add(tool.get());
+  PkBooleanFlags flags;
+  flags.mergeFaces = flags.mergeEdges = false;  // as the strip is cut
+  flags.limitedBySolid = bySolid;
+  return CutPerforatedPlate(tools, flags, limited);
+}
+
+// A tool of windows apart, as a punch's windows at every second step of a
+// strip: with the flag each window is cut on the faces its own box reaches,
+// and the plate gets the faces, names and volume of the cut over the whole
+// body; without it (or when a window cannot be cut so) the whole body is
+// cut.
+TEST(LimitedCut, AToolOfWindowsApartIsCutWindowByWindow) {
+  const double through = Pi * 9 * 5;
+  const Apart cases[] = {
+      {"two windows far apart", {{15, 15}, {55, 55}}, -1, 6, true, 2 * through},
+      {"three windows along a row", {{15, 25}, {35, 25}, {55, 25}}, -1, 6, true, 3 * through},
+      {"a window beside the plate is dropped", {{15, 15}, {100, 15}}, -1, 6, true, through},
+      // Voids inside the plate reach none of its faces: the whole cut.
+      {"two windows inside the plate", {{15, 15}, {55, 55}}, 1, 4, false, 2 * Pi * 9 * 3},
+  };
+  for (const Apart& a : cases) {
+    SCOPED_TRACE(a.what);
+    const std::size_t before = LimitedCutsMade();
+    const Result bySolid = CutApart(a, true, true);
+    EXPECT_EQ(LimitedCutsMade() - before, a.limited ? 1u : 0u);
+    const Result plain = CutApart(a, false, true);
+    EXPECT_EQ(LimitedCutsMade() - before, a.limited ? 1u : 0u);  // without the flag the whole body is cut
+    const Result whole = CutApart(a, true, false);
+    ASSERT_EQ(bySolid.code, rt_Success);
+    ASSERT_EQ(plain.code, rt_Success);
+    ASSERT_EQ(whole.code, rt_Success);
+    EXPECT_NEAR(bySolid.volume, PlateVolume() - a.removed, 1e-6 * PlateVolume());
+    EXPECT_NEAR(whole.volume, bySolid.volume, 1e-9 * PlateVolume());
+    EXPECT_NEAR(plain.volume, bySolid.volume, 1e-9 * PlateVolume());
+    EXPECT_EQ(bySolid.names, whole.names);
+    EXPECT_EQ(plain.names, whole.names);
+    EXPECT_EQ(bySolid.top, whole.top);
+  }
 }
 
 }  // namespace

@@ -351,6 +351,62 @@ TEST(CalculateGrid, LargeFaceSameWithOneOrManyThreads) {
   EXPECT_LE(area, 210.0 * 210.0 - polygons16 + 1e-6);
 }
 
+// A shown mesh triangulates the planar faces otherwise than by default but
+// covers each face alike: every face of a plate with 0 to 64 holes has a
+// grid turning about its normal, of the same area and the same Euler
+// characteristic (1 less a hole, a cap with k x k holes 1 - k^2) as the
+// default's, the walls of the holes triangle for triangle the default's, and
+// the plate's area adds up from its faces, with the holes as polygons
+// inscribed in their circles (16 sides or more).
+TEST(CreateMesh, ShownMeshCoversEveryFaceAsTheDefaultDoes) {
+  PkFormNote shown;
+  shown.shown = true;
+  for (int k : {0, 1, 3, 8})
+    for (const PkStepData& step : {PkStepData(ist_SpaceStep, 0.05), PkStepData(ist_MetricStep, 3.0)}) {
+      SCOPED_TRACE("holes " + std::to_string(k * k) + ", step type " + std::to_string(step.type));
+      Held<PkSolid> plate(pktest::PerforatedPlate(k));
+      ASSERT_TRUE(plate);
+      Held<PkItem> items[2] = {Held<PkItem>(CreateMesh(*plate, step, PkFormNote())),
+                               Held<PkItem>(CreateMesh(*plate, step, shown))};
+      auto* byDefault = dynamic_cast<PkMesh*>(items[0].get());
+      auto* mesh = dynamic_cast<PkMesh*>(items[1].get());
+      ASSERT_NE(byDefault, nullptr);
+      ASSERT_NE(mesh, nullptr);
+      ASSERT_EQ(mesh->GetGridsCount(), plate->GetFacesCount());
+      EXPECT_EQ(mesh->GetPolygonsCount(), byDefault->GetPolygonsCount());
+      const double side = 10.0 * k + 10, holes = k * k;
+      double total = 0;
+      int caps = 0;
+      for (std::size_t i = 0; i < mesh->GetGridsCount(); ++i) {
+        const PkGrid& g = *mesh->GetGrid(i);
+        const PkGrid& d = *byDefault->GetGrid(i);
+        ASSERT_EQ(g.GetTopItem(), plate->GetFace(i));
+        ASSERT_GT(g.TrianglesCount(), 0u) << "face " << i;
+        double longest, area, defaultLongest, defaultArea;
+        Measure(g, longest, area);
+        Measure(d, defaultLongest, defaultArea);
+        total += area;
+        EXPECT_NEAR(area, defaultArea, 1e-6 * defaultArea) << "face " << i;
+        const int euler = EulerCharacteristic(g);
+        EXPECT_EQ(euler, EulerCharacteristic(d)) << "face " << i;
+        if (step.type == ist_MetricStep) {
+          EXPECT_LE(longest, step.value + 1e-4) << "face " << i;
+        }
+        if (area > side * side / 2) {
+          ++caps;
+          EXPECT_EQ(euler, 1 - static_cast<int>(holes)) << "face " << i;
+        } else if (euler == 0) {  // a hole's wall
+          EXPECT_EQ(g.TrianglesCount(), d.TrianglesCount()) << "face " << i;
+        }
+      }
+      EXPECT_EQ(caps, 2);
+      const double walls = holes * 2 * Math::PI * 2 * 5, outside = 4 * side * 5;
+      const double circles = holes * Math::PI * 4, polygons16 = holes * 0.5 * 16 * 4 * std::sin(2 * Math::PI / 16);
+      EXPECT_GE(total, 2 * (side * side - circles) + outside + 0.98 * walls - 1e-6);
+      EXPECT_LE(total, 2 * (side * side - polygons16) + outside + walls + 1e-6);
+    }
+}
+
 TEST(CalculateGrid, OneFaceByMetricStep) {
   Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
   PkFloatGrid grid;
@@ -388,6 +444,31 @@ TEST(MeshStamp, TellsAChangedBodyFromAnUnchangedOne) {
   EXPECT_FALSE(moved.Of(*cube));
   Held<PkSolid> empty(new PkSolid);
   EXPECT_TRUE(PkMeshStamp().Of(*empty));
+}
+
+TEST(MeshStamp, TellsTheMotionOfABodyMovedInPlace) {
+  Held<PkSolid> cube(pktest::Box(0, 0, 0, 10, 10, 10));
+  cube->Move(PkVector3D(1, 2, 3));
+  const PkMeshStamp taken(*cube);
+  PkMatrix3D motion;
+  ASSERT_TRUE(taken.MovedIn(*cube, motion));
+  EXPECT_TRUE(motion.IsIdentity(1e-12));
+  // Turned a quarter about Z through the origin, then shifted: the corner
+  // (1, 2, 3) goes to (-2, 1, 3), then to (18, 1, -2).
+  cube->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, 0, 1)), std::acos(-1.0) / 2);
+  cube->Move(PkVector3D(20, 0, -5));
+  ASSERT_TRUE(taken.MovedIn(*cube, motion));
+  EXPECT_TRUE(motion.TransformPoint(PkCartPoint3D(1, 2, 3)).IsSame(PkCartPoint3D(18, 1, -2), 1e-12));
+  // Not a motion of the stamped faces: a copy of them, a mirrored body.
+  Held<PkSolid> copy(cube->Duplicate());
+  EXPECT_FALSE(taken.MovedIn(*copy, motion));
+  PkMatrix3D mirror;
+  mirror.el[0][0] = -1;
+  Held<PkSolid> mirrored(cube->Duplicate());
+  const PkMeshStamp copied(*mirrored);
+  mirrored->Transform(mirror);
+  EXPECT_FALSE(copied.MovedIn(*mirrored, motion));
+  EXPECT_FALSE(PkMeshStamp().MovedIn(*cube, motion));
 }
 
 namespace {

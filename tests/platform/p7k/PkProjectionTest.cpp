@@ -38,25 +38,6 @@ bool OnHole(const PkProjectedLine& line) {
                      [](const PkCartPoint& p) { return std::hypot(p.x - 10, p.y - 10) < 2.5; });
 }
 
-/// The processes whose parent is this one, alive or not yet waited for.
-std::set<int> Children() {
-  std::set<int> r;
-  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = e.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(e.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    std::string state;
-    int parent = 0;
-    if (rest >> state >> parent && parent == ::getpid()) r.insert(std::stoi(name));
-  }
-  return r;
-}
-
 }  // namespace
 
 // The hole's rims are arcs of radius 2 sampled at most 0.1 rad apart (the
@@ -254,7 +235,7 @@ TEST(PkProjection, ASectionCutInWorkerProcessesGivesTheLinesOfThreadsAndAKilledW
     }
   }
 
-  const std::set<int> before = Children();
+  const std::set<int> before = pktest::Children();
   PkSetWorkerStartHook([](int slot) {
     if (slot == 1) std::raise(SIGKILL);
   });
@@ -265,7 +246,7 @@ TEST(PkProjection, ASectionCutInWorkerProcessesGivesTheLinesOfThreadsAndAKilledW
             "ProjectBodies: the bodies of the section could not be cut: the worker stopped (signal " +
                 std::to_string(SIGKILL) + ")");
   EXPECT_EQ(PkLiveWorkerProcesses(), 0);
-  EXPECT_EQ(Children(), before);
+  EXPECT_EQ(pktest::Children(), before);
   std::vector<PkProjectedLine> next;
   EXPECT_EQ(project(3, next), rt_Success) << PkLastFailure();
   EXPECT_EQ(next.size(), onThreads.size());

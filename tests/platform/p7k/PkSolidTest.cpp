@@ -238,6 +238,21 @@ TEST(PkName, EqualityHashAndText) {
   EXPECT_EQ(side.MakeName({1}), PkName({5, 1, 9, 1}));
 }
 
+TEST_F(BoxFixture, TheClosedVerdictFollowsEveryChangeOfTheFaces) {
+  Held<PkSolid> dup(box->Duplicate());
+  ASSERT_TRUE(dup->IsClosed());
+  EXPECT_TRUE(dup->IsClosed());  // asked again
+  PkFace* top = dup->GetFace(5);
+  top->AddRef();
+  ASSERT_TRUE(dup->GetShell()->DeleteFace(5));
+  EXPECT_FALSE(dup->IsClosed());
+  EXPECT_FALSE(dup->IsClosed());
+  // The face put back closes it again on the edges it shares.
+  dup->GetShell()->AddFace(*top);
+  PkRefItem::DropRef(top);
+  EXPECT_TRUE(dup->IsClosed());
+}
+
 TEST_F(BoxFixture, DeleteFaceKeepsTheOrderOfTheRest) {
   Held<PkSolid> dup(box->Duplicate());
   std::vector<const PkFace*> faces;

@@ -1,9 +1,11 @@
 // Sweeps: extrusion and revolution of plane contours.
 #include "PkTestUtil.h"
+#include "platform/p7k/PkProjection.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 using pktest::Held;
@@ -285,6 +287,16 @@ TEST(RevolutionSolid, HalfProfileOnTheAxisMakesASphere) {
   EXPECT_NEAR(CalculateVolume(*fromShell), 4.0 / 3 * kPi * 64, 1e-4);
 }
 
+// Turns the contours by `angle` about the x axis through the origin.
+PkResultType RevolveAboutX(RPArray<PkContour>& contours, double angle, PkSolid*& result) {
+  PkSweptData data(PkPlacement3D(), contours, true);
+  RevolutionValues v;
+  v.side1.scalarValue = angle;
+  PkSNameMaker oper(3);
+  PArray<PkSNameMaker> names;
+  return RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(1, 0, 0)), v, oper, names, result);
+}
+
 // A closed revolution closes an open profile by the segment back to its
 // start: the upper half circle alone makes the sphere, the two sides of a
 // triangle the cone with its base.
@@ -303,13 +315,8 @@ TEST(RevolutionSolid, OpenProfilesAreClosedBackToTheirStart) {
     auto* open = new PkContour;
     for (PkCurve* segment : c.segments) open->AddSegment(segment);
     RPArray<PkContour> cs{open};
-    PkSweptData data(PkPlacement3D(), cs, true);
-    RevolutionValues v;
-    v.side1.scalarValue = 2 * kPi;
-    PkSNameMaker oper(3);
-    PArray<PkSNameMaker> names;
     PkSolid* raw = nullptr;
-    ASSERT_EQ(RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(1, 0, 0)), v, oper, names, raw), rt_Success);
+    ASSERT_EQ(RevolveAboutX(cs, 2 * kPi, raw), rt_Success);
     Held<PkSolid> s(raw);
     EXPECT_TRUE(s->IsClosed());
     EXPECT_NEAR(CalculateVolume(*s), c.volume, 1e-4);
@@ -348,19 +355,106 @@ TEST(RevolutionSolid, BothHalvesOfAProfile) {
     SCOPED_TRACE(c.name);
     RPArray<PkContour> cs;
     for (PkContour* contour : c.contours) cs.Add(contour);
-    PkSweptData data(PkPlacement3D(), cs, true);
-    RevolutionValues v;
-    v.side1.scalarValue = c.angle;
-    PkSNameMaker oper(3);
-    PArray<PkSNameMaker> names;
     PkSolid* raw = nullptr;
-    ASSERT_EQ(RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(1, 0, 0)), v, oper, names, raw), rt_Success);
+    ASSERT_EQ(RevolveAboutX(cs, c.angle, raw), rt_Success);
     Held<PkSolid> s(raw);
     EXPECT_TRUE(IsSolidValid(*s));
     EXPECT_TRUE(s->IsClosed());
     EXPECT_NEAR(CalculateVolume(*s), shaft, 1e-4);
     EXPECT_NEAR(Box(*s).pmax.y - Box(*s).pmin.y, 10, 1e-6);
     EXPECT_NEAR(Box(*s).pmax.x - Box(*s).pmin.x, 14, 1e-6);
+  }
+}
+
+// Straight segments and arcs of a turned profile give the faces they sweep
+// as such: along the axis a cylinder, across it a plane, slanted a cone, an
+// arc off the axis a torus. Each figure by hand (Pappus for the tori).
+TEST(RevolutionSolid, TurnedProfilesGiveAnalyticFaces) {
+  using Kinds = std::map<PkeSurfaceType, int>;
+  // a ring: the circle of radius 2 about (0, 10), about the x axis
+  auto ring = [](int sense) {
+    auto* c = new PkContour;
+    if (sense > 0) {
+      c->AddSegment(new PkArc(PkCartPoint(0, 10), 2));
+    } else {
+      c->AddSegment(new PkArc(PkCartPoint(0, 10), 2, PkCartPoint(2, 10), PkCartPoint(-2, 10), -1));
+      c->AddSegment(new PkArc(PkCartPoint(0, 10), 2, PkCartPoint(-2, 10), PkCartPoint(2, 10), -1));
+    }
+    return c;
+  };
+  // a shaft of radius 5 over x = 0..20 with a half-round groove of radius 2
+  // about (12, 5), then a taper to radius 3 at x = 24
+  auto grooved = [] {
+    auto* c = new PkContour;
+    c->AddSegment(new PkLineSegment(PkCartPoint(0, 0), PkCartPoint(0, 5)));
+    c->AddSegment(new PkLineSegment(PkCartPoint(0, 5), PkCartPoint(10, 5)));
+    c->AddSegment(new PkArc(PkCartPoint(12, 5), 2, PkCartPoint(10, 5), PkCartPoint(14, 5), 1));
+    c->AddSegment(new PkLineSegment(PkCartPoint(14, 5), PkCartPoint(20, 5)));
+    c->AddSegment(new PkLineSegment(PkCartPoint(20, 5), PkCartPoint(24, 3)));
+    c->AddSegment(new PkLineSegment(PkCartPoint(24, 3), PkCartPoint(24, 0)));
+    c->AddSegment(new PkLineSegment(PkCartPoint(24, 0), PkCartPoint(0, 0)));
+    return c;
+  };
+  const double pi2 = kPi * kPi;
+  const double shaftVolume = 576 * kPi - 20 * pi2;  // 500π + 196π/3 (taper) - 4π²(5 - 8/3π) (groove)
+  const double shaftArea = 178 * kPi + 16 * std::sqrt(5.0) * kPi + 20 * pi2;
+  const double shaftProfile = 116 - 2 * kPi;
+  struct Case {
+    const char* name;
+    PkContour* profile;
+    double angle, volume, area;
+    Kinds kinds;
+  };
+  const Case cases[] = {
+      {"ring", ring(1), 2 * kPi, 80 * pi2, 80 * pi2, {{st_TorusSurface, 1}}},
+      {"ring of two clockwise halves", ring(-1), 2 * kPi, 80 * pi2, 80 * pi2, {{st_TorusSurface, 2}}},
+      {"half a ring", ring(-1), kPi, 40 * pi2, 40 * pi2 + 8 * kPi, {{st_TorusSurface, 2}, {st_Plane, 2}}},
+      {"grooved shaft", grooved(), 2 * kPi, shaftVolume, shaftArea,
+       {{st_Plane, 2}, {st_CylinderSurface, 2}, {st_TorusSurface, 1}, {st_ConeSurface, 1}}},
+      {"half a grooved shaft", grooved(), kPi, shaftVolume / 2, shaftArea / 2 + 2 * shaftProfile,
+       {{st_Plane, 4}, {st_CylinderSurface, 2}, {st_TorusSurface, 1}, {st_ConeSurface, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RPArray<PkContour> cs{c.profile};
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(RevolveAboutX(cs, c.angle, raw), rt_Success);
+    Held<PkSolid> s(raw);
+    EXPECT_TRUE(IsSolidValid(*s));
+    EXPECT_NEAR(CalculateVolume(*s), c.volume, 1e-6 * c.volume);
+    EXPECT_NEAR(CalculateArea(*s), c.area, 1e-6 * c.area);
+    Kinds kinds;
+    for (std::size_t f = 0; f < s->GetFacesCount(); ++f) ++kinds[s->GetFace(f)->GetSurface().IsA()];
+    EXPECT_EQ(kinds, c.kinds);
+  }
+}
+
+// The torus of a groove keeps the smoothness the sweep gave its edges: seen
+// along the axis, the seam where the turn closes (a radial stroke across the
+// groove) is no edge of the view, which shows circles only.
+TEST(RevolutionSolid, AGroovesSeamIsNoEdgeOfItsView) {
+  auto* c = new PkContour;
+  c->AddSegment(new PkLineSegment(PkCartPoint(0, 0), PkCartPoint(0, 5)));
+  c->AddSegment(new PkLineSegment(PkCartPoint(0, 5), PkCartPoint(10, 5)));
+  c->AddSegment(new PkArc(PkCartPoint(12, 5), 2, PkCartPoint(10, 5), PkCartPoint(14, 5), 1));
+  c->AddSegment(new PkLineSegment(PkCartPoint(14, 5), PkCartPoint(20, 5)));
+  c->AddSegment(new PkLineSegment(PkCartPoint(20, 5), PkCartPoint(20, 0)));
+  c->AddSegment(new PkLineSegment(PkCartPoint(20, 0), PkCartPoint(0, 0)));
+  RPArray<PkContour> cs{c};
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(RevolveAboutX(cs, 2 * kPi, raw), rt_Success);
+  Held<PkSolid> s(raw);
+  std::vector<PkProjectedLine> lines;
+  ASSERT_EQ(ProjectBodies({{s.get(), PkMatrix3D()}}, PkVector3D(0, 1, 0), PkVector3D(0, 0, 1), nullptr, 0.01, lines),
+            rt_Success);
+  ASSERT_FALSE(lines.empty());
+  for (const PkProjectedLine& l : lines) {
+    double r0 = 1e300, r1 = 0;
+    for (const PkCartPoint& p : l.points) {
+      r0 = std::min(r0, std::hypot(p.x, p.y));
+      r1 = std::max(r1, std::hypot(p.x, p.y));
+    }
+    EXPECT_NEAR(r0, r1, 1e-3) << "a line from radius " << r0 << " to " << r1 << (l.hidden ? ", hidden" : "");
   }
 }
 

@@ -5,7 +5,14 @@
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkSweep.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace pktest {
 
@@ -93,6 +100,25 @@ inline PkSolid* PerforatedPlate(int k, PkResultType* code = nullptr) {
 inline PkSolid* Box(double x0, double y0, double z0, double dx, double dy, double dz, SimpleName mainName = 1) {
   PkPlacement3D place(PkCartPoint3D(0, 0, z0), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0));
   return Extrude(place, {Rectangle(x0, y0, x0 + dx, y0 + dy)}, dz, 0.0, 0.0, 0.0, mainName);
+}
+
+/// The processes whose parent is this one, alive or not yet waited for.
+inline std::set<int> Children() {
+  std::set<int> r;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    if (rest >> state >> parent && parent == ::getpid()) r.insert(std::stoi(name));
+  }
+  return r;
 }
 
 }  // namespace pktest

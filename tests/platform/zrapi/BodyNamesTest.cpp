@@ -183,3 +183,37 @@ TEST_F(BodyNamesTest, AFeaturesBodyKeepsItsNamesOverARebuildAndItsEdgeIsFoundByN
   EXPECT_NEAR(m.y, 10, 1e-9);
   EXPECT_NEAR(m.z, 12, 1e-9);
 }
+
+TEST_F(BodyNamesTest, APartReadBackGivesItsEdgesTheNamesTheyHadAndCountsThemAlike) {
+  // M2 as the host named it, saved and opened again: the file keeps the
+  // faces' names, not the edges'; the read body's edges get the names the
+  // written body's had, and the journal counts what it counted for it.
+  RPArray<PkSolid> read;
+  ASSERT_EQ(PkReadStepFile((std::string(ZV_SAMPLE_PARTS) + "/M2.step").c_str(), read), rt_Success);
+  ASSERT_EQ(read.Count(), 1u);
+  IBodyPtr written = host.AddBody(part.Get(), read[0]);
+  const JournalEntry counted = *host.GetJournal().Last("Host", "NameItems");
+  const std::vector<PkName> faces = FaceNames(*SolidOf(written)), edges = EdgeNames(*SolidOf(written));
+  ASSERT_EQ(edges.size(), 51u);
+  ASSERT_TRUE(doc->SaveAs(InProjects("m2.m3d")));
+  ASSERT_TRUE(doc->Close(false));
+
+  const std::size_t before = host.GetJournal().Count("Host", "NameItems");
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("m2.m3d"), true, false);
+  ASSERT_TRUE(again);
+  ASSERT_EQ(host.GetJournal().Count("Host", "NameItems"), before + 1);
+  EXPECT_EQ(host.GetJournal().Last("Host", "NameItems")->Values, counted.Values);
+  // An edge is found by the name it had, before anything else asked for
+  // the body's solid.
+  IfSomething* found = Core(Top(again).Get()).component->FindObject(ot_Edge, edges[7]);
+  ASSERT_TRUE(found);
+  IfPtr<IfPartEdge, IfPartEdgeId> e(found);
+  found->Release();
+  ASSERT_TRUE(e);
+  std::vector<IBodyPtr> bodies = IFeaturePtr(Top(again))->GetBodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(FaceNames(*SolidOf(bodies[0])), faces);
+  EXPECT_EQ(EdgeNames(*SolidOf(bodies[0])), edges);
+  ASSERT_EQ(e->GetPkEdges().size(), 1u);
+  EXPECT_EQ(e->GetPkEdges().front(), Edges(*SolidOf(bodies[0]))[7]);
+}

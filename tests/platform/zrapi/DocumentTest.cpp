@@ -4,6 +4,7 @@
 #include "platform/zrapi/FileFormat.h"
 
 #include <signal.h>
+#include <zlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -205,6 +206,22 @@ TEST_F(HostTest, ExposedVariableThatIsNotThereIsRefused) {
   EXPECT_FALSE(app.GetDocuments()->Open(InProjects("exposed.m3d"), true, false));
   EXPECT_NE(ToUtf8(app.GetZelmarError()->GetErrorText()).find("exposed variable 1 is not a variable"), std::string::npos)
       << ToUtf8(app.GetZelmarError()->GetErrorText());
+}
+
+TEST(FileChecksum, IsTheStandardCrc32AtEveryLengthAndAlignment) {
+  // The check value of the standard, then zlib's sums of runs of every
+  // length up to 40 from every offset within a word, and of a long run.
+  const char* check = "123456789";
+  EXPECT_EQ(detail::Crc32(reinterpret_cast<const std::uint8_t*>(check), 9), 0xCBF43926u);
+  std::vector<std::uint8_t> bytes(1 << 20);
+  std::uint32_t x = 12345;
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+  for (std::size_t at = 0; at < 8; ++at)
+    for (std::size_t n = 0; n <= 40; ++n)
+      ASSERT_EQ(detail::Crc32(bytes.data() + at, n), crc32(0, bytes.data() + at, static_cast<uInt>(n)))
+          << at << " " << n;
+  EXPECT_EQ(detail::Crc32(bytes.data() + 3, bytes.size() - 3),
+            crc32(0, bytes.data() + 3, static_cast<uInt>(bytes.size() - 3)));
 }
 
 TEST_F(HostTest, MissingFileIsReported) {

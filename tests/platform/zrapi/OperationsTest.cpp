@@ -1332,3 +1332,106 @@ TEST_F(OperationsTest, AFeatureGivenUpBeforeAnyRebuildLeavesThePartAsTheLastRebu
   e->GetFeature()->Delete();
   EXPECT_EQ(Bodies().size(), 1u);
 }
+
+TEST_F(OperationsTest, AFeatureWhoseInputsAreUnchangedKeepsItsResultsWhenALaterOneIsAddedOrTheTreeRebuilt) {
+  // Each feature makes its own box, as high as its block's first byte.
+  op.Build = [](TAResult& r, const WrapSomething& w) {
+    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(w.object);
+    const double h = lib && lib->GetSize() > 0 ? lib->GetData()[0] : 1;
+    unsigned id = r.empty() ? NewThreadId : r.front().m_idThread;
+    r.clear();
+    r.emplace_back(Box(10, 10, h), std::vector<unsigned>{}, id);
+  };
+  auto setHeight = [](const IUserObject3DPtr& f, std::uint8_t h) {
+    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(Core(f.Get()).object);
+    lib->SetData(&h, 1, 0);
+  };
+  auto volumes = [&] {
+    std::vector<double> v;
+    for (const IBodyPtr& b : Bodies()) v.push_back(std::round(Volume(b)));
+    return v;
+  };
+  auto kept = [&] { return host.GetJournal().Count("Host", "RebuildFeature"); };
+  std::vector<IUserObject3DPtr> f;
+  for (std::uint8_t k = 1; k <= 4; ++k) {
+    f.push_back(AddFeature(part));
+    setHeight(f.back(), k);
+    op.Calls.clear();
+    host.GetJournal().Clear();
+    ASSERT_TRUE(f.back()->Update());
+    // The OK of a new feature after k others rebuilds none of them.
+    EXPECT_EQ(op.Calls, (std::vector<std::string>{"Rebuild", "PostAdd"})) << int(k);
+    EXPECT_EQ(kept(), k - 1u);
+  }
+  EXPECT_EQ(volumes(), (std::vector<double>{100, 200, 300, 400}));
+  EXPECT_EQ(host.GetJournal().Last("Host", "RebuildFeature")->Result, "kept");
+
+  // Nothing changed: a rebuild keeps every feature; one asked in full
+  // rebuilds them all.
+  op.Calls.clear();
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(false));
+  EXPECT_TRUE(op.Calls.empty());
+  ASSERT_TRUE(Rebuild());
+  EXPECT_EQ(op.Wraps.size(), 4u + 4u);
+  EXPECT_EQ(op.Calls.size(), 8u);
+
+  // A changed record rebuilds its feature and every one after it, not those
+  // before; so does a changed body the features start from.
+  setHeight(f[1], 5);
+  op.Wraps.clear();
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(false));
+  ASSERT_EQ(op.Wraps.size(), 3u);
+  EXPECT_EQ(op.Wraps[0].object, Core(f[1].Get()).object);
+  EXPECT_EQ(op.Wraps[2].object, Core(f[3].Get()).object);
+  EXPECT_EQ(volumes(), (std::vector<double>{100, 500, 300, 400}));
+
+  // Excluded, it is left out and those after it rebuild; back in, it and
+  // those after it rebuild.
+  op.Wraps.clear();
+  f[2]->GetFeature()->SetExcluded(true);
+  EXPECT_EQ(op.Wraps.size(), 1u);
+  EXPECT_EQ(volumes(), (std::vector<double>{100, 500, 400}));
+  op.Wraps.clear();
+  f[2]->GetFeature()->SetExcluded(false);
+  EXPECT_EQ(op.Wraps.size(), 2u);
+  EXPECT_EQ(volumes(), (std::vector<double>{100, 500, 300, 400}));
+
+  // Removed, the features after it rebuild.
+  op.Wraps.clear();
+  ASSERT_TRUE(IFeaturePtr(f[0]->GetFeature())->Delete());
+  EXPECT_EQ(op.Wraps.size(), 3u);
+  EXPECT_EQ(volumes(), (std::vector<double>{500, 300, 400}));
+}
+
+TEST_F(OperationsTest, AFeatureThatSearchedTheFeaturesAfterItIsRebuiltWhenOneOfANewKindComesAfterIt) {
+  constexpr const wchar_t* kOther = L"{27A1C1D4-0F4B-4E3A-9E55-2C6A4B0C9D10}";
+  PkUuid u;
+  ASSERT_TRUE(u.FromString("{27A1C1D4-0F4B-4E3A-9E55-2C6A4B0C9D10}"));
+  ASSERT_TRUE(host.OperationRegistry()->RegisterPlugin(&u, &ToyInstance));
+  // The first feature searches the whole tree for a feature of the other
+  // kind, as an operation looks for the configuration it builds on; the
+  // others read nothing of the tree.
+  IUserObject3DPtr searching = AddFeature(part);
+  int found = -1;
+  op.Build = [&](TAResult&, const WrapSomething& w) {
+    if (w.object != Core(searching.Get()).object) return;
+    PartRebuildResult* history = w.component->GetPartRebuildResult();
+    found = 0;
+    for (int i = 0; i < history->ObjectCount(); ++i) {
+      IfPtr<IfBasePluginObject, IfBasePluginObjectId> plugin(history->GetObject(i));
+      if (plugin && plugin->GetTypeGuid() == kOther) found = 1;
+    }
+  };
+  ASSERT_TRUE(searching->Update());
+  EXPECT_EQ(found, 0);
+  ASSERT_TRUE(AddFeature(part)->Update());
+  op.Wraps.clear();
+  found = -1;
+  ASSERT_TRUE(AddFeature(part)->Update());  // one more of a kind it saw: kept
+  EXPECT_EQ(op.Wraps.size(), 1u);
+  EXPECT_EQ(found, -1);
+  op.Wraps.clear();
+  ASSERT_TRUE(AddFeature(part, kOther)->Update());  // a new kind: rebuilt
+  EXPECT_EQ(op.Wraps.size(), 4u);
+  EXPECT_EQ(found, 1);
+}

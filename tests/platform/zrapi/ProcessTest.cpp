@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "HostFixture.h"
 
@@ -24,6 +25,7 @@ struct ToyCommand {
   std::vector<int> clicks;
   std::vector<std::string> events;
   bool cancelAnswer = false;
+  std::function<void(int)> onClick;  ///< what the panel does with a button first
 
   ToyCommand(IApplication& app, const IZelmarDocumentPtr& doc) {
     param = app.NewProcessParam();
@@ -48,6 +50,7 @@ struct ToyCommand {
     });
     ev->AdviseButtonClick(L"Toy", [this](int id) {
       clicks.push_back(id);
+      if (onClick) onClick(id);
       if (id == pbEnter) {
         process->Stop();
         process->End();
@@ -146,6 +149,52 @@ TEST_F(ProcessTest, ListsAndEditListRowsTakeTheUsersChoice) {
   ASSERT_EQ(user.ScriptErrors().size(), 2u);  // both bad steps skipped, named
   EXPECT_NE(user.ScriptErrors()[0].find("does not take"), std::string::npos);
   EXPECT_NE(user.ScriptErrors()[1].find("no such control"), std::string::npos);
+}
+
+// A panel's new feature that OK removes: the OK made no feature, and the
+// user saw it with the feature's errors (each once). Cancel removing it, OK
+// keeping it, or OK removing a feature already in the model is no such OK.
+TEST_F(ProcessTest, AnOkThatRemovesThePanelsNewFeatureMadeNoFeature) {
+  cmd.param->SetCaption(L"Пакет штампа");
+  IModelContainerPtr container(Top(doc));
+  struct Case {
+    const char* What;
+    int Button;
+    bool Remove, Committed;
+    std::size_t Dropped;
+  };
+  const Case cases[] = {
+      {"OK removes the new feature", pbEnter, true, false, 1},
+      {"OK keeps it", pbEnter, false, false, 0},
+      {"cancel removes it", pbEsc, true, false, 0},
+      {"OK removes a feature in the model", pbEnter, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::size_t before = user.DroppedFeatures().size();
+    IUserObject3DPtr feature(container->GetUserObjects3D()->Add(o3d_UserObjectOperation));
+    ASSERT_TRUE(feature);
+    if (c.Committed) {
+      ASSERT_TRUE(feature->Update());
+    }
+    IfPtr<IfUserObject3D, IfUserObject3DId> core(GetTransferService()->GetCoreObject(feature.Get()).object);
+    ASSERT_TRUE(core);
+    for (int i = 0; i < 2; ++i) core->AddError("\xCD\xE5\xF2 \xEC\xE0\xF2\xF0\xE8\xF6\xFB", 1);  // "Нет матрицы", twice
+    cmd.onClick = [&](int id) {
+      if (c.Remove && id == c.Button) doc->Delete({IZelmarAPIObjectPtr(feature)});
+    };
+    user.Press(c.Button);
+    EXPECT_TRUE(cmd.process->Run(true, false));
+    const std::vector<DroppedFeature> dropped = user.DroppedFeatures();
+    ASSERT_EQ(dropped.size() - before, c.Dropped);
+    if (c.Dropped == 0) continue;
+    EXPECT_EQ(dropped.back().Name, "Пакет штампа");
+    EXPECT_EQ(dropped.back().Errors, std::vector<std::string>{"Нет матрицы"});
+    EXPECT_EQ(dropped.back().ToString(), "OK made no feature \"Пакет штампа\": \"Нет матрицы\"");
+    auto logged = host.GetJournal().Last("Host", "(OK made no feature)");
+    ASSERT_TRUE(logged);
+    EXPECT_EQ(logged->Values[0], dropped.back().ToString());
+  }
 }
 
 TEST_F(ProcessTest, EscapeLeftByTheLibraryCancelsAndAConsumedKeyDoesNot) {

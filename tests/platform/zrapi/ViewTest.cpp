@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "HostFixture.h"
+#include "platform/p7k/PkMesh.h"
 
 using namespace zrapi;
 
@@ -428,6 +429,58 @@ TEST_F(ViewTest, WhatAPaintKeepsNeverShowsAnObjectAsItWasBeforeItChanged) {
   ASSERT_TRUE(t->SetMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 500, 1}));
   ASSERT_TRUE(PaintFrame(frame.Get()));
   EXPECT_EQ(FramePicture(frame.Get()).At(547, 67), 0x00FF00u);
+}
+
+TEST_F(ViewTest, ABodyMovedInPlaceIsDrawnFromItsMeshBeforeWhereItStandsNow) {
+  // A cylinder r 30, 20 high, turned a quarter about X and shifted: its
+  // mesh from before is drawn where it stands, pixel for pixel as a copy
+  // meshed there anew; a body changed otherwise is meshed again.
+  PkSolid* drum = Cylinder(30, 20);
+  host.AddBody(Top(doc).Get(), drum);
+  IExternalTessellationObjectPtr bounds = manager->NewTessellationObject();  // the model's box stays
+  bounds->SetPolyline({-300, -300, -50, -290, -300, -50, 300, 300, 50, 290, 300, 50}, {0, 1, 2, 3}, {});
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  const std::size_t meshes = PkMeshesMade();
+  const auto place = [](PkSolid* s) {
+    s->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), 3.14159265358979323846 / 2);
+    s->Move(PkVector3D(-100, 80, 0));
+  };
+  place(drum);
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_EQ(PkMeshesMade(), meshes);
+  const FrameImage moved = FramePicture(frame.Get());
+  // Seen from above: x from -130 to -70, y from 60 to 80 (the axis along
+  // -y from y = 80), at 2 pixels a millimetre from (320, 240).
+  const std::array<int, 4> ink = InkBox(moved);
+  EXPECT_NEAR(ink[0], 320 - 2 * 130, 1);
+  EXPECT_NEAR(ink[2], 320 - 2 * 70 - 1, 1);
+  EXPECT_NEAR(ink[1], 240 + 2 * 60, 1);
+  EXPECT_NEAR(ink[3], 240 + 2 * 80 - 1, 1);
+
+  IZelmarDocumentPtr other = NewPart();
+  PkSolid* fresh = Cylinder(30, 20);
+  place(fresh);
+  host.AddBody(Top(other).Get(), fresh);
+  IExternalTessellationManagerPtr(other)->NewTessellationObject()->SetPolyline(
+      {-300, -300, -50, -290, -300, -50, 300, 300, 50, 290, 300, 50}, {0, 1, 2, 3}, {});
+  ASSERT_TRUE(PaintFrame(other->GetDocumentFrame().Get()));
+  EXPECT_EQ(PkMeshesMade(), meshes + 1);
+  const FrameImage meshedThere = FramePicture(other->GetDocumentFrame().Get());
+  ASSERT_EQ(meshedThere.Rgba.size(), moved.Rgba.size());
+  EXPECT_TRUE(meshedThere.Rgba == moved.Rgba);
+
+  // A wider model box, drawn coarser: meshed again where it stands.
+  bounds->SetPolyline({-400, -400, -50, -390, -400, -50, 400, 400, 50, 390, 400, 50}, {0, 1, 2, 3}, {});
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_EQ(PkMeshesMade(), meshes + 2);
+  EXPECT_EQ(InkBox(FramePicture(frame.Get())), ink);
+
+  // Scaled is not moved: meshed again.
+  PkMatrix3D twice;
+  for (int i = 0; i < 3; ++i) twice.el[i][i] = 2;
+  drum->Transform(twice);
+  ASSERT_TRUE(PaintFrame(frame.Get()));
+  EXPECT_EQ(PkMeshesMade(), meshes + 3);
 }
 
 TEST_F(ViewTest, TheBuffersOfADeletedObjectOrAHiddenBodyAreReleased) {

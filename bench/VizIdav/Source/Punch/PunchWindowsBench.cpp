@@ -29,26 +29,6 @@ using p7kmath::Held;
 constexpr int Punches = PUNCHES;
 constexpr double Pitch = 30;  // the punches' grid on the plate, mm
 
-/// Counts the booleans the kernel is asked for.
-class TCountingKernel : public P7K::TKernelP7K
-{
-public:
-  PkResultType Boolean(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, PkeCopyMode mode2,
-                       const PkBooleanOperationParams& params, PkSolid*& result) override
-  {
-    ++Calls;
-    return TKernelP7K::Boolean(solid1, mode1, solid2, mode2, params, result);
-  }
-  PkResultType Cut(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSolid>& tools,
-                   const PkBooleanOperationParams& params, PkSolid*& result) override
-  {
-    ++Calls;
-    return TKernelP7K::Cut(solid, mode, tools, params, result);
-  }
-  bool KeepsOperandOnFailure() const override { return true; }
-  long Calls = 0;
-};
-
 /// The punch set on a 10 x 10 grid, bound as the die's, with the faces.
 struct TPunchGrid {
   TPunchGrid()
@@ -95,7 +75,7 @@ void CutPunch(TPuansons& Set, P7K::TModelerP7K& M, int i)
 void WindowsOfAHundredPunches(benchmark::State& state)
 {
   TPunchGrid grid;
-  TCountingKernel kernel;
+  p7ktest::TCountingKernel kernel;
   p7ktest::TReleasingModeler M;
   M.SetKernel(&kernel);
   long booleans = 0;
@@ -105,7 +85,7 @@ void WindowsOfAHundredPunches(benchmark::State& state)
     Plate(M);
     for (int i = 0; i < Punches; ++i)
       grid.Set[i].pP = ppUp;  // every punch out of the filter but the one cut
-    kernel.Calls = 0;
+    kernel.Booleans = kernel.Cuts = 0;
     state.ResumeTiming();
     auto last = std::chrono::steady_clock::now();
     for (int i = 0; i < Punches; ++i) {
@@ -119,7 +99,7 @@ void WindowsOfAHundredPunches(benchmark::State& state)
       }
     }
     report = false;
-    booleans = kernel.Calls;
+    booleans = kernel.Booleans + kernel.Cuts;
   }
   M.SetKernel(nullptr);
   for (int i = 0; i < Punches; ++i)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -315,6 +317,14 @@ TEST_F(Companions, CrossArmRubberBuffer)
   EXPECT_EQ(ext[0].Args[0], 6) << "the rubber kind's plate extrudes no curve";
   EXPECT_EQ(ext[1].Args[0], 7.5);
   EXPECT_EQ(c.BuferThickness, 9);
+
+  // Given the level of the blank on the lower punch when the die is closed
+  // (-60), the ejector detail reaches from under the buffer down to it.
+  TRecordModeler F;
+  c.dr3D(F, 0, 0, -40, 5, -60);
+  EXPECT_EQ(Inserted(F, 45, 3), (std::vector<std::vector<Real>>{{0, 0, -47.5}}));
+  const std::vector<TDrawCall> own = F.Of(TDrawCall::kBaseExtrusion);
+  EXPECT_TRUE(std::any_of(own.begin(), own.end(), [](const TDrawCall& k) { return k.Args[0] == 12.5; }));
 }
 
 TEST_F(Companions, CrossArmPlates)
@@ -348,7 +358,8 @@ TEST_F(Companions, CrossArmPlates)
 }
 
 // An upper punch over the owner: a circular seating opens its W[21] circle,
-// another its outline, inside one macro group.
+// another its outline, inside one macro group, through the whole buffer
+// (10 high) downwards from its top face.
 TEST_F(Companions, CrossArmOpeningsForUpperPunches)
 {
   TCrossArm& c = CrossArm(caTypicalCircle);
@@ -372,7 +383,8 @@ TEST_F(Companions, CrossArmOpeningsForUpperPunches)
     found = found || k.Args == std::vector<Real>{5, 6, 3};
   EXPECT_TRUE(found);
   ASSERT_EQ(M.Count(TDrawCall::kCutExtrusion), 1) << "the far punch opens nothing";
-  EXPECT_EQ(M.Of(TDrawCall::kCutExtrusion)[0].Args[0], 4.5);
+  EXPECT_EQ(M.Of(TDrawCall::kCutExtrusion)[0].Args[0], 10);
+  EXPECT_EQ(M.Of(TDrawCall::kCutExtrusion)[0].Ints[0], dtReverse);
 }
 
 // The push rod's sheet with its three dimensions.

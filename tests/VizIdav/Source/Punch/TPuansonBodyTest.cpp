@@ -66,10 +66,13 @@ protected:
 
 TEST_F(PunchBody, DiscAndRingGiveTheirSolids)
 {
+  // The ring's hole is the die of a punch piercing it: its land (3) and
+  // clearance zone (2) keep the hole's radius 2, the relief under them is
+  // 1 wider (radius 3) down through the rest of the 40.
   struct {
     double Inner;
     double Volume;
-  } cases[] = {{0, Pi * 25 * 40}, {2, Pi * (25 - 4) * 40}};
+  } cases[] = {{0, Pi * 25 * 40}, {2, Pi * ((25 - 4) * 5 + (25 - 9) * 35)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Inner);
     PkSolid* body = nullptr;
@@ -83,6 +86,7 @@ TEST_F(PunchBody, DiscAndRingGiveTheirSolids)
       body = pktest::Extrude(p7kmath::XOY(-1), {outer, inner}, 1);
     }
     TPuanson p = Lower(body, 40);
+    p.W[24] = 3, p.W[23] = 2;
     p7ktest::TReleasingModeler m;
     PkSolid* s = p.dr3D_Common(m, 0, true);
     ASSERT_NE(s, nullptr);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace punchtest;
 
@@ -265,4 +266,46 @@ TEST_F(PunchSet, AddingAndCheckingFaces)
   ASSERT_EQ(Set.Count, 2);
   EXPECT_EQ(Set[0].AEntity[0], a.Top);
   EXPECT_EQ(Set[1].AEntity[0], b.Top);
+}
+
+TEST_F(PunchSet, ACutInsideAnUpperCutOfTheSameStrokeIsRefused)
+{
+  // A blank 20 x 10 and a hole 4 x 4 in its middle; the strip's step is 25.
+  TFaced blank = Rectangle(0, 0, 20, 10), hole = Rectangle(0, 0, 4, 4), beside = Rectangle(30, 0, 4, 4);
+  struct Case {
+    const char* What;
+    TPlacePuanson BlankPlace;
+    Integer BlankStep;   // the blanking punch's shift in steps
+    Real Step;           // 0: one blank, every punch at its one position
+    TTypePuanson Inner;
+    const TFaced* InnerFace;
+    bool Refused;
+  };
+  const Case cases[] = {
+      {"pierced in the blanking stroke", ppUp, 0, 25, tpCut, &hole, true},
+      {"pierced a step earlier", ppUp, 1, 25, tpCut, &hole, false},
+      {"one blank: the step counts for nothing", ppUp, 1, 0, tpCut, &hole, true},
+      {"the compound die: the blank cut from below", ppDn, 0, 0, tpCut, &hole, false},
+      {"a cut beside the blank", ppUp, 0, 0, tpCut, &beside, false},
+      {"an ejector in the blank", ppUp, 0, 0, tpOust, &hole, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Set.Clear();
+    TPuanson cut = Punch(c.BlankPlace, tpCut), inner = Punch(ppUp, c.Inner);
+    cut.AEntity.Add(blank.Top), cut.dStep = c.BlankStep;
+    inner.AEntity.Add(c.InnerFace->Top);
+    Set.Add(cut), Set.Add(inner);
+    const TString why = Set.SameStrokeCutRefusal(c.Step);
+    EXPECT_EQ(!why.Empty(), c.Refused);
+    if (c.Refused) {
+      const std::string text = why.toUtf8();
+      EXPECT_NE(text.find("Пуансон 2 работает тем же ходом и на том же месте полосы, что и верхний вырубной "
+                          "пуансон 1"),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find("на шаг раньше"), std::string::npos) << text;
+      EXPECT_NE(text.find("пуансон 1 нижним"), std::string::npos) << text;
+    }
+  }
 }

@@ -88,6 +88,35 @@ public:
   std::function<PkSolid*(PkSolid*)> Made;
 };
 
+/// Counts the kernel's booleans of two bodies, its cuts of many tools and
+/// the tools handed to them; with CutFails a cut of many tools fails,
+/// leaving its operand as it was.
+class TCountingKernel : public P7K::TKernelP7K
+{
+public:
+  PkResultType Boolean(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, PkeCopyMode mode2,
+                       const PkBooleanOperationParams& params, PkSolid*& result) override
+  {
+    ++Booleans;
+    return TKernelP7K::Boolean(solid1, mode1, solid2, mode2, params, result);
+  }
+  PkResultType Cut(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSolid>& tools,
+                   const PkBooleanOperationParams& params, PkSolid*& result) override
+  {
+    ++Cuts;
+    Tools += tools.Count();
+    if (CutFails) {
+      result = nullptr;
+      return rt_Error;
+    }
+    return TKernelP7K::Cut(solid, mode, tools, params, result);
+  }
+  bool KeepsOperandOnFailure() const override { return true; }
+  long Booleans = 0, Cuts = 0;
+  std::size_t Tools = 0;
+  bool CutFails = false;
+};
+
 /// Holds a kernel object the caller was handed for the rest of the scope
 /// (one reference, dropped at its end).
 template <class T>
@@ -110,16 +139,7 @@ private:
 /// Frees the bodies the modeler left to its caller (its current solid and
 /// cutting tool) that nothing else holds, as the host does with the products
 /// it does not keep. A saved body belongs to the body list and stays.
-inline void ReleaseProducts(P7K::TModelerP7K& m)
-{
-  PkSolid* solid = m.getSolid();
-  PkSolid* tool = m.getCutSolid();
-  m.setSolid(nullptr);
-  m.R3->ICutSolid = nullptr;
-  for (PkSolid* s : {solid, tool == solid ? nullptr : tool})
-    if (s && s != m.getLastSolid() && s->GetUseCount() == 0)
-      delete s;
-}
+using P7K::ReleaseProducts;
 
 /// A modeler whose caller-owned products nothing took are released with it.
 class TReleasingModeler : public P7K::TModelerP7K

@@ -17,32 +17,6 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-/// Counts the kernel's booleans; with CutFails the cut of several tools
-/// fails, leaving its operand as it was.
-class TCountingKernel : public TKernelP7K
-{
-public:
-  PkResultType Boolean(PkSolid& solid1, PkeCopyMode mode1, PkSolid& solid2, PkeCopyMode mode2,
-                       const PkBooleanOperationParams& params, PkSolid*& result) override
-  {
-    ++Booleans;
-    return TKernelP7K::Boolean(solid1, mode1, solid2, mode2, params, result);
-  }
-  PkResultType Cut(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSolid>& tools,
-                   const PkBooleanOperationParams& params, PkSolid*& result) override
-  {
-    ++Cuts;
-    if (CutFails) {
-      result = nullptr;
-      return rt_Error;
-    }
-    return TKernelP7K::Cut(solid, mode, tools, params, result);
-  }
-  bool KeepsOperandOnFailure() const override { return true; }
-  int Booleans = 0, Cuts = 0;
-  bool CutFails = false;
-};
-
 /// A 100 x 60 x 20 plate (top at z 20).
 void Plate(TModelerP7K& M)
 {
@@ -105,7 +79,7 @@ protected:
     p7ktest::ReleaseProducts(One);
     p7ktest::ReleaseProducts(Batched);
   }
-  TCountingKernel K1, K2;
+  p7ktest::TCountingKernel K1, K2;
   TModelerP7K One, Batched;
   p7ktest::TMessageLog Log;
 };
@@ -142,6 +116,36 @@ TEST_F(CutBatch, OneBooleanGivesTheBodyOfTheCutsOneByOne)
   // window's 4 walls.
   EXPECT_EQ(One.getSolid()->GetFacesCount(), 14u);
   EXPECT_EQ(Names(*Batched.getSolid()), Names(*One.getSolid()));
+  EXPECT_TRUE(Batched.getSolid()->IsClosed());
+}
+
+TEST_F(CutBatch, AnotherOperationFindsTheCutsKeptBeforeIt)
+{
+  // In the batch: the 10 x 10 window through the plate, a 10 x 10 x 20
+  // block extruded into it again, then a hole of radius 5 through. The
+  // block's union first cuts the window: the window stays filled and only
+  // the hole is gone, as without the batch.
+  auto cuts = [](TModelerP7K& M) {
+    Plate(M);
+    TCutBatch batch(M);
+    M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+    M.drRectAngle(20, -5, 30, 5, 1);
+    M.drCutExtrusion(dtNormal, etBlind, 20, 0);
+    M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+    M.drRectAngle(20, -5, 30, 5, 1);
+    M.drBaseExtrusion(dtNormal, etBlind, 20, 0);
+    M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, "");
+    M.drCircle(-20, 0, 5, 1);
+    M.drCutExtrusion(dtNormal, etBlind, 20, 0);
+  };
+  cuts(Batched);
+  EXPECT_EQ(K2.Cuts, 2);      // the window before the union, the hole at the end
+  EXPECT_EQ(K2.Booleans, 1);  // the union
+  ASSERT_NE(Batched.getSolid(), nullptr);
+  EXPECT_NEAR(CalculateVolume(*Batched.getSolid()), 120000 - Pi * 25 * 20, 1e-6);
+  // the plate's 6 faces and the hole's wall (the block's faces united with
+  // the plate's)
+  EXPECT_EQ(Batched.getSolid()->GetFacesCount(), 7u);
   EXPECT_TRUE(Batched.getSolid()->IsClosed());
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -293,6 +294,37 @@ void ExpectSameMeshes(const TAMeshObj& cached, const TAMeshObj& fresh)
   }
 }
 
+/// Meshes `body` into `cached` through the cache: no kernel meshing, and
+/// the meshes a meshing of the body makes.
+void ExpectTakenFromCache(const PkSolid& body, TMeshCache& cache, TAMeshObj& cached)
+{
+  const long meshings = TMeshCache::Meshings();
+  ASSERT_TRUE(cached.AddMesh(body, Step, cache));
+  EXPECT_EQ(TMeshCache::Meshings(), meshings);
+  TAMeshObj fresh;
+  ASSERT_TRUE(fresh.AddMesh(body, Step));
+  ExpectSameMeshes(cached, fresh);
+}
+
+/// Expects the points of the list to span a cylinder of radius r whose axis
+/// runs from `from` along the unit vector `axis` for `length`.
+void ExpectCylinder(const TAMeshObj& list, const PkCartPoint3D& from, const PkVector3D& axis, double length, double r)
+{
+  double tMin = 1e9, tMax = -1e9, most = 0;
+  for (Integer i = 0; i < list.Count; ++i)
+    for (Integer k = 0; k < list[i].Points.Count; ++k) {
+      const TPoint3D& p = list[i].Points[k];
+      const double dx = p.x - from.x, dy = p.y - from.y, dz = p.z - from.z;
+      const double t = dx * axis.x + dy * axis.y + dz * axis.z;
+      tMin = std::min(tMin, t);
+      tMax = std::max(tMax, t);
+      most = std::max(most, std::sqrt(std::max(0.0, dx * dx + dy * dy + dz * dz - t * t)));
+    }
+  EXPECT_NEAR(tMin, 0, 1e-5);
+  EXPECT_NEAR(tMax, length, 1e-5);
+  EXPECT_NEAR(most, r, 1e-5);
+}
+
 // A copy of a body, moved or not, takes the meshes kept for another copy of
 // it, moved to where it stands and bound to its own faces and edges; a body
 // of another shape, or at another step, is meshed.
@@ -317,25 +349,10 @@ TEST(MeshCache, ACopyOfABodyMeshedBeforeIsNotMeshedAgain)
   copy->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), Pi / 2);
   copy->Move(PkVector3D(100, 0, 0));
   SetAttrColor(copy->GetFace(1), 255);
-  meshings = TMeshCache::Meshings();
   TAMeshObj cached;
-  ASSERT_TRUE(cached.AddMesh(*copy, Step, cache));
-  EXPECT_EQ(TMeshCache::Meshings(), meshings);
-  TAMeshObj fresh;
-  ASSERT_TRUE(fresh.AddMesh(*copy, Step));
-  ExpectSameMeshes(cached, fresh);
+  ExpectTakenFromCache(*copy, cache, cached);
   // The axis now runs along -Y from y = 0 to -10 through x = 100, z = 0.
-  double yMin = 1e9, yMax = -1e9, r = 0;
-  for (Integer i = 0; i < cached.Count; ++i)
-    for (Integer k = 0; k < cached[i].Points.Count; ++k) {
-      const TPoint3D& p = cached[i].Points[k];
-      yMin = std::min(yMin, p.y);
-      yMax = std::max(yMax, p.y);
-      r = std::max(r, std::hypot(p.x - 100, p.z));
-    }
-  EXPECT_NEAR(yMin, -10, 1e-5);
-  EXPECT_NEAR(yMax, 0, 1e-5);
-  EXPECT_NEAR(r, 5, 1e-5);
+  ExpectCylinder(cached, PkCartPoint3D(100, 0, 0), PkVector3D(0, -1, 0), 10, 5);
 
   // Another radius, or another step: meshed.
   PkSolid* wider = maker.drCylinder(PkPlacement3D(), 6, 10);
@@ -346,15 +363,70 @@ TEST(MeshCache, ACopyOfABodyMeshedBeforeIsNotMeshedAgain)
   ASSERT_TRUE(other.AddMesh(*shown, PkStepData(ist_SpaceStep, 0.5), cache));
   EXPECT_EQ(TMeshCache::Meshings(), meshings + 2);
 
-  // The cache keeps what was asked for since the last trim.
+  // A trim keeps what was asked for since the last one, and of the bodies
+  // asked for before, the latest few: bodies of ten more radii, one per
+  // showing, leave the last and the few before it.
   cache.Trim();
   EXPECT_EQ(cache.Count(), 3);
-  TAMeshObj again;
-  ASSERT_TRUE(again.AddMesh(*wider, Step, cache));
-  cache.Trim();
-  EXPECT_EQ(cache.Count(), 1);
-  cache.Trim();
-  EXPECT_EQ(cache.Count(), 0);
+  std::vector<PkSolid*> radii;
+  std::deque<p7ktest::THeld<PkSolid>> keepRadii;
+  for (int r = 1; r <= 10; ++r) {
+    radii.push_back(maker.drCylinder(PkPlacement3D(), r, 10));
+    ASSERT_TRUE(radii.back());
+    keepRadii.emplace_back(radii.back());
+    TAMeshObj once;
+    ASSERT_TRUE(once.AddMesh(*radii.back(), Step, cache));
+    cache.Trim();
+  }
+  const auto Kept = static_cast<Integer>(TMeshCache::KeptAside) + 1;
+  EXPECT_EQ(cache.Count(), Kept);
+  meshings = TMeshCache::Meshings();
+  for (int r = 10; r > 10 - Kept; --r) {
+    TAMeshObj again;
+    ASSERT_TRUE(again.AddMesh(*radii[static_cast<std::size_t>(r - 1)], Step, cache));
+  }
+  EXPECT_EQ(TMeshCache::Meshings(), meshings);
+  TAMeshObj dropped;
+  ASSERT_TRUE(dropped.AddMesh(*radii[0], Step, cache));
+  EXPECT_EQ(TMeshCache::Meshings(), meshings + 1);
+  cache = TMeshCache();
+
+  // A preview's meshes, triangulated otherwise, are kept apart from the
+  // default ones of the same body.
+  TAMeshObj plain, shownMeshes;
+  shownMeshes.Shown = true;
+  meshings = TMeshCache::Meshings();
+  ASSERT_TRUE(plain.AddMesh(*shown, Step, cache));
+  ASSERT_TRUE(shownMeshes.AddMesh(*shown, Step, cache));
+  EXPECT_EQ(TMeshCache::Meshings(), meshings + 2);
+  EXPECT_EQ(cache.Count(), 2);
+}
+
+// A body shifted and copied again, as a preview copies the body it shows
+// after its shift was changed, takes the meshes kept for its unshifted copy:
+// the copy keeps the body's placement apart from its shape.
+TEST(MeshCache, ACopyOfAShiftedBodyTakesTheMeshesOfItsCopyBefore)
+{
+  TMakerTesselation maker;
+  PkSolid* body = maker.drCylinder(PkPlacement3D(), 5, 10);  // about Z, z from 0 to 10
+  ASSERT_TRUE(body);
+  const p7ktest::THeld<PkSolid> keepBody(body);
+  body->Move(PkVector3D(20, 0, 0));
+  PkSolid* before = body->Duplicate();
+  const p7ktest::THeld<PkSolid> keepBefore(before);
+  TMeshCache cache;
+  TAMeshObj first;
+  long meshings = TMeshCache::Meshings();
+  ASSERT_TRUE(first.AddMesh(*before, Step, cache));
+  EXPECT_EQ(TMeshCache::Meshings(), meshings + 1);
+
+  body->Move(PkVector3D(0, 7.5, -3.5));
+  PkSolid* shifted = body->Duplicate();
+  const p7ktest::THeld<PkSolid> keepShifted(shifted);
+  TAMeshObj cached;
+  ExpectTakenFromCache(*shifted, cache, cached);
+  // The axis through (20, 7.5), z from -3.5 to 6.5.
+  ExpectCylinder(cached, PkCartPoint3D(20, 7.5, -3.5), PkVector3D(0, 0, 1), 10, 5);
 }
 
 TEST(MeshOfIntersection, CurveEdgesAreSampledAndBodiesMeshed)

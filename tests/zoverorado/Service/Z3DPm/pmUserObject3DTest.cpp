@@ -146,6 +146,39 @@ TEST_F(PageTest, APhantomOfBodiesAsTheyWereIsNotMeshedAgain)
   EXPECT_DOUBLE_EQ(Top(), 12);
 }
 
+TEST_F(PageTest, BodiesLeftOutOfAPreviewAndShownAgainAsTheyWereAreNotMeshedAgain)
+{
+  // Three boxes 10 x 20 x 10 at x = 0, 20, 40: the view's step is that of
+  // a body of 50. One box alone is drawn at the finer step of a body of 20,
+  // and meshed at it; the three again, shifted down by 2 as a page's shift
+  // moves what it shows, take the meshes of the first preview.
+  Z3D::TUserObject u(op);
+  ASSERT_TRUE(u.Create(201));
+  TToyPage page(u);
+  op.Boxes = 3;
+  long meshings = P7K::TMeshCache::Meshings();
+  page.RedrawPhantom();
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 3);
+  const std::vector<zrapi::TessellationRecord> first = Store();
+  op.Boxes = 1;
+  page.RedrawPhantom();
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 4);
+  op.Boxes = 3;
+  op.Tag = [](PkSolid* b) { b->Move(PkVector3D(0, 0, -2)); };
+  page.RedrawPhantom();
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 4);
+  const std::vector<zrapi::TessellationRecord> shifted = Store();
+  ASSERT_EQ(shifted.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    ASSERT_EQ(shifted[i].Points.size(), first[i].Points.size()) << i;
+    ASSERT_EQ(shifted[i].LinePoints.size(), first[i].LinePoints.size()) << i;
+    for (std::size_t k = 0; k < first[i].Points.size(); ++k)
+      EXPECT_NEAR(shifted[i].Points[k], first[i].Points[k] - (k % 3 == 2 ? 2 : 0), 1e-5) << i << " " << k;
+    for (std::size_t k = 0; k < first[i].LinePoints.size(); ++k)
+      EXPECT_NEAR(shifted[i].LinePoints[k], first[i].LinePoints[k] - (k % 3 == 2 ? 2 : 0), 1e-5) << i << " " << k;
+  }
+}
+
 TEST_F(PageTest, OkOnANewFeature)
 {
   // Nothing pushed: the feature is deleted and the command ends.

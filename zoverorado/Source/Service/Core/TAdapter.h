@@ -81,10 +81,13 @@ public:
   TArrayOf<double>* pAReal() const { return static_cast<TArrayOf<double>*>(pA); }
 
 protected:
-  /// Sets the current position (when there is a text list).
+  /// Sets the current position (when there is a text list). A list already
+  /// at the position is not written: copies of an adapter bound to one list
+  /// are made side by side in the die's parallel build, and each copy sets
+  /// the position its value already gives.
   void SetPosition(Integer position)
   {
-    if (ADef)
+    if (ADef && ADef->Current != position)
       ADef->Current = position;
   }
   /// The current position from the bound value, as the constructor sets it.

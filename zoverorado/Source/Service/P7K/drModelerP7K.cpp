@@ -226,4 +226,15 @@ void TModelerP7K::CheckNameExtrusionSolid(PArray<PkSNameMaker>& NameArr) { Check
 
 void TModelerP7K::CheckNameRotateSolid(PArray<PkSNameMaker>& NameArr) { CheckNames(R3->ISolid, NameArr); }
 
+void ReleaseProducts(TModelerP7K& M)
+{
+  PkSolid* solid = M.getSolid();
+  PkSolid* tool = M.getCutSolid();
+  M.setSolid(nullptr);
+  M.R3->ICutSolid = nullptr;
+  for (PkSolid* s : {solid, tool == solid ? nullptr : tool})
+    if (s && s != M.getLastSolid() && s->GetUseCount() == 0)
+      delete s;
+}
+
 }  // namespace P7K

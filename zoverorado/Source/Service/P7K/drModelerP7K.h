@@ -211,15 +211,23 @@ public:
   virtual PkSolid* drBoolean(OperationType Oper, PkSolid* S1, PkSolid* S2, PkeCopyMode CM1, PkeCopyMode CM2,
                              const PkBooleanFlags& flags);
   /// Opens a batch of cuts of the current solid (batches nest): until the
-  /// outermost batch ends, each cut extrusion makes its tool at once (its
-  /// code in getResult) and keeps it, and the current solid stays as it
-  /// was. Only sketches and cut extrusions belong in a batch.
+  /// outermost batch ends, each cut extrusion and cut revolution (a hole)
+  /// makes its tool at once (its code in getResult) and keeps it, and the
+  /// current solid stays as it was. Any other operation on the current
+  /// solid first cuts what the batch kept (FlushCuts).
   virtual void BeginCuts();
   /// Ends a batch: the outermost one cuts the kept tools from the current
   /// solid in one boolean, giving the body the cuts one by one would give
   /// (they are made one by one when the boolean of all fails). Answers the
   /// current solid.
   virtual PkSolid* EndCuts();
+  /// Cuts the tools the open batch kept so far from the current solid now,
+  /// in one boolean as at its end; the batch stays open. An operation that
+  /// reads or changes the current solid otherwise than by a cut (a base
+  /// extrusion or revolution, a sweep, a cut that keeps its faces apart,
+  /// saving the part) does this first, so that it finds the body the cuts
+  /// before it made. Answers the current solid.
+  PkSolid* FlushCuts();
 
   // Sketch axis.
   void drAxis(const Real& x1, const Real& y1, const Real& x2, const Real& y2, Integer Attr);
@@ -238,7 +246,8 @@ public:
   /// Cuts the extrusion of the contours from the current solid. With
   /// `KeepFaces` the faces of the solid are not united where the cut leaves
   /// neighbours on one surface: a face split on purpose (the blanks marked
-  /// on a strip's top) stays split. Not in a batch of cuts.
+  /// on a strip's top) stays split, and contours apart cut each on the faces
+  /// its own extrusion reaches. Not in a batch of cuts.
   PkSolid* drCutExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours, zrDirectionTypeEnum Napr,
                           const Real& Dist, const Real& Angle, bool KeepFaces = false);
 
@@ -493,5 +502,11 @@ public:
 private:
   TModelerP7K& M;
 };
+
+/// Frees the bodies the modeler was left holding for its caller (its
+/// current solid and its last cutting tool) that nothing else holds: what a
+/// build that threw half-way, or a last cut, leaves. A saved body belongs
+/// to the body list and stays.
+void ReleaseProducts(TModelerP7K& M);
 
 }  // namespace P7K

@@ -56,6 +56,13 @@ PkSolid* TModelerP7K::EndCuts()
     return R3->ISolid;
   if (--R3->ICutBatch > 0)
     return R3->ISolid;
+  return FlushCuts();
+}
+
+PkSolid* TModelerP7K::FlushCuts()
+{
+  if (R3->ICutTools.empty())
+    return R3->ISolid;
   RPArray<PkSolid> tools;
   tools.AddArray(R3->ICutTools);
   R3->ICutTools.Flush();

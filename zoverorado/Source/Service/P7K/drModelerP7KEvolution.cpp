@@ -13,6 +13,7 @@ using namespace ModelerDebug;
 PkSolid* TModelerP7K::drBodyEvolution(const PkPlacement3D& Place, PkContour& Cont, const PkCurve3D* Path,
                                       Boolean Mitre)
 {
+  FlushCuts();
   if (!Path) {
     TDebug::Instance().AOutput(DC("Караул!"));
     return nullptr;
@@ -62,12 +63,14 @@ PkSolid* TModelerP7K::SweepSketch(const PkCurve3D* Path, Boolean& HadContour, Bo
 
 PkSolid* TModelerP7K::drBodyEvolution(const PkCurve3D* Path)
 {
+  FlushCuts();
   Boolean hadContour = false;
   return SweepSketch(Path, hadContour);
 }
 
 PkSolid* TModelerP7K::CombineEvolution(const PkCurve3D* Path, OperationType Oper, Boolean Mitre)
 {
+  FlushCuts();
   PkSolid* previous = R3->ISolid;
   Boolean hadContour = false;
   PkSolid* body = SweepSketch(Path, hadContour, Mitre);
@@ -96,6 +99,7 @@ PkSolid* TModelerP7K::drCutEvolution(const PkCurve3D* Path) { return CombineEvol
 
 PkSolid* TModelerP7K::drBaseEvolution(const PkPlacement3D& Place, PkContour& Cont, const PkCurve3D* Path)
 {
+  FlushCuts();
   PkSolid* previous = R3->ISolid;
   PkSolid* body = drBodyEvolution(Place, Cont, Path);
   if (R3->IResult != rt_Success || !body) {

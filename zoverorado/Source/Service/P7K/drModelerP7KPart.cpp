@@ -58,6 +58,7 @@ Boolean TModelerP7K::drSetDC(Integer Detail, Integer subDetail)
 
 Boolean TModelerP7K::dr3DPart(Integer Detail, Integer subDetail, Boolean InVisible)
 {
+  FlushCuts();
   drSetDC(Detail, subDetail);
   const Str fileName = ControlModel.sfDetail3D(Detail, subDetail);
   const Str name = ControlModel.NameDet(Detail, 0);
@@ -101,6 +102,7 @@ Boolean TModelerP7K::drCreate3DNewPartPlane(Integer Detail, Integer subDetail, B
 
 void TModelerP7K::drSet(const Str& Name, const Str& Marking, const Str& Note, Integer TypeDet)
 {
+  FlushCuts();
   PkSolid* target = R3->ISolid ? R3->ISolid : R3->ILastSolid;
   if (!target)
     return;
@@ -111,11 +113,13 @@ void TModelerP7K::drSet(const Str& Name, const Str& Marking, const Str& Note, In
 void TModelerP7K::drColor3D(Integer Color, const Real& Ambient, const Real& Diffuse, const Real& Specularity,
                             const Real& Shininess, const Real& Transparency, const Real& Emission)
 {
+  FlushCuts();
   SetColor3D(R3->ISolid, Color, Ambient, Diffuse, Specularity, Shininess, Transparency, Emission);
 }
 
 Boolean TModelerP7K::drSave3D(Boolean, Boolean NeedNameMarking)
 {
+  FlushCuts();
   const Integer detail = R2->DI.cDetail;
   const Integer suffics = R2->DI.cSuffics;
   PkSolid* solid = R3->ISolid;
@@ -144,6 +148,7 @@ Boolean TModelerP7K::drSave3D(Boolean, Boolean NeedNameMarking)
 
 void TModelerP7K::drSave3DAs(Integer cDetail, Integer cSuffics, Boolean Close)
 {
+  FlushCuts();
   PkSolid* solid = R3->ISolid;
   if (!solid) {
     Messager.LiftBox(NoSolidMessage, TMessager::toAlways);
@@ -224,6 +229,7 @@ void TModelerP7K::drRectAngleAxleDim3D(zrObj3dTypeEnum BasePlane, const Real& Vi
 
 void TModelerP7K::drAttrDimPlane(TADimension3D& Dimensions)
 {
+  FlushCuts();
   PkSolid* solid = R3->ISolid;
   if (!solid)
     return;
@@ -268,6 +274,7 @@ void TModelerP7K::drAttrDimPlane(TADimension3D& Dimensions)
 
 void TModelerP7K::drAttrDimAxis(TADimension3D& Dimensions, const PkAxis3D& Axis, Integer I1, Integer I2)
 {
+  FlushCuts();
   PkSolid* solid = R3->ISolid;
   {
     std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());

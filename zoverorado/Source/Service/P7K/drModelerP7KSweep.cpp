@@ -137,18 +137,21 @@ PkSolid* TModelerP7K::drRotate(const PkPlacement3D& Place, RPArray<PkContour>& C
 PkSolid* TModelerP7K::drBodyExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours,
                                       zrDirectionTypeEnum Napr, const Real& Val, const Real& Angle)
 {
+  FlushCuts();
   return drExtrusion(Place, Contours, Napr, Val, true, Angle);
 }
 
 PkSolid* TModelerP7K::drSurfaceExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours,
                                          zrDirectionTypeEnum Napr, const Real& Val, const Real& Angle)
 {
+  FlushCuts();
   return drExtrusion(Place, Contours, Napr, Val, false, Angle);
 }
 
 PkSolid* TModelerP7K::drBaseExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours,
                                       zrDirectionTypeEnum Napr, const Real& Val, const Real& Angle)
 {
+  FlushCuts();
   PkSolid* previous = R3->ISolid;
   PkSolid* body = drExtrusion(Place, Contours, Napr, Val, true, Angle);
   if (R3->IResult != rt_Success) {
@@ -171,6 +174,7 @@ PkSolid* TModelerP7K::drCutExtrusion(const PkPlacement3D& Place, RPArray<PkConto
 {
   if (R3->ICutBatch > 0 && R3->ISolid && !Contours.empty() && !KeepFaces)
     return KeepCutTool(Place, Contours, Napr, Dist, Angle);
+  FlushCuts();
   PkSolid* result = nullptr;
   if (!R3->ISolid || Contours.empty()) {
     R3->IResult = rt_ContourError;
@@ -192,8 +196,12 @@ PkSolid* TModelerP7K::drCutExtrusion(const PkPlacement3D& Place, RPArray<PkConto
     } else {
       DumpTwo(previous, tool, "D:\\drCutExtrusion Operands");
       PkBooleanFlags flags = CombineFlags();
-      if (KeepFaces)
+      if (KeepFaces) {
         flags.mergeFaces = flags.mergeEdges = false;
+        // The strip's windows at several steps: each cut on the faces it
+        // reaches, the strip's other faces kept as they are.
+        flags.limitedBySolid = true;
+      }
       result = drBoolean(bo_Difference, previous, tool, cm_Same, cm_Same, flags);
       DumpOne(R3->ISolid, "D:\\drCutExtrusion Result");
       if (!result) {
@@ -223,6 +231,7 @@ void TModelerP7K::drBaseExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDep
 void TModelerP7K::drBaseExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth,
                                   const Real& Angle, Boolean Dim)
 {
+  FlushCuts();
   PkSolid* previous = R3->ISolid;
   const PkPlacement3D& place = GetPlacement3D();
   RPArray<PkContour>& contours = drGetSketch(false);
@@ -261,6 +270,7 @@ void TModelerP7K::drCutExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDept
 void TModelerP7K::drSurfaceExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum TypDepth, const Real& Depth,
                                      const Real& Angle)
 {
+  FlushCuts();
   PkSolid* previous = R3->ISolid;
   const PkPlacement3D& place = GetPlacement3D();
   PkSolid* surface = drExtrusion(place, drGetSketch(false), Napr, Depth, false, Angle);
@@ -274,6 +284,7 @@ void TModelerP7K::drSurfaceExtrusion(zrDirectionTypeEnum Napr, zrEndTypeEnum Typ
 
 void TModelerP7K::drBaseRotate(Integer Napr, const Real& Angle)
 {
+  FlushCuts();
   PkSolid* previous = R3->ISolid;
   const PkPlacement3D& place = GetPlacement3D();
   PkSolid* body = drRotate(place, drGetSketch(true), R3->IAxis3D, Angle, true);
@@ -332,6 +343,7 @@ void TModelerP7K::drCutRotate(Integer Napr, const Real& Angle, TMark* M)
 
 void TModelerP7K::drSurfaceRotate(Integer Napr, const Real& Angle)
 {
+  FlushCuts();
   PkSolid* previous = R3->ISolid;
   const PkPlacement3D& place = GetPlacement3D();
   PkSolid* body = drRotate(place, drGetSketch(true), R3->IAxis3D, Angle, true);

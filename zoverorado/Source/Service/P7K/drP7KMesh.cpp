@@ -1,6 +1,7 @@
 // Display meshes of kernel bodies, converted serially or on worker threads.
 #include "Service/P7K/drP7KMesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_map>
 
@@ -172,7 +173,9 @@ Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData)
   Boolean result = false;
   try {
     ++Meshed;
-    item = solid.CreateMesh(StepData, MeshForm, nullptr);
+    PkFormNote Form = MeshForm;
+    Form.shown = Shown;
+    item = solid.CreateMesh(StepData, Form, nullptr);
     if (!item) {
       MeshFailure(solid);
       return false;
@@ -240,7 +243,7 @@ Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData, TMe
   if (solid.GetShell())
     solid.GetShell()->GetEdges(Edges);
   for (TMeshCache::Entry& e : Cache.Entries) {
-    if (e.Key != Key || e.Step.type != StepData.type || !(e.Step.value <= StepData.value && e.Step.value >= StepData.value))
+    if (e.Key != Key || e.Shown != Shown || e.Step.type != StepData.type || !(e.Step.value <= StepData.value && e.Step.value >= StepData.value))
       continue;
     bool Invertible = true;
     const PkMatrix3D Motion = e.Place.Inverted(&Invertible) * Place;
@@ -293,11 +296,13 @@ Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData, TMe
   e.Key = std::move(Key);
   e.Step = PkStepData(StepData.type, StepData.value);
   e.Place = Place;
+  e.Shown = Shown;
   for (Integer i = From; i < Count; ++i) {
     const auto At = Index.find(static_cast<const PkTopologyItem*>((*this)[i].Item));
     if (At == Index.end())
       return true;  // an item the body does not list: not kept
     e.Meshes.push_back((*this)[i]);
+    e.Points += static_cast<std::size_t>((*this)[i].Points.Count);
     e.Meshes.back().Item = nullptr;
     e.Meshes.back().Owner = nullptr;
     e.Meshes.back().AOwner = nullptr;
@@ -311,12 +316,35 @@ long TMeshCache::Meshings() { return Meshed.load(); }
 
 void TMeshCache::Trim()
 {
-  std::vector<Entry> Kept;
+  ++Showings;
   for (Entry& e : Entries)
     if (e.Asked) {
       e.Asked = false;
-      Kept.push_back(std::move(e));
+      e.Showing = Showings;
     }
+  // The bodies shown before, latest first (the order of the entries is
+  // kept among those of one showing).
+  std::vector<std::size_t> Before;
+  for (std::size_t i = 0; i < Entries.size(); ++i)
+    if (Entries[i].Showing != Showings)
+      Before.push_back(i);
+  std::stable_sort(Before.begin(), Before.end(),
+                   [this](std::size_t a, std::size_t b) { return Entries[a].Showing > Entries[b].Showing; });
+  std::vector<bool> Keep(Entries.size(), false);
+  for (std::size_t i = 0; i < Entries.size(); ++i)
+    Keep[i] = Entries[i].Showing == Showings;
+  std::size_t Aside = 0, Points = 0;
+  for (std::size_t i : Before) {
+    if (Aside == KeptAside || Points + Entries[i].Points > KeptAsidePoints)
+      break;
+    ++Aside;
+    Points += Entries[i].Points;
+    Keep[i] = true;
+  }
+  std::vector<Entry> Kept;
+  for (std::size_t i = 0; i < Entries.size(); ++i)
+    if (Keep[i])
+      Kept.push_back(std::move(Entries[i]));
   Entries = std::move(Kept);
 }
 

@@ -92,6 +92,10 @@ public:
   /// The grid count per hardware thread from which faces are converted on
   /// worker threads.
   static constexpr Integer ThreadThreshold = 20;
+  /// Meshes only drawn (a preview's): their planar faces are triangulated
+  /// by the kernel's faster sweep, in time growing as n log n in a face's
+  /// boundary points, with other triangles than by default.
+  Boolean Shown = false;
 
   /// Appends a mesh per face and a polyline per curve edge that is neither a
   /// seam nor a pole. False when the kernel makes no mesh (the failure is
@@ -120,13 +124,21 @@ public:
 /// The display meshes of the bodies shown last, for bodies of the same shape
 /// shown next: a preview rebuilds its bodies as new copies of the same shapes,
 /// and meshing a body takes far longer than telling its shape (PkMeshKey).
+/// The meshes of a few bodies shown before are kept beside them: a body
+/// that a preview leaves out for a while, or shows at another step while the
+/// view's size changes, and then shows again as it was, is not meshed again.
 class TMeshCache
 {
 public:
+  /// The bodies shown before the last showing whose meshes are kept at
+  /// most, and the points they hold together at most.
+  static constexpr std::size_t KeptAside = 8, KeptAsidePoints = 500000;
+
   /// The kernel meshings made for display meshes in this process so far.
   static long Meshings();
-  /// Drops the meshes of the bodies that no AddMesh asked for since the
-  /// last call: the cache holds the bodies of one showing.
+  /// Ends a showing: keeps the meshes of the bodies that AddMesh asked for
+  /// since the last call, and of those asked for before, the latest within
+  /// KeptAside and KeptAsidePoints; drops the others.
   void Trim();
   /// The bodies held.
   Integer Count() const { return static_cast<Integer>(Entries.size()); }
@@ -136,14 +148,21 @@ private:
   struct Entry {
     std::string Key;
     PkStepData Step;
+    Boolean Shown = false;
     PkMatrix3D Place;
     /// The body's entries, their items and owner cleared.
     std::vector<TMeshObj> Meshes;
     /// The item of each: a face's index (from 0), or -1 - an edge's index.
     std::vector<Integer> Items;
     bool Asked = true;
+    /// The showing that last asked for it.
+    long Showing = 0;
+    /// The points of its meshes.
+    std::size_t Points = 0;
   };
   std::vector<Entry> Entries;
+  /// The showings ended so far.
+  long Showings = 0;
 };
 
 /// One job of the threaded conversion: a grid into its list entry.

@@ -67,6 +67,7 @@ void TpmUserObject3D::PreparePhantom()
   trace.GetTime(times, false);
 
   P7K::TAMeshObj meshes(PhantomRoom, PhantomRoom);
+  meshes.Shown = true;
   // As finely as the view draws bodies of the phantom's size, and no finer.
   op.GetResultMesh(Object.Get(), meshes, ViewStep(Object.Get()), PhantomMeshes.get());
   trace.GetTime(times, false);

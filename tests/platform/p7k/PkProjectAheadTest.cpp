@@ -1,0 +1,136 @@
+// Projections made ahead in worker processes: the lines of the ones asked
+// for in the rehearsal come from the workers, the same as made here.
+#include "PkTestUtil.h"
+
+#include "platform/p7k/PkFailure.h"
+#include "platform/p7k/PkProjectAhead.h"
+#include "platform/p7k/PkProjection.h"
+#include "platform/p7k/PkWorkers.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using pktest::Held;
+
+namespace {
+
+void ExpectSame(const std::vector<PkProjectedLine>& a, const std::vector<PkProjectedLine>& b, const char* what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].hidden, b[i].hidden) << what << " " << i;
+    EXPECT_EQ(a[i].section, b[i].section) << what << " " << i;
+    EXPECT_EQ(a[i].smooth, b[i].smooth) << what << " " << i;
+    ASSERT_EQ(a[i].points.size(), b[i].points.size()) << what << " " << i;
+    for (std::size_t k = 0; k < a[i].points.size(); ++k) {
+      EXPECT_EQ(a[i].points[k].x, b[i].points[k].x) << what << " " << i;
+      EXPECT_EQ(a[i].points[k].y, b[i].points[k].y) << what << " " << i;
+    }
+  }
+}
+
+// Boxes side by side along x (-10..10, 20..40, 50..70, 80..100; y -10..10,
+// z 0..10), the third moved up by 5. The rehearsal asks for their top view
+// and for their section at y 0 seen from the front, and for the view of a
+// box of its own, which no worker has; the real run asks for those two and
+// for a side view the rehearsal never asked for. Whatever worker stops, each
+// view has the lines made without workers, and no process is left behind.
+TEST(PkProjectionsAhead, ViewsTakenFromTheWorkersAreTheViewsMadeHereWhateverWorkerStops) {
+  std::vector<Held<PkSolid>> boxes;
+  std::vector<PkProjectionBody> bodies;
+  std::vector<const PkSolid*> known;
+  for (int i = 0; i < 4; ++i) {
+    boxes.emplace_back(pktest::Box(-10 + 30 * i, -10, 0, 20, 20, 10));
+    PkMatrix3D place;
+    if (i == 2) place.InitMove(PkVector3D(0, 0, 5));
+    bodies.push_back({boxes.back().get(), place});
+    known.push_back(boxes.back().get());
+  }
+  const PkSectionPlane cut{PkCartPoint3D(0, 0, 0), PkVector3D(0, -1, 0)};
+  const auto top = [&](std::vector<PkProjectedLine>& lines) {
+    return ProjectBodies(bodies, PkVector3D(1, 0, 0), PkVector3D(0, 1, 0), nullptr, 0.05, lines);
+  };
+  const auto section = [&](std::vector<PkProjectedLine>& lines) {
+    return ProjectBodies(bodies, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), &cut, 0.05, lines);
+  };
+  const auto side = [&](std::vector<PkProjectedLine>& lines) {
+    return ProjectBodies(bodies, PkVector3D(0, 1, 0), PkVector3D(0, 0, 1), nullptr, 0.05, lines);
+  };
+  const std::vector<std::pair<const char*, std::function<PkResultType(std::vector<PkProjectedLine>&)>>> views = {
+      {"top", top}, {"section", section}, {"side", side}};
+  PkForgetProjections();
+  std::vector<std::vector<PkProjectedLine>> here(views.size());
+  for (std::size_t v = 0; v < views.size(); ++v) ASSERT_EQ(views[v].second(here[v]), rt_Success) << PkLastFailure();
+  // The top view shows each box's top, 20 x 20, over its bottom hidden
+  // below it: 4 x 80 of visible lines and as much hidden.
+  double visible = 0, hidden = 0;
+  for (const PkProjectedLine& l : here[0])
+    for (std::size_t i = 1; i < l.points.size(); ++i)
+      (l.hidden ? hidden : visible) += std::hypot(l.points[i].x - l.points[i - 1].x, l.points[i].y - l.points[i - 1].y);
+  EXPECT_NEAR(visible, 320, 1e-6);
+  EXPECT_NEAR(hidden, 320, 1e-6);
+
+  // The rehearsal tells the end of its requests through `ended`, so that the
+  // real run asks after it.
+  int ended[2] = {-1, -1};
+  const auto rehearse = [&] {
+    std::vector<PkProjectedLine> none;
+    if (top(none) != rt_Empty || !none.empty()) std::_Exit(5);
+    section(none);
+    section(none);  // asked twice, made once
+    Held<PkSolid> own(pktest::Box(0, 0, 0, 5, 5, 5));
+    ProjectBodies({{own.get(), PkMatrix3D()}}, PkVector3D(1, 0, 0), PkVector3D(0, 1, 0), nullptr, 0.05, none);
+    const char byte = 1;
+    PkWriteAll(ended[1], &byte, 1);
+  };
+  struct Case {
+    const char* stopped;
+    std::function<void(int)> hook;
+    int taken;
+  };
+  const std::vector<Case> cases = {
+      {"none", nullptr, 2},
+      {"the scout", [](int slot) { if (slot < 0) std::raise(SIGKILL); }, 0},
+      {"every worker", [](int slot) { if (slot >= 0) std::raise(SIGKILL); }, 0},
+  };
+  const std::set<int> before = pktest::Children();
+  for (const Case& c : cases) {
+    PkForgetProjections();
+    PkSetWorkerStartHook(c.hook);
+    ASSERT_EQ(::pipe(ended), 0);
+    {
+      PkProjectionsAhead ahead(3, known, rehearse);
+      PkSetWorkerStartHook(nullptr);
+      ::close(ended[1]);
+      char byte = 0;
+      PkReadAll(ended[0], &byte, 1);  // or the end of every process that could write it
+      ::close(ended[0]);
+      EXPECT_EQ(ahead.Workers(), 3) << c.stopped;
+      for (std::size_t v = 0; v < views.size(); ++v) {
+        std::vector<PkProjectedLine> lines;
+        ASSERT_EQ(views[v].second(lines), rt_Success) << c.stopped << ": " << PkLastFailure();
+        ExpectSame(lines, here[v], views[v].first);
+      }
+      EXPECT_EQ(ahead.Taken(), c.taken) << c.stopped;
+    }
+    EXPECT_EQ(PkLiveWorkerProcesses(), 0) << c.stopped;
+    EXPECT_EQ(pktest::Children(), before) << c.stopped;
+  }
+  // One worker makes nothing ahead: the views are made here.
+  PkForgetProjections();
+  PkProjectionsAhead alone(1, known, rehearse);
+  EXPECT_EQ(alone.Workers(), 0);
+  std::vector<PkProjectedLine> lines;
+  ASSERT_EQ(top(lines), rt_Success);
+  ExpectSame(lines, here[0], "top, alone");
+  EXPECT_EQ(alone.Taken(), 0);
+}
+
+}  // namespace
