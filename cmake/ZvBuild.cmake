@@ -22,6 +22,10 @@ if(ZV_SANITIZE)
   string(REPLACE ";" "," _zv_san "${ZV_SANITIZE}")
   add_compile_options(-fsanitize=${_zv_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${_zv_san})
+  # Line tables only: the reports still name each frame's file and line, and
+  # the sanitized test programs (each linking the static libraries whole) take
+  # a fraction of the disk full debug information would.
+  add_compile_options(-g1)
 endif()
 # Leak-checked builds: code that makes OpenCASCADE's one-time tables (never
 # freed) hides them from the leak checker (sanitizer/lsan_interface.h).
