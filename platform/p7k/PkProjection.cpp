@@ -26,10 +26,12 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <Precision.hxx>
@@ -143,9 +145,13 @@ TopoDS_Shape Region(const PkSectionPlane& s) {
   return BRepPrimAPI_MakeBox(gp_Ax2(corner, n, t), to - from, 2 * Far, Far).Shape();
 }
 
-/// The faces of `piece` that lie in the plane of `s`: its cut face.
-TopoDS_Shape CutFaces(const TopoDS_Shape& piece, const PkSectionPlane& s) {
+/// The faces of `piece` that lie in the plane of `s`: its cut face. With
+/// `within`, only those whose middle lies in the plane's stretch (from it,
+/// short of its end): a piece cut by several planes at once holds the cut
+/// faces of all of them, and planes that lie in one plane share it.
+TopoDS_Shape CutFaces(const TopoDS_Shape& piece, const PkSectionPlane& s, bool within = false) {
   const gp_Pln plane(gp_Pnt(s.origin.x, s.origin.y, s.origin.z), gp_Dir(s.normal.x, s.normal.y, s.normal.z));
+  const gp_Vec t(s.along.x, s.along.y, s.along.z);
   BRep_Builder builder;
   TopoDS_Compound faces;
   builder.MakeCompound(faces);
@@ -155,12 +161,74 @@ TopoDS_Shape CutFaces(const TopoDS_Shape& piece, const PkSectionPlane& s) {
     const gp_Pln p = surface.Plane();
     if (std::fabs(p.Axis().Direction().Dot(plane.Axis().Direction())) < 1 - 1e-9) continue;
     if (plane.Distance(p.Location()) > 1e-6) continue;
+    if (within) {
+      Bnd_Box box;
+      BRepBndLib::Add(ex.Current(), box, Standard_False);
+      if (box.IsVoid()) continue;
+      double x0, y0, z0, x1, y1, z1;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      const double middle = gp_Vec((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2).Dot(t);
+      if (middle < s.from || middle >= s.to) continue;
+    }
     builder.Add(faces, ex.Current());
   }
   return faces;
 }
 
 bool Bounded(const PkSectionPlane& s) { return std::isfinite(s.from) || std::isfinite(s.to); }
+
+/// The region all the planes of a stepped section keep, as one solid: the
+/// regions of Region joined, a prism whose profile steps from plane to
+/// plane. Null when the planes do not share their normal and their
+/// direction, or their stretches do not follow one another along it
+/// without a gap or an overlap; then each plane's region is cut on its own.
+TopoDS_Shape SteppedRegion(const std::vector<PkSectionPlane>& planes) {
+  if (planes.size() < 2) return TopoDS_Shape();
+  const gp_Vec n = gp_Vec(planes[0].normal.x, planes[0].normal.y, planes[0].normal.z).Normalized();
+  const gp_Vec t(planes[0].along.x, planes[0].along.y, planes[0].along.z);
+  std::vector<const PkSectionPlane*> order;
+  for (const PkSectionPlane& s : planes) {
+    const gp_Vec ns = gp_Vec(s.normal.x, s.normal.y, s.normal.z).Normalized();
+    const gp_Vec ts(s.along.x, s.along.y, s.along.z);
+    if (ns.Dot(n) < 1 - 1e-12 || ts.Dot(t) < 1 - 1e-12) return TopoDS_Shape();
+    order.push_back(&s);
+  }
+  std::sort(order.begin(), order.end(), [](const PkSectionPlane* a, const PkSectionPlane* b) { return a->from < b->from; });
+  for (std::size_t i = 0; i + 1 < order.size(); ++i)
+    if (!std::isfinite(order[i]->to) || std::fabs(order[i]->to - order[i + 1]->from) > 1e-9) return TopoDS_Shape();
+  const gp_Vec d = n.Crossed(t);
+  auto along = [&](const PkSectionPlane& s, const gp_Vec& v) { return gp_Vec(s.origin.x, s.origin.y, s.origin.z).Dot(v); };
+  // The ends, the top and the sides reach Far beyond the planes, as Region's do.
+  const double left = std::isfinite(order.front()->from) ? order.front()->from : along(*order.front(), t) - Far;
+  const double right = std::isfinite(order.back()->to) ? order.back()->to : along(*order.back(), t) + Far;
+  double top = -1e300, back = 1e300, front = -1e300;
+  for (const PkSectionPlane* s : order) {
+    top = std::max(top, along(*s, n) + Far);
+    back = std::min(back, along(*s, d) - Far);
+    front = std::max(front, along(*s, d) + Far);
+  }
+  if (!(left < right)) return TopoDS_Shape();
+  // The profile in the plane across d, at its back: up the left end, along
+  // each plane's stretch, a step to the next plane, down the right end.
+  const auto point = [&](double u, double v) { return gp_Pnt((t * u + n * v + d * back).XYZ()); };
+  BRepBuilderAPI_MakePolygon profile;
+  profile.Add(point(left, top));
+  profile.Add(point(left, along(*order.front(), n)));
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    const double h = along(*order[i], n), next = along(*order[i + 1], n);
+    if (std::fabs(next - h) <= 1e-9) continue;  // one plane goes on: no step
+    profile.Add(point(order[i]->to, h));
+    profile.Add(point(order[i]->to, next));
+  }
+  profile.Add(point(right, along(*order.back(), n)));
+  profile.Add(point(right, top));
+  profile.Close();
+  if (!profile.IsDone()) return TopoDS_Shape();
+  BRepBuilderAPI_MakeFace face(profile.Wire(), Standard_True);
+  if (!face.IsDone()) return TopoDS_Shape();
+  BRepPrimAPI_MakePrism prism(face.Face(), d * (front - back), Standard_True);
+  return prism.IsDone() ? prism.Shape() : TopoDS_Shape();
+}
 
 /// Where a box lies against the region a plane of a section keeps.
 enum class Reach { None, Part, Whole };
@@ -260,6 +328,30 @@ Prepared Prepare(TopoDS_Shape shape, const PkProjectionBody& body, const std::ve
     BRepAlgoAPI_Cut kept(shape, behind);
     if (!kept.IsDone()) return Failed(rt_SolidError, "a body could not be cut by the section plane");
     r.shape = kept.Shape();
+  } else if (const TopoDS_Shape stairs = SteppedRegion(planes); !stairs.IsNull()) {
+    // A stepped section whose planes step along one direction: the body is
+    // cut by the joined regions at once, which leaves no seam between the
+    // planes' pieces, and each plane's cut face is outlined. A body that
+    // no region reaches adds nothing; one a region holds whole, the body
+    // as it stands.
+    std::vector<const PkSectionPlane*> cutting;
+    for (const PkSectionPlane& s : planes) {
+      const Reach reach = Reaches(box, s);
+      if (reach == Reach::Whole) {
+        r.shape = shape;
+        return r;
+      }
+      if (reach == Reach::Part) cutting.push_back(&s);
+    }
+    if (cutting.empty()) return r;
+    BRepAlgoAPI_Common kept(shape, stairs);
+    if (!kept.IsDone()) return Failed(rt_SolidError, "a body could not be cut by the planes of the stepped section");
+    for (const PkSectionPlane* s : cutting) r.sections.push_back(CutFaces(kept.Shape(), *s, true));
+    // The body's faces that lie in one surface show as one, as the other
+    // way of cutting shows them.
+    ShapeUpgrade_UnifySameDomain unify(kept.Shape(), true, true, false);
+    unify.Build();
+    r.shape = unify.Shape();
   } else if (!planes.empty()) {
     // A stepped section: each plane keeps its own region; the pieces,
     // joined, are projected as one body and each plane's cut face is

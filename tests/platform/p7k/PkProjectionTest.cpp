@@ -192,6 +192,31 @@ TEST(PkProjection, ASectionCutsOnlyTheBodiesItsPlanesReachAndDropsThoseBehind) {
   }
 }
 
+// Two planes of a stepped line that lie in one plane cut as that plane
+// alone: a box x 0..40, y -10..10, z 0..10 cut at y 5 up to x 20 and at y 5
+// beyond, keeping y <= 5, has one cut face 40 x 10 (outline 100) with no
+// seam at x 20; the box seen whole from the front shows 40 x 10 too.
+TEST(PkProjection, PlanesOfAStepInOnePlaneCutAsThatPlaneWithoutASeam) {
+  Held<PkSolid> box(pktest::Box(0, -10, 0, 40, 20, 10));
+  PkSectionPlane first{PkCartPoint3D(0, 5, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)};
+  first.to = 20;
+  PkSectionPlane second{PkCartPoint3D(30, 5, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)};
+  second.from = 20;
+  std::vector<PkProjectedLine> lines;
+  ASSERT_EQ(ProjectBodies({{box.get(), PkMatrix3D()}}, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), {first, second},
+                          0.05, lines),
+            rt_Success)
+      << PkLastFailure();
+  double outline = 0;
+  for (const PkProjectedLine& l : lines)
+    for (std::size_t i = 1; i < l.points.size(); ++i) {
+      const PkCartPoint &a = l.points[i - 1], &b = l.points[i];
+      EXPECT_FALSE(std::fabs(a.x + 20) < 1e-6 && std::fabs(b.x + 20) < 1e-6) << "a seam at x 20";
+      if (l.section) outline += std::hypot(b.x - a.x, b.y - a.y);
+    }
+  EXPECT_NEAR(outline, 100, 1e-6);
+}
+
 // The bodies of a section cut in one or in three worker processes give the
 // very lines cut on threads; a worker killed by a signal fails the section
 // with its reason, the process goes on, no worker is left behind, and the
