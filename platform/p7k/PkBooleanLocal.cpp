@@ -178,10 +178,14 @@ std::optional<bool> Side(const gp_Lin& line, double end, const std::vector<TopoD
   return dot > 0;
 }
 
-// Whether points lie inside the body. A ray from the point that meets the
-// body's boundary inside a tool's box meets one of the faces reached there;
-// failing that, a ray is cast against every face whose box it crosses, and
-// last the classifier over the whole body answers.
+// Whether points lie inside the body. A point outside the box round the
+// body's faces lies outside (the pieces of a tool that stands out of a
+// plate, where every ray from them misses the plate or meets it on an edge,
+// would otherwise each go to the classifier over the whole body). A ray
+// from the point that meets the body's boundary inside a tool's box meets
+// one of the faces reached there; failing that, a ray is cast against every
+// face whose box it crosses, and last the classifier over the whole body
+// answers.
 // Inside a tool's box the faces reached may be taken as the split took
 // them (`near`, without the holes set aside, which lie outside the tools'
 // boxes).
@@ -190,9 +194,20 @@ public:
   BodyClassifier(const TopoDS_Solid& solid, const Reach& reach, const std::vector<TopoDS_Face>& faces,
                  const std::vector<TopoDS_Face>& near, const std::vector<Bnd_Box>& boxes,
                  const std::vector<char>& reached, const Handle(IntTools_Context)& context)
-      : solid_(solid), reach_(reach), faces_(faces), near_(near), boxes_(boxes), reached_(reached), context_(context) {}
+      : solid_(solid), reach_(reach), faces_(faces), near_(near), boxes_(boxes), reached_(reached), context_(context) {
+    // A face without a box leaves the body's box unknown.
+    for (const Bnd_Box& b : boxes_) {
+      if (b.IsVoid()) {
+        bounds_.SetVoid();
+        return;
+      }
+      bounds_.Add(b);
+    }
+    bounds_.Enlarge(Precision::Confusion());
+  }
 
   bool Inside(const gp_Pnt& p, const gp_Dir& hint) {
+    if (!bounds_.IsVoid() && bounds_.IsOut(p)) return false;
     const gp_Dir dirs[] = {hint, hint.Reversed(), gp::DX(), gp::DX().Reversed(), gp::DY(), gp::DY().Reversed(),
                            gp::DZ(), gp::DZ().Reversed()};
     for (const Bnd_Box& box : reach_.Boxes()) {
@@ -223,6 +238,7 @@ private:
   const std::vector<Bnd_Box>& boxes_;
   const std::vector<char>& reached_;
   Handle(IntTools_Context) context_;
+  Bnd_Box bounds_;  // round every face of the body
   std::unique_ptr<BRepClass3d_SolidClassifier> whole_;
 };
 

@@ -23,7 +23,9 @@
 // 40 to 160 holes (counters g_<command>; from 10 to 40: g10_<command>).
 // Target: no command grows faster than n^1.1 (commands under 0.2 s on 160
 // holes left out of the worst, max_growth). With ZV_BENCH_PLATES set, the
-// plates are written to that folder and kept there.
+// plates are written to that folder and kept there. ZV_BENCH_PLATE_SIZES
+// (holes, comma-separated, e.g. "10,20,40,80") runs other plates: the
+// exponents are then those between the first two and the last two.
 #include <benchmark/benchmark.h>
 
 
@@ -271,18 +273,37 @@ void RoadRepeatedOnM2(benchmark::State& state) {
   if (stalls) std::fprintf(stderr, "stacks of the stalls: %s\n", dumps.string().c_str());
 }
 
+/// The rows of holes of the plate for `holes`.
+int PlateRows(int holes) { return std::max(1, static_cast<int>(std::lround(std::sqrt(holes / 2.5)))); }
+
+/// The holes the plate written for `holes` has (rows of equal length).
+int PlateHoles(int holes) { return holes / PlateRows(holes) * PlateRows(holes); }
+
 /// A flat plate with `holes` round holes d 4 at a pitch of 10 in rows of
 /// holes / 2 ... (5, 10, 20 for 10, 40, 160 holes), 2 mm thick, written to
 /// `file`; false with `error` when it cannot be.
 bool WritePlate(int holes, const fs::path& file, std::string& error) {
-  const int rows = std::max(1, static_cast<int>(std::lround(std::sqrt(holes / 2.5)))), cols = holes / rows;
+  const int rows = PlateRows(holes), cols = holes / rows;
   const TopoDS_Shape plate = pkbench::HolePlate(cols, rows, 2);
   return SheetParts::WriteStep(plate, "plate-" + std::to_string(holes), file.string(), error);
 }
 
+/// The plates' sizes: ZV_BENCH_PLATE_SIZES, or 10, 40 and 160.
+std::vector<int> PlateSizes() {
+  std::vector<int> sizes;
+  if (const char* list = std::getenv("ZV_BENCH_PLATE_SIZES")) {
+    std::istringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ','))
+      if (const int n = std::atoi(item.c_str()); n > 0) sizes.push_back(n);
+  }
+  if (sizes.size() < 2) sizes = {10, 40, 160};
+  return sizes;
+}
+
 void RoadGrowthOnPlates(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
-  const std::vector<int> sizes{10, 40, 160};
+  const std::vector<int> sizes = PlateSizes();
   std::vector<std::map<int, double>> seconds(sizes.size());  // by command, all its runs in the road summed
   const char* keep = std::getenv("ZV_BENCH_PLATES");
   const fs::path dir = keep && *keep ? fs::path(keep) : fs::temp_directory_path() / ("RoadGrowth_" + std::to_string(getpid()));
@@ -304,15 +325,27 @@ void RoadGrowthOnPlates(benchmark::State& state) {
   }
   std::error_code ec;
   if (!(keep && *keep)) fs::remove_all(dir, ec);
+  // The exponent of the growth from plate a to plate b.
+  const auto growth = [&](std::size_t a, std::size_t b, int id) {
+    const double from = seconds[a].count(id) ? seconds[a][id] : 0, to = seconds[b].count(id) ? seconds[b][id] : 0;
+    const double ratio = static_cast<double>(PlateHoles(sizes[b])) / PlateHoles(sizes[a]);
+    return from > 0 && to > 0 ? std::log(to / from) / std::log(ratio) : 0;
+  };
+  const std::size_t last = sizes.size() - 1;
   double worst = 0;
-  std::printf("%8s %10s %10s %10s %8s %8s\n", "command", "10 holes", "40 holes", "160 holes", "10->40", "40->160");
-  for (const auto& [id, big] : seconds[2]) {
-    const double small = seconds[0].count(id) ? seconds[0][id] : 0, mid = seconds[1].count(id) ? seconds[1][id] : 0;
-    const double early = small > 0 && mid > 0 ? std::log(mid / small) / std::log(4.0) : 0;
-    const double late = mid > 0 && big > 0 ? std::log(big / mid) / std::log(4.0) : 0;
-    std::printf("%8d %10.2f %10.2f %10.2f %8.2f %8.2f\n", id, small, mid, big, early, late);
-    state.counters["s160_" + std::to_string(id)] = big;
-    state.counters["g10_" + std::to_string(id)] = early;
+  std::printf("%8s", "command");
+  for (int n : sizes) std::printf(" %10s", (std::to_string(PlateHoles(n)) + " holes").c_str());
+  for (std::size_t i = 1; i < sizes.size(); ++i)
+    std::printf(" %8s", (std::to_string(PlateHoles(sizes[i - 1])) + "->" + std::to_string(PlateHoles(sizes[i]))).c_str());
+  std::printf("\n");
+  for (const auto& [id, big] : seconds[last]) {
+    std::printf("%8d", id);
+    for (std::size_t i = 0; i < sizes.size(); ++i) std::printf(" %10.2f", seconds[i].count(id) ? seconds[i][id] : 0);
+    for (std::size_t i = 1; i < sizes.size(); ++i) std::printf(" %8.2f", growth(i - 1, i, id));
+    std::printf("\n");
+    const double late = growth(last - 1, last, id);
+    state.counters["s" + std::to_string(sizes[last]) + "_" + std::to_string(id)] = big;
+    state.counters["g10_" + std::to_string(id)] = growth(0, 1, id);
     state.counters["g_" + std::to_string(id)] = late;
     if (big >= 0.2) worst = std::max(worst, late);
   }
