@@ -4,9 +4,15 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_Curve.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+
+#include <algorithm>
+#include <mutex>
 
 // ---- Creators and history ----------------------------------------------------------------
 
@@ -115,6 +121,75 @@ void PkSolid::GetGabarit(PkCube& box) const {
 void PkSolid::AddYourGabaritTo(PkCube& box) const {
   if (!shell_) return;
   for (std::size_t i = 0; i < shell_->GetFacesCount(); ++i) shell_->GetFace(i)->AddYourGabaritTo(box);
+}
+
+namespace {
+
+// What the points of a body's edges tell of its box along each axis: the
+// box reaches below `below` and above `above`, as each point lies within
+// its edge's tolerance of the faces that meet there. The ends and three
+// points between them stand for an edge, so that a closed edge (a circle
+// with its one vertex) spans its width. Without edges it tells nothing.
+struct EdgeReach {
+  bool any = false;
+  double below[3] = {0, 0, 0};
+  double above[3] = {0, 0, 0};
+};
+
+EdgeReach ReachOfEdges(const PkFaceShell& shell) {
+  EdgeReach r;
+  const bool read = PkGuard([&] {
+    for (std::size_t i = 0; i < shell.GetFacesCount(); ++i) {
+      const PkFace* f = shell.GetFace(i);
+      TopoDS_Face face;
+      {
+        std::lock_guard<std::mutex> lock(f->Impl().mutex);
+        face = f->Impl().face;
+      }
+      for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+        const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+        // A 3D curve off its faces' parameters says nothing of them.
+        if (BRep_Tool::Degenerated(e) || !BRep_Tool::SameParameter(e)) continue;
+        double t0 = 0, t1 = 0;
+        const Handle(Geom_Curve) c = BRep_Tool::Curve(e, t0, t1);  // placed where the edge is
+        if (c.IsNull()) continue;
+        const double tol = BRep_Tool::Tolerance(e);
+        for (int n = 0; n <= 4; ++n) {
+          const gp_Pnt p = c->Value(t0 + (t1 - t0) * n / 4);
+          const double x[3] = {p.X(), p.Y(), p.Z()};
+          for (int k = 0; k < 3; ++k) {
+            const double lo = x[k] + tol, hi = x[k] - tol;
+            r.below[k] = r.any ? std::min(r.below[k], lo) : lo;
+            r.above[k] = r.any ? std::max(r.above[k], hi) : hi;
+          }
+          r.any = true;
+        }
+      }
+    }
+  });
+  return read ? r : EdgeReach();
+}
+
+}  // namespace
+
+bool PkSolid::GabaritMeets(const PkSolid& other, double eps) const {
+  if (!shell_ || !other.shell_) return false;
+  // A box starts at or below `below` and ends at or above `above`: where
+  // each body's `below` lies under the other's `above`, the boxes overlap
+  // and so come within any eps >= 0 of each other.
+  if (eps >= 0) {
+    const EdgeReach a = ReachOfEdges(*shell_);
+    const EdgeReach b = a.any ? ReachOfEdges(*other.shell_) : EdgeReach();
+    if (a.any && b.any) {
+      bool overlap = true;
+      for (int k = 0; k < 3 && overlap; ++k) overlap = a.below[k] <= b.above[k] && b.below[k] <= a.above[k];
+      if (overlap) return true;
+    }
+  }
+  PkCube mine, theirs;
+  GetGabarit(mine);
+  other.GetGabarit(theirs);
+  return mine.Intersect(theirs, eps);
 }
 
 bool PkSolid::IsClosed() const { return shell_ && shell_->IsClosed(); }

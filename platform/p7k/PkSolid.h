@@ -108,6 +108,12 @@ class PkSolid : public PkItem, public PkTransactions {
   void Rotate(const PkAxis3D& axis, double angle, PkRegTransform* reg = nullptr);
   void GetGabarit(PkCube& box) const;
   void AddYourGabaritTo(PkCube& box) const;
+  /// True when the two bodies' boxes (`GetGabarit`) come within `eps` of
+  /// each other, as `PkCube::Intersect` tells. Points of their edges answer
+  /// first: each lies within its edge's tolerance of its faces, so bodies
+  /// whose edges' points overlap along every axis have boxes that meet, and
+  /// only the other pairs have their faces' exact boxes worked out.
+  bool GabaritMeets(const PkSolid& other, double eps) const;
   /// True when the shell is closed.
   bool IsClosed() const;
   /// Replaces the shell (one reference taken; the old one dropped).

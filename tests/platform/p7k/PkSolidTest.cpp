@@ -192,6 +192,48 @@ TEST_F(BoxFixture, NamesAreDeterministicAndEveryFaceIsNamed) {
   EXPECT_NE(box->GetFace(0)->GetNameHash(), again->GetFace(0)->GetNameHash());
 }
 
+// Whether two bodies' boxes meet is the verdict of their exact boxes, also
+// where the points of their edges do not show it: the cylinder of radius
+// 10 on XOY, 5 high, has its edges on the box's sides only at single
+// points, and its box comes within eps of a box beside it.
+TEST(PkSolid, BoxesMeetAsTheirExactBoxesTellWhereverTheVerticesLie) {
+  auto* circle = new PkContour;
+  circle->AddSegment(new PkArc(PkCartPoint(0, 0), 10));
+  Held<PkSolid> cylinder(pktest::Extrude(PkPlacement3D(), {circle}, 5));
+  ASSERT_TRUE(cylinder);
+  constexpr double eps = 0.0002;
+  struct Case {
+    const char* what;
+    double x0, y0, z0, dx, dy, dz;
+    bool meet;
+  } const cases[] = {
+      {"through the seam", 5, -1, 1, 10, 2, 1, true},
+      {"against the far side within eps", -12, -1, 1, 1.9999, 2, 1, true},
+      {"off the far side by 0.001", -12, -1, 1, 1.999, 2, 1, false},
+      {"in the box's corner, clear of the cylinder", -12, -12, 0, 3, 3, 5, true},
+      {"above the top within eps", -1, -1, 5.0001, 2, 2, 1, true},
+      {"above the top by 0.001", -1, -1, 5.001, 2, 2, 1, false},
+  };
+  for (const Case& c : cases) {
+    Held<PkSolid> other(pktest::Box(c.x0, c.y0, c.z0, c.dx, c.dy, c.dz));
+    ASSERT_TRUE(other) << c.what;
+    PkCube a, b;
+    cylinder->GetGabarit(a);
+    other->GetGabarit(b);
+    ASSERT_EQ(a.Intersect(b, eps), c.meet) << c.what;
+    EXPECT_EQ(cylinder->GabaritMeets(*other, eps), c.meet) << c.what;
+    EXPECT_EQ(other->GabaritMeets(*cylinder, eps), c.meet) << c.what;
+  }
+  // A moved copy is where its placed faces are, not where its geometry was
+  // made.
+  Held<PkSolid> moved(cylinder->Duplicate());
+  moved->Move(PkVector3D(100, 0, 0));
+  Held<PkSolid> where(pktest::Box(-11, -11, -1, 22, 22, 7));
+  EXPECT_TRUE(cylinder->GabaritMeets(*where, eps));
+  EXPECT_FALSE(moved->GabaritMeets(*where, eps));
+  EXPECT_FALSE(where->GabaritMeets(*moved, eps));
+}
+
 TEST(PkSolid, BodiesBuiltOnSeveralThreadsKeepTheirOwnAttributes) {
   // Each thread builds, marks, duplicates and moves a body of its own.
   constexpr int kThreads = 4;

@@ -24,10 +24,10 @@ PkSolid* TModelerP7K::drBoolean(OperationType Oper, PkSolid* S1, PkSolid* S2, Pk
     return nullptr;
   PkSolid* backup = nullptr;
   try {
-    PkCube box1, box2;
-    S1->GetGabarit(box1);
-    S2->GetGabarit(box2);
-    if (!box1.Intersect(box2, BoxTolerance)) {
+    // Bodies that overlap are told so by their vertices, without the exact
+    // boxes of their faces: those of a tool swept along an edge of the body
+    // (a pilot's tip) are slow to work out and would serve only this test.
+    if (!S1->GabaritMeets(*S2, BoxTolerance)) {
       if (Debugging()) {
         DebugP7K.Clear();
         DebugP7K.AddSolid(S1);
