@@ -101,6 +101,8 @@ class PkFaceShellImpl {
   /// IsClosed's verdict on the faces as they are (1 closed, 0 open, -1 not
   /// known): found once, forgotten whenever a face or the faces change.
   mutable std::atomic<int> closed{-1};
+  /// PkFaceShell::GetVersion.
+  std::atomic<std::uint64_t> version{0};
 };
 
 /// Factory and access of the topology wrappers for the layer's sources.

@@ -606,7 +606,24 @@ void PkFace::Move(const PkVector3D& v) {
 
 // ---- PkFaceShell ---------------------------------------------------------------------------
 
-PkFaceShell::PkFaceShell() : impl_(new PkFaceShellImpl) {}
+PkFaceShell::PkFaceShell() : impl_(new PkFaceShellImpl) { Changed(); }
+
+namespace {
+
+/// The last version given to a shell.
+std::atomic<std::uint64_t> lastShellVersion{0};
+
+}  // namespace
+
+std::uint64_t PkFaceShell::GetVersion() const { return impl_->version.load(std::memory_order_acquire); }
+
+void PkFaceShell::Changed() {
+  impl_->version.store(lastShellVersion.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+void PkFace::Renamed() {
+  if (owner_) owner_->Changed();
+}
 
 PkFaceShell::PkFaceShell(const RPArray<PkFace>& faces) : PkFaceShell() {
   for (PkFace* f : faces)
@@ -670,11 +687,13 @@ bool PkFaceShell::DeleteFace(const PkFace* face) {
 
 void PkFaceShell::Renumber() {
   for (std::size_t i = 0; i < faces_.size(); ++i) faces_[i]->index_ = i;
+  Changed();
 }
 
 void PkFaceShell::Invalidate(bool topology) {
   impl_->shapeValid = false;
   impl_->closed = -1;
+  if (topology) Changed();
   if (topology && impl_->table) {
     auto t = std::make_unique<PkEdgeTable>();
     t->Build(faces_, impl_->table.get());
@@ -787,10 +806,12 @@ bool PkFaceShell::IsClosed() const {
 void PkFaceShell::SetItemsMainName(const PkNameMaker& names, bool all) {
   for (PkFace* f : faces_)
     if (all || f->name_.IsEmpty()) f->name_.SetMainName(names.GetMainName());
+  Changed();
 }
 
 void PkFaceShell::SetNamesCopyIndex(SimpleName index) {
   for (PkFace* f : faces_) f->name_.SetCopyIndex(index);
+  Changed();
 }
 
 PkFaceShell* PkFaceShell::Duplicate() const {

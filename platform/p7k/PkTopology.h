@@ -14,6 +14,7 @@
 #include "platform/p7k/PkName.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class PkVertexImpl;
@@ -31,7 +32,10 @@ class PkTopologyItem : public PkRefItem, public PkAttributeContainer {
   PkeRefType RefType() const override { return rt_TopItem; }
   virtual PkeTopologyType IsA() const = 0;
   const PkName& GetName() const { return name_; }
-  void SetName(const PkName& name) { name_ = name; }
+  void SetName(const PkName& name) {
+    name_ = name;
+    Renamed();
+  }
   /// The first simple name of the item's name, 0 for an empty name.
   SimpleName GetMainName() const { return name_.GetMainName(); }
   /// The hash of the item's whole name (`PkName::Hash`).
@@ -40,6 +44,8 @@ class PkTopologyItem : public PkRefItem, public PkAttributeContainer {
  protected:
   PkTopologyItem() = default;
   PkTopologyItem(const PkTopologyItem& o) : PkRefItem(o), PkAttributeContainer(o), name_(o.name_) {}
+  /// Called after SetName gave the item a name.
+  virtual void Renamed() {}
   PkName name_;
 };
 
@@ -204,6 +210,7 @@ class PkFace : public PkTopologyItem {
   friend class PkTopoAccess;
   explicit PkFace(PkFaceImpl* impl);
   const PkEdgeTable& Table() const;
+  void Renamed() override;
   PkFaceImpl* impl_;
   PkFaceShell* owner_ = nullptr;  // not counted
   std::size_t index_ = 0;
@@ -257,6 +264,11 @@ class PkFaceShell : public PkTopologyItem {
   void GetGabarit(PkCube& box) const;
   /// The body the shell belongs to, or null.
   PkSolid* GetOwnerSolid() const { return owner_; }
+  /// A number no other shell of the process has had, renewed whenever the
+  /// shell's faces, their order, a face's name or the edges' table change:
+  /// the same version means the same shell with the same face names and
+  /// edges. (Edge names are not counted: only the shell's user names edges.)
+  std::uint64_t GetVersion() const;
 
   PkFaceShellImpl& Impl() const { return *impl_; }
 
@@ -267,6 +279,8 @@ class PkFaceShell : public PkTopologyItem {
   const PkEdgeTable& Table() const;
   void Renumber();
   void Invalidate(bool topology);
+  /// Gives the shell a new version.
+  void Changed();
   PkFaceShellImpl* impl_;
   std::vector<PkFace*> faces_;  // one reference each
   PkSolid* owner_ = nullptr;    // not counted

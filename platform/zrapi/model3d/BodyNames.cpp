@@ -16,6 +16,12 @@
 // the smaller first, 0 for the side of an open border), then their ordinal
 // among the body's edges between the same faces, so an edge keeps its name
 // as long as its faces keep theirs.
+//
+// Naming leaves every face and edge with a name no other of its body has,
+// so naming a shell again changes nothing: a body taking back a solid it
+// named, whose shell has the version it had then (no face, face name or
+// edge table changed since), keeps the names without walking them, and
+// the journal counts them as before.
 #include "platform/zrapi/model3d/ModelImpl.h"
 
 #include <algorithm>
@@ -68,26 +74,43 @@ void BodyObject::NameItems(bool edgesLater) {
   PkFaceShell* shell = solid_ ? solid_->GetShell() : nullptr;
   edgesUnnamed_ = false;
   if (!shell) return;
-  std::size_t renamed = 0;
-  std::set<PkName> taken;
-  for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
-    PkFace* f = shell->GetFace(i);
-    PkName name = f->GetName();
-    const auto place = static_cast<SimpleName>(i);
-    if (name.IsEmpty()) name = PkName({kHostFaceName + place, place});
-    while (taken.count(name)) name.Add(place);
-    if (name != f->GetName()) {
-      f->SetName(name);
-      ++renamed;
+  std::size_t renamed = 0, edges = 0;
+  {
+    const std::lock_guard<std::mutex> hold(namingLock_);
+    // A shell the body named before, unchanged since (the base a rebuild
+    // gives back, a kept solid put back), has every face named as naming
+    // it again would leave it: only the counts are wanted.
+    auto known = std::find_if(named_.begin(), named_.end(),
+                              [v = shell->GetVersion()](const NamedShell& n) { return n.Version == v; });
+    NamedShell mark;
+    if (known != named_.end()) {
+      mark = *known;
+      named_.erase(known);
+    } else {
+      std::set<PkName> taken;
+      for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
+        PkFace* f = shell->GetFace(i);
+        PkName name = f->GetName();
+        const auto place = static_cast<SimpleName>(i);
+        if (name.IsEmpty()) name = PkName({kHostFaceName + place, place});
+        while (taken.count(name)) name.Add(place);
+        if (name != f->GetName()) {
+          f->SetName(name);
+          ++renamed;
+        }
+        taken.insert(name);
+      }
+      mark.Version = shell->GetVersion();  // renaming the faces renewed it
     }
-    taken.insert(name);
-  }
-  std::size_t edges = 0;
-  if (edgesLater) {
-    edges = shell->GetEdgesCount();
-    edgesUnnamed_ = true;
-  } else {
-    edges = NameEdgesOf(*shell);
+    if (mark.Edges || edgesLater) {
+      edges = shell->GetEdgesCount();
+      edgesUnnamed_ = !mark.Edges;
+    } else {
+      edges = NameEdgesOf(*shell);
+      mark.Edges = true;
+    }
+    if (named_.size() >= kNamedShells) named_.erase(named_.begin());
+    named_.push_back(mark);
   }
   Host().Log.Record(Reference(), "Host", "NameItems",
                     {JournalNumber(static_cast<long long>(shell->GetFacesCount())),
@@ -98,7 +121,11 @@ void BodyObject::NameEdges() const {
   if (!edgesUnnamed_.load(std::memory_order_acquire)) return;
   const std::lock_guard<std::mutex> hold(namingLock_);
   if (!edgesUnnamed_.load(std::memory_order_relaxed)) return;
-  if (PkFaceShell* shell = solid_ ? solid_->GetShell() : nullptr) NameEdgesOf(*shell);
+  if (PkFaceShell* shell = solid_ ? solid_->GetShell() : nullptr) {
+    NameEdgesOf(*shell);
+    for (NamedShell& n : named_)
+      if (n.Version == shell->GetVersion()) n.Edges = true;
+  }
   edgesUnnamed_.store(false, std::memory_order_release);
 }
 

@@ -431,6 +431,16 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   PkSolid* solid_;
   mutable std::mutex namingLock_;
   mutable std::atomic<bool> edgesUnnamed_{false};  ///< the solid's edges wait for their names
+  /// The shells (by version, PkFaceShell::GetVersion) the body named last,
+  /// the latest at the back, and whether their edges are named too: a
+  /// solid the body takes again unchanged keeps its names without their
+  /// being walked again. Guarded by namingLock_.
+  struct NamedShell {
+    std::uint64_t Version = 0;
+    bool Edges = false;
+  };
+  mutable std::vector<NamedShell> named_;
+  static constexpr std::size_t kNamedShells = 64;
   Props pending_, committed_;
   /// The face objects handed out, by the names of their faces, and those of
   /// references by index (files written before), by index.

@@ -295,6 +295,46 @@ TEST_F(BoxFixture, TheClosedVerdictFollowsEveryChangeOfTheFaces) {
   EXPECT_TRUE(dup->IsClosed());
 }
 
+TEST_F(BoxFixture, TheShellsVersionFollowsItsFacesAndTheirNamesOnly) {
+  // A version says the shell, its faces and their names are as they were:
+  // reading, listing the edges, naming an edge and a rigid move keep it;
+  // a copy, a face renamed, the faces' names set whole, a face taken away
+  // or added, a reorientation each give one no shell had before.
+  PkFaceShell& shell = *box->GetShell();
+  std::set<std::uint64_t> seen{shell.GetVersion()};
+  const auto renewed = [&](const char* what) {
+    EXPECT_TRUE(seen.insert(shell.GetVersion()).second) << what;
+  };
+  RPArray<PkCurveEdge> edges;
+  shell.GetEdges(edges);
+  edges[0]->SetName(PkName({7, 7}));
+  box->Move(PkVector3D(1, 2, 3));
+  EXPECT_EQ(shell.GetEdgesCount(), 12u);
+  EXPECT_EQ(shell.GetVersion(), *seen.begin()) << "unchanged";
+  Held<PkSolid> dup(box->Duplicate());
+  EXPECT_TRUE(seen.insert(dup->GetShell()->GetVersion()).second) << "a copy";
+  box->GetFace(3)->SetName(PkName({42}));
+  renewed("a face renamed");
+  shell.SetNamesCopyIndex(2);
+  renewed("copy indexes");
+  shell.SetItemsMainName(PkNameMaker(5), true);
+  renewed("main names");
+  PkFace* top = box->GetFace(5);
+  top->AddRef();
+  ASSERT_TRUE(shell.DeleteFace(5));
+  renewed("a face taken away");
+  shell.AddFace(*top);
+  PkRefItem::DropRef(top);
+  renewed("a face added");
+  shell.MakeRight();
+  renewed("reoriented");
+  // A face of no shell renamed touches none.
+  const std::uint64_t now = shell.GetVersion();
+  Held<PkFace> loose(box->GetFace(0)->DataDuplicate());
+  loose->SetName(PkName({1}));
+  EXPECT_EQ(shell.GetVersion(), now);
+}
+
 TEST_F(BoxFixture, DeleteFaceKeepsTheOrderOfTheRest) {
   Held<PkSolid> dup(box->Duplicate());
   std::vector<const PkFace*> faces;

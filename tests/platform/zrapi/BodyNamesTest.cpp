@@ -2,6 +2,7 @@
 // the same again when a feature's body is rebuilt, so that a face or edge
 // found once is found by its name after the rebuild.
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "HostFixture.h"
@@ -216,4 +217,49 @@ TEST_F(BodyNamesTest, APartReadBackGivesItsEdgesTheNamesTheyHadAndCountsThemAlik
   EXPECT_EQ(EdgeNames(*SolidOf(bodies[0])), edges);
   ASSERT_EQ(e->GetPkEdges().size(), 1u);
   EXPECT_EQ(e->GetPkEdges().front(), Edges(*SolidOf(bodies[0]))[7]);
+}
+
+TEST_F(BodyNamesTest, ASolidTakenBackUnchangedKeepsItsNamesAndOneChangedSinceIsNamedAgain) {
+  // The feature's body takes two boxes in turn. The first one, taken back
+  // as it was named, has the names and the counts it had; renamed in
+  // between (a face given its neighbour's name, an edge's name gone with
+  // the face taken away and put back), it is named again as a new one.
+  const auto held = [](PkSolid* s) {
+    s->AddRef();
+    return std::shared_ptr<PkSolid>(s, [](PkSolid* p) { PkRefItem::DropRef(p); });
+  };
+  const std::shared_ptr<PkSolid> boxes[] = {held(UnnamedBox(0)), held(UnnamedBox(7))};
+  int turn = 0;
+  op.Build = [&] { return boxes[turn++ % 2].get(); };
+  IUserObject3DPtr feature(IModelContainerPtr(part)->GetUserObjects3D()->Add(o3d_UserObjectOperation));
+  feature->GetUserParameters()->SetIdentifier(L"{5E2D0C41-7A8B-4F1E-9C36-2B7D1A0E4F58}");
+  ASSERT_TRUE(feature->Update());
+  ASSERT_EQ(FeatureSolid(), boxes[0].get());
+  const std::vector<PkName> faces = FaceNames(*boxes[0]), edges = EdgeNames(*boxes[0]);
+  ExpectUnique(faces, "faces");
+  ExpectUnique(edges, "edges");
+  const auto rebuild = [&](PkSolid* expected) {
+    ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+    ASSERT_EQ(FeatureSolid(), expected);
+  };
+  const auto counted = [&] { return host.GetJournal().Last("Host", "NameItems")->Values; };
+  rebuild(boxes[1].get());
+  rebuild(boxes[0].get());
+  EXPECT_EQ(counted(), (std::vector<std::string>{"6", "0", "12"}));
+  EXPECT_EQ(FaceNames(*boxes[0]), faces);
+  EXPECT_EQ(EdgeNames(*boxes[0]), edges);
+
+  rebuild(boxes[1].get());
+  boxes[0]->GetFace(4)->SetName(faces[3]);
+  PkFace* top = boxes[0]->GetFace(5);
+  top->AddRef();
+  ASSERT_TRUE(boxes[0]->GetShell()->DeleteFace(5));
+  boxes[0]->GetShell()->AddFace(*top);
+  PkRefItem::DropRef(top);
+  Edges(*boxes[0]).back()->SetName(PkName());
+  rebuild(boxes[0].get());
+  EXPECT_EQ(counted(), (std::vector<std::string>{"6", "1", "12"}));  // face 4 given a name of its own
+  ExpectUnique(FaceNames(*boxes[0]), "faces named again");
+  ExpectUnique(EdgeNames(*boxes[0]), "edges named again");
+  EXPECT_EQ(FaceNames(*boxes[0])[3], faces[3]);
 }
