@@ -196,7 +196,7 @@ TEST_F(BoxFixture, NamesAreDeterministicAndEveryFaceIsNamed) {
 // where the points of their edges do not show it: the cylinder of radius
 // 10 on XOY, 5 high, has its edges on the box's sides only at single
 // points, and its box comes within eps of a box beside it.
-TEST(PkSolid, BoxesMeetAsTheirExactBoxesTellWhereverTheVerticesLie) {
+TEST(PkSolid, BoxesMeetAsTheirExactBoxesTellWhereverTheEdgesLie) {
   auto* circle = new PkContour;
   circle->AddSegment(new PkArc(PkCartPoint(0, 0), 10));
   Held<PkSolid> cylinder(pktest::Extrude(PkPlacement3D(), {circle}, 5));

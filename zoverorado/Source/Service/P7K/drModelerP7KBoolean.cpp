@@ -24,9 +24,10 @@ PkSolid* TModelerP7K::drBoolean(OperationType Oper, PkSolid* S1, PkSolid* S2, Pk
     return nullptr;
   PkSolid* backup = nullptr;
   try {
-    // Bodies that overlap are told so by their vertices, without the exact
-    // boxes of their faces: those of a tool swept along an edge of the body
-    // (a pilot's tip) are slow to work out and would serve only this test.
+    // Bodies that overlap are told so by points of their edges, without the
+    // exact boxes of their faces: those of a tool swept along an edge of the
+    // body (a pilot's tip) are slow to work out and would serve only this
+    // test.
     if (!S1->GabaritMeets(*S2, BoxTolerance)) {
       if (Debugging()) {
         DebugP7K.Clear();
