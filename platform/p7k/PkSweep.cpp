@@ -12,6 +12,24 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepLib.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <ElCLib.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gp_Elips.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -981,6 +999,200 @@ PkEvolutionShellParams::~PkEvolutionShellParams() { PkRefItem::DropRef(path); }
 
 namespace {
 
+// A pipe built by MakeMitredPipe, with its faces for the names.
+struct MitredPipe {
+  TopoDS_Solid solid;
+  TopTools_ListOfShape sides;  // the side faces, from the start on
+  TopoDS_Face caps[2];         // at the start, at the end
+  /// The faces the circle swept: every side face.
+  const TopTools_ListOfShape& Generated(const TopoDS_Shape&) const { return sides; }
+};
+
+// The pipe of a circle along a path of straight pieces, mitred at each
+// corner, built face by face: each piece's side is a cylinder between two
+// ellipses, where it meets the planes halving its corners (the cylinders of
+// both pieces at a corner cut its plane in the same ellipse). The general
+// sweep trims its pieces at every corner by intersecting them, some
+// milliseconds a corner, which the hundreds of pieces of a spring's wire
+// multiply into seconds. `P` the path's corners, `r` the radius, `start`
+// the circle's point where the side's seam starts. False when a piece is too
+// short for the planes at its ends to keep apart within the pipe, or the
+// path turns by 90 degrees or more at a corner.
+bool MakeMitredPipe(const std::vector<gp_Pnt>& P, double r, const gp_Pnt& start, MitredPipe& out) {
+  if (P.size() < 2 || r <= 0) return false;
+  const std::size_t n = P.size() - 1;
+  std::vector<gp_Vec> u(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const gp_Vec d(P[i], P[i + 1]);
+    if (d.Magnitude() <= Precision::Confusion()) return false;
+    u[i] = d.Normalized();
+  }
+  // The normals of the planes that bound the pieces: square to the path at
+  // its ends, halving the corners between.
+  std::vector<gp_Vec> N(n + 1);
+  N[0] = u[0];
+  N[n] = u[n - 1];
+  for (std::size_t k = 1; k < n; ++k) {
+    if (u[k - 1].Dot(u[k]) <= 0) return false;  // a corner of 90 degrees or sharper
+    N[k] = (u[k - 1] + u[k]).Normalized();
+  }
+  // How far a plane's ellipse reaches along a piece from the piece's axis.
+  const auto reach = [&](std::size_t k, const gp_Vec& along) {
+    const double c = along.Dot(N[k]);
+    return r * std::sqrt(std::max(0.0, 1 - c * c)) / c;
+  };
+  for (std::size_t i = 0; i < n; ++i)
+    if (reach(i, u[i]) + reach(i + 1, u[i]) >= P[i].Distance(P[i + 1]) - 1e-6) return false;
+  // The seam runs along each piece from the point where the previous one's
+  // ended.
+  std::vector<gp_Pnt> V(n + 1);
+  V[0] = start;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double s = gp_Vec(V[i], P[i + 1]).Dot(N[i + 1]) / u[i].Dot(N[i + 1]);
+    V[i + 1] = V[i].Translated(u[i] * s);
+  }
+  const double tol = Precision::Confusion() / 10;
+  BRep_Builder B;
+  struct Joint {
+    Handle(Geom_Curve) curve;
+    double t0 = 0;  // the seam's point on it
+    TopoDS_Edge edge;
+  };
+  std::vector<Joint> J(n + 1);
+  for (std::size_t k = 0; k <= n; ++k) {
+    const gp_Vec& along = k < n ? u[k] : u[n - 1];
+    const double c = along.Dot(N[k]);
+    const gp_Vec toV(P[k], V[k]);
+    if (toV.Magnitude() <= Precision::Confusion()) return false;
+    if (c > 1 - 1e-14) {
+      J[k].curve = new Geom_Circle(gp_Ax2(P[k], gp_Dir(N[k]), gp_Dir(toV)), r);
+    } else {
+      const gp_Elips e(gp_Ax2(P[k], gp_Dir(N[k]), gp_Dir(along - N[k] * c)), r / c, r);
+      J[k].curve = new Geom_Ellipse(e);
+      J[k].t0 = ElCLib::Parameter(e, V[k]);
+    }
+    const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(V[k]);
+    B.MakeEdge(J[k].edge, J[k].curve, tol);
+    B.Add(J[k].edge, v.Oriented(TopAbs_FORWARD));
+    B.Add(J[k].edge, v.Oriented(TopAbs_REVERSED));
+    B.Range(J[k].edge, J[k].t0, J[k].t0 + 2 * M_PI);
+  }
+  // A joint's curve on a piece's cylinder: its angle round the cylinder
+  // follows the ellipse's parameter, its height along the piece is a
+  // sinusoid, interpolated.
+  constexpr int samples = 48;
+  const auto onPiece = [&](const Joint& j, const gp_Ax3& frame) -> Handle(Geom2d_Curve) {
+    const gp_Pnt o = frame.Location();
+    const gp_Vec z(frame.Direction());
+    if (j.curve->IsKind(STANDARD_TYPE(Geom_Circle)))
+      return new Geom2d_Line(gp_Pnt2d(-j.t0, gp_Vec(o, j.curve->Value(j.t0)).Dot(z)), gp_Dir2d(1, 0));
+    Handle(TColgp_HArray1OfPnt2d) pts = new TColgp_HArray1OfPnt2d(1, samples + 1);
+    Handle(TColStd_HArray1OfReal) ts = new TColStd_HArray1OfReal(1, samples + 1);
+    for (int s = 0; s <= samples; ++s) {
+      const double a = 2 * M_PI * s / samples;
+      pts->SetValue(s + 1, gp_Pnt2d(a, gp_Vec(o, j.curve->Value(j.t0 + a)).Dot(z)));
+      ts->SetValue(s + 1, j.t0 + a);
+    }
+    Geom2dAPI_Interpolate fit(pts, ts, Standard_False, Precision::Confusion());
+    fit.Perform();
+    if (!fit.IsDone()) return Handle(Geom2d_Curve)();
+    return Handle(Geom2d_Curve)(fit.Curve());
+  };
+  TopoDS_Shell shell;
+  B.MakeShell(shell);
+  for (int end = 0; end < 2; ++end) {
+    const std::size_t k = end ? n : 0;
+    const gp_Dir outward = end ? gp_Dir(u[n - 1]) : gp_Dir(-u[0]);
+    TopoDS_Face f;
+    B.MakeFace(f, new Geom_Plane(gp_Ax3(P[k], outward, gp_Dir(gp_Vec(P[k], V[k])))), tol);
+    // The circle in the plane's frame, counterclockwise about the plane's
+    // normal when it is the path's direction.
+    const bool along = end == 1;
+    B.UpdateEdge(J[k].edge, new Geom2d_Circle(gp_Ax2d(gp_Pnt2d(0, 0), gp_Dir2d(1, 0)), r, along), f, tol);
+    TopoDS_Wire w;
+    B.MakeWire(w);
+    B.Add(w, J[k].edge.Oriented(along ? TopAbs_FORWARD : TopAbs_REVERSED));
+    B.Add(f, w);
+    out.caps[end] = f;
+  }
+  B.Add(shell, out.caps[0]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const gp_Vec toV(P[i], V[i]);
+    const gp_Ax3 frame(P[i], gp_Dir(u[i]), gp_Dir(toV - u[i] * toV.Dot(u[i])));
+    TopoDS_Face f;
+    B.MakeFace(f, new Geom_CylindricalSurface(frame, r), tol);
+    const Handle(Geom2d_Curve) from = onPiece(J[i], frame), to = onPiece(J[i + 1], frame);
+    if (from.IsNull() || to.IsNull()) return false;
+    const double v0 = toV.Dot(u[i]);
+    TopoDS_Edge seam;
+    B.MakeEdge(seam, new Geom_Line(V[i], gp_Dir(u[i])), tol);
+    B.Add(seam, TopExp::FirstVertex(J[i].edge).Oriented(TopAbs_FORWARD));
+    B.Add(seam, TopExp::FirstVertex(J[i + 1].edge).Oriented(TopAbs_REVERSED));
+    B.Range(seam, 0, V[i].Distance(V[i + 1]));
+    B.UpdateEdge(seam, new Geom2d_Line(gp_Pnt2d(2 * M_PI, v0), gp_Dir2d(0, 1)),
+                 new Geom2d_Line(gp_Pnt2d(0, v0), gp_Dir2d(0, 1)), f, tol);
+    B.UpdateEdge(J[i].edge, from, f, tol);
+    B.UpdateEdge(J[i + 1].edge, to, f, tol);
+    TopoDS_Wire w;
+    B.MakeWire(w);
+    B.Add(w, J[i].edge.Oriented(TopAbs_FORWARD));
+    B.Add(w, seam.Oriented(TopAbs_FORWARD));
+    B.Add(w, J[i + 1].edge.Oriented(TopAbs_REVERSED));
+    B.Add(w, seam.Oriented(TopAbs_REVERSED));
+    B.Add(f, w);
+    B.Add(shell, f);
+    out.sides.Append(f);
+  }
+  B.Add(shell, out.caps[1]);
+  shell.Closed(Standard_True);
+  B.MakeSolid(out.solid);
+  B.Add(out.solid, shell);
+  BRepLib::SameParameter(out.solid, tol, Standard_False);
+  return true;
+}
+
+// The corners of a path made of straight pieces only, in order; empty when
+// a piece is not straight or the path is closed.
+std::vector<gp_Pnt> PolylineCorners(const TopoDS_Wire& spine) {
+  std::vector<gp_Pnt> corners;
+  if (spine.Closed()) return {};
+  for (BRepTools_WireExplorer ex(spine); ex.More(); ex.Next()) {
+    const BRepAdaptor_Curve c(ex.Current());
+    if (c.GetType() != GeomAbs_Line) return {};
+    const bool reversed = ex.Current().Orientation() == TopAbs_REVERSED;
+    const gp_Pnt a = c.Value(reversed ? c.LastParameter() : c.FirstParameter());
+    const gp_Pnt b = c.Value(reversed ? c.FirstParameter() : c.LastParameter());
+    if (corners.empty()) corners.push_back(a);
+    else if (corners.back().Distance(a) > 1e-3) return {};
+    corners.push_back(b);
+  }
+  return corners;
+}
+
+// A mitred sweep of one circle that lies square to a path of straight
+// pieces, centred on its start, made by MakeMitredPipe; false when the sweep
+// is not of that kind (or cannot be made so) and goes the general way.
+bool MitredCirclePipe(const PkEvolutionShellParams& prm, const TopoDS_Wire& spine, const Profiles& p,
+                      const TopoDS_Wire& profile, MitredPipe& out) {
+  if (!prm.values.mitre || prm.values.parallel || !prm.values.shellClosed) return false;
+  if (p.regions.size() != 1 || !p.regions[0].holes.empty() || !p.open.empty()) return false;
+  TopExp_Explorer edges(profile, TopAbs_EDGE);
+  if (!edges.More()) return false;
+  const TopoDS_Edge circle = TopoDS::Edge(edges.Current());
+  edges.Next();
+  if (edges.More()) return false;
+  const BRepAdaptor_Curve c(circle);
+  if (c.GetType() != GeomAbs_Circle) return false;
+  const std::vector<gp_Pnt> corners = PolylineCorners(spine);
+  if (corners.size() < 2) return false;
+  const gp_Circ circ = c.Circle();
+  const gp_Vec first(corners[0], corners[1]);
+  if (circ.Location().Distance(corners[0]) > Precision::Confusion() ||
+      !circ.Axis().Direction().IsParallel(gp_Dir(first), 1e-9))
+    return false;
+  return MakeMitredPipe(corners, circ.Radius(), c.Value(c.FirstParameter()), out);
+}
+
 PkResultType Evolve(const PkEvolutionShellParams& prm, PkSolid*& result) {
   const TopoDS_Wire spine = PkMakeSpaceWire(*prm.path, 1e-3);
   if (spine.IsNull()) return rt_ContourError;
@@ -1014,6 +1226,16 @@ PkResultType Evolve(const PkEvolutionShellParams& prm, PkSolid*& result) {
   };
 
   std::vector<TopoDS_Shape> bodies;
+  if (!p.regions.empty()) {
+    MitredPipe mitred;
+    if (MitredCirclePipe(prm, spine, p, p.wires[p.regions[0].outer].wire, mitred)) {
+      TagSides(rb, mitred, p.wires[p.regions[0].outer].wire, p, prm.operNames, contourNames, 0);
+      TagCap(rb, mitred.caps[0], prm.operNames, 0, 0);
+      TagCap(rb, mitred.caps[1], prm.operNames, 0, 1);
+      bodies.push_back(mitred.solid);
+      return FinishSweep(bodies, solid, rb, prm.operNames, result);
+    }
+  }
   for (std::size_t r = 0; r < p.regions.size(); ++r) {
     TopoDS_Wire outer = p.wires[p.regions[r].outer].wire;
     TopoDS_Shape body;

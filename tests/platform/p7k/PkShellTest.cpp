@@ -70,6 +70,54 @@ TEST(EvolutionShell, SpringAlongASpiral) {
   EXPECT_NEAR(box.GetLengthX(), 11, 0.05);
 }
 
+TEST(EvolutionShell, WireMitredAlongAPolylineCoilIsCylindersOfThePathsLength) {
+  // A coil of radius 8 rising 5 a turn, 24 straight pieces a turn, 3 turns;
+  // a wire of radius 1 square to the first piece. Mitred, each piece is a
+  // cylinder cut by the planes halving its corners, through its axis, so
+  // the body holds pi r^2 times the path's length: a piece is
+  // sqrt((2*8*sin(7.5 deg))^2 + (5/24)^2) = 2.0987848 long, 72 of them
+  // 151.11249, the volume 474.73390. The ellipses where the pieces meet lie
+  // on each cylinder along interpolated curves, within 1e-6 mm: the figures
+  // hold to 1e-5 of themselves.
+  constexpr int pieces = 72;
+  auto* path = new PkContour3D;
+  const auto at = [](int j) {
+    const double a = 2 * kPi * j / 24;
+    return PkCartPoint3D(8 * std::cos(a), 8 * std::sin(a), 5.0 * j / 24);
+  };
+  for (int j = 0; j < pieces; ++j) path->AddSegment(new PkLineSegment3D(at(j), at(j + 1)));
+  Held<PkCurve3D> held(path);
+  const PkCartPoint3D p0 = at(0), p1 = at(1);
+  const PkPlacement3D square(p0, PkVector3D(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z), PkVector3D(0, 0, 1));
+  RPArray<PkContour> cs;
+  cs.Add(Circle(1));
+  PkSweptData data(square, cs, true);
+  EvolutionValues v;
+  v.shellClosed = true;
+  v.mitre = true;
+  PArray<PkSNameMaker> names;
+  names.Add(new PkSNameMaker(6));
+  PkEvolutionShellParams params(data, *path, v, PkSNameMaker(6, i_SideNone, 2), names, PkSNameMaker(6));
+  PkSolid* raw = nullptr;
+  ASSERT_EQ(EvolutionShell(params, raw), rt_Success);
+  Held<PkSolid> wire(raw);
+  const double piece = std::hypot(16 * std::sin(kPi / 24), 5.0 / 24);
+  EXPECT_NEAR(piece * pieces, 151.11250, 1e-5);
+  EXPECT_NEAR(CalculateVolume(*wire), kPi * piece * pieces, 5e-3);
+  EXPECT_NEAR(CalculateArea(*wire), 2 * kPi * piece * pieces + 2 * kPi, 1e-2);
+  EXPECT_TRUE(IsSolidValid(*wire));
+  ASSERT_EQ(wire->GetFacesCount(), std::size_t(pieces + 2));
+  std::size_t cylinders = 0;
+  for (std::size_t i = 0; i < wire->GetFacesCount(); ++i)
+    cylinders += wire->GetFace(i)->GetSurface().IsA() == st_CylinderSurface;
+  EXPECT_EQ(cylinders, std::size_t(pieces));
+  EXPECT_EQ(wire->GetFace(0)->GetName(), PkName({6, 2, 1, 0})) << "start cap first";
+  PkCube box;
+  wire->GetGabarit(box);
+  EXPECT_NEAR(box.pmin.z, -std::cos(std::atan2(5.0 / 24, 16 * std::sin(kPi / 24))), 1e-6) << "the start cap's rim";
+  EXPECT_NEAR(box.pmax.z, 15 + std::cos(std::atan2(5.0 / 24, 16 * std::sin(kPi / 24))), 1e-6);
+}
+
 TEST(ThinSolid, PlanarSlabAlongOrAgainstTheNormal) {
   Held<PkSolid> box(pktest::Box(0, 0, 0, 10, 20, 5));
   const PkFace* top = nullptr;
