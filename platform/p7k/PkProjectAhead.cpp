@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Trsf.hxx>
 
@@ -105,8 +106,9 @@ bool Unpack(const std::string& bytes, const std::unordered_set<const PkSolid*>& 
   return in.at == bytes.size() && Pack(r) == bytes;  // the bodies' shapes unchanged
 }
 
-/// Lines as bytes, after the result.
-std::string PackLines(PkResultType res, const std::vector<PkProjectedLine>& lines) {
+/// Lines as bytes, after the result, and then a share's counts of lines.
+std::string PackLines(PkResultType res, const std::vector<PkProjectedLine>& lines,
+                      const std::vector<std::uint32_t>& counts) {
   std::string s;
   Put(s, static_cast<std::int32_t>(res));
   Put(s, static_cast<std::uint64_t>(lines.size()));
@@ -115,10 +117,13 @@ std::string PackLines(PkResultType res, const std::vector<PkProjectedLine>& line
     Put(s, static_cast<std::uint64_t>(l.points.size()));
     s.append(reinterpret_cast<const char*>(l.points.data()), l.points.size() * sizeof(PkCartPoint));
   }
+  Put(s, static_cast<std::uint64_t>(counts.size()));
+  s.append(reinterpret_cast<const char*>(counts.data()), counts.size() * sizeof(std::uint32_t));
   return s;
 }
 
-bool UnpackLines(const std::string& bytes, PkResultType& res, std::vector<PkProjectedLine>& lines) {
+bool UnpackLines(const std::string& bytes, PkResultType& res, std::vector<PkProjectedLine>& lines,
+                 std::vector<std::uint32_t>& counts) {
   Reader in{bytes};
   std::int32_t r = 0;
   std::uint64_t n = 0;
@@ -136,19 +141,27 @@ bool UnpackLines(const std::string& bytes, PkResultType& res, std::vector<PkProj
     std::memcpy(l.points.data(), bytes.data() + in.at, l.points.size() * sizeof(PkCartPoint));
     in.at += l.points.size() * sizeof(PkCartPoint);
   }
+  std::uint64_t shares = 0;
+  if (!in.Get(shares) || shares != (bytes.size() - in.at) / sizeof(std::uint32_t)) return false;
+  counts.resize(static_cast<std::size_t>(shares));
+  std::memcpy(counts.data(), bytes.data() + in.at, counts.size() * sizeof(std::uint32_t));
+  in.at += counts.size() * sizeof(std::uint32_t);
   return in.at == bytes.size();
 }
 
 /// What goes through the pipes: a task from the scout to the workers (a
-/// request at `offset` of the requests' file), and to this process the same
-/// task announced by the scout, taken by worker `slot`, and done, its lines
-/// at `offset` of the worker's file (or failed).
+/// request at `offset` of the requests' file, or share `part` of `parts` of
+/// its hiding), and to this process the same task announced by the scout,
+/// taken by worker `slot`, and done, its lines at `offset` of the worker's
+/// file (or failed).
 struct Packet {
   std::int32_t kind = 0;
   std::int32_t slot = 0;
   std::int64_t index = 0;
   std::int64_t offset = 0;
   std::int64_t size = 0;
+  std::int32_t part = 0;
+  std::int32_t parts = 1;
 };
 enum : std::int32_t { kTask = 1, kAnnounced = 2, kTaken = 3, kDone = 4, kFailed = 5 };
 
@@ -180,6 +193,25 @@ std::mutex gAheadLock;
 PkProjectionsAhead::State* gAhead = nullptr;  // under gAheadLock
 bool gClaimed = false;                        // under gAheadLock: one is being started or runs
 std::atomic<bool> gRunning{false};
+/// A request whose bodies have this many faces at least has its hiding
+/// shared among workers: one view of a whole die would otherwise keep one
+/// worker busy long after the others are done.
+std::atomic<int> gShareFaces{300};
+
+/// How many shares the hiding of `r` is split into among `workers`.
+int SharesOf(const PkProjectionRequest& r, int workers) {
+  int bodies = 0;
+  long faces = 0;
+  for (const PkProjectionBody& b : r.bodies) {
+    if (!b.solid) continue;
+    ++bodies;
+    for (TopExp_Explorer ex(PkTopoAccess::Shape(*b.solid), TopAbs_FACE); ex.More(); ex.Next()) ++faces;
+  }
+  // Each share loads all the bodies again: a few shares at most, and two of
+  // the largest views can be shared at once.
+  if (bodies < 2 || faces < gShareFaces.load(std::memory_order_relaxed)) return 1;
+  return std::min(bodies, std::clamp(workers / 2, 2, 4));
+}
 
 }  // namespace
 
@@ -196,13 +228,17 @@ struct PkProjectionsAhead::State {
   int taken = 0;
   int started = 0;
 
-  struct Entry {
+  struct Part {
     int slot = -1;  ///< the worker that took it; -1 while none has
     bool done = false, ok = false;
     std::int64_t offset = 0, size = 0;
   };
+  /// A request's tasks: the whole of it, or the shares of its hiding.
+  struct Entry {
+    std::vector<Part> parts;
+  };
   std::map<std::string, Entry> byRequest;
-  std::map<std::int64_t, std::string> requestOf;
+  std::map<std::int64_t, std::pair<std::string, int>> requestOf;  ///< a task's request and part
 
 #if PK_AHEAD
   int Scout(const std::function<void()>& rehearse) {
@@ -218,12 +254,15 @@ struct PkProjectionsAhead::State {
         if (b.solid && !known.count(b.solid)) return;  // made by the rehearsal: no worker has it
       std::string bytes = Pack(r);
       if (broken || !sent.insert(bytes).second) return;
-      const Packet task{kTask, 0, index++, end, static_cast<std::int64_t>(bytes.size())};
-      Packet announced = task;
-      announced.kind = kAnnounced;
-      broken = !PwriteAll(requests, bytes, end) || !PkWriteAll(done[1], &announced, sizeof announced) ||
-               !PkWriteAll(tasks[1], &task, sizeof task);
-      end += task.size;
+      broken = !PwriteAll(requests, bytes, end);
+      const int parts = SharesOf(r, static_cast<int>(results.size()));
+      for (int part = 0; part < parts && !broken; ++part) {
+        const Packet task{kTask, 0, index++, end, static_cast<std::int64_t>(bytes.size()), part, parts};
+        Packet announced = task;
+        announced.kind = kAnnounced;
+        broken = !PkWriteAll(done[1], &announced, sizeof announced) || !PkWriteAll(tasks[1], &task, sizeof task);
+      }
+      end += static_cast<std::int64_t>(bytes.size());
     });
     rehearse();
     return 0;
@@ -239,18 +278,22 @@ struct PkProjectionsAhead::State {
     std::int64_t end = 0;
     Packet task;
     while (PkReadAll(tasks[0], &task, sizeof task)) {
-      if (task.kind != kTask || task.size < 0 || task.size > (std::int64_t{1} << 32)) return 3;
+      if (task.kind != kTask || task.size < 0 || task.size > (std::int64_t{1} << 32) || task.parts < 1 ||
+          task.part < 0 || task.part >= task.parts)
+        return 3;
       std::string bytes(static_cast<std::size_t>(task.size), '\0');
       if (!PreadAll(requests, bytes, task.offset)) return 3;
-      const Packet took{kTaken, slot, task.index, task.offset, task.size};
+      const Packet took{kTaken, slot, task.index, task.offset, task.size, task.part, task.parts};
       if (!PkWriteAll(done[1], &took, sizeof took)) return 3;
       PkProjectionRequest r;
       std::vector<PkProjectedLine> lines;
+      std::vector<std::uint32_t> counts;
       PkResultType res = rt_NotSupported;
-      if (Unpack(bytes, known, r)) res = PkProjectUnkept(r, lines);
-      Packet made{kFailed, slot, task.index, end, 0};
+      if (Unpack(bytes, known, r))
+        res = task.parts > 1 ? PkProjectShare(r, task.part, task.parts, lines, counts) : PkProjectUnkept(r, lines);
+      Packet made{kFailed, slot, task.index, end, 0, task.part, task.parts};
       if (res == rt_Success || res == rt_Empty) {
-        const std::string out = PackLines(res, lines);
+        const std::string out = PackLines(res, lines, counts);
         if (!PwriteAll(results[static_cast<std::size_t>(slot)], out, end)) return 3;
         made.kind = kDone;
         made.size = static_cast<std::int64_t>(out.size());
@@ -292,14 +335,17 @@ struct PkProjectionsAhead::State {
   void Take(const Packet& p) {
     if (p.kind == kAnnounced) {
       std::string bytes(static_cast<std::size_t>(std::clamp<std::int64_t>(p.size, 0, std::int64_t{1} << 32)), '\0');
-      if (!PreadAll(requests, bytes, p.offset)) return;
-      byRequest[bytes];
-      requestOf[p.index] = std::move(bytes);
+      if (!PreadAll(requests, bytes, p.offset) || p.parts < 1 || p.part < 0 || p.part >= p.parts) return;
+      Entry& e = byRequest[bytes];
+      if (e.parts.size() != static_cast<std::size_t>(p.parts)) e.parts.assign(static_cast<std::size_t>(p.parts), Part());
+      requestOf[p.index] = {std::move(bytes), p.part};
       return;
     }
     const auto found = requestOf.find(p.index);
     if (found == requestOf.end() || p.slot < 0 || p.slot >= static_cast<int>(results.size())) return;
-    Entry& e = byRequest[found->second];
+    Entry& entry = byRequest[found->second.first];
+    if (found->second.second >= static_cast<int>(entry.parts.size())) return;
+    Part& e = entry.parts[static_cast<std::size_t>(found->second.second)];
     e.slot = p.slot;
     if (p.kind == kDone || p.kind == kFailed) {
       e.done = true;
@@ -326,20 +372,37 @@ struct PkProjectionsAhead::State {
     const std::string bytes = Pack(r);
     Drain(false);
     auto found = byRequest.find(bytes);
-    if (found == byRequest.end()) return false;  // the scout has not met it
-    while (!found->second.done) {
-      if (!Alive(found->second.slot)) {
-        Drain(false);  // what it sent before it ended
-        if (!found->second.done) return false;
-        break;
+    if (found == byRequest.end() || found->second.parts.empty()) return false;  // the scout has not met it
+    std::vector<Part>& parts = found->second.parts;
+    for (Part& e : parts) {
+      while (!e.done) {
+        if (!Alive(e.slot)) {
+          Drain(false);  // what it sent before it ended
+          if (!e.done) return false;
+          break;
+        }
+        if (!Drain(true) && !e.done) return false;
       }
-      if (!Drain(true) && !found->second.done) return false;
+      if (!e.ok) return false;
     }
-    const Entry& e = found->second;
-    if (!e.ok) return false;
-    std::string lines(static_cast<std::size_t>(e.size), '\0');
-    if (!PreadAll(results[static_cast<std::size_t>(e.slot)], lines, e.offset) || !UnpackLines(lines, res, out))
-      return false;
+    std::vector<std::vector<PkProjectedLine>> shares(parts.size());
+    std::vector<std::vector<std::uint32_t>> counts(parts.size());
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const Part& e = parts[k];
+      std::string lines(static_cast<std::size_t>(e.size), '\0');
+      if (!PreadAll(results[static_cast<std::size_t>(e.slot)], lines, e.offset) ||
+          !UnpackLines(lines, res, shares[k], counts[k]))
+        return false;
+    }
+    if (parts.size() == 1) {
+      out = std::move(shares[0]);
+    } else {
+      if (!PkJoinShares(shares, counts, out)) {
+        out.clear();
+        return false;
+      }
+      res = out.empty() ? rt_Empty : rt_Success;
+    }
     ++taken;
     return true;
   }
@@ -432,6 +495,8 @@ PkProjectionsAhead::~PkProjectionsAhead() {
 int PkProjectionsAhead::Workers() const { return state_ && state_->scout > 0 ? state_->started : 0; }
 
 int PkProjectionsAhead::Taken() const { return state_ ? state_->taken : 0; }
+
+int PkSetProjectionShareFaces(int faces) { return gShareFaces.exchange(faces); }
 
 bool PkProjectionsAheadRunning() { return gRunning.load(std::memory_order_relaxed); }
 

@@ -1,6 +1,7 @@
 // Between ProjectBodies and the projections made ahead in worker processes.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/p7k/PkProjection.h"
@@ -16,3 +17,23 @@ bool PkTakeProjectionAhead(const PkProjectionRequest& r, std::vector<PkProjected
 /// Projects `r` (checked as ProjectBodies checks it) without the kept
 /// projections.
 PkResultType PkProjectUnkept(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out);
+
+/// Share `part` of `parts` of the projection `r`: the lines of every
+/// parts-th body's shape from the part-th on (the shapes of the bodies
+/// that give one, in their order), each body hidden by all of them; the
+/// first share also gives the sections' outlines. `counts` tells how many
+/// lines of each kind each shape gives. With every share's lines and counts,
+/// PkJoinShares gives the lines Project gives. rt_Empty for a share that
+/// gives no line, not always an empty projection.
+PkResultType PkProjectShare(const PkProjectionRequest& r, int part, int parts, std::vector<PkProjectedLine>& out,
+                            std::vector<std::uint32_t>& counts);
+
+/// The lines of a projection from the lines and counts of all its shares,
+/// in the shares' order (their lines are moved). False when they do not fit
+/// together.
+bool PkJoinShares(std::vector<std::vector<PkProjectedLine>>& lines, const std::vector<std::vector<std::uint32_t>>& counts,
+                  std::vector<PkProjectedLine>& out);
+
+/// Sets how many faces the bodies of a projection made ahead need at least
+/// for its hiding to be shared among workers; answers the number before.
+int PkSetProjectionShareFaces(int faces);

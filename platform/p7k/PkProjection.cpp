@@ -58,6 +58,9 @@
 
 namespace {
 
+/// The kinds of lines a projection gives, one after another.
+constexpr int kShareKinds = 6;
+
 /// The angular deflection of the polylines (radians).
 constexpr double kAngular = 0.1;
 
@@ -567,8 +570,18 @@ class Projections {
   std::list<Entry> kept_;
 };
 
+/// A share of a projection's hiding: the bodies' shapes k with k mod
+/// `parts` = `part` (in the order they are loaded), whose lines are given
+/// in `counts`: the lines of kind c (of kShareKinds) of shape k,
+/// counts[c * shapes + k] of them, after those of the shapes before it.
+struct Share {
+  int part = 0, parts = 1;
+  std::vector<std::uint32_t>* counts = nullptr;
+};
+
 PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
-                     const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out);
+                     const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out,
+                     const Share* share = nullptr);
 
 std::mutex gRecorderLock;
 std::function<void(const PkProjectionRequest&)> gRecorder;  // under gRecorderLock
@@ -704,7 +717,8 @@ bool PrepareSections(const std::vector<PkProjectionBody>& bodies, const std::vec
 }
 
 PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
-                     const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out) {
+                     const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out,
+                     const Share* share) {
   const gp_Dir dx(x), dz(x.Crossed(y));
   const gp_Ax2 frame(gp::Origin(), dz, dx);
   try {
@@ -746,8 +760,7 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
     } else if (!PrepareSections(bodies, tasks, planes, prepared)) {
       return rt_SolidError;
     }
-    std::vector<TopoDS_Shape> sections;
-    int added = 0;
+    std::vector<TopoDS_Shape> sections, added;
     for (Prepared& p : prepared) {  // in the bodies' order
       if (p.fault != rt_Success) {
         PkFail(p.why);
@@ -756,24 +769,65 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
       if (p.shape.IsNull()) continue;
       for (TopoDS_Shape& c : p.sections) sections.push_back(std::move(c));
       algo->Add(p.shape);
-      ++added;
+      added.push_back(p.shape);
     }
-    if (!added) return rt_Empty;
+    if (share) share->counts->clear();
+    if (added.empty()) return rt_Empty;
     algo->Projector(HLRAlgo_Projector(frame));
     algo->Update();
-    algo->Hide();
     HLRBRep_HLRToShape shapes(algo);
     auto flat = [](const gp_Pnt& p) { return PkCartPoint(p.X(), p.Y()); };
     auto build = [](TopoDS_Shape s) {
       if (!s.IsNull()) BRepLib::BuildCurves3d(s);
       return s;
     };
-    Collect(build(shapes.VCompound()), deflection, false, false, flat, out);
-    Collect(build(shapes.OutLineVCompound()), deflection, false, false, flat, out);
-    Collect(build(shapes.HCompound()), deflection, true, false, flat, out);
-    Collect(build(shapes.OutLineHCompound()), deflection, true, false, flat, out);
-    Collect(build(shapes.Rg1LineVCompound()), deflection, false, false, flat, out, true);
-    Collect(build(shapes.Rg1LineHCompound()), deflection, true, false, flat, out, true);
+    // The kinds of lines, in the order they are given: visible sharp edges,
+    // visible outlines, hidden sharp edges, hidden outlines, visible and
+    // hidden smooth edges.
+    const auto kinds = [&](const TopoDS_Shape& of, int kind) {
+      switch (kind) {
+        case 0: return shapes.VCompound(of);
+        case 1: return shapes.OutLineVCompound(of);
+        case 2: return shapes.HCompound(of);
+        case 3: return shapes.OutLineHCompound(of);
+        case 4: return shapes.Rg1LineVCompound(of);
+        default: return shapes.Rg1LineHCompound(of);
+      }
+    };
+    if (!share) {
+      algo->Hide();
+      for (int kind = 0; kind < kShareKinds; ++kind)
+        Collect(build(kinds(TopoDS_Shape(), kind)), deflection, kind == 2 || kind == 3 || kind == 5, false, flat, out,
+                kind >= 4);
+    } else {
+      // The edges of a shape are hidden by the shape itself and then by each
+      // other shape in turn; what that leaves of them depends on no other
+      // shape's edges. So this share hides only its shapes' edges, and their
+      // lines, kind by kind and shape by shape, are the whole projection's
+      // lines of those shapes, which follow one another in the shapes' order.
+      const int n = static_cast<int>(added.size());
+      for (int i = 0; i < n; ++i)
+        if (i != algo->Index(added[static_cast<std::size_t>(i)]) - 1) {
+          PkFail("a body is projected twice in one view: its hiding is not shared");
+          return rt_NotSupported;
+        }
+      std::vector<int> mine;
+      for (int i = share->part; i < n; i += share->parts) mine.push_back(i);
+      for (const int i : mine) algo->Hide(i + 1);
+      for (const int i : mine)
+        for (int j = 1; j <= n; ++j)
+          if (j != i + 1) algo->Hide(i + 1, j);
+      algo->Select();
+      share->counts->assign(static_cast<std::size_t>(kShareKinds * n), 0);
+      for (int kind = 0; kind < kShareKinds; ++kind)
+        for (const int i : mine) {
+          const std::size_t before = out.size();
+          Collect(build(kinds(added[static_cast<std::size_t>(i)], kind)), deflection,
+                  kind == 2 || kind == 3 || kind == 5, false, flat, out, kind >= 4);
+          (*share->counts)[static_cast<std::size_t>(kind * n + i)] = static_cast<std::uint32_t>(out.size() - before);
+        }
+      if (share->part != 0) sections.clear();  // the first share gives the sections' outlines
+    }
     const gp_Dir dy = dz.Crossed(dx);
     auto onView = [&](const gp_Pnt& p) {
       const gp_Vec v(p.XYZ());
@@ -797,6 +851,42 @@ std::function<void(const PkProjectionRequest&)> PkSetProjectionRecorder(
   std::lock_guard<std::mutex> lock(gRecorderLock);
   std::swap(gRecorder, recorder);
   return recorder;
+}
+
+PkResultType PkProjectShare(const PkProjectionRequest& r, int part, int parts, std::vector<PkProjectedLine>& out,
+                            std::vector<std::uint32_t>& counts) {
+  out.clear();
+  counts.clear();
+  if (parts < 1 || part < 0 || part >= parts) return rt_ParameterError;
+  const Share share{part, parts, &counts};
+  return Project(r.bodies, gp_Vec(r.xDir.x, r.xDir.y, r.xDir.z), gp_Vec(r.yDir.x, r.yDir.y, r.yDir.z), r.planes,
+                 r.deflection, out, &share);
+}
+
+bool PkJoinShares(std::vector<std::vector<PkProjectedLine>>& lines, const std::vector<std::vector<std::uint32_t>>& counts,
+                  std::vector<PkProjectedLine>& out) {
+  out.clear();
+  const std::size_t parts = lines.size();
+  if (parts == 0 || counts.size() != parts) return false;
+  const std::size_t all = counts[0].size();
+  if (all % kShareKinds != 0) return false;
+  const std::size_t n = all / kShareKinds;
+  std::vector<std::size_t> next(parts, 0);
+  for (std::size_t p = 0; p < parts; ++p) {
+    if (counts[p].size() != all) return false;
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < all; ++k)
+      if (k % n % parts == p) total += counts[p][k];
+      else if (counts[p][k] != 0) return false;
+    // Only the first share goes on past its shapes' lines: the sections' outlines.
+    if (total > lines[p].size() || (p != 0 && total != lines[p].size())) return false;
+  }
+  for (std::size_t k = 0; k < all; ++k) {
+    const std::size_t p = k % n % parts;
+    for (std::uint32_t c = 0; c < counts[p][k]; ++c) out.push_back(std::move(lines[p][next[p]++]));
+  }
+  for (std::size_t i = next[0]; i < lines[0].size(); ++i) out.push_back(std::move(lines[0][i]));
+  return true;
 }
 
 PkResultType PkProjectUnkept(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out) {

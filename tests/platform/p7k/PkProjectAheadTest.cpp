@@ -4,6 +4,7 @@
 
 #include "platform/p7k/PkFailure.h"
 #include "platform/p7k/PkProjectAhead.h"
+#include "platform/p7k/PkProjectAheadImpl.h"
 #include "platform/p7k/PkProjection.h"
 #include "platform/p7k/PkWorkers.h"
 
@@ -36,12 +37,68 @@ void ExpectSame(const std::vector<PkProjectedLine>& a, const std::vector<PkProje
   }
 }
 
+// A perforated plate 30 x 30 x 5 with four holes d 4, a box standing on it
+// across two holes, a box under it and the plate again 12 higher up, seen
+// from above, from the front, askew and cut at y 15: the shares of the
+// hiding, each body's edges hidden by all the bodies, joined kind by kind
+// and body by body, give the whole projection's lines one for one, however
+// many shares there are (more shares than bodies too).
+TEST(PkProjectionShares, JoinedSharesGiveTheWholeProjectionLineForLine) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(2)), onTop(pktest::Box(5, 5, 5, 10, 30, 8)),
+      under(pktest::Box(-5, 10, -10, 40, 10, 6));
+  ASSERT_TRUE(plate && onTop && under);
+  PkMatrix3D up;
+  up.InitMove(PkVector3D(0, 0, 12));
+  const std::vector<PkProjectionBody> bodies = {
+      {plate.get(), PkMatrix3D()}, {onTop.get(), PkMatrix3D()}, {under.get(), PkMatrix3D()}, {plate.get(), up}};
+  const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
+  const std::vector<std::pair<const char*, PkProjectionRequest>> views = {
+      {"top", {bodies, PkVector3D(1, 0, 0), PkVector3D(0, 1, 0), {}, 0.05}},
+      {"front", {bodies, PkVector3D(1, 0, 0), PkVector3D(0, 0, 1), {}, 0.05}},
+      {"askew", {bodies, PkVector3D(1 / r2, 1 / r2, 0), PkVector3D(-1 / r3, 1 / r3, 1 / r3), {}, 0.05}},
+      {"section", {bodies, PkVector3D(1, 0, 0), PkVector3D(0, 0, 1),
+                   {PkSectionPlane{PkCartPoint3D(0, 15, 0), PkVector3D(0, 1, 0)}}, 0.05}},
+  };
+  for (const auto& [name, r] : views) {
+    std::vector<PkProjectedLine> whole;
+    ASSERT_EQ(PkProjectUnkept(r, whole), rt_Success) << name << ": " << PkLastFailure();
+    int hidden = 0;
+    for (const PkProjectedLine& l : whole) hidden += l.hidden;
+    EXPECT_GT(hidden, 0) << name;
+    for (const int parts : {1, 2, 3, 5}) {
+      std::vector<std::vector<PkProjectedLine>> lines(static_cast<std::size_t>(parts));
+      std::vector<std::vector<std::uint32_t>> counts(static_cast<std::size_t>(parts));
+      for (int part = 0; part < parts; ++part) {
+        const PkResultType res = PkProjectShare(r, part, parts, lines[static_cast<std::size_t>(part)],
+                                                counts[static_cast<std::size_t>(part)]);
+        ASSERT_TRUE(res == rt_Success || res == rt_Empty) << name << " " << part << "/" << parts;
+        // Every body gives lines: a share of one body's shapes at least has some.
+        if (part < 4) {
+          EXPECT_FALSE(lines[static_cast<std::size_t>(part)].empty()) << name << " " << part << "/" << parts;
+        }
+      }
+      std::vector<PkProjectedLine> joined;
+      ASSERT_TRUE(PkJoinShares(lines, counts, joined)) << name << " " << parts;
+      ExpectSame(joined, whole, name);
+    }
+  }
+  // Shares that do not fit together are refused.
+  std::vector<std::vector<PkProjectedLine>> lines(2);
+  std::vector<std::vector<std::uint32_t>> counts(2);
+  for (int part = 0; part < 2; ++part) PkProjectShare(views[1].second, part, 2, lines[part], counts[part]);
+  lines[1].pop_back();
+  std::vector<PkProjectedLine> joined;
+  EXPECT_FALSE(PkJoinShares(lines, counts, joined));
+  EXPECT_FALSE(PkJoinShares(lines, {counts[0]}, joined));
+}
+
 // Boxes side by side along x (-10..10, 20..40, 50..70, 80..100; y -10..10,
 // z 0..10), the third moved up by 5. The rehearsal asks for their top view
 // and for their section at y 0 seen from the front, and for the view of a
 // box of its own, which no worker has; the real run asks for those two and
 // for a side view the rehearsal never asked for. Whatever worker stops, each
-// view has the lines made without workers, and no process is left behind.
+// view has the lines made without workers, and no process is left behind,
+// whether each view is made by one worker or its hiding is shared.
 TEST(PkProjectionsAhead, ViewsTakenFromTheWorkersAreTheViewsMadeHereWhateverWorkerStops) {
   std::vector<Held<PkSolid>> boxes;
   std::vector<PkProjectionBody> bodies;
@@ -101,7 +158,12 @@ TEST(PkProjectionsAhead, ViewsTakenFromTheWorkersAreTheViewsMadeHereWhateverWork
       {"every worker", [](int slot) { if (slot >= 0) std::raise(SIGKILL); }, 0},
   };
   const std::set<int> before = pktest::Children();
-  for (const Case& c : cases) {
+  const int shareFaces = PkSetProjectionShareFaces(1 << 30);
+  // Each case twice: each view made by one worker, then its hiding shared
+  // between two.
+  for (std::size_t round = 0; round < 2 * cases.size(); ++round) {
+    const Case& c = cases[round % cases.size()];
+    PkSetProjectionShareFaces(round < cases.size() ? 1 << 30 : 1);
     PkForgetProjections();
     PkSetWorkerStartHook(c.hook);
     ASSERT_EQ(::pipe(ended), 0);
@@ -123,6 +185,7 @@ TEST(PkProjectionsAhead, ViewsTakenFromTheWorkersAreTheViewsMadeHereWhateverWork
     EXPECT_EQ(PkLiveWorkerProcesses(), 0) << c.stopped;
     EXPECT_EQ(pktest::Children(), before) << c.stopped;
   }
+  PkSetProjectionShareFaces(shareFaces);
   // One worker makes nothing ahead: the views are made here.
   PkForgetProjections();
   PkProjectionsAhead alone(1, known, rehearse);
