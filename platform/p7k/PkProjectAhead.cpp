@@ -207,10 +207,10 @@ int SharesOf(const PkProjectionRequest& r, int workers) {
     ++bodies;
     for (TopExp_Explorer ex(PkTopoAccess::Shape(*b.solid), TopAbs_FACE); ex.More(); ex.Next()) ++faces;
   }
-  // Each share loads all the bodies again: a few shares at most, and two of
-  // the largest views can be shared at once.
-  if (bodies < 2 || faces < gShareFaces.load(std::memory_order_relaxed)) return 1;
-  return std::min(bodies, std::clamp(workers / 2, 2, 4));
+  // Each share places, cuts and loads all the bodies again, which is as
+  // much as hiding them, for a section: two shares, not more.
+  if (bodies < 2 || workers < 2 || faces < gShareFaces.load(std::memory_order_relaxed)) return 1;
+  return 2;
 }
 
 }  // namespace

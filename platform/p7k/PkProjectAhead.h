@@ -17,7 +17,7 @@ class PkProjectionsAhead {
   /// bodies are all `known` (bodies of this process that the rehearsal does
   /// not change) to `workers` worker processes forked beside it, which make
   /// them side by side, each once; the hiding of a projection of many faces
-  /// is shared among a few of them, each hiding the edges of its share of
+  /// is shared between two of them, each hiding the edges of its share of
   /// the bodies, and its lines joined. While this object lives, ProjectBodies on
   /// the thread that made it takes a projection that is not kept from the
   /// worker that made it or is making it (waiting for it), and makes one
