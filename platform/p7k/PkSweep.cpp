@@ -30,6 +30,9 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <gp_Elips.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Trsf.hxx>
+#include <TopLoc_Location.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -1193,6 +1196,101 @@ bool MitredCirclePipe(const PkEvolutionShellParams& prm, const TopoDS_Wire& spin
   return MakeMitredPipe(corners, circ.Radius(), c.Value(c.FirstParameter()), out);
 }
 
+// The axis and angle of a path that runs along one circle (a circle, or
+// arcs of one following each other): the path turns the profile about the
+// axis by the angle, positive in the path's direction. False when a piece
+// is not on that circle or the path doubles back.
+bool CircularPath(const TopoDS_Wire& spine, gp_Ax1& axis, double& angle) {
+  angle = 0;
+  bool first = true;
+  gp_Circ circ;
+  constexpr double tol = 1e-7;
+  for (BRepTools_WireExplorer ex(spine); ex.More(); ex.Next()) {
+    const BRepAdaptor_Curve c(ex.Current());
+    if (c.GetType() != GeomAbs_Circle) return false;
+    const gp_Circ ci = c.Circle();
+    gp_Ax1 a = ci.Axis();
+    if (ex.Current().Orientation() == TopAbs_REVERSED) a.Reverse();
+    if (first) {
+      circ = ci;
+      axis = a;
+      first = false;
+    } else if (std::fabs(ci.Radius() - circ.Radius()) > tol || ci.Location().Distance(circ.Location()) > tol ||
+               !a.Direction().IsEqual(axis.Direction(), 1e-9)) {
+      return false;
+    }
+    angle += c.LastParameter() - c.FirstParameter();
+  }
+  return !first && angle > Math::angleRegion && angle <= 2 * M_PI + 1e-9;
+}
+
+// A sweep that turns its profile along a circle about the circle's axis, the
+// profile lying in a plane through that axis and to one side of it, is the
+// profile's revolution about the axis: built so, its faces are planes,
+// cylinders, cones, spheres and tori where the general sweep makes
+// free-form surfaces of them, which the booleans that cut such a tool (a
+// pilot's tip) from a body take many times longer over. False when the
+// sweep is not of that kind, and it goes the general way; otherwise the
+// result (or the error) of making it.
+bool RevolvedAlongCircle(const PkEvolutionShellParams& prm, const TopoDS_Wire& spine, const Profiles& p,
+                         const PArray<PkSNameMaker>& contourNames, PkResultType& res, PkSolid*& result) {
+  if (prm.values.parallel) return false;
+  gp_Ax1 axis;
+  double angle = 0;
+  if (!CircularPath(spine, axis, angle)) return false;
+  const PkPlacement3D& place = prm.data.GetPlacement();
+  const gp_Ax3 frame = ToGpAx3(place);
+  const gp_Dir normal = frame.Direction();
+  // the profile's plane holds the axis
+  if (std::fabs(normal.Dot(axis.Direction())) > 1e-9) return false;
+  if (std::fabs(gp_Vec(frame.Location(), axis.Location()).Dot(gp_Vec(normal))) > Precision::Confusion()) return false;
+  // and the profile lies wholly on one side of it: the box of its edges,
+  // taken in a frame whose x runs from the axis across the plane, keeps off
+  // x = 0.
+  const gp_Dir radial = gp_Dir(gp_Vec(normal).Crossed(gp_Vec(axis.Direction())));
+  gp_Trsf toAxis;
+  toAxis.SetTransformation(gp_Ax3(axis.Location(), axis.Direction(), radial));
+  Bnd_Box box;
+  for (const PkProfileWire& w : p.wires) BRepBndLib::Add(w.wire.Moved(TopLoc_Location(toAxis)), box);
+  if (box.IsVoid()) return false;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  if (x0 <= Precision::Confusion() && x1 >= -Precision::Confusion()) return false;
+
+  const bool full = angle >= 2 * M_PI - 1e-9;
+  const bool solid = prm.values.shellClosed;
+  PkResultBuilder rb;
+  std::vector<TopoDS_Shape> parts;
+  res = rt_Error;
+  auto revolve = [&](const TopoDS_Shape& profile, std::size_t region, bool caps) -> bool {
+    std::unique_ptr<BRepPrimAPI_MakeRevol> rev =
+        full ? std::make_unique<BRepPrimAPI_MakeRevol>(profile, axis, Standard_False)
+             : std::make_unique<BRepPrimAPI_MakeRevol>(profile, axis, angle, Standard_False);
+    if (!rev->IsDone()) return false;
+    if (caps && !full) {
+      TagCap(rb, rev->FirstShape(), prm.operNames, region, 0);
+      TagCap(rb, rev->LastShape(), prm.operNames, region, 1);
+    }
+    MakeToroidalFaces(rev->Shape());
+    TagSides(rb, *rev, profile, p, prm.operNames, contourNames, 0);
+    parts.push_back(rev->Shape());
+    return true;
+  };
+  for (std::size_t r = 0; r < p.regions.size(); ++r) {
+    const TopoDS_Face face = PkMakeRegionFace(place, p.wires, p.regions[r]);
+    if (face.IsNull()) {
+      res = rt_ContourError;
+      return true;
+    }
+    if (!revolve(face, r, true)) return true;
+  }
+  if (!solid)
+    for (std::size_t w : p.open)
+      if (!revolve(p.wires[w].wire, 0, false)) return true;
+  res = FinishSweep(parts, solid, rb, prm.operNames, result);
+  return true;
+}
+
 PkResultType Evolve(const PkEvolutionShellParams& prm, PkSolid*& result) {
   const TopoDS_Wire spine = PkMakeSpaceWire(*prm.path, 1e-3);
   if (spine.IsNull()) return rt_ContourError;
@@ -1225,6 +1323,10 @@ PkResultType Evolve(const PkEvolutionShellParams& prm, PkSolid*& result) {
     return true;
   };
 
+  {
+    PkResultType res = rt_Error;
+    if (RevolvedAlongCircle(prm, spine, p, contourNames, res, result)) return res;
+  }
   std::vector<TopoDS_Shape> bodies;
   if (!p.regions.empty()) {
     MitredPipe mitred;

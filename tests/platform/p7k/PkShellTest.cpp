@@ -70,6 +70,62 @@ TEST(EvolutionShell, SpringAlongASpiral) {
   EXPECT_NEAR(box.GetLengthX(), 11, 0.05);
 }
 
+TEST(EvolutionShell, ProfileAlongACircleOrAnArcIsItsRevolutionOnAnalyticFaces) {
+  // Profiles in the plane XOZ, square to a path of radius 5 about Z that
+  // starts at (5, 0, 0): the profile's frame has X radial, Y down Z. By
+  // Pappus a body swept round is its profile's area times the way its
+  // centroid goes, 5 times the angle, and its side the profile's perimeter
+  // times that same way.
+  struct Case {
+    const char* what;
+    bool square;      // a square 2 x 2 about the path, else a circle of radius 1
+    double turn;      // the path's angle; 2 pi: the whole circle
+    double volume, area;
+    PkCartPoint3D lo, hi;
+    std::size_t faces;
+  };
+  const double quarter = kPi / 2;
+  const Case cases[] = {
+      // 4 * 10 pi; sides 8 * 10 pi, no caps; faces: two cylinders, two rings
+      {"square round the circle", true, 2 * kPi, 40 * kPi, 80 * kPi, {-6, -6, -1}, {6, 6, 1}, 4},
+      // pi * 10 pi; a torus of 2 pi * 10 pi
+      {"circle round the circle", false, 2 * kPi, 10 * kPi * kPi, 20 * kPi * kPi, {-6, -6, -1}, {6, 6, 1}, 1},
+      // pi * 5 pi / 2; side 2 pi * 5 pi / 2 and two caps of pi; it turns
+      // from x = 4..6 on the x axis to y = 4..6 on the y axis
+      {"circle along a quarter arc", false, quarter, 2.5 * kPi * kPi, 5 * kPi * kPi + 2 * kPi, {0, 0, -1}, {6, 6, 1}, 3},
+      // 4 * 5 pi / 2; sides 8 * 5 pi / 2, caps 4 each
+      {"square along a quarter arc", true, quarter, 10 * kPi, 20 * kPi + 8, {0, 0, -1}, {6, 6, 1}, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PkPlacement3D axis;
+    Held<PkCurve3D> path(c.turn >= 2 * kPi ? static_cast<PkCurve3D*>(new PkArc3D(axis, 5, 5, 0))
+                                           : PkArc3D::CreateArc(axis, 5, 0, c.turn));
+    const PkPlacement3D profile(PkCartPoint3D(5, 0, 0), PkVector3D(0, 1, 0), PkVector3D(1, 0, 0));
+    Held<PkSolid> body(Evolve(profile, {c.square ? pktest::Rectangle(-1, -1, 1, 1) : Circle(1)}, *path));
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(IsSolidValid(*body));
+    EXPECT_NEAR(CalculateVolume(*body), c.volume, 1e-6 * c.volume);
+    EXPECT_NEAR(CalculateArea(*body), c.area, 1e-6 * c.area);
+    PkCube box;
+    body->GetGabarit(box);
+    EXPECT_NEAR(box.pmin.x, c.lo.x, 1e-6);
+    EXPECT_NEAR(box.pmin.y, c.lo.y, 1e-6);
+    EXPECT_NEAR(box.pmin.z, c.lo.z, 1e-6);
+    EXPECT_NEAR(box.pmax.x, c.hi.x, 1e-6);
+    EXPECT_NEAR(box.pmax.y, c.hi.y, 1e-6);
+    EXPECT_NEAR(box.pmax.z, c.hi.z, 1e-6);
+    ASSERT_EQ(body->GetFacesCount(), c.faces);
+    for (std::size_t i = 0; i < body->GetFacesCount(); ++i) {
+      const PkeSurfaceType t = body->GetFace(i)->GetSurface().IsA();
+      EXPECT_TRUE(t == st_Plane || t == st_CylinderSurface || t == st_TorusSurface) << "face " << i << ": " << t;
+    }
+    if (c.turn < 2 * kPi) {
+      EXPECT_EQ(body->GetFace(0)->GetName(), PkName({6, 2, 1, 0})) << "start cap first";
+    }
+  }
+}
+
 TEST(EvolutionShell, WireMitredAlongAPolylineCoilIsCylindersOfThePathsLength) {
   // A coil of radius 8 rising 5 a turn, 24 straight pieces a turn, 3 turns;
   // a wire of radius 1 square to the first piece. Mitred, each piece is a

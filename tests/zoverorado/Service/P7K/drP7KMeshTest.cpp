@@ -429,6 +429,98 @@ TEST(MeshCache, ACopyOfAShiftedBodyTakesTheMeshesOfItsCopyBefore)
   ExpectCylinder(cached, PkCartPoint3D(20, 7.5, -3.5), PkVector3D(0, 0, 1), 10, 5);
 }
 
+/// Expects the two lists to hold the same entries, bit for bit.
+void ExpectIdentical(const TAMeshObj& a, const TAMeshObj& b)
+{
+  ASSERT_EQ(a.Count, b.Count);
+  for (Integer i = 0; i < a.Count; ++i) {
+    const TMeshObj &x = a[i], &y = b[i];
+    EXPECT_EQ(x.Type, y.Type) << i;
+    EXPECT_EQ(static_cast<const PkTopologyItem*>(x.Item), static_cast<const PkTopologyItem*>(y.Item)) << i;
+    EXPECT_EQ(x.Owner, y.Owner) << i;
+    EXPECT_EQ(x.AC.Color, y.AC.Color) << i;
+    ASSERT_EQ(x.Points.Count, y.Points.Count) << i;
+    ASSERT_EQ(x.Normals.Count, y.Normals.Count) << i;
+    ASSERT_EQ(x.TI.Count, y.TI.Count) << i;
+    ASSERT_EQ(x.EI.Count, y.EI.Count) << i;
+    for (Integer k = 0; k < x.Points.Count; ++k)
+      EXPECT_TRUE(x.Points[k].x == y.Points[k].x && x.Points[k].y == y.Points[k].y && x.Points[k].z == y.Points[k].z)
+          << i << " " << k;
+    for (Integer k = 0; k < x.Normals.Count; ++k)
+      EXPECT_TRUE(x.Normals[k].x == y.Normals[k].x && x.Normals[k].y == y.Normals[k].y &&
+                  x.Normals[k].z == y.Normals[k].z)
+          << i << " " << k;
+    for (Integer k = 0; k < x.TI.Count; ++k)
+      EXPECT_EQ(x.TI[k], y.TI[k]) << i << " " << k;
+    for (Integer k = 0; k < x.EI.Count; ++k)
+      EXPECT_EQ(x.EI[k], y.EI[k]) << i << " " << k;
+  }
+}
+
+// Bodies added together give the entries, the meshings and the cache that
+// adding them one after another gives: a body the cache holds is taken from
+// it, a moved copy of an earlier body of the list takes that body's meshes
+// (meshed once), and the others are meshed, each in its place in the list.
+TEST(MeshCache, BodiesAddedTogetherAreAddedAsOneAfterAnother)
+{
+  TMakerTesselation maker;
+  std::deque<p7ktest::THeld<PkSolid>> keep;
+  auto held = [&keep](PkSolid* s) {
+    EXPECT_TRUE(s);
+    keep.emplace_back(s);
+    return s;
+  };
+  PkSolid* cylinder = held(maker.drCylinder(PkPlacement3D(), 5, 10));
+  PkSolid* cube = held(maker.drCube(20));
+  PkSolid* thinMade = held(maker.drCylinder(PkPlacement3D(), 3, 10));
+  PkSolid* thin = held(thinMade->Duplicate());
+  PkSolid* thinMoved = held(thinMade->Duplicate());
+  thinMoved->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(1, 0, 0)), Pi / 2);
+  thinMoved->Move(PkVector3D(50, -20, 7));
+  PkSolid* sphere = held(maker.drSphere(PkPlacement3D(), 8));
+  PkSolid* prism = held(Prism(7));
+  const std::vector<const PkSolid*> bodies{cube, thin, cylinder, thinMoved, nullptr, sphere, prism};
+
+  // Each cache holds the cylinder beforehand.
+  TMeshCache together, oneByOne;
+  for (TMeshCache* c : {&together, &oneByOne}) {
+    TAMeshObj before;
+    before.Shown = true;
+    ASSERT_TRUE(before.AddMesh(*cylinder, Step, *c));
+    c->Trim();
+  }
+  TAMeshObj serial;
+  serial.Shown = true;
+  long meshings = TMeshCache::Meshings();
+  for (const PkSolid* b : bodies) {
+    if (!b)
+      continue;
+    ASSERT_TRUE(serial.AddMesh(*b, Step, oneByOne));
+  }
+  const long serialMeshings = TMeshCache::Meshings() - meshings;
+  EXPECT_EQ(serialMeshings, 4);  // the cube, the thin cylinder, the sphere and the prism
+
+  TAMeshObj list;
+  list.Shown = true;
+  meshings = TMeshCache::Meshings();
+  ASSERT_TRUE(list.AddMeshes(bodies, Step, &together));
+  EXPECT_EQ(TMeshCache::Meshings() - meshings, serialMeshings);
+  ExpectIdentical(list, serial);
+  EXPECT_EQ(together.Count(), oneByOne.Count());
+
+  // Without a cache every body is meshed, in the list's order.
+  TAMeshObj plainSerial, plain;
+  for (const PkSolid* b : bodies) {
+    if (!b)
+      continue;
+    ASSERT_TRUE(plainSerial.AddMesh(*b, Step));
+  }
+  meshings = TMeshCache::Meshings();
+  ASSERT_TRUE(plain.AddMeshes(bodies, Step, nullptr));
+  EXPECT_EQ(TMeshCache::Meshings() - meshings, 6);
+  ExpectIdentical(plain, plainSerial);
+}
+
 TEST(MeshOfIntersection, CurveEdgesAreSampledAndBodiesMeshed)
 {
   PkSolid* box = Box10x20x5();

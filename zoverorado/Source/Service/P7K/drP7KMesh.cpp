@@ -166,18 +166,35 @@ void TAMeshObj::Plan(Integer G, Integer& Workers, Integer& Chunk)
   Chunk = static_cast<Integer>(static_cast<double>(G) / n + 1);
 }
 
+PkItem* TAMeshObj::MakeMesh(const PkSolid& solid, const PkStepData& StepData) const
+{
+  ++Meshed;
+  PkFormNote Form = MeshForm;
+  Form.shown = Shown;
+  return solid.CreateMesh(StepData, Form, nullptr);
+}
+
 Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData)
 {
   TMultithreadedMode mode;
   PkItem* item = nullptr;
+  try {
+    item = MakeMesh(solid, StepData);
+  } catch (...) {
+    Messager.DeliverQueued();
+    return false;
+  }
+  return AddMade(solid, StepData, item);
+}
+
+Boolean TAMeshObj::AddMade(const PkSolid& solid, const PkStepData& StepData, PkItem* item)
+{
+  TMultithreadedMode mode;
   Boolean result = false;
   try {
-    ++Meshed;
-    PkFormNote Form = MeshForm;
-    Form.shown = Shown;
-    item = solid.CreateMesh(StepData, Form, nullptr);
     if (!item) {
       MeshFailure(solid);
+      Messager.DeliverQueued();
       return false;
     }
     result = true;
@@ -227,28 +244,47 @@ Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData)
   } catch (...) {
     result = false;
   }
-  if (item)
-    item->Release();
+  item->Release();
   Messager.DeliverQueued();
   return result;
+}
+
+TMeshCache::Entry* TMeshCache::Find(const std::string& Key, const PkMatrix3D& Place, const PkStepData& Step,
+                                    Boolean Shown)
+{
+  for (Entry& e : Entries) {
+    if (e.Key != Key || e.Shown != Shown || e.Step.type != Step.type || !(e.Step.value <= Step.value && e.Step.value >= Step.value))
+      continue;
+    bool Invertible = true;
+    const PkMatrix3D Motion = e.Place.Inverted(&Invertible) * Place;
+    if (!Invertible || !Motion.IsRigid())
+      continue;
+    return &e;
+  }
+  return nullptr;
 }
 
 Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData, TMeshCache& Cache)
 {
   PkMatrix3D Place;
   std::string Key = PkMeshKey(solid, Place);
+  return AddKeyed(solid, StepData, Cache, std::move(Key), Place, nullptr);
+}
+
+Boolean TAMeshObj::AddKeyed(const PkSolid& solid, const PkStepData& StepData, TMeshCache& Cache, std::string Key,
+                            const PkMatrix3D& Place, PkItem* Made)
+{
   if (Key.empty())
-    return AddMesh(solid, StepData);
+    return Made ? AddMade(solid, StepData, Made) : AddMesh(solid, StepData);
   RPArray<PkCurveEdge> Edges;
   if (solid.GetShell())
     solid.GetShell()->GetEdges(Edges);
-  for (TMeshCache::Entry& e : Cache.Entries) {
-    if (e.Key != Key || e.Shown != Shown || e.Step.type != StepData.type || !(e.Step.value <= StepData.value && e.Step.value >= StepData.value))
-      continue;
+  if (TMeshCache::Entry* Found = Cache.Find(Key, Place, StepData, Shown)) {
+    TMeshCache::Entry& e = *Found;
+    if (Made)
+      Made->Release();
     bool Invertible = true;
     const PkMatrix3D Motion = e.Place.Inverted(&Invertible) * Place;
-    if (!Invertible || !Motion.IsRigid())
-      continue;
     const bool Moved = !Motion.IsIdentity(0);
     ReserveSize(Count + static_cast<Integer>(e.Meshes.size()));
     for (std::size_t i = 0; i < e.Meshes.size(); ++i) {
@@ -283,7 +319,7 @@ Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData, TMe
   }
 
   const Integer From = Count;
-  if (!AddMesh(solid, StepData))
+  if (!(Made ? AddMade(solid, StepData, Made) : AddMesh(solid, StepData)))
     return false;
   // Kept with each entry's item told by its place in the body, so that a
   // body of the same shape binds its own faces and edges.
@@ -310,6 +346,79 @@ Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData, TMe
   }
   Cache.Entries.push_back(std::move(e));
   return true;
+}
+
+Boolean TAMeshObj::AddMeshes(const std::vector<const PkSolid*>& Solids, const PkStepData& StepData,
+                             TMeshCache* Cache)
+{
+  TMultithreadedMode mode;
+  const std::size_t n = Solids.size();
+  // The bodies' keys and places, side by side: each writes its own body
+  // (and has its edges listed, as the cache binds them).
+  std::vector<std::string> Keys(n);
+  std::vector<PkMatrix3D> Places(n);
+  if (Cache)
+    PkParallelFor(static_cast<int>(n), [&](int i) {
+      const auto k = static_cast<std::size_t>(i);
+      if (!Solids[k])
+        return;
+      try {
+        Keys[k] = PkMeshKey(*Solids[k], Places[k]);
+        if (const PkFaceShell* shell = Solids[k]->GetShell()) {
+          RPArray<PkCurveEdge> Edges;
+          shell->GetEdges(Edges);
+        }
+      } catch (...) {
+        Keys[k].clear();  // added without the cache's key: meshed below
+      }
+    });
+  // The bodies meshed beforehand: those the cache does not hold, nor an
+  // earlier body of the list that has the same key (that one's meshes,
+  // kept as it is added, are the later one's, as one after another).
+  std::vector<std::size_t> ToMesh;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!Solids[k] || Solids[k]->GetFacesCount() == 0)
+      continue;
+    if (Cache && !Keys[k].empty()) {
+      if (Cache->Find(Keys[k], Places[k], StepData, Shown))
+        continue;
+      if (std::find(Keys.begin(), Keys.begin() + static_cast<std::ptrdiff_t>(k), Keys[k]) !=
+          Keys.begin() + static_cast<std::ptrdiff_t>(k))
+        continue;
+    }
+    ToMesh.push_back(k);
+  }
+  std::vector<PkItem*> Made(n, nullptr);
+  std::vector<char> Tried(n, 0);
+  // Bodies are independent: each worker meshes its own, the kernel's own
+  // loops inside each spreading over the threads left free.
+  PkParallelFor(static_cast<int>(ToMesh.size()), [&](int i) {
+    const std::size_t k = ToMesh[static_cast<std::size_t>(i)];
+    try {
+      Made[k] = MakeMesh(*Solids[k], StepData);
+      Tried[k] = 1;
+    } catch (...) {
+      Made[k] = nullptr;
+    }
+  });
+  Boolean result = true;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!Solids[k])
+      continue;
+    const PkSolid& solid = *Solids[k];
+    Boolean added = false;
+    if (Tried[k] && !Made[k]) {
+      MeshFailure(solid);
+      Messager.DeliverQueued();
+    } else if (Cache) {
+      added = AddKeyed(solid, StepData, *Cache, std::move(Keys[k]), Places[k], Made[k]);
+    } else {
+      added = Made[k] ? AddMade(solid, StepData, Made[k]) : AddMesh(solid, StepData);
+    }
+    Made[k] = nullptr;
+    result = result && added;
+  }
+  return result;
 }
 
 long TMeshCache::Meshings() { return Meshed.load(); }

@@ -106,6 +106,12 @@ public:
   /// same shape at the same step (moved to where this one stands), and
   /// keeping them there otherwise.
   Boolean AddMesh(const PkSolid& solid, const PkStepData& StepData, TMeshCache& Cache);
+  /// The same for several bodies (through the cache when one is given),
+  /// appending exactly what adding them one after another would: the
+  /// bodies the cache cannot give are meshed by the kernel side by side
+  /// first, and their entries are then added in the bodies' order. True
+  /// when every body's meshes were added.
+  Boolean AddMeshes(const std::vector<const PkSolid*>& Solids, const PkStepData& StepData, TMeshCache* Cache);
   /// Appends the meshes of intersection results: a body's meshes, or a
   /// sampled polyline per curve edge. Always true.
   Boolean AddMesh(PArray<PkShellsIntersectionData>& DInterSect);
@@ -119,6 +125,18 @@ public:
   /// The worker count and chunk size AddMesh uses for G grids (0 workers:
   /// serial).
   static void Plan(Integer G, Integer& Workers, Integer& Chunk);
+
+private:
+  /// The kernel mesh of a body as this list makes it (null: none).
+  PkItem* MakeMesh(const PkSolid& solid, const PkStepData& StepData) const;
+  /// Appends the entries of a kernel mesh made of the body, and releases
+  /// it; a null mesh is the body's failure.
+  Boolean AddMade(const PkSolid& solid, const PkStepData& StepData, PkItem* item);
+  /// AddMesh through the cache, with the body's key and place told
+  /// already; Made is the body's kernel mesh when it was made beforehand
+  /// (taken over; null when it was not).
+  Boolean AddKeyed(const PkSolid& solid, const PkStepData& StepData, TMeshCache& Cache, std::string Key,
+                   const PkMatrix3D& Place, PkItem* Made);
 };
 
 /// The display meshes of the bodies shown last, for bodies of the same shape
@@ -145,6 +163,10 @@ public:
 
 private:
   friend class TAMeshObj;
+  struct Entry;
+  /// The first entry that gives the meshes of a body of that key standing
+  /// at Place, at that step, shown or not; null for none.
+  Entry* Find(const std::string& Key, const PkMatrix3D& Place, const PkStepData& Step, Boolean Shown);
   struct Entry {
     std::string Key;
     PkStepData Step;

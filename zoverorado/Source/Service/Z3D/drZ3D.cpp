@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/TDebug.h"
@@ -300,13 +301,11 @@ void TPlugin3D::GetResultMesh(const WrapSomething& obj, P7K::TAMeshObj& AMeshObj
   IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId> op(obj.object);
   if (!op)
     return;
+  std::vector<const PkSolid*> solids;
   for (const SolidResult& r : op->GetResult())
-    if (r.m_solid) {
-      if (Cache)
-        AMeshObj2.AddMesh(*r.m_solid, StepData, *Cache);
-      else
-        AMeshObj2.AddMesh(*r.m_solid, StepData);
-    }
+    if (r.m_solid)
+      solids.push_back(r.m_solid);
+  AMeshObj2.AddMeshes(solids, StepData, Cache);
   if (Cache)
     Cache->Trim();
   P7K::ADP.Clear(true);
