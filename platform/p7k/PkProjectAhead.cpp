@@ -138,13 +138,13 @@ bool UnpackLines(const std::string& bytes, PkResultType& res, std::vector<PkProj
     l.section = flags & 2;
     l.smooth = flags & 4;
     l.points.resize(static_cast<std::size_t>(points));
-    std::memcpy(l.points.data(), bytes.data() + in.at, l.points.size() * sizeof(PkCartPoint));
+    if (!l.points.empty()) std::memcpy(l.points.data(), bytes.data() + in.at, l.points.size() * sizeof(PkCartPoint));
     in.at += l.points.size() * sizeof(PkCartPoint);
   }
   std::uint64_t shares = 0;
   if (!in.Get(shares) || shares != (bytes.size() - in.at) / sizeof(std::uint32_t)) return false;
   counts.resize(static_cast<std::size_t>(shares));
-  std::memcpy(counts.data(), bytes.data() + in.at, counts.size() * sizeof(std::uint32_t));
+  if (!counts.empty()) std::memcpy(counts.data(), bytes.data() + in.at, counts.size() * sizeof(std::uint32_t));
   in.at += counts.size() * sizeof(std::uint32_t);
   return in.at == bytes.size();
 }
