@@ -760,7 +760,8 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
     } else if (!PrepareSections(bodies, tasks, planes, prepared)) {
       return rt_SolidError;
     }
-    std::vector<TopoDS_Shape> sections, added;
+    std::vector<TopoDS_Shape> sections, added;  // the shapes loaded, kept for a share
+    int loaded = 0;
     for (Prepared& p : prepared) {  // in the bodies' order
       if (p.fault != rt_Success) {
         PkFail(p.why);
@@ -769,12 +770,14 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
       if (p.shape.IsNull()) continue;
       for (TopoDS_Shape& c : p.sections) sections.push_back(std::move(c));
       algo->Add(p.shape);
-      added.push_back(p.shape);
+      if (share) added.push_back(p.shape);
+      ++loaded;
     }
     if (share) share->counts->clear();
-    if (added.empty()) return rt_Empty;
+    if (!loaded) return rt_Empty;
     algo->Projector(HLRAlgo_Projector(frame));
     algo->Update();
+    if (!share) algo->Hide();
     HLRBRep_HLRToShape shapes(algo);
     auto flat = [](const gp_Pnt& p) { return PkCartPoint(p.X(), p.Y()); };
     auto build = [](TopoDS_Shape s) {
@@ -795,7 +798,6 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
       }
     };
     if (!share) {
-      algo->Hide();
       for (int kind = 0; kind < kShareKinds; ++kind)
         Collect(build(kinds(TopoDS_Shape(), kind)), deflection, kind == 2 || kind == 3 || kind == 5, false, flat, out,
                 kind >= 4);
