@@ -778,6 +778,41 @@ void MakeToroidalFaces(const TopoDS_Shape& shape) {
   for (const Smooth& s : smooth) builder.Continuity(s.edge, s.a, s.b, s.continuity);
 }
 
+// The revolution of prepared profiles about `ax` by `angle` (a whole turn
+// from 2 pi on), each profile first moved by `start`: its side faces named
+// after the profile's edges, the caps of a part turn after the regions.
+PkResultType RevolveProfiles(const Profiles& p, const PkPlacement3D& place, const TopLoc_Location& start,
+                             const gp_Ax1& ax, double angle, bool closed, const PkSNameMaker& oper,
+                             const PArray<PkSNameMaker>& contourNames, PkSolid*& result) {
+  const bool full = angle >= 2.0 * Math::PI - 1e-9;
+  PkResultBuilder rb;
+  std::vector<TopoDS_Shape> parts;
+  auto revolve = [&](const TopoDS_Shape& profile, std::size_t region, bool caps) -> bool {
+    const TopoDS_Shape moved = profile.Moved(start);
+    std::unique_ptr<BRepPrimAPI_MakeRevol> rev =
+        full ? std::make_unique<BRepPrimAPI_MakeRevol>(moved, ax, Standard_False)
+             : std::make_unique<BRepPrimAPI_MakeRevol>(moved, ax, angle, Standard_False);
+    if (!rev->IsDone()) return false;
+    if (caps && !full) {
+      TagCap(rb, rev->FirstShape(), oper, region, 0);
+      TagCap(rb, rev->LastShape(), oper, region, 1);
+    }
+    MakeToroidalFaces(rev->Shape());
+    TagSides(rb, *rev, moved, p, oper, contourNames, 0);
+    parts.push_back(rev->Shape());
+    return true;
+  };
+  for (std::size_t r = 0; r < p.regions.size(); ++r) {
+    const TopoDS_Face face = PkMakeRegionFace(place, p.wires, p.regions[r]);
+    if (face.IsNull()) return rt_ContourError;
+    if (!revolve(face, r, true)) return rt_Error;
+  }
+  if (!closed)
+    for (std::size_t w : p.open)
+      if (!revolve(p.wires[w].wire, 0, false)) return rt_Error;
+  return FinishSweep(parts, closed, rb, oper, result);
+}
+
 PkResultType Revolve(const PkSweptData& data, const PkAxis3D& axis, const RevolutionValues& values,
                      const PkSNameMaker& oper, const PArray<PkSNameMaker>& contourNames, PkSolid*& result) {
   result = nullptr;
@@ -792,37 +827,10 @@ PkResultType Revolve(const PkSweptData& data, const PkAxis3D& axis, const Revolu
   Profiles p;
   const PkResultType prep = PrepareProfiles(data, values.shellClosed, p);
   if (prep != rt_Success) return prep;
-  const PkPlacement3D& place = data.GetPlacement();
-
-  PkResultBuilder rb;
-  std::vector<TopoDS_Shape> parts;
   gp_Trsf back;
   back.SetRotation(ax, full ? 0.0 : -a2);
-  const TopLoc_Location backLoc(back);
-  auto revolve = [&](const TopoDS_Shape& profile, std::size_t region, bool caps) -> bool {
-    const TopoDS_Shape start = profile.Moved(backLoc);
-    std::unique_ptr<BRepPrimAPI_MakeRevol> rev =
-        full ? std::make_unique<BRepPrimAPI_MakeRevol>(start, ax, Standard_False)
-             : std::make_unique<BRepPrimAPI_MakeRevol>(start, ax, total, Standard_False);
-    if (!rev->IsDone()) return false;
-    if (caps && !full) {
-      TagCap(rb, rev->FirstShape(), oper, region, 0);
-      TagCap(rb, rev->LastShape(), oper, region, 1);
-    }
-    MakeToroidalFaces(rev->Shape());
-    TagSides(rb, *rev, start, p, oper, contourNames, 0);
-    parts.push_back(rev->Shape());
-    return true;
-  };
-  for (std::size_t r = 0; r < p.regions.size(); ++r) {
-    const TopoDS_Face face = PkMakeRegionFace(place, p.wires, p.regions[r]);
-    if (face.IsNull()) return rt_ContourError;
-    if (!revolve(face, r, true)) return rt_Error;
-  }
-  if (!values.shellClosed)
-    for (std::size_t w : p.open)
-      if (!revolve(p.wires[w].wire, 0, false)) return rt_Error;
-  return FinishSweep(parts, values.shellClosed, rb, oper, result);
+  return RevolveProfiles(p, data.GetPlacement(), TopLoc_Location(back), ax, total, values.shellClosed, oper,
+                         contourNames, result);
 }
 
 // A closed revolution closes each open profile by the segment from its end
@@ -1257,37 +1265,8 @@ bool RevolvedAlongCircle(const PkEvolutionShellParams& prm, const TopoDS_Wire& s
   box.Get(x0, y0, z0, x1, y1, z1);
   if (x0 <= Precision::Confusion() && x1 >= -Precision::Confusion()) return false;
 
-  const bool full = angle >= 2 * M_PI - 1e-9;
-  const bool solid = prm.values.shellClosed;
-  PkResultBuilder rb;
-  std::vector<TopoDS_Shape> parts;
-  res = rt_Error;
-  auto revolve = [&](const TopoDS_Shape& profile, std::size_t region, bool caps) -> bool {
-    std::unique_ptr<BRepPrimAPI_MakeRevol> rev =
-        full ? std::make_unique<BRepPrimAPI_MakeRevol>(profile, axis, Standard_False)
-             : std::make_unique<BRepPrimAPI_MakeRevol>(profile, axis, angle, Standard_False);
-    if (!rev->IsDone()) return false;
-    if (caps && !full) {
-      TagCap(rb, rev->FirstShape(), prm.operNames, region, 0);
-      TagCap(rb, rev->LastShape(), prm.operNames, region, 1);
-    }
-    MakeToroidalFaces(rev->Shape());
-    TagSides(rb, *rev, profile, p, prm.operNames, contourNames, 0);
-    parts.push_back(rev->Shape());
-    return true;
-  };
-  for (std::size_t r = 0; r < p.regions.size(); ++r) {
-    const TopoDS_Face face = PkMakeRegionFace(place, p.wires, p.regions[r]);
-    if (face.IsNull()) {
-      res = rt_ContourError;
-      return true;
-    }
-    if (!revolve(face, r, true)) return true;
-  }
-  if (!solid)
-    for (std::size_t w : p.open)
-      if (!revolve(p.wires[w].wire, 0, false)) return true;
-  res = FinishSweep(parts, solid, rb, prm.operNames, result);
+  res = RevolveProfiles(p, place, TopLoc_Location(), axis, angle, prm.values.shellClosed, prm.operNames, contourNames,
+                        result);
   return true;
 }
 

@@ -250,15 +250,17 @@ Boolean TAMeshObj::AddMade(const PkSolid& solid, const PkStepData& StepData, PkI
 }
 
 TMeshCache::Entry* TMeshCache::Find(const std::string& Key, const PkMatrix3D& Place, const PkStepData& Step,
-                                    Boolean Shown)
+                                    Boolean Shown, PkMatrix3D* Motion)
 {
   for (Entry& e : Entries) {
     if (e.Key != Key || e.Shown != Shown || e.Step.type != Step.type || !(e.Step.value <= Step.value && e.Step.value >= Step.value))
       continue;
     bool Invertible = true;
-    const PkMatrix3D Motion = e.Place.Inverted(&Invertible) * Place;
-    if (!Invertible || !Motion.IsRigid())
+    const PkMatrix3D M = e.Place.Inverted(&Invertible) * Place;
+    if (!Invertible || !M.IsRigid())
       continue;
+    if (Motion)
+      *Motion = M;
     return &e;
   }
   return nullptr;
@@ -279,12 +281,11 @@ Boolean TAMeshObj::AddKeyed(const PkSolid& solid, const PkStepData& StepData, TM
   RPArray<PkCurveEdge> Edges;
   if (solid.GetShell())
     solid.GetShell()->GetEdges(Edges);
-  if (TMeshCache::Entry* Found = Cache.Find(Key, Place, StepData, Shown)) {
+  PkMatrix3D Motion;
+  if (TMeshCache::Entry* Found = Cache.Find(Key, Place, StepData, Shown, &Motion)) {
     TMeshCache::Entry& e = *Found;
     if (Made)
       Made->Release();
-    bool Invertible = true;
-    const PkMatrix3D Motion = e.Place.Inverted(&Invertible) * Place;
     const bool Moved = !Motion.IsIdentity(0);
     ReserveSize(Count + static_cast<Integer>(e.Meshes.size()));
     for (std::size_t i = 0; i < e.Meshes.size(); ++i) {

@@ -165,8 +165,10 @@ private:
   friend class TAMeshObj;
   struct Entry;
   /// The first entry that gives the meshes of a body of that key standing
-  /// at Place, at that step, shown or not; null for none.
-  Entry* Find(const std::string& Key, const PkMatrix3D& Place, const PkStepData& Step, Boolean Shown);
+  /// at Place, at that step, shown or not; null for none. Motion, when
+  /// given, gets the rigid motion from the entry's place to Place.
+  Entry* Find(const std::string& Key, const PkMatrix3D& Place, const PkStepData& Step, Boolean Shown,
+              PkMatrix3D* Motion = nullptr);
   struct Entry {
     std::string Key;
     PkStepData Step;
