@@ -123,6 +123,25 @@ bool PkInsidePolygon(const std::vector<PkCartPoint>& poly, const PkCartPoint& p)
 /// A trimmed OpenCASCADE copy of a simple space curve (null for contours).
 Handle(Geom_Curve) PkToGeom(const PkCurve3D& c, double& t0, double& t1);
 
+// ---- Optimal boxes ----------------------------------------------------------------
+
+class Bnd_Box;
+class Adaptor3d_Surface;
+
+/// A face's optimal box without tolerances, as OpenCASCADE's optimal box
+/// gives it: the box of its surface over the bounds of its parameters (the
+/// edges' box for the surfaces its edges bound). A face on a torus or a
+/// sphere is worked out exactly (see `PkOptimalPatchBox`).
+void PkOptimalBox(const TopoDS_Face& face, Bnd_Box& box);
+/// The optimal box of a surface over [u0, u1] x [v0, v1]. OpenCASCADE finds
+/// the extremes on a torus or a sphere by a numerical search, about 10 ms a
+/// face, and can stop short of one (seen 0.2 mm inside a 16 mm ring); there
+/// each coordinate's extremes are taken where they lie, on the patch's four
+/// bounding circles or where its normal runs along the coordinate's axis.
+/// Other surfaces go to OpenCASCADE.
+void PkOptimalPatchBox(const Adaptor3d_Surface& surface, double u0, double u1, double v0, double v1,
+                       Bnd_Box& box);
+
 // ---- Maps keyed by shapes (same TShape and location) -------------------------------
 
 struct PkShapeHash {

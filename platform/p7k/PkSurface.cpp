@@ -210,9 +210,10 @@ const PkCube& PkSurface::GetGabarit() const {
     PkGuard([&] {
       Bnd_Box b;
       if (!impl_->face.IsNull())
-        BRepBndLib::AddOptimal(impl_->face, b, Standard_False, Standard_False);
+        PkOptimalBox(impl_->face, b);
       else
-        BndLib_AddSurface::AddOptimal(GeomAdaptor_Surface(impl_->surface, impl_->u0, impl_->u1, impl_->v0, impl_->v1), 0.0, b);
+        PkOptimalPatchBox(GeomAdaptor_Surface(impl_->surface, impl_->u0, impl_->u1, impl_->v0, impl_->v1), impl_->u0,
+                          impl_->u1, impl_->v0, impl_->v1, b);
       if (b.IsVoid()) return;
       double x0, y0, z0, x1, y1, z1;
       b.Get(x0, y0, z0, x1, y1, z1);

@@ -520,7 +520,7 @@ bool PkFaceBoxes::Box(const TopoDS_Face& face, double box[6]) {
     }
   }
   Bnd_Box b;
-  BRepBndLib::AddOptimal(face, b, Standard_False, Standard_False);
+  PkOptimalBox(face, b);
   e.Void = b.IsVoid();
   if (!e.Void) b.Get(e.Box[0], e.Box[1], e.Box[2], e.Box[3], e.Box[4], e.Box[5]);
   std::copy(e.Box, e.Box + 6, box);

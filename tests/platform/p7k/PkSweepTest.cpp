@@ -429,6 +429,72 @@ TEST(RevolutionSolid, TurnedProfilesGiveAnalyticFaces) {
   }
 }
 
+// The box of a face on a torus or a sphere reaches the extremes of its
+// surface wherever they lie: at a corner, along a bounding circle, or
+// inside where the normal runs along an axis. Turned about x by a full turn
+// or by 120 degrees (y towards z), a point at distance ρ from the axis spans
+// y in [ρ cos 120°, ρ] and z in [0, ρ] (ρ at 90 degrees, inside the turn).
+TEST(RevolutionSolid, RingAndSphereFacesHaveTheirExactBoxes) {
+  // the rim of a disc hollowed by an arc of radius 5 about (0, 10), from
+  // (-3, 6) through (0, 5) to (3, 6): distances 5 to 6 from the axis
+  auto rim = [] {
+    auto* c = new PkContour;
+    c->AddSegment(new PkArc(PkCartPoint(0, 10), 5, PkCartPoint(-3, 6), PkCartPoint(3, 6), 1));
+    c->AddSegment(new PkLineSegment(PkCartPoint(3, 6), PkCartPoint(3, 0)));
+    c->AddSegment(new PkLineSegment(PkCartPoint(3, 0), PkCartPoint(-3, 0)));
+    c->AddSegment(new PkLineSegment(PkCartPoint(-3, 0), PkCartPoint(-3, 6)));
+    return c;
+  };
+  // the circle of radius 2 about (0, 10): x extremes inside its turn
+  auto ring = [] {
+    auto* c = new PkContour;
+    c->AddSegment(new PkArc(PkCartPoint(0, 10), 2));
+    return c;
+  };
+  // the half disc of radius 4 on the axis
+  auto half = [] {
+    auto* c = new PkContour;
+    c->AddSegment(new PkArc(PkCartPoint(0, 0), 4, PkCartPoint(4, 0), PkCartPoint(-4, 0), 1));
+    c->AddSegment(new PkLineSegment(PkCartPoint(-4, 0), PkCartPoint(4, 0)));
+    return c;
+  };
+  struct Case {
+    const char* name;
+    PkContour* profile;
+    double angle;
+    PkeSurfaceType kind;
+    PkCartPoint3D lo, hi;
+  };
+  const Case cases[] = {
+      {"rim, full turn", rim(), 2 * kPi, st_TorusSurface, {-3, -6, -6}, {3, 6, 6}},
+      {"rim, 120 degrees", rim(), 2 * kPi / 3, st_TorusSurface, {-3, -3, 0}, {3, 6, 6}},
+      {"ring, full turn", ring(), 2 * kPi, st_TorusSurface, {-2, -12, -12}, {2, 12, 12}},
+      {"ring, 120 degrees", ring(), 2 * kPi / 3, st_TorusSurface, {-2, -6, 0}, {2, 12, 12}},
+      {"half disc, 120 degrees", half(), 2 * kPi / 3, st_SphereSurface, {-4, -2, 0}, {4, 4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RPArray<PkContour> cs{c.profile};
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(RevolveAboutX(cs, c.angle, raw), rt_Success);
+    Held<PkSolid> s(raw);
+    std::size_t found = 0;
+    for (std::size_t f = 0; f < s->GetFacesCount(); ++f) {
+      if (s->GetFace(f)->GetSurface().IsA() != c.kind) continue;
+      ++found;
+      PkCube box;
+      s->GetFace(f)->GetGabarit(box);
+      EXPECT_NEAR(box.pmin.x, c.lo.x, 1e-9);
+      EXPECT_NEAR(box.pmin.y, c.lo.y, 1e-9);
+      EXPECT_NEAR(box.pmin.z, c.lo.z, 1e-9);
+      EXPECT_NEAR(box.pmax.x, c.hi.x, 1e-9);
+      EXPECT_NEAR(box.pmax.y, c.hi.y, 1e-9);
+      EXPECT_NEAR(box.pmax.z, c.hi.z, 1e-9);
+    }
+    EXPECT_EQ(found, 1u);
+  }
+}
+
 // The torus of a groove keeps the smoothness the sweep gave its edges: seen
 // along the axis, the seam where the turn closes (a radial stroke across the
 // groove) is no edge of the view, which shows circles only.
