@@ -19,6 +19,8 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepTools_History.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_Surface.hxx>
@@ -275,10 +277,27 @@ std::vector<std::vector<std::size_t>> ApartLayers(const TopTools_ListOfShape& to
   return layers;
 }
 
+double VolumeOf(const TopoDS_Shape& s) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(s, props);
+  return props.Mass();
+}
+
+// Whether a union joined across shared faces holds the whole of its
+// operands and nothing twice: done, and its volume their volumes' sum.
+bool GluedWhole(BRepAlgoAPI_BooleanOperation& op, const TopoDS_Shape& shape,
+                const TopTools_ListOfShape& toolShapes) {
+  if (!op.IsDone() || op.HasErrors()) return false;
+  double sum = VolumeOf(shape);
+  for (TopTools_ListOfShape::Iterator it(toolShapes); it.More(); it.Next()) sum += VolumeOf(it.Value());
+  return std::fabs(VolumeOf(op.Shape()) - sum) <= 1e-6 * std::fabs(sum);
+}
+
 // One boolean of `shape` with the tools over the whole body; the origins in
 // `rb` follow. `shape` becomes the result; rt_NoIntersect leaves it alone.
 PkResultType WholeBoolean(TopoDS_Shape& shape, const TopTools_ListOfShape& toolShapes,
                           const PkBooleanOperationParams& params, PkResultBuilder& rb) {
+  const bool glued = params.flags.glued && params.operation == bo_Union;
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
   switch (params.operation) {
     case bo_Union: op = std::make_unique<BRepAlgoAPI_Fuse>(); break;
@@ -296,7 +315,9 @@ PkResultType WholeBoolean(TopoDS_Shape& shape, const TopTools_ListOfShape& toolS
   // The layer's bodies are oriented outward: the check for turned-in solids
   // (a classification over every face) is not needed.
   op->SetCheckInverted(Standard_False);
+  if (glued) op->SetGlue(BOPAlgo_GlueShift);
   op->Build();
+  if (glued && !GluedWhole(*op, shape, toolShapes)) return rt_NotSupported;
   if (!op->IsDone() || op->HasErrors()) {
     std::ostringstream status;
     op->DumpErrors(status);

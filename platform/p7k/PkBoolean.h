@@ -28,6 +28,12 @@ struct PkBooleanFlags {
   /// it such a tool cuts the whole body. The result's faces are the same,
   /// its shell lists them in another order.
   bool limitedBySolid = false;
+  /// A union of bodies that meet only on faces they share, the pieces of
+  /// one body laid end to end: they are joined across those faces alone,
+  /// several times faster than by the general union. Bodies that overlap
+  /// after all (the result's volume is not the operands' sum) are not
+  /// joined: `rt_NotSupported`, nothing changed.
+  bool glued = false;
 
   PkBooleanFlags() = default;
   void InitBoolean(bool isClosed, bool allowNonIntersect = false) {

@@ -311,10 +311,16 @@ void TPuanson::drPilotTip(P7K::TModelerP7K& M) const
     return;
   RPArray<PkCurveEdge> chain;
   AEdge.to(0, chain);
-  for (const PkCurveEdge* edge : chain) {
-    const PkCurve3D* path = edge ? edge->GetCurve() : nullptr;
-    if (!path)
-      continue;
+  std::vector<const PkCurveEdge*> edges;
+  std::vector<const PkCurve3D*> paths;
+  for (const PkCurveEdge* edge : chain)
+    if (const PkCurve3D* path = edge ? edge->GetCurve() : nullptr) {
+      edges.push_back(edge);
+      paths.push_back(path);
+    }
+  // The lead-in along every edge of the outline, cut at once.
+  M.drCutEvolutions(paths, [&](std::size_t k) {
+    const PkCurveEdge* edge = edges[k];
     PkCartPoint3D q;
     PkVector3D t;
     edge->Point(edge->GetTMin(), q);
@@ -322,8 +328,7 @@ void TPuanson::drPilotTip(P7K::TModelerP7K& M) const
     // Across the edge: Z along it, X level and across it.
     M.drPlaneEskis(PkPlacement3D(q, t, PkVector3D(t.y, t.x, 0)), 0);
     drPilotProfile(M, *K);
-    M.drCutEvolution(path);
-  }
+  });
 }
 
 void TPuanson::drBody(P7K::TModelerP7K& M, Boolean Phantom, Boolean Seating, Real h) const

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 using pktest::Held;
@@ -240,6 +241,36 @@ TEST(BooleanResult, DisjointAndEnclosedOperands) {
   EXPECT_EQ(BooleanResult(*a, cm_Copy, *touching, cm_Copy, Params(bo_Intersect), raw), rt_Empty);
   PkSolid empty;
   EXPECT_EQ(BooleanResult(*a, cm_Copy, empty, cm_Copy, Params(bo_Union), raw), rt_SolidError);
+}
+
+// Pieces laid end to end are joined across the faces they share, the same
+// body the general union gives; pieces that overlap are refused as glued
+// and left as they were.
+TEST(BooleanResult, GluedPiecesJoinAcrossTheirSharedFacesAndOverlapsAreRefused) {
+  PkBooleanOperationParams glued = Params(bo_Union);
+  glued.flags.glued = true;
+  struct Case {
+    const char* name;
+    double box[6];  // the piece beside the cube (0,0,0)-(10,10,10): corner, sizes
+    PkResultType result;
+    double volume;
+    std::size_t faces;
+  };
+  const Case cases[] = {
+      {"end to end", {10, 0, 0, 5, 10, 10}, rt_Success, 1500, 6},
+      {"on part of a face", {10, 2, 3, 5, 5, 4}, rt_Success, 1100, 11},
+      {"overlapping by 2", {8, 0, 0, 5, 10, 10}, rt_NotSupported, 1000, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Held<PkSolid> a(pktest::Box(0, 0, 0, 10, 10, 10));
+    Held<PkSolid> b(pktest::Box(c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5]));
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(BooleanResult(*a, cm_Same, *b, cm_Copy, glued, raw), c.result);
+    EXPECT_NEAR(CalculateVolume(*a), c.volume, 1e-6);
+    EXPECT_TRUE(IsSolidValid(*a));
+    EXPECT_EQ(a->GetFacesCount(), c.faces);
+  }
 }
 
 // The face of the box (0,0,0)-(20,20,10) at z = 10.

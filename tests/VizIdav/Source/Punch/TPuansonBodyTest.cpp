@@ -156,6 +156,39 @@ TEST_F(PunchBody, PilotTipIsTaperedAndRoundedAtItsEdge)
   EXPECT_NEAR(b.pmax.x, 5, 1e-3);
 }
 
+TEST_F(PunchBody, PilotTipRunsRoundAnOblongOutline)
+{
+  // A slot 40 high: two half circles of radius 5 about (-6, 0) and (6, 0)
+  // joined by straight sides 12 long. The lead-in of the round pilot above
+  // runs round the whole outline, the sides' pieces and the half circles'
+  // joined where they meet: along the sides the profile's area sweeps a
+  // prism, round the two half circles one turn (Pappus as above).
+  auto* slot = new PkContour;
+  slot->AddSegment(new PkLineSegment(PkCartPoint(-6, -5), PkCartPoint(6, -5)));
+  slot->AddSegment(new PkArc(PkCartPoint(6, 0), 5, PkCartPoint(6, -5), PkCartPoint(6, 5), 1));
+  slot->AddSegment(new PkLineSegment(PkCartPoint(6, 5), PkCartPoint(-6, 5)));
+  slot->AddSegment(new PkArc(PkCartPoint(-6, 0), 5, PkCartPoint(-6, 5), PkCartPoint(-6, -5), 1));
+  TPuanson p = Lower(p7kmath::Prism(slot, -1, 1), 40);
+  p.tP = tpClamp;
+  p.AllocateMemory();
+  ASSERT_NE(p.Clamp(), nullptr);
+  p7ktest::TReleasingModeler m;
+  PkSolid* s = p.dr3D_Common(m, 0, true);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(IsSolidValid(*s));
+  const double H = 5, R = 1, A = 5 * Pi / 180, c = H * std::tan(A);
+  const double corner = Pi / 2 + A;
+  const double d = R / std::tan(corner / 2);
+  const double triangle = c * H / 2, lip = d * R - R * R * (Pi - corner) / 2;
+  const double removed = 2 * 12 * (triangle + lip) + 2 * Pi * ((5 - c / 3) * triangle + (5 - c - d / 3) * lip);
+  EXPECT_NEAR((Pi * 25 + 10 * 12) * 40 - CalculateVolume(*s), removed, removed * 0.01);
+  const PkCube b = p7ktest::Box(s);
+  EXPECT_NEAR(b.pmin.z, -40, 1e-6);
+  EXPECT_NEAR(b.pmax.z, 0, 1e-6);
+  EXPECT_NEAR(b.pmax.x, 11, 1e-3);
+  EXPECT_NEAR(b.pmax.y, 5, 1e-3);
+}
+
 TEST_F(PunchBody, FixingPinIsItsPunchsBody)
 {
   Model.SetExistDet(25, 1);

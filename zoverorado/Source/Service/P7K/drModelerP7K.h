@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 #include <optional>
 
 #include "Service/Modeler/drModeler.h"
@@ -194,6 +195,16 @@ public:
   /// plane that halves each corner.
   virtual PkSolid* drBaseEvolution(const PkCurve3D* Path, Boolean Mitre = false);
   virtual PkSolid* drCutEvolution(const PkCurve3D* Path);
+  /// Cuts from the current solid a sketch swept along each of the paths,
+  /// laid end to end (an outline's edges), the sketch of path k made by
+  /// Sketch(k): the sweeps are joined across the faces they share at the
+  /// joints and cut at once, the body the cuts one after another would
+  /// give. Cut one after another, each sweep's cut meets the faces the
+  /// cut before it made at their joint, at several times the cost. When
+  /// the sweeps do not join (one fails, or they overlap), each is cut in
+  /// turn. Answers the current solid.
+  virtual PkSolid* drCutEvolutions(const std::vector<const PkCurve3D*>& Paths,
+                                   const std::function<void(std::size_t)>& Sketch);
   /// The sketch swept along the path as a new body.
   virtual PkSolid* drBodyEvolution(const PkCurve3D* Path);
   /// The contour on the placement swept along the path as a new body.

@@ -90,6 +90,55 @@ PkSolid* TModelerP7K::CombineEvolution(const PkCurve3D* Path, OperationType Oper
   return nullptr;
 }
 
+PkSolid* TModelerP7K::drCutEvolutions(const std::vector<const PkCurve3D*>& Paths,
+                                      const std::function<void(std::size_t)>& Sketch)
+{
+  FlushCuts();
+  PkSolid* previous = R3->ISolid;
+  if (Paths.size() >= 2 && previous) {
+    // The sweeps joined into one tool, each in turn to the ones before it.
+    PkSolid* tool = nullptr;
+    Boolean joined = true;
+    for (std::size_t k = 0; k < Paths.size() && joined; ++k) {
+      Sketch(k);
+      Boolean hadContour = false;
+      PkSolid* piece = SweepSketch(Paths[k], hadContour);
+      const Boolean swept = hadContour && R3->IResult == rt_Success && piece;
+      R3->ISolid = previous;
+      if (!swept) {
+        ReleaseUnused(piece);
+        joined = false;
+      } else if (!tool) {
+        tool = piece;
+      } else {
+        PkBooleanFlags flags = CombineFlags();
+        flags.glued = true;
+        PkSolid* both = drBoolean(bo_Union, tool, piece, cm_Same, cm_Same, flags);
+        joined = R3->IResult == rt_Success && both;
+        R3->ISolid = previous;
+        if (joined)
+          tool = both;
+        else if (both != tool)
+          ReleaseUnused(both);
+        ReleaseUnused(piece);
+      }
+    }
+    if (joined && tool) {
+      CombineWith(bo_Difference, previous, tool, nullptr);
+      if (R3->IResult == rt_Success)
+        return R3->ISolid;
+    } else {
+      ReleaseUnused(tool);
+    }
+    R3->ISolid = previous;
+  }
+  for (std::size_t k = 0; k < Paths.size(); ++k) {
+    Sketch(k);
+    CombineEvolution(Paths[k], bo_Difference);
+  }
+  return R3->ISolid;
+}
+
 PkSolid* TModelerP7K::drBaseEvolution(const PkCurve3D* Path, Boolean Mitre)
 {
   return CombineEvolution(Path, bo_Union, Mitre);
