@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <unordered_set>
 
 #include "platform/p7k/PkName.h"
 #include "platform/p7k/PkSolid.h"
@@ -278,17 +279,24 @@ BodyProperties* CoreFace::GetBodyProperties(unsigned threadId, bool flag) {
 // ------------------------------------------------------------ the tree
 
 void FeatureTree::Sync() {
+  // Asked at every look-up of a body's properties, for every body of a part
+  // of many: the bodies and threads are matched through sets.
   auto& bodies = part_->BodyList();
+  std::unordered_set<const BodyObject*> listed;
+  for (const auto& b : bodies) listed.insert(b.Get());
   for (std::size_t i = threads_.size(); i-- > 0;) {
     ThreadRecord& t = *threads_[i];
     bool deleted = t.Body && !t.Body->Part();  // deleted through the programming interface
-    if (deleted || (t.Owner == 0 && t.Active && std::find(bodies.begin(), bodies.end(), t.Body) == bodies.end())) {
+    if (deleted || (t.Owner == 0 && t.Active && !listed.count(t.Body.Get()))) {
       if (deleted) Activate(t, false);
       threads_.erase(threads_.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+  std::unordered_set<const BodyObject*> threaded;
+  for (const auto& t : threads_)
+    if (t->Body) threaded.insert(t->Body.Get());
   for (const auto& b : bodies)
-    if (!FindBody(b.Get())) {
+    if (threaded.insert(b.Get()).second) {
       auto t = std::make_unique<ThreadRecord>();
       t->Id = NewId();
       t->Body = b;
