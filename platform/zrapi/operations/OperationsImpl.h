@@ -418,6 +418,9 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   std::vector<std::unique_ptr<ThreadRecord>>& Threads() { return threads_; }
   /// Gives the part's own bodies that have no thread yet a thread.
   void Sync();
+  /// How many times Sync has matched the bodies and threads anew (not
+  /// found them as it left them).
+  std::size_t SyncsWalked() const { return syncsWalked_; }
   ThreadRecord* Find(unsigned id);
   ThreadRecord* FindBody(const BodyObject* body);
   /// The index of `f` in the tree; -1 when it is not there.
@@ -544,6 +547,20 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   PartObject* part_;
   std::vector<Ref<UserObjectObject>> features_;
   std::vector<std::unique_ptr<ThreadRecord>> threads_;
+  /// The bodies and threads as the last Sync left them: Sync is asked at
+  /// every look-up of a body's properties, for each body of a part of many
+  /// at every build of a feature, and has nothing to do while they stay so.
+  struct SyncedThread {
+    const ThreadRecord* Thread;
+    const BodyObject* Body;
+    std::uint32_t Owner;
+    bool Active;
+    bool operator==(const SyncedThread&) const = default;
+  };
+  std::vector<const BodyObject*> syncedBodies_;
+  std::vector<SyncedThread> syncedThreads_;
+  std::size_t syncsWalked_ = 0;
+  bool SyncedAsLeft() const;
   unsigned next_ = 1;
   int rollback_ = -1;
   int current_ = -1;

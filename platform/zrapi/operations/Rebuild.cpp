@@ -9,7 +9,6 @@
 #include <cmath>
 #include <functional>
 #include <set>
-#include <unordered_set>
 
 #include "platform/p7k/PkName.h"
 #include "platform/p7k/PkSolid.h"
@@ -278,30 +277,42 @@ BodyProperties* CoreFace::GetBodyProperties(unsigned threadId, bool flag) {
 
 // ------------------------------------------------------------ the tree
 
+bool FeatureTree::SyncedAsLeft() const {
+  const auto& bodies = part_->BodyList();
+  if (bodies.size() != syncedBodies_.size() || threads_.size() != syncedThreads_.size()) return false;
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i].Get() != syncedBodies_[i]) return false;
+  for (std::size_t i = 0; i < threads_.size(); ++i) {
+    const ThreadRecord& t = *threads_[i];
+    if (!(SyncedThread{&t, t.Body.Get(), t.Owner, t.Active} == syncedThreads_[i])) return false;
+    if (t.Body && !t.Body->Part()) return false;  // deleted since
+  }
+  return true;
+}
+
 void FeatureTree::Sync() {
-  // Asked at every look-up of a body's properties, for every body of a part
-  // of many: the bodies and threads are matched through sets.
+  if (SyncedAsLeft()) return;
+  ++syncsWalked_;
   auto& bodies = part_->BodyList();
-  std::unordered_set<const BodyObject*> listed;
-  for (const auto& b : bodies) listed.insert(b.Get());
   for (std::size_t i = threads_.size(); i-- > 0;) {
     ThreadRecord& t = *threads_[i];
     bool deleted = t.Body && !t.Body->Part();  // deleted through the programming interface
-    if (deleted || (t.Owner == 0 && t.Active && !listed.count(t.Body.Get()))) {
+    if (deleted || (t.Owner == 0 && t.Active && std::find(bodies.begin(), bodies.end(), t.Body) == bodies.end())) {
       if (deleted) Activate(t, false);
       threads_.erase(threads_.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
-  std::unordered_set<const BodyObject*> threaded;
-  for (const auto& t : threads_)
-    if (t->Body) threaded.insert(t->Body.Get());
   for (const auto& b : bodies)
-    if (threaded.insert(b.Get()).second) {
+    if (!FindBody(b.Get())) {
       auto t = std::make_unique<ThreadRecord>();
       t->Id = NewId();
       t->Body = b;
       threads_.push_back(std::move(t));
     }
+  syncedBodies_.clear();
+  for (const auto& b : bodies) syncedBodies_.push_back(b.Get());
+  syncedThreads_.clear();
+  for (const auto& t : threads_) syncedThreads_.push_back({t.get(), t->Body.Get(), t->Owner, t->Active});
 }
 
 unsigned FeatureTree::NewId() {

@@ -13,6 +13,7 @@
 #include "platform/p7k/PkStepAssembly.h"
 #include "platform/zrapi/DocumentExport.h"
 #include "platform/zrapi/model3d/ModelImpl.h"
+#include "platform/zrapi/operations/OperationsImpl.h"
 #include "platform/p7k/PkAttribute.h"
 #include "platform/p7k/PkName.h"
 
@@ -1471,4 +1472,26 @@ TEST_F(OperationsTest, KeptFeaturesChangingOneBodyCostItsTrimTheFacesOfOneSolidE
   // the second, the first kept, comes), not at each pass.
   for (std::size_t k = 0; k < listed.size(); ++k) EXPECT_LE(listed[k], 12u) << k;
   EXPECT_EQ(listed.back(), 6u);
+}
+
+TEST_F(OperationsTest, LookingUpTheBodiesOfAPartMatchesItsBodiesAndThreadsOnlyAfterTheyChanged) {
+  // A feature's build looks up the properties of every body of the part,
+  // each look-up syncing the bodies with their threads.
+  std::vector<IBodyPtr> bodies;
+  for (int i = 0; i < 20; ++i) bodies.push_back(host.AddBody(part.Get(), Box(10, 10, 1 + i)));
+  auto* p = dynamic_cast<detail::PartObject*>(detail::Native(part.Get()));
+  ASSERT_TRUE(p);
+  const auto lookAll = [&] {
+    for (const IBodyPtr& b : bodies) ASSERT_NE(GetBodyProperties(PartComponent(), ThreadOf(b), true), nullptr);
+  };
+  lookAll();
+  const std::size_t walked = p->Tree().SyncsWalked();
+  lookAll();
+  lookAll();
+  EXPECT_EQ(p->Tree().SyncsWalked(), walked);
+  // A new body is matched once, and has its thread.
+  bodies.push_back(host.AddBody(part.Get(), Box(5, 5, 5)));
+  lookAll();
+  EXPECT_EQ(p->Tree().SyncsWalked(), walked + 1);
+  EXPECT_NE(ThreadOf(bodies.back()), 0u);
 }
