@@ -298,7 +298,7 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
         if (!Cut) {
           Cut = SDA.PlaceDetails.ViewCutPuanson(*this, StripBody, Puanson.AEdge, Puanson.dStep);
           if (Cut)
-            StripCuts().Keep(obj.object, Key, *Cut);
+            StripCuts().KeepHanded(obj.object, Key, *Cut);
         }
         if (Cut)
           Results.Modify(Cut, StripThread);

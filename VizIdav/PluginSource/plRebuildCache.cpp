@@ -34,18 +34,35 @@ PkSolid* TRebuildCache::Find(const void* Feature, const std::string& Key) const
   const auto at = Kept.find(Feature);
   if (at == Kept.end() || at->second.Key != Key || !at->second.Body)
     return nullptr;
+  if (at->second.Handed && SolidFingerprint(*at->second.Body) != at->second.Shape)
+    return nullptr;
   return at->second.Body->Duplicate();
+}
+
+TRebuildCache::Entry& TRebuildCache::Take(const void* Feature, const std::string& Key, PkSolid* Body)
+{
+  Entry& e = Kept[Feature];
+  Body->AddRef();
+  if (e.Body)
+    PkRefItem::DropRef(e.Body);
+  e.Key = Key;
+  e.Body = Body;
+  return e;
 }
 
 void TRebuildCache::Keep(const void* Feature, const std::string& Key, const PkSolid& Body)
 {
-  Entry& e = Kept[Feature];
-  PkSolid* copy = Body.Duplicate();
-  copy->AddRef();
-  if (e.Body)
-    PkRefItem::DropRef(e.Body);
-  e.Key = Key;
-  e.Body = copy;
+  Entry& e = Take(Feature, Key, Body.Duplicate());
+  ++Copied;
+  e.Handed = false;
+  e.Shape.clear();
+}
+
+void TRebuildCache::KeepHanded(const void* Feature, const std::string& Key, PkSolid& Body)
+{
+  Entry& e = Take(Feature, Key, &Body);
+  e.Handed = true;
+  e.Shape = SolidFingerprint(Body);
 }
 
 void TRebuildCache::Clear()

@@ -28,6 +28,15 @@ public:
   /// Keeps a copy of `Body` for `Feature` under `Key`, in place of the one
   /// kept before.
   void Keep(const void* Feature, const std::string& Key, const PkSolid& Body);
+  /// Keeps `Body` itself, which the feature hands on, for `Feature` under
+  /// `Key`, in place of the one kept before: a copy of a body of many faces
+  /// at each build (a strip with its windows, at each punch) would cost as
+  /// much as the build. Find gives a copy of it while its faces stand where
+  /// they stood when it was kept (the host names them; a body moved or
+  /// changed in place is no longer the one kept).
+  void KeepHanded(const void* Feature, const std::string& Key, PkSolid& Body);
+  /// How many bodies Keep has copied since the cache was made.
+  std::size_t Copies() const { return Copied; }
   /// Forgets every body kept.
   void Clear();
 
@@ -35,6 +44,10 @@ private:
   struct Entry {
     std::string Key;
     PkSolid* Body = nullptr;
+    bool Handed = false;
+    std::string Shape;  ///< a handed body's fingerprint when it was kept
   };
   std::map<const void*, Entry> Kept;
+  std::size_t Copied = 0;
+  Entry& Take(const void* Feature, const std::string& Key, PkSolid* Body);
 };

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkFailure.h"
@@ -561,40 +562,55 @@ bool FeatureTree::SameBodies(const KeptBodies& k) const {
 }
 
 bool FeatureTree::RestoreBodies(const KeptBodies& k) {
+  // A rebuild that keeps the features before the one changed restores the
+  // bodies as each of them left them: the threads, the kept states and the
+  // bodies' places are looked up by key, not searched for, at each.
+  std::unordered_map<unsigned, ThreadRecord*> threads;
+  for (const auto& t : threads_) threads.try_emplace(t->Id, t.get());
   // Every body that was in play must still be there, as the same body.
   for (const KeptBodies::Thread& c : k.Threads) {
-    ThreadRecord* t = Find(c.Id);
+    const auto at = threads.find(c.Id);
+    ThreadRecord* t = at == threads.end() ? nullptr : at->second;
     if (t ? t->Body.Get() != c.Body : c.Active) return false;
   }
+  std::unordered_map<unsigned, const KeptBodies::Thread*> kept;
+  for (const KeptBodies::Thread& e : k.Threads) kept[e.Id] = &e;
   // The solids go into the bodies when they are next needed (PutKeptSolids);
   // until then each body only counts the faces and edges of the solids it
   // passes through, as taking them would.
   auto& pending = Kept().Solids;
+  std::unordered_map<unsigned, std::size_t> pendingAt;
+  for (std::size_t i = 0; i < pending.size(); ++i) pendingAt.try_emplace(pending[i].Id, i);
   for (const auto& t : threads_) {
-    const KeptBodies::Thread* c = nullptr;
-    for (const KeptBodies::Thread& e : k.Threads)
-      if (e.Id == t->Id) c = &e;
-    if (!c) {
+    const auto found = kept.find(t->Id);
+    if (found == kept.end()) {
       // A body made after that point (by a later feature).
       Activate(*t, false);
       continue;
     }
+    const KeptBodies::Thread* c = found->second;
     if (t->Body) {
-      auto p = std::find_if(pending.begin(), pending.end(),
-                            [&t](const KeptReplay::Pending& e) { return e.Id == t->Id; });
-      PkSolid* now = p != pending.end() ? p->Solid.Get() : t->Body->Solid();
+      const auto p = pendingAt.find(t->Id);
+      PkSolid* now = p != pendingAt.end() ? pending[p->second].Solid.Get() : t->Body->Solid();
       if (now != c->Solid.Get()) {
         t->Body->ReachOf(c->Solid.Get());
-        if (p == pending.end()) p = pending.insert(pending.end(), KeptReplay::Pending{t->Id, Hold<PkSolid>()});
-        p->Solid.Reset(c->Solid.Get());
+        std::size_t i = p != pendingAt.end() ? p->second : pending.size();
+        if (i == pending.size()) {
+          pending.push_back(KeptReplay::Pending{t->Id, Hold<PkSolid>()});
+          pendingAt.emplace(t->Id, i);
+        }
+        pending[i].Solid.Reset(c->Solid.Get());
       }
     }
     Activate(*t, c->Active);
     t->Take = c->Take;
   }
   // The bodies in the order the replay left them.
-  auto rank = [&k](const Ref<BodyObject>& b) {
-    return static_cast<std::size_t>(std::find(k.Order.begin(), k.Order.end(), b.Get()) - k.Order.begin());
+  std::unordered_map<const BodyObject*, std::size_t> place;
+  for (std::size_t i = 0; i < k.Order.size(); ++i) place.try_emplace(k.Order[i], i);
+  auto rank = [&](const Ref<BodyObject>& b) {
+    const auto at = place.find(b.Get());
+    return at == place.end() ? k.Order.size() : at->second;
   };
   auto& bodies = part_->BodyList();
   std::stable_sort(bodies.begin(), bodies.end(),

@@ -26,6 +26,7 @@ BodyObject::BodyObject(std::shared_ptr<HostState> host, PartObject* part, PkSoli
 
 BodyObject::~BodyObject() {
   Detach();
+  for (const auto& [solid, r] : reachSolids_) PkRefItem::DropRef(r.Solid);
   PkRefItem::DropRef(solid_);
 }
 

@@ -301,6 +301,9 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   /// its edges are named when first wanted rather than now.
   BodyObject(std::shared_ptr<HostState> host, PartObject* part, PkSolid* solid, bool edgesLater = false);
   ~BodyObject() override;
+  /// How many faces the body has listed, in all, to learn the names of the
+  /// solids it took (the work a trim of its handed-out faces costs).
+  std::size_t ReachListed() const { return reachListed_; }
   // IBody
   bool Update() override;
   bool GetHidden() override;
@@ -452,11 +455,31 @@ class BodyObject final : public Object<IBody, IModelObject, IColorParam, IFeatur
   std::vector<Ref<EdgeObject>> edges_;
   std::vector<PkCurveEdge*> kernelEdges_;
   bool edgesListed_ = false;
-  /// The names of the faces of the solids taken since the last trim, and the
-  /// most faces and edges of those solids.
+  /// The names of the faces handed out since the last trim, each counted on
+  /// the solid it was found on, and the most faces and edges of the solids
+  /// taken since then.
   std::set<PkName> reachNames_;
   std::size_t reachFaces_ = 0, reachEdges_ = 0;
+  /// A solid the body took, held with its faces' names, sorted, as its shell
+  /// had them (at that version). The names are listed once for a solid and
+  /// version: a rebuild that keeps the features before the one changed
+  /// passes the body through the solids they made again, one per feature,
+  /// and listing each solid's faces at each pass would make a rebuild cost
+  /// the features times the faces.
+  struct ReachedSolid {
+    PkSolid* Solid = nullptr;
+    std::uint64_t Version = 0;
+    bool Now = false;  ///< taken since the last trim
+    std::vector<PkName> Names;
+  };
+  /// The solids taken since the last trim and those taken before it, which
+  /// the next rebuild takes again; a solid not taken between two trims is
+  /// let go at the second.
+  std::map<const PkSolid*, ReachedSolid> reachSolids_;
+  std::size_t reachListed_ = 0;  ///< the faces listed for the solids taken, in all
   void Reach(const PkSolid* solid);
+  /// Whether a face named `name` was on a solid taken since the last trim.
+  bool Reached(const PkName& name) const;
 };
 
 class FaceObject final : public Object<IFace, IModelObject, IFeature>, public ModelItem {

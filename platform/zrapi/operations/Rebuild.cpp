@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <unordered_set>
 
 #include "platform/p7k/PkName.h"
 #include "platform/p7k/PkSolid.h"
@@ -50,24 +51,53 @@ void BodyObject::Reach(const PkSolid* solid) {
   // Only the names of faces already handed out matter; a face handed out
   // later counts its solid then.
   if (faces_.empty()) return;
+  const PkFaceShell* shell = solid->GetShell();
+  if (!shell) {
+    reachListed_ += solid->GetFacesCount();
+    for (std::size_t i = 0; i < solid->GetFacesCount(); ++i)
+      if (const PkFace* f = solid->GetFace(i); f && !f->GetName().IsEmpty()) reachNames_.insert(f->GetName());
+    return;
+  }
+  ReachedSolid& r = reachSolids_[solid];
+  const std::uint64_t version = shell->GetVersion();
+  if (!r.Solid) {
+    solid->AddRef();
+    r.Solid = const_cast<PkSolid*>(solid);
+  } else if (r.Version == version) {
+    r.Now = true;
+    return;
+  }
+  // A solid renamed since it was taken in this round keeps the names it
+  // had then as well.
+  if (!r.Now) r.Names.clear();
+  reachListed_ += solid->GetFacesCount();
   for (std::size_t i = 0; i < solid->GetFacesCount(); ++i)
-    if (const PkFace* f = solid->GetFace(i); f && !f->GetName().IsEmpty()) reachNames_.insert(f->GetName());
+    if (const PkFace* f = solid->GetFace(i); f && !f->GetName().IsEmpty()) r.Names.push_back(f->GetName());
+  std::sort(r.Names.begin(), r.Names.end());
+  r.Names.erase(std::unique(r.Names.begin(), r.Names.end()), r.Names.end());
+  r.Version = version;
+  r.Now = true;
+}
+
+bool BodyObject::Reached(const PkName& name) const {
+  if (reachNames_.count(name)) return true;
+  for (const auto& [solid, r] : reachSolids_)
+    if (r.Now && std::binary_search(r.Names.begin(), r.Names.end(), name)) return true;
+  return false;
 }
 
 void BodyObject::ReachOf(PkSolid* solid) {
   if (!solid) return;
   Reach(solid);
   if (edges_.empty() || !solid->GetShell()) return;
-  RPArray<PkCurveEdge> edges;
-  solid->GetShell()->GetEdges(edges);
-  reachEdges_ = std::max(reachEdges_, static_cast<std::size_t>(edges.Count()));
+  reachEdges_ = std::max(reachEdges_, solid->GetShell()->GetEdgesCount());
 }
 
 void BodyObject::TrimFaces() {
   // The faces no solid the body took since the last trim has die, and so do
   // the faces kept by index and the edges past the end of every such solid.
   for (auto it = faces_.begin(); it != faces_.end();) {
-    if (reachNames_.count(it->first) || IndexOfFace(it->first) != npos) {
+    if (IndexOfFace(it->first) != npos || Reached(it->first)) {
       ++it;
       continue;
     }
@@ -75,6 +105,15 @@ void BodyObject::TrimFaces() {
     it = faces_.erase(it);
   }
   reachNames_.clear();
+  for (auto it = reachSolids_.begin(); it != reachSolids_.end();) {
+    if (it->second.Now) {
+      it->second.Now = false;
+      ++it;
+      continue;
+    }
+    PkRefItem::DropRef(it->second.Solid);
+    it = reachSolids_.erase(it);
+  }
   std::size_t n = std::max(reachFaces_, FaceCount());
   for (auto it = indexFaces_.lower_bound(n); it != indexFaces_.end();) {
     it->second->Detach();
@@ -240,17 +279,24 @@ BodyProperties* CoreFace::GetBodyProperties(unsigned threadId, bool flag) {
 // ------------------------------------------------------------ the tree
 
 void FeatureTree::Sync() {
+  // Asked at every look-up of a body's properties, for every body of a part
+  // of many: the bodies and threads are matched through sets.
   auto& bodies = part_->BodyList();
+  std::unordered_set<const BodyObject*> listed;
+  for (const auto& b : bodies) listed.insert(b.Get());
   for (std::size_t i = threads_.size(); i-- > 0;) {
     ThreadRecord& t = *threads_[i];
     bool deleted = t.Body && !t.Body->Part();  // deleted through the programming interface
-    if (deleted || (t.Owner == 0 && t.Active && std::find(bodies.begin(), bodies.end(), t.Body) == bodies.end())) {
+    if (deleted || (t.Owner == 0 && t.Active && !listed.count(t.Body.Get()))) {
       if (deleted) Activate(t, false);
       threads_.erase(threads_.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+  std::unordered_set<const BodyObject*> threaded;
+  for (const auto& t : threads_)
+    if (t->Body) threaded.insert(t->Body.Get());
   for (const auto& b : bodies)
-    if (!FindBody(b.Get())) {
+    if (threaded.insert(b.Get()).second) {
       auto t = std::make_unique<ThreadRecord>();
       t->Id = NewId();
       t->Body = b;

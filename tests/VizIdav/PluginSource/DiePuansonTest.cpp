@@ -17,6 +17,7 @@
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 #include "VizIdav/DieSource/DieDesign/DieModel.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/PluginSource/plRebuildCache.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 #include "tests/VizIdav/PluginSource/DieFeatureFixture.h"
 
@@ -658,6 +659,44 @@ TEST_F(DiePuansonTest, ThePreviewLeavesTheStripWholeAndTheSeatingOff)
   EXPECT_NEAR(CalculateVolume(*StripCut()), Cut, Cut * 1e-9);
   ASSERT_NE(PunchBody(f), nullptr);
   EXPECT_GT(CalculateVolume(*PunchBody(f)), Prism + 100);
+}
+
+TEST(RebuildCacheTest, AHandedBodyIsKeptWithoutACopyAndGivenBackWhileItsFacesStandWhereTheyStood)
+{
+  TRebuildCache Cache;
+  const int Feature = 0;
+  PkSolid* Body = BoxAt(0, 0, 40, 20, 2);
+  Body->AddRef();
+  const auto BoxOf = [](const PkSolid& S) {
+    PkCube B;
+    S.GetGabarit(B);
+    return B;
+  };
+  Cache.KeepHanded(&Feature, "k", *Body);
+  EXPECT_EQ(Cache.Copies(), 0u);
+  // The host names its faces: still the body kept, and a copy comes back.
+  Body->GetFace(0)->SetName(PkName({7, 1}));
+  PkSolid* Copy = Cache.Find(&Feature, "k");
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_NE(Copy, Body);
+  EXPECT_NEAR(CalculateVolume(*Copy), 1600, 1e-6);
+  EXPECT_NEAR(BoxOf(*Copy).pmax.x, 40, 1e-6);
+  Copy->Release();
+  EXPECT_EQ(Cache.Find(&Feature, "other"), nullptr);
+  // Moved in place, it is no longer the body kept.
+  Body->Move(PkVector3D(0, 0, 5));
+  EXPECT_EQ(Cache.Find(&Feature, "k"), nullptr);
+  // A body kept by copy stays as it was kept, however its source moves.
+  Cache.Keep(&Feature, "k", *Body);
+  EXPECT_EQ(Cache.Copies(), 1u);
+  Body->Move(PkVector3D(0, 0, 5));
+  Copy = Cache.Find(&Feature, "k");
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_NEAR(BoxOf(*Copy).pmin.z, 5, 1e-6);
+  EXPECT_NEAR(BoxOf(*Copy).pmax.z, 7, 1e-6);
+  Copy->Release();
+  Cache.Clear();
+  PkRefItem::DropRef(Body);
 }
 
 }  // namespace

@@ -297,6 +297,15 @@ PkResultType RevolveAboutX(RPArray<PkContour>& contours, double angle, PkSolid*&
   return RevolutionSolid(data, PkAxis3D(PkCartPoint3D(), PkVector3D(1, 0, 0)), v, oper, names, result);
 }
 
+// The one profile turned about the x axis by `angle`; null, with a failure
+// noted, when the revolution fails.
+PkSolid* RevolvedAboutX(PkContour* profile, double angle) {
+  RPArray<PkContour> cs{profile};
+  PkSolid* raw = nullptr;
+  EXPECT_EQ(RevolveAboutX(cs, angle, raw), rt_Success);
+  return raw;
+}
+
 // A closed revolution closes an open profile by the segment back to its
 // start: the upper half circle alone makes the sphere, the two sides of a
 // triangle the cone with its base.
@@ -416,10 +425,8 @@ TEST(RevolutionSolid, TurnedProfilesGiveAnalyticFaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RPArray<PkContour> cs{c.profile};
-    PkSolid* raw = nullptr;
-    ASSERT_EQ(RevolveAboutX(cs, c.angle, raw), rt_Success);
-    Held<PkSolid> s(raw);
+    Held<PkSolid> s(RevolvedAboutX(c.profile, c.angle));
+    ASSERT_TRUE(s);
     EXPECT_TRUE(IsSolidValid(*s));
     EXPECT_NEAR(CalculateVolume(*s), c.volume, 1e-6 * c.volume);
     EXPECT_NEAR(CalculateArea(*s), c.area, 1e-6 * c.area);
@@ -474,10 +481,8 @@ TEST(RevolutionSolid, RingAndSphereFacesHaveTheirExactBoxes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RPArray<PkContour> cs{c.profile};
-    PkSolid* raw = nullptr;
-    ASSERT_EQ(RevolveAboutX(cs, c.angle, raw), rt_Success);
-    Held<PkSolid> s(raw);
+    Held<PkSolid> s(RevolvedAboutX(c.profile, c.angle));
+    ASSERT_TRUE(s);
     std::size_t found = 0;
     for (std::size_t f = 0; f < s->GetFacesCount(); ++f) {
       if (s->GetFace(f)->GetSurface().IsA() != c.kind) continue;

@@ -12,6 +12,7 @@
 #include "platform/p7k/PkStep.h"
 #include "platform/p7k/PkStepAssembly.h"
 #include "platform/zrapi/DocumentExport.h"
+#include "platform/zrapi/model3d/ModelImpl.h"
 #include "platform/p7k/PkAttribute.h"
 #include "platform/p7k/PkName.h"
 
@@ -1434,4 +1435,40 @@ TEST_F(OperationsTest, AFeatureThatSearchedTheFeaturesAfterItIsRebuiltWhenOneOfA
   ASSERT_TRUE(AddFeature(part, kOther)->Update());  // a new kind: rebuilt
   EXPECT_EQ(op.Wraps.size(), 4u);
   EXPECT_EQ(found, 1);
+}
+
+TEST_F(OperationsTest, KeptFeaturesChangingOneBodyCostItsTrimTheFacesOfOneSolidEachNotEachOfTheirs) {
+  // Every feature puts a new box of its own height into the same body, as
+  // each punch cuts the strip anew; a face of the body is handed out, so
+  // each trim has to learn which faces the solids the body passed through
+  // had.
+  IBodyPtr body = host.AddBody(part.Get(), Box(10, 10, 1));
+  const unsigned id = ThreadOf(body);
+  op.Build = [&](TAResult& r, const WrapSomething& w) {
+    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(w.object);
+    const double h = lib && lib->GetSize() > 0 ? lib->GetData()[0] : 1;
+    r.clear();
+    r.emplace_back(Box(10, 10, h), std::vector<unsigned>{}, id);
+  };
+  IFacePtr top = body->GetFaces().at(0);
+  auto* native = dynamic_cast<detail::BodyObject*>(detail::Native(body.Get()));
+  ASSERT_TRUE(native);
+  std::vector<std::size_t> listed;  // at each OK
+  for (std::uint8_t k = 2; k <= 13; ++k) {
+    IUserObject3DPtr f = AddFeature(part);
+    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(Core(f.Get()).object);
+    lib->SetData(&k, 1, 0);
+    const std::size_t before = native->ReachListed();
+    ASSERT_TRUE(f->Update());
+    listed.push_back(native->ReachListed() - before);
+  }
+  EXPECT_NEAR(Volume(body), 1300, 1e-6);
+  ASSERT_EQ(body->GetFaces().size(), 6u);
+  EXPECT_EQ(top->GetIndex(), 0);
+  // The OK of the k-th feature passes the body through the k - 1 solids of
+  // the features kept and the new one's: each solid's faces are listed
+  // once, when the body first takes it (and the first feature's again when
+  // the second, the first kept, comes), not at each pass.
+  for (std::size_t k = 0; k < listed.size(); ++k) EXPECT_LE(listed[k], 12u) << k;
+  EXPECT_EQ(listed.back(), 6u);
 }

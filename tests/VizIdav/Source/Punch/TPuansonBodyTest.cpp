@@ -128,65 +128,58 @@ TEST_F(PunchBody, NoHeightNoBodyAndNoMessage)
   EXPECT_TRUE(log.Texts.empty());
 }
 
-TEST_F(PunchBody, PilotTipIsTaperedAndRoundedAtItsEdge)
+TEST_F(PunchBody, PilotTipIsTaperedAndRoundedAlongItsOutline)
 {
-  // A pilot on a disc of radius 5, 40 high, with the clamp's lead-in of
-  // height 5, taper 5 degrees and fillet 1. Across the edge the cut keeps, of
-  // the profile, the quarter inside the body: the taper's triangle (c by 5)
-  // and the fillet's lip at the top, beyond c by up to d.
-  TPuanson p = Lower(p7kmath::Cylinder(0, 0, 5, -1, 1), 40);
-  p.tP = tpClamp;
-  p.AllocateMemory();
-  ASSERT_NE(p.Clamp(), nullptr);
-  p7ktest::TReleasingModeler m;
-  PkSolid* s = p.dr3D_Common(m, 0, true);
-  ASSERT_NE(s, nullptr);
+  // A pilot 40 high with the clamp's lead-in of height 5, taper 5 degrees
+  // and fillet 1. Across the edge the cut keeps, of the profile, the quarter
+  // inside the body: the taper's triangle (c by 5) and the fillet's lip at
+  // the top, beyond c by up to d. Along a straight side it sweeps a prism;
+  // round an arc of radius 5, Pappus about the arc's centre, the lip's
+  // centroid taken at c + d / 3, which the 1 % allows for.
   const double H = 5, R = 1, A = 5 * Pi / 180, c = H * std::tan(A);
   const double corner = Pi / 2 + A;  // between the flank and the top
   const double d = R / std::tan(corner / 2);
   const double triangle = c * H / 2, lip = d * R - R * R * (Pi - corner) / 2;
-  // Pappus about the punch's axis; the lip's centroid taken at c + d / 3,
-  // which the 1 % allows for.
-  const double removed = 2 * Pi * ((5 - c / 3) * triangle + (5 - c - d / 3) * lip);
-  EXPECT_NEAR(Pi * 25 * 40 - CalculateVolume(*s), removed, removed * 0.01);
-  // The end face stays whole; the top is narrowed by c + d.
-  const PkCube b = p7ktest::Box(s);
-  EXPECT_NEAR(b.pmin.z, -40, 1e-6);
-  EXPECT_NEAR(b.pmax.z, 0, 1e-6);
-  EXPECT_NEAR(b.pmax.x, 5, 1e-3);
-}
-
-TEST_F(PunchBody, PilotTipRunsRoundAnOblongOutline)
-{
-  // A slot 40 high: two half circles of radius 5 about (-6, 0) and (6, 0)
-  // joined by straight sides 12 long. The lead-in of the round pilot above
-  // runs round the whole outline, the sides' pieces and the half circles'
-  // joined where they meet: along the sides the profile's area sweeps a
-  // prism, round the two half circles one turn (Pappus as above).
-  auto* slot = new PkContour;
-  slot->AddSegment(new PkLineSegment(PkCartPoint(-6, -5), PkCartPoint(6, -5)));
-  slot->AddSegment(new PkArc(PkCartPoint(6, 0), 5, PkCartPoint(6, -5), PkCartPoint(6, 5), 1));
-  slot->AddSegment(new PkLineSegment(PkCartPoint(6, 5), PkCartPoint(-6, 5)));
-  slot->AddSegment(new PkArc(PkCartPoint(-6, 0), 5, PkCartPoint(-6, 5), PkCartPoint(-6, -5), 1));
-  TPuanson p = Lower(p7kmath::Prism(slot, -1, 1), 40);
-  p.tP = tpClamp;
-  p.AllocateMemory();
-  ASSERT_NE(p.Clamp(), nullptr);
-  p7ktest::TReleasingModeler m;
-  PkSolid* s = p.dr3D_Common(m, 0, true);
-  ASSERT_NE(s, nullptr);
-  EXPECT_TRUE(IsSolidValid(*s));
-  const double H = 5, R = 1, A = 5 * Pi / 180, c = H * std::tan(A);
-  const double corner = Pi / 2 + A;
-  const double d = R / std::tan(corner / 2);
-  const double triangle = c * H / 2, lip = d * R - R * R * (Pi - corner) / 2;
-  const double removed = 2 * 12 * (triangle + lip) + 2 * Pi * ((5 - c / 3) * triangle + (5 - c - d / 3) * lip);
-  EXPECT_NEAR((Pi * 25 + 10 * 12) * 40 - CalculateVolume(*s), removed, removed * 0.01);
-  const PkCube b = p7ktest::Box(s);
-  EXPECT_NEAR(b.pmin.z, -40, 1e-6);
-  EXPECT_NEAR(b.pmax.z, 0, 1e-6);
-  EXPECT_NEAR(b.pmax.x, 11, 1e-3);
-  EXPECT_NEAR(b.pmax.y, 5, 1e-3);
+  const double turn = 2 * Pi * ((5 - c / 3) * triangle + (5 - c - d / 3) * lip);
+  // A slot: two half circles of radius 5 about (-6, 0) and (6, 0) joined by
+  // straight sides 12 long; the lead-in runs round the whole outline, its
+  // pieces along the sides and round the half circles joined where they
+  // meet.
+  auto slot = [] {
+    auto* c = new PkContour;
+    c->AddSegment(new PkLineSegment(PkCartPoint(-6, -5), PkCartPoint(6, -5)));
+    c->AddSegment(new PkArc(PkCartPoint(6, 0), 5, PkCartPoint(6, -5), PkCartPoint(6, 5), 1));
+    c->AddSegment(new PkLineSegment(PkCartPoint(6, 5), PkCartPoint(-6, 5)));
+    c->AddSegment(new PkArc(PkCartPoint(-6, 0), 5, PkCartPoint(-6, 5), PkCartPoint(-6, -5), 1));
+    return p7kmath::Prism(c, -1, 1);
+  };
+  struct Case {
+    const char* Name;
+    PkSolid* Plan;  // the outline's body, its top face at z 0
+    double Area, Removed, MaxX;
+  };
+  const Case cases[] = {
+      {"disc of radius 5", p7kmath::Cylinder(0, 0, 5, -1, 1), Pi * 25, turn, 5},
+      {"slot", slot(), Pi * 25 + 10 * 12, turn + 2 * 12 * (triangle + lip), 11},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TPuanson p = Lower(k.Plan, 40);
+    p.tP = tpClamp;
+    p.AllocateMemory();
+    ASSERT_NE(p.Clamp(), nullptr);
+    p7ktest::TReleasingModeler m;
+    PkSolid* s = p.dr3D_Common(m, 0, true);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(IsSolidValid(*s));
+    EXPECT_NEAR(k.Area * 40 - CalculateVolume(*s), k.Removed, k.Removed * 0.01);
+    // The end face stays whole; the top is narrowed by c + d.
+    const PkCube b = p7ktest::Box(s);
+    EXPECT_NEAR(b.pmin.z, -40, 1e-6);
+    EXPECT_NEAR(b.pmax.z, 0, 1e-6);
+    EXPECT_NEAR(b.pmax.x, k.MaxX, 1e-3);
+    EXPECT_NEAR(b.pmax.y, 5, 1e-3);
+  }
 }
 
 TEST_F(PunchBody, FixingPinIsItsPunchsBody)
