@@ -85,19 +85,15 @@ PkSolid* TPlaceDetails::ViewCutPuanson(P7K::TModelerP7K& M, PkSolid* Strip, cons
   }
   PkContour* outline = Hold(held, P7K::MakeDirectionContour(projected));
 
-  // The cuts go into a copy: the caller's strip stays as it was.
-  PkSolid* work = Strip->Duplicate();
-  if (!work) {
-    M.drEndEskis();
-    return nullptr;
-  }
-  work->AddRef();
-  M.setSolid(work);
+  // The first cut makes a new body and leaves the caller's strip as it was;
+  // a second cuts that body in place.
+  Strip->AddRef();
+  M.setSolid(Strip);
   // Every second step first, then the steps between: the windows of one
   // cut never touch each other. The second cut takes only its own windows
   // (those of the first are cut already; cutting them again would only
   // meet the walls they left).
-  Boolean cut = false;
+  PkSolid* work = nullptr;
   for (Integer first : {FirstStep, FirstStep + 1}) {
     RPArray<PkContour> windows;
     for (Integer i = first; i < CountViewStep; i += 2) {
@@ -109,19 +105,30 @@ PkSolid* TPlaceDetails::ViewCutPuanson(P7K::TModelerP7K& M, PkSolid* Strip, cons
       continue;  // nothing to cut
     // The blanks' outlines that split the strip's top stay: the punches
     // made later are picked on them.
-    M.drCutExtrusion(place, windows, dtBoth, CutDepth, 0, true);
-    cut = cut || M.getResult() == rt_Success;
+    M.drCutExtrusion(place, windows, dtBoth, CutDepth, 0, true, !work);
+    if (M.getResult() == rt_Success && !work && M.getSolid() && M.getSolid() != Strip) {
+      work = M.getSolid();
+      work->AddRef();
+    }
   }
   M.drEndEskis();
-  work->DecRef();
-  if (!cut || M.getSolid() != work) {
-    if (M.getSolid() == work)
-      M.setSolid(nullptr);
-    if (work->GetUseCount() == 0)
+  const Boolean cut = work && M.getSolid() == work;
+  if (M.getSolid() == Strip || (!cut && work && M.getSolid() == work))
+    M.setSolid(nullptr);
+  Strip->DecRef();
+  if (!cut) {
+    if (work && work->DecRef() == 0)
       delete work;
     return nullptr;
   }
+  work->DecRef();
+  // The new body is the strip's, as a copy of it cut in place would be.
   PkSolid* result = work;
+  result->SetItemName(Strip->GetItemName());
+  if (PkFaceShell* shell = result->GetShell(); shell && Strip->GetShell()) {
+    shell->SetName(Strip->GetShell()->GetName());
+    shell->AttributesAssign(*Strip->GetShell());
+  }
   result->AttributesAssign(*Strip);
   P7K::SetAttrName(result, StripName(), StripName(), TString(""));
   return result;

@@ -131,6 +131,8 @@ TEST(PlaceDetailsBody, PunchWindowsCutIntoACopyOfTheStrip)
   const double stripVolume = (20 * 52.5 + 99.5 * 50) * 1.5;
   ASSERT_NEAR(Volume(strip.get()), stripVolume, 1e-6);
   P7K::SetAttrInteger(strip.get(), "SheetDetailAnalyzer_Step", -2);
+  strip->SetItemName(41);
+  const std::size_t stripFaces = strip->GetFacesCount();
 
   // The face of a 10 x 6 punch inside the first step, above the strip.
   Held<PkSolid> punch(pktest::Box(-5, -153, 0, 10, 6, 5));
@@ -152,9 +154,14 @@ TEST(PlaceDetailsBody, PunchWindowsCutIntoACopyOfTheStrip)
     EXPECT_EQ(name.toUtf8(), "Модель полосы");
     EXPECT_EQ(marking.toUtf8(), "Модель полосы");
     EXPECT_EQ(note.toUtf8(), "");
+    // The cut body is the strip's: its item name, and its faces the cut left
+    // whole keep their names (its first face is one).
+    EXPECT_EQ(cut->GetItemName(), 41u);
+    EXPECT_EQ(cut->GetFace(0)->GetName(), strip->GetFace(0)->GetName());
   }
   // The strip itself is left as it was.
   EXPECT_NEAR(Volume(strip.get()), stripVolume, 1e-6);
+  EXPECT_EQ(strip->GetFacesCount(), stripFaces);
 
   // A blank's outline that splits the strip's top stays after a window is
   // cut elsewhere: the later punches are picked on it.

@@ -258,9 +258,12 @@ public:
   /// `KeepFaces` the faces of the solid are not united where the cut leaves
   /// neighbours on one surface: a face split on purpose (the blanks marked
   /// on a strip's top) stays split, and contours apart cut each on the faces
-  /// its own extrusion reaches. Not in a batch of cuts.
+  /// its own extrusion reaches. Not in a batch of cuts. With `IntoNew` the
+  /// cut makes a new solid, which becomes the current one, and leaves the
+  /// solid it cut as it was (a copy of a body of many faces to cut in place
+  /// costs more than the cut).
   PkSolid* drCutExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours, zrDirectionTypeEnum Napr,
-                          const Real& Dist, const Real& Angle, bool KeepFaces = false);
+                          const Real& Dist, const Real& Angle, bool KeepFaces = false, bool IntoNew = false);
 
   // Splitting, thickening and stitching (members).
   /// Splits faces of the solid along the contours on the placement,

@@ -170,9 +170,10 @@ PkSolid* TModelerP7K::drBaseExtrusion(const PkPlacement3D& Place, RPArray<PkCont
 }
 
 PkSolid* TModelerP7K::drCutExtrusion(const PkPlacement3D& Place, RPArray<PkContour>& Contours,
-                                     zrDirectionTypeEnum Napr, const Real& Dist, const Real& Angle, bool KeepFaces)
+                                     zrDirectionTypeEnum Napr, const Real& Dist, const Real& Angle, bool KeepFaces,
+                                     bool IntoNew)
 {
-  if (R3->ICutBatch > 0 && R3->ISolid && !Contours.empty() && !KeepFaces)
+  if (R3->ICutBatch > 0 && R3->ISolid && !Contours.empty() && !KeepFaces && !IntoNew)
     return KeepCutTool(Place, Contours, Napr, Dist, Angle);
   FlushCuts();
   PkSolid* result = nullptr;
@@ -202,7 +203,7 @@ PkSolid* TModelerP7K::drCutExtrusion(const PkPlacement3D& Place, RPArray<PkConto
         // reaches, the strip's other faces kept as they are.
         flags.limitedBySolid = true;
       }
-      result = drBoolean(bo_Difference, previous, tool, cm_Same, cm_Same, flags);
+      result = drBoolean(bo_Difference, previous, tool, IntoNew ? cm_Copy : cm_Same, cm_Same, flags);
       DumpOne(R3->ISolid, "D:\\drCutExtrusion Result");
       if (!result) {
         result = previous;
