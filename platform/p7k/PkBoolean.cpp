@@ -338,6 +338,88 @@ PkResultType WholeBoolean(TopoDS_Shape& shape, const TopTools_ListOfShape& toolS
   return rt_Success;
 }
 
+// The tools laid against one another across a plane (the steps of a
+// window, one under the other: their boxes meet in a slab no thicker than
+// the gap), each set joined into one tool across the faces they share: cut
+// as one, they cost one boolean over the body instead of one a step, and
+// the steps are not intersected with each other there. A set whose tools
+// overlap after all (the join's volume is not the sum of theirs) stays as
+// it is. The origins in `rb` follow the joins, so the faces keep their keys.
+// Each joined tool takes the place of the first of its set.
+std::vector<TopoDS_Shape> JoinStacked(const TopTools_ListOfShape& tools, const PkBooleanOperationParams& params,
+                                      double gap, PkResultBuilder& rb) {
+  std::vector<TopoDS_Shape> all(tools.begin(), tools.end());
+  const std::size_t n = all.size();
+  if (n < 2) return all;
+  std::vector<Bnd_Box> boxes(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    BRepBndLib::Add(all[k], boxes[k], Standard_False);
+    boxes[k].Enlarge(gap);
+  }
+  // The sets of tools whose boxes meet, by the first of each.
+  std::vector<std::size_t> set(n);
+  for (std::size_t k = 0; k < n; ++k) set[k] = k;
+  auto root = [&set](std::size_t k) {
+    while (set[k] != k) k = set[k] = set[set[k]];
+    return k;
+  };
+  bool any = false;
+  auto stacked = [&boxes, gap](std::size_t i, std::size_t j) {
+    if (boxes[i].IsOut(boxes[j])) return false;
+    double a[6], b[6];
+    boxes[i].Get(a[0], a[1], a[2], a[3], a[4], a[5]);
+    boxes[j].Get(b[0], b[1], b[2], b[3], b[4], b[5]);
+    for (int c = 0; c < 3; ++c)
+      if (std::min(a[c + 3], b[c + 3]) - std::max(a[c], b[c]) <= 2 * gap + 1e-9) return true;
+    return false;
+  };
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (stacked(i, j)) {
+        const std::size_t a = root(i), b = root(j);
+        if (a != b) set[std::max(a, b)] = std::min(a, b), any = true;
+      }
+  if (!any) return all;
+  std::vector<TopoDS_Shape> out;
+  std::vector<char> done(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (done[i]) continue;
+    TopTools_ListOfShape members;
+    for (std::size_t j = i; j < n; ++j)
+      if (!done[j] && root(j) == root(i)) members.Append(all[j]), done[j] = 1;
+    if (members.Extent() == 1) {
+      out.push_back(members.First());
+      continue;
+    }
+    TopTools_ListOfShape first, rest(members);
+    first.Append(rest.First());
+    rest.RemoveFirst();
+    BRepAlgoAPI_Fuse fuse;
+    fuse.SetArguments(first);
+    fuse.SetTools(rest);
+    fuse.SetNonDestructive(Standard_True);
+    fuse.SetFuzzyValue(std::max(params.lengthTolerance, 0.0));
+    fuse.SetRunParallel(PkLoopsParallel());
+    fuse.SetCheckInverted(Standard_False);
+    fuse.SetGlue(BOPAlgo_GlueShift);
+    bool joined = false;
+    PkGuard([&] {
+      fuse.Build();
+      int solids = 0;
+      if (fuse.IsDone() && !fuse.HasErrors())
+        for (TopExp_Explorer ex(fuse.Shape(), TopAbs_SOLID); ex.More(); ex.Next()) ++solids;
+      joined = solids >= 1 && GluedWhole(fuse, first.First(), rest);
+    });
+    if (!joined) {
+      for (const TopoDS_Shape& m : members) out.push_back(m);
+      continue;
+    }
+    rb.Update(fuse);
+    out.push_back(fuse.Shape());
+  }
+  return out;
+}
+
 // The cut of `shape` by the tools: limited to the faces they reach where it
 // can be, else over the whole body.
 PkResultType CutStep(TopoDS_Shape& shape, const TopTools_ListOfShape& toolShapes,
@@ -377,10 +459,12 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, const std::vector<PkSolid*>
     // of neighbours: the first group on a small body is cut whole, the later
     // ones reach a few faces of a body of many. A group that meets nothing
     // is passed over.
-    const std::vector<TopoDS_Shape> all(toolShapes.begin(), toolShapes.end());
     const double gap = std::max(params.lengthTolerance, 0.0) + Precision::Confusion();
+    const std::vector<TopoDS_Shape> all = JoinStacked(toolShapes, params, gap, rb);
+    TopTools_ListOfShape joined;
+    for (const TopoDS_Shape& t : all) joined.Append(t);
     bool any = false;
-    for (const std::vector<std::size_t>& layer : ApartLayers(toolShapes, gap)) {
+    for (const std::vector<std::size_t>& layer : ApartLayers(joined, gap)) {
       TopTools_ListOfShape layerShapes;
       for (std::size_t k : layer) layerShapes.Append(all[k]);
       std::vector<std::vector<std::size_t>> groups{std::vector<std::size_t>(layer.size())};

@@ -40,6 +40,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <sys/resource.h>
 #include <memory>
 #include <thread>
@@ -49,6 +50,7 @@
 #include "bench/VizIdav/PluginSource/DiePackageScene.h"
 #include "tests/VizIdav/DieSource/ParallelBuildParts.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
+#include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 
 namespace {
@@ -346,5 +348,57 @@ void M2Processes(benchmark::State& state)
   P7K::SetHardwareThreadsSource(nullptr);
 }
 BENCHMARK(M2Processes)->Name("M2/processes")->Apply(FourAndEightWorkers);
+
+/// One job of the M2 die alone, again and again on this thread with the
+/// kernel's loops on it too, as a worker runs it: the arguments are the
+/// detail code and the sub-job, as the build's job costs name them. The
+/// time is the job's processor time; a job the die does not have skips.
+void M2Job(benchmark::State& state)
+{
+  TDiePackageScene Scene;
+  if (!Scene.Ok) {
+    state.SkipWithError("the sample blank M2 could not be read");
+    return;
+  }
+  Scene.K.MakeSolid(TBenchPart::Core(Scene.Package), false);
+  Scene.K.End();
+  ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Threads);
+  Build(1);  // the die's parts sized and their modelers made
+  ControlModelDie::SetWorkerKind(std::nullopt);
+  const auto detail = static_cast<Integer>(state.range(0)), sub = static_cast<Integer>(state.range(1));
+  const TDetail* job = nullptr;
+  for (Integer d = DieControlModel.CountDetail - 1; d >= 1 && !job; --d) {
+    if (!DieControlModel.VisitsEntry(d))
+      continue;
+    const TDetail& part = *DieControlModel.DataDetail[d].PD;
+    const Integer jobs = part.CountTread3D();
+    if (part.Id == detail && (jobs == 1 ? sub == 0 : sub >= 1 && sub <= jobs))
+      job = &part;
+  }
+  if (!job) {
+    state.SkipWithError("the die has no such job");
+    return;
+  }
+  const P7K::TWorkerKernelLoops loops;
+  for (auto _ : state) {
+    const auto start = std::clock();
+    job->dr3D(sub);
+    state.SetIterationTime(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+    ClearLists();
+  }
+  DieControlModel.ReleaseBuildModelers();
+  P7K::SetHardwareThreadsSource(nullptr);
+}
+BENCHMARK(M2Job)
+    ->Name("M2/job")
+    ->ArgNames({"detail", "sub"})
+    ->Args({7, 2})
+    ->Args({64, 1})
+    ->Args({7, 3})
+    ->Args({6, 0})
+    ->Args({7, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace

@@ -94,13 +94,12 @@ const Cut Cuts[] = {
     {"a slot joining two holes", [] { return std::vector<PkSolid*>{pktest::Box(10, 49, -1, 10, 2, 7)}; },
      5 * (20 - 2 * (std::sqrt(3.0) + 2 * Pi / 3)), 2, 1, 2 * 34, {36}},
     // A land of radius 2.5 over 1 from the top, then radius 3 through. The
-    // two touch: they are cut one after the other, each on the faces it
-    // reaches, the land's box (x, y 42.5 ... 47.5) clear of every hole of the
-    // top face, the bore's (42 ... 48) of all but the four round it on the
-    // bottom face.
+    // two meet only across the plane z 4: joined into one tool and cut at
+    // once on the faces it reaches, its box (x, y 42 ... 48) clear of all
+    // but the four holes round it on the top and on the bottom face.
     {"two tools stacked on one axis",
      [] { return std::vector<PkSolid*>{Cylinder(45, 15, 2.5, 4, 5), Cylinder(45, 15, 3, -1, 4)}; },
-     Pi * (6.25 * 1 + 9 * 4), 3, 2, 36 + 32, {38}},
+     Pi * (6.25 * 1 + 9 * 4), 3, 1, 2 * 32, {38}},
     // Three walls, and the side face parted in two.
     {"a notch through the side face", [] { return std::vector<PkSolid*>{pktest::Box(-1, 28, -1, 4, 4, 7)}; }, 60, 4,
      1, 2 * 36, {37}},
@@ -188,6 +187,35 @@ TEST(LimitedCut, ManyToolsGoGroupByGroupAndEndAsOneAtATime) {
   Describe(*plate, single);
   EXPECT_NEAR(single.volume, grouped.volume, 1e-9 * PlateVolume());
   EXPECT_EQ(single.names, grouped.names);
+}
+
+// Two stepped bores (a land over a wider bore, meeting across one plane)
+// and a pin, in one cut: each bore's steps are cut as one tool, and the
+// body is the one the cuts one at a time give, face for face and name for
+// name.
+TEST(LimitedCut, StepsLaidOneUnderTheOtherCutAsOneGiveTheBodyOfTheCutsInTurn) {
+  auto tools = [] {
+    return std::vector<PkSolid*>{Cylinder(45, 15, 2.5, 4, 5), Cylinder(45, 15, 3, -1, 4), Cylinder(15, 65, 1, -1, 6),
+                                 Cylinder(25, 55, 2.5, 3, 6), Cylinder(25, 55, 3, -1, 3)};
+  };
+  const Cut batch{"", tools, 0, 0, 0, 0, {}};
+  const Result once = CutPlate(batch, true);
+  ASSERT_EQ(once.code, rt_Success);
+  EXPECT_NEAR(once.volume, PlateVolume() - Pi * (6.25 * 1 + 9 * 4) - Pi * 5 - Pi * (6.25 * 2 + 9 * 3),
+              1e-6 * PlateVolume());
+
+  Held<PkSolid> plate(pktest::PerforatedPlate(6));
+  for (PkSolid* t : tools()) {
+    Held<PkSolid> tool(t);
+    PkSolid* made = nullptr;
+    ASSERT_EQ(BooleanResult(*plate, cm_Same, *tool, cm_Copy,
+                            PkBooleanOperationParams(bo_Difference, PkBooleanFlags(), PkSNameMaker(9)), made),
+              rt_Success);
+  }
+  Result inTurn;
+  Describe(*plate, inTurn);
+  EXPECT_NEAR(inTurn.volume, once.volume, 1e-9 * PlateVolume());
+  EXPECT_EQ(inTurn.names, once.names);
 }
 
 // Pins of radius 1.5 through the plate at y 15, at x 5, 6, ... 34: the
