@@ -333,16 +333,25 @@ void TestDieProcesses(benchmark::State& state)
 }
 BENCHMARK(TestDieProcesses)->Name("TestDie/processes")->Apply(FourAndEightWorkers);
 
+/// The M2 die's scene with its parts bound to a live modeler again, as a
+/// rebuild leaves them; false, with the benchmark skipped, without the
+/// sample blank.
+bool BindM2(TDiePackageScene& Scene, benchmark::State& state)
+{
+  if (!Scene.Ok) {
+    state.SkipWithError("the sample blank M2 could not be read");
+    return false;
+  }
+  Scene.K.MakeSolid(TBenchPart::Core(Scene.Package), false);
+  Scene.K.End();
+  return true;
+}
+
 void M2Processes(benchmark::State& state)
 {
   TDiePackageScene Scene;
-  if (!Scene.Ok) {
-    state.SkipWithError("the sample blank M2 could not be read");
+  if (!BindM2(Scene, state))
     return;
-  }
-  // the die's parts bound to a live modeler again, as a rebuild leaves them
-  Scene.K.MakeSolid(TBenchPart::Core(Scene.Package), false);
-  Scene.K.End();
   MeasureProcesses(state);
   DieControlModel.ReleaseBuildModelers();
   P7K::SetHardwareThreadsSource(nullptr);
@@ -356,12 +365,8 @@ BENCHMARK(M2Processes)->Name("M2/processes")->Apply(FourAndEightWorkers);
 void M2Job(benchmark::State& state)
 {
   TDiePackageScene Scene;
-  if (!Scene.Ok) {
-    state.SkipWithError("the sample blank M2 could not be read");
+  if (!BindM2(Scene, state))
     return;
-  }
-  Scene.K.MakeSolid(TBenchPart::Core(Scene.Package), false);
-  Scene.K.End();
   ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Threads);
   Build(1);  // the die's parts sized and their modelers made
   ControlModelDie::SetWorkerKind(std::nullopt);

@@ -81,6 +81,24 @@ Result CutPlate(const Cut& cut, bool limited) {
   return CutPerforatedPlate(tools, PkBooleanFlags(), limited);
 }
 
+/// Cuts the tools from the perforated plate one boolean after another, in
+/// their order.
+Result CutInTurn(const std::vector<PkSolid*>& tools) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(6));
+  Result r;
+  r.code = rt_Success;
+  for (PkSolid* t : tools) {
+    Held<PkSolid> tool(t);
+    PkSolid* made = nullptr;
+    const PkBooleanOperationParams cut(bo_Difference, PkBooleanFlags(), PkSNameMaker(9));
+    const PkResultType code = BooleanResult(*plate, cm_Same, *tool, cm_Copy, cut, made);
+    EXPECT_EQ(code, rt_Success);
+    if (code != rt_Success) r.code = code;
+  }
+  Describe(*plate, r);
+  return r;
+}
+
 // The holes set aside: of the 36 on each plate face the tools' box reaches,
 // those whose box (radius 2 round the centre) lies clear of it.
 const Cut Cuts[] = {
@@ -175,16 +193,7 @@ TEST(LimitedCut, ManyToolsGoGroupByGroupAndEndAsOneAtATime) {
   EXPECT_EQ(grouped.top, std::vector<std::size_t>{73});
 
   // The same pins cut one at a time.
-  Held<PkSolid> plate(pktest::PerforatedPlate(6));
-  for (PkSolid* t : Pins()) {
-    Held<PkSolid> tool(t);
-    PkSolid* made = nullptr;
-    ASSERT_EQ(BooleanResult(*plate, cm_Same, *tool, cm_Copy,
-                            PkBooleanOperationParams(bo_Difference, PkBooleanFlags(), PkSNameMaker(9)), made),
-              rt_Success);
-  }
-  Result single;
-  Describe(*plate, single);
+  const Result single = CutInTurn(Pins());
   EXPECT_NEAR(single.volume, grouped.volume, 1e-9 * PlateVolume());
   EXPECT_EQ(single.names, grouped.names);
 }
@@ -204,16 +213,7 @@ TEST(LimitedCut, StepsLaidOneUnderTheOtherCutAsOneGiveTheBodyOfTheCutsInTurn) {
   EXPECT_NEAR(once.volume, PlateVolume() - Pi * (6.25 * 1 + 9 * 4) - Pi * 5 - Pi * (6.25 * 2 + 9 * 3),
               1e-6 * PlateVolume());
 
-  Held<PkSolid> plate(pktest::PerforatedPlate(6));
-  for (PkSolid* t : tools()) {
-    Held<PkSolid> tool(t);
-    PkSolid* made = nullptr;
-    ASSERT_EQ(BooleanResult(*plate, cm_Same, *tool, cm_Copy,
-                            PkBooleanOperationParams(bo_Difference, PkBooleanFlags(), PkSNameMaker(9)), made),
-              rt_Success);
-  }
-  Result inTurn;
-  Describe(*plate, inTurn);
+  const Result inTurn = CutInTurn(tools());
   EXPECT_NEAR(inTurn.volume, once.volume, 1e-9 * PlateVolume());
   EXPECT_EQ(inTurn.names, once.names);
 }
