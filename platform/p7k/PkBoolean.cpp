@@ -293,17 +293,19 @@ bool GluedWhole(BRepAlgoAPI_BooleanOperation& op, const TopoDS_Shape& shape,
   return std::fabs(VolumeOf(op.Shape()) - sum) <= 1e-6 * std::fabs(sum);
 }
 
-// One boolean of `shape` with the tools over the whole body; the origins in
-// `rb` follow. `shape` becomes the result; rt_NoIntersect leaves it alone.
-PkResultType WholeBoolean(TopoDS_Shape& shape, const TopTools_ListOfShape& toolShapes,
-                          const PkBooleanOperationParams& params, PkResultBuilder& rb) {
-  const bool glued = params.flags.glued && params.operation == bo_Union;
+// The boolean of `params` of `shape` with the tools, built with the layer's
+// settings: the operands left as they are, its fuzzy value, the kernel's
+// loops as the calling thread holds them; glued across shared faces when
+// `glued`. Null for an operation that is no boolean.
+std::unique_ptr<BRepAlgoAPI_BooleanOperation> BuiltOperation(const TopoDS_Shape& shape,
+                                                              const TopTools_ListOfShape& toolShapes,
+                                                              const PkBooleanOperationParams& params, bool glued) {
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
   switch (params.operation) {
     case bo_Union: op = std::make_unique<BRepAlgoAPI_Fuse>(); break;
     case bo_Difference: op = std::make_unique<BRepAlgoAPI_Cut>(); break;
     case bo_Intersect: op = std::make_unique<BRepAlgoAPI_Common>(); break;
-    default: return rt_ParameterError;
+    default: return nullptr;
   }
   TopTools_ListOfShape args;
   args.Append(shape);
@@ -317,6 +319,16 @@ PkResultType WholeBoolean(TopoDS_Shape& shape, const TopTools_ListOfShape& toolS
   op->SetCheckInverted(Standard_False);
   if (glued) op->SetGlue(BOPAlgo_GlueShift);
   op->Build();
+  return op;
+}
+
+// One boolean of `shape` with the tools over the whole body; the origins in
+// `rb` follow. `shape` becomes the result; rt_NoIntersect leaves it alone.
+PkResultType WholeBoolean(TopoDS_Shape& shape, const TopTools_ListOfShape& toolShapes,
+                          const PkBooleanOperationParams& params, PkResultBuilder& rb) {
+  const bool glued = params.flags.glued && params.operation == bo_Union;
+  const std::unique_ptr<BRepAlgoAPI_BooleanOperation> op = BuiltOperation(shape, toolShapes, params, glued);
+  if (!op) return rt_ParameterError;
   if (glued && !GluedWhole(*op, shape, toolShapes)) return rt_NotSupported;
   if (!op->IsDone() || op->HasErrors()) {
     std::ostringstream status;
@@ -391,31 +403,26 @@ std::vector<TopoDS_Shape> JoinStacked(const TopTools_ListOfShape& tools, const P
       out.push_back(members.First());
       continue;
     }
-    TopTools_ListOfShape first, rest(members);
-    first.Append(rest.First());
+    TopTools_ListOfShape rest(members);
+    const TopoDS_Shape first = rest.First();
     rest.RemoveFirst();
-    BRepAlgoAPI_Fuse fuse;
-    fuse.SetArguments(first);
-    fuse.SetTools(rest);
-    fuse.SetNonDestructive(Standard_True);
-    fuse.SetFuzzyValue(std::max(params.lengthTolerance, 0.0));
-    fuse.SetRunParallel(PkLoopsParallel());
-    fuse.SetCheckInverted(Standard_False);
-    fuse.SetGlue(BOPAlgo_GlueShift);
+    PkBooleanOperationParams join = params;
+    join.operation = bo_Union;
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> fuse;
     bool joined = false;
     PkGuard([&] {
-      fuse.Build();
+      fuse = BuiltOperation(first, rest, join, true);
       int solids = 0;
-      if (fuse.IsDone() && !fuse.HasErrors())
-        for (TopExp_Explorer ex(fuse.Shape(), TopAbs_SOLID); ex.More(); ex.Next()) ++solids;
-      joined = solids >= 1 && GluedWhole(fuse, first.First(), rest);
+      if (fuse->IsDone() && !fuse->HasErrors())
+        for (TopExp_Explorer ex(fuse->Shape(), TopAbs_SOLID); ex.More(); ex.Next()) ++solids;
+      joined = solids >= 1 && GluedWhole(*fuse, first, rest);
     });
     if (!joined) {
       for (const TopoDS_Shape& m : members) out.push_back(m);
       continue;
     }
-    rb.Update(fuse);
-    out.push_back(fuse.Shape());
+    rb.Update(*fuse);
+    out.push_back(fuse->Shape());
   }
   return out;
 }
