@@ -154,9 +154,13 @@ Boolean TDieStrip::Load(WrapSomething obj)
   const Integer c = R.Count();
   if (c >= 1) {
     PD.AEdge.Clear();
+    // The strip is loaded at every build of every punch after it, and holds
+    // an edge of each hole of the blank.
+    const std::vector<WrapSomething> Refs = R.GetAllWS(1);
     for (Integer i = 1; i < c; ++i) {
       P7K::TEdge E;
-      if (PkCurveEdge* Edge = Z3D::GetPkCurveEdge(R.GetWS(i)))
+      const std::size_t k = static_cast<std::size_t>(i - 1);
+      if (PkCurveEdge* Edge = k < Refs.size() ? Z3D::GetPkCurveEdge(Refs[k]) : nullptr)
         E.SetOnly(Edge);
       else
         TDebug::Instance().AOutput(TString("Полоса. В котейнере нет ребра") + TString(" ") +

@@ -390,6 +390,44 @@ TEST_F(ToyTest, FindFeaturesByTypeAndName)
   EXPECT_EQ(none.editComponent, comp);
 }
 
+TEST_F(ToyTest, ASearchForAFeatureAsksOnlyThoseOfItsTypeWhetherTheyAreLeftOut)
+{
+  // A toy feature, then features of another type, as the punches come
+  // before the package a punch looks for.
+  zrapi::IUserObject3DPtr a = Built(1);
+  const wchar_t* otherW = L"{00000000-1111-2222-3333-444444444444}";
+  std::vector<zrapi::IUserObject3DPtr> others;
+  for (int i = 0; i < 12; ++i) {
+    others.push_back(AddFeature(otherW));
+    others.back()->Update();
+  }
+  const TString other("{00000000-1111-2222-3333-444444444444}");
+  zrapi::IfComponent* comp = PartComponent();
+  zrapi::Journal& log = host.GetJournal();
+  const auto asked = [&] { return log.Count("IfFeature", "IsExcluded") + log.Count("IfFeature", "IsRolledBack"); };
+
+  // Not there at all: every type read, no feature asked more.
+  log.Clear();
+  EXPECT_FALSE(FindPluginObj(comp, TString("{99999999-1111-2222-3333-444444444444}"), true).Valid());
+  EXPECT_EQ(log.Count("IfBasePluginObject", "GetTypeGuid"), 13u);
+  EXPECT_EQ(asked(), 0u);
+  // The first of the other type, past the toy, asked alone.
+  log.Clear();
+  EXPECT_EQ(FindPluginObj(comp, other, true).object, Core(others[0].Get()).object);
+  EXPECT_EQ(asked(), 2u);
+  // One left out is passed over for the next of its type.
+  others[0]->GetFeature()->SetExcluded(true);
+  log.Clear();
+  EXPECT_EQ(FindPluginObj(comp, other, false).object, Core(others[1].Get()).object);
+  EXPECT_EQ(asked(), 2u);
+  // A type given without braces by the host matches the braced one asked.
+  host.SetGuidWithoutBraces(true);
+  log.Clear();
+  EXPECT_EQ(FindPluginObj(comp, TString(kToyGuid), false).object, Core(a.Get()).object);
+  EXPECT_EQ(asked(), 1u);
+  host.SetGuidWithoutBraces(false);
+}
+
 TEST_F(ToyTest, NewFeatureOfAPluginType)
 {
   drApi::MA.SetPart(part);
@@ -454,6 +492,23 @@ TEST_F(ToyTest, ReferencesOfAFeature)
   EXPECT_EQ(R.Count(), 0);
   R.Insert(3, ws(1));
   EXPECT_EQ(R.Count(), 1);
+
+  // All at once, as one by one, with the container asked for once.
+  R.Clear();
+  for (int i = 0; i < 6; ++i)
+    R.Add(ws(i));
+  host.GetJournal().Clear();
+  const std::vector<zrapi::WrapSomething> all = R.GetAllWS(1);
+  EXPECT_EQ(host.GetJournal().Count("IfUserObject3D", "GetReferences"), 1u);
+  ASSERT_EQ(all.size(), 5u);
+  for (int i = 1; i < 6; ++i) {
+    EXPECT_EQ(all[static_cast<std::size_t>(i - 1)].object, R.GetWS(i).object) << i;
+    EXPECT_EQ(all[static_cast<std::size_t>(i - 1)].component, R.GetWS(i).component) << i;
+  }
+  EXPECT_EQ(R.GetAllWS(-3).size(), 6u);
+  EXPECT_TRUE(R.GetAllWS(6).empty());
+  R.Unbind();
+  EXPECT_TRUE(R.GetAllWS(0).empty());
 }
 
 TEST_F(ToyTest, SpecificationSections)

@@ -330,6 +330,9 @@ public:
   void Set(Integer Index, const zrapi::IModelObjectPtr& Entity);
   /// The reference with its component; empty when unbound or out of range.
   WrapSomething GetWS(Integer Index) const;
+  /// The references from Index on, as GetWS gives each, with the container
+  /// asked for once (a feature of many references reads them all at once).
+  std::vector<WrapSomething> GetAllWS(Integer Index) const;
   /// The reference as a model object; none when missing.
   zrapi::IModelObjectPtr GetApi7(Integer Index) const;
   /// AEntity = the references from Index on, as model objects (none kept).

@@ -226,6 +226,18 @@ WrapSomething TReferences::GetWS(Integer Index) const
   return c->GetObjectTrans(Index);
 }
 
+std::vector<WrapSomething> TReferences::GetAllWS(Integer Index) const
+{
+  std::vector<WrapSomething> all;
+  ReferenceContainer* c = Container();
+  if (!c)
+    return all;
+  const Integer n = c->Count();
+  for (Integer i = std::max<Integer>(Index, 0); i < n; ++i)
+    all.push_back(c->GetObjectTrans(i));
+  return all;
+}
+
 IModelObjectPtr TReferences::GetApi7(Integer Index) const
 {
   WrapSomething w = GetWS(Index);
@@ -270,21 +282,26 @@ WrapSomething FindPluginObj(IfComponent* Component, const TString& Type, Boolean
   Integer n = history->ObjectCount();
   if (CheckIsRollBacked)
     n = std::min(std::min(history->GetCurrentIndex(), n - 1), history->GetHighestIndex()) + 1;
+  // The type is asked first: a search passes over every feature of the
+  // other types (the punches before the package, say) and need not ask
+  // whether they are excluded or rolled back.
+  const std::wstring Wanted = drApi::ToWide(Type);
   for (Integer i = 0; i < n; ++i) {
     IfSomething* o = history->GetObject(i);
     IfPtr<IfBasePluginObject, IfBasePluginObjectId> plugin(o);
     if (!plugin)
       continue;
+    const std::wstring type = plugin->GetTypeGuid();
+    const bool same = type.size() + 2 == Wanted.size() && Wanted.front() == L'{' && Wanted.back() == L'}'
+                          ? Wanted.compare(1, type.size(), type) == 0
+                          : type == Wanted;
+    if (!same)
+      continue;
     IfPtr<IfFeature, IfFeatureId> feature(o);
     if (feature && (feature->IsExcluded() || (CheckIsRollBacked && feature->IsRolledBack())))
       continue;
-    TString type = drApi::ToStr(plugin->GetTypeGuid());
-    if (type.Length() < Type.Length())
-      type = TString("{") + type + TString("}");
-    if (type == Type) {
-      result.object = Canonical(o);
-      break;
-    }
+    result.object = Canonical(o);
+    break;
   }
   return result;
 }
