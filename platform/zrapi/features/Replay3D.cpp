@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkFailure.h"
@@ -564,31 +565,67 @@ bool FeatureTree::SameBodies(const KeptBodies& k) const {
 bool FeatureTree::RestoreBodies(const KeptBodies& k) {
   // A rebuild that keeps the features before the one changed restores the
   // bodies as each of them left them: the threads, the kept states and the
-  // bodies' places are looked up by key, not searched for, at each.
+  // bodies' places are looked up by key, not searched for, at each. The
+  // threads were captured in the tree's order, and the threads made since
+  // come after them: then the kept state of a thread is the one at its
+  // index.
+  const bool aligned = k.Threads.size() <= threads_.size() &&
+                       std::equal(k.Threads.begin(), k.Threads.end(), threads_.begin(),
+                                  [](const KeptBodies::Thread& c, const std::unique_ptr<ThreadRecord>& t) {
+                                    return c.Id == t->Id;
+                                  });
   std::unordered_map<unsigned, ThreadRecord*> threads;
-  for (const auto& t : threads_) threads.try_emplace(t->Id, t.get());
+  std::unordered_map<unsigned, const KeptBodies::Thread*> kept;
+  if (!aligned) {
+    for (const auto& t : threads_) threads.try_emplace(t->Id, t.get());
+    for (const KeptBodies::Thread& e : k.Threads) kept[e.Id] = &e;
+  }
   // Every body that was in play must still be there, as the same body.
-  for (const KeptBodies::Thread& c : k.Threads) {
-    const auto at = threads.find(c.Id);
-    ThreadRecord* t = at == threads.end() ? nullptr : at->second;
+  for (std::size_t i = 0; i < k.Threads.size(); ++i) {
+    const KeptBodies::Thread& c = k.Threads[i];
+    ThreadRecord* t = nullptr;
+    if (aligned) {
+      t = threads_[i].get();
+    } else if (const auto at = threads.find(c.Id); at != threads.end()) {
+      t = at->second;
+    }
     if (t ? t->Body.Get() != c.Body : c.Active) return false;
   }
-  std::unordered_map<unsigned, const KeptBodies::Thread*> kept;
-  for (const KeptBodies::Thread& e : k.Threads) kept[e.Id] = &e;
+  // The bodies in the part, to put a body in play or out of it without
+  // searching the list for it at each thread.
+  auto& bodies = part_->BodyList();
+  std::unordered_set<const BodyObject*> listed;
+  for (const auto& b : bodies) listed.insert(b.Get());
+  auto activate = [&](ThreadRecord& t, bool on) {
+    const bool in = listed.count(t.Body.Get()) != 0;
+    if (on != in && (t.Body || !on)) {
+      Activate(t, on);
+      if (on)
+        listed.insert(t.Body.Get());
+      else
+        listed.erase(t.Body.Get());
+    }
+    t.Active = on;
+  };
   // The solids go into the bodies when they are next needed (PutKeptSolids);
   // until then each body only counts the faces and edges of the solids it
   // passes through, as taking them would.
   auto& pending = Kept().Solids;
   std::unordered_map<unsigned, std::size_t> pendingAt;
   for (std::size_t i = 0; i < pending.size(); ++i) pendingAt.try_emplace(pending[i].Id, i);
-  for (const auto& t : threads_) {
-    const auto found = kept.find(t->Id);
-    if (found == kept.end()) {
+  for (std::size_t at = 0; at < threads_.size(); ++at) {
+    ThreadRecord* t = threads_[at].get();
+    const KeptBodies::Thread* c = nullptr;
+    if (aligned) {
+      c = at < k.Threads.size() ? &k.Threads[at] : nullptr;
+    } else if (const auto found = kept.find(t->Id); found != kept.end()) {
+      c = found->second;
+    }
+    if (!c) {
       // A body made after that point (by a later feature).
-      Activate(*t, false);
+      activate(*t, false);
       continue;
     }
-    const KeptBodies::Thread* c = found->second;
     if (t->Body) {
       const auto p = pendingAt.find(t->Id);
       PkSolid* now = p != pendingAt.end() ? pending[p->second].Solid.Get() : t->Body->Solid();
@@ -602,17 +639,23 @@ bool FeatureTree::RestoreBodies(const KeptBodies& k) {
         pending[i].Solid.Reset(c->Solid.Get());
       }
     }
-    Activate(*t, c->Active);
+    activate(*t, c->Active);
     t->Take = c->Take;
   }
-  // The bodies in the order the replay left them.
+  // The bodies in the order the replay left them: as a rule those it left
+  // lead the list in that order already, and the others keep their order
+  // after them.
+  if (bodies.size() >= k.Order.size() &&
+      std::equal(k.Order.begin(), k.Order.end(), bodies.begin(),
+                 [](const BodyObject* o, const Ref<BodyObject>& b) { return o == b.Get(); }))
+    return true;
+  ++bodyListWalks_;
   std::unordered_map<const BodyObject*, std::size_t> place;
   for (std::size_t i = 0; i < k.Order.size(); ++i) place.try_emplace(k.Order[i], i);
   auto rank = [&](const Ref<BodyObject>& b) {
     const auto at = place.find(b.Get());
     return at == place.end() ? k.Order.size() : at->second;
   };
-  auto& bodies = part_->BodyList();
   std::stable_sort(bodies.begin(), bodies.end(),
                    [&](const Ref<BodyObject>& a, const Ref<BodyObject>& b) { return rank(a) < rank(b); });
   return true;

@@ -421,6 +421,9 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   /// How many times Sync has matched the bodies and threads anew (not
   /// found them as it left them).
   std::size_t SyncsWalked() const { return syncsWalked_; }
+  /// How many times the part's list of bodies has been searched to put a
+  /// body in play or out of it, or reordered, by the threads.
+  std::size_t BodyListWalks() const { return bodyListWalks_; }
   ThreadRecord* Find(unsigned id);
   ThreadRecord* FindBody(const BodyObject* body);
   /// The index of `f` in the tree; -1 when it is not there.
@@ -560,6 +563,7 @@ class FeatureTree final : public DetailSolid, public PartRebuildResult {
   std::vector<const BodyObject*> syncedBodies_;
   std::vector<SyncedThread> syncedThreads_;
   std::size_t syncsWalked_ = 0;
+  std::size_t bodyListWalks_ = 0;
   bool SyncedAsLeft() const;
   unsigned next_ = 1;
   int rollback_ = -1;

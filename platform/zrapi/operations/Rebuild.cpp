@@ -348,6 +348,7 @@ int FeatureTree::IndexOf(const UserObjectObject* f) const {
 }
 
 void FeatureTree::Activate(ThreadRecord& t, bool on) {
+  ++bodyListWalks_;
   auto& bodies = part_->BodyList();
   auto it = std::find(bodies.begin(), bodies.end(), t.Body);
   if (on && t.Body && it == bodies.end()) bodies.push_back(t.Body);

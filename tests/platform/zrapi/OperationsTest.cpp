@@ -1474,6 +1474,49 @@ TEST_F(OperationsTest, KeptFeaturesChangingOneBodyCostItsTrimTheFacesOfOneSolidE
   EXPECT_EQ(listed.back(), 6u);
 }
 
+TEST_F(OperationsTest, KeptFeaturesEachWithABodyPutTheirBodiesBackWithoutSearchingTheListAtEachOne) {
+  // Each feature makes a body of its own, as each punch does: the OK of the
+  // k-th restores the bodies k - 1 times, and each restore would search the
+  // part's list of bodies for every body there is.
+  op.Build = [](TAResult& r, const WrapSomething& w) {
+    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(w.object);
+    const double h = lib && lib->GetSize() > 0 ? lib->GetData()[0] : 1;
+    unsigned id = r.empty() ? NewThreadId : r.front().m_idThread;
+    r.clear();
+    r.emplace_back(Box(10, 10, h), std::vector<unsigned>{}, id);
+  };
+  auto* p = dynamic_cast<detail::PartObject*>(detail::Native(part.Get()));
+  ASSERT_TRUE(p);
+  std::vector<IUserObject3DPtr> f;
+  for (std::uint8_t k = 1; k <= 16; ++k) {
+    f.push_back(AddFeature(part));
+    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(Core(f.back().Get()).object);
+    lib->SetData(&k, 1, 0);
+    const std::size_t before = p->Tree().BodyListWalks();
+    op.Calls.clear();
+    ASSERT_TRUE(f.back()->Update());
+    EXPECT_EQ(op.Calls, (std::vector<std::string>{"Rebuild", "PostAdd"})) << int(k);
+    EXPECT_LE(p->Tree().BodyListWalks() - before, 3u * k + 4) << int(k);
+  }
+  std::vector<double> volumes;
+  for (const IBodyPtr& b : Bodies()) volumes.push_back(std::round(Volume(b)));
+  std::vector<double> expected;
+  for (int k = 1; k <= 16; ++k) expected.push_back(100.0 * k);
+  EXPECT_EQ(volumes, expected);
+  // A changed feature in the middle: those before it kept, their bodies
+  // in their places.
+  IfPtr<IfLibraryObject, IfLibraryObjectId> lib(Core(f[7].Get()).object);
+  std::uint8_t h = 30;
+  lib->SetData(&h, 1, 0);
+  op.Wraps.clear();
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(false));
+  EXPECT_EQ(op.Wraps.size(), 9u);
+  volumes.clear();
+  for (const IBodyPtr& b : Bodies()) volumes.push_back(std::round(Volume(b)));
+  expected[7] = 3000;
+  EXPECT_EQ(volumes, expected);
+}
+
 TEST_F(OperationsTest, LookingUpTheBodiesOfAPartMatchesItsBodiesAndThreadsOnlyAfterTheyChanged) {
   // A feature's build looks up the properties of every body of the part,
   // each look-up syncing the bodies with their threads.
