@@ -187,6 +187,10 @@ inline constexpr double PkSolidsIntersectionVolume = 1e-6;
 void SetLimitedCuts(bool on);
 /// How many cuts were worked out on the faces they reach since the start.
 std::size_t LimitedCutsMade();
+/// How many surfaces of faces were worked out since the start. A body a
+/// boolean makes takes over the surfaces and boxes of the faces it keeps as
+/// they were: only its new faces' are worked out when asked for.
+std::size_t FaceSurfacesWorkedOut();
 /// How many holes of faces the tools reached those cuts left out of their
 /// split, since the start: a plane face of more than 8 loops keeps the holes
 /// that lie clear of the tools' box (when at least 8 do) out of it, and they

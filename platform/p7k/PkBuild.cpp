@@ -156,7 +156,14 @@ PkSolid* PkResultBuilder::Make(const TopoDS_Shape& result, const PkNameMaker& fa
   std::vector<TopoDS_Face> faces;
   for (const Ordered& o : ordered) faces.push_back(o.face);
   PkSolid* s = PkTopoAccess::NewSolid(result, faces);
-  for (std::size_t i = 0; i < ordered.size(); ++i) PkApplyOrigin(*s->GetFace(i), ordered[i].origin);
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    PkApplyOrigin(*s->GetFace(i), ordered[i].origin);
+    // A face taken over as it was (most of a body of many faces cut in a
+    // few places) keeps what was worked out of it: its boxes and surface
+    // are not worked out again for each new body.
+    if (ordered[i].origin.source && !ordered[i].origin.piece)
+      PkTopoAccess::TakeWorkedOut(*s->GetFace(i), *ordered[i].origin.source);
+  }
   return s;
 }
 

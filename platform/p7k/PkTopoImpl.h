@@ -126,6 +126,10 @@ class PkTopoAccess {
   static const TopoDS_Vertex& Vertex(const PkVertex& v) { return v.Impl().vertex; }
   /// Sets the shape of a face wrapper (and refreshes its surface).
   static void SetFace(PkFace& f, const TopoDS_Face& face);
+  /// Gives the new wrapper `to` what `from` has worked out of the same face
+  /// (the same face shape at the same place): its boxes, shared, and a copy
+  /// of its surface. False, and nothing given, for another face.
+  static bool TakeWorkedOut(PkFace& to, const PkFace& from);
   /// Replaces the body of a shell: new faces (in order), new shape. The
   /// wrappers of faces whose shapes are kept stay, and so do those `reuse`
   /// names for a face (a face of this shell, or null).

@@ -2,6 +2,8 @@
 // table that ties them together.
 #include "platform/p7k/PkTopoImpl.h"
 
+#include "platform/p7k/PkBoolean.h"
+
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
@@ -29,6 +31,7 @@
 #include <gp_GTrsf.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <numeric>
 #include <unordered_map>
@@ -391,7 +394,14 @@ PkFace::PkFace(PkFaceImpl* impl) : impl_(impl) {}
 
 PkFace::~PkFace() { delete impl_; }
 
+namespace {
+std::atomic<std::size_t> surfacesMade{0};
+}  // namespace
+
+std::size_t FaceSurfacesWorkedOut() { return surfacesMade; }
+
 PkSurface* PkFaceSurface(const TopoDS_Face& face, bool& flipped) {
+  ++surfacesMade;
   flipped = false;
   PkSurface* result = nullptr;
   PkGuard([&] {
@@ -1017,6 +1027,32 @@ void PkTopoAccess::SetFace(PkFace& f, const TopoDS_Face& face) {
     }
     delete fresh;
   }
+}
+
+bool PkTopoAccess::TakeWorkedOut(PkFace& to, const PkFace& from) {
+  if (&to == &from) return false;
+  std::shared_ptr<PkFaceBoxes> boxes;
+  PkSurface* surface = nullptr;
+  bool flipped = false;
+  {
+    std::lock_guard<std::mutex> lock(from.impl_->mutex);
+    std::lock_guard<std::mutex> own(to.impl_->mutex);
+    if (!to.impl_->face.IsPartner(from.impl_->face)) return false;
+    boxes = from.impl_->boxes;
+    if (from.impl_->surface && !to.impl_->surface) {
+      // A copy: a surface is refreshed in place when its face changes.
+      const PkSurfaceImpl& s = from.impl_->surface->Impl();
+      surface = PkGeomFactory::Surface(s.surface, s.u0, s.u1, s.v0, s.v1, s.face);
+      flipped = from.impl_->flipped;
+    }
+    to.impl_->boxes = boxes;
+    if (surface) {
+      to.impl_->surface = surface;
+      to.impl_->surface->AddRef();
+      to.impl_->flipped = flipped;
+    }
+  }
+  return true;
 }
 
 void PkTopoAccess::ResetShell(PkFaceShell& shell, const std::vector<TopoDS_Face>& faces, const TopoDS_Shape& shape,

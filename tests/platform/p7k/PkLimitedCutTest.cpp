@@ -340,4 +340,56 @@ TEST(LimitedCut, AToolOfWindowsApartIsCutWindowByWindow) {
   }
 }
 
+TEST(LimitedCut, TheFacesANewBodyTakesOverAsTheyWereKeepTheirSurfacesAndBoxes) {
+  // A window between the holes of the perforated plate, into a new body:
+  // of its 43 faces only the top, the bottom and the window's wall are new
+  // shapes; the others' surfaces and boxes are not worked out again.
+  Held<PkSolid> plate(pktest::PerforatedPlate(6));
+  ASSERT_EQ(plate->GetFacesCount(), 42u);
+  for (std::size_t i = 0; i < plate->GetFacesCount(); ++i) {
+    plate->GetFace(i)->GetSurface();
+    PkCube box;
+    plate->GetFace(i)->GetGabarit(box);
+  }
+  Held<PkSolid> tool(Cylinder(15, 15, 1, -1, 6));
+  RPArray<PkSolid> tools;
+  tools.Add(tool.get());
+  PkBooleanOperationParams params(bo_Difference, PkBooleanFlags(), PkSNameMaker(9));
+  PkSolid* made = nullptr;
+  ASSERT_EQ(CutSolids(*plate, cm_Copy, tools, params, made), rt_Success);
+  Held<PkSolid> cut(made);
+  ASSERT_EQ(cut->GetFacesCount(), 43u);
+  EXPECT_NEAR(CalculateVolume(*cut), PlateVolume() - Pi * 5, 1e-6 * PlateVolume());
+
+  const std::size_t before = FaceSurfacesWorkedOut();
+  std::size_t planes = 0, cylinders = 0;
+  for (std::size_t i = 0; i < cut->GetFacesCount(); ++i) {
+    const PkSurface& s = cut->GetFace(i)->GetSurface();
+    planes += s.IsA() == st_Plane;
+    cylinders += s.IsA() == st_CylinderSurface;
+  }
+  EXPECT_EQ(FaceSurfacesWorkedOut() - before, 3u);
+  EXPECT_EQ(planes, 6u);
+  EXPECT_EQ(cylinders, 37u);
+  // What was kept is what the face has: each face's plane as a copy of
+  // the body, which works its surfaces out anew, has it.
+  Held<PkSolid> copy(cut->Duplicate());
+  ASSERT_EQ(copy->GetFacesCount(), cut->GetFacesCount());
+  for (std::size_t i = 0; i < cut->GetFacesCount(); ++i) {
+    const PkFace& kept = *cut->GetFace(i);
+    const PkFace& anew = *copy->GetFace(i);
+    EXPECT_EQ(kept.GetSurface().IsA(), anew.GetSurface().IsA()) << i;
+    EXPECT_EQ(kept.IsSameSense(), anew.IsSameSense()) << i;
+    PkPlacement3D a, b;
+    if (kept.GetPlanePlacement(a)) {
+      ASSERT_TRUE(anew.GetPlanePlacement(b)) << i;
+      EXPECT_NEAR(a.GetAxisZ().x * b.GetAxisZ().x + a.GetAxisZ().y * b.GetAxisZ().y + a.GetAxisZ().z * b.GetAxisZ().z, 1,
+                  1e-12)
+          << i;
+      EXPECT_NEAR(a.GetOrigin().DistanceToPoint(b.GetOrigin()), 0, 1e-9) << i;
+    }
+  }
+  EXPECT_GT(FaceSurfacesWorkedOut() - before, 3u);  // the copy's, worked out
+}
+
 }  // namespace
