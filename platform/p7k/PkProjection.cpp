@@ -582,25 +582,33 @@ struct Share {
   std::vector<std::uint32_t>* counts = nullptr;
 };
 
-/// The share of each shape among `parts`: the shapes of most edges first,
-/// each to the share with the fewest edges so far (the first of them), so
-/// that the shares take about as long; the same for the same shapes.
-std::vector<int> SharesOfShapes(const std::vector<TopoDS_Shape>& shapes, int parts) {
-  std::vector<std::pair<int, std::size_t>> edges;  // minus the shape's edges, the shape
-  for (std::size_t i = 0; i < shapes.size(); ++i) {
-    TopTools_IndexedMapOfShape map;
-    TopExp::MapShapes(shapes[i], TopAbs_EDGE, map);
-    edges.emplace_back(-map.Extent(), i);
-  }
-  std::sort(edges.begin(), edges.end());
+/// The part of [0, parts) each of `weights` goes to: the heaviest first,
+/// each to the part lightest so far (the first of them), so that the parts
+/// weigh about the same; the same for the same weights.
+std::vector<int> Deal(const std::vector<long>& weights, int parts) {
+  std::vector<std::size_t> heaviest(weights.size());
+  for (std::size_t i = 0; i < heaviest.size(); ++i) heaviest[i] = i;
+  std::stable_sort(heaviest.begin(), heaviest.end(), [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });
   std::vector<long> load(static_cast<std::size_t>(parts), 0);
-  std::vector<int> share(shapes.size(), 0);
-  for (const auto& [minus, i] : edges) {
+  std::vector<int> part(weights.size(), 0);
+  for (const std::size_t i : heaviest) {
     const auto least = std::min_element(load.begin(), load.end());
-    *least += 1 - minus;  // a shape without edges still counts
-    share[i] = static_cast<int>(least - load.begin());
+    *least += weights[i] + 1;  // a weightless one still counts
+    part[i] = static_cast<int>(least - load.begin());
   }
-  return share;
+  return part;
+}
+
+/// The share of each shape among `parts`, dealt by their edges, so that
+/// the shares take about as long.
+std::vector<int> SharesOfShapes(const std::vector<TopoDS_Shape>& shapes, int parts) {
+  std::vector<long> edges;
+  for (const TopoDS_Shape& shape : shapes) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, TopAbs_EDGE, map);
+    edges.push_back(map.Extent());
+  }
+  return Deal(edges, parts);
 }
 
 /// The projection of `bodies`, or a share of it. With `shares` above 1 and
@@ -691,24 +699,33 @@ namespace {
 
 /// Places and cuts the bodies of every task for a section: in worker
 /// processes when PkProjectionWorkers names some and there are two tasks at
-/// least (task t in worker t mod n), else on threads of this process; the
-/// same shapes either way. False, with the failure's text, when a worker
+/// least (the tasks of most faces first, each to the worker with the fewest
+/// faces so far), else on threads of this process; the same shapes either
+/// way. False, with the failure's text, when a worker
 /// stopped before it handed over its tasks.
 bool PrepareSections(const std::vector<PkProjectionBody>& bodies, const std::vector<std::vector<std::size_t>>& tasks,
                      const std::vector<PkSectionPlane>& planes, std::vector<Prepared>& prepared) {
   const int workers = std::min(PkProjectionWorkers(), static_cast<int>(tasks.size()));
   std::vector<std::string> done(tasks.size());
   if (workers >= 1 && tasks.size() >= 2 && PkCanForkWorkers()) {
+    std::vector<long> faces;
+    for (const std::vector<std::size_t>& task : tasks) {
+      faces.push_back(0);
+      for (const std::size_t i : task)
+        for (TopExp_Explorer ex(PkTopoAccess::Shape(*bodies[i].solid), TopAbs_FACE); ex.More(); ex.Next()) ++faces.back();
+    }
+    const std::vector<int> worker = Deal(faces, workers);
     const std::vector<PkWorkerEnd> ends = PkRunWorkerProcesses(
         workers, [](int) { return true; },
         [&](int slot, PkWorkerOut& out) {
           PkBeginSerialLoops();  // the other workers have the other processors
-          for (std::size_t t = static_cast<std::size_t>(slot); t < tasks.size(); t += static_cast<std::size_t>(workers))
-            if (!out.Put(static_cast<std::int64_t>(t), PrepareTask(bodies, tasks[t], planes))) return 3;
+          for (std::size_t t = 0; t < tasks.size(); ++t)
+            if (worker[t] == slot && !out.Put(static_cast<std::int64_t>(t), PrepareTask(bodies, tasks[t], planes)))
+              return 3;
           return 0;
         });
     for (std::size_t t = 0; t < tasks.size(); ++t) {
-      const PkWorkerEnd& end = ends[t % static_cast<std::size_t>(workers)];
+      const PkWorkerEnd& end = ends[static_cast<std::size_t>(worker[t])];
       const auto found = end.records.find(static_cast<std::int64_t>(t));
       if (found == end.records.end()) {
         PkFail("the bodies of the section could not be cut: " +
