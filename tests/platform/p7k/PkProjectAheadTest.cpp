@@ -39,19 +39,27 @@ void ExpectSame(const std::vector<PkProjectedLine>& a, const std::vector<PkProje
 }
 
 // A perforated plate 30 x 30 x 5 with four holes d 4, a box standing on it
-// across two holes, a box under it and the plate again 12 higher up, seen
-// from above, from the front, askew and cut at y 15: the shares of the
-// hiding, each body's edges hidden by all the bodies, joined kind by kind
-// and body by body, give the whole projection's lines one for one, however
-// many shares there are (more shares than bodies too).
+// across two holes, a box under it and the plate again 12 higher up.
+struct PlateAndBoxes {
+  Held<PkSolid> plate{pktest::PerforatedPlate(2)}, onTop{pktest::Box(5, 5, 5, 10, 30, 8)},
+      under{pktest::Box(-5, 10, -10, 40, 10, 6)};
+
+  std::vector<PkProjectionBody> Bodies() const {
+    PkMatrix3D up;
+    up.InitMove(PkVector3D(0, 0, 12));
+    return {{plate.get(), PkMatrix3D()}, {onTop.get(), PkMatrix3D()}, {under.get(), PkMatrix3D()}, {plate.get(), up}};
+  }
+};
+
+// The plate and boxes seen from above, from the front, askew and cut at
+// y 15: the shares of the hiding, each body's edges hidden by all the
+// bodies, joined kind by kind and body by body, give the whole projection's
+// lines one for one, however many shares there are (more shares than
+// bodies too).
 TEST(PkProjectionShares, JoinedSharesGiveTheWholeProjectionLineForLine) {
-  Held<PkSolid> plate(pktest::PerforatedPlate(2)), onTop(pktest::Box(5, 5, 5, 10, 30, 8)),
-      under(pktest::Box(-5, 10, -10, 40, 10, 6));
-  ASSERT_TRUE(plate && onTop && under);
-  PkMatrix3D up;
-  up.InitMove(PkVector3D(0, 0, 12));
-  const std::vector<PkProjectionBody> bodies = {
-      {plate.get(), PkMatrix3D()}, {onTop.get(), PkMatrix3D()}, {under.get(), PkMatrix3D()}, {plate.get(), up}};
+  const PlateAndBoxes scene;
+  ASSERT_TRUE(scene.plate && scene.onTop && scene.under);
+  const std::vector<PkProjectionBody> bodies = scene.Bodies();
   const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
   const std::vector<std::pair<const char*, PkProjectionRequest>> views = {
       {"top", {bodies, PkVector3D(1, 0, 0), PkVector3D(0, 1, 0), {}, 0.05}},
@@ -93,18 +101,15 @@ TEST(PkProjectionShares, JoinedSharesGiveTheWholeProjectionLineForLine) {
   EXPECT_FALSE(PkJoinShares(lines, {counts[0]}, joined));
 }
 
-// The same plate, boxes and section: the bodies cut here and their hiding
+// The plate and boxes cut at y 15: the bodies cut here and their hiding
 // shared among 3 processes forked then give the whole projection's lines,
 // and so they do when one share's process stops (made here then); no
 // process is left behind.
 TEST(PkProjectionShares, SharesForkedAfterTheCutGiveTheWholeProjectionWhicheverStops) {
-  Held<PkSolid> plate(pktest::PerforatedPlate(2)), onTop(pktest::Box(5, 5, 5, 10, 30, 8)),
-      under(pktest::Box(-5, 10, -10, 40, 10, 6));
-  ASSERT_TRUE(plate && onTop && under);
-  PkMatrix3D up;
-  up.InitMove(PkVector3D(0, 0, 12));
+  const PlateAndBoxes scene;
+  ASSERT_TRUE(scene.plate && scene.onTop && scene.under);
   const PkProjectionRequest r{
-      {{plate.get(), PkMatrix3D()}, {onTop.get(), PkMatrix3D()}, {under.get(), PkMatrix3D()}, {plate.get(), up}},
+      scene.Bodies(),
       PkVector3D(1, 0, 0),
       PkVector3D(0, 0, 1),
       {PkSectionPlane{PkCartPoint3D(0, 15, 0), PkVector3D(0, 1, 0)}},
