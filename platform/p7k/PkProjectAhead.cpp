@@ -164,8 +164,8 @@ int SharesOf(const PkProjectionRequest& r, int workers) {
     ++bodies;
     for (TopExp_Explorer ex(PkTopoAccess::Shape(*b.solid), TopAbs_FACE); ex.More(); ex.Next()) ++faces;
   }
-  // The bodies are cut once, but each share loads them all again: past
-  // four, what a share saves in hiding it spends in loading.
+  // The bodies are cut and loaded once, before the shares part; more than
+  // four shares gained nothing on a whole die's views.
   if (bodies < 2 || workers < 2 || faces < gShareFaces.load(std::memory_order_relaxed)) return 1;
   return std::min({kMostShares, workers, bodies});
 }

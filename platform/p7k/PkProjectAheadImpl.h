@@ -15,9 +15,9 @@ bool PkProjectionsAheadRunning();
 bool PkTakeProjectionAhead(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out, PkResultType& res);
 
 /// Projects `r` (checked as ProjectBodies checks it) without the kept
-/// projections; with `shares` above 1, its bodies cut here and their hiding
-/// shared among that many worker processes forked then (PkProjectShare
-/// each), its lines the same. Only the calling thread of a process may ask
+/// projections; with `shares` above 1, its bodies cut and loaded here and
+/// their hiding shared among that many worker processes forked then
+/// (PkProjectShare each), its lines the same. Only the calling thread of a process may ask
 /// for shares.
 PkResultType PkProjectUnkept(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out, int shares = 1);
 

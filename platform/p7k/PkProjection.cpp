@@ -612,8 +612,9 @@ std::vector<int> SharesOfShapes(const std::vector<TopoDS_Shape>& shapes, int par
 }
 
 /// The projection of `bodies`, or a share of it. With `shares` above 1 and
-/// no share asked for, the bodies are cut here and their hiding is shared
-/// among that many worker processes forked then; the lines are the same.
+/// no share asked for, the bodies are cut and loaded here and their hiding
+/// is shared among that many worker processes forked then; the lines are
+/// the same.
 PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
                      const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out,
                      const Share* share = nullptr, int shares = 1);
@@ -801,30 +802,48 @@ bool PrepareAll(const std::vector<PkProjectionBody>& bodies, const std::vector<P
   return true;
 }
 
-/// Hides the edges of the prepared bodies (a share's only, with `share`)
-/// and gives their lines. Throws what the kernel library throws.
-PkResultType HideAndCollect(const std::vector<Prepared>& prepared, const gp_Vec& x, const gp_Vec& y, double deflection,
-                            std::vector<PkProjectedLine>& out, const Share* share) {
-  const gp_Dir dx(x), dz(x.Crossed(y));
-  const gp_Ax2 frame(gp::Origin(), dz, dx);
-  Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
-  std::vector<TopoDS_Shape> sections, added;  // the shapes loaded, kept for a share
-  int loaded = 0;
+/// The prepared bodies loaded for the hiding of their edges: the algorithm
+/// with their shapes, in the bodies' order, projected along the view (each
+/// edge and face placed, the outlines of curved faces found), the shapes
+/// and the sections' cut faces or curves.
+struct Loaded {
+  Handle(HLRBRep_Algo) algo;
+  std::vector<TopoDS_Shape> shapes, sections;
+  gp_Dir dx, dz;
+};
+
+/// Loads the prepared bodies: rt_Success, rt_Empty when none gives a shape,
+/// or the fault of a body that could not be prepared (with its text).
+/// Throws what the kernel library throws.
+PkResultType Load(const std::vector<Prepared>& prepared, const gp_Vec& x, const gp_Vec& y, Loaded& l) {
+  l.dx = gp_Dir(x);
+  l.dz = gp_Dir(x.Crossed(y));
+  l.algo = new HLRBRep_Algo();
   for (const Prepared& p : prepared) {  // in the bodies' order
     if (p.fault != rt_Success) {
       PkFail(p.why);
       return p.fault;
     }
     if (p.shape.IsNull()) continue;
-    sections.insert(sections.end(), p.sections.begin(), p.sections.end());
-    algo->Add(p.shape);
-    if (share) added.push_back(p.shape);
-    ++loaded;
+    l.sections.insert(l.sections.end(), p.sections.begin(), p.sections.end());
+    l.algo->Add(p.shape);
+    l.shapes.push_back(p.shape);
   }
-  if (share) share->counts->clear();
-  if (!loaded) return rt_Empty;
-  algo->Projector(HLRAlgo_Projector(frame));
-  algo->Update();
+  if (l.shapes.empty()) return rt_Empty;
+  l.algo->Projector(HLRAlgo_Projector(gp_Ax2(gp::Origin(), l.dz, l.dx)));
+  l.algo->Update();
+  return rt_Success;
+}
+
+/// Hides the edges of the loaded bodies (a share's only, with `share`) and
+/// gives their lines. Throws what the kernel library throws.
+PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjectedLine>& out,
+                            const Share* share) {
+  const Handle(HLRBRep_Algo)& algo = l.algo;
+  const gp_Dir& dx = l.dx;
+  const gp_Dir& dz = l.dz;
+  std::vector<TopoDS_Shape> sections = l.sections;
+  const std::vector<TopoDS_Shape>& added = l.shapes;
   if (!share) algo->Hide();
   HLRBRep_HLRToShape shapes(algo);
   auto flat = [](const gp_Pnt& p) { return PkCartPoint(p.X(), p.Y()); };
@@ -889,14 +908,13 @@ PkResultType HideAndCollect(const std::vector<Prepared>& prepared, const gp_Vec&
   return out.empty() ? rt_Empty : rt_Success;
 }
 
-/// The hiding of the prepared bodies shared among `shares` worker processes
-/// forked here, which have the bodies as they were cut: each hides its
-/// share's edges (see Share) and hands back its lines, joined here. False,
-/// with nothing in `out`, when a share failed or its worker stopped: the
-/// caller then hides them all itself, which gives the same lines or the
-/// failure's text.
-bool HideShared(const std::vector<Prepared>& prepared, const gp_Vec& x, const gp_Vec& y, double deflection, int shares,
-                std::vector<PkProjectedLine>& out) {
+/// The hiding of the loaded bodies shared among `shares` worker processes
+/// forked here, which have the bodies as they were cut and loaded: each
+/// hides its share's edges (see Share) and hands back its lines, joined
+/// here. False, with nothing in `out`, when a share failed or its worker
+/// stopped: the caller then hides them all itself, which gives the same
+/// lines or the failure's text.
+bool HideShared(Loaded& l, double deflection, int shares, std::vector<PkProjectedLine>& out) {
   if (!PkCanForkWorkers()) return false;
   const std::vector<PkWorkerEnd> ends = PkRunWorkerProcesses(
       shares, [](int) { return true; },
@@ -904,7 +922,7 @@ bool HideShared(const std::vector<Prepared>& prepared, const gp_Vec& x, const gp
         std::vector<PkProjectedLine> lines;
         std::vector<std::uint32_t> counts;
         const Share share{part, shares, &counts};
-        const PkResultType res = HideAndCollect(prepared, x, y, deflection, lines, &share);
+        const PkResultType res = HideAndCollect(l, deflection, lines, &share);
         if (res != rt_Success && res != rt_Empty) return 3;
         return to.Put(0, PkPackLines(res, lines, counts)) ? 0 : 3;
       });
@@ -924,11 +942,15 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
                      const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out,
                      const Share* share, int shares) {
   try {
+    if (share) share->counts->clear();
     std::vector<Prepared> prepared;
     if (!PrepareAll(bodies, planes, prepared)) return rt_SolidError;
-    if (!share && shares > 1 && HideShared(prepared, x, y, deflection, shares, out))
+    Loaded loaded;
+    const PkResultType res = Load(prepared, x, y, loaded);
+    if (res != rt_Success) return res;
+    if (!share && shares > 1 && HideShared(loaded, deflection, shares, out))
       return out.empty() ? rt_Empty : rt_Success;
-    return HideAndCollect(prepared, x, y, deflection, out, share);
+    return HideAndCollect(loaded, deflection, out, share);
   } catch (...) {
     PkFailOnException();
     out.clear();

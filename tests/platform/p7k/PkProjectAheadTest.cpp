@@ -101,10 +101,10 @@ TEST(PkProjectionShares, JoinedSharesGiveTheWholeProjectionLineForLine) {
   EXPECT_FALSE(PkJoinShares(lines, {counts[0]}, joined));
 }
 
-// The plate and boxes cut at y 15: the bodies cut here and their hiding
-// shared among 3 processes forked then give the whole projection's lines,
-// and so they do when one share's process stops (made here then); no
-// process is left behind.
+// The plate and boxes cut at y 15: the bodies cut and loaded here and
+// their hiding shared among 3 processes forked then give the whole
+// projection's lines, and so they do when one share's process stops (made
+// here then); no process is left behind.
 TEST(PkProjectionShares, SharesForkedAfterTheCutGiveTheWholeProjectionWhicheverStops) {
   const PlateAndBoxes scene;
   ASSERT_TRUE(scene.plate && scene.onTop && scene.under);
