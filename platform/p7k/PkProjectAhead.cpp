@@ -106,62 +106,18 @@ bool Unpack(const std::string& bytes, const std::unordered_set<const PkSolid*>& 
   return in.at == bytes.size() && Pack(r) == bytes;  // the bodies' shapes unchanged
 }
 
-/// Lines as bytes, after the result, and then a share's counts of lines.
-std::string PackLines(PkResultType res, const std::vector<PkProjectedLine>& lines,
-                      const std::vector<std::uint32_t>& counts) {
-  std::string s;
-  Put(s, static_cast<std::int32_t>(res));
-  Put(s, static_cast<std::uint64_t>(lines.size()));
-  for (const PkProjectedLine& l : lines) {
-    Put(s, static_cast<std::uint8_t>((l.hidden ? 1 : 0) | (l.section ? 2 : 0) | (l.smooth ? 4 : 0)));
-    Put(s, static_cast<std::uint64_t>(l.points.size()));
-    s.append(reinterpret_cast<const char*>(l.points.data()), l.points.size() * sizeof(PkCartPoint));
-  }
-  Put(s, static_cast<std::uint64_t>(counts.size()));
-  s.append(reinterpret_cast<const char*>(counts.data()), counts.size() * sizeof(std::uint32_t));
-  return s;
-}
-
-bool UnpackLines(const std::string& bytes, PkResultType& res, std::vector<PkProjectedLine>& lines,
-                 std::vector<std::uint32_t>& counts) {
-  Reader in{bytes};
-  std::int32_t r = 0;
-  std::uint64_t n = 0;
-  if (!in.Get(r) || !in.Get(n) || n > bytes.size()) return false;
-  res = static_cast<PkResultType>(r);
-  lines.assign(static_cast<std::size_t>(n), PkProjectedLine());
-  for (PkProjectedLine& l : lines) {
-    std::uint8_t flags = 0;
-    std::uint64_t points = 0;
-    if (!in.Get(flags) || !in.Get(points) || points > (bytes.size() - in.at) / sizeof(PkCartPoint)) return false;
-    l.hidden = flags & 1;
-    l.section = flags & 2;
-    l.smooth = flags & 4;
-    l.points.resize(static_cast<std::size_t>(points));
-    if (!l.points.empty()) std::memcpy(l.points.data(), bytes.data() + in.at, l.points.size() * sizeof(PkCartPoint));
-    in.at += l.points.size() * sizeof(PkCartPoint);
-  }
-  std::uint64_t shares = 0;
-  if (!in.Get(shares) || shares != (bytes.size() - in.at) / sizeof(std::uint32_t)) return false;
-  counts.resize(static_cast<std::size_t>(shares));
-  if (!counts.empty()) std::memcpy(counts.data(), bytes.data() + in.at, counts.size() * sizeof(std::uint32_t));
-  in.at += counts.size() * sizeof(std::uint32_t);
-  return in.at == bytes.size();
-}
-
 /// What goes through the pipes: a task from the scout to the workers (a
-/// request at `offset` of the requests' file, or share `part` of `parts` of
-/// its hiding), and to this process the same task announced by the scout,
-/// taken by worker `slot`, and done, its lines at `offset` of the worker's
-/// file (or failed).
+/// request at `offset` of the requests' file, whose hiding the worker
+/// shares among `shares` processes of its own), and to this process the
+/// same task announced by the scout, taken by worker `slot`, and done, its
+/// lines at `offset` of the worker's file (or failed).
 struct Packet {
   std::int32_t kind = 0;
   std::int32_t slot = 0;
   std::int64_t index = 0;
   std::int64_t offset = 0;
   std::int64_t size = 0;
-  std::int32_t part = 0;
-  std::int32_t parts = 1;
+  std::int32_t shares = 1;
 };
 enum : std::int32_t { kTask = 1, kAnnounced = 2, kTaken = 3, kDone = 4, kFailed = 5 };
 
@@ -194,11 +150,12 @@ PkProjectionsAhead::State* gAhead = nullptr;  // under gAheadLock
 bool gClaimed = false;                        // under gAheadLock: one is being started or runs
 std::atomic<bool> gRunning{false};
 /// A request whose bodies have this many faces at least has its hiding
-/// shared among workers: one view of a whole die would otherwise keep one
-/// worker busy long after the others are done.
+/// shared among processes: one view of a whole die would otherwise keep
+/// one worker busy long after the others are done.
 std::atomic<int> gShareFaces{300};
+constexpr int kMostShares = 4;
 
-/// How many shares the hiding of `r` is split into among `workers`.
+/// How many processes the hiding of `r` is shared among, with `workers`.
 int SharesOf(const PkProjectionRequest& r, int workers) {
   int bodies = 0;
   long faces = 0;
@@ -207,10 +164,10 @@ int SharesOf(const PkProjectionRequest& r, int workers) {
     ++bodies;
     for (TopExp_Explorer ex(PkTopoAccess::Shape(*b.solid), TopAbs_FACE); ex.More(); ex.Next()) ++faces;
   }
-  // Each share places, cuts and loads all the bodies again, which is as
-  // much as hiding them, for a section: two shares, not more.
+  // The bodies are cut and loaded once, before the shares part; more than
+  // four shares gained nothing on a whole die's views.
   if (bodies < 2 || workers < 2 || faces < gShareFaces.load(std::memory_order_relaxed)) return 1;
-  return 2;
+  return std::min({kMostShares, workers, bodies});
 }
 
 }  // namespace
@@ -233,12 +190,8 @@ struct PkProjectionsAhead::State {
     bool done = false, ok = false;
     std::int64_t offset = 0, size = 0;
   };
-  /// A request's tasks: the whole of it, or the shares of its hiding.
-  struct Entry {
-    std::vector<Part> parts;
-  };
-  std::map<std::string, Entry> byRequest;
-  std::map<std::int64_t, std::pair<std::string, int>> requestOf;  ///< a task's request and part
+  std::map<std::string, Part> byRequest;
+  std::map<std::int64_t, std::string> requestOf;  ///< a task's request
 
 #if PK_AHEAD
   int Scout(const std::function<void()>& rehearse) {
@@ -255,13 +208,11 @@ struct PkProjectionsAhead::State {
       std::string bytes = Pack(r);
       if (broken || !sent.insert(bytes).second) return;
       broken = !PwriteAll(requests, bytes, end);
-      const int parts = SharesOf(r, static_cast<int>(results.size()));
-      for (int part = 0; part < parts && !broken; ++part) {
-        const Packet task{kTask, 0, index++, end, static_cast<std::int64_t>(bytes.size()), part, parts};
-        Packet announced = task;
-        announced.kind = kAnnounced;
-        broken = !PkWriteAll(done[1], &announced, sizeof announced) || !PkWriteAll(tasks[1], &task, sizeof task);
-      }
+      const Packet task{kTask, 0, index++, end, static_cast<std::int64_t>(bytes.size()),
+                        SharesOf(r, static_cast<int>(results.size()))};
+      Packet announced = task;
+      announced.kind = kAnnounced;
+      broken = broken || !PkWriteAll(done[1], &announced, sizeof announced) || !PkWriteAll(tasks[1], &task, sizeof task);
       end += static_cast<std::int64_t>(bytes.size());
     });
     rehearse();
@@ -278,22 +229,20 @@ struct PkProjectionsAhead::State {
     std::int64_t end = 0;
     Packet task;
     while (PkReadAll(tasks[0], &task, sizeof task)) {
-      if (task.kind != kTask || task.size < 0 || task.size > (std::int64_t{1} << 32) || task.parts < 1 ||
-          task.part < 0 || task.part >= task.parts)
+      if (task.kind != kTask || task.size < 0 || task.size > (std::int64_t{1} << 32) || task.shares < 1 ||
+          task.shares > kMostShares)
         return 3;
       std::string bytes(static_cast<std::size_t>(task.size), '\0');
       if (!PreadAll(requests, bytes, task.offset)) return 3;
-      const Packet took{kTaken, slot, task.index, task.offset, task.size, task.part, task.parts};
+      const Packet took{kTaken, slot, task.index, task.offset, task.size, task.shares};
       if (!PkWriteAll(done[1], &took, sizeof took)) return 3;
       PkProjectionRequest r;
       std::vector<PkProjectedLine> lines;
-      std::vector<std::uint32_t> counts;
       PkResultType res = rt_NotSupported;
-      if (Unpack(bytes, known, r))
-        res = task.parts > 1 ? PkProjectShare(r, task.part, task.parts, lines, counts) : PkProjectUnkept(r, lines);
-      Packet made{kFailed, slot, task.index, end, 0, task.part, task.parts};
+      if (Unpack(bytes, known, r)) res = PkProjectUnkept(r, lines, task.shares);
+      Packet made{kFailed, slot, task.index, end, 0, task.shares};
       if (res == rt_Success || res == rt_Empty) {
-        const std::string out = PackLines(res, lines, counts);
+        const std::string out = PkPackLines(res, lines, {});
         if (!PwriteAll(results[static_cast<std::size_t>(slot)], out, end)) return 3;
         made.kind = kDone;
         made.size = static_cast<std::int64_t>(out.size());
@@ -335,17 +284,14 @@ struct PkProjectionsAhead::State {
   void Take(const Packet& p) {
     if (p.kind == kAnnounced) {
       std::string bytes(static_cast<std::size_t>(std::clamp<std::int64_t>(p.size, 0, std::int64_t{1} << 32)), '\0');
-      if (!PreadAll(requests, bytes, p.offset) || p.parts < 1 || p.part < 0 || p.part >= p.parts) return;
-      Entry& e = byRequest[bytes];
-      if (e.parts.size() != static_cast<std::size_t>(p.parts)) e.parts.assign(static_cast<std::size_t>(p.parts), Part());
-      requestOf[p.index] = {std::move(bytes), p.part};
+      if (!PreadAll(requests, bytes, p.offset)) return;
+      byRequest[bytes];
+      requestOf[p.index] = std::move(bytes);
       return;
     }
     const auto found = requestOf.find(p.index);
     if (found == requestOf.end() || p.slot < 0 || p.slot >= static_cast<int>(results.size())) return;
-    Entry& entry = byRequest[found->second.first];
-    if (found->second.second >= static_cast<int>(entry.parts.size())) return;
-    Part& e = entry.parts[static_cast<std::size_t>(found->second.second)];
+    Part& e = byRequest[found->second];
     e.slot = p.slot;
     if (p.kind == kDone || p.kind == kFailed) {
       e.done = true;
@@ -371,37 +317,24 @@ struct PkProjectionsAhead::State {
   bool Lines(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out, PkResultType& res) {
     const std::string bytes = Pack(r);
     Drain(false);
-    auto found = byRequest.find(bytes);
-    if (found == byRequest.end() || found->second.parts.empty()) return false;  // the scout has not met it
-    std::vector<Part>& parts = found->second.parts;
-    for (Part& e : parts) {
-      while (!e.done) {
-        if (!Alive(e.slot)) {
-          Drain(false);  // what it sent before it ended
-          if (!e.done) return false;
-          break;
-        }
-        if (!Drain(true) && !e.done) return false;
+    const auto found = byRequest.find(bytes);
+    if (found == byRequest.end()) return false;  // the scout has not met it
+    Part& e = found->second;
+    while (!e.done) {
+      if (!Alive(e.slot)) {
+        Drain(false);  // what it sent before it ended
+        if (!e.done) return false;
+        break;
       }
-      if (!e.ok) return false;
+      if (!Drain(true) && !e.done) return false;
     }
-    std::vector<std::vector<PkProjectedLine>> shares(parts.size());
-    std::vector<std::vector<std::uint32_t>> counts(parts.size());
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-      const Part& e = parts[k];
-      std::string lines(static_cast<std::size_t>(e.size), '\0');
-      if (!PreadAll(results[static_cast<std::size_t>(e.slot)], lines, e.offset) ||
-          !UnpackLines(lines, res, shares[k], counts[k]))
-        return false;
-    }
-    if (parts.size() == 1) {
-      out = std::move(shares[0]);
-    } else {
-      if (!PkJoinShares(shares, counts, out)) {
-        out.clear();
-        return false;
-      }
-      res = out.empty() ? rt_Empty : rt_Success;
+    if (!e.ok) return false;
+    std::string lines(static_cast<std::size_t>(e.size), '\0');
+    std::vector<std::uint32_t> counts;
+    if (!PreadAll(results[static_cast<std::size_t>(e.slot)], lines, e.offset) ||
+        !PkUnpackLines(lines, res, out, counts) || !counts.empty()) {
+      out.clear();
+      return false;
     }
     ++taken;
     return true;
@@ -495,6 +428,48 @@ PkProjectionsAhead::~PkProjectionsAhead() {
 int PkProjectionsAhead::Workers() const { return state_ && state_->scout > 0 ? state_->started : 0; }
 
 int PkProjectionsAhead::Taken() const { return state_ ? state_->taken : 0; }
+
+std::string PkPackLines(PkResultType res, const std::vector<PkProjectedLine>& lines,
+                      const std::vector<std::uint32_t>& counts) {
+  std::string s;
+  Put(s, static_cast<std::int32_t>(res));
+  Put(s, static_cast<std::uint64_t>(lines.size()));
+  for (const PkProjectedLine& l : lines) {
+    Put(s, static_cast<std::uint8_t>((l.hidden ? 1 : 0) | (l.section ? 2 : 0) | (l.smooth ? 4 : 0)));
+    Put(s, static_cast<std::uint64_t>(l.points.size()));
+    s.append(reinterpret_cast<const char*>(l.points.data()), l.points.size() * sizeof(PkCartPoint));
+  }
+  Put(s, static_cast<std::uint64_t>(counts.size()));
+  s.append(reinterpret_cast<const char*>(counts.data()), counts.size() * sizeof(std::uint32_t));
+  return s;
+}
+
+bool PkUnpackLines(const std::string& bytes, PkResultType& res, std::vector<PkProjectedLine>& lines,
+                 std::vector<std::uint32_t>& counts) {
+  Reader in{bytes};
+  std::int32_t r = 0;
+  std::uint64_t n = 0;
+  if (!in.Get(r) || !in.Get(n) || n > bytes.size()) return false;
+  res = static_cast<PkResultType>(r);
+  lines.assign(static_cast<std::size_t>(n), PkProjectedLine());
+  for (PkProjectedLine& l : lines) {
+    std::uint8_t flags = 0;
+    std::uint64_t points = 0;
+    if (!in.Get(flags) || !in.Get(points) || points > (bytes.size() - in.at) / sizeof(PkCartPoint)) return false;
+    l.hidden = flags & 1;
+    l.section = flags & 2;
+    l.smooth = flags & 4;
+    l.points.resize(static_cast<std::size_t>(points));
+    if (!l.points.empty()) std::memcpy(l.points.data(), bytes.data() + in.at, l.points.size() * sizeof(PkCartPoint));
+    in.at += l.points.size() * sizeof(PkCartPoint);
+  }
+  std::uint64_t shares = 0;
+  if (!in.Get(shares) || shares != (bytes.size() - in.at) / sizeof(std::uint32_t)) return false;
+  counts.resize(static_cast<std::size_t>(shares));
+  if (!counts.empty()) std::memcpy(counts.data(), bytes.data() + in.at, counts.size() * sizeof(std::uint32_t));
+  in.at += counts.size() * sizeof(std::uint32_t);
+  return in.at == bytes.size();
+}
 
 int PkSetProjectionShareFaces(int faces) { return gShareFaces.exchange(faces); }
 

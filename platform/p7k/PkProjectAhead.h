@@ -16,9 +16,10 @@ class PkProjectionsAhead {
   /// (PkSetProjectionRecorder) and hands every projection asked for whose
   /// bodies are all `known` (bodies of this process that the rehearsal does
   /// not change) to `workers` worker processes forked beside it, which make
-  /// them side by side, each once; the hiding of a projection of many faces
-  /// is shared between two of them, each hiding the edges of its share of
-  /// the bodies, and its lines joined. While this object lives, ProjectBodies on
+  /// them side by side, each once; a worker cuts and loads the bodies of a
+  /// projection of many faces once and shares their hiding among processes
+  /// of its own, each hiding the edges of its share of the bodies, and joins their
+  /// lines. While this object lives, ProjectBodies on
   /// the thread that made it takes a projection that is not kept from the
   /// worker that made it or is making it (waiting for it), and makes one
   /// itself that no worker took or whose worker stopped; the lines are the

@@ -15,8 +15,11 @@ bool PkProjectionsAheadRunning();
 bool PkTakeProjectionAhead(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out, PkResultType& res);
 
 /// Projects `r` (checked as ProjectBodies checks it) without the kept
-/// projections.
-PkResultType PkProjectUnkept(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out);
+/// projections; with `shares` above 1, its bodies cut and loaded here and
+/// their hiding shared among that many worker processes forked then
+/// (PkProjectShare each), its lines the same. Only the calling thread of a process may ask
+/// for shares.
+PkResultType PkProjectUnkept(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out, int shares = 1);
 
 /// Share `part` of `parts` of the projection `r`: the lines of every
 /// parts-th body's shape from the part-th on (the shapes of the bodies
@@ -33,6 +36,13 @@ PkResultType PkProjectShare(const PkProjectionRequest& r, int part, int parts, s
 /// together.
 bool PkJoinShares(std::vector<std::vector<PkProjectedLine>>& lines, const std::vector<std::vector<std::uint32_t>>& counts,
                   std::vector<PkProjectedLine>& out);
+
+/// Lines as bytes: the result, the lines, then a share's counts of lines;
+/// PkUnpackLines reads them back, false for bytes that are not such.
+std::string PkPackLines(PkResultType res, const std::vector<PkProjectedLine>& lines,
+                        const std::vector<std::uint32_t>& counts);
+bool PkUnpackLines(const std::string& bytes, PkResultType& res, std::vector<PkProjectedLine>& lines,
+                   std::vector<std::uint32_t>& counts);
 
 /// Sets how many faces the bodies of a projection made ahead need at least
 /// for its hiding to be shared among workers; answers the number before.

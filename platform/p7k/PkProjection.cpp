@@ -38,7 +38,9 @@
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -570,18 +572,52 @@ class Projections {
   std::list<Entry> kept_;
 };
 
-/// A share of a projection's hiding: the bodies' shapes k with k mod
-/// `parts` = `part` (in the order they are loaded), whose lines are given
-/// in `counts`: the lines of kind c (of kShareKinds) of shape k,
-/// counts[c * shapes + k] of them, after those of the shapes before it.
+/// A share of a projection's hiding: the bodies' shapes that SharesOfShapes
+/// gives to `part` of `parts` (in the order they are loaded), whose lines
+/// are given in `counts`: the lines of kind c (of kShareKinds) of shape k,
+/// counts[c * shapes + k] of them, after those of the shapes before it (0
+/// for the shapes of the other shares).
 struct Share {
   int part = 0, parts = 1;
   std::vector<std::uint32_t>* counts = nullptr;
 };
 
+/// The part of [0, parts) each of `weights` goes to: the heaviest first,
+/// each to the part lightest so far (the first of them), so that the parts
+/// weigh about the same; the same for the same weights.
+std::vector<int> Deal(const std::vector<long>& weights, int parts) {
+  std::vector<std::size_t> heaviest(weights.size());
+  for (std::size_t i = 0; i < heaviest.size(); ++i) heaviest[i] = i;
+  std::stable_sort(heaviest.begin(), heaviest.end(), [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });
+  std::vector<long> load(static_cast<std::size_t>(parts), 0);
+  std::vector<int> part(weights.size(), 0);
+  for (const std::size_t i : heaviest) {
+    const auto least = std::min_element(load.begin(), load.end());
+    *least += weights[i] + 1;  // a weightless one still counts
+    part[i] = static_cast<int>(least - load.begin());
+  }
+  return part;
+}
+
+/// The share of each shape among `parts`, dealt by their edges, so that
+/// the shares take about as long.
+std::vector<int> SharesOfShapes(const std::vector<TopoDS_Shape>& shapes, int parts) {
+  std::vector<long> edges;
+  for (const TopoDS_Shape& shape : shapes) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, TopAbs_EDGE, map);
+    edges.push_back(map.Extent());
+  }
+  return Deal(edges, parts);
+}
+
+/// The projection of `bodies`, or a share of it. With `shares` above 1 and
+/// no share asked for, the bodies are cut and loaded here and their hiding
+/// is shared among that many worker processes forked then; the lines are
+/// the same.
 PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
                      const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out,
-                     const Share* share = nullptr);
+                     const Share* share = nullptr, int shares = 1);
 
 std::mutex gRecorderLock;
 std::function<void(const PkProjectionRequest&)> gRecorder;  // under gRecorderLock
@@ -664,24 +700,33 @@ namespace {
 
 /// Places and cuts the bodies of every task for a section: in worker
 /// processes when PkProjectionWorkers names some and there are two tasks at
-/// least (task t in worker t mod n), else on threads of this process; the
-/// same shapes either way. False, with the failure's text, when a worker
+/// least (the tasks of most faces first, each to the worker with the fewest
+/// faces so far), else on threads of this process; the same shapes either
+/// way. False, with the failure's text, when a worker
 /// stopped before it handed over its tasks.
 bool PrepareSections(const std::vector<PkProjectionBody>& bodies, const std::vector<std::vector<std::size_t>>& tasks,
                      const std::vector<PkSectionPlane>& planes, std::vector<Prepared>& prepared) {
   const int workers = std::min(PkProjectionWorkers(), static_cast<int>(tasks.size()));
   std::vector<std::string> done(tasks.size());
   if (workers >= 1 && tasks.size() >= 2 && PkCanForkWorkers()) {
+    std::vector<long> faces;
+    for (const std::vector<std::size_t>& task : tasks) {
+      faces.push_back(0);
+      for (const std::size_t i : task)
+        for (TopExp_Explorer ex(PkTopoAccess::Shape(*bodies[i].solid), TopAbs_FACE); ex.More(); ex.Next()) ++faces.back();
+    }
+    const std::vector<int> worker = Deal(faces, workers);
     const std::vector<PkWorkerEnd> ends = PkRunWorkerProcesses(
         workers, [](int) { return true; },
         [&](int slot, PkWorkerOut& out) {
           PkBeginSerialLoops();  // the other workers have the other processors
-          for (std::size_t t = static_cast<std::size_t>(slot); t < tasks.size(); t += static_cast<std::size_t>(workers))
-            if (!out.Put(static_cast<std::int64_t>(t), PrepareTask(bodies, tasks[t], planes))) return 3;
+          for (std::size_t t = 0; t < tasks.size(); ++t)
+            if (worker[t] == slot && !out.Put(static_cast<std::int64_t>(t), PrepareTask(bodies, tasks[t], planes)))
+              return 3;
           return 0;
         });
     for (std::size_t t = 0; t < tasks.size(); ++t) {
-      const PkWorkerEnd& end = ends[t % static_cast<std::size_t>(workers)];
+      const PkWorkerEnd& end = ends[static_cast<std::size_t>(worker[t])];
       const auto found = end.records.find(static_cast<std::int64_t>(t));
       if (found == end.records.end()) {
         PkFail("the bodies of the section could not be cut: " +
@@ -716,132 +761,201 @@ bool PrepareSections(const std::vector<PkProjectionBody>& bodies, const std::vec
   return true;
 }
 
+/// Every body placed and cut as the view shows it, in the bodies' order;
+/// false, with the failure's text, when a worker that cut some stopped.
+bool PrepareAll(const std::vector<PkProjectionBody>& bodies, const std::vector<PkSectionPlane>& planes,
+                std::vector<Prepared>& prepared) {
+  // Each body is placed and cut on its own, side by side: bodies sharing a
+  // face in one task, in their order (a boolean may widen the tolerances
+  // of its arguments' edges and vertices).
+  prepared.assign(bodies.size(), Prepared());
+  std::vector<std::vector<std::size_t>> tasks;
+  {
+    std::vector<std::size_t> group(bodies.size());  // a body's group: the first body it shares a face with
+    std::map<const void*, std::size_t> byFace;
+    auto root = [&](std::size_t i) {
+      while (group[i] != i) i = group[i];
+      return i;
+    };
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      group[i] = i;
+      if (!bodies[i].solid) continue;
+      const TopoDS_Shape shape = PkTopoAccess::Shape(*bodies[i].solid);
+      for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const auto [at, made] = byFace.emplace(ex.Current().TShape().get(), i);
+        if (made) continue;
+        const std::size_t a = root(at->second), b = root(i);
+        if (a != b) group[std::max(a, b)] = std::min(a, b);
+      }
+    }
+    std::map<std::size_t, std::size_t> taskOf;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      if (!bodies[i].solid || PkTopoAccess::Shape(*bodies[i].solid).IsNull()) continue;
+      const auto [at, made] = taskOf.emplace(root(i), tasks.size());
+      if (made) tasks.emplace_back();
+      tasks[at->second].push_back(i);
+    }
+  }
+  if (!planes.empty()) return PrepareSections(bodies, tasks, planes, prepared);
+  for (const std::vector<std::size_t>& task : tasks)  // placed as the view shows them; nothing to cut
+    for (std::size_t i : task) prepared[i] = Prepare(PkTopoAccess::Shape(*bodies[i].solid), bodies[i], planes);
+  return true;
+}
+
+/// The prepared bodies loaded for the hiding of their edges: the algorithm
+/// with their shapes, in the bodies' order, projected along the view (each
+/// edge and face placed, the outlines of curved faces found), the shapes
+/// and the sections' cut faces or curves.
+struct Loaded {
+  Handle(HLRBRep_Algo) algo;
+  std::vector<TopoDS_Shape> shapes, sections;
+  gp_Dir dx, dz;
+};
+
+/// Loads the prepared bodies: rt_Success, rt_Empty when none gives a shape,
+/// or the fault of a body that could not be prepared (with its text).
+/// Throws what the kernel library throws.
+PkResultType Load(const std::vector<Prepared>& prepared, const gp_Vec& x, const gp_Vec& y, Loaded& l) {
+  l.dx = gp_Dir(x);
+  l.dz = gp_Dir(x.Crossed(y));
+  l.algo = new HLRBRep_Algo();
+  for (const Prepared& p : prepared) {  // in the bodies' order
+    if (p.fault != rt_Success) {
+      PkFail(p.why);
+      return p.fault;
+    }
+    if (p.shape.IsNull()) continue;
+    l.sections.insert(l.sections.end(), p.sections.begin(), p.sections.end());
+    l.algo->Add(p.shape);
+    l.shapes.push_back(p.shape);
+  }
+  if (l.shapes.empty()) return rt_Empty;
+  l.algo->Projector(HLRAlgo_Projector(gp_Ax2(gp::Origin(), l.dz, l.dx)));
+  l.algo->Update();
+  return rt_Success;
+}
+
+/// Hides the edges of the loaded bodies (a share's only, with `share`) and
+/// gives their lines. Throws what the kernel library throws.
+PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjectedLine>& out,
+                            const Share* share) {
+  const Handle(HLRBRep_Algo)& algo = l.algo;
+  const gp_Dir& dx = l.dx;
+  const gp_Dir& dz = l.dz;
+  std::vector<TopoDS_Shape> sections = l.sections;
+  const std::vector<TopoDS_Shape>& added = l.shapes;
+  if (!share) algo->Hide();
+  HLRBRep_HLRToShape shapes(algo);
+  auto flat = [](const gp_Pnt& p) { return PkCartPoint(p.X(), p.Y()); };
+  auto build = [](TopoDS_Shape s) {
+    if (!s.IsNull()) BRepLib::BuildCurves3d(s);
+    return s;
+  };
+  // The kinds of lines, in the order they are given: visible sharp edges,
+  // visible outlines, hidden sharp edges, hidden outlines, visible and
+  // hidden smooth edges.
+  const auto kinds = [&](const TopoDS_Shape& of, int kind) {
+    switch (kind) {
+      case 0: return shapes.VCompound(of);
+      case 1: return shapes.OutLineVCompound(of);
+      case 2: return shapes.HCompound(of);
+      case 3: return shapes.OutLineHCompound(of);
+      case 4: return shapes.Rg1LineVCompound(of);
+      default: return shapes.Rg1LineHCompound(of);
+    }
+  };
+  if (!share) {
+    for (int kind = 0; kind < kShareKinds; ++kind)
+      Collect(build(kinds(TopoDS_Shape(), kind)), deflection, kind == 2 || kind == 3 || kind == 5, false, flat, out,
+              kind >= 4);
+  } else {
+    // The edges of a shape are hidden by the shape itself and then by each
+    // other shape in turn; what that leaves of them depends on no other
+    // shape's edges. So this share hides only its shapes' edges, and their
+    // lines, kind by kind and shape by shape, are the whole projection's
+    // lines of those shapes, which follow one another in the shapes' order.
+    const int n = static_cast<int>(added.size());
+    for (int i = 0; i < n; ++i)
+      if (i != algo->Index(added[static_cast<std::size_t>(i)]) - 1) {
+        PkFail("a body is projected twice in one view: its hiding is not shared");
+        return rt_NotSupported;
+      }
+    const std::vector<int> owner = SharesOfShapes(added, share->parts);
+    std::vector<int> mine;
+    for (int i = 0; i < n; ++i)
+      if (owner[static_cast<std::size_t>(i)] == share->part) mine.push_back(i);
+    for (const int i : mine) algo->Hide(i + 1);
+    for (const int i : mine)
+      for (int j = 1; j <= n; ++j)
+        if (j != i + 1) algo->Hide(i + 1, j);
+    algo->Select();
+    share->counts->assign(static_cast<std::size_t>(kShareKinds * n), 0);
+    for (int kind = 0; kind < kShareKinds; ++kind)
+      for (const int i : mine) {
+        const std::size_t before = out.size();
+        Collect(build(kinds(added[static_cast<std::size_t>(i)], kind)), deflection,
+                kind == 2 || kind == 3 || kind == 5, false, flat, out, kind >= 4);
+        (*share->counts)[static_cast<std::size_t>(kind * n + i)] = static_cast<std::uint32_t>(out.size() - before);
+      }
+    if (share->part != 0) sections.clear();  // the first share gives the sections' outlines
+  }
+  const gp_Dir dy = dz.Crossed(dx);
+  auto onView = [&](const gp_Pnt& p) {
+    const gp_Vec v(p.XYZ());
+    return PkCartPoint(v.Dot(gp_Vec(dx)), v.Dot(gp_Vec(dy)));
+  };
+  for (const TopoDS_Shape& s : sections) Collect(s, deflection, false, true, onView, out);
+  return out.empty() ? rt_Empty : rt_Success;
+}
+
+/// The hiding of the loaded bodies shared among `shares` worker processes
+/// forked here, which have the bodies as they were cut and loaded: each
+/// hides its share's edges (see Share) and hands back its lines, joined
+/// here. False, with nothing in `out`, when a share failed or its worker
+/// stopped: the caller then hides them all itself, which gives the same
+/// lines or the failure's text.
+bool HideShared(Loaded& l, double deflection, int shares, std::vector<PkProjectedLine>& out) {
+  if (!PkCanForkWorkers()) return false;
+  const std::vector<PkWorkerEnd> ends = PkRunWorkerProcesses(
+      shares, [](int) { return true; },
+      [&](int part, PkWorkerOut& to) {
+        std::vector<PkProjectedLine> lines;
+        std::vector<std::uint32_t> counts;
+        const Share share{part, shares, &counts};
+        const PkResultType res = HideAndCollect(l, deflection, lines, &share);
+        if (res != rt_Success && res != rt_Empty) return 3;
+        return to.Put(0, PkPackLines(res, lines, counts)) ? 0 : 3;
+      });
+  std::vector<std::vector<PkProjectedLine>> lines(static_cast<std::size_t>(shares));
+  std::vector<std::vector<std::uint32_t>> counts(lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const auto found = ends[k].records.find(0);
+    PkResultType res = rt_NotSupported;
+    if (found == ends[k].records.end() || !PkUnpackLines(found->second, res, lines[k], counts[k])) return false;
+  }
+  if (PkJoinShares(lines, counts, out)) return true;
+  out.clear();
+  return false;
+}
+
 PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
                      const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out,
-                     const Share* share) {
-  const gp_Dir dx(x), dz(x.Crossed(y));
-  const gp_Ax2 frame(gp::Origin(), dz, dx);
+                     const Share* share, int shares) {
   try {
-    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
-    // Each body is placed and cut on its own, side by side: bodies sharing a
-    // face in one task, in their order (a boolean may widen the tolerances
-    // of its arguments' edges and vertices).
-    std::vector<Prepared> prepared(bodies.size());
-    std::vector<std::vector<std::size_t>> tasks;
-    {
-      std::vector<std::size_t> group(bodies.size());  // a body's group: the first body it shares a face with
-      std::map<const void*, std::size_t> byFace;
-      auto root = [&](std::size_t i) {
-        while (group[i] != i) i = group[i];
-        return i;
-      };
-      for (std::size_t i = 0; i < bodies.size(); ++i) {
-        group[i] = i;
-        if (!bodies[i].solid) continue;
-        const TopoDS_Shape shape = PkTopoAccess::Shape(*bodies[i].solid);
-        for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-          const auto [at, made] = byFace.emplace(ex.Current().TShape().get(), i);
-          if (made) continue;
-          const std::size_t a = root(at->second), b = root(i);
-          if (a != b) group[std::max(a, b)] = std::min(a, b);
-        }
-      }
-      std::map<std::size_t, std::size_t> taskOf;
-      for (std::size_t i = 0; i < bodies.size(); ++i) {
-        if (!bodies[i].solid || PkTopoAccess::Shape(*bodies[i].solid).IsNull()) continue;
-        const auto [at, made] = taskOf.emplace(root(i), tasks.size());
-        if (made) tasks.emplace_back();
-        tasks[at->second].push_back(i);
-      }
-    }
-    if (planes.empty()) {  // placed as the view shows them; nothing to cut
-      for (const std::vector<std::size_t>& task : tasks)
-        for (std::size_t i : task) prepared[i] = Prepare(PkTopoAccess::Shape(*bodies[i].solid), bodies[i], planes);
-    } else if (!PrepareSections(bodies, tasks, planes, prepared)) {
-      return rt_SolidError;
-    }
-    std::vector<TopoDS_Shape> sections, added;  // the shapes loaded, kept for a share
-    int loaded = 0;
-    for (Prepared& p : prepared) {  // in the bodies' order
-      if (p.fault != rt_Success) {
-        PkFail(p.why);
-        return p.fault;
-      }
-      if (p.shape.IsNull()) continue;
-      for (TopoDS_Shape& c : p.sections) sections.push_back(std::move(c));
-      algo->Add(p.shape);
-      if (share) added.push_back(p.shape);
-      ++loaded;
-    }
     if (share) share->counts->clear();
-    if (!loaded) return rt_Empty;
-    algo->Projector(HLRAlgo_Projector(frame));
-    algo->Update();
-    if (!share) algo->Hide();
-    HLRBRep_HLRToShape shapes(algo);
-    auto flat = [](const gp_Pnt& p) { return PkCartPoint(p.X(), p.Y()); };
-    auto build = [](TopoDS_Shape s) {
-      if (!s.IsNull()) BRepLib::BuildCurves3d(s);
-      return s;
-    };
-    // The kinds of lines, in the order they are given: visible sharp edges,
-    // visible outlines, hidden sharp edges, hidden outlines, visible and
-    // hidden smooth edges.
-    const auto kinds = [&](const TopoDS_Shape& of, int kind) {
-      switch (kind) {
-        case 0: return shapes.VCompound(of);
-        case 1: return shapes.OutLineVCompound(of);
-        case 2: return shapes.HCompound(of);
-        case 3: return shapes.OutLineHCompound(of);
-        case 4: return shapes.Rg1LineVCompound(of);
-        default: return shapes.Rg1LineHCompound(of);
-      }
-    };
-    if (!share) {
-      for (int kind = 0; kind < kShareKinds; ++kind)
-        Collect(build(kinds(TopoDS_Shape(), kind)), deflection, kind == 2 || kind == 3 || kind == 5, false, flat, out,
-                kind >= 4);
-    } else {
-      // The edges of a shape are hidden by the shape itself and then by each
-      // other shape in turn; what that leaves of them depends on no other
-      // shape's edges. So this share hides only its shapes' edges, and their
-      // lines, kind by kind and shape by shape, are the whole projection's
-      // lines of those shapes, which follow one another in the shapes' order.
-      const int n = static_cast<int>(added.size());
-      for (int i = 0; i < n; ++i)
-        if (i != algo->Index(added[static_cast<std::size_t>(i)]) - 1) {
-          PkFail("a body is projected twice in one view: its hiding is not shared");
-          return rt_NotSupported;
-        }
-      std::vector<int> mine;
-      for (int i = share->part; i < n; i += share->parts) mine.push_back(i);
-      for (const int i : mine) algo->Hide(i + 1);
-      for (const int i : mine)
-        for (int j = 1; j <= n; ++j)
-          if (j != i + 1) algo->Hide(i + 1, j);
-      algo->Select();
-      share->counts->assign(static_cast<std::size_t>(kShareKinds * n), 0);
-      for (int kind = 0; kind < kShareKinds; ++kind)
-        for (const int i : mine) {
-          const std::size_t before = out.size();
-          Collect(build(kinds(added[static_cast<std::size_t>(i)], kind)), deflection,
-                  kind == 2 || kind == 3 || kind == 5, false, flat, out, kind >= 4);
-          (*share->counts)[static_cast<std::size_t>(kind * n + i)] = static_cast<std::uint32_t>(out.size() - before);
-        }
-      if (share->part != 0) sections.clear();  // the first share gives the sections' outlines
-    }
-    const gp_Dir dy = dz.Crossed(dx);
-    auto onView = [&](const gp_Pnt& p) {
-      const gp_Vec v(p.XYZ());
-      return PkCartPoint(v.Dot(gp_Vec(dx)), v.Dot(gp_Vec(dy)));
-    };
-    for (const TopoDS_Shape& s : sections) Collect(s, deflection, false, true, onView, out);
+    std::vector<Prepared> prepared;
+    if (!PrepareAll(bodies, planes, prepared)) return rt_SolidError;
+    Loaded loaded;
+    const PkResultType res = Load(prepared, x, y, loaded);
+    if (res != rt_Success) return res;
+    if (!share && shares > 1 && HideShared(loaded, deflection, shares, out))
+      return out.empty() ? rt_Empty : rt_Success;
+    return HideAndCollect(loaded, deflection, out, share);
   } catch (...) {
     PkFailOnException();
     out.clear();
     return rt_NotSupported;
   }
-  return out.empty() ? rt_Empty : rt_Success;
 }
 
 }  // namespace
@@ -872,27 +986,29 @@ bool PkJoinShares(std::vector<std::vector<PkProjectedLine>>& lines, const std::v
   if (parts == 0 || counts.size() != parts) return false;
   const std::size_t all = counts[0].size();
   if (all % kShareKinds != 0) return false;
-  const std::size_t n = all / kShareKinds;
-  std::vector<std::size_t> next(parts, 0);
   for (std::size_t p = 0; p < parts; ++p) {
     if (counts[p].size() != all) return false;
     std::size_t total = 0;
-    for (std::size_t k = 0; k < all; ++k)
-      if (k % n % parts == p) total += counts[p][k];
-      else if (counts[p][k] != 0) return false;
+    for (std::size_t k = 0; k < all; ++k) total += counts[p][k];
     // Only the first share goes on past its shapes' lines: the sections' outlines.
     if (total > lines[p].size() || (p != 0 && total != lines[p].size())) return false;
   }
+  // A shape's lines of one kind come from one share.
   for (std::size_t k = 0; k < all; ++k) {
-    const std::size_t p = k % n % parts;
-    for (std::uint32_t c = 0; c < counts[p][k]; ++c) out.push_back(std::move(lines[p][next[p]++]));
+    std::size_t giving = 0;
+    for (std::size_t p = 0; p < parts; ++p) giving += counts[p][k] != 0;
+    if (giving > 1) return false;
   }
+  std::vector<std::size_t> next(parts, 0);
+  for (std::size_t k = 0; k < all; ++k)
+    for (std::size_t p = 0; p < parts; ++p)
+      for (std::uint32_t c = 0; c < counts[p][k]; ++c) out.push_back(std::move(lines[p][next[p]++]));
   for (std::size_t i = next[0]; i < lines[0].size(); ++i) out.push_back(std::move(lines[0][i]));
   return true;
 }
 
-PkResultType PkProjectUnkept(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out) {
+PkResultType PkProjectUnkept(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out, int shares) {
   out.clear();
   return Project(r.bodies, gp_Vec(r.xDir.x, r.xDir.y, r.xDir.z), gp_Vec(r.yDir.x, r.yDir.y, r.yDir.z), r.planes,
-                 r.deflection, out);
+                 r.deflection, out, nullptr, shares);
 }

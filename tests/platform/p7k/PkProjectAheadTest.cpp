@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <functional>
@@ -38,19 +39,27 @@ void ExpectSame(const std::vector<PkProjectedLine>& a, const std::vector<PkProje
 }
 
 // A perforated plate 30 x 30 x 5 with four holes d 4, a box standing on it
-// across two holes, a box under it and the plate again 12 higher up, seen
-// from above, from the front, askew and cut at y 15: the shares of the
-// hiding, each body's edges hidden by all the bodies, joined kind by kind
-// and body by body, give the whole projection's lines one for one, however
-// many shares there are (more shares than bodies too).
+// across two holes, a box under it and the plate again 12 higher up.
+struct PlateAndBoxes {
+  Held<PkSolid> plate{pktest::PerforatedPlate(2)}, onTop{pktest::Box(5, 5, 5, 10, 30, 8)},
+      under{pktest::Box(-5, 10, -10, 40, 10, 6)};
+
+  std::vector<PkProjectionBody> Bodies() const {
+    PkMatrix3D up;
+    up.InitMove(PkVector3D(0, 0, 12));
+    return {{plate.get(), PkMatrix3D()}, {onTop.get(), PkMatrix3D()}, {under.get(), PkMatrix3D()}, {plate.get(), up}};
+  }
+};
+
+// The plate and boxes seen from above, from the front, askew and cut at
+// y 15: the shares of the hiding, each body's edges hidden by all the
+// bodies, joined kind by kind and body by body, give the whole projection's
+// lines one for one, however many shares there are (more shares than
+// bodies too).
 TEST(PkProjectionShares, JoinedSharesGiveTheWholeProjectionLineForLine) {
-  Held<PkSolid> plate(pktest::PerforatedPlate(2)), onTop(pktest::Box(5, 5, 5, 10, 30, 8)),
-      under(pktest::Box(-5, 10, -10, 40, 10, 6));
-  ASSERT_TRUE(plate && onTop && under);
-  PkMatrix3D up;
-  up.InitMove(PkVector3D(0, 0, 12));
-  const std::vector<PkProjectionBody> bodies = {
-      {plate.get(), PkMatrix3D()}, {onTop.get(), PkMatrix3D()}, {under.get(), PkMatrix3D()}, {plate.get(), up}};
+  const PlateAndBoxes scene;
+  ASSERT_TRUE(scene.plate && scene.onTop && scene.under);
+  const std::vector<PkProjectionBody> bodies = scene.Bodies();
   const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
   const std::vector<std::pair<const char*, PkProjectionRequest>> views = {
       {"top", {bodies, PkVector3D(1, 0, 0), PkVector3D(0, 1, 0), {}, 0.05}},
@@ -90,6 +99,44 @@ TEST(PkProjectionShares, JoinedSharesGiveTheWholeProjectionLineForLine) {
   std::vector<PkProjectedLine> joined;
   EXPECT_FALSE(PkJoinShares(lines, counts, joined));
   EXPECT_FALSE(PkJoinShares(lines, {counts[0]}, joined));
+}
+
+// The plate and boxes cut at y 15: the bodies cut and loaded here and
+// their hiding shared among 3 processes forked then give the whole
+// projection's lines, and so they do when one share's process stops (made
+// here then); no process is left behind.
+TEST(PkProjectionShares, SharesForkedAfterTheCutGiveTheWholeProjectionWhicheverStops) {
+  const PlateAndBoxes scene;
+  ASSERT_TRUE(scene.plate && scene.onTop && scene.under);
+  const PkProjectionRequest r{
+      scene.Bodies(),
+      PkVector3D(1, 0, 0),
+      PkVector3D(0, 0, 1),
+      {PkSectionPlane{PkCartPoint3D(0, 15, 0), PkVector3D(0, 1, 0)}},
+      0.05};
+  std::vector<PkProjectedLine> whole;
+  ASSERT_EQ(PkProjectUnkept(r, whole), rt_Success) << PkLastFailure();
+  const std::set<int> before = pktest::Children();
+  for (const int stops : {-1, 0, 2}) {
+    int started[2] = {-1, -1};  // each share's process writes its slot here first
+    ASSERT_EQ(::pipe(started), 0);
+    PkSetWorkerStartHook([stops, &started](int slot) {
+      const char byte = static_cast<char>(slot);
+      PkWriteAll(started[1], &byte, 1);
+      if (slot == stops) std::raise(SIGKILL);
+    });
+    std::vector<PkProjectedLine> lines;
+    EXPECT_EQ(PkProjectUnkept(r, lines, 3), rt_Success) << stops << ": " << PkLastFailure();
+    PkSetWorkerStartHook(nullptr);
+    ::close(started[1]);
+    std::string slots;
+    for (char byte = 0; PkReadAll(started[0], &byte, 1);) slots += static_cast<char>('0' + byte);
+    ::close(started[0]);
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(slots, "012") << stops;
+    ExpectSame(lines, whole, "shared");
+    EXPECT_EQ(pktest::Children(), before) << stops;
+  }
 }
 
 // Boxes side by side along x (-10..10, 20..40, 50..70, 80..100; y -10..10,
