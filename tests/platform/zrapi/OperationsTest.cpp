@@ -106,6 +106,16 @@ std::function<void(TAResult&, const WrapSomething&)> OneBox(double* height) {
   };
 }
 
+/// Pushes one box as high as the feature's block's first byte (1 without
+/// one): as a new body first, then under the id the host wrote back.
+void BoxAsHighAsItsBlock(TAResult& r, const WrapSomething& w) {
+  IfPtr<IfLibraryObject, IfLibraryObjectId> lib(w.object);
+  const double h = lib && lib->GetSize() > 0 ? lib->GetData()[0] : 1;
+  unsigned id = r.empty() ? NewThreadId : r.front().m_idThread;
+  r.clear();
+  r.emplace_back(Box(10, 10, h), std::vector<unsigned>{}, id);
+}
+
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -1337,13 +1347,7 @@ TEST_F(OperationsTest, AFeatureGivenUpBeforeAnyRebuildLeavesThePartAsTheLastRebu
 
 TEST_F(OperationsTest, AFeatureWhoseInputsAreUnchangedKeepsItsResultsWhenALaterOneIsAddedOrTheTreeRebuilt) {
   // Each feature makes its own box, as high as its block's first byte.
-  op.Build = [](TAResult& r, const WrapSomething& w) {
-    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(w.object);
-    const double h = lib && lib->GetSize() > 0 ? lib->GetData()[0] : 1;
-    unsigned id = r.empty() ? NewThreadId : r.front().m_idThread;
-    r.clear();
-    r.emplace_back(Box(10, 10, h), std::vector<unsigned>{}, id);
-  };
+  op.Build = BoxAsHighAsItsBlock;
   auto setHeight = [](const IUserObject3DPtr& f, std::uint8_t h) {
     IfPtr<IfLibraryObject, IfLibraryObjectId> lib(Core(f.Get()).object);
     lib->SetData(&h, 1, 0);
@@ -1478,13 +1482,7 @@ TEST_F(OperationsTest, KeptFeaturesEachWithABodyPutTheirBodiesBackWithoutSearchi
   // Each feature makes a body of its own, as each punch does: the OK of the
   // k-th restores the bodies k - 1 times, and each restore would search the
   // part's list of bodies for every body there is.
-  op.Build = [](TAResult& r, const WrapSomething& w) {
-    IfPtr<IfLibraryObject, IfLibraryObjectId> lib(w.object);
-    const double h = lib && lib->GetSize() > 0 ? lib->GetData()[0] : 1;
-    unsigned id = r.empty() ? NewThreadId : r.front().m_idThread;
-    r.clear();
-    r.emplace_back(Box(10, 10, h), std::vector<unsigned>{}, id);
-  };
+  op.Build = BoxAsHighAsItsBlock;
   auto* p = dynamic_cast<detail::PartObject*>(detail::Native(part.Get()));
   ASSERT_TRUE(p);
   std::vector<IUserObject3DPtr> f;
