@@ -1037,7 +1037,7 @@ bool PkTopoAccess::TakeWorkedOut(PkFace& to, const PkFace& from) {
   {
     std::lock_guard<std::mutex> lock(from.impl_->mutex);
     std::lock_guard<std::mutex> own(to.impl_->mutex);
-    if (!to.impl_->face.IsPartner(from.impl_->face)) return false;
+    if (!to.impl_->face.IsSame(from.impl_->face)) return false;  // its surface is placed as it lies
     boxes = from.impl_->boxes;
     if (from.impl_->surface && !to.impl_->surface) {
       // A copy: a surface is refreshed in place when its face changes.
