@@ -3,7 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/KmfData.h"
@@ -15,6 +21,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7Kmath.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieDesign/DieModel.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
@@ -88,6 +95,64 @@ struct TFaceNaming {
     R.AdditionalName2 = Additional2;
   }
 };
+
+/// The punch bodies kept for the next builds, as bytes: for each, its key,
+/// its naming before and after, and its body's kernel stream.
+std::string PackKeptPunches(const std::vector<TPuanson::TKeptBody>& Kept)
+{
+  std::string o;
+  const auto put = [&o](const void* p, std::size_t n) { o.append(static_cast<const char*>(p), n); };
+  const auto putBytes = [&](const void* p, std::size_t n) {
+    const auto size = static_cast<std::uint64_t>(n);
+    put(&size, sizeof size);
+    put(p, n);
+  };
+  const auto count = static_cast<std::uint64_t>(Kept.size());
+  put(&count, sizeof count);
+  for (const TPuanson::TKeptBody& K : Kept) {
+    putBytes(K.Key.data(), K.Key.size());
+    put(K.Start, sizeof K.Start);
+    put(K.End, sizeof K.End);
+    const std::vector<std::uint8_t> body = ControlModelDie::BodyStream(K.Body);
+    putBytes(body.data(), body.size());
+  }
+  return o;
+}
+
+/// Keeps the punch bodies PackKeptPunches packed, as if built here; throws
+/// on damaged bytes (the bodies before them are kept).
+void KeepPackedPunches(const std::string& Bytes)
+{
+  std::size_t at = 0;
+  const auto take = [&](void* p, std::size_t n) {
+    if (n > Bytes.size() - at)
+      throw std::runtime_error("the kept punches' bytes end early");
+    std::memcpy(p, Bytes.data() + at, n);
+    at += n;
+  };
+  const auto takeBytes = [&] {
+    std::uint64_t n = 0;
+    take(&n, sizeof n);
+    if (n > Bytes.size() - at)
+      throw std::runtime_error("the kept punches' bytes end early");
+    std::string s(Bytes.data() + at, static_cast<std::size_t>(n));
+    at += static_cast<std::size_t>(n);
+    return s;
+  };
+  std::uint64_t count = 0;
+  take(&count, sizeof count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    TPuanson::TKeptBody K;
+    K.Key = takeBytes();
+    take(K.Start, sizeof K.Start);
+    take(K.End, sizeof K.End);
+    const std::string body = takeBytes();
+    const std::unique_ptr<PkSolid> Body(
+      ControlModelDie::ReadBody(std::vector<std::uint8_t>(body.begin(), body.end())));
+    K.Body = Body.get();
+    TPuanson::KeepBuilt(K);
+  }
+}
 
 /// A number of the marks' variable list: two decimals, a point, width 7.
 Str MarkNumber(Real V) { return Str(V, 2, true, 7); }
@@ -340,6 +405,21 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   // same die when nothing changed between them: the rebuild takes the
   // phantom's details.
   DieControlModel.SetBuildInputs(BuildInputs());
+  if (NeedPhantom) {
+    // The rebuild after OK builds each punch in the die's frame first, its
+    // feature and the package alike: the workers that build the phantom's
+    // details, once through their own, build them ahead, and the bodies
+    // they keep for the next builds are kept here too.
+    std::vector<ControlModelDie::TSideTask> Ahead;
+    for (Integer i = 0; i < DieCfg.Puansons.Count; ++i)
+      Ahead.push_back({[this, i] {
+                         const std::set<std::string> Known = TPuanson::KeptKeys();
+                         DieCfg.Puansons[i].dr3D(*this, i);
+                         return PackKeptPunches(TPuanson::KeptBesides(Known));
+                       },
+                       [](const std::string& Bytes) { KeepPackedPunches(Bytes); }});
+    DieControlModel.SetSideTasks(std::move(Ahead));
+  }
   DieControlModel.Make3D(*this, 63, NeedPhantom);
   for (const ControlModelDie::TBuildFailure& F : DieControlModel.BuildFailures())
     AddError(DieControlModel.NameDet(F.Detail, 0) + Str(": ") + F.Text);

@@ -111,6 +111,11 @@ public:
   /// phantom's drops what was kept. Serves the next Make3D only; without
   /// inputs a build neither reuses nor keeps.
   void SetBuildInputs(std::string Inputs) { NextInputs = std::move(Inputs); }
+  /// Work for the next Make3D's worker processes to do after their jobs
+  /// (ControlModelDie::TSideTask), dealt with the jobs to the slots with the
+  /// least work; it is not done when that build runs on threads or applies a
+  /// kept build. Serves the next Make3D only.
+  void SetSideTasks(std::vector<ControlModelDie::TSideTask> Tasks) { NextSide = std::move(Tasks); }
   /// How many times Make3D ran its jobs, and how many times it applied a
   /// kept build instead, since the process started.
   Integer BuildsMade() const { return Built; }
@@ -137,6 +142,7 @@ private:
   std::vector<ControlModelDie::TBuildFailure> Failures;
   ControlModelDie::TJobCosts Costs;
   std::string NextInputs;
+  std::vector<ControlModelDie::TSideTask> NextSide;
   Integer Built = 0, Reused = 0;
 };
 

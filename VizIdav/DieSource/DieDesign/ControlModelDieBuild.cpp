@@ -88,7 +88,8 @@ void F2ThreadParam<ControlModelDie::TThreadData>(ControlModelDie::TThreadData& S
       ControlModelDie::RunJob(Slot.AObj[i], Slot);
 }
 
-void ControlModelDie::DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCosts& Costs, TArrayOf<TThreadData>& Slots)
+void ControlModelDie::DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCosts& Costs, TArrayOf<TThreadData>& Slots,
+                               std::vector<TSideTask>* Side)
 {
   const Integer n = Slots.Count;
   if (n < 1)
@@ -119,6 +120,12 @@ void ControlModelDie::DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCost
     load[s] += cost[k];
     dealt[s].push_back(k);
   }
+  if (Side)
+    for (TSideTask& t : *Side) {
+      const auto s = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+      load[s] += mean;
+      t.Slot = static_cast<Integer>(s);
+    }
   for (Integer s = 0; s < n; ++s) {
     std::vector<std::size_t>& mine = dealt[static_cast<std::size_t>(s)];
     std::sort(mine.begin(), mine.end());
@@ -162,6 +169,8 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   // The inputs serve this build only.
   std::string inputs;
   inputs.swap(NextInputs);
+  std::vector<TSideTask> side;
+  side.swap(NextSide);
   if (last < 1) {
     ReleaseModelers(previous);
     return;
@@ -197,7 +206,7 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
       for (Integer j = 1; j <= d; ++j)
         jobs.push_back({pd, d == 1 ? 0 : j, m, static_cast<Integer>(jobs.size())});
     }
-    DealJobs(jobs, Costs, task.AUserParam);
+    DealJobs(jobs, Costs, task.AUserParam, &side);
   } catch (...) {  // out of memory: the previous modelers go, no part left referring to one
     ReleaseModelers(previous);
     throw;
@@ -215,7 +224,7 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   const Integer first = P7K::ADP.StorageCount(), firstPlaced = P7K::ADP.AssemblyCount();
   const TAVariableHold variables(AVariable);  // the builders append their expressions to it
   if (WorkerKind() == TWorkerKind::Processes) {
-    if (RunInProcesses(task.AUserParam, inputs, NeedPhantom))
+    if (RunInProcesses(task.AUserParam, inputs, NeedPhantom, side))
       ++Reused;
     else
       ++Built;

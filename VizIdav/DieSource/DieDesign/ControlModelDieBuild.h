@@ -3,7 +3,9 @@
 // built part is given for the build.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,17 @@ struct TMakeObj {
   P7K::TModelerP7K* M = nullptr;
   Integer Order = 0;
   Real Seconds = -1;
+};
+
+/// Work a worker process of the build does after its jobs, for the process
+/// the build runs in: Run, in the worker, gives the bytes that Apply takes in
+/// the build's process once every worker has ended. A task whose Run throws
+/// or whose worker stops is not applied; so is one whose Apply throws.
+struct TSideTask {
+  std::function<std::string()> Run;
+  std::function<void(const std::string&)> Apply;
+  /// The slot whose worker runs it (DealJobs sets it).
+  Integer Slot = 0;
 };
 
 /// A job that threw: the part's detail number, the sub-job and the text of
@@ -74,8 +87,10 @@ using TJobCosts = std::map<std::pair<Integer, Integer>, Real>;
 /// first, each to the slot with the least work dealt so far (the first of
 /// those that tie), the work of a job its cost in Costs; a job without one
 /// counts the mean of those that have one (all alike when none has, which
-/// deals them round-robin). Each slot's jobs stay in build order.
-void DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCosts& Costs, TArrayOf<TThreadData>& Slots);
+/// deals them round-robin). Each slot's jobs stay in build order. Then each
+/// side task, counting the mean, goes to the slot with the least work so far.
+void DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCosts& Costs, TArrayOf<TThreadData>& Slots,
+              std::vector<TSideTask>* Side = nullptr);
 }  // namespace ControlModelDie
 
 /// The worker: runs the slot's jobs in order; a job that throws is recorded

@@ -270,9 +270,8 @@ void PutParts(TBytesOut& o, const TArrayOf<P7K::TPart>& List, Integer From, Inte
   }
 }
 
-/// The kernel stream of one body, its first byte 1 when the stream's
-/// checks passed its shapes, 0 when they refused them and it was written
-/// unchecked (a body built on a thread is used either way).
+}  // namespace
+
 std::vector<std::uint8_t> BodyStream(const PkSolid* Body)
 {
   for (const bool checked : {true, false}) {
@@ -295,8 +294,6 @@ std::vector<std::uint8_t> BodyStream(const PkSolid* Body)
   return {};
 }
 
-/// A body read back from BodyStream's bytes; shapes a worker, or this
-/// process, checked or refused when writing them are not checked again.
 PkSolid* ReadBody(const std::vector<std::uint8_t>& Bytes)
 {
   if (Bytes.empty())
@@ -316,6 +313,8 @@ PkSolid* ReadBody(const std::vector<std::uint8_t>& Bytes)
   return s;
 }
 
+namespace {
+
 /// A body a worker handed over: the job, its number among the worker's
 /// bodies, and its stream as sent. A later job of the worker may change a
 /// body in place (cut it, mark its faces); the worker sends it again at its
@@ -329,6 +328,9 @@ std::vector<TSentBody> Sent;  // in a worker process only
 
 /// The order of the record of the bodies changed after their jobs.
 constexpr Integer ChangedBodiesOrder = -1;
+
+/// The order of the record of side task K.
+std::int64_t SideOrder(std::size_t K) { return -2 - static_cast<std::int64_t>(K); }
 
 /// The record of one job: what it changed between Before and now.
 std::string MakeRecord(Integer Order, Real Seconds, const TShared& Before, const TBuildFailure* Failure,
@@ -678,9 +680,9 @@ void ApplyChangedBodies(const std::string& Record, const std::vector<TDimRange>&
 // The worker process -----------------------------------------------------------------------------
 
 /// The worker: runs the slot's jobs in order and writes each job's record,
-/// then the bodies its later jobs changed; 3 when a record could not be
-/// written.
-int WorkerMain(TThreadData& Slot, PkWorkerOut& Out)
+/// then the bodies its later jobs changed, then the bytes of the side tasks
+/// dealt to slot S; 3 when a record could not be written.
+int WorkerMain(TThreadData& Slot, PkWorkerOut& Out, Integer S, const std::vector<TSideTask>& Side)
 {
   Messager.QueueEverything();
   (void)Messager.TakeQueued();  // the parent's, shown by the parent
@@ -709,7 +711,21 @@ int WorkerMain(TThreadData& Slot, PkWorkerOut& Out)
     o.Put(number);
     o.PutBytes(bytes);
   }
-  return Out.Put(ChangedBodiesOrder, o.Data) ? 0 : 3;
+  if (!Out.Put(ChangedBodiesOrder, o.Data))
+    return 3;
+  for (std::size_t k = 0; k < Side.size(); ++k) {
+    if (Side[k].Slot != S || !Side[k].Run)
+      continue;
+    std::string bytes;
+    try {
+      bytes = Side[k].Run();
+    } catch (...) {
+      continue;  // not applied
+    }
+    if (!Out.Put(SideOrder(k), bytes))
+      return 3;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -868,7 +884,8 @@ void PutSizesBack(const std::map<Integer, std::vector<TDimension3D>>& Sizes)
 
 void DropKeptBuild() { Kept = TKeptBuild(); }
 
-bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, bool Keep)
+bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, bool Keep,
+                    const std::vector<TSideTask>& Side)
 {
   const Integer n = Slots.Count;
   // The build's order over all slots; each slot's jobs are in that order.
@@ -932,8 +949,12 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
     if (Keep && !made.empty())
       sizesBefore = TShared::Take().Sizes;
     workers = PkRunWorkerProcesses(
-      static_cast<int>(n), [&](int s) { return Slots[s].AObj.Count > 0; },
-      [&](int s, PkWorkerOut& out) { return WorkerMain(Slots[s], out); },
+      static_cast<int>(n),
+      [&](int s) {
+        return Slots[s].AObj.Count > 0 ||
+               std::any_of(Side.begin(), Side.end(), [s](const TSideTask& t) { return t.Slot == s; });
+      },
+      [&](int s, PkWorkerOut& out) { return WorkerMain(Slots[s], out, s, Side); },
       [&](int s, std::int64_t at, std::string&& bytes) {
         arrived[static_cast<std::size_t>(s)][at] = std::move(bytes);
         applyArrived();
@@ -960,6 +981,19 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
     if (changed != arrived[w].end())
       ApplyChangedBodies(changed->second, ranges[w], received[w]);
   }
+  if (!reuse)
+    for (std::size_t k = 0; k < Side.size(); ++k) {
+      const auto w = static_cast<std::size_t>(Side[k].Slot);
+      const auto found = w < workersCount ? arrived[w].find(SideOrder(k)) : arrived[0].end();
+      if (w >= workersCount || found == arrived[w].end() || !Side[k].Apply)
+        continue;
+      try {
+        Side[k].Apply(found->second);
+      } catch (...) {
+        // Not applied: what it would have given is made again when asked for.
+      }
+      arrived[w].erase(found);
+    }
   const bool kept = Keep && !made.empty() && (reuse || AllEnded(workers));
   if (!kept) {
     DropKeptBuild();

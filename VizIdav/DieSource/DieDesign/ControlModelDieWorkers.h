@@ -5,11 +5,15 @@
 // dealt, so that the shared lists stand as after a build on one worker.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Service/Core/TArray.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDieBuild.h"
+
+class PkSolid;
 
 namespace ControlModelDie {
 
@@ -50,7 +54,12 @@ Str StoppedWorkerText(int Status);
 /// as the slot that made it handed it. Keep: this build's records are kept
 /// for the next one (when every worker ran to its end), else the kept
 /// build is dropped. Answers whether the kept records were applied.
-bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs = std::string(), bool Keep = false);
+///
+/// Each side task is run by its slot's worker after that worker's jobs, and
+/// applied here, in the tasks' order, once every worker has ended; a kept
+/// build applied again runs none.
+bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs = std::string(), bool Keep = false,
+                    const std::vector<TSideTask>& Side = {});
 
 /// Drops the build RunInProcesses kept.
 void DropKeptBuild();
@@ -61,6 +70,16 @@ void DropKeptBuild();
 /// built on a thread then has the very bytes of one a worker process
 /// handed over. A body that cannot be streamed stays as it is.
 void StreamBodiesBack(Integer FirstStored, Integer FirstPlaced);
+
+/// The kernel stream of one body, its first byte 1 when the stream's
+/// checks passed its shapes, 0 when they refused them and it was written
+/// unchecked (a body built on a thread is used either way). Throws when the
+/// body cannot be streamed.
+std::vector<std::uint8_t> BodyStream(const PkSolid* Body);
+/// A body read back from BodyStream's bytes (owned by the caller); shapes a
+/// worker forked from this process, or this process, checked or refused
+/// when writing them are not checked again. Throws on damaged bytes.
+PkSolid* ReadBody(const std::vector<std::uint8_t>& Bytes);
 
 /// The worker processes alive now (started and not yet waited for).
 Integer LiveWorkerProcesses();

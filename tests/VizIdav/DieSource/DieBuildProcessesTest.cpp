@@ -12,8 +12,11 @@
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drControlModel.h"
@@ -270,6 +273,64 @@ TEST(DieBuildProcesses, AWorkerKilledBySignalFailsItsShareAndTheHostGoesOn)
   EXPECT_TRUE(Die.BuildFailures().empty());
   EXPECT_EQ(parbuild::Bodies().size(), 8u);
   EXPECT_EQ(Children(), 0);
+}
+
+// Two jobs on three workers: the third has none but a side task; the
+// second side task throws in its worker.
+TEST(DieBuildProcesses, SideTasksRunInTheWorkersAfterTheirJobsAndOnlyThoseThatGaveBytesAreApplied)
+{
+  TPlatePart p5(5, 2, 2);
+  TTableGuard table(3, TWorkerKind::Processes);
+  table.Put(p5);
+  P7K::TModelerP7K caller;
+  std::vector<std::string> applied;
+  const auto tasks = [&] {
+    std::vector<ControlModelDie::TSideTask> t;
+    for (int k = 0; k < 3; ++k)
+      t.push_back({[k] {
+                     if (k == 1)
+                       throw std::runtime_error("no");
+                     // What this process holds when the task runs: the bodies of
+                     // its worker's jobs are built by then.
+                     return std::to_string(k) + " " + std::to_string(getpid()) + " " +
+                            std::to_string(P7K::ADP.StorageCount());
+                   },
+                   [&applied](const std::string& b) { applied.push_back(b); }});
+    return t;
+  };
+  Die.SetSideTasks(tasks());
+  Die.Make3D(caller, 63, false);
+  EXPECT_TRUE(Die.BuildFailures().empty());
+  EXPECT_EQ(parbuild::Bodies().size(), 2u);
+  ASSERT_EQ(applied.size(), 2u);
+  std::vector<int> task, pid, stored;
+  for (const std::string& a : applied) {
+    std::istringstream in(a);
+    int k = -1, p = -1, n = -1;
+    in >> k >> p >> n;
+    task.push_back(k);
+    pid.push_back(p);
+    stored.push_back(n);
+  }
+  EXPECT_EQ(task, (std::vector<int>{0, 2}));
+  EXPECT_NE(pid[0], getpid());
+  EXPECT_NE(pid[1], getpid());
+  EXPECT_NE(pid[0], pid[1]);
+  EXPECT_EQ(stored[0], 0) << "the worker without jobs built nothing";
+  EXPECT_EQ(stored[1], 1) << "its worker's job was built before it";
+  EXPECT_EQ(Children(), 0);
+
+  // Tasks serve one build; with worker threads none runs.
+  applied.clear();
+  P7K::ADP.Clear(true);
+  Die.Make3D(caller, 63, false);
+  EXPECT_TRUE(applied.empty());
+  ControlModelDie::SetWorkerKind(TWorkerKind::Threads);
+  Die.SetSideTasks(tasks());
+  P7K::ADP.Clear(true);
+  Die.Make3D(caller, 63, false);
+  EXPECT_TRUE(applied.empty());
+  EXPECT_EQ(parbuild::Bodies().size(), 2u);
 }
 
 TEST(DieBuildProcesses, TheKindComesFromTheEnvironmentUnlessSet)

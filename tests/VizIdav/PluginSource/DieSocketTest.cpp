@@ -217,6 +217,8 @@ TEST_F(DieSocketTest, ARebuildTakesThePunchBodiesOfTheOneBeforeForThePunchesAsTh
   ASSERT_TRUE(Pkg.Init(Core(k)));
   Pkg.End();
   Design(k);
+  // Built anew, not taken from what the phantom's workers built.
+  TPuanson::ForgetBodies();
   const auto Punches = [&k] { return PunchBodies(k); };
   Integer Built = TPuanson::BodiesBuilt(), Reused = TPuanson::BodiesReused();
   ASSERT_TRUE(k->Update());
@@ -311,6 +313,53 @@ TEST_F(DieSocketTest, ThePackageTakesThePunchBodiesItsPunchFeaturesBuilt)
     EXPECT_NE(Main(Feature[i]), Main(Package[i])) << i;
     EXPECT_EQ(Feature[i].substr(Main(Feature[i]).size()), Package[i].substr(Main(Package[i]).size())) << i;
   }
+}
+
+TEST_F(DieSocketTest, ThePhantomsWorkersBuildThePunchesTheRebuildAfterOKTakes)
+{
+  const auto WasKind = ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Processes);
+  P7K::SetHardwareThreadsSource([] { return Integer(2); });
+  AnalysisFeature();
+  StripFeature();
+  StripBody();
+  const IUserObject3DPtr First = NewPunch(0), Second = NewPunch(1);
+  const IUserObject3DPtr k = AddFeature(Pkg);
+  ASSERT_TRUE(Pkg.Init(Core(k)));
+  Pkg.End();
+
+  // The punches as the package builds them anew in the die's frame.
+  Design(k);
+  TPuanson::ForgetBodies();
+  TDiePuanson::ForgetKept();
+  ASSERT_TRUE(k->Update());
+  EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
+  const std::vector<TPunchBody> Anew = PunchBodies(k);
+  ASSERT_EQ(Anew.size(), 2u);
+
+  // The page's phantom builds none in this process; OK rebuilds the punch
+  // features under the package's die stack and then the package, and
+  // builds none either: they take what the phantom's workers built.
+  TPuanson::ForgetBodies();
+  TDiePuanson::ForgetKept();
+  const Integer Built = TPuanson::BodiesBuilt(), Reused = TPuanson::BodiesReused();
+  Design(k);
+  EXPECT_EQ(TPuanson::BodiesBuilt(), Built);
+  for (const IUserObject3DPtr& f : {First, Second}) {
+    ASSERT_TRUE(f->Update());
+    EXPECT_TRUE(Errors(f).empty()) << Errors(f).at(0);
+  }
+  ASSERT_TRUE(k->Update());
+  EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
+  EXPECT_EQ(TPuanson::BodiesBuilt(), Built);
+  EXPECT_GE(TPuanson::BodiesReused(), Reused + 4);
+  const std::vector<TPunchBody> Taken = PunchBodies(k);
+  ASSERT_EQ(Taken.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ExpectSamePunch(Taken[i], Anew[i]);
+  }
+  P7K::SetHardwareThreadsSource(nullptr);
+  ControlModelDie::SetWorkerKind(WasKind);
 }
 
 TEST_F(DieSocketTest, TheResultReplacesTheInputBodiesByTheDie)
