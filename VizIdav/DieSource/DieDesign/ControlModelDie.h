@@ -111,10 +111,10 @@ public:
   /// phantom's drops what was kept. Serves the next Make3D only; without
   /// inputs a build neither reuses nor keeps.
   void SetBuildInputs(std::string Inputs) { NextInputs = std::move(Inputs); }
-  /// Work for the next Make3D's worker processes to do after their jobs
-  /// (ControlModelDie::TSideTask), dealt with the jobs to the slots with the
-  /// least work; it is not done when that build runs on threads or applies a
-  /// kept build. Serves the next Make3D only.
+  /// Work for the next Make3D's worker processes besides their jobs
+  /// (ControlModelDie::TSideTask): each task is taken by the first worker to
+  /// end its jobs while tasks are left. Not done when that build runs on
+  /// threads or applies a kept build. Serves the next Make3D only.
   void SetSideTasks(std::vector<ControlModelDie::TSideTask> Tasks) { NextSide = std::move(Tasks); }
   /// How many times Make3D ran its jobs, and how many times it applied a
   /// kept build instead, since the process started.

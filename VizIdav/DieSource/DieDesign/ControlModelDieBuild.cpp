@@ -88,8 +88,7 @@ void F2ThreadParam<ControlModelDie::TThreadData>(ControlModelDie::TThreadData& S
       ControlModelDie::RunJob(Slot.AObj[i], Slot);
 }
 
-void ControlModelDie::DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCosts& Costs, TArrayOf<TThreadData>& Slots,
-                               std::vector<TSideTask>* Side)
+void ControlModelDie::DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCosts& Costs, TArrayOf<TThreadData>& Slots)
 {
   const Integer n = Slots.Count;
   if (n < 1)
@@ -120,12 +119,6 @@ void ControlModelDie::DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCost
     load[s] += cost[k];
     dealt[s].push_back(k);
   }
-  if (Side)
-    for (TSideTask& t : *Side) {
-      const auto s = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
-      load[s] += mean;
-      t.Slot = static_cast<Integer>(s);
-    }
   for (Integer s = 0; s < n; ++s) {
     std::vector<std::size_t>& mine = dealt[static_cast<std::size_t>(s)];
     std::sort(mine.begin(), mine.end());
@@ -206,7 +199,7 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
       for (Integer j = 1; j <= d; ++j)
         jobs.push_back({pd, d == 1 ? 0 : j, m, static_cast<Integer>(jobs.size())});
     }
-    DealJobs(jobs, Costs, task.AUserParam, &side);
+    DealJobs(jobs, Costs, task.AUserParam);
   } catch (...) {  // out of memory: the previous modelers go, no part left referring to one
     ReleaseModelers(previous);
     throw;

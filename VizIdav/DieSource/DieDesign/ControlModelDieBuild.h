@@ -30,15 +30,14 @@ struct TMakeObj {
   Real Seconds = -1;
 };
 
-/// Work a worker process of the build does after its jobs, for the process
-/// the build runs in: Run, in the worker, gives the bytes that Apply takes in
-/// the build's process once every worker has ended. A task whose Run throws
-/// or whose worker stops is not applied; so is one whose Apply throws.
+/// Work for the build's worker processes besides their jobs, for the process
+/// the build runs in: Run, in a worker that has ended its jobs, gives the
+/// bytes that Apply takes in the build's process once every worker has
+/// ended. A task whose Run throws or whose worker stops is not applied; so
+/// is one whose Apply throws.
 struct TSideTask {
   std::function<std::string()> Run;
   std::function<void(const std::string&)> Apply;
-  /// The slot whose worker runs it (DealJobs sets it).
-  Integer Slot = 0;
 };
 
 /// A job that threw: the part's detail number, the sub-job and the text of
@@ -87,10 +86,8 @@ using TJobCosts = std::map<std::pair<Integer, Integer>, Real>;
 /// first, each to the slot with the least work dealt so far (the first of
 /// those that tie), the work of a job its cost in Costs; a job without one
 /// counts the mean of those that have one (all alike when none has, which
-/// deals them round-robin). Each slot's jobs stay in build order. Then each
-/// side task, counting the mean, goes to the slot with the least work so far.
-void DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCosts& Costs, TArrayOf<TThreadData>& Slots,
-              std::vector<TSideTask>* Side = nullptr);
+/// deals them round-robin). Each slot's jobs stay in build order.
+void DealJobs(const std::vector<TMakeObj>& Jobs, const TJobCosts& Costs, TArrayOf<TThreadData>& Slots);
 }  // namespace ControlModelDie
 
 /// The worker: runs the slot's jobs in order; a job that throws is recorded

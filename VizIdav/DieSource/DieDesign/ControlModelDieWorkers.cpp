@@ -13,12 +13,15 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+#include <sys/mman.h>
 
 #include "Service/Core/Messager.h"
 #include "Service/Core/TRegistrator.h"
@@ -679,10 +682,38 @@ void ApplyChangedBodies(const std::string& Record, const std::vector<TDimRange>&
 
 // The worker process -----------------------------------------------------------------------------
 
+/// The number of the next side task to take, shared by the workers of a
+/// build: memory mapped shared before they are forked.
+class TSideCounter
+{
+public:
+  TSideCounter()
+  {
+    void* p = mmap(nullptr, sizeof(Counter), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED)
+      Next = new (p) Counter(0);
+  }
+  ~TSideCounter()
+  {
+    if (Next)
+      munmap(Next, sizeof(Counter));
+  }
+  TSideCounter(const TSideCounter&) = delete;
+  TSideCounter& operator=(const TSideCounter&) = delete;
+  /// The next task's number, or none when it could not be mapped.
+  std::optional<std::uint32_t> Take() { return Next ? std::optional(Next->fetch_add(1)) : std::nullopt; }
+
+private:
+  using Counter = std::atomic<std::uint32_t>;
+  static_assert(Counter::is_always_lock_free);
+  Counter* Next = nullptr;
+};
+
 /// The worker: runs the slot's jobs in order and writes each job's record,
-/// then the bodies its later jobs changed, then the bytes of the side tasks
-/// dealt to slot S; 3 when a record could not be written.
-int WorkerMain(TThreadData& Slot, PkWorkerOut& Out, Integer S, const std::vector<TSideTask>& Side)
+/// then the bodies its later jobs changed, then takes side tasks while any
+/// are left and writes the bytes of each; 3 when a record could not be
+/// written.
+int WorkerMain(TThreadData& Slot, PkWorkerOut& Out, const std::vector<TSideTask>& Side, TSideCounter& Taken)
 {
   Messager.QueueEverything();
   (void)Messager.TakeQueued();  // the parent's, shown by the parent
@@ -713,8 +744,12 @@ int WorkerMain(TThreadData& Slot, PkWorkerOut& Out, Integer S, const std::vector
   }
   if (!Out.Put(ChangedBodiesOrder, o.Data))
     return 3;
-  for (std::size_t k = 0; k < Side.size(); ++k) {
-    if (Side[k].Slot != S || !Side[k].Run)
+  while (!Side.empty()) {
+    const std::optional<std::uint32_t> next = Taken.Take();
+    if (!next || *next >= Side.size())
+      break;
+    const std::size_t k = *next;
+    if (!Side[k].Run)
       continue;
     std::string bytes;
     try {
@@ -948,13 +983,10 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
   } else {
     if (Keep && !made.empty())
       sizesBefore = TShared::Take().Sizes;
+    TSideCounter taken;
     workers = PkRunWorkerProcesses(
-      static_cast<int>(n),
-      [&](int s) {
-        return Slots[s].AObj.Count > 0 ||
-               std::any_of(Side.begin(), Side.end(), [s](const TSideTask& t) { return t.Slot == s; });
-      },
-      [&](int s, PkWorkerOut& out) { return WorkerMain(Slots[s], out, s, Side); },
+      static_cast<int>(n), [&](int s) { return Slots[s].AObj.Count > 0 || !Side.empty(); },
+      [&](int s, PkWorkerOut& out) { return WorkerMain(Slots[s], out, Side, taken); },
       [&](int s, std::int64_t at, std::string&& bytes) {
         arrived[static_cast<std::size_t>(s)][at] = std::move(bytes);
         applyArrived();
@@ -982,18 +1014,20 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
       ApplyChangedBodies(changed->second, ranges[w], received[w]);
   }
   if (!reuse)
-    for (std::size_t k = 0; k < Side.size(); ++k) {
-      const auto w = static_cast<std::size_t>(Side[k].Slot);
-      const auto found = w < workersCount ? arrived[w].find(SideOrder(k)) : arrived[0].end();
-      if (w >= workersCount || found == arrived[w].end() || !Side[k].Apply)
-        continue;
-      try {
-        Side[k].Apply(found->second);
-      } catch (...) {
-        // Not applied: what it would have given is made again when asked for.
+    for (std::size_t k = 0; k < Side.size(); ++k)
+      for (std::size_t w = 0; w < workersCount; ++w) {
+        const auto found = arrived[w].find(SideOrder(k));
+        if (found == arrived[w].end())
+          continue;
+        try {
+          if (Side[k].Apply)
+            Side[k].Apply(found->second);
+        } catch (...) {
+          // Not applied: what it would have given is made again when asked for.
+        }
+        arrived[w].erase(found);
+        break;
       }
-      arrived[w].erase(found);
-    }
   const bool kept = Keep && !made.empty() && (reuse || AllEnded(workers));
   if (!kept) {
     DropKeptBuild();

@@ -55,9 +55,10 @@ Str StoppedWorkerText(int Status);
 /// for the next one (when every worker ran to its end), else the kept
 /// build is dropped. Answers whether the kept records were applied.
 ///
-/// Each side task is run by its slot's worker after that worker's jobs, and
-/// applied here, in the tasks' order, once every worker has ended; a kept
-/// build applied again runs none.
+/// The side tasks are taken in their order by the workers as they end their
+/// jobs (every worker is started when there are any), each by one, and
+/// applied here, in their order, once every worker has ended; a kept build
+/// applied again runs none.
 bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs = std::string(), bool Keep = false,
                     const std::vector<TSideTask>& Side = {});
 

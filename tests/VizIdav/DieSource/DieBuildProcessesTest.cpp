@@ -275,9 +275,9 @@ TEST(DieBuildProcesses, AWorkerKilledBySignalFailsItsShareAndTheHostGoesOn)
   EXPECT_EQ(Children(), 0);
 }
 
-// Two jobs on three workers: the third has none but a side task; the
-// second side task throws in its worker.
-TEST(DieBuildProcesses, SideTasksRunInTheWorkersAfterTheirJobsAndOnlyThoseThatGaveBytesAreApplied)
+// Two jobs on three workers, and three side tasks, the second of which
+// throws in its worker.
+TEST(DieBuildProcesses, SideTasksAreTakenByTheWorkersAndOnlyThoseThatGaveBytesAreApplied)
 {
   TPlatePart p5(5, 2, 2);
   TTableGuard table(3, TWorkerKind::Processes);
@@ -290,10 +290,7 @@ TEST(DieBuildProcesses, SideTasksRunInTheWorkersAfterTheirJobsAndOnlyThoseThatGa
       t.push_back({[k] {
                      if (k == 1)
                        throw std::runtime_error("no");
-                     // What this process holds when the task runs: the bodies of
-                     // its worker's jobs are built by then.
-                     return std::to_string(k) + " " + std::to_string(getpid()) + " " +
-                            std::to_string(P7K::ADP.StorageCount());
+                     return std::to_string(k) + " " + std::to_string(getpid());
                    },
                    [&applied](const std::string& b) { applied.push_back(b); }});
     return t;
@@ -303,21 +300,15 @@ TEST(DieBuildProcesses, SideTasksRunInTheWorkersAfterTheirJobsAndOnlyThoseThatGa
   EXPECT_TRUE(Die.BuildFailures().empty());
   EXPECT_EQ(parbuild::Bodies().size(), 2u);
   ASSERT_EQ(applied.size(), 2u);
-  std::vector<int> task, pid, stored;
-  for (const std::string& a : applied) {
-    std::istringstream in(a);
-    int k = -1, p = -1, n = -1;
-    in >> k >> p >> n;
-    task.push_back(k);
-    pid.push_back(p);
-    stored.push_back(n);
+  for (std::size_t i = 0; i < applied.size(); ++i) {
+    std::istringstream in(applied[i]);
+    int k = -1, pid = -1;
+    in >> k >> pid;
+    EXPECT_EQ(k, i == 0 ? 0 : 2);
+    EXPECT_GT(pid, 0);
+    EXPECT_NE(pid, getpid()) << "a side task ran in the build's own process";
   }
-  EXPECT_EQ(task, (std::vector<int>{0, 2}));
-  EXPECT_NE(pid[0], getpid());
-  EXPECT_NE(pid[1], getpid());
-  EXPECT_NE(pid[0], pid[1]);
-  EXPECT_EQ(stored[0], 0) << "the worker without jobs built nothing";
-  EXPECT_EQ(stored[1], 1) << "its worker's job was built before it";
+  EXPECT_EQ(ControlModelDie::LiveWorkerProcesses(), 0);
   EXPECT_EQ(Children(), 0);
 
   // Tasks serve one build; with worker threads none runs.
