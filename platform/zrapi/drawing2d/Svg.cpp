@@ -21,6 +21,12 @@ constexpr double kDeg = std::numbers::pi / 180;
 
 /// The picture being written and the extent of what it shows (sheet mm).
 struct Out {
+  /// Writing: the picture's text goes to `o`; otherwise only its extent is
+  /// taken (`o` fails at once, so nothing is formatted).
+  explicit Out(bool writing = true) {
+    if (!writing) o.setstate(std::ios::badbit);
+  }
+  bool Writing() const { return o.good(); }
   std::ostringstream o;
   double X1 = std::numeric_limits<double>::infinity(), Y1 = X1, X2 = -X1, Y2 = -X1;
   void Add(double x, double y) {
@@ -252,13 +258,14 @@ void HatchLoops(Out& s, const std::vector<std::vector<double>>& loops, double an
   if (loops.empty() || !(step > 0.1) || !(x0 < x1 && y0 < y1)) return;
   const double a = angleDeg * kDeg, c = std::cos(a), sn = std::sin(a);
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, r = std::hypot(x1 - x0, y1 - y0) / 2;
+  s.Add(x0, y0);
+  s.Add(x1, y1);
+  if (!s.Writing()) return;  // the lines stay within the loops' extent
   std::ostringstream outline;
   for (const auto& l : loops) {
     for (std::size_t i = 0; i + 1 < l.size(); i += 2) outline << (i ? " L" : " M") << l[i] << ' ' << -l[i + 1];
     outline << " Z";
   }
-  s.Add(x0, y0);
-  s.Add(x1, y1);
   if (!(2 * r / step <= kMostHatchLines)) {
     // More lines than any sheet shows (a region far larger than its
     // spacing): the material is drawn as a grey fill instead.
@@ -689,7 +696,7 @@ std::wstring SectionLetter(const detail::ViewObject& v) {
 /// section is turned.
 void Associative(Out& s, const detail::ViewObject& v) {
   const detail::Affine place = v.Place();
-  Out local;
+  Out local(s.Writing());
   std::vector<std::vector<double>> cuts;
   for (const detail::ProjectedCurve& c : v.curves_) {
     if (c.Hidden && !v.elements_[1]) continue;
@@ -743,7 +750,7 @@ DrawnBox EmptyBox() {
 
 void AddDrawn(Object2D* ob, DrawnBox& box) {
   if (!ob || ob->Deleted()) return;
-  Out s;
+  Out s(false);
   Draw(s, ob);
   Unite(box, s);
   if (ob->Inner())
@@ -752,7 +759,7 @@ void AddDrawn(Object2D* ob, DrawnBox& box) {
 
 void AddDrawn(const ViewObject& v, DrawnBox& box) {
   if (v.made_) {
-    Out s;
+    Out s(false);
     Associative(s, v);
     Unite(box, s);
   }
