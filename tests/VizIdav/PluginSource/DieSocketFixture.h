@@ -132,14 +132,19 @@ protected:
     return Add(s);
   }
   /// The chain of a designed die: analysis, strip (with its body), punch
-  /// features with the given dH, and a package feature made by Init.
-  zrapi::IUserObject3DPtr Chain(std::initializer_list<Real> Punches = {0})
+  /// features with the given dH (into Features when given), and a package
+  /// feature made by Init.
+  zrapi::IUserObject3DPtr Chain(std::initializer_list<Real> Punches = {0},
+                                std::vector<zrapi::IUserObject3DPtr>* Features = nullptr)
   {
     AnalysisFeature();
     StripFeature();
     StripBody();
-    for (Real dH : Punches)
-      NewPunch(dH);
+    for (Real dH : Punches) {
+      zrapi::IUserObject3DPtr f = NewPunch(dH);
+      if (Features)
+        Features->push_back(f);
+    }
     zrapi::IUserObject3DPtr k = AddFeature(Pkg);
     EXPECT_TRUE(Pkg.Init(Core(k)));
     Pkg.End();

@@ -258,13 +258,9 @@ TEST_F(DieSocketTest, ARebuildTakesThePunchBodiesOfTheOneBeforeForThePunchesAsTh
 
 TEST_F(DieSocketTest, ThePackageTakesThePunchBodiesItsPunchFeaturesBuilt)
 {
-  AnalysisFeature();
-  StripFeature();
-  StripBody();
-  const IUserObject3DPtr First = NewPunch(0), Second = NewPunch(1);
-  const IUserObject3DPtr k = AddFeature(Pkg);
-  ASSERT_TRUE(Pkg.Init(Core(k)));
-  Pkg.End();
+  std::vector<IUserObject3DPtr> Punch;
+  const IUserObject3DPtr k = Chain({0, 1}, &Punch);
+  const IUserObject3DPtr &First = Punch.at(0), &Second = Punch.at(1);
   Design(k);
 
   // The punch features rebuilt under the package's die stack, as the OK of
@@ -319,13 +315,8 @@ TEST_F(DieSocketTest, ThePhantomsWorkersBuildThePunchesTheRebuildAfterOKTakes)
 {
   const auto WasKind = ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Processes);
   P7K::SetHardwareThreadsSource([] { return Integer(2); });
-  AnalysisFeature();
-  StripFeature();
-  StripBody();
-  const IUserObject3DPtr First = NewPunch(0), Second = NewPunch(1);
-  const IUserObject3DPtr k = AddFeature(Pkg);
-  ASSERT_TRUE(Pkg.Init(Core(k)));
-  Pkg.End();
+  std::vector<IUserObject3DPtr> Punch;
+  const IUserObject3DPtr k = Chain({0, 1}, &Punch);
 
   // The punches as the package builds them anew in the die's frame.
   Design(k);
@@ -344,7 +335,7 @@ TEST_F(DieSocketTest, ThePhantomsWorkersBuildThePunchesTheRebuildAfterOKTakes)
   const Integer Built = TPuanson::BodiesBuilt(), Reused = TPuanson::BodiesReused();
   Design(k);
   EXPECT_EQ(TPuanson::BodiesBuilt(), Built);
-  for (const IUserObject3DPtr& f : {First, Second}) {
+  for (const IUserObject3DPtr& f : Punch) {
     ASSERT_TRUE(f->Update());
     EXPECT_TRUE(Errors(f).empty()) << Errors(f).at(0);
   }
