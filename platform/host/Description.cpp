@@ -273,6 +273,21 @@ std::vector<T> ConnectedOrder(const std::vector<T>& found) {
   return r;
 }
 
+/// Calls `visit` with each face joined to `f` across an edge on the outer
+/// loops of both that `want` takes (asked first).
+template <class Want, class Visit>
+void ForJoined(const PkFace* f, Want want, Visit visit) {
+  for (std::size_t i = 0; i < f->GetLoopsCount(); ++i) {
+    const PkLoop* loop = f->GetLoop(i);
+    if (!loop->IsOuter()) continue;
+    for (std::size_t k = 0; k < loop->GetEdgesCount(); ++k) {
+      const PkCurveEdge* e = loop->GetOrientedEdge(k)->GetCurveEdge();
+      const PkFace* g = e ? Across(*e, f) : nullptr;
+      if (g && g != f && want(g) && OnOuterLoop(*g, e)) visit(g);
+    }
+  }
+}
+
 /// The faces found and those of `matching` joined to them, one to the next,
 /// across edges on the outer loops of both faces; in the order of
 /// `matching`.
@@ -286,22 +301,49 @@ std::vector<T> Joined(const std::vector<T>& found, const std::vector<T>& matchin
   while (!next.empty()) {
     const PkFace* f = next.back();
     next.pop_back();
-    for (std::size_t i = 0; i < f->GetLoopsCount(); ++i) {
-      const PkLoop* loop = f->GetLoop(i);
-      if (!loop->IsOuter()) continue;
-      for (std::size_t k = 0; k < loop->GetEdgesCount(); ++k) {
-        const PkCurveEdge* e = loop->GetOrientedEdge(k)->GetCurveEdge();
-        const PkFace* g = e ? Across(*e, f) : nullptr;
-        if (!g || g == f || in.count(g) || !can.count(g) || !OnOuterLoop(*g, e)) continue;
-        in.insert(g);
-        next.push_back(g);
-      }
-    }
+    ForJoined(
+        f, [&](const PkFace* g) { return !in.count(g) && can.count(g); },
+        [&](const PkFace* g) {
+          in.insert(g);
+          next.push_back(g);
+        });
   }
   std::vector<T> r;
   for (const T& f : matching)
     if (in.count(f.Face)) r.push_back(f);
   return r;
+}
+
+/// The group of each face of `matching` (0, 1, ...): two faces are of one
+/// group when Joined takes one from the other within `matching`.
+template <class T>
+std::vector<std::size_t> JoinedGroups(const std::vector<T>& matching) {
+  std::map<const PkFace*, std::vector<std::size_t>> at;
+  for (std::size_t i = 0; i < matching.size(); ++i) at[matching[i].Face].push_back(i);
+  constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> group(matching.size(), none);
+  std::size_t groups = 0;
+  for (std::size_t s = 0; s < matching.size(); ++s) {
+    if (group[s] != none) continue;
+    std::vector<const PkFace*> next = {matching[s].Face};
+    for (std::size_t i : at[matching[s].Face]) group[i] = groups;
+    while (!next.empty()) {
+      const PkFace* f = next.back();
+      next.pop_back();
+      ForJoined(
+          f,
+          [&](const PkFace* g) {
+            const auto found = at.find(g);
+            return found != at.end() && group[found->second.front()] == none;
+          },
+          [&](const PkFace* g) {
+            for (std::size_t j : at[g]) group[j] = groups;
+            next.push_back(g);
+          });
+    }
+    ++groups;
+  }
+  return group;
 }
 
 }  // namespace
@@ -873,16 +915,25 @@ bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vec
   }
   std::set<const PkFace*> outline;
   for (const FaceAt& f : leftmost) outline.insert(f.Face);
-  // Its holes, each with the pieces joined to it, by x and then y.
-  std::set<const PkFace*> seen;
+  // Its holes, each with the pieces joined to it, by x and then y. The
+  // pieces are grouped once: a strip's top has a hole for every blank.
+  const std::vector<std::size_t> group = JoinedGroups(fillers);
+  std::vector<std::vector<std::size_t>> members;
+  for (std::size_t k = 0; k < fillers.size(); ++k) {
+    if (group[k] >= members.size()) members.resize(group[k] + 1);
+    members[group[k]].push_back(k);
+  }
+  std::set<std::size_t> seen;
   std::vector<std::pair<PkCartPoint3D, std::vector<int>>> found;
-  for (const FaceAt& g : fillers) {
-    if (seen.count(g.Face) || !outline.count(hostOf.at(g.Face))) continue;
-    const std::vector<FaceAt> hole = Joined(std::vector<FaceAt>{g}, fillers);
+  for (std::size_t gi = 0; gi < fillers.size(); ++gi) {
+    const FaceAt& g = fillers[gi];
+    if (seen.count(group[gi]) || !outline.count(hostOf.at(g.Face))) continue;
+    seen.insert(group[gi]);
+    std::vector<FaceAt> hole;
+    for (std::size_t k : members[group[gi]]) hole.push_back(fillers[k]);
     PkCube box = hole[0].Box;
     std::vector<int> faces;
     for (const FaceAt& f : hole) {
-      seen.insert(f.Face);
       faces.push_back(static_cast<int>(f.Index));
       box.pmin.x = std::min(box.pmin.x, f.Box.pmin.x);
       box.pmin.y = std::min(box.pmin.y, f.Box.pmin.y);
