@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7Kmath.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDieBytes.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieDesign/DieModel.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
@@ -100,55 +99,30 @@ struct TFaceNaming {
 /// its naming before and after, and its body's kernel stream.
 std::string PackKeptPunches(const std::vector<TPuanson::TKeptBody>& Kept)
 {
-  std::string o;
-  const auto put = [&o](const void* p, std::size_t n) { o.append(static_cast<const char*>(p), n); };
-  const auto putBytes = [&](const void* p, std::size_t n) {
-    const auto size = static_cast<std::uint64_t>(n);
-    put(&size, sizeof size);
-    put(p, n);
-  };
-  const auto count = static_cast<std::uint64_t>(Kept.size());
-  put(&count, sizeof count);
+  ControlModelDie::TBytesOut o;
+  o.Put(static_cast<std::uint32_t>(Kept.size()));
   for (const TPuanson::TKeptBody& K : Kept) {
-    putBytes(K.Key.data(), K.Key.size());
-    put(K.Start, sizeof K.Start);
-    put(K.End, sizeof K.End);
-    const std::vector<std::uint8_t> body = ControlModelDie::BodyStream(K.Body);
-    putBytes(body.data(), body.size());
+    o.PutBytes(std::vector<std::uint8_t>(K.Key.begin(), K.Key.end()));
+    for (const SimpleName n : {K.Start[0], K.Start[1], K.Start[2], K.End[0], K.End[1], K.End[2]})
+      o.Put(n);
+    o.PutBytes(ControlModelDie::BodyStream(K.Body));
   }
-  return o;
+  return std::move(o.Data);
 }
 
 /// Keeps the punch bodies PackKeptPunches packed, as if built here; throws
 /// on damaged bytes (the bodies before them are kept).
 void KeepPackedPunches(const std::string& Bytes)
 {
-  std::size_t at = 0;
-  const auto take = [&](void* p, std::size_t n) {
-    if (n > Bytes.size() - at)
-      throw std::runtime_error("the kept punches' bytes end early");
-    std::memcpy(p, Bytes.data() + at, n);
-    at += n;
-  };
-  const auto takeBytes = [&] {
-    std::uint64_t n = 0;
-    take(&n, sizeof n);
-    if (n > Bytes.size() - at)
-      throw std::runtime_error("the kept punches' bytes end early");
-    std::string s(Bytes.data() + at, static_cast<std::size_t>(n));
-    at += static_cast<std::size_t>(n);
-    return s;
-  };
-  std::uint64_t count = 0;
-  take(&count, sizeof count);
-  for (std::uint64_t i = 0; i < count; ++i) {
+  ControlModelDie::TBytesIn in(Bytes.data(), Bytes.size());
+  const Integer count = in.Count();
+  for (Integer i = 0; i < count; ++i) {
     TPuanson::TKeptBody K;
-    K.Key = takeBytes();
-    take(K.Start, sizeof K.Start);
-    take(K.End, sizeof K.End);
-    const std::string body = takeBytes();
-    const std::unique_ptr<PkSolid> Body(
-      ControlModelDie::ReadBody(std::vector<std::uint8_t>(body.begin(), body.end())));
+    const std::vector<std::uint8_t> key = in.GetBytes();
+    K.Key.assign(key.begin(), key.end());
+    for (SimpleName* n : {&K.Start[0], &K.Start[1], &K.Start[2], &K.End[0], &K.End[1], &K.End[2]})
+      *n = in.Get<SimpleName>();
+    const std::unique_ptr<PkSolid> Body(ControlModelDie::ReadBody(in.GetBytes()));
     K.Body = Body.get();
     TPuanson::KeepBuilt(K);
   }
