@@ -4,6 +4,7 @@
 #include "platform/p7k/PkBooleanImpl.h"
 #include "platform/p7k/PkBuildImpl.h"
 #include "platform/p7k/PkThreadLoops.h"
+#include "platform/p7k/PkTopoImpl.h"
 
 #include <BOPAlgo_PaveFiller.hxx>
 #include <BOPDS_DS.hxx>
@@ -35,10 +36,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -427,13 +431,37 @@ std::vector<TopoDS_Shape> JoinStacked(const TopTools_ListOfShape& tools, const P
   return out;
 }
 
+// The boxes kept with the faces of a body, found by the faces' shapes: the
+// faces of a body cut in a few places (a strip punched once more) are
+// measured once, not at every cut.
+class KeptFaceBoxes {
+ public:
+  explicit KeptFaceBoxes(const PkSolid& body) {
+    for (std::size_t i = 0; i < body.GetFacesCount(); ++i) {
+      const PkFaceImpl& f = body.GetFace(i)->Impl();
+      std::lock_guard<std::mutex> lock(f.mutex);
+      if (!f.face.IsNull()) of_.emplace(f.face.TShape().get(), f.boxes);
+    }
+  }
+  bool operator()(const TopoDS_Face& face, Bnd_Box& box) const {
+    const auto it = of_.find(face.TShape().get());
+    if (it == of_.end()) return false;
+    double b[6];
+    if (it->second->LooseBox(face, b)) box.Update(b[0], b[1], b[2], b[3], b[4], b[5]);
+    return true;
+  }
+
+ private:
+  std::unordered_map<const TopoDS_TShape*, std::shared_ptr<PkFaceBoxes>> of_;
+};
+
 // The cut of `shape` by the tools: limited to the faces they reach where it
 // can be, else over the whole body.
 PkResultType CutStep(TopoDS_Shape& shape, const TopTools_ListOfShape& toolShapes,
-                     const PkBooleanOperationParams& params, PkResultBuilder& rb) {
+                     const PkBooleanOperationParams& params, PkResultBuilder& rb, const KeptFaceBoxes& kept) {
   const TopoDS_Shape cut = PkLocalCut(shape, toolShapes, std::max(params.lengthTolerance, 0.0),
                                       params.flags.mergeFaces, params.flags.mergeEdges, rb,
-                                      params.flags.limitedBySolid);
+                                      params.flags.limitedBySolid, std::cref(kept));
   if (cut.IsNull()) return WholeBoolean(shape, toolShapes, params, rb);
   shape = cut;
   return rt_Success;
@@ -471,6 +499,7 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, const std::vector<PkSolid*>
     TopTools_ListOfShape joined;
     for (const TopoDS_Shape& t : all) joined.Append(t);
     bool any = false;
+    const KeptFaceBoxes kept(s1);
     for (const std::vector<std::size_t>& layer : ApartLayers(joined, gap)) {
       TopTools_ListOfShape layerShapes;
       for (std::size_t k : layer) layerShapes.Append(all[k]);
@@ -480,7 +509,7 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, const std::vector<PkSolid*>
       for (const std::vector<std::size_t>& group : groups) {
         TopTools_ListOfShape list;
         for (std::size_t i : group) list.Append(all[layer[i]]);
-        const PkResultType step = CutStep(shape, list, params, rb);
+        const PkResultType step = CutStep(shape, list, params, rb, kept);
         if (step == rt_NoIntersect) continue;
         if (step != rt_Success) return step;
         any = true;

@@ -191,6 +191,16 @@ std::size_t LimitedCutsMade();
 /// boolean makes takes over the surfaces and boxes of the faces it keeps as
 /// they were: only its new faces' are worked out when asked for.
 std::size_t FaceSurfacesWorkedOut();
+/// How many boxes of faces were measured since the start: the exact and the
+/// loose boxes and the reach of their edges (PkSolid::GabaritMeets), each
+/// kept with its face. A cut measures the loose boxes of the faces of the
+/// body it cuts; the faces a body takes over as they were keep theirs, so
+/// that cutting it again measures only its new faces'.
+std::size_t FaceBoxesMeasured();
+/// How many faces had their loops worked out since the start (their wires,
+/// the outer first, each edge in its order, for a table of a body's edges):
+/// a face a body takes over as it was keeps its loops.
+std::size_t FaceLoopsWorkedOut();
 /// How many holes of faces the tools reached those cuts left out of their
 /// split, since the start: a plane face of more than 8 loops keeps the holes
 /// that lie clear of the tools' box (when at least 8 do) out of it, and they

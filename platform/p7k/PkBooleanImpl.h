@@ -4,7 +4,9 @@
 
 #include "platform/p7k/PkBuildImpl.h"
 
+#include <Bnd_Box.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <functional>
@@ -30,5 +32,10 @@ TopoDS_Shape PkMergeSameDomain(const TopoDS_Shape& shape, bool faces, bool edges
 /// LimitedCutLoopsSetAside). On success the origins in `rb` (registered with
 /// the body and the tools) follow the cut and the union of same-domain faces.
 /// With `bySolid` a tool may be several solids apart, each with its own box.
+/// `knownBox`, when given, tells the box of a face of the body that
+/// BRepBndLib::Add gives without triangulation where the caller keeps it
+/// (true, the box set; void for a face without one), or false.
+using PkKnownFaceBox = std::function<bool(const TopoDS_Face&, Bnd_Box&)>;
 TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& tools, double fuzzy, bool mergeFaces,
-                        bool mergeEdges, PkResultBuilder& rb, bool bySolid = false);
+                        bool mergeEdges, PkResultBuilder& rb, bool bySolid = false,
+                        const PkKnownFaceBox& knownBox = nullptr);

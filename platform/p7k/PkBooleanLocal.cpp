@@ -370,7 +370,7 @@ public:
       : fuzzy_(fuzzy), mergeFaces_(mergeFaces), mergeEdges_(mergeEdges), bySolid_(bySolid), reach_(bySolid) {}
 
   // Whether the cut applies: the body's faces, the tools, the faces reached.
-  bool Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& tools);
+  bool Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& tools, const PkKnownFaceBox& knownBox);
   // The result, or a null shape. With `aside` the holes that may be are set
   // aside; `holes` tells how many were.
   TopoDS_Shape Attempt(bool aside, PkResultBuilder& rb, std::size_t& holes);
@@ -387,7 +387,8 @@ private:
   PkShapeSet boundary_;  // edges the reached faces share with the others
 };
 
-bool LocalCut::Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& tools) {
+bool LocalCut::Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& tools,
+                       const PkKnownFaceBox& knownBox) {
   TopoDS_Shell shell;
   if (tools.IsEmpty() || !OneSolid(body, solid_, shell)) return false;
   for (TopExp_Explorer ex(shell, TopAbs_FACE); ex.More(); ex.Next()) faces_.push_back(TopoDS::Face(ex.Current()));
@@ -415,7 +416,7 @@ bool LocalCut::Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& too
   boxes_.resize(faces_.size());
   std::size_t count = 0;
   for (std::size_t i = 0; i < faces_.size(); ++i) {
-    BRepBndLib::Add(faces_[i], boxes_[i], Standard_False);
+    if (!knownBox || !knownBox(faces_[i], boxes_[i])) BRepBndLib::Add(faces_[i], boxes_[i], Standard_False);
     if (!reach_.IsOut(boxes_[i])) reached_[i] = 1, ++count;
   }
   if (count == 0 || static_cast<double>(count) > MaxShare * static_cast<double>(faces_.size())) return false;
@@ -722,10 +723,10 @@ TopoDS_Shape LocalCut::Attempt(bool aside, PkResultBuilder& rb, std::size_t& hol
 // The cut with the holes set aside first; when a hole cannot be placed or
 // the pieces do not close, once more with every hole.
 TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& tools, double fuzzy, bool mergeFaces,
-                        bool mergeEdges, PkResultBuilder& rb, bool bySolid) {
+                        bool mergeEdges, PkResultBuilder& rb, bool bySolid, const PkKnownFaceBox& knownBox) {
   if (!limited) return TopoDS_Shape();
   LocalCut cut(fuzzy, mergeFaces, mergeEdges, bySolid);
-  if (!cut.Prepare(body, tools)) return TopoDS_Shape();
+  if (!cut.Prepare(body, tools, knownBox)) return TopoDS_Shape();
   std::size_t holes = 0;
   TopoDS_Shape result = cut.Attempt(true, rb, holes);
   if (result.IsNull() && holes > 0) result = cut.Attempt(false, rb, holes);

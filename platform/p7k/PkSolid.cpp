@@ -136,35 +136,53 @@ struct EdgeReach {
   double above[3] = {0, 0, 0};
 };
 
+// The reach of one face's edges, as EdgeReach: below in reach[0..2],
+// above in reach[3..5]; false without a point.
+bool ReachOfFaceEdges(const TopoDS_Face& face, double reach[6]) {
+  bool any = false;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    // A 3D curve off its faces' parameters says nothing of them.
+    if (BRep_Tool::Degenerated(e) || !BRep_Tool::SameParameter(e)) continue;
+    double t0 = 0, t1 = 0;
+    const Handle(Geom_Curve) c = BRep_Tool::Curve(e, t0, t1);  // placed where the edge is
+    if (c.IsNull()) continue;
+    const double tol = BRep_Tool::Tolerance(e);
+    for (int n = 0; n <= 4; ++n) {
+      const gp_Pnt p = c->Value(t0 + (t1 - t0) * n / 4);
+      const double x[3] = {p.X(), p.Y(), p.Z()};
+      for (int k = 0; k < 3; ++k) {
+        const double lo = x[k] + tol, hi = x[k] - tol;
+        reach[k] = any ? std::min(reach[k], lo) : lo;
+        reach[k + 3] = any ? std::max(reach[k + 3], hi) : hi;
+      }
+      any = true;
+    }
+  }
+  return any;
+}
+
+// Each face's reach is kept with its boxes: a body cut in a few places
+// (a strip punched once more) works out only its new faces'.
 EdgeReach ReachOfEdges(const PkFaceShell& shell) {
   EdgeReach r;
   const bool read = PkGuard([&] {
     for (std::size_t i = 0; i < shell.GetFacesCount(); ++i) {
       const PkFace* f = shell.GetFace(i);
       TopoDS_Face face;
+      std::shared_ptr<PkFaceBoxes> boxes;
       {
         std::lock_guard<std::mutex> lock(f->Impl().mutex);
         face = f->Impl().face;
+        boxes = f->Impl().boxes;
       }
-      for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
-        const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
-        // A 3D curve off its faces' parameters says nothing of them.
-        if (BRep_Tool::Degenerated(e) || !BRep_Tool::SameParameter(e)) continue;
-        double t0 = 0, t1 = 0;
-        const Handle(Geom_Curve) c = BRep_Tool::Curve(e, t0, t1);  // placed where the edge is
-        if (c.IsNull()) continue;
-        const double tol = BRep_Tool::Tolerance(e);
-        for (int n = 0; n <= 4; ++n) {
-          const gp_Pnt p = c->Value(t0 + (t1 - t0) * n / 4);
-          const double x[3] = {p.X(), p.Y(), p.Z()};
-          for (int k = 0; k < 3; ++k) {
-            const double lo = x[k] + tol, hi = x[k] - tol;
-            r.below[k] = r.any ? std::min(r.below[k], lo) : lo;
-            r.above[k] = r.any ? std::max(r.above[k], hi) : hi;
-          }
-          r.any = true;
-        }
+      double reach[6];
+      if (!boxes->EdgeReach(face, reach, [&face](double b[6]) { return ReachOfFaceEdges(face, b); })) continue;
+      for (int k = 0; k < 3; ++k) {
+        r.below[k] = r.any ? std::min(r.below[k], reach[k]) : reach[k];
+        r.above[k] = r.any ? std::max(r.above[k], reach[k + 3]) : reach[k + 3];
       }
+      r.any = true;
     }
   });
   return read ? r : EdgeReach();

@@ -41,6 +41,14 @@ class PkFaceBoxes {
   /// The face's optimal box (without tolerances) at its place: x0 y0 z0
   /// x1 y1 z1; false for a face without one (void).
   bool Box(const TopoDS_Face& face, double box[6]);
+  /// The face's box as BRepBndLib::Add gives it without triangulation (its
+  /// tolerance taken in) at its place, as Box gives it.
+  bool LooseBox(const TopoDS_Face& face, double box[6]);
+  /// What points of the face's edges tell of its box at its place (the
+  /// lowest and highest coordinates with each edge's tolerance taken
+  /// inwards: x0 y0 z0 x1 y1 z1), worked out by `measure` once per place;
+  /// false when they tell nothing.
+  bool EdgeReach(const TopoDS_Face& face, double reach[6], const std::function<bool(double[6])>& measure);
 
  private:
   struct Entry {
@@ -48,8 +56,31 @@ class PkFaceBoxes {
     bool Void;
     double Box[6];
   };
+  /// The entry of `face`'s place in `list`, worked out by `measure` (which
+  /// fills Box and tells whether there is one) when the list has none.
+  bool Find(std::vector<Entry>& list, const TopoDS_Face& face, double box[6],
+            const std::function<bool(double[6])>& measure);
   std::mutex mutex_;
   std::vector<Entry> entries_;  ///< the latest last, a few at most
+  std::vector<Entry> looses_;   ///< the same for the loose boxes
+  std::vector<Entry> reaches_;  ///< the same for the edges' reach
+};
+
+/// The loops of one face as the edge table takes them: its wires, the outer
+/// first (when it has one), each with its edges in their order along it,
+/// their senses in the face (1 forward, 2 reversed, 3 both) and whether a
+/// seam closes the face there. Worked out for `face` as it stands (its
+/// shape, place and orientation) and kept by the face: a body that takes a
+/// face over as it was does not walk its wires again.
+struct PkFaceLoops {
+  struct Use {
+    TopoDS_Edge edge;
+    int sense = 0;
+    bool seam = false;
+  };
+  TopoDS_Face face;
+  bool outer = false;
+  std::vector<std::vector<Use>> wires;
 };
 
 class PkFaceImpl {
@@ -59,6 +90,11 @@ class PkFaceImpl {
   /// The boxes of `face`'s geometry; replaced whenever `face` gets other
   /// geometry than a copy or a rigid move of it.
   std::shared_ptr<PkFaceBoxes> boxes = std::make_shared<PkFaceBoxes>();
+  /// The loops last worked out; of another face than `face` when it changed.
+  /// Guarded by `loopsMutex` (the table of a face's own edges is built under
+  /// `mutex`); taken after `mutex` where both are.
+  std::shared_ptr<const PkFaceLoops> loops;
+  mutable std::mutex loopsMutex;
   mutable std::mutex mutex;
   mutable PkSurface* surface = nullptr;  ///< one reference, made on first use
   mutable bool flipped = false;          ///< the surface runs against OpenCASCADE's

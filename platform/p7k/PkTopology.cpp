@@ -81,6 +81,65 @@ TopoDS_Wire OuterWireOf(const TopoDS_Face& f) {
   return outer;
 }
 
+// The loops of a face as the edge table takes them (see PkFaceLoops).
+std::atomic<std::size_t> loopsMade{0};
+
+std::shared_ptr<const PkFaceLoops> MakeLoops(const TopoDS_Face& f) {
+  ++loopsMade;
+  auto made = std::make_shared<PkFaceLoops>();
+  made->face = f;
+  // Loops: the outer wire first, then the others in the face's order.
+  std::vector<TopoDS_Wire> wires;
+  TopoDS_Wire outer;
+  PkGuard([&] { outer = OuterWireOf(f); });
+  if (!outer.IsNull()) wires.push_back(outer);
+  made->outer = !outer.IsNull();
+  for (TopExp_Explorer wx(f, TopAbs_WIRE); wx.More(); wx.Next())
+    if (!wx.Current().IsSame(outer)) wires.push_back(TopoDS::Wire(wx.Current()));
+  // Senses of the edges in the face (the face's own orientation composed
+  // in): 1 forward, 2 reversed, 3 both (a seam).
+  PkShapeMap<int> sense;
+  for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next())
+    sense[ex.Current()] |= ex.Current().Orientation() == TopAbs_REVERSED ? 2 : 1;
+  for (const TopoDS_Wire& wire : wires) {
+    // The edges in their order along the wire; a wire of one edge (a
+    // round hole) has no order to find.
+    std::vector<TopoDS_Edge> inWire;
+    for (TopExp_Explorer ex(wire, TopAbs_EDGE); ex.More(); ex.Next()) inWire.push_back(TopoDS::Edge(ex.Current()));
+    std::vector<TopoDS_Edge> ordered;
+    if (inWire.size() > 1)
+      PkGuard([&] {
+        for (BRepTools_WireExplorer we(wire, f); we.More(); we.Next()) ordered.push_back(we.Current());
+      });
+    if (ordered.size() != inWire.size()) ordered = std::move(inWire);
+    std::vector<PkFaceLoops::Use>& uses = made->wires.emplace_back();
+    for (const TopoDS_Edge& occ : ordered) {
+      PkFaceLoops::Use use;
+      use.edge = occ;
+      const auto it = sense.find(occ);
+      use.sense = it != sense.end() ? it->second : (occ.Orientation() == TopAbs_REVERSED ? 2 : 1);
+      if (use.sense == 3) use.seam = BRep_Tool::IsClosed(occ, f) == Standard_True;
+      uses.push_back(std::move(use));
+    }
+  }
+  return made;
+}
+
+// The face's loops: those it keeps when they are of the face as it stands.
+std::shared_ptr<const PkFaceLoops> LoopsOf(const PkFace& face) {
+  // The face is read as the table reads it, by the one building the table.
+  PkFaceImpl& impl = face.Impl();
+  const TopoDS_Face& f = impl.face;
+  {
+    std::lock_guard<std::mutex> lock(impl.loopsMutex);
+    if (impl.loops && impl.loops->face.IsEqual(f)) return impl.loops;
+  }
+  std::shared_ptr<const PkFaceLoops> made = MakeLoops(f);
+  std::lock_guard<std::mutex> lock(impl.loopsMutex);
+  impl.loops = made;
+  return made;
+}
+
 PkCurve3D* CurveOf(const TopoDS_Edge& e) {
   if (BRep_Tool::Degenerated(e)) return nullptr;
   double f = 0, l = 0;
@@ -275,41 +334,20 @@ void PkEdgeTable::Build(const std::vector<PkFace*>& faces, PkEdgeTable* old) {
   loops.assign(faces.size(), {});
   for (std::size_t fi = 0; fi < faces.size(); ++fi) {
     PkFace* face = faces[fi];
-    const TopoDS_Face& f = face->impl_->face;
-    // Loops: the outer wire first, then the others in the face's order.
-    std::vector<TopoDS_Wire> wires;
-    TopoDS_Wire outer;
-    PkGuard([&] { outer = OuterWireOf(f); });
-    if (!outer.IsNull()) wires.push_back(outer);
-    for (TopExp_Explorer wx(f, TopAbs_WIRE); wx.More(); wx.Next())
-      if (!wx.Current().IsSame(outer)) wires.push_back(TopoDS::Wire(wx.Current()));
-    // Senses of the edges in the face (the face's own orientation composed
-    // in): 1 forward, 2 reversed, 3 both (a seam).
-    PkShapeMap<int> sense;
-    for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next())
-      sense[ex.Current()] |= ex.Current().Orientation() == TopAbs_REVERSED ? 2 : 1;
+    const std::shared_ptr<const PkFaceLoops> kept = LoopsOf(*face);
     std::unordered_set<const PkCurveEdge*> inFace;
-    for (std::size_t wi = 0; wi < wires.size(); ++wi) {
+    for (std::size_t wi = 0; wi < kept->wires.size(); ++wi) {
       auto* loop = new PkLoop;
       loop->AddRef();
-      loop->outer_ = wi == 0 && !outer.IsNull();
-      // The edges in their order along the wire; a wire of one edge (a
-      // round hole) has no order to find.
-      std::vector<TopoDS_Edge> inWire;
-      for (TopExp_Explorer ex(wires[wi], TopAbs_EDGE); ex.More(); ex.Next()) inWire.push_back(TopoDS::Edge(ex.Current()));
-      std::vector<TopoDS_Edge> ordered;
-      if (inWire.size() > 1)
-        PkGuard([&] {
-          for (BRepTools_WireExplorer we(wires[wi], f); we.More(); we.Next()) ordered.push_back(we.Current());
-        });
-      if (ordered.size() != inWire.size()) ordered = std::move(inWire);
-      for (const TopoDS_Edge& occ : ordered) {
+      loop->outer_ = wi == 0 && kept->outer;
+      for (const PkFaceLoops::Use& use : kept->wires[wi]) {
+        const TopoDS_Edge& occ = use.edge;
         PkCurveEdge* e = edgeFor(occ);
-        const int sn = sense.count(occ) ? sense[occ] : (occ.Orientation() == TopAbs_REVERSED ? 2 : 1);
+        const int sn = use.sense;
         const bool forward = sn == 3 ? occ.Orientation() != TopAbs_REVERSED : sn == 1;
         loop->edges_.push_back({e, forward});
         if (sn == 3) {
-          e->seam_ = BRep_Tool::IsClosed(occ, f) == Standard_True;
+          e->seam_ = use.seam;
           e->facePlus_ = e->faceMinus_ = face;
         } else if (forward) {
           e->facePlus_ = face;
@@ -396,9 +434,14 @@ PkFace::~PkFace() { delete impl_; }
 
 namespace {
 std::atomic<std::size_t> surfacesMade{0};
+std::atomic<std::size_t> boxesMeasured{0};
 }  // namespace
 
 std::size_t FaceSurfacesWorkedOut() { return surfacesMade; }
+
+std::size_t FaceBoxesMeasured() { return boxesMeasured; }
+
+std::size_t FaceLoopsWorkedOut() { return loopsMade; }
 
 PkSurface* PkFaceSurface(const TopoDS_Face& face, bool& flipped) {
   ++surfacesMade;
@@ -513,7 +556,8 @@ void PkFace::GetGabarit(PkCube& box) const {
   AddYourGabaritTo(box);
 }
 
-bool PkFaceBoxes::Box(const TopoDS_Face& face, double box[6]) {
+bool PkFaceBoxes::Find(std::vector<Entry>& list, const TopoDS_Face& face, double box[6],
+                       const std::function<bool(double[6])>& measure) {
   Entry e{};
   const gp_Trsf place = face.Location().Transformation();
   e.Place[0] = static_cast<double>(place.Form());
@@ -523,25 +567,47 @@ bool PkFaceBoxes::Box(const TopoDS_Face& face, double box[6]) {
   const auto same = [&e](const Entry& o) { return std::equal(e.Place, e.Place + 14, o.Place); };
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = std::find_if(entries_.begin(), entries_.end(), same);
-    if (it != entries_.end()) {
+    const auto it = std::find_if(list.begin(), list.end(), same);
+    if (it != list.end()) {
       std::copy(it->Box, it->Box + 6, box);
       return !it->Void;
     }
   }
-  Bnd_Box b;
-  PkOptimalBox(face, b);
-  e.Void = b.IsVoid();
-  if (!e.Void) b.Get(e.Box[0], e.Box[1], e.Box[2], e.Box[3], e.Box[4], e.Box[5]);
+  ++boxesMeasured;
+  e.Void = !measure(e.Box);
   std::copy(e.Box, e.Box + 6, box);
   std::lock_guard<std::mutex> lock(mutex_);
-  if (std::none_of(entries_.begin(), entries_.end(), same)) {
+  if (std::none_of(list.begin(), list.end(), same)) {
     // A face is measured at a few places (where it was made, where a page
     // shows it): the oldest place goes first.
-    if (entries_.size() >= 4) entries_.erase(entries_.begin());
-    entries_.push_back(e);
+    if (list.size() >= 4) list.erase(list.begin());
+    list.push_back(e);
   }
   return !e.Void;
+}
+
+bool PkFaceBoxes::Box(const TopoDS_Face& face, double box[6]) {
+  return Find(entries_, face, box, [&face](double b[6]) {
+    Bnd_Box optimal;
+    PkOptimalBox(face, optimal);
+    if (optimal.IsVoid()) return false;
+    optimal.Get(b[0], b[1], b[2], b[3], b[4], b[5]);
+    return true;
+  });
+}
+
+bool PkFaceBoxes::LooseBox(const TopoDS_Face& face, double box[6]) {
+  return Find(looses_, face, box, [&face](double b[6]) {
+    Bnd_Box loose;
+    BRepBndLib::Add(face, loose, Standard_False);
+    if (loose.IsVoid()) return false;
+    loose.Get(b[0], b[1], b[2], b[3], b[4], b[5]);
+    return true;
+  });
+}
+
+bool PkFaceBoxes::EdgeReach(const TopoDS_Face& face, double reach[6], const std::function<bool(double[6])>& measure) {
+  return Find(reaches_, face, reach, measure);
 }
 
 void PkFace::AddYourGabaritTo(PkCube& box) const {
@@ -991,8 +1057,11 @@ TopoDS_Shape PkTopoAccess::Shape(const PkFaceShell& shell) {
     for (std::size_t i = 0; i < shell.faces_.size(); ++i)
       if (shell.faces_[i]->impl_->face.Orientation() != faces[i].Orientation()) {
         std::lock_guard<std::mutex> fl(shell.faces_[i]->impl_->mutex);
-        if (shell.faces_[i]->impl_->face.TShape() != faces[i].TShape())
+        if (shell.faces_[i]->impl_->face.TShape() != faces[i].TShape()) {
           shell.faces_[i]->impl_->boxes = std::make_shared<PkFaceBoxes>();
+          std::lock_guard<std::mutex> held(shell.faces_[i]->impl_->loopsMutex);
+          shell.faces_[i]->impl_->loops.reset();
+        }
         shell.faces_[i]->impl_->face = faces[i];
       }
     shell.impl_->shape = body;
@@ -1008,7 +1077,11 @@ TopoDS_Shape PkTopoAccess::Shape(const PkSolid& solid) {
 void PkTopoAccess::SetFace(PkFace& f, const TopoDS_Face& face) {
   if (f.owner_) f.owner_->impl_->closed = -1;
   std::lock_guard<std::mutex> lock(f.impl_->mutex);
-  if (f.impl_->face.TShape() != face.TShape()) f.impl_->boxes = std::make_shared<PkFaceBoxes>();
+  if (f.impl_->face.TShape() != face.TShape()) {
+    f.impl_->boxes = std::make_shared<PkFaceBoxes>();
+    std::lock_guard<std::mutex> held(f.impl_->loopsMutex);
+    f.impl_->loops.reset();
+  }
   f.impl_->face = face;
   if (f.impl_->surface) {
     // Refresh the surface object in place: callers may hold it.
@@ -1046,6 +1119,16 @@ bool PkTopoAccess::TakeWorkedOut(PkFace& to, const PkFace& from) {
       flipped = from.impl_->flipped;
     }
     to.impl_->boxes = boxes;
+    // Loops of the face as it stands here (the same place and orientation).
+    std::shared_ptr<const PkFaceLoops> loops;
+    {
+      std::lock_guard<std::mutex> held(from.impl_->loopsMutex);
+      loops = from.impl_->loops;
+    }
+    if (loops && loops->face.IsEqual(to.impl_->face)) {
+      std::lock_guard<std::mutex> held(to.impl_->loopsMutex);
+      to.impl_->loops = std::move(loops);
+    }
     if (surface) {
       to.impl_->surface = surface;
       to.impl_->surface->AddRef();

@@ -393,3 +393,78 @@ TEST(LimitedCut, TheFacesANewBodyTakesOverAsTheyWereKeepTheirSurfacesAndBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LimitedCut, ABodyCutAgainMeasuresOnlyItsNewFaces) {
+  // Two windows between the holes of the perforated plate, one cut after the
+  // other: the second cut, and the test whether the body meets a tool, each
+  // measure the boxes of the three faces the first made new (the top, the
+  // bottom, the window's wall) and none of the 40 it took over.
+  Held<PkSolid> plate(pktest::PerforatedPlate(6));
+  ASSERT_EQ(plate->GetFacesCount(), 42u);
+  Held<PkSolid> first(Cylinder(15, 15, 1, -1, 6)), second(Cylinder(35, 35, 1, -1, 6)), third(Cylinder(55, 25, 1, -1, 6));
+  PkBooleanOperationParams params(bo_Difference, PkBooleanFlags(), PkSNameMaker(9));
+  auto cut = [&params](PkSolid& body, PkSolid* tool) {
+    RPArray<PkSolid> tools;
+    tools.Add(tool);
+    PkSolid* made = nullptr;
+    EXPECT_EQ(CutSolids(body, cm_Copy, tools, params, made), rt_Success);
+    return Held<PkSolid>(made);
+  };
+
+  std::size_t before = FaceBoxesMeasured();
+  Held<PkSolid> once = cut(*plate, first.get());
+  ASSERT_TRUE(once);
+  ASSERT_EQ(once->GetFacesCount(), 43u);
+  EXPECT_EQ(FaceBoxesMeasured() - before, 42u);  // the plate's, every face
+  EXPECT_TRUE(once->GabaritMeets(*second, 0));    // every face's reach, and the tool's
+
+  RPArray<PkCurveEdge> onceEdges;
+  once->GetShell()->GetEdges(onceEdges);  // the table of its edges: every face's loops
+  EXPECT_EQ(onceEdges.Count(), 3u * 36 + 12 + 3);
+
+  before = FaceBoxesMeasured();
+  Held<PkSolid> twice = cut(*once, second.get());
+  ASSERT_TRUE(twice);
+  ASSERT_EQ(twice->GetFacesCount(), 44u);
+  EXPECT_EQ(FaceBoxesMeasured() - before, 3u);
+  EXPECT_NEAR(CalculateVolume(*twice), PlateVolume() - 2 * Pi * 5, 1e-6 * PlateVolume());
+
+  // The table of its edges walks the wires of the new faces alone, and
+  // holds what a copy's, walking every wire, holds.
+  const std::size_t walked = FaceLoopsWorkedOut();
+  RPArray<PkCurveEdge> edges;
+  twice->GetShell()->GetEdges(edges);
+  EXPECT_EQ(FaceLoopsWorkedOut() - walked, 3u);
+  EXPECT_EQ(edges.Count(), 3u * 37 + 12 + 3);
+  Held<PkSolid> copy(twice->Duplicate());
+  RPArray<PkCurveEdge> copied;
+  copy->GetShell()->GetEdges(copied);
+  EXPECT_EQ(FaceLoopsWorkedOut() - walked, 3u + 44);
+  ASSERT_EQ(copied.Count(), edges.Count());
+  for (std::size_t i = 0; i < twice->GetFacesCount(); ++i) {
+    const PkFace& kept = *twice->GetFace(i);
+    const PkFace& anew = *copy->GetFace(i);
+    ASSERT_EQ(kept.GetLoopsCount(), anew.GetLoopsCount()) << i;
+    for (std::size_t l = 0; l < kept.GetLoopsCount(); ++l) {
+      const PkLoop& a = *kept.GetLoop(l);
+      const PkLoop& b = *anew.GetLoop(l);
+      EXPECT_EQ(a.IsOuter(), b.IsOuter()) << i << ' ' << l;
+      ASSERT_EQ(a.GetEdgesCount(), b.GetEdgesCount()) << i << ' ' << l;
+      for (std::size_t k = 0; k < a.GetEdgesCount(); ++k)
+        EXPECT_EQ(a.GetOrientedEdge(k)->orientation, b.GetOrientedEdge(k)->orientation) << i << ' ' << l << ' ' << k;
+    }
+  }
+
+  EXPECT_TRUE(third->GabaritMeets(*third, 0));
+  before = FaceBoxesMeasured();
+  EXPECT_TRUE(twice->GabaritMeets(*third, 0));
+  EXPECT_EQ(FaceBoxesMeasured() - before, 3u);
+  // A tool off the plate is told apart as before.
+  Held<PkSolid> off(Cylinder(100, 100, 1, -1, 6));
+  EXPECT_FALSE(twice->GabaritMeets(*off, 0.5));
+  EXPECT_TRUE(twice->GabaritMeets(*off, 40));
+}
+
+}  // namespace
