@@ -51,19 +51,19 @@ class PkFaceBoxes {
   bool EdgeReach(const TopoDS_Face& face, double reach[6], const std::function<bool(double[6])>& measure);
 
  private:
+  /// What an entry holds.
+  enum Kind : char { Optimal, Loose, Reach };
   struct Entry {
     double Place[14];  ///< the place's transformation: form, scale, then 3 x 4 values
     bool Void;
+    Kind What;
     double Box[6];
   };
-  /// The entry of `face`'s place in `list`, worked out by `measure` (which
-  /// fills Box and tells whether there is one) when the list has none.
-  bool Find(std::vector<Entry>& list, const TopoDS_Face& face, double box[6],
-            const std::function<bool(double[6])>& measure);
+  /// The entry of `what` at `face`'s place, worked out by `measure` (which
+  /// fills Box and tells whether there is one) when there is none.
+  bool Find(Kind what, const TopoDS_Face& face, double box[6], const std::function<bool(double[6])>& measure);
   std::mutex mutex_;
-  std::vector<Entry> entries_;  ///< the latest last, a few at most
-  std::vector<Entry> looses_;   ///< the same for the loose boxes
-  std::vector<Entry> reaches_;  ///< the same for the edges' reach
+  std::vector<Entry> entries_;  ///< the latest of each kind last, a few of each at most
 };
 
 /// The loops of one face as the edge table takes them: its wires, the outer

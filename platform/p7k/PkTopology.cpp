@@ -556,15 +556,17 @@ void PkFace::GetGabarit(PkCube& box) const {
   AddYourGabaritTo(box);
 }
 
-bool PkFaceBoxes::Find(std::vector<Entry>& list, const TopoDS_Face& face, double box[6],
+bool PkFaceBoxes::Find(Kind what, const TopoDS_Face& face, double box[6],
                        const std::function<bool(double[6])>& measure) {
+  std::vector<Entry>& list = entries_;
   Entry e{};
+  e.What = what;
   const gp_Trsf place = face.Location().Transformation();
   e.Place[0] = static_cast<double>(place.Form());
   e.Place[1] = place.ScaleFactor();
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 4; ++c) e.Place[(r - 1) * 4 + c + 1] = place.Value(r, c);
-  const auto same = [&e](const Entry& o) { return std::equal(e.Place, e.Place + 14, o.Place); };
+  const auto same = [&e](const Entry& o) { return o.What == e.What && std::equal(e.Place, e.Place + 14, o.Place); };
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = std::find_if(list.begin(), list.end(), same);
@@ -580,14 +582,15 @@ bool PkFaceBoxes::Find(std::vector<Entry>& list, const TopoDS_Face& face, double
   if (std::none_of(list.begin(), list.end(), same)) {
     // A face is measured at a few places (where it was made, where a page
     // shows it): the oldest place goes first.
-    if (list.size() >= 4) list.erase(list.begin());
+    const auto kind = [&e](const Entry& o) { return o.What == e.What; };
+    if (std::count_if(list.begin(), list.end(), kind) >= 4) list.erase(std::find_if(list.begin(), list.end(), kind));
     list.push_back(e);
   }
   return !e.Void;
 }
 
 bool PkFaceBoxes::Box(const TopoDS_Face& face, double box[6]) {
-  return Find(entries_, face, box, [&face](double b[6]) {
+  return Find(Optimal, face, box, [&face](double b[6]) {
     Bnd_Box optimal;
     PkOptimalBox(face, optimal);
     if (optimal.IsVoid()) return false;
@@ -597,7 +600,7 @@ bool PkFaceBoxes::Box(const TopoDS_Face& face, double box[6]) {
 }
 
 bool PkFaceBoxes::LooseBox(const TopoDS_Face& face, double box[6]) {
-  return Find(looses_, face, box, [&face](double b[6]) {
+  return Find(Loose, face, box, [&face](double b[6]) {
     Bnd_Box loose;
     BRepBndLib::Add(face, loose, Standard_False);
     if (loose.IsVoid()) return false;
@@ -607,7 +610,7 @@ bool PkFaceBoxes::LooseBox(const TopoDS_Face& face, double box[6]) {
 }
 
 bool PkFaceBoxes::EdgeReach(const TopoDS_Face& face, double reach[6], const std::function<bool(double[6])>& measure) {
-  return Find(reaches_, face, reach, measure);
+  return Find(Reach, face, reach, measure);
 }
 
 void PkFace::AddYourGabaritTo(PkCube& box) const {
