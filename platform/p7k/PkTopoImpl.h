@@ -33,9 +33,9 @@ class PkEdgeImpl {
 
 /// The boxes of one face's geometry at the places it was measured at, kept
 /// by the face and shared with its copies (a copy of the shell shares the
-/// geometry, a rigid move only changes the place): each box is the one
-/// OpenCASCADE's optimal box gives, worked out once per place. A face given
-/// other geometry gets a fresh list.
+/// geometry, a rigid move only changes the place): its optimal box, its
+/// loose box and the reach of its edges, each worked out once per place.
+/// A face given other geometry gets a fresh list.
 class PkFaceBoxes {
  public:
   /// The face's optimal box (without tolerances) at its place: x0 y0 z0
@@ -86,6 +86,9 @@ struct PkFaceLoops {
 class PkFaceImpl {
  public:
   ~PkFaceImpl();
+  /// Lets go of the boxes and loops worked out (the face gets other
+  /// geometry); called under `mutex`.
+  void ForgetWorkedOut();
   TopoDS_Face face;  ///< oriented as in its shell
   /// The boxes of `face`'s geometry; replaced whenever `face` gets other
   /// geometry than a copy or a rigid move of it.

@@ -154,6 +154,12 @@ PkCurve3D* CurveOf(const TopoDS_Edge& e) {
 
 PkEdgeImpl::~PkEdgeImpl() { PkRefItem::DropRef(curve); }
 
+void PkFaceImpl::ForgetWorkedOut() {
+  boxes = std::make_shared<PkFaceBoxes>();
+  std::lock_guard<std::mutex> held(loopsMutex);
+  loops.reset();
+}
+
 PkFaceImpl::~PkFaceImpl() {
   if (ownTable) ownTable->Clear();
   PkRefItem::DropRef(surface);
@@ -558,7 +564,6 @@ void PkFace::GetGabarit(PkCube& box) const {
 
 bool PkFaceBoxes::Find(Kind what, const TopoDS_Face& face, double box[6],
                        const std::function<bool(double[6])>& measure) {
-  std::vector<Entry>& list = entries_;
   Entry e{};
   e.What = what;
   const gp_Trsf place = face.Location().Transformation();
@@ -569,8 +574,8 @@ bool PkFaceBoxes::Find(Kind what, const TopoDS_Face& face, double box[6],
   const auto same = [&e](const Entry& o) { return o.What == e.What && std::equal(e.Place, e.Place + 14, o.Place); };
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = std::find_if(list.begin(), list.end(), same);
-    if (it != list.end()) {
+    const auto it = std::find_if(entries_.begin(), entries_.end(), same);
+    if (it != entries_.end()) {
       std::copy(it->Box, it->Box + 6, box);
       return !it->Void;
     }
@@ -579,12 +584,13 @@ bool PkFaceBoxes::Find(Kind what, const TopoDS_Face& face, double box[6],
   e.Void = !measure(e.Box);
   std::copy(e.Box, e.Box + 6, box);
   std::lock_guard<std::mutex> lock(mutex_);
-  if (std::none_of(list.begin(), list.end(), same)) {
+  if (std::none_of(entries_.begin(), entries_.end(), same)) {
     // A face is measured at a few places (where it was made, where a page
     // shows it): the oldest place goes first.
     const auto kind = [&e](const Entry& o) { return o.What == e.What; };
-    if (std::count_if(list.begin(), list.end(), kind) >= 4) list.erase(std::find_if(list.begin(), list.end(), kind));
-    list.push_back(e);
+    if (std::count_if(entries_.begin(), entries_.end(), kind) >= 4)
+      entries_.erase(std::find_if(entries_.begin(), entries_.end(), kind));
+    entries_.push_back(e);
   }
   return !e.Void;
 }
@@ -1060,11 +1066,7 @@ TopoDS_Shape PkTopoAccess::Shape(const PkFaceShell& shell) {
     for (std::size_t i = 0; i < shell.faces_.size(); ++i)
       if (shell.faces_[i]->impl_->face.Orientation() != faces[i].Orientation()) {
         std::lock_guard<std::mutex> fl(shell.faces_[i]->impl_->mutex);
-        if (shell.faces_[i]->impl_->face.TShape() != faces[i].TShape()) {
-          shell.faces_[i]->impl_->boxes = std::make_shared<PkFaceBoxes>();
-          std::lock_guard<std::mutex> held(shell.faces_[i]->impl_->loopsMutex);
-          shell.faces_[i]->impl_->loops.reset();
-        }
+        if (shell.faces_[i]->impl_->face.TShape() != faces[i].TShape()) shell.faces_[i]->impl_->ForgetWorkedOut();
         shell.faces_[i]->impl_->face = faces[i];
       }
     shell.impl_->shape = body;
@@ -1080,11 +1082,7 @@ TopoDS_Shape PkTopoAccess::Shape(const PkSolid& solid) {
 void PkTopoAccess::SetFace(PkFace& f, const TopoDS_Face& face) {
   if (f.owner_) f.owner_->impl_->closed = -1;
   std::lock_guard<std::mutex> lock(f.impl_->mutex);
-  if (f.impl_->face.TShape() != face.TShape()) {
-    f.impl_->boxes = std::make_shared<PkFaceBoxes>();
-    std::lock_guard<std::mutex> held(f.impl_->loopsMutex);
-    f.impl_->loops.reset();
-  }
+  if (f.impl_->face.TShape() != face.TShape()) f.impl_->ForgetWorkedOut();
   f.impl_->face = face;
   if (f.impl_->surface) {
     // Refresh the surface object in place: callers may hold it.
