@@ -443,22 +443,35 @@ PkResultType PrepareProfiles(const PkSweptData& data, bool needClosed, Profiles&
   return rt_Success;
 }
 
-// Registers the side faces a sweep generated from the edges of a wire.
+// Registers the side faces a sweep generated from the edges of a wire. With
+// `inOrder` the faces an edge generated are in the order of the path, and
+// several are numbered in that order as the pieces of one face are: the
+// result keeps it, where pieces tied on their origin would be ordered by
+// their centres (a surface integral over each of the hundreds of faces of a
+// spring's wire).
 template <class Sweep>
 void TagSides(PkResultBuilder& rb, Sweep& sweep, const TopoDS_Shape& swept, const Profiles& p,
-              const PkSNameMaker& oper, const PArray<PkSNameMaker>& contourNames, std::int64_t side) {
+              const PkSNameMaker& oper, const PArray<PkSNameMaker>& contourNames, std::int64_t side,
+              bool inOrder = false) {
   for (TopExp_Explorer ex(swept, TopAbs_EDGE); ex.More(); ex.Next()) {
     auto it = p.edgeOf.find(ex.Current().TShape().get());
     if (it == p.edgeOf.end()) continue;
     const std::size_t c = p.contourOf[it->second.first];
     const SimpleName segment = it->second.second;
     const TopTools_ListOfShape& gen = sweep.Generated(ex.Current());
-    for (TopTools_ListOfShape::Iterator g(gen); g.More(); g.Next()) {
+    const bool numbered = inOrder && gen.Extent() > 1;
+    std::int64_t k = 0;
+    for (TopTools_ListOfShape::Iterator g(gen); g.More(); g.Next(), ++k) {
       if (g.Value().ShapeType() != TopAbs_FACE || rb.Find(g.Value())) continue;
       PkFaceOrigin o;
       o.key = {1, static_cast<std::int64_t>(c), static_cast<std::int64_t>(segment), side};
       o.name = PkContourMaker(oper, contourNames, c)
                    .MakeName({3, static_cast<SimpleName>(c), segment, static_cast<SimpleName>(side)});
+      if (numbered) {
+        o.key.push_back(k);
+        if (!o.name.IsEmpty()) o.name.Add(static_cast<SimpleName>(k));
+        o.piece = true;
+      }
       rb.Set(g.Value(), o);
     }
   }
@@ -1310,7 +1323,7 @@ PkResultType Evolve(const PkEvolutionShellParams& prm, PkSolid*& result) {
   if (!p.regions.empty()) {
     MitredPipe mitred;
     if (MitredCirclePipe(prm, spine, p, p.wires[p.regions[0].outer].wire, mitred)) {
-      TagSides(rb, mitred, p.wires[p.regions[0].outer].wire, p, prm.operNames, contourNames, 0);
+      TagSides(rb, mitred, p.wires[p.regions[0].outer].wire, p, prm.operNames, contourNames, 0, true);
       TagCap(rb, mitred.caps[0], prm.operNames, 0, 0);
       TagCap(rb, mitred.caps[1], prm.operNames, 0, 1);
       bodies.push_back(mitred.solid);

@@ -168,6 +168,24 @@ TEST(EvolutionShell, WireMitredAlongAPolylineCoilIsCylindersOfThePathsLength) {
     cylinders += wire->GetFace(i)->GetSurface().IsA() == st_CylinderSurface;
   EXPECT_EQ(cylinders, std::size_t(pieces));
   EXPECT_EQ(wire->GetFace(0)->GetName(), PkName({6, 2, 1, 0})) << "start cap first";
+  EXPECT_EQ(wire->GetFace(1)->GetName(), PkName({6, 2, 2, 0})) << "then the end cap";
+  // The sides follow the path from its start, each numbered as the pieces
+  // of one face are: face 2 + j is the piece from corner j to corner j + 1,
+  // its box centred on the piece's middle within a quarter of a piece.
+  const std::vector<SimpleName> first = wire->GetFace(2)->GetName().Names();
+  for (int j = 0; j < pieces; ++j) {
+    SCOPED_TRACE(j);
+    const PkFace* side = wire->GetFace(static_cast<std::size_t>(2 + j));
+    std::vector<SimpleName> name = first;
+    name.back() = static_cast<SimpleName>(j);
+    EXPECT_EQ(side->GetName().Names(), name);
+    PkCube b;
+    side->GetGabarit(b);
+    const PkCartPoint3D a = at(j), e = at(j + 1);
+    EXPECT_NEAR((b.pmin.x + b.pmax.x) / 2, (a.x + e.x) / 2, 0.5);
+    EXPECT_NEAR((b.pmin.y + b.pmax.y) / 2, (a.y + e.y) / 2, 0.5);
+    EXPECT_NEAR((b.pmin.z + b.pmax.z) / 2, (a.z + e.z) / 2, 0.5);
+  }
   PkCube box;
   wire->GetGabarit(box);
   EXPECT_NEAR(box.pmin.z, -std::cos(std::atan2(5.0 / 24, 16 * std::sin(kPi / 24))), 1e-6) << "the start cap's rim";
