@@ -12,6 +12,7 @@
 #include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepLib.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -167,7 +168,16 @@ TopoDS_Shape PkMergeSameDomain(const TopoDS_Shape& shape, bool faces, bool edges
   if (!h.IsNull())
     rb.Update([&h](const TopoDS_Shape& s) { return h->IsRemoved(s) == Standard_True; },
               [&h](const TopoDS_Shape& s) { return h->Modified(s); });
-  return usd.Shape();
+  const TopoDS_Shape united = usd.Shape();
+  // An edge the union joins from pieces can come out with its curves on
+  // the faces not matched to its own curve (its same-parameter flags off),
+  // which the checks of a body reject: such an edge is matched here.
+  for (TopExp_Explorer ex(united, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    if (!BRep_Tool::Degenerated(e) && (!BRep_Tool::SameParameter(e) || !BRep_Tool::SameRange(e)))
+      BRepLib::SameParameter(e, BRep_Tool::Tolerance(e));
+  }
+  return united;
 }
 
 namespace {

@@ -84,6 +84,33 @@ TEST_F(WiredSprings, BodyOnTheKernel)
   EXPECT_NEAR(CalculateVolume(*body), WireVolume(24, 2, 50, 8), 0.01 * 2000.21);
 }
 
+// A short spring of fine wire on a wide coil (a compound die's stripper
+// spring): grinding each end cuts the end coil's pieces near the plane into
+// slivers, and the edges the union of the new faces joins must still pass
+// the checks of a body.
+TEST_F(WiredSprings, ShortSpringOfFineWireIsAValidBody)
+{
+  p7ktest::TReleasingModeler K;
+  TWiredSpring spring(57, &K);
+  spring.Design = true;
+  spring.Radius = 8.5;
+  spring.WireRadius = 1.5;
+  spring.Height = 20;
+  spring.dr3D(0);
+  const PkSolid* body = P7K::ADP.PfA(57, 0, 0);
+  ASSERT_TRUE(body);
+  EXPECT_TRUE(IsSolidValid(*body));
+  PkCube box;
+  body->GetGabarit(box);
+  EXPECT_NEAR(box.pmin.z, 0, 1e-6);
+  EXPECT_NEAR(box.pmax.z, 20, 1e-6);
+  // The wire along 8 active turns on the mean diameter 15.5 rising 18.5
+  // and the two end coils, less the ground ends: 790.89 mm3 by hand.
+  const double v = WireVolume(17, 1.5, 20, 8);
+  EXPECT_NEAR(v, 790.89, 0.01);
+  EXPECT_NEAR(CalculateVolume(*body), v, 0.01 * v);
+}
+
 // On another modeler no wire is built; the part is still opened, ground,
 // saved and named.
 TEST_F(WiredSprings, PartOnTheHostSide)
@@ -94,13 +121,22 @@ TEST_F(WiredSprings, PartOnTheHostSide)
   const TDrawCall create = M.Of(TDrawCall::kCreate3D)[0];
   EXPECT_EQ(create.Texts[0], Str("die/spring"));
   EXPECT_EQ(create.Texts[1], Str("Пружина-  24.00*   2.00"));
-  ASSERT_EQ(M.Count(TDrawCall::kPlaneEskis), 1);
-  EXPECT_EQ(M.Of(TDrawCall::kPlaneEskis)[0].Args, (std::vector<Real>{24, 0}));
+  // Each end ground by a cut of its own: a sketch of one band, then its cut.
+  ASSERT_EQ(M.Count(TDrawCall::kPlaneEskis), 2);
+  for (const TDrawCall& sketch : M.Of(TDrawCall::kPlaneEskis))
+    EXPECT_EQ(sketch.Args, (std::vector<Real>{24, 0}));
   EXPECT_EQ(M.Count(TDrawCall::kLine), 8) << "two bands";
-  ASSERT_EQ(M.Count(TDrawCall::kCutExtrusion), 1);
-  const TDrawCall cut = M.Of(TDrawCall::kCutExtrusion)[0];
-  EXPECT_EQ(cut.Ints, (std::vector<Integer>{dtReverse, etBlind}));
-  EXPECT_EQ(cut.Args, (std::vector<Real>{48, 0}));
+  ASSERT_EQ(M.Count(TDrawCall::kCutExtrusion), 2);
+  for (const TDrawCall& cut : M.Of(TDrawCall::kCutExtrusion)) {
+    EXPECT_EQ(cut.Ints, (std::vector<Integer>{dtReverse, etBlind}));
+    EXPECT_EQ(cut.Args, (std::vector<Real>{48, 0}));
+  }
+  std::vector<TDrawCall::TKind> order;
+  for (const TDrawCall& c : M.Calls)
+    if (c.Kind == TDrawCall::kPlaneEskis || c.Kind == TDrawCall::kCutExtrusion)
+      order.push_back(c.Kind);
+  EXPECT_EQ(order, (std::vector<TDrawCall::TKind>{TDrawCall::kPlaneEskis, TDrawCall::kCutExtrusion,
+                                                  TDrawCall::kPlaneEskis, TDrawCall::kCutExtrusion}));
   ASSERT_EQ(M.Count(TDrawCall::kSet), 1);
   const TDrawCall set = M.Of(TDrawCall::kSet)[0];
   EXPECT_EQ(set.Texts[0], Str("Пружина-  24.00*   2.00"));

@@ -121,9 +121,13 @@ void TWiredSpring::drSpringBody(TModeler3D& Md, const Real& D, const Real& d, co
     kernel->drCircle(0, 0, H1, 1);
     kernel->drBaseEvolution(path, true);
   }
-  // grind the ends: everything above H and below 0 cut across the spring
+  // grind the ends: everything above H and below 0 cut across the spring,
+  // each end by a cut of its own, which reaches the faces of its end coil
+  // alone (one tool of both boxes would be cut over the whole wire)
   Md.drPlaneEskis(zrapi::o3d_planeXOZ, D, 0, Str());
   Md.drRectAngle(D, -H, -D, H1 - H - D, 1);
+  Md.drCutExtrusion(dtReverse, etBlind, 2 * D, 0);
+  Md.drPlaneEskis(zrapi::o3d_planeXOZ, D, 0, Str());
   Md.drRectAngle(D, 0, -D, D - H1, 1);
   Md.drCutExtrusion(dtReverse, etBlind, 2 * D, 0);
 }
