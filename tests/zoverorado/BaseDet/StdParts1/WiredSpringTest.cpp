@@ -21,13 +21,31 @@ class WiredSprings : public StdPartsDie
 protected:
   WiredSprings() { Model.SetExistDet(57, 1); }
 
-  /// Outer diameter 24, wire 2, free height 50.
-  static void Size(TWiredSpring& S)
+  /// Outer diameter 24, wire 2, free height 50, unless told.
+  static void Size(TWiredSpring& S, Real Radius = 12, Real Wire = 2, Real Height = 50)
   {
     S.Design = true;
-    S.Radius = 12;
-    S.WireRadius = 2;
-    S.Height = 50;
+    S.Radius = Radius;
+    S.WireRadius = Wire;
+    S.Height = Height;
+  }
+
+  /// The spring's body built on the kernel: a valid body, its ends ground
+  /// at 0 and at the free height. Null, after a failure, when none is made.
+  static const PkSolid* Built(const TWiredSpring& S)
+  {
+    S.dr3D(0);
+    const PkSolid* body = P7K::ADP.PfA(57, 0, 0);
+    if (!body) {
+      ADD_FAILURE() << "no body";
+      return nullptr;
+    }
+    EXPECT_TRUE(IsSolidValid(*body));
+    PkCube box;
+    body->GetGabarit(box);
+    EXPECT_NEAR(box.pmin.z, 0, 1e-6);
+    EXPECT_NEAR(box.pmax.z, S.Height, 1e-6);
+    return body;
   }
 };
 
@@ -61,14 +79,10 @@ TEST_F(WiredSprings, BodyOnTheKernel)
   p7ktest::TReleasingModeler K;
   TWiredSpring spring(57, &K);
   Size(spring);
-  spring.dr3D(0);
-  const PkSolid* body = P7K::ADP.PfA(57, 0, 0);
+  const PkSolid* body = Built(spring);
   ASSERT_TRUE(body);
-  EXPECT_TRUE(IsSolidValid(*body));
   PkCube box;
   body->GetGabarit(box);
-  EXPECT_NEAR(box.pmin.z, 0, 1e-6);
-  EXPECT_NEAR(box.pmax.z, 50, 1e-6);
   for (double v : {box.pmin.x, box.pmin.y})
     EXPECT_GT(v, -12 - 1e-6);
   for (double v : {box.pmax.x, box.pmax.y})
@@ -92,18 +106,9 @@ TEST_F(WiredSprings, ShortSpringOfFineWireIsAValidBody)
 {
   p7ktest::TReleasingModeler K;
   TWiredSpring spring(57, &K);
-  spring.Design = true;
-  spring.Radius = 8.5;
-  spring.WireRadius = 1.5;
-  spring.Height = 20;
-  spring.dr3D(0);
-  const PkSolid* body = P7K::ADP.PfA(57, 0, 0);
+  Size(spring, 8.5, 1.5, 20);
+  const PkSolid* body = Built(spring);
   ASSERT_TRUE(body);
-  EXPECT_TRUE(IsSolidValid(*body));
-  PkCube box;
-  body->GetGabarit(box);
-  EXPECT_NEAR(box.pmin.z, 0, 1e-6);
-  EXPECT_NEAR(box.pmax.z, 20, 1e-6);
   // The wire along 8 active turns on the mean diameter 15.5 rising 18.5
   // and the two end coils, less the ground ends: 790.89 mm3 by hand.
   const double v = WireVolume(17, 1.5, 20, 8);
