@@ -16,6 +16,8 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
+#include <TopLoc_Location.hxx>
 
 #include <atomic>
 #include <cmath>
@@ -154,7 +156,10 @@ std::uint64_t Fnv64Of(const std::string& bytes) {
 // as, is the shape that was checked, and is not checked again. A shape is
 // known by its bytes alone (compared whole, never by their hash only), so
 // bytes that come from a file or a damaged block are checked unless they
-// equal a checked shape's. The oldest are forgotten past a total size.
+// equal a checked shape's. A shape moved rigidly as a whole (a detail placed
+// in the die) is known by the bytes of the shape where it was made (see
+// VerdictKey): a move changes none of what the checks measure. The oldest
+// are forgotten past a total size.
 class CheckedShapes {
  public:
   static CheckedShapes& Instance() {
@@ -204,6 +209,22 @@ class CheckedShapes {
   std::unordered_multimap<std::uint64_t, std::list<Entry>::iterator> byHash_;
   std::size_t held_ = 0;
 };
+
+// The bytes a shape's verdict is kept under, with their hash: its own
+// stored bytes, or for a shape whose place is a rigid move (no scale, no
+// mirror) those of the shape without it, where it was made; the checks
+// measure the same distances either way. `own` and `ownHash` are the
+// shape's own bytes and hash.
+std::pair<std::string, std::uint64_t> VerdictKey(const TopoDS_Shape& s, const std::string& own, std::uint64_t ownHash) {
+  if (s.IsNull() || s.Location().IsIdentity()) return {own, ownHash};
+  const gp_Trsf t = s.Location().Transformation();
+  if (t.IsNegative() || std::fabs(t.ScaleFactor() - 1) > 1e-12) return {own, ownHash};
+  std::ostringstream os(std::ios::binary);
+  BinTools::Write(s.Located(TopLoc_Location()), os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
+  std::string bytes = os.str();
+  const std::uint64_t h = Fnv64Of(bytes);
+  return {std::move(bytes), h};
+}
 
 // The check sum is stored mixed (a bijection) and compared unmixed, so that a
 // stored value never equals the value it is compared with.
@@ -307,7 +328,9 @@ class PkStreamWriterAccess {
     BinTools::Write(s, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
     bytes = os.str();
     h = Fnv64Of(bytes);
-    if (s.IsNull() || w.unchecked_ || CheckedShapes::Instance().Known(bytes, h)) return true;
+    if (s.IsNull() || w.unchecked_) return true;
+    auto [key, keyHash] = VerdictKey(s, bytes, h);
+    if (CheckedShapes::Instance().Known(key, keyHash)) return true;
     std::string fault;
     try {
       fault = ShapeFault(s);
@@ -315,7 +338,7 @@ class PkStreamWriterAccess {
       fault = "its shape cannot be checked";
     }
     if (fault.empty()) {
-      CheckedShapes::Instance().Add(bytes, h);
+      CheckedShapes::Instance().Add(std::move(key), keyHash);
       return true;
     }
     if (w.fault_.empty()) w.fault_ = fault;
@@ -665,9 +688,13 @@ class PkStreamReaderAccess {
     try {
       std::istringstream is(bytes, std::ios::binary);
       BinTools::Read(s, is);
-      if (!s.IsNull() && !CheckedShapes::Instance().Known(bytes, h)) {
-        if (!r.trusted_) fault = ShapeFault(s);
-        if (fault.empty() && (!r.trusted_ || r.trustedChecked_)) CheckedShapes::Instance().Add(bytes, h);
+      if (!s.IsNull()) {
+        auto [key, keyHash] = VerdictKey(s, bytes, h);
+        if (!CheckedShapes::Instance().Known(key, keyHash)) {
+          if (!r.trusted_) fault = ShapeFault(s);
+          if (fault.empty() && (!r.trusted_ || r.trustedChecked_))
+            CheckedShapes::Instance().Add(std::move(key), keyHash);
+        }
       }
     } catch (...) {
       Fail("bad shape");

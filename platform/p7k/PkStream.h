@@ -153,8 +153,8 @@ class reader {
 
 /// The full checks of a shape's topology and geometry the streams have run
 /// in this process. A shape is checked when it is first written or read; one
-/// written again, or read back from the bytes a checked shape was stored as,
-/// keeps its verdict.
+/// written again, read back from the bytes a checked shape was stored as, or
+/// moved rigidly as a whole (no scale, no mirror), keeps its verdict.
 std::size_t PkStreamShapeChecks();
 
 /// The whole contents of a file as a buffer; null when it cannot be read.

@@ -228,10 +228,10 @@ std::uint64_t StoredSum(const std::uint8_t* p, std::size_t n) {
 }
 
 // A sound shape is checked once in the process, when it is first written:
-// writing it again and reading back those bytes keep its verdict. A shape
-// whose bytes were never checked is checked (a moved copy, a block changed
-// from outside with a good check sum), and one that fails is refused every
-// time it comes.
+// writing it again, reading back those bytes and moving it rigidly keep its
+// verdict. A shape whose bytes were never checked is checked (a copy grown
+// by a scale, a block changed from outside with a good check sum), and one
+// that fails is refused every time it comes.
 TEST(StreamShapes, ASoundShapeIsCheckedOnceAndOtherBytesEveryTime) {
   Held<PkSolid> box(pktest::Box(0, 0, 0, 17, 23, 7));
   const std::size_t before = PkStreamShapeChecks();
@@ -244,8 +244,16 @@ TEST(StreamShapes, ASoundShapeIsCheckedOnceAndOtherBytesEveryTime) {
   Write(back.get());
   EXPECT_EQ(PkStreamShapeChecks(), before + 1);
   back->Move(PkVector3D(0, 0, 1));
+  back->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, 0, 1)), 0.5);
   Write(back.get());
-  EXPECT_EQ(PkStreamShapeChecks(), before + 2);
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1) << "moved and turned, the same shape";
+  Held<PkSolid> grown(back->Duplicate());
+  PkMatrix3D twice;
+  twice.Scale(2);
+  grown->Transform(twice);
+  EXPECT_NEAR(CalculateVolume(*grown), 8 * 17 * 23 * 7, 1e-6);
+  Write(grown.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 2) << "grown, other distances";
 
   // The box's block with the first 17.0 in it (a corner or a face's place)
   // made 17.5: its vertices leave their edges.
