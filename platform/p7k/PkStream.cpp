@@ -27,6 +27,7 @@
 #include <list>
 #include <mutex>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -210,20 +211,36 @@ class CheckedShapes {
   std::size_t held_ = 0;
 };
 
-// The bytes a shape's verdict is kept under, with their hash: its own
-// stored bytes, or for a shape whose place is a rigid move (no scale, no
-// mirror) those of the shape without it, where it was made; the checks
-// measure the same distances either way. `own` and `ownHash` are the
-// shape's own bytes and hash.
-std::pair<std::string, std::uint64_t> VerdictKey(const TopoDS_Shape& s, const std::string& own, std::uint64_t ownHash) {
-  if (s.IsNull() || s.Location().IsIdentity()) return {own, ownHash};
-  const gp_Trsf t = s.Location().Transformation();
-  if (t.IsNegative() || std::fabs(t.ScaleFactor() - 1) > 1e-12) return {own, ownHash};
+// The bytes a shape is stored as, with their hash.
+std::pair<std::string, std::uint64_t> StoredBytes(const TopoDS_Shape& s) {
   std::ostringstream os(std::ios::binary);
-  BinTools::Write(s.Located(TopLoc_Location()), os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
+  BinTools::Write(s, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
   std::string bytes = os.str();
   const std::uint64_t h = Fnv64Of(bytes);
   return {std::move(bytes), h};
+}
+
+// Whether a shape's place is a rigid move: no scale, no mirror.
+bool RigidPlace(const TopoDS_Shape& s) {
+  const gp_Trsf t = s.Location().Transformation();
+  return !t.IsNegative() && std::fabs(t.ScaleFactor() - 1) <= 1e-12;
+}
+
+// The bytes a shape's verdict is kept under, with their hash: its own
+// stored bytes (`own`, `ownHash`), or for a shape whose place is a rigid
+// move those of the shape without it, where it was made; the checks
+// measure the same distances either way.
+std::pair<std::string, std::uint64_t> VerdictKey(const TopoDS_Shape& s, const std::string& own, std::uint64_t ownHash) {
+  if (s.IsNull() || s.Location().IsIdentity() || !RigidPlace(s)) return {own, ownHash};
+  return StoredBytes(s.Located(TopLoc_Location()));
+}
+
+// The same for a shape just read: its bytes as this process stores it,
+// which can differ from the bytes it was read from in the last bits of
+// some values (reading makes a direction's components a unit vector again).
+std::pair<std::string, std::uint64_t> ReadVerdictKey(const TopoDS_Shape& s) {
+  const bool unplaced = s.Location().IsIdentity() || RigidPlace(s);
+  return StoredBytes(unplaced ? s.Located(TopLoc_Location()) : s);
 }
 
 // The check sum is stored mixed (a bijection) and compared unmixed, so that a
@@ -322,15 +339,20 @@ class PkStreamWriterAccess {
   }
   // The stored bytes of a shape with their hash (Fnv64), or none when the
   // reader would refuse it: a stream must read back. A shape already
-  // checked keeps its verdict.
-  static bool Stored(writer& w, const TopoDS_Shape& s, std::string& bytes, std::uint64_t& h) {
-    std::ostringstream os(std::ios::binary);
-    BinTools::Write(s, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
-    bytes = os.str();
-    h = Fnv64Of(bytes);
+  // checked keeps its verdict, and so does a copy of one (`copiedFrom`,
+  // PkTopoAccess::CopiedFrom).
+  static bool Stored(writer& w, const TopoDS_Shape& s, std::string& bytes, std::uint64_t& h,
+                     const std::vector<TopoDS_Shape>& copiedFrom = {}) {
+    std::tie(bytes, h) = StoredBytes(s);
     if (s.IsNull() || w.unchecked_) return true;
     auto [key, keyHash] = VerdictKey(s, bytes, h);
     if (CheckedShapes::Instance().Known(key, keyHash)) return true;
+    for (const TopoDS_Shape& from : copiedFrom) {
+      const auto [source, sourceHash] = StoredBytes(from);
+      if (!CheckedShapes::Instance().Known(source, sourceHash)) continue;
+      CheckedShapes::Instance().Add(std::move(key), keyHash);
+      return true;
+    }
     std::string fault;
     try {
       fault = ShapeFault(s);
@@ -414,7 +436,7 @@ class PkStreamWriterAccess {
       const TopoDS_Shape shape = PkTopoAccess::Shape(*s);
       std::string bytes;
       std::uint64_t h = 0;
-      if (!Stored(w, shape, bytes, h)) return 0;
+      if (!Stored(w, shape, bytes, h, PkTopoAccess::CopiedFrom(*s))) return 0;
       U32(w, s->GetItemName());
       Attributes(w, *s);
       Blob(w, bytes, h);
@@ -689,8 +711,13 @@ class PkStreamReaderAccess {
       std::istringstream is(bytes, std::ios::binary);
       BinTools::Read(s, is);
       if (!s.IsNull()) {
-        auto [key, keyHash] = VerdictKey(s, bytes, h);
-        if (!CheckedShapes::Instance().Known(key, keyHash)) {
+        // Known as read (the bytes a checked shape was written as) or as this
+        // process stores it; kept as the latter, which later writes match.
+        auto [key, keyHash] = ReadVerdictKey(s);
+        const bool asRead = s.Location().IsIdentity() && CheckedShapes::Instance().Known(bytes, h);
+        if (asRead) {
+          CheckedShapes::Instance().Add(std::move(key), keyHash);
+        } else if (!CheckedShapes::Instance().Known(key, keyHash)) {
           if (!r.trusted_) fault = ShapeFault(s);
           if (fault.empty() && (!r.trusted_ || r.trustedChecked_))
             CheckedShapes::Instance().Add(std::move(key), keyHash);

@@ -142,6 +142,12 @@ class PkFaceShellImpl {
   mutable std::atomic<int> closed{-1};
   /// PkFaceShell::GetVersion.
   std::atomic<std::uint64_t> version{0};
+  /// For a shell made by copying: the shapes it was copied from, each where
+  /// it was made (without its place), nearest first, and the shape the copy
+  /// made. While `shape` is still that one (moved rigidly at most), it is
+  /// their topology and geometry over again (PkTopoAccess::CopiedFrom).
+  std::vector<TopoDS_Shape> copiedFrom;
+  TopoDS_Shape asCopied;
 };
 
 /// Factory and access of the topology wrappers for the layer's sources.
@@ -153,6 +159,11 @@ class PkTopoAccess {
   /// A shell of the faces in order; `shape` is the body they make (null:
   /// built from the faces when needed).
   static PkFaceShell* NewShell(const std::vector<TopoDS_Face>& faces, const TopoDS_Shape& shape);
+  /// The shapes the body's shell was copied from (nearest first, each
+  /// without its place) while its shape is the one the copy made, moved
+  /// rigidly at most; none otherwise. What the checks found of one of them
+  /// holds for the body.
+  static std::vector<TopoDS_Shape> CopiedFrom(const PkSolid& solid);
   /// A body of all faces of `shape` in the shape's order.
   static PkSolid* NewSolid(const TopoDS_Shape& shape);
   /// A body of `shape` with its faces in the given order.

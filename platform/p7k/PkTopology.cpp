@@ -29,6 +29,7 @@
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_GTrsf.hxx>
+#include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <atomic>
@@ -899,6 +900,18 @@ void PkFaceShell::SetNamesCopyIndex(SimpleName index) {
   Changed();
 }
 
+namespace {
+
+// PkTopoAccess::CopiedFrom for a shell whose lock the caller holds.
+std::vector<TopoDS_Shape> CopiedFromLocked(const PkFaceShellImpl& shell) {
+  if (!shell.shapeValid || shell.asCopied.IsNull() || shell.shape.TShape() != shell.asCopied.TShape()) return {};
+  const gp_Trsf place = shell.shape.Location().Transformation();
+  if (place.IsNegative() || std::fabs(place.ScaleFactor() - 1) > 1e-12) return {};
+  return shell.copiedFrom;
+}
+
+}  // namespace
+
 PkFaceShell* PkFaceShell::Duplicate() const {
   auto* shell = new PkFaceShell;
   PkGuard([&] {
@@ -929,6 +942,16 @@ PkFaceShell* PkFaceShell::Duplicate() const {
     shell->Renumber();
     shell->impl_->shape = copy;
     shell->impl_->shapeValid = true;
+    // What the copy was made from, and what that was copied from while it
+    // still is that copy: a few, nearest first.
+    std::vector<TopoDS_Shape> from{shape.Located(TopLoc_Location())};
+    {
+      std::lock_guard<std::mutex> lock(impl_->mutex);
+      for (const TopoDS_Shape& s : CopiedFromLocked(*impl_))
+        if (from.size() < 3) from.push_back(s);
+    }
+    shell->impl_->copiedFrom = std::move(from);
+    shell->impl_->asCopied = copy;
   });
   shell->name_ = name_;
   shell->AttributesAssign(*this);
@@ -1073,6 +1096,13 @@ TopoDS_Shape PkTopoAccess::Shape(const PkFaceShell& shell) {
     shell.impl_->shapeValid = true;
   }
   return shell.impl_->shape;
+}
+
+std::vector<TopoDS_Shape> PkTopoAccess::CopiedFrom(const PkSolid& solid) {
+  const PkFaceShell* shell = solid.GetShell();
+  if (!shell) return {};
+  std::lock_guard<std::mutex> lock(shell->impl_->mutex);
+  return CopiedFromLocked(*shell->impl_);
 }
 
 TopoDS_Shape PkTopoAccess::Shape(const PkSolid& solid) {

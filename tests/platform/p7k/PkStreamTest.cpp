@@ -299,6 +299,51 @@ TEST(StreamShapes, ASoundShapeIsCheckedOnceAndOtherBytesEveryTime) {
   EXPECT_EQ(PkStreamShapeChecks(), before + 4);
 }
 
+// A body read back, or copied from a body the checks passed, keeps the
+// verdict. Reading makes the directions of a slanted prism's faces unit
+// vectors again, so the body written anew need not have the bytes it was
+// read from; a copy holds only the curves its faces use. A copy given other
+// geometry (grown by a scale) is a new shape.
+TEST(StreamShapes, ABodyReadBackOrCopiedKeepsItsVerdict) {
+  const PkPlacement3D slanted(PkCartPoint3D(1, 1, 1), PkVector3D(1, 2, 3), PkVector3D(3, 0, -1));
+  Held<PkSolid> prism(pktest::Extrude(slanted, {pktest::Rectangle(-1, -2, 1, 2)}, 5));
+  ASSERT_TRUE(prism);
+  EXPECT_NEAR(CalculateVolume(*prism), 2 * 4 * 5, 1e-9);
+  const std::size_t before = PkStreamShapeChecks();
+  membuf buf = Write(prism.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1);
+  Held<PkSolid> back(dynamic_cast<PkSolid*>(Read(buf)));
+  ASSERT_TRUE(back);
+  Write(back.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1) << "read back, written again";
+
+  // From a reader that trusts its shapes (a worker's record): the body as
+  // this process stores it is known.
+  membuf trusted;
+  trusted.fromMemory(buf.toMemory().data(), buf.toMemory().size());
+  auto r = reader::CreateMemReader(trusted, 1);
+  ASSERT_TRUE(r);
+  r->TrustShapes();
+  Held<PkSolid> taken(dynamic_cast<PkSolid*>(r->readObjectPointer()));
+  ASSERT_TRUE(taken);
+  Held<PkSolid> placed(taken->Duplicate());
+  placed->Move(PkVector3D(10, 0, 0));
+  Write(taken.get());
+  Write(placed.get());
+  Held<PkSolid> again(placed->Duplicate());
+  again->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, 0, 1)), 1.0);
+  Write(again.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1) << "copies, placed and turned";
+
+  Held<PkSolid> grown(placed->Duplicate());
+  PkMatrix3D twice;
+  twice.Scale(2);
+  grown->Transform(twice);
+  EXPECT_NEAR(CalculateVolume(*grown), 8 * 2 * 4 * 5, 1e-6);
+  Write(grown.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 2) << "grown, other geometry";
+}
+
 // A bow tie's outline crosses itself; the body swept from it fails the
 // shape checks, which the reader applies: it is written as null, the
 // writer says why, and what was written before and after reads back.
