@@ -227,6 +227,15 @@ std::uint64_t StoredSum(const std::uint8_t* p, std::size_t n) {
   return z ^ (z >> 31);
 }
 
+// A copy of the body grown twice about the origin: other geometry.
+PkSolid* GrownTwice(const PkSolid& body) {
+  PkSolid* grown = body.Duplicate();
+  PkMatrix3D twice;
+  twice.Scale(2);
+  grown->Transform(twice);
+  return grown;
+}
+
 // A sound shape is checked once in the process, when it is first written:
 // writing it again, reading back those bytes and moving it rigidly keep its
 // verdict. A shape whose bytes were never checked is checked (a copy grown
@@ -247,10 +256,7 @@ TEST(StreamShapes, ASoundShapeIsCheckedOnceAndOtherBytesEveryTime) {
   back->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, 0, 1)), 0.5);
   Write(back.get());
   EXPECT_EQ(PkStreamShapeChecks(), before + 1) << "moved and turned, the same shape";
-  Held<PkSolid> grown(back->Duplicate());
-  PkMatrix3D twice;
-  twice.Scale(2);
-  grown->Transform(twice);
+  Held<PkSolid> grown(GrownTwice(*back));
   EXPECT_NEAR(CalculateVolume(*grown), 8 * 17 * 23 * 7, 1e-6);
   Write(grown.get());
   EXPECT_EQ(PkStreamShapeChecks(), before + 2) << "grown, other distances";
@@ -335,10 +341,7 @@ TEST(StreamShapes, ABodyReadBackOrCopiedKeepsItsVerdict) {
   Write(again.get());
   EXPECT_EQ(PkStreamShapeChecks(), before + 1) << "copies, placed and turned";
 
-  Held<PkSolid> grown(placed->Duplicate());
-  PkMatrix3D twice;
-  twice.Scale(2);
-  grown->Transform(twice);
+  Held<PkSolid> grown(GrownTwice(*placed));
   EXPECT_NEAR(CalculateVolume(*grown), 8 * 2 * 4 * 5, 1e-6);
   Write(grown.get());
   EXPECT_EQ(PkStreamShapeChecks(), before + 2) << "grown, other geometry";
