@@ -1626,7 +1626,7 @@ bool PkMeshStamp::MovedIn(const PkSolid& solid, PkMatrix3D& motion) const {
         return;
     gp_Trsf t = nowFirst.Transformation();
     t.Multiply(wasFirst.Transformation().Inverted());
-    if (t.IsNegative() || std::fabs(t.ScaleFactor() - 1) > 1e-12) return;
+    if (!IsRigidMove(t)) return;
     motion = ToPk(t);
     moved = true;
   });

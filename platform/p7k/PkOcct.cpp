@@ -66,6 +66,8 @@ bool ToGpTrsf(const PkMatrix3D& m, gp_Trsf& trsf) {
   return true;
 }
 
+bool IsRigidMove(const gp_Trsf& t) { return !t.IsNegative() && std::fabs(t.ScaleFactor() - 1) <= 1e-12; }
+
 PkMatrix3D ToPk(const gp_Trsf& t) {
   PkMatrix3D m;
   for (int r = 1; r <= 3; ++r)

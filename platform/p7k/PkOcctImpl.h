@@ -101,6 +101,8 @@ PkPlacement3D ToPk(const gp_Ax2& ax);
 bool ToGpTrsf(const PkMatrix3D& m, gp_Trsf& trsf);
 /// The kernel matrix of a transformation.
 PkMatrix3D ToPk(const gp_Trsf& t);
+/// Whether a transformation is a rigid move: no scale, no mirror.
+bool IsRigidMove(const gp_Trsf& t);
 
 // ---- Factory of kernel objects from OpenCASCADE geometry ------------------------
 

@@ -220,27 +220,19 @@ std::pair<std::string, std::uint64_t> StoredBytes(const TopoDS_Shape& s) {
   return {std::move(bytes), h};
 }
 
-// Whether a shape's place is a rigid move: no scale, no mirror.
-bool RigidPlace(const TopoDS_Shape& s) {
-  const gp_Trsf t = s.Location().Transformation();
-  return !t.IsNegative() && std::fabs(t.ScaleFactor() - 1) <= 1e-12;
-}
-
-// The bytes a shape's verdict is kept under, with their hash: its own
-// stored bytes (`own`, `ownHash`), or for a shape whose place is a rigid
-// move those of the shape without it, where it was made; the checks
-// measure the same distances either way.
-std::pair<std::string, std::uint64_t> VerdictKey(const TopoDS_Shape& s, const std::string& own, std::uint64_t ownHash) {
-  if (s.IsNull() || s.Location().IsIdentity() || !RigidPlace(s)) return {own, ownHash};
-  return StoredBytes(s.Located(TopLoc_Location()));
-}
-
-// The same for a shape just read: its bytes as this process stores it,
-// which can differ from the bytes it was read from in the last bits of
-// some values (reading makes a direction's components a unit vector again).
-std::pair<std::string, std::uint64_t> ReadVerdictKey(const TopoDS_Shape& s) {
-  const bool unplaced = s.Location().IsIdentity() || RigidPlace(s);
-  return StoredBytes(unplaced ? s.Located(TopLoc_Location()) : s);
+// The bytes a shape's verdict is kept under, with their hash: the bytes
+// this process stores it as (`own` and `ownHash`, when the caller has them
+// already), or for a shape whose place is a rigid move those of the shape
+// without it, where it was made; the checks measure the same distances
+// either way. A shape just read is stored anew: its bytes can differ from
+// those it was read from in the last bits of some values (reading makes a
+// direction's components a unit vector again).
+std::pair<std::string, std::uint64_t> VerdictKey(const TopoDS_Shape& s, const std::string* own = nullptr,
+                                                 std::uint64_t ownHash = 0) {
+  if (!s.IsNull() && !s.Location().IsIdentity() && IsRigidMove(s.Location().Transformation()))
+    return StoredBytes(s.Located(TopLoc_Location()));
+  if (own) return {*own, ownHash};
+  return StoredBytes(s);
 }
 
 // The check sum is stored mixed (a bijection) and compared unmixed, so that a
@@ -345,7 +337,7 @@ class PkStreamWriterAccess {
                      const std::vector<TopoDS_Shape>& copiedFrom = {}) {
     std::tie(bytes, h) = StoredBytes(s);
     if (s.IsNull() || w.unchecked_) return true;
-    auto [key, keyHash] = VerdictKey(s, bytes, h);
+    auto [key, keyHash] = VerdictKey(s, &bytes, h);
     if (CheckedShapes::Instance().Known(key, keyHash)) return true;
     for (const TopoDS_Shape& from : copiedFrom) {
       const auto [source, sourceHash] = StoredBytes(from);
@@ -713,7 +705,7 @@ class PkStreamReaderAccess {
       if (!s.IsNull()) {
         // Known as read (the bytes a checked shape was written as) or as this
         // process stores it; kept as the latter, which later writes match.
-        auto [key, keyHash] = ReadVerdictKey(s);
+        auto [key, keyHash] = VerdictKey(s);
         const bool asRead = s.Location().IsIdentity() && CheckedShapes::Instance().Known(bytes, h);
         if (asRead) {
           CheckedShapes::Instance().Add(std::move(key), keyHash);

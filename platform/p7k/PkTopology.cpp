@@ -905,8 +905,7 @@ namespace {
 // PkTopoAccess::CopiedFrom for a shell whose lock the caller holds.
 std::vector<TopoDS_Shape> CopiedFromLocked(const PkFaceShellImpl& shell) {
   if (!shell.shapeValid || shell.asCopied.IsNull() || shell.shape.TShape() != shell.asCopied.TShape()) return {};
-  const gp_Trsf place = shell.shape.Location().Transformation();
-  if (place.IsNegative() || std::fabs(place.ScaleFactor() - 1) > 1e-12) return {};
+  if (!IsRigidMove(shell.shape.Location().Transformation())) return {};
   return shell.copiedFrom;
 }
 
