@@ -28,6 +28,11 @@
 //    library's boolean with its own loops serial: the synthetic die's job
 //    without our layers. Its ratio against ParallelDieBuildBench's work_ratio
 //    tells the part our own code adds.
+//  - KernelCutProcesses: the same cuts in n processes forked at once, as the
+//    die's details are built: no lock or count is shared between them, so
+//    its speed-up is what this machine gives the kernel's work at all, the
+//    bound of the details' build in worker processes (cpu_ratio above 1
+//    here is the machine: shared cores, a dropping clock, the memory).
 #include <benchmark/benchmark.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -49,6 +54,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -113,13 +119,68 @@ TRun RunOn(int n, const std::function<void()>& Work)
   return r;
 }
 
-void Measure(benchmark::State& state, const std::function<void()>& Work)
+double ProcessCpu()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+/// Runs Work in n processes forked and started together, as RunOn does on
+/// threads; a process that fails to report counts no processor time.
+TRun RunInProcesses(int n, const std::function<void()>& Work)
+{
+  int go[2], back[2];
+  if (pipe(go) != 0)
+    return {};
+  if (pipe(back) != 0) {
+    close(go[0]);
+    close(go[1]);
+    return {};
+  }
+  std::vector<pid_t> pids;
+  for (int t = 0; t < n; ++t) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(go[1]);
+      close(back[0]);
+      char c = 0;
+      if (read(go[0], &c, 1) != 1)
+        _exit(1);
+      const double c0 = ProcessCpu();
+      Work();
+      const double cpu = ProcessCpu() - c0;
+      _exit(write(back[1], &cpu, sizeof cpu) == sizeof cpu ? 0 : 1);
+    }
+    if (pid > 0)
+      pids.push_back(pid);
+  }
+  close(go[0]);
+  close(back[1]);
+  const double idle0 = MachineIdle();
+  const auto start = Clock::now();
+  const std::string all(pids.size(), 'g');
+  const bool started = write(go[1], all.data(), all.size()) == static_cast<ssize_t>(all.size());
+  close(go[1]);
+  TRun r;
+  double cpu = 0;
+  for (size_t k = 0; started && k < pids.size() && read(back[0], &cpu, sizeof cpu) == sizeof cpu; ++k)
+    r.Cpu += cpu / n;
+  r.Wall = std::chrono::duration<double>(Clock::now() - start).count();
+  close(back[0]);
+  for (pid_t pid : pids)
+    waitpid(pid, nullptr, 0);
+  r.Idle = r.Wall > 0 ? (MachineIdle() - idle0) / r.Wall : 0;
+  return r;
+}
+
+void Measure(benchmark::State& state, const std::function<void()>& Work, bool Processes = false)
 {
   const int n = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   std::vector<double> one, all, ratio, speedup, idle;
   for (auto _ : state) {
-    const TRun a = RunOn(1, Work);
-    const TRun b = RunOn(n, Work);
+    const TRun a = Processes ? RunInProcesses(1, Work) : RunOn(1, Work);
+    const TRun b = Processes ? RunInProcesses(n, Work) : RunOn(n, Work);
     state.SetIterationTime(b.Wall);
     one.push_back(a.Cpu);
     all.push_back(b.Cpu);
@@ -215,25 +276,35 @@ void SharedCount(benchmark::State& state)
 }
 BENCHMARK(SharedCount)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// The 170 x 40 x 8 plate less ten cylinders, four times.
+void CutPlates()
+{
+  for (int k = 0; k < 4; ++k) {
+    TopTools_ListOfShape args, tools;
+    args.Append(BRepPrimAPI_MakeBox(170, 40, 8).Shape());
+    for (int h = 0; h < 10; ++h)
+      tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(17.5 + 15 * h, 20, -1), gp::DZ()), 4, 10).Shape());
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(args);
+    cut.SetTools(tools);
+    cut.SetRunParallel(Standard_False);
+    cut.SetNonDestructive(Standard_True);
+    cut.SetFuzzyValue(1e-6);
+    cut.Build();
+    Sink = Sink + (cut.IsDone() ? 1 : 0);
+  }
+}
+
 void KernelCut(benchmark::State& state)
 {
-  Measure(state, [] {
-    for (int k = 0; k < 4; ++k) {
-      TopTools_ListOfShape args, tools;
-      args.Append(BRepPrimAPI_MakeBox(170, 40, 8).Shape());
-      for (int h = 0; h < 10; ++h)
-        tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(17.5 + 15 * h, 20, -1), gp::DZ()), 4, 10).Shape());
-      BRepAlgoAPI_Cut cut;
-      cut.SetArguments(args);
-      cut.SetTools(tools);
-      cut.SetRunParallel(Standard_False);
-      cut.SetNonDestructive(Standard_True);
-      cut.SetFuzzyValue(1e-6);
-      cut.Build();
-      Sink = Sink + (cut.IsDone() ? 1 : 0);
-    }
-  });
+  Measure(state, CutPlates);
 }
 BENCHMARK(KernelCut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void KernelCutProcesses(benchmark::State& state)
+{
+  Measure(state, CutPlates, true);
+}
+BENCHMARK(KernelCutProcesses)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
