@@ -226,6 +226,7 @@ struct PkProjectionsAhead::State {
     // go to processes of their own, for a view that takes long while the
     // others are done.
     PkBeginSerialLoops();
+    PkHoldReleases(true);
     std::int64_t end = 0;
     Packet task;
     while (PkReadAll(tasks[0], &task, sizeof task)) {
@@ -249,6 +250,7 @@ struct PkProjectionsAhead::State {
         end += made.size;
       }
       if (!PkWriteAll(done[1], &made, sizeof made)) return 3;
+      PkReleaseHeld();  // while this process reads the lines
     }
     return 0;
   }

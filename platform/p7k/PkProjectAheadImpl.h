@@ -44,6 +44,13 @@ std::string PkPackLines(PkResultType res, const std::vector<PkProjectedLine>& li
 bool PkUnpackLines(const std::string& bytes, PkResultType& res, std::vector<PkProjectedLine>& lines,
                    std::vector<std::uint32_t>& counts);
 
+/// Holds back (or, with false, releases and stops holding back) the memory
+/// of the projections the calling thread makes: a worker hands their lines
+/// over first and releases it after (PkReleaseHeld), a tenth of a second for
+/// a whole die's view.
+void PkHoldReleases(bool hold);
+void PkReleaseHeld();
+
 /// Sets how many faces the bodies of a projection made ahead need at least
 /// for its hiding to be shared among workers; answers the number before.
 int PkSetProjectionShareFaces(int faces);

@@ -938,6 +938,22 @@ bool HideShared(Loaded& l, double deflection, int shares, std::vector<PkProjecte
   return false;
 }
 
+/// Loaded projections whose release the thread holds back (PkHoldReleases).
+thread_local bool gHoldReleases = false;
+thread_local std::vector<Loaded> gHeld;
+
+/// A projection's loaded bodies, released when it goes unless the thread
+/// holds releases back.
+struct LoadedHere {
+  Loaded loaded;
+  LoadedHere() = default;
+  LoadedHere(const LoadedHere&) = delete;
+  LoadedHere& operator=(const LoadedHere&) = delete;
+  ~LoadedHere() {
+    if (gHoldReleases && loaded.algo) gHeld.push_back(std::move(loaded));
+  }
+};
+
 PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
                      const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out,
                      const Share* share, int shares) {
@@ -945,7 +961,8 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
     if (share) share->counts->clear();
     std::vector<Prepared> prepared;
     if (!PrepareAll(bodies, planes, prepared)) return rt_SolidError;
-    Loaded loaded;
+    LoadedHere here;
+    Loaded& loaded = here.loaded;
     const PkResultType res = Load(prepared, x, y, loaded);
     if (res != rt_Success) return res;
     if (!share && shares > 1 && HideShared(loaded, deflection, shares, out))
@@ -961,6 +978,13 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
 }  // namespace
 
 void PkForgetProjections() { Latest().Forget(); }
+
+void PkHoldReleases(bool hold) {
+  gHoldReleases = hold;
+  if (!hold) gHeld.clear();
+}
+
+void PkReleaseHeld() { gHeld.clear(); }
 
 std::function<void(const PkProjectionRequest&)> PkSetProjectionRecorder(
     std::function<void(const PkProjectionRequest&)> recorder) {
