@@ -2,6 +2,7 @@
 #include "platform/p7k/PkProjection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <BRepBndLib.hxx>
@@ -37,6 +39,9 @@
 #include <Precision.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
+#include <HLRBRep_ShapeBounds.hxx>
+#include <HLRTopoBRep_OutLiner.hxx>
+#include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -812,10 +817,69 @@ struct Loaded {
   gp_Dir dx, dz;
 };
 
+/// The face tools of an algorithm's update, which its hiding takes up
+/// again: the library keeps them to itself. (An explicit instantiation may
+/// name a private member; the friend it defines reads it.)
+template <BRepTopAdaptor_MapOfShapeTool HLRBRep_InternalAlgo::*Member>
+struct FaceToolsOf {
+  friend BRepTopAdaptor_MapOfShapeTool& FaceTools(HLRBRep_InternalAlgo& algo) { return algo.*Member; }
+};
+BRepTopAdaptor_MapOfShapeTool& FaceTools(HLRBRep_InternalAlgo& algo);
+template struct FaceToolsOf<&HLRBRep_InternalAlgo::myMapOfShapeTool>;
+
+/// Finds the outlines of the curved faces of each shape loaded in `algo`
+/// on up to `threads` threads side by side, each shape with face tools of
+/// its own, then gives the algorithm those tools: its update then takes
+/// the outlines as found and its hiding the tools, as if it had found them
+/// itself one shape after another (the same lines). False when the kernel
+/// library threw for a shape: the algorithm is then to be made again.
+bool OutlineSideBySide(HLRBRep_Algo& algo, int threads) {
+  const int n = algo.NbShapes();
+  std::vector<BRepTopAdaptor_MapOfShapeTool> tools(static_cast<std::size_t>(n));
+  std::vector<Handle(HLRTopoBRep_OutLiner)> outliners;
+  std::vector<int> isos;
+  std::vector<long> faces;
+  for (int i = 1; i <= n; ++i) {
+    outliners.push_back(algo.ShapeBounds(i).Shape());
+    isos.push_back(algo.ShapeBounds(i).NbOfIso());
+    faces.push_back(0);
+    for (TopExp_Explorer ex(outliners.back()->OriginalShape(), TopAbs_FACE); ex.More(); ex.Next()) ++faces.back();
+  }
+  // The shapes of most faces first, so that none is begun last.
+  std::vector<std::size_t> order(faces.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return faces[a] > faces[b]; });
+  const HLRAlgo_Projector projector = algo.Projector();
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (int i = next++; i < n && !failed; i = next++) {
+      const std::size_t k = order[static_cast<std::size_t>(i)];
+      try {
+        OCC_CATCH_SIGNALS
+        outliners[k]->Fill(projector, tools[k], isos[k]);
+      } catch (...) {
+        failed = true;
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < std::min(threads, n); ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  if (failed) return false;
+  BRepTopAdaptor_MapOfShapeTool& all = FaceTools(algo);
+  for (const BRepTopAdaptor_MapOfShapeTool& own : tools)  // in the shapes' order: the first tool of a face holds
+    for (BRepTopAdaptor_MapOfShapeTool::Iterator it(own); it.More(); it.Next())
+      if (!all.IsBound(it.Key())) all.Bind(it.Key(), it.Value());
+  return true;
+}
+
 /// Loads the prepared bodies: rt_Success, rt_Empty when none gives a shape,
 /// or the fault of a body that could not be prepared (with its text).
 /// Throws what the kernel library throws.
-PkResultType Load(const std::vector<Prepared>& prepared, const gp_Vec& x, const gp_Vec& y, Loaded& l) {
+PkResultType Load(const std::vector<Prepared>& prepared, const gp_Vec& x, const gp_Vec& y, Loaded& l,
+                  int threads = 1) {
   l.dx = gp_Dir(x);
   l.dz = gp_Dir(x.Crossed(y));
   l.algo = new HLRBRep_Algo();
@@ -830,7 +894,14 @@ PkResultType Load(const std::vector<Prepared>& prepared, const gp_Vec& x, const 
     l.shapes.push_back(p.shape);
   }
   if (l.shapes.empty()) return rt_Empty;
-  l.algo->Projector(HLRAlgo_Projector(gp_Ax2(gp::Origin(), l.dz, l.dx)));
+  const HLRAlgo_Projector projector(gp_Ax2(gp::Origin(), l.dz, l.dx));
+  l.algo->Projector(projector);
+  if (threads > 1 && l.shapes.size() > 1 && !OutlineSideBySide(*l.algo, threads)) {
+    // Some shapes half outlined: the update finds them all afresh.
+    l.algo = new HLRBRep_Algo();
+    for (const TopoDS_Shape& shape : l.shapes) l.algo->Add(shape);
+    l.algo->Projector(projector);
+  }
   l.algo->Update();
   return rt_Success;
 }
@@ -963,7 +1034,9 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
     if (!PrepareAll(bodies, planes, prepared)) return rt_SolidError;
     LoadedHere here;
     Loaded& loaded = here.loaded;
-    const PkResultType res = Load(prepared, x, y, loaded);
+    // A projection whose hiding is shared is a large one: its outlines are
+    // found on as many threads.
+    const PkResultType res = Load(prepared, x, y, loaded, share ? 1 : shares);
     if (res != rt_Success) return res;
     if (!share && shares > 1 && HideShared(loaded, deflection, shares, out))
       return out.empty() ? rt_Empty : rt_Success;

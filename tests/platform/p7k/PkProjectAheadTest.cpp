@@ -101,41 +101,46 @@ TEST(PkProjectionShares, JoinedSharesGiveTheWholeProjectionLineForLine) {
   EXPECT_FALSE(PkJoinShares(lines, {counts[0]}, joined));
 }
 
-// The plate and boxes cut at y 15: the bodies cut and loaded here and
-// their hiding shared among 3 processes forked then give the whole
-// projection's lines, and so they do when one share's process stops (made
-// here then); no process is left behind.
+// The plate and boxes cut at y 15, and seen askew: the bodies cut and
+// loaded here (the outlines of the holes found on as many threads as there
+// are shares) and their hiding shared among 3 processes forked then give
+// the whole projection's lines, and so they do when one share's process
+// stops (made here then); no process is left behind.
 TEST(PkProjectionShares, SharesForkedAfterTheCutGiveTheWholeProjectionWhicheverStops) {
   const PlateAndBoxes scene;
   ASSERT_TRUE(scene.plate && scene.onTop && scene.under);
-  const PkProjectionRequest r{
-      scene.Bodies(),
-      PkVector3D(1, 0, 0),
-      PkVector3D(0, 0, 1),
-      {PkSectionPlane{PkCartPoint3D(0, 15, 0), PkVector3D(0, 1, 0)}},
-      0.05};
-  std::vector<PkProjectedLine> whole;
-  ASSERT_EQ(PkProjectUnkept(r, whole), rt_Success) << PkLastFailure();
-  const std::set<int> before = pktest::Children();
-  for (const int stops : {-1, 0, 2}) {
-    int started[2] = {-1, -1};  // each share's process writes its slot here first
-    ASSERT_EQ(::pipe(started), 0);
-    PkSetWorkerStartHook([stops, &started](int slot) {
-      const char byte = static_cast<char>(slot);
-      PkWriteAll(started[1], &byte, 1);
-      if (slot == stops) std::raise(SIGKILL);
-    });
-    std::vector<PkProjectedLine> lines;
-    EXPECT_EQ(PkProjectUnkept(r, lines, 3), rt_Success) << stops << ": " << PkLastFailure();
-    PkSetWorkerStartHook(nullptr);
-    ::close(started[1]);
-    std::string slots;
-    for (char byte = 0; PkReadAll(started[0], &byte, 1);) slots += static_cast<char>('0' + byte);
-    ::close(started[0]);
-    std::sort(slots.begin(), slots.end());
-    EXPECT_EQ(slots, "012") << stops;
-    ExpectSame(lines, whole, "shared");
-    EXPECT_EQ(pktest::Children(), before) << stops;
+  const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
+  const std::vector<PkProjectionRequest> views = {
+      {scene.Bodies(),
+       PkVector3D(1, 0, 0),
+       PkVector3D(0, 0, 1),
+       {PkSectionPlane{PkCartPoint3D(0, 15, 0), PkVector3D(0, 1, 0)}},
+       0.05},
+      {scene.Bodies(), PkVector3D(1 / r2, 1 / r2, 0), PkVector3D(-1 / r3, 1 / r3, 1 / r3), {}, 0.05}};
+  for (const PkProjectionRequest& r : views) {
+    std::vector<PkProjectedLine> whole;
+    ASSERT_EQ(PkProjectUnkept(r, whole), rt_Success) << PkLastFailure();
+    const std::set<int> before = pktest::Children();
+    for (const int stops : {-1, 0, 2}) {
+      int started[2] = {-1, -1};  // each share's process writes its slot here first
+      ASSERT_EQ(::pipe(started), 0);
+      PkSetWorkerStartHook([stops, &started](int slot) {
+        const char byte = static_cast<char>(slot);
+        PkWriteAll(started[1], &byte, 1);
+        if (slot == stops) std::raise(SIGKILL);
+      });
+      std::vector<PkProjectedLine> lines;
+      EXPECT_EQ(PkProjectUnkept(r, lines, 3), rt_Success) << stops << ": " << PkLastFailure();
+      PkSetWorkerStartHook(nullptr);
+      ::close(started[1]);
+      std::string slots;
+      for (char byte = 0; PkReadAll(started[0], &byte, 1);) slots += static_cast<char>('0' + byte);
+      ::close(started[0]);
+      std::sort(slots.begin(), slots.end());
+      EXPECT_EQ(slots, "012") << stops;
+      ExpectSame(lines, whole, "shared");
+      EXPECT_EQ(pktest::Children(), before) << stops;
+    }
   }
 }
 
