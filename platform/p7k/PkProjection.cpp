@@ -9,12 +9,17 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <new>
 #include <numbers>
 #include <stdexcept>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#endif
 
 #include <BRepBndLib.hxx>
 #include <BinTools.hxx>
@@ -578,13 +583,16 @@ class Projections {
 };
 
 /// A share of a projection's hiding: the bodies' shapes that SharesOfShapes
-/// gives to `part` of `parts` (in the order they are loaded), whose lines
-/// are given in `counts`: the lines of kind c (of kShareKinds) of shape k,
-/// counts[c * shapes + k] of them, after those of the shapes before it (0
-/// for the shapes of the other shares).
+/// gives to `part` of `parts` (in the order they are loaded), or, with
+/// `next`, the shapes this share takes one after another while any is left
+/// (`next` counts the shapes taken by all shares, the shapes of most edges
+/// first); their lines are given in `counts`: the lines of kind c (of
+/// kShareKinds) of shape k, counts[c * shapes + k] of them, after those of
+/// the shapes before it (0 for the shapes of the other shares).
 struct Share {
   int part = 0, parts = 1;
   std::vector<std::uint32_t>* counts = nullptr;
+  std::atomic<int>* next = nullptr;
 };
 
 /// The part of [0, parts) each of `weights` goes to: the heaviest first,
@@ -604,16 +612,21 @@ std::vector<int> Deal(const std::vector<long>& weights, int parts) {
   return part;
 }
 
-/// The share of each shape among `parts`, dealt by their edges, so that
-/// the shares take about as long.
-std::vector<int> SharesOfShapes(const std::vector<TopoDS_Shape>& shapes, int parts) {
+/// The edges of each shape.
+std::vector<long> EdgesOf(const std::vector<TopoDS_Shape>& shapes) {
   std::vector<long> edges;
   for (const TopoDS_Shape& shape : shapes) {
     TopTools_IndexedMapOfShape map;
     TopExp::MapShapes(shape, TopAbs_EDGE, map);
     edges.push_back(map.Extent());
   }
-  return Deal(edges, parts);
+  return edges;
+}
+
+/// The share of each shape among `parts`, dealt by their edges, so that
+/// the shares take about as long.
+std::vector<int> SharesOfShapes(const std::vector<TopoDS_Shape>& shapes, int parts) {
+  return Deal(EdgesOf(shapes), parts);
 }
 
 /// The projection of `bodies`, or a share of it. With `shares` above 1 and
@@ -951,14 +964,32 @@ PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjecte
         PkFail("a body is projected twice in one view: its hiding is not shared");
         return rt_NotSupported;
       }
-    const std::vector<int> owner = SharesOfShapes(added, share->parts);
     std::vector<int> mine;
-    for (int i = 0; i < n; ++i)
-      if (owner[static_cast<std::size_t>(i)] == share->part) mine.push_back(i);
-    for (const int i : mine) algo->Hide(i + 1);
-    for (const int i : mine)
+    auto hide = [&](int i) {
+      algo->Hide(i + 1);
       for (int j = 1; j <= n; ++j)
         if (j != i + 1) algo->Hide(i + 1, j);
+    };
+    if (share->next) {
+      // How long a shape's hiding takes is not known before: each share
+      // takes the next shape when it is done with its last one.
+      const std::vector<long> edges = EdgesOf(added);
+      std::vector<int> order(edges.size());
+      for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return edges[static_cast<std::size_t>(a)] > edges[static_cast<std::size_t>(b)];
+      });
+      for (int k = share->next->fetch_add(1); k < n; k = share->next->fetch_add(1)) {
+        hide(order[static_cast<std::size_t>(k)]);
+        mine.push_back(order[static_cast<std::size_t>(k)]);
+      }
+      std::sort(mine.begin(), mine.end());
+    } else {
+      const std::vector<int> owner = SharesOfShapes(added, share->parts);
+      for (int i = 0; i < n; ++i)
+        if (owner[static_cast<std::size_t>(i)] == share->part) mine.push_back(i);
+      for (const int i : mine) hide(i);
+    }
     algo->Select();
     share->counts->assign(static_cast<std::size_t>(kShareKinds * n), 0);
     for (int kind = 0; kind < kShareKinds; ++kind)
@@ -987,12 +1018,25 @@ PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjecte
 /// lines or the failure's text.
 bool HideShared(Loaded& l, double deflection, int shares, std::vector<PkProjectedLine>& out) {
   if (!PkCanForkWorkers()) return false;
+  // The count of the shapes taken, in memory the processes share (each
+  // share then takes shapes while any is left), else the shapes dealt.
+  std::atomic<int>* next = nullptr;
+#if defined(__unix__) || defined(__APPLE__)
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared != MAP_FAILED) next = new (shared) std::atomic<int>(0);
+  struct Unmap {
+    void* at;
+    ~Unmap() {
+      if (at != MAP_FAILED) ::munmap(at, sizeof(std::atomic<int>));
+    }
+  } unmap{shared};
+#endif
   const std::vector<PkWorkerEnd> ends = PkRunWorkerProcesses(
       shares, [](int) { return true; },
       [&](int part, PkWorkerOut& to) {
         std::vector<PkProjectedLine> lines;
         std::vector<std::uint32_t> counts;
-        const Share share{part, shares, &counts};
+        const Share share{part, shares, &counts, next};
         const PkResultType res = HideAndCollect(l, deflection, lines, &share);
         if (res != rt_Success && res != rt_Empty) return 3;
         return to.Put(0, PkPackLines(res, lines, counts)) ? 0 : 3;
