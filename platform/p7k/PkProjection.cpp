@@ -595,13 +595,19 @@ struct Share {
   std::atomic<int>* next = nullptr;
 };
 
+/// The indices of `weights`, the heaviest first (equal ones in their order).
+std::vector<std::size_t> HeaviestFirst(const std::vector<long>& weights) {
+  std::vector<std::size_t> order(weights.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });
+  return order;
+}
+
 /// The part of [0, parts) each of `weights` goes to: the heaviest first,
 /// each to the part lightest so far (the first of them), so that the parts
 /// weigh about the same; the same for the same weights.
 std::vector<int> Deal(const std::vector<long>& weights, int parts) {
-  std::vector<std::size_t> heaviest(weights.size());
-  for (std::size_t i = 0; i < heaviest.size(); ++i) heaviest[i] = i;
-  std::stable_sort(heaviest.begin(), heaviest.end(), [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });
+  const std::vector<std::size_t> heaviest = HeaviestFirst(weights);
   std::vector<long> load(static_cast<std::size_t>(parts), 0);
   std::vector<int> part(weights.size(), 0);
   for (const std::size_t i : heaviest) {
@@ -858,10 +864,7 @@ bool OutlineSideBySide(HLRBRep_Algo& algo, int threads) {
     faces.push_back(0);
     for (TopExp_Explorer ex(outliners.back()->OriginalShape(), TopAbs_FACE); ex.More(); ex.Next()) ++faces.back();
   }
-  // The shapes of most faces first, so that none is begun last.
-  std::vector<std::size_t> order(faces.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return faces[a] > faces[b]; });
+  const std::vector<std::size_t> order = HeaviestFirst(faces);  // none of many faces begun last
   const HLRAlgo_Projector projector = algo.Projector();
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
@@ -973,15 +976,11 @@ PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjecte
     if (share->next) {
       // How long a shape's hiding takes is not known before: each share
       // takes the next shape when it is done with its last one.
-      const std::vector<long> edges = EdgesOf(added);
-      std::vector<int> order(edges.size());
-      for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
-      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return edges[static_cast<std::size_t>(a)] > edges[static_cast<std::size_t>(b)];
-      });
+      const std::vector<std::size_t> order = HeaviestFirst(EdgesOf(added));
       for (int k = share->next->fetch_add(1); k < n; k = share->next->fetch_add(1)) {
-        hide(order[static_cast<std::size_t>(k)]);
-        mine.push_back(order[static_cast<std::size_t>(k)]);
+        const int i = static_cast<int>(order[static_cast<std::size_t>(k)]);
+        hide(i);
+        mine.push_back(i);
       }
       std::sort(mine.begin(), mine.end());
     } else {
