@@ -35,8 +35,9 @@
 //
 // Three dies: a synthetic one of drilled-plate parts with at least four jobs
 // of similar weight per slot, the test die of the die-set builders with the
-// part builders that exist, and the die of the sample blank M2 as its
-// package designs it (processes only).
+// part builders that exist, and the die of the sample blank M2 as the
+// sheet road designs it (processes only; the road is run by the host
+// program and its technology copy opened here, DieRoadScene.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,7 +48,7 @@
 #include <vector>
 
 #include "bench/VizIdav/DieSource/BuildTiming.h"
-#include "bench/VizIdav/PluginSource/DiePackageScene.h"
+#include "bench/VizIdav/PluginSource/DieRoadScene.h"
 #include "tests/VizIdav/DieSource/ParallelBuildParts.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "Service/P7K/drP7KThreads.h"
@@ -333,13 +334,13 @@ void TestDieProcesses(benchmark::State& state)
 }
 BENCHMARK(TestDieProcesses)->Name("TestDie/processes")->Apply(FourAndEightWorkers);
 
-/// The M2 die's scene with its parts bound to a live modeler again, as a
-/// rebuild leaves them; false, with the benchmark skipped, without the
-/// sample blank.
-bool BindM2(TDiePackageScene& Scene, benchmark::State& state)
+/// The road's M2 die with its parts bound to a live modeler, as a rebuild
+/// of its package leaves them; false, with the benchmark skipped, when the
+/// road or its technology copy failed.
+bool BindM2(TDieRoadScene& Scene, benchmark::State& state)
 {
   if (!Scene.Ok) {
-    state.SkipWithError("the sample blank M2 could not be read");
+    state.SkipWithError(Scene.Why.c_str());
     return false;
   }
   Scene.K.MakeSolid(TBenchPart::Core(Scene.Package), false);
@@ -349,7 +350,7 @@ bool BindM2(TDiePackageScene& Scene, benchmark::State& state)
 
 void M2Processes(benchmark::State& state)
 {
-  TDiePackageScene Scene;
+  TDieRoadScene Scene;
   if (!BindM2(Scene, state))
     return;
   MeasureProcesses(state);
@@ -364,7 +365,7 @@ BENCHMARK(M2Processes)->Name("M2/processes")->Apply(FourAndEightWorkers);
 /// time is the job's processor time; a job the die does not have skips.
 void M2Job(benchmark::State& state)
 {
-  TDiePackageScene Scene;
+  TDieRoadScene Scene;
   if (!BindM2(Scene, state))
     return;
   ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Threads);
@@ -397,11 +398,12 @@ void M2Job(benchmark::State& state)
 BENCHMARK(M2Job)
     ->Name("M2/job")
     ->ArgNames({"detail", "sub"})
+    ->Args({29, 0})
+    ->Args({26, 0})
     ->Args({7, 2})
-    ->Args({64, 1})
     ->Args({7, 3})
+    ->Args({64, 1})
     ->Args({6, 0})
-    ->Args({7, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
