@@ -7,30 +7,15 @@
 // share it.
 #pragma once
 
-#include <vector>
-
 #include "Service/Core/TRegistrator.h"
-#include "Service/P7K/drP7K.h"
-#include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
-#include "VizIdav/DieSource/DieSet/DieStamp.h"
-#include "VizIdav/PluginSource/plDieAnalysis.h"
-#include "VizIdav/PluginSource/plDiePuanson.h"
-#include "VizIdav/PluginSource/plDieSocket.h"
-#include "VizIdav/PluginSource/plDieStrip.h"
-#include "VizIdav/Source/Punch/PunchDieModel.h"
-
 #include "VizIdav/DieSource/DieSet/Slab.h"
-#include "bench/VizIdav/PluginSource/BenchPart.h"
-#include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
+#include "bench/VizIdav/PluginSource/DieOperationsScene.h"
 #include "tests/zoverorado/Service/Z3D/Z3DFixture.h"
 
 /// The package's chain on M2 in a new part document; Ok false when the
 /// sample cannot be read. The die model and the operations are put back at
 /// the end.
-class TDiePackageScene : public TBenchPart
+class TDiePackageScene : public TDieOperationsScene
 {
 public:
   TDiePackageScene()
@@ -38,14 +23,7 @@ public:
     PkSolid* Solid = SamplePart("M2");
     if (!Solid)
       return;
-    InstallDieControlModel();
-    BindDieToPunches();
-    ResetDieModel();
-    for (Z3D::TPlugin3D* Op : Operations())
-      host.OperationRegistry()->RegisterPlugin(&Op->Uuid(), Op == &A   ? &TDieAnalysis::PInstance
-                                                            : Op == &S ? &TDieStrip::PInstance
-                                                            : Op == &P ? &TDiePuanson::PInstance
-                                                                       : &TDieSocket::PInstance);
+    Install();
     Blank = host.AddBody(part.Get(), Solid);
     PkCube Box;
     Solid->GetGabarit(Box);
@@ -101,20 +79,6 @@ public:
     P7K::ADP.Clear(true);
     Ok = true;
   }
-  ~TDiePackageScene()
-  {
-    DieStamp.DropModeler();
-    DieControlModel.ReleaseBuildModelers();
-    P7K::ADP.Clear(true);
-    for (Z3D::TPlugin3D* Op : Operations())
-      ReleaseOperation(*Op);
-    P.ResetFields();
-    S.ResetFields();
-    A.ResetFields();
-    DieCfg.Puansons.Clear();
-    ResetDieModel();
-    BindPunchDie(nullptr);
-  }
   TDiePackageScene(const TDiePackageScene&) = delete;
   TDiePackageScene& operator=(const TDiePackageScene&) = delete;
 
@@ -126,14 +90,7 @@ public:
     return R ? R->GetResult() : None;
   }
 
-  TDieAnalysis& A = TDieAnalysis::Instance();
-  TDieStrip& S = TDieStrip::Instance();
-  TDiePuanson& P = TDiePuanson::Instance();
-  TDieSocket& K = TDieSocket::Instance();
   zrapi::IBodyPtr Blank;
   zrapi::IUserObject3DPtr Package;  ///< the package feature, not yet rebuilt
   bool Ok = false;
-
-private:
-  std::vector<Z3D::TPlugin3D*> Operations() { return {&A, &S, &P, &K}; }
 };

@@ -18,26 +18,13 @@
 #include <system_error>
 #include <vector>
 
-#include "Service/P7K/drP7K.h"
-#include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
-#include "VizIdav/DieSource/DieSet/DieStamp.h"
-#include "VizIdav/PluginSource/plDieAnalysis.h"
-#include "VizIdav/PluginSource/plDiePuanson.h"
-#include "VizIdav/PluginSource/plDieSocket.h"
-#include "VizIdav/PluginSource/plDieStrip.h"
-#include "VizIdav/Source/Punch/PunchDieModel.h"
-
-#include "bench/VizIdav/PluginSource/BenchPart.h"
-#include "tests/zoverorado/Service/Z3D/ReleaseOperation.h"
+#include "bench/VizIdav/PluginSource/DieOperationsScene.h"
 
 /// The technology copy of the sample part `Sample` after the sheet road,
 /// open and current, with its package feature found (not yet rebuilt); Ok
 /// false, with Why, when the road or the opening failed. The die model and
 /// the operations are put back at the end.
-class TDieRoadScene : public TBenchPart
+class TDieRoadScene : public TDieOperationsScene
 {
 public:
   explicit TDieRoadScene(const std::string& Sample = "M2")
@@ -51,34 +38,14 @@ public:
       Open(Sample, Dir / "out");
     fs::remove_all(Dir, ec);
   }
-  ~TDieRoadScene()
-  {
-    DieStamp.DropModeler();
-    DieControlModel.ReleaseBuildModelers();
-    P7K::ADP.Clear(true);
-    for (Z3D::TPlugin3D* Op : Operations())
-      ReleaseOperation(*Op);
-    P.ResetFields();
-    S.ResetFields();
-    A.ResetFields();
-    DieCfg.Puansons.Clear();
-    ResetDieModel();
-    BindPunchDie(nullptr);
-  }
   TDieRoadScene(const TDieRoadScene&) = delete;
   TDieRoadScene& operator=(const TDieRoadScene&) = delete;
 
-  TDieAnalysis& A = TDieAnalysis::Instance();
-  TDieStrip& S = TDieStrip::Instance();
-  TDiePuanson& P = TDiePuanson::Instance();
-  TDieSocket& K = TDieSocket::Instance();
   zrapi::IUserObject3DPtr Package;  ///< the road's package feature
   bool Ok = false;
   std::string Why;
 
 private:
-  std::vector<Z3D::TPlugin3D*> Operations() { return {&A, &S, &P, &K}; }
-
   /// The sheet road on the sample part by the host program, its outputs in
   /// Out; false, with Why, when it fails.
   bool RunRoad(const std::string& Sample, const std::filesystem::path& Out)
@@ -107,14 +74,7 @@ private:
   void Open(const std::string& Sample, const std::filesystem::path& Out)
   {
     namespace fs = std::filesystem;
-    InstallDieControlModel();
-    BindDieToPunches();
-    ResetDieModel();
-    for (Z3D::TPlugin3D* Op : Operations())
-      host.OperationRegistry()->RegisterPlugin(&Op->Uuid(), Op == &A   ? &TDieAnalysis::PInstance
-                                                            : Op == &S ? &TDieStrip::PInstance
-                                                            : Op == &P ? &TDiePuanson::PInstance
-                                                                       : &TDieSocket::PInstance);
+    Install();
     // The part beside its technology copy, as the road left them.
     std::error_code ec;
     for (const std::string& f : {Sample + ".m3d", Sample + "-99.a3d"})
