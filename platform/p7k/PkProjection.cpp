@@ -880,7 +880,15 @@ bool OutlineSideBySide(HLRBRep_Algo& algo, int threads) {
     }
   };
   std::vector<std::thread> pool;
-  for (int t = 1; t < std::min(threads, n); ++t) pool.emplace_back(work);
+  for (int t = 1; t < std::min(threads, n); ++t)
+    pool.emplace_back([&] {
+      // The kernel's own loops stay on the thread: these threads are the
+      // ones the outlines are given, in a worker process whose fork left
+      // no pool of the library's threads behind.
+      PkBeginSerialLoops();
+      work();
+      PkEndSerialLoops();
+    });
   work();
   for (std::thread& t : pool) t.join();
   if (failed) return false;
