@@ -13,7 +13,6 @@
 #include "platform/p7k/PkThreadLoops.h"
 #include "platform/p7k/PkTopoImpl.h"
 
-#include <BRepBuilderAPI_Copy.hxx>
 #include <BinTools.hxx>
 #include <BRepMesh_Context.hxx>
 #include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
@@ -1479,12 +1478,12 @@ PkItem* CreateMesh(const PkSolid& solid, const PkStepData& step, const PkFormNot
   const bool ok = PkGuard([&] {
     const TopoDS_Shape shape = PkTopoAccess::Shape(solid);
     // The mesher stores its triangles in the shapes: mesh a copy.
-    BRepBuilderAPI_Copy copier(shape, Standard_False, Standard_False);
+    const PkTopoCopy copier(shape);
     const TopoDS_Shape copy = copier.Shape();
     BaseMesh(copy, step, note.shown);
     auto copyFace = [&copier](const PkFace& f) {
       const TopoDS_Face& occ = PkTopoAccess::Face(f);
-      return TopoDS::Face(copier.ModifiedShape(occ).Oriented(occ.Orientation()));
+      return TopoDS::Face(copier.Copied(occ));
     };
     auto m = std::make_unique<PkMesh>();
     const std::size_t n = solid.GetFacesCount();
@@ -1511,7 +1510,7 @@ PkItem* CreateMesh(const PkSolid& solid, const PkStepData& step, const PkFormNot
       auto* poly = new PkPolygon3D;
       poly->SetTopItem(e);
       const TopoDS_Face cf = copyFace(*f);
-      const TopoDS_Edge ce = TopoDS::Edge(copier.ModifiedShape(PkTopoAccess::Edge(*e)));
+      const TopoDS_Edge ce = TopoDS::Edge(copier.Copied(PkTopoAccess::Edge(*e)));
       MeshEdge(ce, TopoDS::Face(cf.Oriented(TopAbs_FORWARD)), step, *poly);
       m->AddPolygon(poly);
     }
@@ -1534,8 +1533,7 @@ bool CalculateGrid(const PkFace& face, const PkStepData& step, PkFloatGrid& grid
   if (!(step.value > 0)) return false;
   return PkGuard([&] {
     const TopoDS_Face& occ = PkTopoAccess::Face(face);
-    BRepBuilderAPI_Copy copier(occ, Standard_False, Standard_False);
-    const TopoDS_Face copy = TopoDS::Face(copier.Shape().Oriented(occ.Orientation()));
+    const TopoDS_Face copy = TopoDS::Face(PkTopoCopy(occ).Shape());
     BaseMesh(copy, step);
     MeshFace(copy, step, grid);
   }) && grid.TrianglesCount() > 0;

@@ -200,3 +200,25 @@ PkSurface* PkFaceSurface(const TopoDS_Face& face, bool& flipped);
 TopoDS_Shape PkBuildBody(std::vector<TopoDS_Face>& faces);
 /// True when every edge of the faces is used twice (seams and poles count).
 bool PkFacesClosed(const std::vector<TopoDS_Face>& faces);
+
+/// A copy of a shape's topology that shares its geometry, as the library's
+/// copy without geometry and meshes makes it: every sub-shape a new one with
+/// the same surfaces, curves, points, tolerances and flags, the vertices'
+/// parameters on curves and surfaces kept, and no triangles or polygons.
+/// Made in one walk over the shape, each sub-shape copied once, without the
+/// library's general machinery of modifications; the written copy is byte
+/// for byte the written shape.
+class PkTopoCopy {
+ public:
+  explicit PkTopoCopy(const TopoDS_Shape& shape);
+  /// The copy, placed and oriented as the shape.
+  const TopoDS_Shape& Shape() const { return copy_; }
+  /// The copy of a sub-shape of the shape, placed and oriented as it;
+  /// throws the library's Standard_NoSuchObject for another shape.
+  TopoDS_Shape Copied(const TopoDS_Shape& sub) const;
+
+ private:
+  TopoDS_Shape Copy(const TopoDS_Shape& shape);
+  std::unordered_map<const TopoDS_TShape*, TopoDS_Shape> made_;  ///< unplaced, forward
+  TopoDS_Shape copy_;
+};

@@ -5,7 +5,6 @@
 #include "platform/p7k/PkBoolean.h"
 
 #include <BRepBndLib.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -14,11 +13,17 @@
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_ListIteratorOfListOfPointRepresentation.hxx>
+#include <BRep_PointOnCurve.hxx>
+#include <BRep_PointOnCurveOnSurface.hxx>
+#include <BRep_PointOnSurface.hxx>
+#include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
+#include <Standard_NoSuchObject.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -911,6 +916,72 @@ std::vector<TopoDS_Shape> CopiedFromLocked(const PkFaceShellImpl& shell) {
 
 }  // namespace
 
+// ---- PkTopoCopy ---------------------------------------------------------------------
+
+namespace {
+
+// A vertex's parameter on a curve or a surface, as a record of its own.
+Handle(BRep_PointRepresentation) CopiedPoint(const Handle(BRep_PointRepresentation)& p) {
+  if (p->IsPointOnCurve()) return new BRep_PointOnCurve(p->Parameter(), p->Curve(), p->Location());
+  if (p->IsPointOnCurveOnSurface())
+    return new BRep_PointOnCurveOnSurface(p->Parameter(), p->PCurve(), p->Surface(), p->Location());
+  if (p->IsPointOnSurface()) return new BRep_PointOnSurface(p->Parameter(), p->Parameter2(), p->Surface(), p->Location());
+  throw Standard_NoSuchObject("a vertex holds a parameter of an unknown kind");
+}
+
+}  // namespace
+
+PkTopoCopy::PkTopoCopy(const TopoDS_Shape& shape) {
+  if (!shape.IsNull()) copy_ = Copy(shape);
+}
+
+TopoDS_Shape PkTopoCopy::Copied(const TopoDS_Shape& sub) const {
+  const auto it = made_.find(sub.TShape().get());
+  if (sub.IsNull() || it == made_.end()) throw Standard_NoSuchObject("not a part of the copied shape");
+  return it->second.Located(sub.Location()).Oriented(sub.Orientation());
+}
+
+TopoDS_Shape PkTopoCopy::Copy(const TopoDS_Shape& shape) {
+  const auto it = made_.find(shape.TShape().get());
+  if (it != made_.end()) return it->second.Located(shape.Location()).Oriented(shape.Orientation());
+  // The empty copy keeps a face's surface and an edge's curves (without
+  // polygons), not a face's natural bounds nor a vertex's parameters.
+  TopoDS_Shape made = shape.EmptyCopied().Located(TopLoc_Location()).Oriented(TopAbs_FORWARD);
+  BRep_Builder builder;
+  for (TopoDS_Iterator sub(shape, Standard_False, Standard_False); sub.More(); sub.Next())
+    builder.Add(made, Copy(sub.Value()));
+  if (shape.ShapeType() == TopAbs_FACE) {
+    const TopoDS_Face from = TopoDS::Face(shape.Located(TopLoc_Location()).Oriented(TopAbs_FORWARD));
+    const TopoDS_Face& to = TopoDS::Face(made);
+    builder.NaturalRestriction(to, BRep_Tool::NaturalRestriction(from));
+    // An edge on a plane need not hold its curve there: the library then
+    // projects the edge whenever the curve is asked for. The copy holds it,
+    // projected once here.
+    for (TopExp_Explorer ex(from, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+      double first = 0, last = 0;
+      Standard_Boolean stored = Standard_True;
+      const Handle(Geom2d_Curve) onPlane = BRep_Tool::CurveOnSurface(edge, from, first, last, &stored);
+      if (stored || onPlane.IsNull()) continue;
+      const TopoDS_Edge copied = TopoDS::Edge(made_.at(edge.TShape().get()).Located(edge.Location()));
+      builder.UpdateEdge(copied, onPlane, to, 0.);
+    }
+  } else if (shape.ShapeType() == TopAbs_VERTEX) {
+    const auto* from = static_cast<const BRep_TVertex*>(shape.TShape().get());
+    auto* to = static_cast<BRep_TVertex*>(made.TShape().get());
+    for (BRep_ListIteratorOfListOfPointRepresentation p(from->Points()); p.More(); p.Next())
+      to->ChangePoints().Append(CopiedPoint(p.Value()));
+  }
+  made.Modified(shape.Modified());
+  made.Checked(shape.Checked());
+  made.Orientable(shape.Orientable());
+  made.Closed(shape.Closed());
+  made.Infinite(shape.Infinite());
+  made.Convex(shape.Convex());
+  made_.emplace(shape.TShape().get(), made);
+  return made.Located(shape.Location()).Oriented(shape.Orientation());
+}
+
 PkFaceShell* PkFaceShell::Duplicate() const {
   auto* shell = new PkFaceShell;
   PkGuard([&] {
@@ -921,12 +992,12 @@ PkFaceShell* PkFaceShell::Duplicate() const {
     const TopoDS_Shape shape = PkTopoAccess::Shape(*this);
     const TopLoc_Location place = shape.Location();
     const TopLoc_Location back = place.Inverted();
-    BRepBuilderAPI_Copy copier(shape.Located(TopLoc_Location()), Standard_False, Standard_False);
+    const PkTopoCopy copier(shape.Located(TopLoc_Location()));
     const TopoDS_Shape copy = copier.Shape().Moved(place);
     for (PkFace* f : faces_) {
       const TopoDS_Face& placed = f->impl_->face;
       const TopLoc_Location within = back * placed.Location();
-      TopoDS_Shape nf = copier.ModifiedShape(placed.Located(within)).Moved(place);
+      TopoDS_Shape nf = copier.Copied(placed.Located(within)).Moved(place);
       auto* impl = new PkFaceImpl;
       impl->face = TopoDS::Face(nf.Oriented(f->impl_->face.Orientation()));
       // The copy shares the geometry (and the place) of the face.

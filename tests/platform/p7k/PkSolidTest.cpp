@@ -1,6 +1,7 @@
 // Kernel bodies: topology, identity, attributes, names, transforms.
 #include "PkTestUtil.h"
 
+#include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkMeasure.h"
 #include "platform/p7k/PkSolid.h"
 
@@ -95,6 +96,33 @@ TEST_F(BoxFixture, AttributesSurviveDuplicateAndTransform) {
   EXPECT_NEAR(b.pmin.y, 0, 1e-6);
   EXPECT_NEAR(b.pmax.y, 10, 1e-6);
   EXPECT_NEAR(CalculateVolume(*dup), 1000.0, 1e-6);
+}
+
+// A copy is a body of its own with the first one's geometry: cut across its
+// holes, it loses what the cut takes and the first keeps all it had.
+TEST(SolidCopies, CopyOfAPerforatedPlateCutAcrossItsHolesLeavesThePlateWhole) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(3));  // 40 x 40 x 5, holes d 4 at x, y = 10, 20, 30
+  const double whole = 40 * 40 * 5 - 9 * Math::PI * 2 * 2 * 5;
+  Held<PkSolid> copy(plate->Duplicate());
+  ASSERT_EQ(copy->GetFacesCount(), plate->GetFacesCount());
+  for (std::size_t i = 0; i < plate->GetFacesCount(); ++i) {
+    EXPECT_NE(copy->GetFace(i), plate->GetFace(i));
+    EXPECT_NEAR(CalculateArea(*copy->GetFace(i)), CalculateArea(*plate->GetFace(i)), 1e-9) << i;
+  }
+  EXPECT_NEAR(CalculateVolume(*copy), whole, 1e-9 * whole);
+  // A window x 0..35, y 15..25 through the plate: it takes in the middle
+  // row's three holes.
+  Held<PkSolid> window(pktest::Box(-5, 15, -1, 40, 10, 7));
+  PkSolid* made = nullptr;
+  ASSERT_EQ(BooleanResult(*copy, cm_Same, *window, cm_Copy,
+                          PkBooleanOperationParams(bo_Difference, PkBooleanFlags(), PkSNameMaker(9)), made),
+            rt_Success);
+  EXPECT_NEAR(CalculateVolume(*copy), whole - (35 * 10 * 5 - 3 * Math::PI * 2 * 2 * 5), 1e-6 * whole);
+  EXPECT_EQ(copy->GetFacesCount(), plate->GetFacesCount() - 3 + 4);
+  EXPECT_NEAR(CalculateVolume(*plate), whole, 1e-9 * whole);
+  PkCube box;
+  plate->GetGabarit(box);
+  EXPECT_NEAR(box.pmax.x - box.pmin.x, 40, 1e-6);
 }
 
 TEST_F(BoxFixture, FaceListsOfDuplicateAndTransformedCopyMatchIndexByIndex) {
