@@ -1002,6 +1002,25 @@ PkFaceShell* PkFaceShell::Duplicate() const {
       impl->face = TopoDS::Face(nf.Oriented(f->impl_->face.Orientation()));
       // The copy shares the geometry (and the place) of the face.
       impl->boxes = f->impl_->boxes;
+      // The loops worked out for the face are the copy's, edge for edge.
+      std::shared_ptr<const PkFaceLoops> loops;
+      {
+        std::lock_guard<std::mutex> lock(f->impl_->loopsMutex);
+        if (f->impl_->loops && f->impl_->loops->face.IsEqual(placed)) loops = f->impl_->loops;
+      }
+      if (loops) {
+        auto copied = std::make_shared<PkFaceLoops>();
+        copied->face = impl->face;
+        copied->outer = loops->outer;
+        copied->wires.reserve(loops->wires.size());
+        for (const std::vector<PkFaceLoops::Use>& wire : loops->wires) {
+          std::vector<PkFaceLoops::Use>& uses = copied->wires.emplace_back();
+          uses.reserve(wire.size());
+          for (const PkFaceLoops::Use& use : wire)
+            uses.push_back({TopoDS::Edge(copier.Copied(use.edge)), use.sense, use.seam});
+        }
+        impl->loops = std::move(copied);
+      }
       auto* face = new PkFace(impl);
       face->name_ = f->name_;
       face->AttributesAssign(*f);

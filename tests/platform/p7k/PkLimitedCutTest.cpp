@@ -3,6 +3,7 @@
 #include "PkTestUtil.h"
 
 #include "platform/p7k/PkBoolean.h"
+#include "platform/p7k/PkMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -431,8 +432,8 @@ TEST(LimitedCut, ABodyCutAgainMeasuresOnlyItsNewFaces) {
   EXPECT_EQ(FaceBoxesMeasured() - before, 3u);
   EXPECT_NEAR(CalculateVolume(*twice), PlateVolume() - 2 * Pi * 5, 1e-6 * PlateVolume());
 
-  // The table of its edges walks the wires of the new faces alone, and
-  // holds what a copy's, walking every wire, holds.
+  // The table of its edges walks the wires of the new faces alone; a copy
+  // takes the loops over, each edge its own copy of the edge.
   const std::size_t walked = FaceLoopsWorkedOut();
   RPArray<PkCurveEdge> edges;
   twice->GetShell()->GetEdges(edges);
@@ -441,8 +442,36 @@ TEST(LimitedCut, ABodyCutAgainMeasuresOnlyItsNewFaces) {
   Held<PkSolid> copy(twice->Duplicate());
   RPArray<PkCurveEdge> copied;
   copy->GetShell()->GetEdges(copied);
-  EXPECT_EQ(FaceLoopsWorkedOut() - walked, 3u + 44);
+  EXPECT_EQ(FaceLoopsWorkedOut() - walked, 3u);
   ASSERT_EQ(copied.Count(), edges.Count());
+  for (std::size_t k = 0; k < copied.Count(); ++k) {
+    EXPECT_FALSE(edges.IsExist(copied[k])) << k;
+    ASSERT_NE(copied[k]->GetFacePlus(), nullptr) << k;
+    EXPECT_EQ(copied[k]->GetFacePlus()->GetOwnerShell(), copy->GetShell()) << k;
+    PkCartPoint3D a, b;
+    const double t = 0.5 * (edges[k]->GetTMin() + edges[k]->GetTMax());
+    edges[k]->Point(t, a);
+    copied[k]->Point(t, b);
+    EXPECT_NEAR(a.DistanceToPoint(b), 0, 1e-12) << k;
+  }
+  // Its edges are the copy's own: its mesh has a line along each of them,
+  // and they go where the copy goes.
+  Held<PkItem> item(copy->CreateMesh(PkStepData(ist_SpaceStep, 0.5), PkFormNote()));
+  const auto* mesh = dynamic_cast<const PkMesh*>(item.get());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->GetGridsCount(), copy->GetFacesCount());
+  EXPECT_GT(mesh->GetPolygonsCount(), 0u);
+  copy->Move(PkVector3D(0, 0, 10));
+  copied.clear();
+  copy->GetShell()->GetEdges(copied);
+  ASSERT_EQ(copied.Count(), edges.Count());
+  for (std::size_t k = 0; k < copied.Count(); ++k) {
+    PkCartPoint3D a, b;
+    const double t = 0.5 * (edges[k]->GetTMin() + edges[k]->GetTMax());
+    edges[k]->Point(t, a);
+    copied[k]->Point(t, b);
+    EXPECT_NEAR(b.z - a.z, 10, 1e-9) << k;
+  }
   for (std::size_t i = 0; i < twice->GetFacesCount(); ++i) {
     const PkFace& kept = *twice->GetFace(i);
     const PkFace& anew = *copy->GetFace(i);
