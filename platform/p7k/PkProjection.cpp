@@ -582,6 +582,29 @@ class Projections {
   std::list<Entry> kept_;
 };
 
+/// A count that processes forked after it is made share: each takes the
+/// next number from it. Null where no memory can be shared.
+class SharedCount {
+ public:
+  SharedCount() {
+#if defined(__unix__) || defined(__APPLE__)
+    void* at = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (at != MAP_FAILED) count_ = new (at) std::atomic<int>(0);
+#endif
+  }
+  ~SharedCount() {
+#if defined(__unix__) || defined(__APPLE__)
+    if (count_) ::munmap(count_, sizeof(std::atomic<int>));
+#endif
+  }
+  SharedCount(const SharedCount&) = delete;
+  SharedCount& operator=(const SharedCount&) = delete;
+  std::atomic<int>* get() const { return count_; }
+
+ private:
+  std::atomic<int>* count_ = nullptr;
+};
+
 /// A share of a projection's hiding: the bodies' shapes that SharesOfShapes
 /// gives to `part` of `parts` (in the order they are loaded), or, with
 /// `next`, the shapes this share takes one after another while any is left
@@ -739,25 +762,42 @@ bool PrepareSections(const std::vector<PkProjectionBody>& bodies, const std::vec
       for (const std::size_t i : task)
         for (TopExp_Explorer ex(PkTopoAccess::Shape(*bodies[i].solid), TopAbs_FACE); ex.More(); ex.Next()) ++faces.back();
     }
-    const std::vector<int> worker = Deal(faces, workers);
+    // Each worker takes the next task, the task of most faces first, when
+    // it is done with its last: how long a cut takes is not known before.
+    // Without memory the processes share, the tasks are dealt.
+    const SharedCount taken;
+    const std::vector<std::size_t> order = HeaviestFirst(faces);
+    const std::vector<int> dealt = Deal(faces, workers);
     const std::vector<PkWorkerEnd> ends = PkRunWorkerProcesses(
         workers, [](int) { return true; },
         [&](int slot, PkWorkerOut& out) {
           PkBeginSerialLoops();  // the other workers have the other processors
-          for (std::size_t t = 0; t < tasks.size(); ++t)
-            if (worker[t] == slot && !out.Put(static_cast<std::int64_t>(t), PrepareTask(bodies, tasks[t], planes)))
-              return 3;
+          const auto cut = [&](std::size_t t) {
+            return out.Put(static_cast<std::int64_t>(t), PrepareTask(bodies, tasks[t], planes));
+          };
+          if (std::atomic<int>* next = taken.get()) {
+            for (int k = next->fetch_add(1); k < static_cast<int>(tasks.size()); k = next->fetch_add(1))
+              if (!cut(order[static_cast<std::size_t>(k)])) return 3;
+          } else {
+            for (std::size_t t = 0; t < tasks.size(); ++t)
+              if (dealt[t] == slot && !cut(t)) return 3;
+          }
           return 0;
         });
     for (std::size_t t = 0; t < tasks.size(); ++t) {
-      const PkWorkerEnd& end = ends[static_cast<std::size_t>(worker[t])];
-      const auto found = end.records.find(static_cast<std::int64_t>(t));
-      if (found == end.records.end()) {
+      const auto key = static_cast<std::int64_t>(t);
+      const auto by = std::find_if(ends.begin(), ends.end(), [&](const PkWorkerEnd& e) { return e.records.count(key); });
+      if (by == ends.end()) {
+        // The worker dealt the task, or the first that did not end well.
+        auto failed = ends.begin() + dealt[t];
+        if (taken.get())
+          failed = std::find_if(ends.begin(), ends.end(), [](const PkWorkerEnd& e) { return !e.started || e.status != 0; });
+        const PkWorkerEnd& end = failed != ends.end() ? *failed : ends.front();
         PkFail("the bodies of the section could not be cut: " +
                (end.started ? PkWorkerStoppedText(end.status) : "no worker process (" + end.error + ")"));
         return false;
       }
-      done[t] = found->second;
+      done[t] = by->records.at(key);
     }
   } else {
     std::vector<std::exception_ptr> thrown(tasks.size());
@@ -1025,19 +1065,10 @@ PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjecte
 /// lines or the failure's text.
 bool HideShared(Loaded& l, double deflection, int shares, std::vector<PkProjectedLine>& out) {
   if (!PkCanForkWorkers()) return false;
-  // The count of the shapes taken, in memory the processes share (each
-  // share then takes shapes while any is left), else the shapes dealt.
-  std::atomic<int>* next = nullptr;
-#if defined(__unix__) || defined(__APPLE__)
-  void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared != MAP_FAILED) next = new (shared) std::atomic<int>(0);
-  struct Unmap {
-    void* at;
-    ~Unmap() {
-      if (at != MAP_FAILED) ::munmap(at, sizeof(std::atomic<int>));
-    }
-  } unmap{shared};
-#endif
+  // The count of the shapes taken (each share then takes shapes while any
+  // is left), else the shapes dealt.
+  const SharedCount taken;
+  std::atomic<int>* next = taken.get();
   const std::vector<PkWorkerEnd> ends = PkRunWorkerProcesses(
       shares, [](int) { return true; },
       [&](int part, PkWorkerOut& to) {

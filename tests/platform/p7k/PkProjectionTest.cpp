@@ -218,12 +218,13 @@ TEST(PkProjection, PlanesOfAStepInOnePlaneCutAsThatPlaneWithoutASeam) {
 }
 
 // The bodies of a section cut in one or in three worker processes give the
-// very lines cut on threads; a worker killed by a signal fails the section
-// with its reason, the process goes on, no worker is left behind, and the
-// next section succeeds. Boxes side by side along x (-10..10, 20..40,
+// very lines cut on threads; a worker killed before it takes a body leaves
+// the bodies to the others, and workers killed with the bodies uncut fail
+// the section with the reason, the process goes on, no worker is left
+// behind, and the next section succeeds. Boxes side by side along x (-10..10, 20..40,
 // 50..70, 80..100; y -10..10) cut at y 0, keeping y <= 0: four cut faces of
 // 20 x 10, outlines of 60 each, 240 in all.
-TEST(PkProjection, ASectionCutInWorkerProcessesGivesTheLinesOfThreadsAndAKilledWorkerFailsIt) {
+TEST(PkProjection, ASectionCutInWorkerProcessesGivesTheLinesOfThreadsAndKilledWorkersFailIt) {
   std::vector<Held<PkSolid>> boxes;
   std::vector<PkProjectionBody> bodies;
   for (int i = 0; i < 4; ++i) {
@@ -264,6 +265,10 @@ TEST(PkProjection, ASectionCutInWorkerProcessesGivesTheLinesOfThreadsAndAKilledW
   PkSetWorkerStartHook([](int slot) {
     if (slot == 1) std::raise(SIGKILL);
   });
+  std::vector<PkProjectedLine> byTheOthers;
+  EXPECT_EQ(project(3, byTheOthers), rt_Success) << PkLastFailure();
+  EXPECT_EQ(byTheOthers.size(), onThreads.size());
+  PkSetWorkerStartHook([](int) { std::raise(SIGKILL); });
   std::vector<PkProjectedLine> lost;
   EXPECT_EQ(project(3, lost), rt_SolidError);
   PkSetWorkerStartHook(nullptr);
