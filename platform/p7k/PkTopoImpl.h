@@ -205,9 +205,9 @@ bool PkFacesClosed(const std::vector<TopoDS_Face>& faces);
 /// copy without geometry and meshes makes it: every sub-shape a new one with
 /// the same surfaces, curves, points, tolerances and flags, the vertices'
 /// parameters on curves and surfaces kept, and no triangles or polygons.
-/// Made in one walk over the shape, each sub-shape copied once, without the
-/// library's general machinery of modifications; the written copy is byte
-/// for byte the written shape.
+/// An edge on a plane holds its curve there, as in that copy. Made in one
+/// walk over the shape, each sub-shape copied once, without the library's
+/// general machinery of modifications.
 class PkTopoCopy {
  public:
   explicit PkTopoCopy(const TopoDS_Shape& shape);
