@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <list>
 #include <map>
 #include <mutex>
@@ -605,11 +606,11 @@ class SharedCount {
   std::atomic<int>* count_ = nullptr;
 };
 
-/// A share of a projection's hiding: the bodies' shapes that SharesOfShapes
-/// gives to `part` of `parts` (in the order they are loaded), or, with
-/// `next`, the shapes this share takes one after another while any is left
-/// (`next` counts the shapes taken by all shares, the shapes of most edges
-/// first); their lines are given in `counts`: the lines of kind c (of
+/// A share of a projection's hiding: the bodies' shapes (in the order they
+/// are loaded) dealt to `part` of `parts` by their edges, or, with `next`,
+/// the shapes this share takes one after another while any is left (`next`
+/// counts the shapes taken by all shares, the shapes of most edges first;
+/// see TakeInTurn); their lines are given in `counts`: the lines of kind c (of
 /// kShareKinds) of shape k, counts[c * shapes + k] of them, after those of
 /// the shapes before it (0 for the shapes of the other shares).
 struct Share {
@@ -652,10 +653,24 @@ std::vector<long> EdgesOf(const std::vector<TopoDS_Shape>& shapes) {
   return edges;
 }
 
-/// The share of each shape among `parts`, dealt by their edges, so that
-/// the shares take about as long.
-std::vector<int> SharesOfShapes(const std::vector<TopoDS_Shape>& shapes, int parts) {
-  return Deal(EdgesOf(shapes), parts);
+/// Gives `take` the items of `weights` that part `part` of `parts` does:
+/// with `next`, a count every part shares, each item that this part takes
+/// from it while any is left, the heaviest first (how long an item takes is
+/// not known before); without, the items the parts are dealt. False as
+/// soon as `take` is.
+bool TakeInTurn(std::atomic<int>* next, const std::vector<long>& weights, int part, int parts,
+                const std::function<bool(std::size_t)>& take) {
+  const int n = static_cast<int>(weights.size());
+  if (next) {
+    const std::vector<std::size_t> order = HeaviestFirst(weights);
+    for (int k = next->fetch_add(1); k < n; k = next->fetch_add(1))
+      if (!take(order[static_cast<std::size_t>(k)])) return false;
+    return true;
+  }
+  const std::vector<int> dealt = Deal(weights, parts);
+  for (std::size_t i = 0; i < weights.size(); ++i)
+    if (dealt[i] == part && !take(i)) return false;
+  return true;
 }
 
 /// The projection of `bodies`, or a share of it. With `shares` above 1 and
@@ -763,26 +778,20 @@ bool PrepareSections(const std::vector<PkProjectionBody>& bodies, const std::vec
         for (TopExp_Explorer ex(PkTopoAccess::Shape(*bodies[i].solid), TopAbs_FACE); ex.More(); ex.Next()) ++faces.back();
     }
     // Each worker takes the next task, the task of most faces first, when
-    // it is done with its last: how long a cut takes is not known before.
-    // Without memory the processes share, the tasks are dealt.
+    // it is done with its last; without memory the processes share, the
+    // tasks are dealt.
     const SharedCount taken;
-    const std::vector<std::size_t> order = HeaviestFirst(faces);
     const std::vector<int> dealt = Deal(faces, workers);
     const std::vector<PkWorkerEnd> ends = PkRunWorkerProcesses(
         workers, [](int) { return true; },
         [&](int slot, PkWorkerOut& out) {
           PkBeginSerialLoops();  // the other workers have the other processors
-          const auto cut = [&](std::size_t t) {
-            return out.Put(static_cast<std::int64_t>(t), PrepareTask(bodies, tasks[t], planes));
-          };
-          if (std::atomic<int>* next = taken.get()) {
-            for (int k = next->fetch_add(1); k < static_cast<int>(tasks.size()); k = next->fetch_add(1))
-              if (!cut(order[static_cast<std::size_t>(k)])) return 3;
-          } else {
-            for (std::size_t t = 0; t < tasks.size(); ++t)
-              if (dealt[t] == slot && !cut(t)) return 3;
-          }
-          return 0;
+          return TakeInTurn(taken.get(), faces, slot, workers,
+                            [&](std::size_t t) {
+                              return out.Put(static_cast<std::int64_t>(t), PrepareTask(bodies, tasks[t], planes));
+                            })
+                     ? 0
+                     : 3;
         });
     for (std::size_t t = 0; t < tasks.size(); ++t) {
       const auto key = static_cast<std::int64_t>(t);
@@ -1015,28 +1024,17 @@ PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjecte
         PkFail("a body is projected twice in one view: its hiding is not shared");
         return rt_NotSupported;
       }
+    // The shapes of most edges first.
     std::vector<int> mine;
-    auto hide = [&](int i) {
+    TakeInTurn(share->next, EdgesOf(added), share->part, share->parts, [&](std::size_t k) {
+      const int i = static_cast<int>(k);
       algo->Hide(i + 1);
       for (int j = 1; j <= n; ++j)
         if (j != i + 1) algo->Hide(i + 1, j);
-    };
-    if (share->next) {
-      // How long a shape's hiding takes is not known before: each share
-      // takes the next shape when it is done with its last one.
-      const std::vector<std::size_t> order = HeaviestFirst(EdgesOf(added));
-      for (int k = share->next->fetch_add(1); k < n; k = share->next->fetch_add(1)) {
-        const int i = static_cast<int>(order[static_cast<std::size_t>(k)]);
-        hide(i);
-        mine.push_back(i);
-      }
-      std::sort(mine.begin(), mine.end());
-    } else {
-      const std::vector<int> owner = SharesOfShapes(added, share->parts);
-      for (int i = 0; i < n; ++i)
-        if (owner[static_cast<std::size_t>(i)] == share->part) mine.push_back(i);
-      for (const int i : mine) hide(i);
-    }
+      mine.push_back(i);
+      return true;
+    });
+    std::sort(mine.begin(), mine.end());
     algo->Select();
     share->counts->assign(static_cast<std::size_t>(kShareKinds * n), 0);
     for (int kind = 0; kind < kShareKinds; ++kind)
