@@ -17,6 +17,7 @@
 #include <BRepLib.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <ElCLib.hxx>
+#include <ElSLib.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
@@ -1081,6 +1082,7 @@ bool MakeMitredPipe(const std::vector<gp_Pnt>& P, double r, const gp_Pnt& start,
     Handle(Geom_Curve) curve;
     double t0 = 0;  // the seam's point on it
     TopoDS_Edge edge;
+    double off = 0;  // how far its curves on the pieces keep from it at most
   };
   std::vector<Joint> J(n + 1);
   for (std::size_t k = 0; k <= n; ++k) {
@@ -1103,9 +1105,14 @@ bool MakeMitredPipe(const std::vector<gp_Pnt>& P, double r, const gp_Pnt& start,
   }
   // A joint's curve on a piece's cylinder: its angle round the cylinder
   // follows the ellipse's parameter, its height along the piece is a
-  // sinusoid, interpolated.
-  constexpr int samples = 48;
-  const auto onPiece = [&](const Joint& j, const gp_Ax3& frame) -> Handle(Geom2d_Curve) {
+  // sinusoid, interpolated with the ellipse's own tangents at both ends.
+  // With them 24 spans keep as close to the ellipse as 48 without (the
+  // free ends strayed most), and the checks, booleans and hidden lines
+  // that walk the pieces' bounds walk half the spans. How far the curve
+  // keeps from the ellipse between its samples is measured: the joint's
+  // tolerance takes it.
+  constexpr int samples = 24;
+  const auto onPiece = [&](Joint& j, const gp_Ax3& frame) -> Handle(Geom2d_Curve) {
     const gp_Pnt o = frame.Location();
     const gp_Vec z(frame.Direction());
     if (j.curve->IsKind(STANDARD_TYPE(Geom_Circle)))
@@ -1118,9 +1125,23 @@ bool MakeMitredPipe(const std::vector<gp_Pnt>& P, double r, const gp_Pnt& start,
       ts->SetValue(s + 1, j.t0 + a);
     }
     Geom2dAPI_Interpolate fit(pts, ts, Standard_False, Precision::Confusion());
+    const auto tangent = [&](double t) {
+      gp_Pnt p;
+      gp_Vec d;
+      j.curve->D1(t, p, d);
+      return gp_Vec2d(1, d.Dot(z));
+    };
+    fit.Load(tangent(j.t0), tangent(j.t0 + 2 * M_PI), Standard_False);
     fit.Perform();
     if (!fit.IsDone()) return Handle(Geom2d_Curve)();
-    return Handle(Geom2d_Curve)(fit.Curve());
+    const Handle(Geom2d_BSplineCurve) c = fit.Curve();
+    for (int s = 0; s < samples; ++s)
+      for (const double q : {0.25, 0.5, 0.75}) {
+        const double t = j.t0 + 2 * M_PI * (s + q) / samples;
+        const gp_Pnt2d uv = c->Value(t);
+        j.off = std::max(j.off, ElSLib::CylinderValue(uv.X(), uv.Y(), frame, r).Distance(j.curve->Value(t)));
+      }
+    return Handle(Geom2d_Curve)(c);
   };
   TopoDS_Shell shell;
   B.MakeShell(shell);
@@ -1155,8 +1176,8 @@ bool MakeMitredPipe(const std::vector<gp_Pnt>& P, double r, const gp_Pnt& start,
     B.Range(seam, 0, V[i].Distance(V[i + 1]));
     B.UpdateEdge(seam, new Geom2d_Line(gp_Pnt2d(2 * M_PI, v0), gp_Dir2d(0, 1)),
                  new Geom2d_Line(gp_Pnt2d(0, v0), gp_Dir2d(0, 1)), f, tol);
-    B.UpdateEdge(J[i].edge, from, f, tol);
-    B.UpdateEdge(J[i + 1].edge, to, f, tol);
+    B.UpdateEdge(J[i].edge, from, f, std::max(tol, 2 * J[i].off));
+    B.UpdateEdge(J[i + 1].edge, to, f, std::max(tol, 2 * J[i + 1].off));
     TopoDS_Wire w;
     B.MakeWire(w);
     B.Add(w, J[i].edge.Oriented(TopAbs_FORWARD));
@@ -1168,6 +1189,8 @@ bool MakeMitredPipe(const std::vector<gp_Pnt>& P, double r, const gp_Pnt& start,
     out.sides.Append(f);
   }
   B.Add(shell, out.caps[1]);
+  for (const Joint& j : J)  // the seams end on the joints
+    B.UpdateVertex(TopExp::FirstVertex(j.edge), std::max(tol, 2 * j.off));
   shell.Closed(Standard_True);
   B.MakeSolid(out.solid);
   B.Add(out.solid, shell);

@@ -133,8 +133,9 @@ TEST(EvolutionShell, WireMitredAlongAPolylineCoilIsCylindersOfThePathsLength) {
   // the body holds pi r^2 times the path's length: a piece is
   // sqrt((2*8*sin(7.5 deg))^2 + (5/24)^2) = 2.0987848 long, 72 of them
   // 151.11249, the volume 474.73390. The ellipses where the pieces meet lie
-  // on each cylinder along interpolated curves, within 1e-6 mm: the figures
-  // hold to 1e-5 of themselves.
+  // on each cylinder along interpolated curves, within 2e-6 mm, which the
+  // joints' tolerance takes (the body is refused by the checks otherwise):
+  // the figures hold to 1e-5 of themselves.
   constexpr int pieces = 72;
   auto* path = new PkContour3D;
   const auto at = [](int j) {
