@@ -18,8 +18,13 @@ constexpr Integer VersionHead = 44;
 /// Turns of each closed end coil.
 constexpr Real EndTurns = 0.75;
 
-/// Straight pieces a turn of the wire is built of.
-constexpr int PiecesPerTurn = 24;
+/// Straight pieces a turn of the wire is built of. Their corners lie on the
+/// helix and their middles within 1 - cos(180 / 16 degrees), 2 %, of the
+/// coil's radius inside it (a tenth of a millimetre on a coil of 12), which
+/// a drawing of the die does not show; every piece adds faces whose joints
+/// the drawings' hidden lines and the grinding cuts work through one by
+/// one, and the wire is the longest body of the die to build and to draw.
+constexpr int PiecesPerTurn = 16;
 
 /// Drops the wire's path once the sweep has used it.
 struct TSpiralRef {
