@@ -18,12 +18,13 @@ constexpr Integer VersionHead = 44;
 /// Turns of each closed end coil.
 constexpr Real EndTurns = 0.75;
 
-/// Straight pieces a turn of the wire is built of. Their corners lie on the
-/// helix and their middles within 1 - cos(180 / 16 degrees), 2 %, of the
-/// coil's radius inside it (a tenth of a millimetre on a coil of 12), which
-/// a drawing of the die does not show; every piece adds faces whose joints
-/// the drawings' hidden lines and the grinding cuts work through one by
-/// one, and the wire is the longest body of the die to build and to draw.
+/// Straight pieces a turn of the wire is built of. Their corners lie on a
+/// helix a little inside the mean one (drSpringBody) and their middles
+/// 1 - cos(180 / 16 degrees), 2 %, of its radius further in: 0.12 mm on a
+/// coil of 12, less than a drawing's line. Every piece adds faces whose
+/// joints the grinding cuts, the checks and the drawings' hidden lines work
+/// through one by one, and the wire is the longest body of the die to build
+/// and to draw: 24 pieces a turn kept within 0.05 mm for half as much work again.
 constexpr int PiecesPerTurn = 16;
 
 /// Drops the wire's path once the sweep has used it.
