@@ -37,6 +37,10 @@ PkResultType PkProjectShare(const PkProjectionRequest& r, int part, int parts, s
 bool PkJoinShares(std::vector<std::vector<PkProjectedLine>>& lines, const std::vector<std::vector<std::uint32_t>>& counts,
                   std::vector<PkProjectedLine>& out);
 
+/// The shapes of this process's shared hidings hidden in parts so far, among
+/// the shares, their lines drawn here from the states of their edges.
+long PkShapesHiddenInParts();
+
 /// Lines as bytes: the result, the lines, then a share's counts of lines;
 /// PkUnpackLines reads them back, false for bytes that are not such.
 std::string PkPackLines(PkResultType res, const std::vector<PkProjectedLine>& lines,

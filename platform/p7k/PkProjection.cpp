@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <list>
@@ -41,9 +43,11 @@
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
+#include <HLRAlgo_EdgeStatus.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <Precision.hxx>
 #include <HLRBRep_Algo.hxx>
+#include <HLRBRep_Data.hxx>
 #include <HLRBRep_HLRToShape.hxx>
 #include <HLRBRep_ShapeBounds.hxx>
 #include <HLRTopoBRep_OutLiner.hxx>
@@ -613,10 +617,16 @@ class SharedCount {
 /// see TakeInTurn); their lines are given in `counts`: the lines of kind c (of
 /// kShareKinds) of shape k, counts[c * shapes + k] of them, after those of
 /// the shapes before it (0 for the shapes of the other shares).
+struct ShareItem;
 struct Share {
   int part = 0, parts = 1;
   std::vector<std::uint32_t>* counts = nullptr;
   std::atomic<int>* next = nullptr;
+  /// With items, the shares take these in place of the shapes (ShareItems),
+  /// and give the edges' states of the parts of shapes they hide in
+  /// `states` (PutStates).
+  const std::vector<ShareItem>* items = nullptr;
+  std::string* states = nullptr;
 };
 
 /// The indices of `weights`, the heaviest first (equal ones in their order).
@@ -979,6 +989,224 @@ PkResultType Load(const std::vector<Prepared>& prepared, const gp_Vec& x, const 
   return rt_Success;
 }
 
+/// An item of a shared hiding: shape `shape` (from 0, in the order loaded),
+/// whole or, `part`, the edges of the algorithm from `first` to `last` of
+/// it alone, and how heavy its hiding is thought to be.
+struct ShareItem {
+  int shape = 0;
+  int first = 0, last = 0;
+  bool part = false;
+  long weight = 0;
+};
+
+/// The shapes whose lines were drawn from the states their parts' hiding
+/// left their edges in (PkShapesHiddenInParts).
+std::atomic<long> gHiddenInParts{0};
+
+/// A shape holding this many spline edges is hidden in parts: the library
+/// intersects two splines that lie on one another in the view (the upper
+/// and lower edges where a stop's rounded head meets its rounds, seen from
+/// above) by ever finer polygons, a tenth of a second and more a pair, and
+/// the share that took the whole shape was left alone long after the
+/// others. Each part costs the hiding by all the faces again (about as much
+/// as the shape's edges of lines and circles), so other shapes stay whole.
+constexpr int kPartSplines = 8;
+
+/// Whether edge `e` of the algorithm is a spline in the view.
+bool SplineEdge(HLRBRep_Data& data, int e) {
+  const GeomAbs_CurveType type = data.EDataArray().ChangeValue(e).Geometry().GetType();
+  return type == GeomAbs_BSplineCurve || type == GeomAbs_BezierCurve;
+}
+
+/// The items of a hiding shared among `shares` processes: each shape of
+/// the loaded algorithm whole, but a shape of kPartSplines splines or more
+/// in up to twice as many parts as shares, runs of its edges in the
+/// algorithm's order, each holding as many of the splines; each weighed by
+/// its edges, a spline as twenty. The edges of a shape are hidden by the
+/// faces alone, each edge on its own, so that the parts give each edge the
+/// state the whole would.
+std::vector<ShareItem> ShareItems(HLRBRep_Algo& algo, int shares) {
+  std::vector<ShareItem> items;
+  const Handle(HLRBRep_Data)& data = algo.DataStructure();
+  for (int i = 1; i <= algo.NbShapes(); ++i) {
+    Standard_Integer v1, v2, e1, e2, f1, f2;
+    algo.ShapeBounds(i).Bounds(v1, v2, e1, e2, f1, f2);
+    std::vector<int> splines;
+    for (int e = e1; e <= e2; ++e)
+      if (SplineEdge(*data, e)) splines.push_back(e);
+    const auto weigh = [&](int first, int last) {
+      long curves = 0;
+      for (const int e : splines) curves += e >= first && e <= last;
+      return static_cast<long>(last - first + 1) + 20 * curves;
+    };
+    const int parts = std::min(2 * shares, static_cast<int>(splines.size()));
+    if (static_cast<int>(splines.size()) < kPartSplines || parts < 2) {
+      items.push_back({i - 1, e1, e2, false, weigh(e1, e2)});
+      continue;
+    }
+    int first = e1;
+    for (int p = 0; p < parts; ++p) {
+      const int last =
+        p + 1 == parts ? e2 : splines[static_cast<std::size_t>((p + 1) * static_cast<int>(splines.size()) / parts)] - 1;
+      if (last < first) continue;
+      items.push_back({i - 1, first, last, true, weigh(first, last)});
+      first = last + 1;
+    }
+  }
+  return items;
+}
+
+/// Hides the edges of a part by their own shape's faces and by every other
+/// shape's: the library's hiding of a shape, held to the part's edges by
+/// the shape's bounds in the algorithm, put back after.
+void HideItem(HLRBRep_Algo& algo, const ShareItem& item) {
+  const int i = item.shape + 1;
+  const HLRBRep_ShapeBounds whole = algo.ShapeBounds(i);
+  Standard_Integer v1, v2, e1, e2, f1, f2;
+  whole.Bounds(v1, v2, e1, e2, f1, f2);
+  HLRBRep_ShapeBounds part(whole.Shape(), whole.ShapeData(), whole.NbOfIso(), v1, v2, item.first, item.last, f1, f2);
+  part.UpdateMinMax(const_cast<HLRBRep_ShapeBounds&>(whole).MinMax());
+  algo.ShapeBounds(i) = part;
+  try {
+    algo.Hide(i);
+    for (int j = 1; j <= algo.NbShapes(); ++j)
+      if (j != i) algo.Hide(i, j);
+  } catch (...) {
+    algo.ShapeBounds(i) = whole;
+    throw;
+  }
+  algo.ShapeBounds(i) = whole;
+}
+
+template <class T>
+void PutValue(std::string& s, const T& v) {
+  s.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+template <class T>
+bool GetValue(const std::string& s, std::size_t& at, T& v) {
+  if (s.size() - at < sizeof v) return false;
+  std::memcpy(&v, s.data() + at, sizeof v);
+  at += sizeof v;
+  return true;
+}
+
+/// Appends the states of the edges of a part, as bytes: for each edge its
+/// number, whether it is all hidden, all visible, and its visible stretches.
+void PutStates(HLRBRep_Data& data, const ShareItem& item, std::string& out) {
+  for (int e = item.first; e <= item.last; ++e) {
+    HLRAlgo_EdgeStatus& status = data.EDataArray().ChangeValue(e).Status();
+    PutValue(out, static_cast<std::int32_t>(e));
+    PutValue(out, static_cast<std::uint8_t>(status.AllHidden()));
+    PutValue(out, static_cast<std::uint8_t>(status.AllVisible()));
+    const std::int32_t n = status.NbVisiblePart();
+    PutValue(out, n);
+    for (int k = 1; k <= n; ++k) {
+      Standard_Real start, end;
+      Standard_ShortReal tolStart, tolEnd;
+      status.VisiblePart(k, start, tolStart, end, tolEnd);
+      PutValue(out, start), PutValue(out, tolStart), PutValue(out, end), PutValue(out, tolEnd);
+    }
+  }
+}
+
+/// A visible stretch of an edge.
+struct Stretch {
+  Standard_Real start = 0, end = 0;
+  Standard_ShortReal tolStart = 0, tolEnd = 0;
+  bool operator==(const Stretch& o) const {
+    return start == o.start && end == o.end && tolStart == o.tolStart && tolEnd == o.tolEnd;
+  }
+};
+
+/// The visible stretches a state gives.
+std::vector<Stretch> StretchesOf(const HLRAlgo_EdgeStatus& status) {
+  std::vector<Stretch> all(static_cast<std::size_t>(std::max(status.NbVisiblePart(), 0)));
+  for (std::size_t k = 0; k < all.size(); ++k)
+    status.VisiblePart(static_cast<int>(k) + 1, all[k].start, all[k].tolStart, all[k].end, all[k].tolEnd);
+  return all;
+}
+
+/// Gives the edges the states of PutStates's bytes, marking each edge set
+/// in `set`: every stretch between the visible ones hidden, as the hiding
+/// left it. False for bytes that are not such states, an edge given twice,
+/// or a state that does not come out as given (then nothing is to be drawn
+/// from them).
+bool TakeStates(HLRBRep_Data& data, const std::string& bytes, std::vector<char>& set) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::int32_t e = 0, n = 0;
+    std::uint8_t hidden = 0, visible = 0;
+    if (!GetValue(bytes, at, e) || !GetValue(bytes, at, hidden) || !GetValue(bytes, at, visible) ||
+        !GetValue(bytes, at, n))
+      return false;
+    if (e < 1 || e > data.NbEdges() || set[static_cast<std::size_t>(e)] || n < 0 ||
+        static_cast<std::size_t>(n) > bytes.size())
+      return false;
+    std::vector<Stretch> given(static_cast<std::size_t>(n));
+    for (Stretch& v : given)
+      if (!GetValue(bytes, at, v.start) || !GetValue(bytes, at, v.tolStart) || !GetValue(bytes, at, v.end) ||
+          !GetValue(bytes, at, v.tolEnd))
+        return false;
+    HLRAlgo_EdgeStatus& status = data.EDataArray().ChangeValue(e).Status();
+    status.ShowAll();
+    if (hidden) {
+      status.HideAll();
+    } else if (!visible) {
+      Standard_Real from, to;
+      Standard_ShortReal tolFrom, tolTo;
+      status.Bounds(from, tolFrom, to, tolTo);
+      for (const Stretch& v : given) {
+        if (v.start > from) status.Hide(from, tolFrom, v.start, v.tolStart, Standard_False, Standard_False);
+        from = v.end, tolFrom = v.tolEnd;
+      }
+      if (to > from) status.Hide(from, tolFrom, to, tolTo, Standard_False, Standard_False);
+    }
+    if (status.AllHidden() != (hidden != 0) || StretchesOf(status) != given) return false;
+    set[static_cast<std::size_t>(e)] = 1;
+  }
+  return true;
+}
+
+/// Appends the lines of kind `kind` of a loaded shape (of them all, for a
+/// null shape) as the algorithm's edges stand. The kinds, kShareKinds of
+/// them, in the order they are given: visible sharp edges, visible
+/// outlines, hidden sharp edges, hidden outlines, visible and hidden smooth
+/// edges.
+void CollectKind(HLRBRep_HLRToShape& shapes, const TopoDS_Shape& of, int kind, double deflection,
+                 std::vector<PkProjectedLine>& out) {
+  TopoDS_Shape lines;
+  switch (kind) {
+    case 0: lines = shapes.VCompound(of); break;
+    case 1: lines = shapes.OutLineVCompound(of); break;
+    case 2: lines = shapes.HCompound(of); break;
+    case 3: lines = shapes.OutLineHCompound(of); break;
+    case 4: lines = shapes.Rg1LineVCompound(of); break;
+    default: lines = shapes.Rg1LineHCompound(of); break;
+  }
+  if (!lines.IsNull()) BRepLib::BuildCurves3d(lines);
+  Collect(lines, deflection, kind == 2 || kind == 3 || kind == 5, false,
+          [](const gp_Pnt& p) { return PkCartPoint(p.X(), p.Y()); }, out, kind >= 4);
+}
+
+/// The lines of the loaded shapes `which` (from 0, rising) as the
+/// algorithm's edges stand, kind by kind and shape by shape; the lines of
+/// kind c of shape i are counts[c * shapes + i] of them (0 for the others).
+void CollectShapes(Loaded& l, const std::vector<int>& which, double deflection, std::vector<PkProjectedLine>& out,
+                   std::vector<std::uint32_t>& counts) {
+  l.algo->Select();
+  HLRBRep_HLRToShape shapes(l.algo);
+  const std::size_t n = l.shapes.size();
+  counts.assign(kShareKinds * n, 0);
+  for (int kind = 0; kind < kShareKinds; ++kind)
+    for (const int i : which) {
+      const std::size_t before = out.size();
+      CollectKind(shapes, l.shapes[static_cast<std::size_t>(i)], kind, deflection, out);
+      counts[static_cast<std::size_t>(kind) * n + static_cast<std::size_t>(i)] =
+        static_cast<std::uint32_t>(out.size() - before);
+    }
+}
+
 /// Hides the edges of the loaded bodies (a share's only, with `share`) and
 /// gives their lines. Throws what the kernel library throws.
 PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjectedLine>& out,
@@ -988,30 +1216,10 @@ PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjecte
   const gp_Dir& dz = l.dz;
   std::vector<TopoDS_Shape> sections = l.sections;
   const std::vector<TopoDS_Shape>& added = l.shapes;
-  if (!share) algo->Hide();
-  HLRBRep_HLRToShape shapes(algo);
-  auto flat = [](const gp_Pnt& p) { return PkCartPoint(p.X(), p.Y()); };
-  auto build = [](TopoDS_Shape s) {
-    if (!s.IsNull()) BRepLib::BuildCurves3d(s);
-    return s;
-  };
-  // The kinds of lines, in the order they are given: visible sharp edges,
-  // visible outlines, hidden sharp edges, hidden outlines, visible and
-  // hidden smooth edges.
-  const auto kinds = [&](const TopoDS_Shape& of, int kind) {
-    switch (kind) {
-      case 0: return shapes.VCompound(of);
-      case 1: return shapes.OutLineVCompound(of);
-      case 2: return shapes.HCompound(of);
-      case 3: return shapes.OutLineHCompound(of);
-      case 4: return shapes.Rg1LineVCompound(of);
-      default: return shapes.Rg1LineHCompound(of);
-    }
-  };
   if (!share) {
-    for (int kind = 0; kind < kShareKinds; ++kind)
-      Collect(build(kinds(TopoDS_Shape(), kind)), deflection, kind == 2 || kind == 3 || kind == 5, false, flat, out,
-              kind >= 4);
+    algo->Hide();
+    HLRBRep_HLRToShape shapes(algo);
+    for (int kind = 0; kind < kShareKinds; ++kind) CollectKind(shapes, TopoDS_Shape(), kind, deflection, out);
   } else {
     // The edges of a shape are hidden by the shape itself and then by each
     // other shape in turn; what that leaves of them depends on no other
@@ -1024,10 +1232,22 @@ PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjecte
         PkFail("a body is projected twice in one view: its hiding is not shared");
         return rt_NotSupported;
       }
-    // The shapes of most edges first.
+    // The shapes (or their parts) of most edges first. A part is hidden here
+    // and its edges' states go to the process that joins the shares, which
+    // draws the shape's lines once it has them all.
     std::vector<int> mine;
-    TakeInTurn(share->next, EdgesOf(added), share->part, share->parts, [&](std::size_t k) {
-      const int i = static_cast<int>(k);
+    std::vector<long> weights;
+    if (share->items)
+      for (const ShareItem& item : *share->items) weights.push_back(item.weight);
+    else
+      weights = EdgesOf(added);
+    TakeInTurn(share->next, weights, share->part, share->parts, [&](std::size_t k) {
+      if (share->items && (*share->items)[k].part) {
+        HideItem(*algo, (*share->items)[k]);
+        if (share->states) PutStates(*algo->DataStructure(), (*share->items)[k], *share->states);
+        return true;
+      }
+      const int i = share->items ? (*share->items)[k].shape : static_cast<int>(k);
       algo->Hide(i + 1);
       for (int j = 1; j <= n; ++j)
         if (j != i + 1) algo->Hide(i + 1, j);
@@ -1035,15 +1255,7 @@ PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjecte
       return true;
     });
     std::sort(mine.begin(), mine.end());
-    algo->Select();
-    share->counts->assign(static_cast<std::size_t>(kShareKinds * n), 0);
-    for (int kind = 0; kind < kShareKinds; ++kind)
-      for (const int i : mine) {
-        const std::size_t before = out.size();
-        Collect(build(kinds(added[static_cast<std::size_t>(i)], kind)), deflection,
-                kind == 2 || kind == 3 || kind == 5, false, flat, out, kind >= 4);
-        (*share->counts)[static_cast<std::size_t>(kind * n + i)] = static_cast<std::uint32_t>(out.size() - before);
-      }
+    CollectShapes(l, mine, deflection, out, *share->counts);
     if (share->part != 0) sections.clear();  // the first share gives the sections' outlines
   }
   const gp_Dir dy = dz.Crossed(dx);
@@ -1067,15 +1279,18 @@ bool HideShared(Loaded& l, double deflection, int shares, std::vector<PkProjecte
   // is left), else the shapes dealt.
   const SharedCount taken;
   std::atomic<int>* next = taken.get();
+  const std::vector<ShareItem> items = ShareItems(*l.algo, shares);
   const std::vector<PkWorkerEnd> ends = PkRunWorkerProcesses(
       shares, [](int) { return true; },
       [&](int part, PkWorkerOut& to) {
         std::vector<PkProjectedLine> lines;
         std::vector<std::uint32_t> counts;
-        const Share share{part, shares, &counts, next};
+        std::string states;
+        const Share share{part, shares, &counts, next, &items, &states};
         const PkResultType res = HideAndCollect(l, deflection, lines, &share);
         if (res != rt_Success && res != rt_Empty) return 3;
-        return to.Put(0, PkPackLines(res, lines, counts)) ? 0 : 3;
+        if (!to.Put(0, PkPackLines(res, lines, counts))) return 3;
+        return states.empty() || to.Put(1, states) ? 0 : 3;
       });
   std::vector<std::vector<PkProjectedLine>> lines(static_cast<std::size_t>(shares));
   std::vector<std::vector<std::uint32_t>> counts(lines.size());
@@ -1084,7 +1299,35 @@ bool HideShared(Loaded& l, double deflection, int shares, std::vector<PkProjecte
     PkResultType res = rt_NotSupported;
     if (found == ends[k].records.end() || !PkUnpackLines(found->second, res, lines[k], counts[k])) return false;
   }
-  if (PkJoinShares(lines, counts, out)) return true;
+  // The shapes hidden in parts: their edges take the states the shares
+  // left them in, and their lines are drawn here, as a share of their own.
+  std::vector<int> parted;
+  for (const ShareItem& item : items)
+    if (item.part && (parted.empty() || parted.back() != item.shape)) parted.push_back(item.shape);
+  // (A state not taken or a line not drawn here leaves the hiding to the
+  // caller, which starts every edge's state afresh.)
+  if (!parted.empty()) {
+    try {
+      HLRBRep_Data& data = *l.algo->DataStructure();
+      std::vector<char> set(static_cast<std::size_t>(data.NbEdges()) + 1, 0);
+      for (const PkWorkerEnd& end : ends) {
+        const auto found = end.records.find(1);
+        if (found != end.records.end() && !TakeStates(data, found->second, set)) return false;
+      }
+      for (const ShareItem& item : items)
+        for (int e = item.first; item.part && e <= item.last; ++e)
+          if (!set[static_cast<std::size_t>(e)]) return false;
+      lines.emplace_back();
+      counts.emplace_back();
+      CollectShapes(l, parted, deflection, lines.back(), counts.back());
+    } catch (...) {
+      return false;
+    }
+  }
+  if (PkJoinShares(lines, counts, out)) {
+    gHiddenInParts += static_cast<long>(parted.size());
+    return true;
+  }
   out.clear();
   return false;
 }
@@ -1183,6 +1426,8 @@ bool PkJoinShares(std::vector<std::vector<PkProjectedLine>>& lines, const std::v
   for (std::size_t i = next[0]; i < lines[0].size(); ++i) out.push_back(std::move(lines[0][i]));
   return true;
 }
+
+long PkShapesHiddenInParts() { return gHiddenInParts.load(); }
 
 PkResultType PkProjectUnkept(const PkProjectionRequest& r, std::vector<PkProjectedLine>& out, int shares) {
   out.clear();

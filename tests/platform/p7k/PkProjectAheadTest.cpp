@@ -2,6 +2,7 @@
 // for in the rehearsal come from the workers, the same as made here.
 #include "PkTestUtil.h"
 
+#include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkFailure.h"
 #include "platform/p7k/PkProjectAhead.h"
 #include "platform/p7k/PkProjectAheadImpl.h"
@@ -141,6 +142,56 @@ TEST(PkProjectionShares, SharesForkedAfterTheCutGiveTheWholeProjectionWhicheverS
       ExpectSame(lines, whole, "shared");
       EXPECT_EQ(pktest::Children(), before) << stops;
     }
+  }
+}
+
+// A rod of radius 3 along x (-20..20, its axis at y 0, z 0) crossed by
+// rods of radius 2 along y (-8..8) at x -10, 0 and 10, each cross meeting
+// the rod in splines, and a box beside it, seen askew. The hiding shared
+// among 3 processes takes the crossed rod in parts, its edges' states
+// joined here, and gives the whole projection's lines, its hidden ones
+// too, whichever share's process stops; no process is left behind.
+TEST(PkProjectionShares, ABodyOfManySplinesHiddenInPartsGivesTheWholeProjection) {
+  const auto rod = [](const PkCartPoint3D& from, const PkVector3D& along, const PkVector3D& x, double r, double l) {
+    auto* circle = new PkContour;
+    circle->AddSegment(new PkArc(PkCartPoint(0, 0), r));
+    return pktest::Extrude(PkPlacement3D(from, along, x), {circle}, l);
+  };
+  Held<PkSolid> crossed{rod(PkCartPoint3D(-20, 0, 0), PkVector3D(1, 0, 0), PkVector3D(0, 1, 0), 3, 40)};
+  ASSERT_TRUE(crossed);
+  PkBooleanFlags flags;
+  flags.InitBoolean(true);
+  for (const double x : {-10.0, 0.0, 10.0}) {
+    Held<PkSolid> cross{rod(PkCartPoint3D(x, -8, 0), PkVector3D(0, 1, 0), PkVector3D(1, 0, 0), 2, 16)};
+    ASSERT_TRUE(cross);
+    PkSolid* joined = nullptr;
+    ASSERT_EQ(BooleanResult(*crossed, cm_Same, *cross, cm_Copy, PkBooleanOperationParams(bo_Union, flags, PkSNameMaker(9)),
+                            joined),
+              rt_Success)
+      << PkLastFailure();
+  }
+  Held<PkSolid> box{pktest::Box(-30, 10, -5, 60, 5, 10)};  // a second body, beside the rod
+  const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
+  const PkProjectionRequest askew{{{crossed.get(), PkMatrix3D()}, {box.get(), PkMatrix3D()}},
+                                PkVector3D(1 / r2, 1 / r2, 0), PkVector3D(-1 / r3, 1 / r3, 1 / r3), {}, 0.05};
+  std::vector<PkProjectedLine> whole;
+  ASSERT_EQ(PkProjectUnkept(askew, whole), rt_Success) << PkLastFailure();
+  int hidden = 0;
+  for (const PkProjectedLine& l : whole) hidden += l.hidden;
+  EXPECT_GT(hidden, 0);
+  const std::set<int> before = pktest::Children();
+  for (const int stops : {-1, 1}) {
+    PkSetWorkerStartHook([stops](int slot) {
+      if (slot == stops) std::raise(SIGKILL);
+    });
+    const long parted = PkShapesHiddenInParts();
+    std::vector<PkProjectedLine> lines;
+    EXPECT_EQ(PkProjectUnkept(askew, lines, 3), rt_Success) << stops << ": " << PkLastFailure();
+    PkSetWorkerStartHook(nullptr);
+    // The rod in parts; a stopped share leaves the whole hiding to this process.
+    EXPECT_EQ(PkShapesHiddenInParts() - parted, stops < 0 ? 1 : 0) << stops;
+    ExpectSame(lines, whole, stops < 0 ? "in parts" : "a share stopped");
+    EXPECT_EQ(pktest::Children(), before) << stops;
   }
 }
 
