@@ -34,53 +34,35 @@
 
 namespace {
 
-template <class T>
-void Put(std::string& s, const T& v) {
-  s.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-/// Reads values back in the order Put wrote them.
-struct Reader {
-  const std::string& s;
-  std::size_t at = 0;
-  template <class T>
-  bool Get(T& v) {
-    if (s.size() - at < sizeof v) return false;
-    std::memcpy(&v, s.data() + at, sizeof v);
-    at += sizeof v;
-    return true;
-  }
-};
-
 /// A request as bytes: each body's solid and the shape it stands for now
 /// (its shape's identity, orientation and location), its placement, then
 /// the directions, the deflection and the planes. Two requests with the
 /// same bytes ask for the same lines.
 std::string Pack(const PkProjectionRequest& r) {
   std::string s;
-  Put(s, static_cast<std::uint32_t>(r.bodies.size()));
+  PkPutValue(s, static_cast<std::uint32_t>(r.bodies.size()));
   for (const PkProjectionBody& b : r.bodies) {
     const TopoDS_Shape shape = b.solid ? PkTopoAccess::Shape(*b.solid) : TopoDS_Shape();
-    Put(s, reinterpret_cast<std::uintptr_t>(b.solid));
-    Put(s, reinterpret_cast<std::uintptr_t>(shape.TShape().get()));
-    Put(s, static_cast<std::int32_t>(shape.Orientation()));
+    PkPutValue(s, reinterpret_cast<std::uintptr_t>(b.solid));
+    PkPutValue(s, reinterpret_cast<std::uintptr_t>(shape.TShape().get()));
+    PkPutValue(s, static_cast<std::int32_t>(shape.Orientation()));
     const gp_Trsf t = shape.Location().Transformation();
     for (int i = 1; i <= 3; ++i)
-      for (int j = 1; j <= 4; ++j) Put(s, t.Value(i, j));
+      for (int j = 1; j <= 4; ++j) PkPutValue(s, t.Value(i, j));
     for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) Put(s, b.place.el[i][j]);
+      for (int j = 0; j < 4; ++j) PkPutValue(s, b.place.el[i][j]);
   }
-  for (const PkVector3D& v : {r.xDir, r.yDir}) Put(s, v);
-  Put(s, r.deflection);
-  Put(s, static_cast<std::uint32_t>(r.planes.size()));
-  for (const PkSectionPlane& p : r.planes) Put(s, p);
+  for (const PkVector3D& v : {r.xDir, r.yDir}) PkPutValue(s, v);
+  PkPutValue(s, r.deflection);
+  PkPutValue(s, static_cast<std::uint32_t>(r.planes.size()));
+  for (const PkSectionPlane& p : r.planes) PkPutValue(s, p);
   return s;
 }
 
 /// The request of Pack's bytes, when every body is `known` and still the
 /// shape it was.
 bool Unpack(const std::string& bytes, const std::unordered_set<const PkSolid*>& known, PkProjectionRequest& r) {
-  Reader in{bytes};
+  PkBytesReader in{bytes};
   std::uint32_t n = 0;
   if (!in.Get(n) || n > bytes.size()) return false;
   r.bodies.clear();
@@ -434,21 +416,21 @@ int PkProjectionsAhead::Taken() const { return state_ ? state_->taken : 0; }
 std::string PkPackLines(PkResultType res, const std::vector<PkProjectedLine>& lines,
                       const std::vector<std::uint32_t>& counts) {
   std::string s;
-  Put(s, static_cast<std::int32_t>(res));
-  Put(s, static_cast<std::uint64_t>(lines.size()));
+  PkPutValue(s, static_cast<std::int32_t>(res));
+  PkPutValue(s, static_cast<std::uint64_t>(lines.size()));
   for (const PkProjectedLine& l : lines) {
-    Put(s, static_cast<std::uint8_t>((l.hidden ? 1 : 0) | (l.section ? 2 : 0) | (l.smooth ? 4 : 0)));
-    Put(s, static_cast<std::uint64_t>(l.points.size()));
+    PkPutValue(s, static_cast<std::uint8_t>((l.hidden ? 1 : 0) | (l.section ? 2 : 0) | (l.smooth ? 4 : 0)));
+    PkPutValue(s, static_cast<std::uint64_t>(l.points.size()));
     s.append(reinterpret_cast<const char*>(l.points.data()), l.points.size() * sizeof(PkCartPoint));
   }
-  Put(s, static_cast<std::uint64_t>(counts.size()));
+  PkPutValue(s, static_cast<std::uint64_t>(counts.size()));
   s.append(reinterpret_cast<const char*>(counts.data()), counts.size() * sizeof(std::uint32_t));
   return s;
 }
 
 bool PkUnpackLines(const std::string& bytes, PkResultType& res, std::vector<PkProjectedLine>& lines,
                  std::vector<std::uint32_t>& counts) {
-  Reader in{bytes};
+  PkBytesReader in{bytes};
   std::int32_t r = 0;
   std::uint64_t n = 0;
   if (!in.Get(r) || !in.Get(n) || n > bytes.size()) return false;

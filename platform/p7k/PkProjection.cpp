@@ -1078,34 +1078,21 @@ void HideItem(HLRBRep_Algo& algo, const ShareItem& item) {
   algo.ShapeBounds(i) = whole;
 }
 
-template <class T>
-void PutValue(std::string& s, const T& v) {
-  s.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-template <class T>
-bool GetValue(const std::string& s, std::size_t& at, T& v) {
-  if (s.size() - at < sizeof v) return false;
-  std::memcpy(&v, s.data() + at, sizeof v);
-  at += sizeof v;
-  return true;
-}
-
 /// Appends the states of the edges of a part, as bytes: for each edge its
 /// number, whether it is all hidden, all visible, and its visible stretches.
 void PutStates(HLRBRep_Data& data, const ShareItem& item, std::string& out) {
   for (int e = item.first; e <= item.last; ++e) {
     HLRAlgo_EdgeStatus& status = data.EDataArray().ChangeValue(e).Status();
-    PutValue(out, static_cast<std::int32_t>(e));
-    PutValue(out, static_cast<std::uint8_t>(status.AllHidden()));
-    PutValue(out, static_cast<std::uint8_t>(status.AllVisible()));
+    PkPutValue(out, static_cast<std::int32_t>(e));
+    PkPutValue(out, static_cast<std::uint8_t>(status.AllHidden()));
+    PkPutValue(out, static_cast<std::uint8_t>(status.AllVisible()));
     const std::int32_t n = status.NbVisiblePart();
-    PutValue(out, n);
+    PkPutValue(out, n);
     for (int k = 1; k <= n; ++k) {
       Standard_Real start, end;
       Standard_ShortReal tolStart, tolEnd;
       status.VisiblePart(k, start, tolStart, end, tolEnd);
-      PutValue(out, start), PutValue(out, tolStart), PutValue(out, end), PutValue(out, tolEnd);
+      PkPutValue(out, start), PkPutValue(out, tolStart), PkPutValue(out, end), PkPutValue(out, tolEnd);
     }
   }
 }
@@ -1133,21 +1120,17 @@ std::vector<Stretch> StretchesOf(const HLRAlgo_EdgeStatus& status) {
 /// or a state that does not come out as given (then nothing is to be drawn
 /// from them).
 bool TakeStates(HLRBRep_Data& data, const std::string& bytes, std::vector<char>& set) {
-  std::size_t at = 0;
-  while (at < bytes.size()) {
+  PkBytesReader in{bytes};
+  while (in.at < bytes.size()) {
     std::int32_t e = 0, n = 0;
     std::uint8_t hidden = 0, visible = 0;
-    if (!GetValue(bytes, at, e) || !GetValue(bytes, at, hidden) || !GetValue(bytes, at, visible) ||
-        !GetValue(bytes, at, n))
-      return false;
+    if (!in.Get(e) || !in.Get(hidden) || !in.Get(visible) || !in.Get(n)) return false;
     if (e < 1 || e > data.NbEdges() || set[static_cast<std::size_t>(e)] || n < 0 ||
         static_cast<std::size_t>(n) > bytes.size())
       return false;
     std::vector<Stretch> given(static_cast<std::size_t>(n));
     for (Stretch& v : given)
-      if (!GetValue(bytes, at, v.start) || !GetValue(bytes, at, v.tolStart) || !GetValue(bytes, at, v.end) ||
-          !GetValue(bytes, at, v.tolEnd))
-        return false;
+      if (!in.Get(v.start) || !in.Get(v.tolStart) || !in.Get(v.end) || !in.Get(v.tolEnd)) return false;
     HLRAlgo_EdgeStatus& status = data.EDataArray().ChangeValue(e).Status();
     status.ShowAll();
     if (hidden) {
