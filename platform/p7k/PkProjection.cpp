@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <functional>
 #include <list>
@@ -1056,21 +1055,26 @@ std::vector<ShareItem> ShareItems(HLRBRep_Algo& algo, int shares) {
   return items;
 }
 
-/// Hides the edges of a part by their own shape's faces and by every other
-/// shape's: the library's hiding of a shape, held to the part's edges by
-/// the shape's bounds in the algorithm, put back after.
+/// Hides the edges of shape `i` (from 1) by its own faces and then by
+/// every other shape's.
+void HideShape(HLRBRep_Algo& algo, int i) {
+  algo.Hide(i);
+  for (int j = 1; j <= algo.NbShapes(); ++j)
+    if (j != i) algo.Hide(i, j);
+}
+
+/// Hides the edges of a part as HideShape hides a shape's, held to the
+/// part's edges by the shape's bounds in the algorithm, put back after.
 void HideItem(HLRBRep_Algo& algo, const ShareItem& item) {
   const int i = item.shape + 1;
-  const HLRBRep_ShapeBounds whole = algo.ShapeBounds(i);
+  HLRBRep_ShapeBounds whole = algo.ShapeBounds(i);
   Standard_Integer v1, v2, e1, e2, f1, f2;
   whole.Bounds(v1, v2, e1, e2, f1, f2);
   HLRBRep_ShapeBounds part(whole.Shape(), whole.ShapeData(), whole.NbOfIso(), v1, v2, item.first, item.last, f1, f2);
-  part.UpdateMinMax(const_cast<HLRBRep_ShapeBounds&>(whole).MinMax());
+  part.UpdateMinMax(whole.MinMax());
   algo.ShapeBounds(i) = part;
   try {
-    algo.Hide(i);
-    for (int j = 1; j <= algo.NbShapes(); ++j)
-      if (j != i) algo.Hide(i, j);
+    HideShape(algo, i);
   } catch (...) {
     algo.ShapeBounds(i) = whole;
     throw;
@@ -1231,9 +1235,7 @@ PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjecte
         return true;
       }
       const int i = share->items ? (*share->items)[k].shape : static_cast<int>(k);
-      algo->Hide(i + 1);
-      for (int j = 1; j <= n; ++j)
-        if (j != i + 1) algo->Hide(i + 1, j);
+      HideShape(*algo, i + 1);
       mine.push_back(i);
       return true;
     });
