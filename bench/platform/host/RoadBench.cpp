@@ -56,6 +56,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/benchstats/BenchStats.h"
 #include "tools/p7kbench/shapes/HolePlate.h"
 #include "tools/sheetparts/SheetPartModels.h"
 
@@ -245,12 +246,6 @@ void DrawnRoadOnM10(benchmark::State& state) {
   Road(state, "drawn", std::string(ZV_SAMPLE_PARTS) + "/M10.step", {201, 309, 304, 305, 307});
 }
 
-/// The middle value of `values` (not empty), the upper one of an even count.
-double Middle(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 void RoadPairsOnM2(benchmark::State& state) {
   constexpr int kPairs = 5;
   const int threads = static_cast<int>(state.range(0));
@@ -273,9 +268,9 @@ void RoadPairsOnM2(benchmark::State& state) {
       shares.push_back(a / b / threads);
     }
   }
-  state.counters["s_307_one"] = Middle(one);
-  state.counters["s_307"] = Middle(many);
-  state.counters["speedup_share_307"] = Middle(shares);
+  state.counters["s_307_one"] = benchstats::Median(one);
+  state.counters["s_307"] = benchstats::Median(many);
+  state.counters["speedup_share_307"] = benchstats::Median(shares);
   state.counters["share_least"] = *std::min_element(shares.begin(), shares.end());
   state.counters["share_most"] = *std::max_element(shares.begin(), shares.end());
   state.counters["pairs"] = static_cast<double>(shares.size());
