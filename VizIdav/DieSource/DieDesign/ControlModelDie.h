@@ -112,8 +112,8 @@ public:
   /// inputs a build neither reuses nor keeps.
   void SetBuildInputs(std::string Inputs) { NextInputs = std::move(Inputs); }
   /// Work for the next Make3D's worker processes besides their jobs
-  /// (ControlModelDie::TSideTask): each task is taken by the first worker to
-  /// end its jobs while tasks are left. Not done when that build runs on
+  /// (ControlModelDie::TSideTask): each task is taken by the first worker
+  /// free, before the jobs, and run apart. Not done when that build runs on
   /// threads or applies a kept build. Serves the next Make3D only.
   void SetSideTasks(std::vector<ControlModelDie::TSideTask> Tasks) { NextSide = std::move(Tasks); }
   /// How many times Make3D ran its jobs, and how many times it applied a

@@ -31,10 +31,11 @@ struct TMakeObj {
 };
 
 /// Work for the build's worker processes besides their jobs, for the process
-/// the build runs in: Run, in a worker that has ended its jobs, gives the
-/// bytes that Apply takes in the build's process once every worker has
-/// ended. A task whose Run throws or whose worker stops is not applied; so
-/// is one whose Apply throws.
+/// the build runs in: Run, in a process of its own forked from a worker
+/// (nothing it leaves reaches the worker's jobs), gives the bytes that
+/// Apply takes in the build's process once every worker has ended. A task
+/// whose Run throws or whose process stops is not applied; so is one whose
+/// Apply throws.
 struct TSideTask {
   std::function<std::string()> Run;
   std::function<void(const std::string&)> Apply;

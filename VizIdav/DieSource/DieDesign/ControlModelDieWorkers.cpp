@@ -426,21 +426,75 @@ std::vector<TPartIn> GetParts(TBytesIn& in, bool WithBase)
   return parts;
 }
 
-/// Applies one job's record; false when the record cannot be read (nothing
-/// of it is applied then, and Text says why).
+/// A job record's head: the job's processor time and, when it threw, the
+/// text; the record is read on to its bodies.
+struct TRecordHead {
+  Real Seconds = 0;
+  bool Threw = false;
+  Str Failure;
+};
+
+TRecordHead ReadHead(TBytesIn& in)
+{
+  TRecordHead h;
+  in.Get<Integer>();  // the order, known already
+  h.Seconds = in.Get<Real>();
+  h.Threw = in.Get<std::uint8_t>() != 0;
+  if (h.Threw)
+    h.Failure = in.GetText();
+  return h;
+}
+
+/// The bodies of a job's record, read ahead of its turn while the workers
+/// still build; none when the record cannot be read (its turn tells why).
+std::vector<PkSolid*> ReadRecordBodies(const std::string& Record)
+{
+  std::vector<PkSolid*> bodies;
+  try {
+    TBytesIn in(Record.data(), Record.size());
+    ReadHead(in);
+    const Integer n = in.Count();
+    for (Integer i = 0; i < n; ++i)
+      bodies.push_back(ReadBody(in.GetBytes()));
+  } catch (const std::exception&) {
+    for (PkSolid* b : bodies)
+      delete b;
+    bodies.clear();
+  }
+  return bodies;
+}
+
+/// Applies one job's record, whose bodies Read holds when they were read
+/// ahead (taken over: those not applied are deleted); false when the
+/// record cannot be read (nothing of it is applied then, and Text says
+/// why).
 bool ApplyRecord(const std::string& Record, std::vector<TDimRange>& Ranges, std::vector<PkSolid*>& Received,
-                 TArrayOf<TBuildFailure>& Failures, TMakeObj& Job, std::string& Text)
+                 TArrayOf<TBuildFailure>& Failures, TMakeObj& Job, std::string& Text,
+                 std::vector<PkSolid*>&& Read = {})
 {
   TBytesIn in(Record.data(), Record.size());
   std::vector<PkSolid*> bodies;
+  std::vector<PkSolid*> ahead = std::move(Read);
+  const auto dropAhead = [&] {
+    for (PkSolid* b : ahead)
+      delete b;
+    ahead.clear();
+  };
   try {
-    in.Get<Integer>();  // the order, known already
-    const Real seconds = in.Get<Real>();
-    const bool threw = in.Get<std::uint8_t>() != 0;
-    const Str failure = threw ? in.GetText() : Str();
+    const auto [seconds, threw, failure] = ReadHead(in);
     const Integer nBodies = in.Count();
-    for (Integer i = 0; i < nBodies; ++i)
-      bodies.push_back(ReadBody(in.GetBytes()));
+    if (!ahead.empty() && ahead.size() != static_cast<std::size_t>(nBodies))
+      dropAhead();
+    for (Integer i = 0; i < nBodies; ++i) {
+      std::vector<std::uint8_t> bytes = in.GetBytes();
+      if (ahead.empty()) {
+        bodies.push_back(ReadBody(bytes));
+      } else {
+        bodies.push_back(ahead[static_cast<std::size_t>(i)]);
+        ahead[static_cast<std::size_t>(i)] = nullptr;
+      }
+    }
+    dropAhead();
     const std::vector<TPartIn> stored = GetParts(in, true);
     const std::vector<TPartIn> placed = GetParts(in, false);
     for (const std::vector<TPartIn>* list : {&stored, &placed})
@@ -564,6 +618,7 @@ bool ApplyRecord(const std::string& Record, std::vector<TDimRange>& Ranges, std:
     for (PkSolid* b : bodies)
       if (b && b->GetUseCount() == 0)
         delete b;
+    dropAhead();
     Text = e.what();
     return false;
   }
@@ -599,50 +654,119 @@ void ApplyChangedBodies(const std::string& Record, const std::vector<TDimRange>&
 
 // The worker process -----------------------------------------------------------------------------
 
-/// The number of the next side task to take, shared by the workers of a
-/// build: memory mapped shared before they are forked.
-class TSideCounter
+/// A list the workers of a build take their items from one by one, in the
+/// list's order, as each is free: the number of the next item and, for each
+/// item, the worker that took it. Memory mapped shared before they are
+/// forked.
+class TSharedTakes
 {
 public:
-  TSideCounter()
+  explicit TSharedTakes(std::size_t Items) : Items(Items), Bytes(sizeof(Counter) * (Items + 1))
   {
-    void* p = mmap(nullptr, sizeof(Counter), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (p != MAP_FAILED)
-      Next = new (p) Counter(0);
+    void* p = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+      return;
+    Next = new (p) Counter(0);
+    By = Next + 1;
+    for (std::size_t k = 0; k < Items; ++k)
+      new (By + k) Counter(Nobody);
   }
-  ~TSideCounter()
+  ~TSharedTakes()
   {
     if (Next)
-      munmap(Next, sizeof(Counter));
+      munmap(Next, Bytes);
   }
-  TSideCounter(const TSideCounter&) = delete;
-  TSideCounter& operator=(const TSideCounter&) = delete;
-  /// The next task's number, or none when it could not be mapped.
-  std::optional<std::uint32_t> Take() { return Next ? std::optional(Next->fetch_add(1)) : std::nullopt; }
+  TSharedTakes(const TSharedTakes&) = delete;
+  TSharedTakes& operator=(const TSharedTakes&) = delete;
+  /// Whether the list could be mapped: without it nothing is taken.
+  bool Shared() const { return Next != nullptr; }
+  /// The next item's number, now worker W's; none when every item is taken
+  /// or nothing could be mapped.
+  std::optional<std::size_t> Take(int W)
+  {
+    if (!Next)
+      return std::nullopt;
+    const std::uint32_t k = Next->fetch_add(1);
+    if (k >= Items)
+      return std::nullopt;
+    By[k].store(static_cast<std::uint32_t>(W));
+    return k;
+  }
+  /// The worker that took item K, or -1.
+  int TakenBy(std::size_t K) const
+  {
+    if (!By || K >= Items)
+      return -1;
+    const std::uint32_t w = By[K].load();
+    return w == Nobody ? -1 : static_cast<int>(w);
+  }
 
 private:
   using Counter = std::atomic<std::uint32_t>;
   static_assert(Counter::is_always_lock_free);
+  static constexpr std::uint32_t Nobody = ~std::uint32_t(0);
+  std::size_t Items, Bytes;
   Counter* Next = nullptr;
+  Counter* By = nullptr;
 };
 
-/// The worker: runs the slot's jobs in order and writes each job's record,
-/// then the bodies its later jobs changed, then takes side tasks while any
-/// are left and writes the bytes of each; 3 when a record could not be
-/// written.
-int WorkerMain(TThreadData& Slot, PkWorkerOut& Out, const std::vector<TSideTask>& Side, TSideCounter& Taken)
+/// A build's jobs in their build order, each as its slot and its place
+/// there.
+using TJobOrder = std::vector<std::pair<Integer, Integer>>;
+
+/// The bytes side task Task gives, run in a process forked from this
+/// worker, so that nothing it leaves changes what the worker's later jobs
+/// build; none when it threw or its process stopped.
+std::optional<std::string> RunSideApart(const TSideTask& Task)
+{
+  if (!Task.Run)
+    return std::nullopt;
+  std::vector<PkWorkerEnd> ends = PkRunWorkerProcesses(
+    1, [](int) { return true; }, [&](int, PkWorkerOut& Out) { return Out.Put(0, Task.Run()) ? 0 : 3; });
+  if (ends.size() != 1 || !ends[0].started || ends[0].status != 0 || !ends[0].records.count(0))
+    return std::nullopt;
+  return std::move(ends[0].records[0]);
+}
+
+/// The worker W: takes the items of the build as it is free, in their
+/// order, while any are left: the side tasks first, each run apart, whose
+/// bytes it writes, then the jobs in their build order, each of whose
+/// record it writes after running it (without a shared list, its own
+/// slot's jobs in order and no side task); then the bodies its later jobs
+/// changed. 3 when a record could not be written.
+int WorkerMain(int W, TArrayOf<TThreadData>& Slots, const TJobOrder& Order, const std::vector<TSideTask>& Side,
+               TSharedTakes& Items, PkWorkerOut& Out)
 {
   Messager.QueueEverything();
   (void)Messager.TakeQueued();  // the parent's, shown by the parent
   const P7K::TWorkerKernelLoops loops;
-  for (Integer i = 0; i < Slot.AObj.Count; ++i) {
-    TMakeObj& job = Slot.AObj[i];
+  TThreadData& own = Slots[W];
+  for (Integer i = 0;;) {
+    TMakeObj* taken = nullptr;
+    if (Items.Shared()) {
+      const std::optional<std::size_t> k = Items.Take(W);
+      if (!k)
+        break;
+      if (*k < Side.size()) {
+        const std::optional<std::string> bytes = RunSideApart(Side[*k]);
+        if (bytes && !Out.Put(SideOrder(*k), *bytes))
+          return 3;
+        continue;
+      }
+      const auto [s, at] = Order[*k - Side.size()];
+      taken = &Slots[s].AObj[at];
+    } else {
+      if (i >= own.AObj.Count)
+        break;
+      taken = &own.AObj[i++];
+    }
+    TMakeObj& job = *taken;
     if (!job.PD)
       continue;
     const TShared before = TShared::Take();
-    const Integer failed = Slot.AFailure.Count;
-    RunJob(job, Slot);
-    const TBuildFailure* failure = Slot.AFailure.Count > failed ? &Slot.AFailure[failed] : nullptr;
+    const Integer failed = own.AFailure.Count;
+    RunJob(job, own);
+    const TBuildFailure* failure = own.AFailure.Count > failed ? &own.AFailure[failed] : nullptr;
     if (!Out.Put(job.Order, MakeRecord(job.Order, job.Seconds, before, failure, Messager.TakeQueued())))
       return 3;
   }
@@ -659,25 +783,7 @@ int WorkerMain(TThreadData& Slot, PkWorkerOut& Out, const std::vector<TSideTask>
     o.Put(number);
     o.PutBytes(bytes);
   }
-  if (!Out.Put(ChangedBodiesOrder, o.Data))
-    return 3;
-  while (!Side.empty()) {
-    const std::optional<std::uint32_t> next = Taken.Take();
-    if (!next || *next >= Side.size())
-      break;
-    const std::size_t k = *next;
-    if (!Side[k].Run)
-      continue;
-    std::string bytes;
-    try {
-      bytes = Side[k].Run();
-    } catch (...) {
-      continue;  // not applied
-    }
-    if (!Out.Put(SideOrder(k), bytes))
-      return 3;
-  }
-  return 0;
+  return Out.Put(ChangedBodiesOrder, o.Data) ? 0 : 3;
 }
 
 }  // namespace
@@ -753,8 +859,6 @@ struct TKeptBuild {
   /// The size points, as the build found them, of each detail code whose
   /// points it changed: a job's record of them is a change from there.
   std::map<Integer, std::vector<TDimension3D>> SizesBefore;
-  /// The slot whose worker made each job's record, by the job's order.
-  std::map<Integer, Integer> RanBy;
 };
 TKeptBuild Kept;  // used on the building thread only
 
@@ -841,7 +945,7 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
 {
   const Integer n = Slots.Count;
   // The build's order over all slots; each slot's jobs are in that order.
-  std::vector<std::pair<Integer, Integer>> order;  // slot, index in the slot
+  TJobOrder order;
   for (Integer s = 0; s < n; ++s)
     for (Integer i = 0; i < Slots[s].AObj.Count; ++i)
       if (Slots[s].AObj[i].PD)
@@ -851,23 +955,21 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
   });
   const std::string made = Inputs.empty() ? std::string() : JobsOf(Slots, order) + Inputs;
   const bool reuse = !made.empty() && made == Kept.Inputs;
-  // The slot whose worker makes (or made) each job's record: a worker's
-  // records go through that slot's own index ranges and bodies received.
-  std::map<Integer, Integer> ranBy;
-  if (reuse)
-    ranBy = Kept.RanBy;
-  else
-    for (const auto& [s, i] : order)
-      ranBy[Slots[s].AObj[i].Order] = s;
   const std::size_t workersCount = reuse ? Kept.Workers.size() : static_cast<std::size_t>(n);
   std::vector<std::vector<TDimRange>> ranges(workersCount);
   std::vector<std::vector<PkSolid*>> received(workersCount);
   std::vector<std::map<std::int64_t, std::string>> arrived(workersCount);
+  // The bodies of the job records read as they arrive, ahead of their turn.
+  std::vector<std::map<std::int64_t, std::vector<PkSolid*>>> readAhead(workersCount);
+  // The worker whose record of a job has arrived, or workersCount. Each
+  // worker takes its jobs in their build order, so applied in that order
+  // a worker's records come as it wrote them, through its own index
+  // ranges and bodies received.
   const auto madeBy = [&](const TMakeObj& Job) {
-    const auto by = ranBy.find(Job.Order);
-    return by == ranBy.end() || by->second < 0 || static_cast<std::size_t>(by->second) >= workersCount
-             ? workersCount
-             : static_cast<std::size_t>(by->second);
+    for (std::size_t w = 0; w < workersCount; ++w)
+      if (arrived[w].count(Job.Order))
+        return w;
+    return workersCount;
   };
   // Applies the records in the build's order as far as they have arrived:
   // the bodies are added while the workers still build the later jobs.
@@ -880,17 +982,23 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
       const std::size_t w = madeBy(job);
       if (w == workersCount)
         return;
-      const auto found = arrived[w].find(job.Order);
-      if (found == arrived[w].end())
-        return;
       std::string why;
-      if (!ApplyRecord(found->second, ranges[w], received[w], slot.AFailure, job, why))
+      std::vector<PkSolid*> read;
+      if (const auto r = readAhead[w].find(job.Order); r != readAhead[w].end()) {
+        read = std::move(r->second);
+        readAhead[w].erase(r);
+      }
+      if (!ApplyRecord(arrived[w][job.Order], ranges[w], received[w], slot.AFailure, job, why, std::move(read)))
         slot.AFailure.Add(
           {job.PD->Id, job.SubTread, Str(("built no body: the worker's record is damaged (" + why + ")").c_str())});
     }
   };
   std::vector<PkWorkerEnd> workers;
   std::vector<TDimension3D> sizesBefore;
+  // The side tasks and the jobs are taken by the workers as each is free:
+  // a build's first deal knows no job's cost, and a worker given two long
+  // jobs, or side tasks after its jobs, would keep the others waiting.
+  std::optional<TSharedTakes> items;
   if (reuse) {
     workers = Kept.Workers;
     PutSizesBack(Kept.SizesBefore);
@@ -900,16 +1008,25 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
   } else {
     if (Keep && !made.empty())
       sizesBefore = TShared::Take().Sizes;
-    TSideCounter taken;
+    items.emplace(Side.size() + order.size());
     workers = PkRunWorkerProcesses(
       static_cast<int>(n), [&](int s) { return Slots[s].AObj.Count > 0 || !Side.empty(); },
-      [&](int s, PkWorkerOut& out) { return WorkerMain(Slots[s], out, Side, taken); },
+      [&](int s, PkWorkerOut& out) { return WorkerMain(s, Slots, order, Side, *items, out); },
       [&](int s, std::int64_t at, std::string&& bytes) {
-        arrived[static_cast<std::size_t>(s)][at] = std::move(bytes);
+        const auto w = static_cast<std::size_t>(s);
+        std::string& record = arrived[w][at] = std::move(bytes);
+        if (at >= 0)
+          readAhead[w][at] = ReadRecordBodies(record);
         applyArrived();
       });
   }
-  // Every worker has ended: a job whose record never came failed with it.
+  // Every worker has ended: a job whose record never came failed with the
+  // worker that took it (with its slot's when the list was not shared),
+  // one no worker took with the first that stopped or could not start.
+  const auto whyNot = [&](std::size_t W) {
+    return workers[W].started ? StoppedWorkerText(workers[W].status)
+                              : Str(("built no body: no worker process (" + workers[W].error + ")").c_str());
+  };
   while (next < order.size()) {
     applyArrived();
     if (next == order.size())
@@ -917,14 +1034,19 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
     const auto [s, i] = order[next];
     TThreadData& slot = Slots[s];
     const TMakeObj& job = slot.AObj[i];
-    const std::size_t w = madeBy(job);
-    Str text = StoppedWorkerText(0);
-    if (w < workers.size())
-      text = workers[w].started ? StoppedWorkerText(workers[w].status)
-                                : Str(("built no body: no worker process (" + workers[w].error + ")").c_str());
-    slot.AFailure.Add({job.PD->Id, job.SubTread, text});
+    int w = items && items->Shared() ? items->TakenBy(Side.size() + next) : s;
+    for (std::size_t k = 0; w < 0 && k < workers.size(); ++k)
+      if (!workers[k].started || workers[k].status != 0)
+        w = static_cast<int>(k);
+    slot.AFailure.Add({job.PD->Id, job.SubTread,
+                       w >= 0 && static_cast<std::size_t>(w) < workers.size() ? whyNot(static_cast<std::size_t>(w))
+                                                                              : StoppedWorkerText(0)});
     ++next;
   }
+  for (auto& byOrder : readAhead)  // none is left but of a record no job took
+    for (auto& [at, bodies] : byOrder)
+      for (PkSolid* b : bodies)
+        delete b;
   for (std::size_t w = 0; w < workersCount; ++w) {
     const auto changed = arrived[w].find(ChangedBodiesOrder);
     if (changed != arrived[w].end())
@@ -951,7 +1073,7 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
   } else if (!reuse) {
     for (std::size_t w = 0; w < workersCount; ++w)
       workers[w].records = std::move(arrived[w]);
-    Kept = TKeptBuild{made, std::move(workers), ChangedSizes(sizesBefore), std::move(ranBy)};
+    Kept = TKeptBuild{made, std::move(workers), ChangedSizes(sizesBefore)};
   }
   Messager.DeliverQueued();
   return reuse;

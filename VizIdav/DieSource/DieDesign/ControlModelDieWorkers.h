@@ -34,31 +34,34 @@ std::optional<TWorkerKind> SetWorkerKind(std::optional<TWorkerKind> Kind);
 /// process killed by a signal, "(exit N)" for one that ended with code N.
 Str StoppedWorkerText(int Status);
 
-/// Runs every slot's jobs in a process of its own, forked now, and waits
-/// for all of them, meanwhile applying the records of the jobs in their
-/// build order (TMakeObj::Order, whatever slot ran them) as far as they
+/// Runs the slots' jobs in worker processes, one for each slot with jobs,
+/// forked now: each worker takes the next job of the build's order
+/// (TMakeObj::Order) as soon as it is free, whatever slot the job was dealt
+/// to (its own slot's jobs when the list cannot be shared), so one long job
+/// keeps no other waiting behind it. Waits for all of them, meanwhile
+/// applying the records of the jobs in their build order as far as they
 /// have arrived: the bodies
 /// and placed parts to the body list, the 3D dimension records, the size
 /// points and outlines, the expressions, the saved volumes, the progress
 /// count and the messages the jobs raised. A job that threw is in its
 /// slot's failures with its text, as on a thread; a job whose record did
-/// not arrive (its worker died or could not be started) is there with
-/// StoppedWorkerText or the system's error. Only the calling thread of the
-/// process may run it: a forked worker keeps no other thread. Each job's
-/// processor time comes back with its record.
+/// not arrive (the worker that took it died, or none could be started) is
+/// there with StoppedWorkerText or the system's error. Only the calling
+/// thread of the process may run it: a forked worker keeps no other thread.
+/// Each job's processor time comes back with its record.
 ///
 /// Inputs is what the jobs build from beyond their deal to the slots
 /// (empty: not known). When the inputs and the jobs equal those of the
 /// build kept last, however they are dealt now, no worker is forked: the
 /// kept build's records are applied again, as they were handed over, each
-/// as the slot that made it handed it. Keep: this build's records are kept
-/// for the next one (when every worker ran to its end), else the kept
+/// as the worker that made it handed it. Keep: this build's records are
+/// kept for the next one (when every worker ran to its end), else the kept
 /// build is dropped. Answers whether the kept records were applied.
 ///
-/// The side tasks are taken in their order by the workers as they end their
-/// jobs (every worker is started when there are any), each by one, and
-/// applied here, in their order, once every worker has ended; a kept build
-/// applied again runs none.
+/// The side tasks are taken in their order, before the jobs, by the workers
+/// as they are free (every worker is started when there are any), each by
+/// one, which runs it apart, and applied here, in their order, once every
+/// worker has ended; a kept build applied again runs none.
 bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs = std::string(), bool Keep = false,
                     const std::vector<TSideTask>& Side = {});
 

@@ -1,11 +1,14 @@
 // The die's details built in worker processes: the state a build leaves
 // (bodies with their attributes and faces' marks, placed parts, dimension
 // records, size points, outlines, expressions, saved volumes, progress) the
-// same as after a build on one thread; a worker killed by a signal; no
-// worker left behind; the worker kind from the environment.
+// same as after a build on one thread; a worker killed by a signal; jobs
+// and side tasks taken by the workers as they are free, side tasks apart
+// from the jobs; no worker left behind; the worker kind from the
+// environment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "Service/Core/TRegistrator.h"
@@ -200,6 +204,67 @@ public:
   Boolean Armed = true;
 };
 
+/// A flag shared with the worker processes forked while it lives.
+struct TSharedFlag {
+  std::atomic<int>* Flag = nullptr;
+  TSharedFlag()
+  {
+    void* p = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+      throw std::runtime_error("no shared memory");
+    Flag = new (p) std::atomic<int>(0);
+  }
+  ~TSharedFlag() { munmap(Flag, sizeof(std::atomic<int>)); }
+  TSharedFlag(const TSharedFlag&) = delete;
+  TSharedFlag& operator=(const TSharedFlag&) = delete;
+};
+
+/// A one-job drilled-plate part that builds once the flag is set, and
+/// throws when it is not within 20 s.
+class TWaitPart : public TPlatePart
+{
+public:
+  TWaitPart(TDcDetail iId, std::atomic<int>* iFlag) : TPlatePart(iId, 1, 1), Flag(iFlag) {}
+  void dr3D(Integer Sub) const override
+  {
+    for (int i = 0; i < 2000 && Flag->load() == 0; ++i)
+      usleep(10000);
+    if (Flag->load() == 0)
+      throw std::runtime_error("waited in vain");
+    TPlatePart::dr3D(Sub);
+  }
+  std::atomic<int>* const Flag;
+};
+
+/// A one-job drilled-plate part that sets the flag once built.
+class TFlagPart : public TPlatePart
+{
+public:
+  TFlagPart(TDcDetail iId, std::atomic<int>* iFlag) : TPlatePart(iId, 1, 1), Flag(iFlag) {}
+  void dr3D(Integer Sub) const override
+  {
+    TPlatePart::dr3D(Sub);
+    Flag->store(1);
+  }
+  std::atomic<int>* const Flag;
+};
+
+/// Set by a side task in the process it runs in.
+bool SideLeftover = false;
+
+/// A drilled-plate part whose jobs refuse to build where a side task ran.
+class TAfterSidePart : public TPlatePart
+{
+public:
+  using TPlatePart::TPlatePart;
+  void dr3D(Integer Sub) const override
+  {
+    if (SideLeftover)
+      throw std::runtime_error("a side task ran in this process");
+    TPlatePart::dr3D(Sub);
+  }
+};
+
 }  // namespace
 
 TEST(DieBuildProcesses, TheTestDieLeavesTheSameStateAsOneThread)
@@ -240,9 +305,9 @@ TEST(DieBuildProcesses, TheTestDieLeavesTheSameStateAsOneThread)
   ResetDieModel();
 }
 
-// Three workers: 23, 5/2, 5/5 on the first; 12, 5/3, 5/6 on the second;
-// 5/1, 5/4 on the third. The second dies at 12.
-TEST(DieBuildProcesses, AWorkerKilledBySignalFailsItsShareAndTheHostGoesOn)
+// Three workers take 23, 12 and 5/1 to 5/6 as each is free; the one that
+// takes 12 dies at it, and the others build the rest.
+TEST(DieBuildProcesses, AWorkerKilledBySignalFailsTheJobItHeldAndTheHostGoesOn)
 {
   TPlatePart p5(5, 6, 2), p23(23, 1, 3);
   TCrashPart p12(12, 1, 0);
@@ -257,12 +322,13 @@ TEST(DieBuildProcesses, AWorkerKilledBySignalFailsItsShareAndTheHostGoesOn)
     failed.push_back(std::to_string(f.Detail) + "/" + std::to_string(f.SubTread));
     EXPECT_EQ(f.Text.toUtf8(), "built no body: the worker stopped (signal " + std::to_string(SIGSEGV) + ")");
   }
-  EXPECT_EQ(failed, (std::vector<std::string>{"12/0", "5/3", "5/6"}));
+  EXPECT_EQ(failed, (std::vector<std::string>{"12/0"}));
   std::vector<Integer> built;
   for (const parbuild::TBodySeen& b : parbuild::Bodies())
     built.push_back(b.Code);
-  EXPECT_EQ(built, (std::vector<Integer>{TDetailCode(5, 1).Int(), TDetailCode(5, 2).Int(), TDetailCode(5, 4).Int(),
-                                         TDetailCode(5, 5).Int(), TDetailCode(23, 0).Int()}));
+  EXPECT_EQ(built, (std::vector<Integer>{TDetailCode(5, 1).Int(), TDetailCode(5, 2).Int(), TDetailCode(5, 3).Int(),
+                                         TDetailCode(5, 4).Int(), TDetailCode(5, 5).Int(), TDetailCode(5, 6).Int(),
+                                         TDetailCode(23, 0).Int()}));
   EXPECT_EQ(ControlModelDie::LiveWorkerProcesses(), 0);
   EXPECT_EQ(Children(), 0) << "a worker outlived its build";
 
@@ -272,6 +338,58 @@ TEST(DieBuildProcesses, AWorkerKilledBySignalFailsItsShareAndTheHostGoesOn)
   Die.Make3D(caller, 63, false);
   EXPECT_TRUE(Die.BuildFailures().empty());
   EXPECT_EQ(parbuild::Bodies().size(), 8u);
+  EXPECT_EQ(Children(), 0);
+}
+
+// Two workers; the deal gives the first 23 and 5, the second 12. The job of
+// 23 cannot end before 5 is built: a worker free after 12 takes 5.
+TEST(DieBuildProcesses, AFreeWorkerTakesTheJobDealtBehindALongOne)
+{
+  TSharedFlag built5;
+  TWaitPart p23(23, built5.Flag);
+  TPlatePart p12(12, 1, 1);
+  TFlagPart p5(5, built5.Flag);
+  TTableGuard table(2, TWorkerKind::Processes);
+  for (TDetail* p : {static_cast<TDetail*>(&p23), static_cast<TDetail*>(&p12), static_cast<TDetail*>(&p5)})
+    table.Put(*p);
+  P7K::TModelerP7K caller;
+  Die.Make3D(caller, 63, false);
+  for (const ControlModelDie::TBuildFailure& f : Die.BuildFailures())
+    ADD_FAILURE() << f.Detail << "/" << f.SubTread << ": " << f.Text.toUtf8();
+  EXPECT_EQ(parbuild::Bodies().size(), 3u);
+  EXPECT_EQ(Children(), 0);
+}
+
+// One worker: it takes the side tasks before its jobs. The first task's
+// process dies, the second leaves a mark in its own: neither reaches the
+// jobs, which refuse to build after a side task ran in their process.
+TEST(DieBuildProcesses, SideTasksRunApartFromTheJobsOfTheirWorker)
+{
+  TAfterSidePart p5(5, 2, 1);
+  TTableGuard table(1, TWorkerKind::Processes);
+  table.Put(p5);
+  P7K::TModelerP7K caller;
+  std::vector<std::string> applied;
+  std::vector<ControlModelDie::TSideTask> tasks;
+  tasks.push_back({[]() -> std::string {
+                     std::signal(SIGSEGV, SIG_DFL);
+                     std::raise(SIGSEGV);
+                     return "died";
+                   },
+                   [&applied](const std::string& b) { applied.push_back(b); }});
+  tasks.push_back({[] {
+                     SideLeftover = true;
+                     return std::string("marked");
+                   },
+                   [&applied](const std::string& b) { applied.push_back(b); }});
+  Die.SetSideTasks(std::move(tasks));
+  Die.Make3D(caller, 63, false);
+  for (const ControlModelDie::TBuildFailure& f : Die.BuildFailures())
+    ADD_FAILURE() << f.Detail << "/" << f.SubTread << ": " << f.Text.toUtf8();
+  EXPECT_EQ(parbuild::Bodies().size(), 2u);
+  EXPECT_EQ(applied, (std::vector<std::string>{"marked"}));
+  EXPECT_FALSE(SideLeftover);
+  EXPECT_EQ(ControlModelDie::LiveWorkerProcesses(), 0);
   EXPECT_EQ(Children(), 0);
 }
 
