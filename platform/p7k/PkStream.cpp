@@ -27,6 +27,8 @@
 #include <list>
 #include <mutex>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -263,6 +265,33 @@ static_assert(Inverse(kMul1) * kMul1 == 1 && Inverse(kMul2) * kMul2 == 1);
 }  // namespace
 
 std::size_t PkStreamShapeChecks() { return FullChecks.load(); }
+
+void PkCheckWhile(const PkSolid& solid, const std::function<void()>& work) {
+  const TopoDS_Shape s = PkTopoAccess::Shape(solid);
+  std::thread check;
+  if (!s.IsNull()) {
+    try {
+      check = std::thread([s] {
+        try {
+          auto [key, keyHash] = VerdictKey(s);
+          if (!CheckedShapes::Instance().Known(key, keyHash) && ShapeFault(s).empty())
+            CheckedShapes::Instance().Add(std::move(key), keyHash);
+        } catch (...) {
+          // Left to the write, which checks it again.
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the write checks it.
+    }
+  }
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } join{check};
+  work();
+}
 
 // ---- membuf ---------------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "platform/p7k/PkBase.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,7 @@
 #include <vector>
 
 class PkModel;
+class PkSolid;
 
 /// Error raised by the stream reader on damaged data.
 class PkStreamError : public std::runtime_error {
@@ -156,6 +158,14 @@ class reader {
 /// written again, read back from the bytes a checked shape was stored as, or
 /// moved rigidly as a whole (no scale, no mirror), keeps its verdict.
 std::size_t PkStreamShapeChecks();
+
+/// Runs `work` on the calling thread while a thread of its own checks the
+/// shape of `solid` as a stream checks a shape it first writes, keeping the
+/// verdict of a sound shape: the later write of the same shape does not
+/// check it again. A fault is not reported here; that write finds it. Meant
+/// for work that follows a body's making, so that its check need not wait
+/// for the body's first write.
+void PkCheckWhile(const PkSolid& solid, const std::function<void()>& work);
 
 /// The whole contents of a file as a buffer; null when it cannot be read.
 std::unique_ptr<membuf> createiobuf(const PkWideChar* fileName);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 using pktest::Held;
 
@@ -234,6 +235,24 @@ PkSolid* GrownTwice(const PkSolid& body) {
   twice.Scale(2);
   grown->Transform(twice);
   return grown;
+}
+
+// A body checked beside the work that follows its making (on the calling
+// thread) is not checked again when it is first written.
+TEST(StreamShapes, ABodyCheckedWhileWorkRunsIsNotCheckedAgainWhenWritten) {
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 19, 29, 3));
+  const std::size_t before = PkStreamShapeChecks();
+  double volume = 0;
+  std::thread::id ran;
+  PkCheckWhile(*box, [&] {
+    volume = CalculateVolume(*box);
+    ran = std::this_thread::get_id();
+  });
+  EXPECT_TRUE(ran == std::this_thread::get_id()) << "the work ran on another thread";
+  EXPECT_NEAR(volume, 19 * 29 * 3, 1e-6);
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1);
+  Write(box.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1);
 }
 
 // A sound shape is checked once in the process, when it is first written:

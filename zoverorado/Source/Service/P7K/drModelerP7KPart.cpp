@@ -11,6 +11,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 
 #include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkStream.h"
 #include "platform/p7k/PkTopology.h"
 
 #include <cmath>
@@ -136,7 +137,11 @@ Boolean TModelerP7K::drSave3D(Boolean, Boolean NeedNameMarking)
       SetAttrTypeDet(solid, ControlModel.TypeDet(detail, suffics));
     }
     SetAttrDC(solid, detail, suffics);
-    TControlModel::BodySaved(detail, suffics, CalculateVolume(*solid));
+    // The body is checked, as its first write would, while its volume is
+    // measured.
+    Real volume = 0;
+    PkCheckWhile(*solid, [&] { volume = CalculateVolume(*solid); });
+    TControlModel::BodySaved(detail, suffics, volume);
     WriteLinkedVariables(solid, TDetailCode(detail, suffics).Int());
     ADP.ClosePearent(*this);
   }
