@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -249,6 +250,19 @@ public:
   std::atomic<int>* const Flag;
 };
 
+/// Every job of the last build built: each that failed is a failure.
+void ExpectEveryJobBuilt()
+{
+  for (const ControlModelDie::TBuildFailure& f : Die.BuildFailures())
+    ADD_FAILURE() << f.Detail << "/" << f.SubTread << ": " << f.Text.toUtf8();
+}
+
+/// A side task that runs Run and whose bytes, when applied, go to Applied.
+ControlModelDie::TSideTask Recorded(std::function<std::string()> Run, std::vector<std::string>& Applied)
+{
+  return {std::move(Run), [&Applied](const std::string& b) { Applied.push_back(b); }};
+}
+
 /// Set by a side task in the process it runs in.
 bool SideLeftover = false;
 
@@ -354,8 +368,7 @@ TEST(DieBuildProcesses, AFreeWorkerTakesTheJobDealtBehindALongOne)
     table.Put(*p);
   P7K::TModelerP7K caller;
   Die.Make3D(caller, 63, false);
-  for (const ControlModelDie::TBuildFailure& f : Die.BuildFailures())
-    ADD_FAILURE() << f.Detail << "/" << f.SubTread << ": " << f.Text.toUtf8();
+  ExpectEveryJobBuilt();
   EXPECT_EQ(parbuild::Bodies().size(), 3u);
   EXPECT_EQ(Children(), 0);
 }
@@ -370,22 +383,21 @@ TEST(DieBuildProcesses, SideTasksRunApartFromTheJobsOfTheirWorker)
   table.Put(p5);
   P7K::TModelerP7K caller;
   std::vector<std::string> applied;
-  std::vector<ControlModelDie::TSideTask> tasks;
-  tasks.push_back({[]() -> std::string {
-                     std::signal(SIGSEGV, SIG_DFL);
-                     std::raise(SIGSEGV);
-                     return "died";
-                   },
-                   [&applied](const std::string& b) { applied.push_back(b); }});
-  tasks.push_back({[] {
-                     SideLeftover = true;
-                     return std::string("marked");
-                   },
-                   [&applied](const std::string& b) { applied.push_back(b); }});
-  Die.SetSideTasks(std::move(tasks));
+  Die.SetSideTasks({Recorded(
+                      []() -> std::string {
+                        std::signal(SIGSEGV, SIG_DFL);
+                        std::raise(SIGSEGV);
+                        return "died";
+                      },
+                      applied),
+                    Recorded(
+                      [] {
+                        SideLeftover = true;
+                        return std::string("marked");
+                      },
+                      applied)});
   Die.Make3D(caller, 63, false);
-  for (const ControlModelDie::TBuildFailure& f : Die.BuildFailures())
-    ADD_FAILURE() << f.Detail << "/" << f.SubTread << ": " << f.Text.toUtf8();
+  ExpectEveryJobBuilt();
   EXPECT_EQ(parbuild::Bodies().size(), 2u);
   EXPECT_EQ(applied, (std::vector<std::string>{"marked"}));
   EXPECT_FALSE(SideLeftover);
@@ -405,12 +417,13 @@ TEST(DieBuildProcesses, SideTasksAreTakenByTheWorkersAndOnlyThoseThatGaveBytesAr
   const auto tasks = [&] {
     std::vector<ControlModelDie::TSideTask> t;
     for (int k = 0; k < 3; ++k)
-      t.push_back({[k] {
-                     if (k == 1)
-                       throw std::runtime_error("no");
-                     return std::to_string(k) + " " + std::to_string(getpid());
-                   },
-                   [&applied](const std::string& b) { applied.push_back(b); }});
+      t.push_back(Recorded(
+        [k] {
+          if (k == 1)
+            throw std::runtime_error("no");
+          return std::to_string(k) + " " + std::to_string(getpid());
+        },
+        applied));
     return t;
   };
   Die.SetSideTasks(tasks());
