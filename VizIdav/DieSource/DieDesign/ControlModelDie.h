@@ -113,7 +113,8 @@ public:
   void SetBuildInputs(std::string Inputs) { NextInputs = std::move(Inputs); }
   /// Work for the next Make3D's worker processes besides their jobs
   /// (ControlModelDie::TSideTask): each task is taken by the first worker
-  /// free, before the jobs, and run apart. Not done when that build runs on
+  /// free, before the jobs when there are several workers (and run apart
+  /// from them), after them with one. Not done when that build runs on
   /// threads or applies a kept build. Serves the next Make3D only.
   void SetSideTasks(std::vector<ControlModelDie::TSideTask> Tasks) { NextSide = std::move(Tasks); }
   /// How many times Make3D ran its jobs, and how many times it applied a

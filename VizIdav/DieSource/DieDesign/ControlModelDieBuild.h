@@ -31,11 +31,11 @@ struct TMakeObj {
 };
 
 /// Work for the build's worker processes besides their jobs, for the process
-/// the build runs in: Run, in a process of its own forked from a worker
-/// (nothing it leaves reaches the worker's jobs), gives the bytes that
-/// Apply takes in the build's process once every worker has ended. A task
-/// whose Run throws or whose process stops is not applied; so is one whose
-/// Apply throws.
+/// the build runs in: Run, in a worker (in a process forked from it, when
+/// the worker has jobs to take after it: nothing it leaves reaches them),
+/// gives the bytes that Apply takes in the build's process once every
+/// worker has ended. A task whose Run throws or whose process stops is not
+/// applied; so is one whose Apply throws.
 struct TSideTask {
   std::function<std::string()> Run;
   std::function<void(const std::string&)> Apply;

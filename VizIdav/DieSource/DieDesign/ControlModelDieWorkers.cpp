@@ -728,32 +728,92 @@ std::optional<std::string> RunSideApart(const TSideTask& Task)
   return std::move(ends[0].records[0]);
 }
 
-/// The worker W: takes the items of the build as it is free, in their
-/// order, while any are left: the side tasks first, each run apart, whose
-/// bytes it writes, then the jobs in their build order, each of whose
-/// record it writes after running it (without a shared list, its own
-/// slot's jobs in order and no side task); then the bodies its later jobs
+/// What the workers of a build take, one by one: the jobs in their build
+/// order and the side tasks. With several workers the side tasks come
+/// first, each run apart from the jobs its worker takes after it (the
+/// longest of them would otherwise begin when most jobs are done); with one
+/// they come after the jobs and run in the worker, which builds nothing
+/// after them.
+struct TBuildItems {
+  const TJobOrder& Jobs;
+  const std::vector<TSideTask>& Side;
+  bool SidesFirst;
+
+  std::size_t Count() const { return Jobs.size() + Side.size(); }
+  /// The side task that item K is; none for a job.
+  std::optional<std::size_t> SideAt(std::size_t K) const
+  {
+    if (SidesFirst)
+      return K < Side.size() ? std::optional(K) : std::nullopt;
+    return K >= Jobs.size() ? std::optional(K - Jobs.size()) : std::nullopt;
+  }
+  /// The item of the job at place J of the build order.
+  std::size_t OfJob(std::size_t J) const { return SidesFirst ? Side.size() + J : J; }
+  /// The place in the build order of the job that item K is.
+  std::size_t JobAt(std::size_t K) const { return SidesFirst ? K - Side.size() : K; }
+};
+
+/// The bytes side task Task gives when run in this process; none when it
+/// threw.
+std::optional<std::string> RunSideHere(const TSideTask& Task)
+{
+  if (!Task.Run)
+    return std::nullopt;
+  try {
+    return Task.Run();
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+/// The worker W: takes the build's items as it is free, in their order,
+/// while any are left (without a shared list, its own slot's jobs in order
+/// and no side task): writes each job's record after running it and each
+/// side task's bytes, and once its jobs are done the bodies its later jobs
 /// changed. 3 when a record could not be written.
-int WorkerMain(int W, TArrayOf<TThreadData>& Slots, const TJobOrder& Order, const std::vector<TSideTask>& Side,
-               TSharedTakes& Items, PkWorkerOut& Out)
+int WorkerMain(int W, TArrayOf<TThreadData>& Slots, const TBuildItems& Items, TSharedTakes& Taken, PkWorkerOut& Out)
 {
   Messager.QueueEverything();
   (void)Messager.TakeQueued();  // the parent's, shown by the parent
   const P7K::TWorkerKernelLoops loops;
   TThreadData& own = Slots[W];
+  bool changedPut = false;
+  const auto putChanged = [&] {
+    if (changedPut)
+      return true;
+    changedPut = true;
+    TBytesOut o;
+    o.Put(ChangedBodiesOrder);
+    std::vector<std::pair<Integer, std::vector<std::uint8_t>>> changed;
+    for (const TSentBody& b : Sent) {
+      std::vector<std::uint8_t> now = BodyStream(b.Body);
+      if (now != b.Bytes)
+        changed.emplace_back(b.Number, std::move(now));
+    }
+    o.Put(static_cast<std::uint32_t>(changed.size()));
+    for (const auto& [number, bytes] : changed) {
+      o.Put(number);
+      o.PutBytes(bytes);
+    }
+    return Out.Put(ChangedBodiesOrder, o.Data);
+  };
   for (Integer i = 0;;) {
     TMakeObj* taken = nullptr;
-    if (Items.Shared()) {
-      const std::optional<std::size_t> k = Items.Take(W);
+    if (Taken.Shared()) {
+      const std::optional<std::size_t> k = Taken.Take(W);
       if (!k)
         break;
-      if (*k < Side.size()) {
-        const std::optional<std::string> bytes = RunSideApart(Side[*k]);
-        if (bytes && !Out.Put(SideOrder(*k), *bytes))
+      if (const std::optional<std::size_t> side = Items.SideAt(*k)) {
+        // After the jobs, what a side task changes is no longer sent.
+        if (!Items.SidesFirst && !putChanged())
+          return 3;
+        const std::optional<std::string> bytes =
+          Items.SidesFirst ? RunSideApart(Items.Side[*side]) : RunSideHere(Items.Side[*side]);
+        if (bytes && !Out.Put(SideOrder(*side), *bytes))
           return 3;
         continue;
       }
-      const auto [s, at] = Order[*k - Side.size()];
+      const auto [s, at] = Items.Jobs[Items.JobAt(*k)];
       taken = &Slots[s].AObj[at];
     } else {
       if (i >= own.AObj.Count)
@@ -770,20 +830,7 @@ int WorkerMain(int W, TArrayOf<TThreadData>& Slots, const TJobOrder& Order, cons
     if (!Out.Put(job.Order, MakeRecord(job.Order, job.Seconds, before, failure, Messager.TakeQueued())))
       return 3;
   }
-  TBytesOut o;
-  o.Put(ChangedBodiesOrder);
-  std::vector<std::pair<Integer, std::vector<std::uint8_t>>> changed;
-  for (const TSentBody& b : Sent) {
-    std::vector<std::uint8_t> now = BodyStream(b.Body);
-    if (now != b.Bytes)
-      changed.emplace_back(b.Number, std::move(now));
-  }
-  o.Put(static_cast<std::uint32_t>(changed.size()));
-  for (const auto& [number, bytes] : changed) {
-    o.Put(number);
-    o.PutBytes(bytes);
-  }
-  return Out.Put(ChangedBodiesOrder, o.Data) ? 0 : 3;
+  return putChanged() ? 0 : 3;
 }
 
 }  // namespace
@@ -998,7 +1045,8 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
   // The side tasks and the jobs are taken by the workers as each is free:
   // a build's first deal knows no job's cost, and a worker given two long
   // jobs, or side tasks after its jobs, would keep the others waiting.
-  std::optional<TSharedTakes> items;
+  const TBuildItems items{order, Side, n > 1};
+  std::optional<TSharedTakes> taken;
   if (reuse) {
     workers = Kept.Workers;
     PutSizesBack(Kept.SizesBefore);
@@ -1008,10 +1056,10 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
   } else {
     if (Keep && !made.empty())
       sizesBefore = TShared::Take().Sizes;
-    items.emplace(Side.size() + order.size());
+    taken.emplace(items.Count());
     workers = PkRunWorkerProcesses(
       static_cast<int>(n), [&](int s) { return Slots[s].AObj.Count > 0 || !Side.empty(); },
-      [&](int s, PkWorkerOut& out) { return WorkerMain(s, Slots, order, Side, *items, out); },
+      [&](int s, PkWorkerOut& out) { return WorkerMain(s, Slots, items, *taken, out); },
       [&](int s, std::int64_t at, std::string&& bytes) {
         const auto w = static_cast<std::size_t>(s);
         std::string& record = arrived[w][at] = std::move(bytes);
@@ -1034,7 +1082,7 @@ bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs, boo
     const auto [s, i] = order[next];
     TThreadData& slot = Slots[s];
     const TMakeObj& job = slot.AObj[i];
-    int w = items && items->Shared() ? items->TakenBy(Side.size() + next) : s;
+    int w = taken && taken->Shared() ? taken->TakenBy(items.OfJob(next)) : s;
     for (std::size_t k = 0; w < 0 && k < workers.size(); ++k)
       if (!workers[k].started || workers[k].status != 0)
         w = static_cast<int>(k);

@@ -58,10 +58,12 @@ Str StoppedWorkerText(int Status);
 /// kept for the next one (when every worker ran to its end), else the kept
 /// build is dropped. Answers whether the kept records were applied.
 ///
-/// The side tasks are taken in their order, before the jobs, by the workers
-/// as they are free (every worker is started when there are any), each by
-/// one, which runs it apart, and applied here, in their order, once every
-/// worker has ended; a kept build applied again runs none.
+/// The side tasks are taken in their order by the workers as they are free
+/// (every worker is started when there are any), each by one, and applied
+/// here, in their order, once every worker has ended; a kept build applied
+/// again runs none. With several workers they are taken before the jobs,
+/// each run in a process apart from its worker's later jobs; one worker
+/// takes them after its jobs and runs them itself.
 bool RunInProcesses(TArrayOf<TThreadData>& Slots, const std::string& Inputs = std::string(), bool Keep = false,
                     const std::vector<TSideTask>& Side = {});
 

@@ -373,13 +373,14 @@ TEST(DieBuildProcesses, AFreeWorkerTakesTheJobDealtBehindALongOne)
   EXPECT_EQ(Children(), 0);
 }
 
-// One worker: it takes the side tasks before its jobs. The first task's
-// process dies, the second leaves a mark in its own: neither reaches the
-// jobs, which refuse to build after a side task ran in their process.
+// Two workers: they take the side tasks before their jobs. The first
+// task's process dies, the second leaves a mark in its own: neither
+// reaches the jobs, which refuse to build after a side task ran in their
+// process. One worker takes them after its jobs, and runs them itself.
 TEST(DieBuildProcesses, SideTasksRunApartFromTheJobsOfTheirWorker)
 {
   TAfterSidePart p5(5, 2, 1);
-  TTableGuard table(1, TWorkerKind::Processes);
+  TTableGuard table(2, TWorkerKind::Processes);
   table.Put(p5);
   P7K::TModelerP7K caller;
   std::vector<std::string> applied;
@@ -402,6 +403,17 @@ TEST(DieBuildProcesses, SideTasksRunApartFromTheJobsOfTheirWorker)
   EXPECT_EQ(applied, (std::vector<std::string>{"marked"}));
   EXPECT_FALSE(SideLeftover);
   EXPECT_EQ(ControlModelDie::LiveWorkerProcesses(), 0);
+  EXPECT_EQ(Children(), 0);
+
+  applied.clear();
+  TTableGuard::SetSlots(1);
+  P7K::ADP.Clear(true);
+  Die.SetSideTasks({Recorded([] { return std::to_string(getpid()); }, applied)});
+  Die.Make3D(caller, 63, false);
+  ExpectEveryJobBuilt();
+  EXPECT_EQ(parbuild::Bodies().size(), 2u);
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_NE(applied[0], std::to_string(getpid()));
   EXPECT_EQ(Children(), 0);
 }
 
