@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <unordered_map>
 
 #include "Service/Core/Dictionary.h"
@@ -377,15 +378,22 @@ Boolean TAMeshObj::AddMeshes(const std::vector<const PkSolid*>& Solids, const Pk
   // earlier body of the list that has the same key (that one's meshes,
   // kept as it is added, are the later one's, as one after another).
   std::vector<std::size_t> ToMesh;
+  // Each body's entries as far as known (a body of an earlier one's key
+  // has as many as that one).
+  std::vector<std::size_t> Entries(n, 0), SameAs(n, n);
   for (std::size_t k = 0; k < n; ++k) {
     if (!Solids[k] || Solids[k]->GetFacesCount() == 0)
       continue;
     if (Cache && !Keys[k].empty()) {
-      if (Cache->Find(Keys[k], Places[k], StepData, Shown))
+      if (const TMeshCache::Entry* e = Cache->Find(Keys[k], Places[k], StepData, Shown)) {
+        Entries[k] = e->Meshes.size();
         continue;
-      if (std::find(Keys.begin(), Keys.begin() + static_cast<std::ptrdiff_t>(k), Keys[k]) !=
-          Keys.begin() + static_cast<std::ptrdiff_t>(k))
+      }
+      const auto Earlier = std::find(Keys.begin(), Keys.begin() + static_cast<std::ptrdiff_t>(k), Keys[k]);
+      if (Earlier != Keys.begin() + static_cast<std::ptrdiff_t>(k)) {
+        SameAs[k] = static_cast<std::size_t>(Earlier - Keys.begin());
         continue;
+      }
     }
     ToMesh.push_back(k);
   }
@@ -402,6 +410,18 @@ Boolean TAMeshObj::AddMeshes(const std::vector<const PkSolid*>& Solids, const Pk
       Made[k] = nullptr;
     }
   });
+  // Room for every entry of the bodies meshed here at once: the list grows
+  // by a fixed step, and each growth copies every entry before it, points
+  // and all (a whole die's preview grew some twenty times).
+  std::size_t All = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (const auto* mesh = dynamic_cast<const PkMesh*>(Made[k]))
+      Entries[k] = mesh->GetGridsCount() + mesh->GetPolygonsCount();
+    else if (SameAs[k] < n)
+      Entries[k] = Entries[SameAs[k]];
+    All += Entries[k];
+  }
+  ReserveSize(Count + static_cast<Integer>(std::min<std::size_t>(All, INT32_MAX / 2)));
   Boolean result = true;
   for (std::size_t k = 0; k < n; ++k) {
     if (!Solids[k])
