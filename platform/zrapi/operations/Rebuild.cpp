@@ -6,9 +6,12 @@
 #include "platform/zrapi/features/Features3DImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "platform/p7k/PkName.h"
 #include "platform/p7k/PkSolid.h"
@@ -441,6 +444,34 @@ void CallLibrary(UserObjectObject& f, const char* member, F&& call) {
 
 bool EmptySolid(PkSolid* s) { return !s || s->GetFacesCount() == 0; }
 
+/// The faces of a feature's bodies from which their edges are listed on
+/// threads side by side.
+constexpr std::size_t kListEdgesApartFaces = 200;
+
+/// Lists the edges of every shell given, on threads side by side when there
+/// are several: naming a body's edges lists them first, one body after
+/// another, and a whole die's bodies took a tenth of a second so. Each shell
+/// keeps its own list; listing it again reads it.
+void ListEdges(const std::vector<const PkFaceShell*>& shells) {
+  std::size_t faces = 0;
+  for (const PkFaceShell* s : shells) faces += s->GetFacesCount();
+  const std::size_t threads =
+      std::min<std::size_t>(shells.size(), std::max(1u, std::thread::hardware_concurrency()));
+  // Small features (most of them) are listed where they are named.
+  if (threads < 2 || faces < kListEdgesApartFaces) return;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < shells.size(); i = next++) {
+      RPArray<PkCurveEdge> edges;
+      shells[i]->GetEdges(edges);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+}
+
 }  // namespace
 
 void FeatureTree::Apply(UserObjectObject& f) {
@@ -449,6 +480,12 @@ void FeatureTree::Apply(UserObjectObject& f) {
   unsigned firstPushed = 0;
   std::vector<ThreadRecord*> taken;
   std::set<unsigned> kept;
+  {
+    std::vector<const PkFaceShell*> shells;
+    for (const SolidResult& r : f.Results())
+      if (!EmptySolid(r.m_solid) && r.m_solid->GetShell()) shells.push_back(r.m_solid->GetShell());
+    ListEdges(shells);
+  }
   for (SolidResult& r : f.Results()) {
     if (!r.m_solid && r.m_idThread == 0) continue;  // a placeholder the host prepared
     bool empty = EmptySolid(r.m_solid);

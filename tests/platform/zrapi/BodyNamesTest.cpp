@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "HostFixture.h"
 #include "platform/p7k/PkName.h"
@@ -16,11 +17,23 @@ namespace {
 
 constexpr const char* kMoverGuid = "{5E2D0C41-7A8B-4F1E-9C36-2B7D1A0E4F58}";
 
-/// An operation that pushes one body through `Build`.
+/// An operation that pushes one body through `Build`, or the bodies
+/// `BuildMany` makes.
 struct MoverOp : BaseOperation3DPlugin {
   std::function<PkSolid*()> Build;
+  std::function<std::vector<PkSolid*>()> BuildMany;
   bool RebuildOperation(WrapSomething w) override {
     IfPtr<IfUserObjectOperation3D, IfUserObjectOperation3DId> op(w.object);
+    if (op && BuildMany) {
+      TAResult& r = op->GetResult();
+      std::vector<unsigned> ids;
+      for (const SolidResult& was : r) ids.push_back(was.m_idThread);
+      r.clear();
+      const std::vector<PkSolid*> made = BuildMany();
+      for (std::size_t i = 0; i < made.size(); ++i)
+        r.emplace_back(made[i], std::vector<unsigned>{}, i < ids.size() ? ids[i] : NewThreadId);
+      return true;
+    }
     if (!op || !Build) return true;
     TAResult& r = op->GetResult();
     const unsigned id = r.empty() ? NewThreadId : r.front().m_idThread;
@@ -262,4 +275,44 @@ TEST_F(BodyNamesTest, ASolidTakenBackUnchangedKeepsItsNamesAndOneChangedSinceIsN
   ExpectUnique(FaceNames(*boxes[0]), "faces named again");
   ExpectUnique(EdgeNames(*boxes[0]), "edges named again");
   EXPECT_EQ(FaceNames(*boxes[0])[3], faces[3]);
+}
+
+TEST_F(BodyNamesTest, EachBodyOfAFeatureOfManyIsNamedAsItWouldBeAlone) {
+  // Twelve copies of M2 from one feature (228 faces: their edges are listed
+  // side by side before they are named) each get the names M2 gets as a
+  // body of its own, and the journal counts each.
+  RPArray<PkSolid> read;
+  ASSERT_EQ(PkReadStepFile((std::string(ZV_SAMPLE_PARTS) + "/M2.step").c_str(), read), rt_Success);
+  ASSERT_EQ(read.Count(), 1u);
+  // The read body stays unnamed (each copy is named from it) and goes at the end.
+  read[0]->AddRef();
+  const std::shared_ptr<PkSolid> m2(read[0], [](PkSolid* p) { PkRefItem::DropRef(p); });
+  IBodyPtr alone = host.AddBody(part.Get(), m2->Duplicate());
+  const std::vector<PkName> faces = FaceNames(*SolidOf(alone)), edges = EdgeNames(*SolidOf(alone));
+  ASSERT_EQ(edges.size(), 51u);
+  const JournalEntry counted = *host.GetJournal().Last("Host", "NameItems");
+
+  constexpr int kCopies = 12;
+  op.BuildMany = [m2] {
+    std::vector<PkSolid*> copies;
+    for (int i = 0; i < kCopies; ++i) {
+      PkSolid* c = m2->Duplicate();
+      c->Move(PkVector3D(0, 0, 40.0 * (i + 1)));
+      copies.push_back(c);
+    }
+    return copies;
+  };
+  const std::size_t before = host.GetJournal().Count("Host", "NameItems");
+  IUserObject3DPtr feature(IModelContainerPtr(part)->GetUserObjects3D()->Add(o3d_UserObjectOperation));
+  feature->GetUserParameters()->SetIdentifier(L"{5E2D0C41-7A8B-4F1E-9C36-2B7D1A0E4F58}");
+  ASSERT_TRUE(feature->Update());
+  EXPECT_EQ(host.GetJournal().Count("Host", "NameItems"), before + kCopies);
+  EXPECT_EQ(host.GetJournal().Last("Host", "NameItems")->Values, counted.Values);
+  const std::vector<IBodyPtr> bodies = IFeaturePtr(part)->GetBodies();
+  ASSERT_EQ(bodies.size(), 1u + kCopies);
+  for (std::size_t i = 1; i < bodies.size(); ++i) {
+    const PkSolid& s = *SolidOf(bodies[i]);
+    EXPECT_EQ(FaceNames(s), faces) << "copy " << i;
+    EXPECT_EQ(EdgeNames(s), edges) << "copy " << i;
+  }
 }
