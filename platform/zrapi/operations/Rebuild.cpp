@@ -450,8 +450,8 @@ constexpr std::size_t kListEdgesApartFaces = 200;
 
 /// Lists the edges of every shell given, on threads side by side when there
 /// are several: naming a body's edges lists them first, one body after
-/// another, and a whole die's bodies took a tenth of a second so. Each shell
-/// keeps its own list; listing it again reads it.
+/// another, and a whole die's bodies took some 40 ms so. Each shell keeps
+/// its own list; listing it again reads it.
 void ListEdges(const std::vector<const PkFaceShell*>& shells) {
   std::size_t faces = 0;
   for (const PkFaceShell* s : shells) faces += s->GetFacesCount();
