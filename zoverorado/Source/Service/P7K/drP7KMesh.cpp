@@ -412,7 +412,7 @@ Boolean TAMeshObj::AddMeshes(const std::vector<const PkSolid*>& Solids, const Pk
   });
   // Room for every entry of the bodies meshed here at once: the list grows
   // by a fixed step, and each growth copies every entry before it, points
-  // and all (a whole die's preview grew some twenty times).
+  // and all (a whole die's preview, some 2600 entries, grew ten times).
   std::size_t All = 0;
   for (std::size_t k = 0; k < n; ++k) {
     if (const auto* mesh = dynamic_cast<const PkMesh*>(Made[k]))
