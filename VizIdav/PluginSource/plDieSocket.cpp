@@ -382,8 +382,8 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   if (NeedPhantom) {
     // The rebuild after OK builds each punch in the die's frame first, its
     // feature and the package alike: the workers that build the phantom's
-    // details build them ahead, and the bodies
-    // they keep for the next builds are kept here too.
+    // details build them ahead, and the bodies they keep for the next
+    // builds are kept here too.
     std::vector<ControlModelDie::TSideTask> Ahead;
     for (Integer i = 0; i < DieCfg.Puansons.Count; ++i)
       Ahead.push_back({[this, i] {
