@@ -50,9 +50,6 @@ public:
   /// Appends the whole die model to the die document stream in the
   /// current layout (DieCfgStream.cpp).
   void toStream(TKmfData& S) const;
-  /// The same without the hot points, which the assembly's build writes:
-  /// what the die's details are built from.
-  void BuildInputsToStream(TKmfData& S) const;
   /// Reads a die block of any version from 4 on into a freshly reset die
   /// model. A block that is cut short, damaged or holds an index or choice
   /// out of range is refused whole: the model is put back as it was,

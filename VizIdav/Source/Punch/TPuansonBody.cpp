@@ -294,41 +294,6 @@ std::string TPuanson::BodyKey(Boolean Placed) const
 
 Integer TPuanson::BodiesBuilt() { return Built.load(); }
 
-std::set<std::string> TPuanson::KeptKeys()
-{
-  const std::lock_guard<std::mutex> Lock(KeptMutex);
-  std::set<std::string> Keys;
-  for (const auto& [Key, K] : KeptShapes())
-    if (K.Body)
-      Keys.insert(Key);
-  return Keys;
-}
-
-std::vector<TPuanson::TKeptBody> TPuanson::KeptBesides(const std::set<std::string>& Known)
-{
-  const std::lock_guard<std::mutex> Lock(KeptMutex);
-  std::vector<TKeptBody> Out;
-  for (const auto& [Key, K] : KeptShapes()) {
-    if (!K.Body || Known.count(Key))
-      continue;
-    TKeptBody B;
-    B.Key = Key;
-    B.Start[0] = K.Start.Main, B.Start[1] = K.Start.Additional, B.Start[2] = K.Start.Additional2;
-    B.End[0] = K.End.Main, B.End[1] = K.End.Additional, B.End[2] = K.End.Additional2;
-    B.Body = K.Body;
-    Out.push_back(std::move(B));
-  }
-  return Out;
-}
-
-void TPuanson::KeepBuilt(const TKeptBody& Kept)
-{
-  if (!Kept.Body || Kept.Key.empty())
-    return;
-  KeepShape(Kept.Key, *Kept.Body, TNaming{Kept.Start[0], Kept.Start[1], Kept.Start[2]},
-            TNaming{Kept.End[0], Kept.End[1], Kept.End[2]});
-}
-
 Integer TPuanson::BodiesReused() { return Reused.load(); }
 
 void TPuanson::ForgetBodies()
