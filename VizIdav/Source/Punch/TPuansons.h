@@ -102,9 +102,11 @@ public:
   /// Cutting windows from level Dist through the plate thickness D: the land
   /// (W[24]) on the plain outline, the clearance zone (W[23], taper W[25]) on
   /// the outline offset by ZSlab and the relief (the rest, taper W[26]) on the
-  /// outline offset by 1, the tapers widening the opening away from the
-  /// cutting edge. A contour error on the clearance or relief is shown and
-  /// the zone cut again from the plain outline.
+  /// outline offset by 1, or by the opening at the foot of the steps above
+  /// it and half a millimetre where the clearance makes that wider, the
+  /// tapers widening the opening away from the cutting edge. A contour
+  /// error on the clearance or relief is shown and the zone cut again from
+  /// the plain outline.
   Boolean dr3DWCut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real Dist, Real D,
                    zrDirectionTypeEnum Direction);
   /// Fall-through windows from level 0, depth D, under a die of thickness
