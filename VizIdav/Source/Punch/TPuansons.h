@@ -4,6 +4,8 @@
 // die's frame and the evaluation of every punch.
 #pragma once
 
+#include <vector>
+
 #include "Service/Core/TArray.h"
 #include "Service/Core/Types.h"
 #include "Service/Geom2D/Mathemat.h"
@@ -86,6 +88,10 @@ public:
   /// blank) puts every punch at its one position. The outlines are
   /// recognised where a punch has none yet. Empty when no pair clashes.
   TString SameStrokeCutRefusal(Real Step);
+  /// The pilots an upper cutting punch holds: the upper pilots whose
+  /// outlines lie within its outer outline where both work along the strip
+  /// (each at its step of Step), by index. Empty for another punch.
+  std::vector<Integer> PilotsWithin(const TPuanson& Punch, Real Step) const;
 
   // Openings in the die plates. A place 0 matches every place and a type 0
   // every type. The window operations cut into M's current body through

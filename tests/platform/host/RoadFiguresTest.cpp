@@ -187,6 +187,12 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
 
   const double t = Figure(json, C.Part, "thickness");
   EXPECT_NEAR(F.Thickness, t, 1e-6);
+  // M2's hole and slot take the pilots (t 1.5), which lead its blanking
+  // punch through their bores.
+  EXPECT_EQ(diesections::CheckPilotsLeadTheBlankingPunch(
+                diesections::ReadDie((out / (std::string(C.Part) + "-die.step")).string()), t),
+            std::string(C.Part) == "M2" ? 2u : 0u);
+  roadreadback::CheckPilotsInTheLargestHoles(F.Punches);
   // The strip's step is its own search, from the blank's longer side down a
   // millimetre at a time while the blanks of two steps stay clear of each
   // other, plus the bridge along the feed, 0.95 t, that the road turns on.
@@ -206,9 +212,9 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
 
   // The first cutting punch cuts the blank's outer outline, one step on
   // when the blank has holes: its stored length is that outline's, and its
-  // body has no hole. Each hole has a punch of its own, piercing it at the
-  // first step, and the first two holes a pilot that enters them where the
-  // blank is cut out; the
+  // body has no hole but its pilots' bores. Each hole has a punch of its
+  // own, piercing it at the first step, and the two largest holes a pilot
+  // that enters them where the blank is cut out; the
   // cutting punches together cut the blank's whole cut length. The
   // blank's cutting force in the road's material is the whole cut length
   // through the sheet at the material's shear strength.
@@ -223,7 +229,7 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   EXPECT_NEAR(cutByPunches, cut, 1e-3 * cut);
   EXPECT_EQ(pilots, pilotsMade);
   EXPECT_EQ(F.CuttingBodies, C.Loops);
-  EXPECT_EQ(F.BlankingPunchHoles, 0u);
+  EXPECT_EQ(F.BlankingPunchHoles, 2 * pilotsMade);
   ASSERT_GT(F.Tau, 0);
   EXPECT_NEAR(F.CutLength * F.Thickness * F.Tau, cut * t * F.Tau, 0.01 * cut * t * F.Tau);
 
