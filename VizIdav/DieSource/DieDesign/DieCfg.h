@@ -94,6 +94,11 @@ public:
   /// Pressure centre, punch move into the die plan, working zone and the
   /// step-knife window (mm); false, nothing changed, for an empty punch set.
   Boolean EvaluatePressureCenter(Boolean Recalculate);
+  /// The play of the strip across its guide (mm): 0.5 for a strip up to
+  /// 100 wide, 1 for a wider one, and never more than half the narrower
+  /// side bridge the layout applies, so that a strip pressed against either
+  /// rail leaves a bridge beside its blanks.
+  static Real StripGuideClearance(const TPlaceDetails& PD);
   /// Rebuilds Dependences: the links of the pillar, bush and socket-screw
   /// sizes (the pillar's collar offset taken from FixColumn now).
   void MakeDependences();

@@ -165,6 +165,14 @@ public:
   /// start, swept along the edge and cut from M's current solid. Nothing for
   /// another punch or without a current solid.
   void drPilotTip(P7K::TModelerP7K& M) const;
+  /// The bores of the pilots an upper cutting punch holds (the punch set's
+  /// PilotsWithin): each pilot's outline, a sliding fit PilotFit larger,
+  /// cut through the whole of M's current solid, so that the pilot, held
+  /// in the holder above, passes through the punch. Nothing for another
+  /// punch, without pilots or without a current solid.
+  void drPilotBores(P7K::TModelerP7K& M) const;
+  /// The radial play of a pilot in its bore.
+  static constexpr Real PilotFit = 0.01;
   /// The dies of the holes in a lower cutting punch (the punches over it
   /// pierce them in its stroke): each hole of its faces is the die's land
   /// from the top face down over the depth of the die plates' land and

@@ -213,6 +213,48 @@ TEST(Road, ReadsALoopOverTheHolesOfAnOutline) {
   EXPECT_EQ(most.Most, 2u);
   EXPECT_EQ(most.Picked.OfBody, "Модель полосы");
   EXPECT_EQ(most.Picked.Extremes, (std::vector<std::string>{"highest"}));
+  EXPECT_FALSE(most.LargestApart);
+
+  // "largest-apart" after it orders the holes as pilots take them.
+  Road apart;
+  ASSERT_TRUE(ParseRoad("run 305\n"
+                        "for-each-hole at-most 2 largest-apart of face planar normal +Z highest {\n"
+                        "}\n",
+                        apart, error))
+      << error;
+  const RoadStep& ordered = apart.Commands[0].Steps.at(0);
+  EXPECT_EQ(ordered.Most, 2u);
+  EXPECT_TRUE(ordered.LargestApart);
+  EXPECT_EQ(ordered.Picked.Extremes, (std::vector<std::string>{"highest"}));
+}
+
+TEST(Road, PilotHolesAreTheLargestFarApart) {
+  struct Case {
+    const char* Why;
+    std::vector<HoleAt> Holes;
+    std::vector<std::size_t> Order;
+  } cases[] = {
+      {"no holes", {}, {}},
+      {"one", {{5, 5, 10}}, {0}},
+      // A row of small holes and two large ones: the large first, the small
+      // then each furthest from those taken.
+      {"the largest before the far",
+       {{0, 0, 3}, {10, 0, 50}, {20, 0, 3}, {30, 0, 49}, {60, 0, 3}},
+       {1, 3, 4, 0, 2}},
+      // Four holes of one size (within 5 %) at a rectangle's corners and one
+      // in its middle: a diagonal (the first of the two), then the middle,
+      // furthest from both ends, then the other corners.
+      {"one size: the diagonal",
+       {{0, 0, 20}, {40, 0, 20}, {20, 10, 20.5}, {0, 20, 19.5}, {40, 20, 20}},
+       {0, 4, 2, 1, 3}},
+      // One largest hole: the second is the furthest of the next size.
+      {"one largest",
+       {{0, 0, 100}, {5, 0, 30}, {50, 0, 30}, {25, 0, 10}},
+       {0, 2, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LargestApart(c.Holes), c.Order) << c.Why;
+  }
 }
 
 TEST(Road, RefusesBadRoadsNamingTheLine) {
