@@ -46,7 +46,9 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStep.h"
+#include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/features/HostFileImpl.h"
 #include "platform/zrapi/model3d/ModelImpl.h"
@@ -300,14 +302,34 @@ void Mix(std::uint64_t& h, const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 0x100000001b3ULL;
 }
 
+template <typename T>
+void MixValue(std::uint64_t& h, const T& v) {
+  Mix(h, reinterpret_cast<const std::uint8_t*>(&v), sizeof v);
+}
+
+/// A body's shape as its topology and vertices give it: the counts of its
+/// faces, edges and vertices and each vertex's point. Not its kernel stream,
+/// which carries what projecting or measuring the body caches in it.
+void MixSolid(const PkSolid& solid, std::uint64_t& h) {
+  MixValue(h, static_cast<std::uint64_t>(solid.GetFacesCount()));
+  const PkFaceShell* shell = solid.GetShell();
+  if (!shell) return;
+  MixValue(h, static_cast<std::uint64_t>(shell->GetEdgesCount()));
+  RPArray<PkVertex> vertices;
+  shell->GetVertices(vertices);
+  MixValue(h, static_cast<std::uint64_t>(vertices.Count()));
+  for (const PkVertex* v : vertices) {
+    const PkCartPoint3D p = v->GetCartPoint();
+    MixValue(h, p.x), MixValue(h, p.y), MixValue(h, p.z);
+  }
+}
+
 void MixBodies(const PartObject& part, std::uint64_t& h) {
   for (const auto& b : part.Bodies()) {
     const PkSolid* solid = b->SolidShape();
-    if (!solid) continue;
-    const std::vector<std::uint8_t> bytes = SolidBytes(*solid);
-    const std::uint64_t size = bytes.size();
-    Mix(h, reinterpret_cast<const std::uint8_t*>(&size), sizeof size);
-    Mix(h, bytes.data(), bytes.size());
+    const std::uint8_t present = solid ? 1 : 0;
+    Mix(h, &present, 1);
+    if (solid) MixSolid(*solid, h);
   }
   for (const auto& c : part.Components()) {
     const std::uint8_t excluded = c->Excluded() ? 1 : 0;
@@ -321,11 +343,7 @@ void MixBodies(const PartObject& part, std::uint64_t& h) {
 std::uint64_t DocumentObject::ContentStamp() const {
   if (!top_) return 0;
   std::uint64_t h = 0xcbf29ce484222325ULL;
-  try {
-    MixBodies(*top_, h);
-  } catch (const FormatError&) {
-    return 0;  // a body the kernel stream refuses: no stamp, the file's time decides
-  }
+  MixBodies(*top_, h);
   return h ? h : 1;
 }
 

@@ -106,11 +106,11 @@ class DocumentObject final
   /// `FormatError` for a damaged file.
   void ReadBytes(const std::vector<std::uint8_t>& bytes);
   std::vector<std::uint8_t> WriteBytes();
-  /// A stamp of what the document's views would show: its bodies' solids
-  /// as they stand, components excluded left out; 0 for a document with no
-  /// part or with a body the kernel stream refuses. Two documents with the
-  /// same bodies have the same stamp, whenever and however often they were
-  /// saved.
+  /// A stamp of what the document's views would show: its bodies' shapes
+  /// (their topology's counts and vertices) as they stand, components
+  /// excluded left out; 0 for a document with no part. Two documents with
+  /// the same bodies have the same stamp, whenever and however often they
+  /// were saved.
   std::uint64_t ContentStamp() const;
   /// Cuts the document's objects off: they stay valid but do nothing.
   void Detach();
