@@ -1212,6 +1212,45 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
   EXPECT_EQ(chuteScrews, 4u) << summary;
 }
 
+TEST(RoadJob, TheSheetRoadDrawsTheDieOfABlankWithHoles) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
+#endif
+  // M2's run, shared with its figures' test: a blank with a hole, a slot
+  // and a notch, so plates with more holes on their chains.
+  const roadrun::SharedRoad road(roadrun::SheetRoadOnSample("M2"));
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Err;
+  roaddrawings::CheckTheDrawings(road.Out, "M2");
+}
+
+TEST(RoadJob, AFreshOutputsDrawingsAreUpToDateUntilTheModelChanges) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
+#endif
+  // The main job's output, copied: its technology copy is saved after the
+  // drawings, with the bodies they show.
+  const roadrun::SharedRoad road(roadrun::SheetRoadOnSample("M3"));
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Out;
+  TempDir dir("uptodate");
+  const fs::path out = dir.Path / "out";
+  fs::copy(road.Out, out, fs::copy_options::recursive);
+  auto open = [&](const char* drawing) {
+    std::string output;
+    const std::string cmd = "'" + std::string(ZRHOST_PATH) + "' '" + VIZIDAV_PATH + "' --open '" +
+                            (out / drawing).string() + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << output;
+    return output;
+  };
+  for (const char* drawing : {"M3-0.cdw", "M3-2.cdw", "M3-4.cdw"})
+    EXPECT_EQ(open(drawing).find("out of date"), std::string::npos) << drawing;
+  // The model replaced by other bodies (the part's copy alone): its views warn.
+  fs::copy_file(out / "M3.m3d", out / "M3-99.a3d", fs::copy_options::overwrite_existing);
+  EXPECT_NE(open("M3-4.cdw").find("view 1: the model M3-99.a3d changed; out of date"), std::string::npos);
+}
+
 TEST(RoadJob, TheMainJobRunsTheRoadOfItsChoice) {
   TempDir dir("main");
   const fs::path out = dir.Path / "out";

@@ -329,8 +329,17 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
     ASizePoint.Add(zero);
     own.push_back(zero);
     SortPoints(own.data(), static_cast<Integer>(own.size()), Vertical);
-    for (const TDimension3D& d : own)
+    // One dimension per value: a point level with the one before (holes on
+    // one line) gives no second text on the same spot; a tolerance one of
+    // them carries stays on the value.
+    for (const TDimension3D& d : own) {
+      if (d.Exclude && !P.empty()) {
+        if (P.back().Q.Empty())
+          P.back().Q = d.Q;
+        continue;
+      }
       P.push_back({d.O.x, d.O.y, d.Q});
+    }
   }
   const Integer n = static_cast<Integer>(P.size());
   const Real s = Vertical ? 1 : -1;
