@@ -128,6 +128,7 @@ std::string TitleText(zrapi::IZelmarDocument* d, int cell) {
   zrapi::ITextPtr t = stamp ? stamp->GetText(cell) : nullptr;
   std::string r = t ? zrapi::ToUtf8(t->GetStr()) : std::string();
   std::replace(r.begin(), r.end(), '\n', ' ');
+  r.erase(r.find_last_not_of(' ') + 1);  // the blanks a padded text ends in
   return r;
 }
 
