@@ -211,8 +211,6 @@ Boolean TControlModel::SetCurrent(TModeler3D& M, Integer Detail, Integer subDeta
     DI.comment = DI.comment + Str(subDetail);
   }
   DI.material = Services.MaterialName ? Services.MaterialName(MaterialDet(Detail)) : Str();
-  if (Detail == 0 && !ProductMaterial().Empty())
-    DI.material = ProductMaterial();
   Real left = 0, top = 0;
   if (Services.LeafLeftUp)
     Services.LeafLeftUp(0, 1, left, top);
