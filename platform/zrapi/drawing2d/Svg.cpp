@@ -188,7 +188,7 @@ void CellText(Out& s, double x1, double y1, double x2, double y2, double h, cons
   h = std::min(h, hc * 0.7);
   const double least = printed ? std::min(1.8, h) : std::min(kLeastCellText, h);
   auto fits = [&](const std::wstring& l, double height) { return WidestTextWidth(l, height) <= w; };
-  auto wrap = [&](const std::vector<std::wstring>& lines, double height) {
+  auto wrap = [&](const std::vector<std::wstring>& lines, double height, bool breakWords) {
     std::vector<std::wstring> wrapped;
     for (const std::wstring& l : lines) {
       std::wstring cur;
@@ -200,7 +200,7 @@ void CellText(Out& s, double x1, double y1, double x2, double y2, double h, cons
           next = word;
         }
         // A word wider than the cell is broken where the cell ends.
-        while (!printed && next.size() > 1 && !fits(next, height)) {
+        while (breakWords && next.size() > 1 && !fits(next, height)) {
           std::size_t n = next.size() - 1;
           while (n > 1 && !fits(next.substr(0, n), height)) --n;
           wrapped.push_back(next.substr(0, n));
@@ -216,8 +216,11 @@ void CellText(Out& s, double x1, double y1, double x2, double y2, double h, cons
   std::vector<std::wstring> lines;
   auto need = [&](std::size_t n, double height) { return height + 1.4 * height * static_cast<double>(n - 1); };
   for (;;) {
-    lines = wrap(given, h);
-    if (need(lines.size(), h) <= hc - 1 || h <= least) break;
+    // Smaller letters first; a word is broken only at the least height.
+    lines = wrap(given, h, !printed && h <= least);
+    const bool wide =
+        !printed && std::any_of(lines.begin(), lines.end(), [&](const std::wstring& l) { return !fits(l, h); });
+    if ((need(lines.size(), h) <= hc - 1 && !wide) || h <= least) break;
     h = std::max(h * 0.85, least);
   }
   if (!printed && need(lines.size(), h) > hc - 1) {
