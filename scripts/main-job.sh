@@ -13,8 +13,14 @@ build=${ZV_BUILD_DIR:-$root/build-main}
 if [ "${ZV_MAIN_JOB_NO_BUILD:-0}" != 1 ]; then
   ZV_BUILD_DIR=$build "$root/scripts/build.sh" -DZV_ASSERTS=OFF -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF
 fi
-part=$(realpath -m "${1:-$build/samples/M3.step}")
-out=$(realpath -m "${2:-$root/out}")
+part=$(realpath -m -- "${1:-$build/samples/M3.step}")
+# The output folder made absolute but not resolved: a symbolic link given as
+# the output folder reaches zrhost as the link, which it refuses.
+out=${2:-$root/out}
+case "$out" in
+  /*) ;;
+  *) out=$PWD/$out ;;
+esac
 road=${3:-sheet}
 case "$road" in
   sheet|drawn) ;;

@@ -362,7 +362,8 @@ bool WriteDrawingPictures(ActionContext& c) {
       ok = false;
       continue;
     }
-    std::string content = zrapi::DrawingSvg(d.Get()), why;
+    std::vector<std::wstring> cut;
+    std::string content = zrapi::DrawingSvg(d.Get(), -1, &cut), why;
     if (c.action.What == Action::Png) content = zrapi::SvgToPng(content, 200, why);
     path += extension;
     if (content.empty()) {
@@ -371,6 +372,7 @@ bool WriteDrawingPictures(ActionContext& c) {
       continue;
     }
     ok = WriteOutput(path, content, "", c.out, c.err) && ok;
+    for (const std::wstring& text : cut) c.out << CutTextWarning(path.filename().string(), text);
   }
   if (!any) {
     c.err << "zrhost: " << (c.action.What == Action::Png ? "--png" : "--svg") << ": no drawing is open\n";
@@ -517,6 +519,14 @@ bool Guarded(const std::string& what, std::ostream& err, F&& f) {
 }
 
 }  // namespace
+
+std::string CutTextWarning(const std::string& picture, const std::wstring& text) {
+  std::string shown = zrapi::ToUtf8(text.substr(0, 40)) + (text.size() > 40 ? "\u2026" : "");
+  for (char& ch : shown)
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  return "warning: " + picture + ": the title block's text \"" + shown + "\" (" + std::to_string(text.size()) +
+         " characters) does not fit its cell in letters of 2.5 mm and is cut short\n";
+}
 
 std::string Usage() {
   return "usage: zrhost [options] LIBRARY\n"

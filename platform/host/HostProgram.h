@@ -43,6 +43,10 @@ struct Options {
   std::filesystem::path Staging;
 };
 
+/// The warning line for a title block's text that the picture `picture`
+/// shows cut short: its beginning and its length.
+std::string CutTextWarning(const std::string& picture, const std::wstring& text);
+
 /// The usage text.
 std::string Usage();
 /// Reads the arguments; none, with `error` saying why, when they are wrong.

@@ -23,6 +23,7 @@
 #include "platform/host/Road.h"
 #include "platform/p7k/PkWorkers.h"
 #include "platform/zrapi/DocumentExport.h"
+#include "platform/zrapi/Sheets.h"
 #include "platform/zrapi/Text.h"
 #include "platform/zrapi/WholeFile.h"
 #include "platform/zrapi/zrapi.h"
@@ -111,9 +112,30 @@ bool Write(const fs::path& file, const std::string& bytes, const fs::path& stagi
   return true;
 }
 
+/// A drawing of the job with the texts of its title block that say what it
+/// shows: its name and its material (for the die's assembly, what the die
+/// is designed for).
+struct DrawingTitle {
+  std::string File, Name, Material;
+};
+
+/// The title block's text of a cell, its lines joined by blanks.
+std::string TitleText(zrapi::IZelmarDocument* d, int cell) {
+  const zrapi::IZelmarDocumentPtr doc(d);
+  const zrapi::ILayoutSheetsPtr sheets{zrapi::IZelmarDocument2DPtr(doc)};
+  zrapi::ILayoutSheetPtr sheet = sheets && sheets->GetCount() > 0 ? sheets->GetItem(0) : nullptr;
+  zrapi::IStampPtr stamp = sheet ? sheet->GetStamp() : nullptr;
+  zrapi::ITextPtr t = stamp ? stamp->GetText(cell) : nullptr;
+  std::string r = t ? zrapi::ToUtf8(t->GetStr()) : std::string();
+  std::replace(r.begin(), r.end(), '\n', ' ');
+  r.erase(r.find_last_not_of(' ') + 1);  // the blanks a padded text ends in
+  return r;
+}
+
 /// The summary of a job in JSON and as text.
 void Summary(const Options& o, const std::vector<CommandRun>& runs, const std::vector<zrapi::DocumentBody>& bodies,
-             const std::vector<std::string>& files, std::string& json, std::string& text) {
+             const std::vector<DrawingTitle>& drawings, const std::vector<std::string>& files, std::string& json,
+             std::string& text) {
   std::ostringstream j, t;
   j << "{\n  \"host\": " << Json(kHostName) << ",\n  \"part\": " << Json(Normal(o.Part).string())
     << ",\n  \"road\": " << Json(Normal(o.Road).string()) << ",\n  \"commands\": [";
@@ -144,6 +166,14 @@ void Summary(const Options& o, const std::vector<CommandRun>& runs, const std::v
     std::snprintf(line, sizeof line, "volume %.3f mm3, mass %.4f kg, box %.3f x %.3f x %.3f mm", b.Volume, b.Mass,
                   b.Box[3] - b.Box[0], b.Box[4] - b.Box[1], b.Box[5] - b.Box[2]);
     t << "  " << (i + 1) << ". " << b.ProductName() << ": " << line << "\n";
+  }
+  j << "\n  ],\n  \"drawings\": [";
+  t << "\ndrawings:\n";
+  for (std::size_t i = 0; i < drawings.size(); ++i) {
+    const DrawingTitle& d = drawings[i];
+    j << (i ? "," : "") << "\n    {\"file\": " << Json(d.File) << ", \"name\": " << Json(d.Name)
+      << ", \"material\": " << Json(d.Material) << "}";
+    t << "  " << d.File << ": " << d.Name << (d.Material.empty() ? "" : "; " + d.Material) << "\n";
   }
   j << "\n  ],\n  \"files\": [";
   t << "\nfiles:\n";
@@ -267,13 +297,18 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
       for (const zrapi::IZelmarDocumentPtr& d : Docs) d->Close(false);
     }
   } closeOpened{opened};
+  std::vector<DrawingTitle> titles;
   for (const zrapi::IZelmarDocumentPtr& d : written) {
     const fs::path file = FileOf(d.Get());
     if (file.empty()) continue;
     if (zrapi::IDrawingDocumentPtr(zrapi::IZelmarDocument2DPtr(d))) {
       fs::path svg = file;
       svg += ".svg";
-      if (!Write(svg, zrapi::DrawingSvg(d.Get()), staging, out, err)) return false;
+      std::vector<std::wstring> cut;
+      if (!Write(svg, zrapi::DrawingSvg(d.Get(), -1, &cut), staging, out, err)) return false;
+      for (const std::wstring& t : cut) out << CutTextWarning(svg.filename().string(), t);
+      titles.push_back({AsInOutput(file.string(), staging), TitleText(d.Get(), zrapi::zrStPartNumber),
+                        TitleText(d.Get(), zrapi::zrStMaterial)});
     } else if (d->GetDocumentType() == zrapi::zrDocumentSpecification) {
       fs::path txt = file, csv = file;
       txt.replace_extension(".txt");
@@ -296,7 +331,8 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
   }
   std::sort(files.begin(), files.end());
   std::string json, summary;
-  Summary(o, runs, bodies, files, json, summary);
+  std::sort(titles.begin(), titles.end(), [](const DrawingTitle& a, const DrawingTitle& b) { return a.File < b.File; });
+  Summary(o, runs, bodies, titles, files, json, summary);
   return Write(staging / "summary.json", json, staging, out, err) &&
          Write(staging / "summary.txt", summary, staging, out, err);
 }
@@ -364,6 +400,20 @@ bool RoadFiles(const fs::path& dir, std::set<fs::path>& files) {
   return true;
 }
 
+/// True when the folder `dir` is the root of a mounted file system: the
+/// outputs are put in its place by a rename, which cannot move it.
+bool MountPoint(const fs::path& dir) {
+  struct statx sx {};
+  if (statx(AT_FDCWD, dir.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
+      (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+    return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  // A kernel that does not say: a folder on another device than its parent,
+  // or the root itself.
+  struct stat self {}, parent {};
+  if (lstat(dir.c_str(), &self) != 0 || stat((dir / "..").c_str(), &parent) != 0) return false;
+  return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+}
+
 /// Why `dir` may not be replaced by a road's outputs ("" when it may: it
 /// does not exist, or is an empty folder, or a folder whose every entry an
 /// earlier road wrote).
@@ -374,6 +424,8 @@ std::string OutputRefusal(const fs::path& dir) {
   if (ec) return ec.message();
   if (fs::is_symlink(st)) return "it is a symbolic link; name the folder itself";
   if (!fs::is_directory(st)) return "it is a file, not a folder";
+  if (MountPoint(dir))
+    return "it is a mount point, which the outputs cannot take the place of; name a folder inside it";
   std::set<fs::path> own;
   const bool road = RoadFiles(dir, own);
   std::vector<std::string> foreign;
@@ -437,6 +489,48 @@ void RemoveLeftovers(const fs::path& dir, std::ostream& out) {
     fs::remove_all(folder, ec);
     if (!ec) out << "removed " << folder.string() << ", left by a stopped job\n";
   }
+}
+
+/// Moves what `from` holds besides the entries `own` names (relative to
+/// `top`) to the same place under `to` (inside `newTop`), folder by folder: the files that
+/// someone else wrote into an earlier output while the job ran. A name the
+/// new outputs already hold takes ".kept", ".kept-2" ... after it. Appends
+/// the names as they are now, relative to `newTop`; false with `why` when one could
+/// not be moved (it then stays where it was).
+bool MoveForeign(const fs::path& from, const fs::path& to, const fs::path& top, const fs::path& newTop,
+                 const std::set<fs::path>& own, std::vector<std::string>& kept, std::string& why) {
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  for (const auto& e : fs::directory_iterator(from, ec)) entries.push_back(e.path());
+  if (ec) return why = from.string() + ": " + ec.message(), false;
+  std::sort(entries.begin(), entries.end());
+  bool ok = true;
+  for (const fs::path& entry : entries) {
+    const fs::path rel = entry.lexically_relative(top);
+    const fs::file_status st = fs::symlink_status(entry, ec);
+    if (own.count(rel) && fs::is_directory(st)) {
+      const fs::path sub = to / entry.filename();
+      if (fs::is_directory(fs::symlink_status(sub, ec)) || fs::create_directory(sub, ec))
+        ok = MoveForeign(entry, sub, top, newTop, own, kept, why) && ok;
+      else
+        ok = false, why = sub.string() + ": " + (ec ? ec.message() : "not a folder");
+      continue;
+    }
+    if (own.count(rel) && fs::is_regular_file(st)) continue;  // the road's own: replaced
+    fs::path target = to / entry.filename();
+    for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n) {
+      target = to / entry.filename();
+      target += n == 1 ? std::string(".kept") : ".kept-" + std::to_string(n);
+    }
+    if (renameat2(AT_FDCWD, entry.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0 &&
+        ((errno != EINVAL && errno != ENOSYS) || rename(entry.c_str(), target.c_str()) != 0)) {
+      why = rel.generic_string() + ": " + std::strerror(errno);
+      ok = false;
+      continue;
+    }
+    kept.push_back(target.lexically_relative(newTop).generic_string());
+  }
+  return ok;
 }
 
 /// Stops the process here when the test hook ZRHOST_TEST_KILL_AT_SWAP names
@@ -589,10 +683,27 @@ bool FinishRoad(const Options& options, bool ok, const std::string& journal, std
     return false;
   }
   KillAt("after");
+  std::vector<std::string> kept;
   if (!old.empty()) {
-    fs::remove_all(old, ec);
-    if (ec) err << "zrhost: warning: cannot remove the earlier outputs " << old.string() << ": " << ec.message() << "\n";
+    // The earlier outputs go, but only what the road wrote there: whatever
+    // else came into the folder while the job ran moves to the new one.
+    std::set<fs::path> own;
+    RoadFiles(old, own);
+    std::string why;
+    if (!MoveForeign(old, dir, old, dir, own, kept, why)) {
+      // Kept under a name that no later job takes for its own leftovers.
+      const fs::path keep = Beside(dir, ".kept-");
+      if (rename(old.c_str(), keep.c_str()) == 0) old = keep;
+      err << "zrhost: warning: the earlier outputs are left in " << old.string() << ": a file there that the road "
+          << "did not write cannot be moved into " << dir.string() << " (" << why << ")\n";
+    } else {
+      fs::remove_all(old, ec);
+      if (ec)
+        err << "zrhost: warning: cannot remove the earlier outputs " << old.string() << ": " << ec.message() << "\n";
+    }
   }
+  for (const std::string& k : kept)
+    out << "kept " << k << " in " << dir.string() << ": written into the output folder while the job ran\n";
   out << "outputs in " << dir.string() << "\n";
   return true;
 }

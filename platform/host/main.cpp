@@ -1,6 +1,7 @@
 // zrhost: the command-line host program.
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 
 #include "platform/host/HostProgram.h"
@@ -8,6 +9,10 @@
 #include "platform/host/RoadJob.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) fails with EFBIG, which the
+  // writer reports and cleans up after, instead of killing the program in
+  // the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::cout << std::unitbuf;  // what the library prints reaches the user as it is printed
   // The program's own lines go out whole, each as it ends, whatever else
   // writes to the same output meanwhile.

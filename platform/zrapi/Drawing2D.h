@@ -538,8 +538,10 @@ class IDocumentAttributes : public IZrUnknown {
 // ------------------------------------------------- what tests and people use
 
 /// The SVG picture of a 2D document (`view` -1) or of one of its views (by
-/// number): sheet coordinates in millimetres, y up.
-std::string DrawingSvg(IZrUnknown* document, int view = -1);
+/// number): sheet coordinates in millimetres, y up. The title block's texts
+/// that do not fit their cells at letters of 2.5 mm are cut with an
+/// ellipsis; `cut`, when given, receives them whole.
+std::string DrawingSvg(IZrUnknown* document, int view = -1, std::vector<std::wstring>* cut = nullptr);
 
 /// The PNG picture of an SVG drawing at `dpi` pixels an inch (a sheet's
 /// millimetres scale by dpi / 25.4), rendered by librsvg's converter

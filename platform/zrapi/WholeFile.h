@@ -15,7 +15,9 @@ namespace zrapi {
 /// leaves the old file as it was, byte for byte, or the new one whole. An
 /// existing file keeps its permissions. False on failure, with `reason` the
 /// system's reason ("No space left on device", "Permission denied"); only
-/// the temporary file this call created is ever removed.
+/// the temporary file this call created is ever removed, and the temporary
+/// files that writers now gone (killed while they wrote) left in the folder,
+/// the first time a process writes into it.
 bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string& reason);
 
 /// The same, for callers that only report the failure: an empty text on

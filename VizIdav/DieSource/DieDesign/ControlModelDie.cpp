@@ -4,6 +4,7 @@
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/KmfData.h"
@@ -14,8 +15,11 @@
 #include "Service/Modeler/drModeler.h"
 #include "Service/Modeler/drModelerHost.h"
 #include "Service/ModelerApi/drModelerAPI.h"
+#include "VizIdav/DieSource/DieDesign/DieModel.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
+#include "VizIdav/DieSource/DieModel/PressMachins.h"
+#include "VizIdav/DieSource/DieModel/SheetMaterials.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
@@ -295,4 +299,20 @@ void InstallDieControlModel()
 {
   if (&GetControlModel() != &DieControlModel)
     SetControlModel(&DieControlModel);
+}
+
+Str TControlModelDie::ProductMaterial() const
+{
+  auto trimmed = [](const Str& text) {
+    std::string s = text.toUtf8();
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  };
+  const TSheetMaterial& material = Materials;
+  const TPressMachine& press = PressMachins;
+  std::ostringstream thickness;
+  thickness << DetailThickness;
+  const std::string text = DC("Полоса").toUtf8() + " " + trimmed(material.Name) + " s" + thickness.str() + "; " +
+                           DC("пресс").toUtf8() + " " + trimmed(press.Name);
+  return Str(text.c_str());
 }

@@ -76,6 +76,10 @@ public:
   /// Announces the 64 editable sizes of the die under their fixed ids. A
   /// size already announced under its id at the same address is skipped.
   void Announcement(TRegistrator& R) override;
+  /// What the die is designed for, in its assembly's title block: the
+  /// strip's material and thickness and the press ("Полоса ст5 s2;
+  /// пресс К2322").
+  Str ProductMaterial() const override;
 
   /// Whether the build and drawing passes visit entry Detail: it has a part
   /// object and is present; the step fixing's entry (25) also while its

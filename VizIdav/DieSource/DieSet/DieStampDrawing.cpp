@@ -453,7 +453,8 @@ void TDieStamp::dr2D() const
   M.drDeleteMtr();
 
   const Str marking = TDemStr[24] + Str(" ") + diestampdrawing::MarkingText(ControlModel.NameMarking);
-  M.drCloseViewTDemCloseLeaf(TDemStr[17], marking, TDemStr[23], NoText());
+  // The assembly's requirements: no hardness of a part of it stands here.
+  M.drCloseViewTDemCloseLeaf(marking, TDemStr[23], NoText(), NoText());
 }
 
 void TDieStamp::dr2D_Spc() const

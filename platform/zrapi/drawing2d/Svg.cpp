@@ -29,6 +29,8 @@ struct Out {
   bool Writing() const { return o.good(); }
   std::ostringstream o;
   double X1 = std::numeric_limits<double>::infinity(), Y1 = X1, X2 = -X1, Y2 = -X1;
+  /// The texts cut to fit their cells, whole.
+  std::vector<std::wstring> Cut;
   void Add(double x, double y) {
     X1 = std::min(X1, x), Y1 = std::min(Y1, y), X2 = std::max(X2, x), Y2 = std::max(Y2, y);
   }
@@ -168,36 +170,70 @@ void Text(Out& s, double x, double y, double h, double angle, const std::wstring
   }
 }
 
+/// The least height of a cell's letters (GOST 2.304's smallest size): a
+/// text that does not fit at it is cut rather than set smaller.
+constexpr double kLeastCellText = 2.5;
+
 /// A text fitted into a cell (x1, y1)-(x2, y2) with a margin of 1 mm: what
-/// does not fit the cell's width at the widest letters is wrapped at blanks,
-/// the height goes down until the lines fit the cell's height, and a line
-/// still too wide (a long word) takes a height of its own that fits.
-void CellText(Out& s, double x1, double y1, double x2, double y2, double h, const std::wstring& text, bool centred) {
+/// does not fit the cell's width at the widest letters is wrapped at blanks
+/// (a word wider than the cell, inside it), and the height goes down until
+/// the lines fit the cell's height, but not below 2.5 mm (or what the cell
+/// holds, if less): the lines that still do not fit are left out, the last
+/// one shown ending in "…", and the whole text goes to `s.Cut`. The printed
+/// captions (`printed`) are short words of their own that are never cut: a
+/// line that does not fit takes a height of its own that fits.
+void CellText(Out& s, double x1, double y1, double x2, double y2, double h, const std::wstring& text, bool centred,
+              bool printed = false) {
   const double w = x2 - x1 - 2, hc = y2 - y1;
   h = std::min(h, hc * 0.7);
-  std::vector<std::wstring> lines = Lines(Shown(text));
+  const double least = printed ? std::min(1.8, h) : std::min(kLeastCellText, h);
   auto fits = [&](const std::wstring& l, double height) { return WidestTextWidth(l, height) <= w; };
-  for (;;) {
+  auto wrap = [&](const std::vector<std::wstring>& lines, double height, bool breakWords) {
     std::vector<std::wstring> wrapped;
     for (const std::wstring& l : lines) {
       std::wstring cur;
       std::wistringstream words(l);
       for (std::wstring word; words >> word;) {
         std::wstring next = cur.empty() ? word : cur + L' ' + word;
-        if (!cur.empty() && !fits(next, h)) {
+        if (!cur.empty() && !fits(next, height)) {
           wrapped.push_back(cur);
           next = word;
+        }
+        // A word wider than the cell is broken where the cell ends.
+        while (breakWords && next.size() > 1 && !fits(next, height)) {
+          std::size_t n = next.size() - 1;
+          while (n > 1 && !fits(next.substr(0, n), height)) --n;
+          wrapped.push_back(next.substr(0, n));
+          next.erase(0, n);
         }
         cur = next;
       }
       wrapped.push_back(cur);
     }
-    const double need = h + 1.4 * h * static_cast<double>(wrapped.size() - 1);
-    if (need <= hc - 1 || h < 1.8) {
-      lines = wrapped;
-      break;
-    }
-    h *= 0.85;
+    return wrapped;
+  };
+  const std::vector<std::wstring> given = Lines(Shown(text));
+  std::vector<std::wstring> lines;
+  auto need = [&](std::size_t n, double height) { return height + 1.4 * height * static_cast<double>(n - 1); };
+  for (;;) {
+    // Smaller letters first; a word is broken only at the least height.
+    lines = wrap(given, h, !printed && h <= least);
+    const bool wide =
+        !printed && std::any_of(lines.begin(), lines.end(), [&](const std::wstring& l) { return !fits(l, h); });
+    if ((need(lines.size(), h) <= hc - 1 && !wide) || h <= least) break;
+    h = std::max(h * 0.85, least);
+  }
+  if (!printed && need(lines.size(), h) > hc - 1) {
+    // At the least height still too many lines: as many as the cell holds,
+    // the last cut to end in an ellipsis.
+    std::size_t keep = 1;
+    while (need(keep + 1, h) <= hc - 1) ++keep;
+    lines.resize(keep);
+    std::wstring& last = lines.back();
+    while (!last.empty() && !fits(last + L"\u2026", h)) last.pop_back();
+    while (!last.empty() && last.back() == L' ') last.pop_back();
+    last += L"\u2026";
+    s.Cut.push_back(text);
   }
   const double spacing = 1.4 * h, block = h + spacing * static_cast<double>(lines.size() - 1);
   const double top = (y1 + y2) / 2 + block / 2 - h;
@@ -641,7 +677,7 @@ void Sheet(Out& s, const detail::SheetData& d, double w, double h) {
       {L"Утв.", 0, 0, 17, 5},     {L"Лит.", 135, 35, 150, 40},  {L"Масса", 150, 35, 167, 40},
       {L"Масштаб", 167, 35, 185, 40}, {L"Лист", 135, 15, 145, 20}, {L"Листов", 155, 15, 170, 20},
   };
-  for (const Caption& c : captions) CellText(s, bx + c.X1, by + c.Y1, bx + c.X2, by + c.Y2, 2.5, c.Text, true);
+  for (const Caption& c : captions) CellText(s, bx + c.X1, by + c.Y1, bx + c.X2, by + c.Y2, 2.5, c.Text, true, true);
   // Cells: number, x1, y1, x2, y2 inside the block (from its lower left),
   // the height of their text, centred or from the left.
   struct Cell {
@@ -768,7 +804,7 @@ void AddDrawn(const ViewObject& v, DrawnBox& box) {
 
 }  // namespace detail
 
-std::string DrawingSvg(IZrUnknown* document, int view) {
+std::string DrawingSvg(IZrUnknown* document, int view, std::vector<std::wstring>* cut) {
   IDrawingDocumentPtr d = IDrawingDocumentPtr::Query(document);
   auto* contents = detail::NativeAs<detail::Contents2DObject>(d.Get());
   Out s;
@@ -812,6 +848,7 @@ std::string DrawingSvg(IZrUnknown* document, int view) {
          << "mm\" viewBox=\"" << x1 << ' ' << -y2 << ' ' << x2 - x1 << ' ' << y2 - y1 << "\">\n";
   }
   head << "<rect x=\"-1e5\" y=\"-1e5\" width=\"2e5\" height=\"2e5\" fill=\"white\"/>\n";
+  if (cut) *cut = s.Cut;
   return head.str() + s.o.str() + "</svg>\n";
 }
 

@@ -341,11 +341,15 @@ void ProcessObject::Execute(const ScriptStep& step) {
     case K::CheckItem: {
       ControlObject* c = FindControl(step);
       if (!c) return;
+      const int before = c->CurrentItem();
       bool ok = step.What == K::SelectItem ? c->UserSelect(arg(0), step.Flag) : c->UserCheck(arg(0), step.Flag);
       if (!ok) return Fail(step, "no such item");
       IPropertyControlPtr p(static_cast<IPropertyControl*>(c));
       if (step.What == K::SelectItem) param_->Events().RaiseSelectItem(p, arg(0), step.Flag);
       else param_->Events().RaiseCheckItem(p, arg(0), step.Flag);
+      // Choosing another item of a choice list changes the control's value.
+      if (step.What == K::SelectItem && c->IsChoiceList() && c->CurrentItem() != before)
+        param_->Events().RaiseChangeControlValue(p);
       return;
     }
     case K::EditFocus:

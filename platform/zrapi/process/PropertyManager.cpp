@@ -670,10 +670,16 @@ bool ControlObject::TakeUserValue(const std::wstring& text) {
     case zrControlListInt:
     case zrControlListReal:
     case zrControlListStr:
-      for (std::size_t k = 0; k < items_.size(); ++k)
-        if (items_[k] == text) {
-          current_ = static_cast<int>(k);
-          return true;
+      // An item as the list shows it: the blanks that end an item's text
+      // are not seen, so the text without them chooses it too.
+      for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t k = 0; k < items_.size(); ++k) {
+          std::wstring item = items_[k];
+          if (pass == 1) item.erase(item.find_last_not_of(L' ') + 1);
+          if (item == text && !text.empty()) {
+            current_ = static_cast<int>(k);
+            return true;
+          }
         }
       return false;
     case zrControlFileName:

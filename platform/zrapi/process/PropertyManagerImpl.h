@@ -232,6 +232,11 @@ class ControlObject final
   /// Items of a list or rows of an edit list the user selects or checks.
   bool UserSelect(int index, bool select);
   bool UserCheck(int index, bool check);
+  /// A list whose chosen item is its value, and that item (-1: none).
+  bool IsChoiceList() const {
+    return type_ == zrControlListInt || type_ == zrControlListReal || type_ == zrControlListStr;
+  }
+  int CurrentItem() const { return IsChoiceList() ? current_ : -1; }
 
  protected:
   bool Offers(IID id) override;

@@ -119,7 +119,7 @@ protected:
   TSheetRecorder R;
 };
 
-const std::string FirstReq = " 58...60 HRCэ", SecondReq = " Исполнить по пуансонах с зазором",
+const std::string FirstReq = " 58...60 HRCэ", SecondReq = " Исполнить по пуансонам с зазором",
                   BackingReq = " 44...48 HRCэ";
 
 }  // namespace

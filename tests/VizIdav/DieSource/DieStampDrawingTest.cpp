@@ -148,17 +148,18 @@ TEST_F(DieStampDrawing, SheetPlanViewSectionAndRequirements)
   std::vector<std::string> req;
   for (const TString& t : R.Calls.back().Texts)
     req.push_back(t.toUtf8());
-  EXPECT_EQ(req, (std::vector<std::string>{" 58...62 HRCэ", " Маркеровать - Ш-12",
-                                           " Переднюю сторону штампа покрасить в желтый цвет", ""}));
+  // No part's hardness among them.
+  EXPECT_EQ(req, (std::vector<std::string>{" Маркировать - Ш-12", " Переднюю сторону штампа покрасить в желтый цвет",
+                                           "", ""}));
 }
 
 TEST_F(DieStampDrawing, MarkupInTheMarkingIsLeftOutOfTheRequirement)
 {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Ш-12", " Маркеровать - Ш-12"},
-      {"A&03~B$x", " Маркеровать - A03~Bx"},
-      {"&&$$", " Маркеровать - "},
-      {"", " Маркеровать - "},
+      {"Ш-12", " Маркировать - Ш-12"},
+      {"A&03~B$x", " Маркировать - A03~Bx"},
+      {"&&$$", " Маркировать - "},
+      {"", " Маркировать - "},
   };
   for (const auto& [marking, line] : cases) {
     SCOPED_TRACE(marking);
@@ -166,7 +167,7 @@ TEST_F(DieStampDrawing, MarkupInTheMarkingIsLeftOutOfTheRequirement)
     ControlModel.NameMarking = Str(marking.c_str());
     DieStamp.dr2D();
     ASSERT_EQ(R.Calls.back().Kind, K::kCloseViewTDemCloseLeaf);
-    EXPECT_EQ(R.Calls.back().Texts.at(1).toUtf8(), line);
+    EXPECT_EQ(R.Calls.back().Texts.at(0).toUtf8(), line);
     EXPECT_EQ(ControlModel.NameMarking.toUtf8(), marking);  // kept whole
   }
 }
@@ -551,7 +552,7 @@ TEST_F(DieStampDrawingOnHost, SheetWithItsRequirementsAndTheSpecification)
       dims.push_back(zrapi::ISymbols2DContainerPtr(v)->GetLineDimensions()->GetCount());
   EXPECT_EQ(dims, (std::vector<int>{2, 13}));
   EXPECT_EQ(zrapi::IDrawingDocumentPtr(sheet)->GetTechnicalDemand()->GetText()->GetStr(),
-            L"1. 58...62 HRCэ\n2. Маркеровать - Ш-12\n3. Переднюю сторону штампа покрасить в желтый цвет");
+            L"1. Маркировать - Ш-12\n2. Переднюю сторону штампа покрасить в желтый цвет");
   ASSERT_TRUE(sheet->Close(false));
 
   // The die's build placed two pillars and four lower pins.

@@ -692,8 +692,7 @@ int RunLimited(const std::vector<std::string>& args, rlim_t limit, std::string& 
     close(fds[0]);
     if (limit > 0) {
       const rlimit r{limit, limit};
-      setrlimit(RLIMIT_FSIZE, &r);
-      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+      setrlimit(RLIMIT_FSIZE, &r);  // the program itself lets a write past it fail rather than end it
     }
     unsetenv("ZRTESTLIB_LOG");
     std::vector<char*> argv{const_cast<char*>(ZRHOST_PATH)};
@@ -749,13 +748,24 @@ TEST_F(HostProgramTest, OutputsAreWrittenWholeOrNotAtAll) {
   EXPECT_NE(ReadAll(journal).find("ShowMessageBox(command 42"), std::string::npos);
 
   // Cut short by the limit: each fails naming the file and the reason, and
-  // the earlier output of that name stays as it was.
+  // the earlier output of that name stays as it was. What a writer killed
+  // inside its write left (its process gone) is cleared away; a living
+  // process's temporary file stays.
   for (const auto& f : {svg, txt, csv, ppm, journal}) std::ofstream(f, std::ios::binary) << "earlier";
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::filesystem::path dead = dir / ("sheet.cdw.svg.zrsave-" + std::to_string(gone)),
+                              living = dir / ("notes.txt.zrsave-" + std::to_string(getpid()) + "-2");
+  std::ofstream(dead) << "half";
+  std::ofstream(living) << "being written";
   for (const auto& args : runs) {
     EXPECT_EQ(RunLimited(args, 4, output), exitActionFailed) << output;
     EXPECT_NE(output.find(": File too large\n"), std::string::npos) << output;
   }
   for (const auto& f : {svg, txt, csv, ppm, journal}) EXPECT_EQ(ReadAll(f), "earlier") << f;
+  EXPECT_EQ(ReadAll(living), "being written");
+  std::filesystem::remove(living);
   // no temporary file is left behind
   for (const auto& e : std::filesystem::directory_iterator(dir))
     EXPECT_EQ(e.path().string().find(".zrsave-"), std::string::npos) << e.path();

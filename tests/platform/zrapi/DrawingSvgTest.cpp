@@ -4,6 +4,7 @@
 // designation, tangent edges, and views whose model changed.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -295,6 +296,54 @@ TEST_F(DrawingSvgTest, TextsKeepTheirLinesAndTitleBlockTextsFitTheirCells) {
     }
   EXPECT_GT(inside, 1000);
   EXPECT_EQ(outside, 0);
+}
+
+TEST_F(DrawingSvgTest, ATitleBlockTextIsWrappedOrCutNeverSetBelowTwoAndAHalfMillimetres) {
+  // The name cell (70 x 25 mm, 68 wide inside its margins) holds at 2.5 mm
+  // 33 letters of the widest kind a line (33 x 0.82 x 2.5 = 67.7) and 7
+  // lines (2.5 + 6 x 3.5 = 23.5 of 24): 200 letters fit, wrapped at blanks
+  // or, in one word, where the cell ends; 300 do not: the 7 lines are
+  // shown, the last ending in "…", and the whole name is reported.
+  auto words = [](std::size_t n) {
+    std::wstring r;
+    while (r.size() < n) r += r.empty() ? L"Шайба" : L" Шайба";
+    return r.substr(0, n);
+  };
+  const struct {
+    std::wstring Name;
+    bool Cut;
+  } cases[] = {{words(200), false}, {std::wstring(200, L'Ж'), false}, {words(300), true}, {std::wstring(300, L'Ж'), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name.size());
+    ILayoutSheetsPtr(doc)->GetItem(0)->GetStamp()->GetText(zrStPartNumber)->SetStr(c.Name);
+    std::vector<std::wstring> cut = {L"stale"};
+    const std::string svg = DrawingSvg(doc.Get(), -1, &cut);
+    EXPECT_EQ(cut, c.Cut ? std::vector<std::wstring>{c.Name} : std::vector<std::wstring>{});
+    std::wstring shown;
+    int lines = 0;
+    for (Element e : Elements(svg, "text")) {
+      if (e.Content.find(c.Name[0] == L'Ж' ? "Ж" : "Ш") == std::string::npos) continue;
+      ++lines;
+      shown += FromUtf8(e.Content);
+      const double x = std::stod(e.Attr["x"]), y = -std::stod(e.Attr["y"]), h = std::stod(e.Attr["font-size"]);
+      const double w = 0.82 * h * static_cast<double>(FromUtf8(e.Content).size());
+      EXPECT_GE(h, 2.5) << e.Content;
+      EXPECT_GE(x - w / 2, 85);
+      EXPECT_LE(x + w / 2, 155);
+      EXPECT_GE(y, 20);
+      EXPECT_LE(y + h, 45);
+    }
+    EXPECT_EQ(lines, 7) << svg;
+    if (c.Cut) {
+      EXPECT_EQ(shown.back(), L'\u2026');
+      EXPECT_LT(shown.size(), c.Name.size());
+    } else {
+      shown.erase(std::remove(shown.begin(), shown.end(), L' '), shown.end());
+      std::wstring all = c.Name;
+      all.erase(std::remove(all.begin(), all.end(), L' '), all.end());
+      EXPECT_EQ(shown, all);  // every letter, in order
+    }
+  }
 }
 
 TEST_F(DrawingSvgTest, LettersTheDrawingFontDrawsAsBoxesComeFromAFontThatHasThem) {

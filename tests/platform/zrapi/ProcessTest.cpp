@@ -151,6 +151,21 @@ TEST_F(ProcessTest, ListsAndEditListRowsTakeTheUsersChoice) {
   EXPECT_NE(user.ScriptErrors()[1].find("no such control"), std::string::npos);
 }
 
+TEST_F(ProcessTest, AListTakesItsItemsAsItShowsThemAndChoosingOneChangesItsValue) {
+  // Items whose texts end in blanks (names padded to a width) are chosen by
+  // the text the list shows; choosing by place changes the value, choosing
+  // the item already chosen does not.
+  cmd.list->SetItems({L"ст0            ", L"ст5            ", L"08кп           "});
+  user.SetValue(ControlRef::Named(L"Материал"), L"ст5");
+  user.SelectItem(ControlRef::Named(L"Материал"), 2);
+  user.SelectItem(ControlRef::Named(L"Материал"), 2);
+  user.Press(pbEnter);
+  EXPECT_TRUE(cmd.process->Run(true, false));
+  EXPECT_TRUE(user.ScriptErrors().empty());
+  EXPECT_EQ(cmd.list->GetCurrentItem(), 2);
+  EXPECT_EQ(cmd.events, (std::vector<std::string>{"change", "select 2 on", "change", "select 2 on"}));
+}
+
 // A panel's new feature that OK removes: the OK made no feature, and the
 // user saw it with the feature's errors (each once). Cancel removing it, OK
 // keeping it, or OK removing a feature already in the model is no such OK.

@@ -1,6 +1,8 @@
 // The sheet format selector and the material table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <tuple>
 
@@ -101,12 +103,15 @@ TEST(MaterialTable, ThirteenRowsOfSteelDensityAndPaddedNames)
   EXPECT_EQ(AMaterial[1].Location.toUtf8(), "Material:V2841BAA5D9BA498CABDE810A39861298");
   EXPECT_EQ(AMaterial[0].Location.toUtf8(), std::string(42, ' '));
   EXPECT_EQ(AMaterial[10].Location.toUtf8(), std::string(42, ' '));
-  // Latin letters where the host library spells them so.
-  EXPECT_EQ(AMaterial[5].Name.toUtf8().substr(0, 1), "C");
-  const std::string row6 = AMaterial[6].Name.toUtf8();
-  EXPECT_EQ(row6.substr(0, 1), "C");
-  EXPECT_EQ(row6.substr(3, 1), "a");  // after the two bytes of "т"
-  EXPECT_EQ(row6.rfind("Cтaль 3  ГОСТ 380-94", 0), 0u);
+  // Every grade in Cyrillic letters: a Latin "C" or "a" that looks the same
+  // would stand on the drawings and escape a search for the grade.
+  for (Integer i = 0; i < AMaterial.Count; ++i) {
+    const std::string name = AMaterial[i].Name.toUtf8();
+    EXPECT_EQ(std::count_if(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }), 0)
+        << i << ": " << name;
+  }
+  EXPECT_EQ(AMaterial[5].Name.toUtf8().rfind("Сталь 20 ГОСТ 1050-88 ", 0), 0u);
+  EXPECT_EQ(AMaterial[6].Name.toUtf8().rfind("Сталь 3 ГОСТ 380-94 ", 0), 0u);
   EXPECT_EQ(AMaterial[12].Name.toUtf8().rfind("Сталь 40Х13 ГОСТ 4543-71 ", 0), 0u);
 }
 

@@ -99,6 +99,11 @@ public:
   virtual void Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPhantom);
   /// Announces the product's parameters; nothing here.
   virtual void Announcement(TRegistrator& R) {}
+  /// The text of the product's (code 0) title-block material cell: what the
+  /// product is made for; empty here (the cell then takes the material row
+  /// of code 0 as a detail's does). Its sheets only: the product's body
+  /// keeps its material row.
+  virtual Str ProductMaterial() const { return Str(); }
 
   /// Attaches the table (not owned) and puts every entry at the index of the
   /// code its Number names; then every detail is absent.

@@ -112,16 +112,14 @@ TMaterial Row(const char* Name, const char* Location)
 TArrayOf<TMaterial> MakeMaterials()
 {
   TArrayOf<TMaterial> table(64, 64);
-  // Rows 5 and 6 are written with Latin letters where they look Cyrillic
-  // ("C" in both, "a" in row 6): the host library's names are spelled so.
   const std::pair<const char*, const char*> rows[] = {
     {"", nullptr},
     {"Сталь 45 ГОСТ 1050-88", "Material:V2841BAA5D9BA498CABDE810A39861298"},
     {"Сталь У8А ГОСТ 1435-99", "Material:V8973C09EDA034F3594D8CBBB955FA63C"},
     {"Сталь 20Х ГОСТ 4543-71", "Material:V91274E83CAE0488CBEA16C3159339F07"},
     {"Сталь 30 ГОСТ 1050-88", "Material:V46F3E23141D84A8287064F549C812213"},
-    {"Cталь 20 ГОСТ 1050-88", "Material:V399CD8922A934364BF9D3DB1A16B3F75"},
-    {"Cтaль 3  ГОСТ 380-94", "Material:VEE42F479C7DC43A39F1AFA7F9DC451D9"},
+    {"Сталь 20 ГОСТ 1050-88", "Material:V399CD8922A934364BF9D3DB1A16B3F75"},
+    {"Сталь 3 ГОСТ 380-94", "Material:VEE42F479C7DC43A39F1AFA7F9DC451D9"},
     {"Сталь Х12М ГОСТ 5950-2000", "Material:V1685A0E590354F3F84EBFD8C7400D155"},
     {"Сталь 65Г ГОСТ 14959-79", "Material:VDF14D3B8B28A43448FAD1A66726F0A8C"},
     {"Сталь 35 ГОСТ 1050-88", "Material:V3F2EB04BB2144F66AD9A35D7DAC0C9C6"},

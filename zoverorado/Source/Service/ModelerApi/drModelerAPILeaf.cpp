@@ -214,8 +214,11 @@ void TModelerApi::drShtamp()
     cell(zrapi::zrStPartNumber, DI.comment);
   if (!DI.fileName.Empty())
     cell(zrapi::zrStDescription, DI.designation);
-  if (!DI.material.Empty())
-    cell(zrapi::zrStMaterial, DI.material);
+  // The product's sheet names what the product is made for, where it says.
+  const Str material = DI.cDetail == 0 && !ControlModel.ProductMaterial().Empty() ? ControlModel.ProductMaterial()
+                                                                                   : DI.material;
+  if (!material.Empty())
+    cell(zrapi::zrStMaterial, material);
   if (DI.Scale != 0)
     cell(zrapi::zrStScale, ScaleText(DI.Scale));
   cell(zrapi::zrStNumberOfSheets, Str("1"));
