@@ -16,7 +16,6 @@
 #include "VizIdav/PluginSource/plDieFeatures.h"
 #include "VizIdav/PluginSource/plRebuildCache.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
-#include "VizIdav/Source/Punch/PunchKeys.h"
 
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "platform/p7k/PkGeometry.h"
@@ -43,15 +42,12 @@ TRebuildCache& KeptBodies()
 }
 
 /// What a punch's windows through the strip depend on: the strip as it
-/// comes, the punch's faces with their outlines, its step and the layout's
-/// step and shown steps.
+/// comes, the punch's faces, its step and the layout's step and shown steps.
 std::string CutKey(const PkSolid& Strip, const TPuanson& P, const TPlaceDetails& PD)
 {
   std::string k = SolidFingerprint(Strip);
   k += '|';
   k += P.FaceBoxes();
-  k += '|';
-  k += PunchFaceOutlines(P);
   char tail[120];
   std::snprintf(tail, sizeof tail, "|%d|%.9g|%d|%d", static_cast<int>(P.dStep), PD.DieStep,
                 static_cast<int>(PD.CountViewStep), static_cast<int>(P.AEdge.Count));

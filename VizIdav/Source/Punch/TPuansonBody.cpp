@@ -25,7 +25,6 @@
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
-#include "VizIdav/Source/Punch/PunchKeys.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
 
 #include "platform/p7k/PkGeometry.h"
@@ -241,8 +240,6 @@ std::string ShapeKey(const TPuanson& P, P7K::TModelerP7K& M, Boolean Seating)
   return P.BodyKey(false) + tail;
 }
 }  // namespace
-
-std::string PunchFaceOutlines(const TPuanson& P) { return FaceOutlines(P); }
 
 std::string TPuanson::FaceBoxes() const
 {

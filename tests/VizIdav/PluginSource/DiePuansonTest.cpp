@@ -575,8 +575,9 @@ TEST_F(DiePuansonTest, ACuttingPunchAStepOnFollowsTheStripsStep)
 }
 
 // The windows through the strip follow the punch's outline: the punch's face
-// replaced by an L-shaped face of the same box (80 x 60 less its 40 x 30
-// corner), the strip is cut anew with five L-shaped windows.
+// replaced by a face of the same box and as many edges, a trapezoid 80 wide
+// at y 0 and 40 at y 60 (3600 mm2), the strip is cut anew with five
+// trapezoidal windows.
 TEST_F(DiePuansonTest, TheStripsWindowsFollowAPunchsNewOutline)
 {
   StripFeature();
@@ -598,22 +599,22 @@ TEST_F(DiePuansonTest, TheStripsWindowsFollowAPunchsNewOutline)
   EXPECT_NEAR(CalculateVolume(*StripCut()), Strip - 5 * 80.0 * 60 * 2, 1e-6);
 
   auto* c = new PkContour;
-  const PkCartPoint L[] = {{0, 0}, {80, 0}, {80, 30}, {40, 30}, {40, 60}, {0, 60}};
-  for (int i = 0; i < 6; ++i)
-    c->AddSegment(new PkLineSegment(L[i], L[(i + 1) % 6]));
+  const PkCartPoint T[] = {{0, 0}, {80, 0}, {60, 60}, {20, 60}};
+  for (int i = 0; i < 4; ++i)
+    c->AddSegment(new PkLineSegment(T[i], T[(i + 1) % 4]));
   RPArray<PkContour> cs;
   cs.Add(c);
-  zrapi::IBodyPtr LPlate = Add(Extruded(cs, 2));
-  zrapi::IFacePtr LTop = FaceAt(LPlate, 2, 2);
-  ASSERT_TRUE(LTop);
+  zrapi::IBodyPtr Trapezoid = Add(Extruded(cs, 2));
+  zrapi::IFacePtr Top = FaceAt(Trapezoid, 2, 2);
+  ASSERT_TRUE(Top);
   ASSERT_TRUE(P.Begin(Core(f)));
-  P.RC.Set(1, zrapi::IModelObjectPtr(LTop));
+  P.RC.Set(1, zrapi::IModelObjectPtr(Top));
   ASSERT_TRUE(P.Store(Core(f)));
   P.End();
   ASSERT_TRUE(f->Update());
   EXPECT_TRUE(Errors(f).empty()) << Errors(f).at(0);
   ASSERT_NE(StripCut(), nullptr);
-  EXPECT_NEAR(CalculateVolume(*StripCut()), Strip - 5 * (80.0 * 60 - 40 * 30) * 2, 1e-6);
+  EXPECT_NEAR(CalculateVolume(*StripCut()), Strip - 5 * (80.0 + 40) / 2 * 60 * 2, 1e-6);
 }
 
 TEST_F(DiePuansonTest, RebuildErrorsOfAPunchWithoutStripOrFaces)
