@@ -6,12 +6,29 @@
 # (the named targets instead of every target of the build). The fuzzers start
 # from the seed ZV_FUZZ_SEED (default 1), so that a run can be repeated
 # exactly; set another seed, or 0 for a random one, to explore further.
+# usage: fuzz.sh --build <source dir> <build dir>
+# only builds every fuzz target and the check target of fuzz-stops-on-ub.sh,
+# as CI does before the tests: the fuzz tests then find their build made and
+# only run the fuzzers.
 set -euo pipefail
+build_only=0
+if [ "${1:-}" = --build ]; then
+  build_only=1
+  shift
+fi
 src=$1 build=$2 seconds=${3:-10}
 shift $(($# < 3 ? $# : 3))
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZV_FUZZ=ON >/dev/null
+# A build made before is configured already: the build step reconfigures it
+# where the tree's build files changed.
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZV_FUZZ=ON >/dev/null
+fi
+if [ $build_only = 1 ]; then
+  cmake --build "$build" ${ZV_JOBS:+-j "$ZV_JOBS"} --target zv_fuzzers zvFuzzOverflowCheck
+  exit 0
+fi
 if [ $# -gt 0 ]; then
   targets=("$@")
   cmake --build "$build" --target "${targets[@]}"

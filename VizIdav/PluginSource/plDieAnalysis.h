@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "VizIdav/DieSource/DieModel/SheetMaterials.h"
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 #include "Service/Mathemat3d/Mathemat3d.h"
 #include "VizIdav/PluginSource/plDieBlock.h"
@@ -47,20 +48,21 @@ public:
   template <class IO>
   void Fields(IO& io)
   {
-    io(Move.x);
-    io(Move.y);
-    io(Move.z);
-    io(AZ.x);
-    io(AZ.y);
-    io(AZ.z);
-    io(ARZ);
+    io(Move.x, DieBlock::Length("Сдвиг X"));
+    io(Move.y, DieBlock::Length("Сдвиг Y"));
+    io(Move.z, DieBlock::Length("Сдвиг Z"));
+    io(AZ.x, DieBlock::Length("Ось Z X"));
+    io(AZ.y, DieBlock::Length("Ось Z Y"));
+    io(AZ.z, DieBlock::Length("Ось Z Z"));
+    io(ARZ, DieBlock::Angle("Поворот"));
     io(Direct);
-    io.Since(32, ARotateAroudAxleY, Real(0));
-    io.Since(32, ARotateAroudAxleX, Real(0));
-    io(SDA.StepTransformation);
-    io(SDA.PlaceDetails.DeltaY);
-    io(SDA.DetailThickness);
-    io.Since(26, SDA.IMaterial, Integer(0));
+    io.Since(32, ARotateAroudAxleY, Real(0), DieBlock::Angle("Угол RY"));
+    io.Since(32, ARotateAroudAxleX, Real(0), DieBlock::Angle("Угол RX"));
+    io(SDA.StepTransformation, DieBlock::PositiveLength("Шаг трансформации"));
+    io(SDA.PlaceDetails.DeltaY, DieBlock::Length("Смещение полосы"));
+    // 0 until the thickness is measured.
+    io(SDA.DetailThickness, DieBlock::TRule{"Толщина детали", 0, DieBlock::MaxLength});
+    io.Since(26, SDA.IMaterial, Integer(0), DieBlock::Whole("Материал", 0, CountMaterials - 1));
   }
 
   /// Name of the positioned part among the results.

@@ -44,6 +44,17 @@ Boolean ReadBlock(Z3D::TPlugin3D& Op, const zrapi::WrapSomething& obj, TKmfData&
       HeaderTooOld = Stored <= 3;
     }
   }
+  // A block shorter than the header that starts like one is a header cut
+  // short, not an old block without a header.
+  if (n < TKmfData::SizeHeader && n >= static_cast<std::int64_t>(sizeof(Integer))) {
+    Integer Head = 0;
+    std::memcpy(&Head, library->GetData(), sizeof Head);
+    if (Head == TKmfData::HeadKmf) {
+      Op.Version = Was;
+      Why = TString("данные обрываются в заголовке блока на байте ") + TString(static_cast<Integer>(n));
+      return false;
+    }
+  }
   if (Stored < 0 || Stored > TKmfData::StreamVersion || HeaderTooOld) {
     Op.Version = Was;
     Why = TString("неизвестная версия блока ") + TString(static_cast<Integer>(Stored));

@@ -4,11 +4,14 @@
 // and reads it back (`TBlockReader`). A reader never touches a field
 // before the whole block has been read: the values go into a scratch list
 // and are committed only when the stream reports no over-read and no bad
-// stored count, so a damaged or cut-short block leaves the operation as it
-// was.
+// stored count, every field listed with a rule holds a value the rule
+// allows, and the fields use the block's data exactly, so a damaged or
+// cut-short block leaves the operation as it was.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -21,6 +24,31 @@
 
 namespace DieBlock {
 
+/// What a stored number must be for its block to be taken: the field's name
+/// as the operation's page shows it, and the range it lies in (a Real also
+/// finite). A length or a move stays within the host's model extent.
+struct TRule {
+  const char* Name;
+  Real Lo, Hi;
+  Boolean AboveLo = false;  ///< Lo itself is refused
+
+  Boolean Allows(Real V) const { return std::isfinite(V) && (AboveLo ? V > Lo : V >= Lo) && V <= Hi; }
+};
+
+/// The host's model extent, mm.
+constexpr Real MaxLength = 1e7;
+
+/// A coordinate, a move or an offset.
+inline TRule Length(const char* Name) { return {Name, -MaxLength, MaxLength}; }
+/// A length that must be more than 0 (a sheet's thickness, a step).
+inline TRule PositiveLength(const char* Name) { return {Name, 0, MaxLength, true}; }
+/// An angle in degrees, at most a full turn either way.
+inline TRule Angle(const char* Name) { return {Name, -360, 360}; }
+/// A share of a whole, 0 to 1.
+inline TRule Share(const char* Name) { return {Name, 0, 1}; }
+/// A count or an index from Lo to Hi.
+inline TRule Whole(const char* Name, Integer Lo, Integer Hi) { return {Name, Real(Lo), Real(Hi)}; }
+
 /// Writes every field raw: a Real 8 bytes, an Integer 4, a Boolean 1, a
 /// point or vector three Reals x, y, z.
 class TBlockWriter
@@ -32,9 +60,20 @@ public:
   void operator()(Integer& V) { S.Write(V); }
   void operator()(Boolean& V) { S << V; }
   void operator()(TPoint3D& V) { S << V; }
+  /// A field with its rule: written like any other.
+  template <class T>
+  void operator()(T& V, const TRule&)
+  {
+    (*this)(V);
+  }
   /// A field added at stream version Gate: written like any other.
   template <class T>
   void Since(Integer /*Gate*/, T& V, const T& /*Default*/)
+  {
+    (*this)(V);
+  }
+  template <class T>
+  void Since(Integer /*Gate*/, T& V, const T& /*Default*/, const TRule&)
   {
     (*this)(V);
   }
@@ -47,6 +86,11 @@ public:
   /// own: written like any other.
   template <class T>
   void IfHeld(T& V)
+  {
+    (*this)(V);
+  }
+  template <class T>
+  void IfHeld(T& V, const TRule&)
   {
     (*this)(V);
   }
@@ -70,6 +114,22 @@ public:
     S >> P;
     Take(V, P);
   }
+  /// A number with its rule: a value the rule does not allow refuses the
+  /// block, naming the field (the first such field of the block).
+  void operator()(Real& V, const TRule& Rule)
+  {
+    const UInteger At = S.CurrentPos;
+    const Real Value = S.ReadReal();
+    Check(Rule, Value, At);
+    Take(V, Value);
+  }
+  void operator()(Integer& V, const TRule& Rule)
+  {
+    const UInteger At = S.CurrentPos;
+    const Integer Value = S.ReadInteger();
+    Check(Rule, Value, At);
+    Take(V, Value);
+  }
   /// A field added at stream version Gate: read from a block of that
   /// version or later, set to Default for an older one.
   template <class T>
@@ -77,6 +137,14 @@ public:
   {
     if (S.Version() >= Gate)
       (*this)(V);
+    else
+      Take(V, Default);
+  }
+  template <class T>
+  void Since(Integer Gate, T& V, const T& Default, const TRule& Rule)
+  {
+    if (S.Version() >= Gate)
+      (*this)(V, Rule);
     else
       Take(V, Default);
   }
@@ -95,21 +163,48 @@ public:
     if (S.BytesLeft() >= static_cast<std::int64_t>(sizeof(T)))
       (*this)(V);
   }
+  template <class T>
+  void IfHeld(T& V, const TRule& Rule)
+  {
+    if (S.BytesLeft() >= static_cast<std::int64_t>(sizeof(T)))
+      (*this)(V, Rule);
+  }
   /// Applies the values read; false, applying nothing, when the stream ran
-  /// out of data or held a bad count.
+  /// out of data or held a bad count, a field broke its rule, or the fields
+  /// left data of the block unread (a block of another layout, or of
+  /// another version than its header says).
   Boolean Commit()
   {
-    if (S.Error())
+    if (S.Error() || !Bad.Empty())
       return false;
+    if (const std::int64_t Left = S.BytesLeft(); Left > 0) {
+      Bad = TString("лишние данные после полей блока: ") + TString(static_cast<Integer>(Left)) +
+            TString(" байт с байта ") + TString(static_cast<Integer>(S.CurrentPos));
+      return false;
+    }
     for (auto& Apply : Pending)
       Apply();
     Pending.clear();
     return true;
   }
+  /// Why Commit refused a block the stream itself read whole: the field
+  /// whose value its rule does not allow, or the data left unread.
+  const TString& Refusal() const { return Bad; }
 
   TKmfData& S;
 
 private:
+  void Check(const TRule& Rule, Real Value, UInteger At)
+  {
+    if (S.Error() || !Bad.Empty() || Rule.Allows(Value))
+      return;
+    char Text[40];
+    std::snprintf(Text, sizeof Text, "%.9g", Value);
+    Bad = TString("недопустимое значение поля \"") + TString(Rule.Name) + TString("\" на байте ") +
+          TString(static_cast<Integer>(At)) + TString(": ") + TString(Text);
+  }
+
+  TString Bad;
   template <class T, class V>
   void Take(T& Field, V Value)
   {
@@ -171,7 +266,10 @@ Boolean Load(Op& O, const zrapi::WrapSomething& obj)
   TBlockReader R(S);
   O.Fields(R);
   if (!R.Commit()) {
-    O.Damaged(S);
+    if (R.Refusal().Empty())
+      O.Damaged(S);
+    else
+      O.BlockFault = R.Refusal();
     O.Version = Was;
     return false;
   }

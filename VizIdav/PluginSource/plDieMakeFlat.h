@@ -3,6 +3,8 @@
 // place.
 #pragma once
 
+#include <iterator>
+
 #include "VizIdav/Source/SheetPart/TMakeFlat.h"
 #include "VizIdav/PluginSource/plDieBlock.h"
 
@@ -30,13 +32,13 @@ public:
   template <class IO>
   void Fields(IO& io)
   {
-    io(MF.DStep);
-    io(MF.Iteration.Limit);
-    io(MF.Iteration.ShiftLimit);
-    io(MF.Iteration.LevelLimit);
+    io(MF.DStep, DieBlock::PositiveLength("DStep"));
+    io(MF.Iteration.Limit, DieBlock::Whole("Limit", 0, 0x7FFFFFFF));
+    io(MF.Iteration.ShiftLimit, DieBlock::Whole("ShiftLimit", 0, 0x7FFFFFFF));
+    io(MF.Iteration.LevelLimit, DieBlock::Whole("LevelLimit", 0, 0x7FFFFFFF));
     io(MF.Original);
-    io(MF.Z);
-    io.IfHeld(MF.ITypeTriangle);
+    io(MF.Z, DieBlock::Length("Z"));
+    io.IfHeld(MF.ITypeTriangle, DieBlock::Whole("Набор", 0, static_cast<Integer>(std::size(ATTriangle)) - 1));
   }
   /// The fields back to their construction values (the one instance serves
   /// every feature of the type, in every document).

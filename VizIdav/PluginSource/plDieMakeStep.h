@@ -35,8 +35,8 @@ public:
   template <class IO>
   void Fields(IO& io)
   {
-    io(ARotateAroudAxleY);
-    io(ARotateAroudAxleX);
+    io(ARotateAroudAxleY, DieBlock::Angle("Угол RY"));
+    io(ARotateAroudAxleX, DieBlock::Angle("Угол RX"));
   }
   /// The fields back to their construction values (the one instance serves
   /// every feature of the type, in every document).

@@ -28,9 +28,10 @@ public:
   template <class IO>
   void Fields(IO& io)
   {
-    io(Thickness);
-    io(KNeutralLayer);
-    io(FixedAngle);
+    // 0 until a thickness is taken from the analysis.
+    io(Thickness, DieBlock::TRule{"Толщина детали", 0, DieBlock::MaxLength});
+    io(KNeutralLayer, DieBlock::Share("K НС"));
+    io(FixedAngle, DieBlock::Angle("Угол"));
     io(FixedPart);
     io.Since(80, IsReduction);
   }

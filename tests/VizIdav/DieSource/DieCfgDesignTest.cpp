@@ -280,6 +280,19 @@ TEST_F(DieDesign, ThePlateRunsItsThicknessAcrossTheFeedAndHalfOfItAlong)
   ExpectRect(Slab, -50, -100, 50, 110);
 }
 
+// The same punch working a step on stands at 40..230 along the feed: the
+// zone runs from the feed start 20 to 230, 210 long, about the pressure
+// centre 135 (y -115 to 95 in the plan), and the plate takes 14 beyond it
+// along the feed on multiples of 5 (3 + 7 + 1.2 sqrt(40 + 210) = 29: 30 - 2).
+TEST_F(DieDesign, TheZoneTakesAPunchWholeAtItsStep)
+{
+  AddPunch(10, -15, 200, 15).dStep = 1;
+  ASSERT_TRUE(DieCfg.Design(false));
+  ExpectRect(ZoneDetail, -20, -115, 20, 95);
+  EXPECT_DOUBLE_EQ(Slab.DnThickness, 28);
+  ExpectRect(Slab, -50, -130, 50, 110);
+}
+
 TEST_F(DieDesign, StepKnivesJoinThePressureCentre)
 {
   const struct {

@@ -463,3 +463,24 @@ TEST_F(DieSetSheets, PlatesWithPunchWindowsAreCutThroughThem)
   }
   DieCfg.Puansons.Clear();
 }
+
+// The windows' centre line follows the pressure centre's shift: the punch
+// round (10, 0) of the strip stands at 10 - 8 = 2 on the plan of a die whose
+// centre is shifted by -8, and the die plate's line crosses its window there.
+TEST_F(DieSetSheets, TheWindowsLineFollowsThePressureCentresShift)
+{
+  TPuanson& punch = testdie::AddPunch();
+  punch.pP = ppUp;
+  punch.tP = tpCut;
+  punch.tTB = TTechnologicalBase::tiCircle;
+  punch.Pxc = 10;
+  punch.Pr = 5;
+  DieCfg.mdx = -8;
+  Slab.dr2D();
+  DieCfg.mdx = 0;
+  DieCfg.Puansons.Clear();
+  const auto S = Sheets(R);
+  ASSERT_GE(S.size(), 2u);
+  ASSERT_EQ(S[1].Detail, 5);
+  EXPECT_EQ(S[1].Line, (Points{{-120, 50}, {-77, 50}, {-77, 2}, {77, 2}, {77, 65}, {120, 65}}));
+}

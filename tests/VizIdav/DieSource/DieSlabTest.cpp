@@ -393,6 +393,33 @@ TEST_F(DieSlab, LowerDiePlateReliefAndFixator)
   EXPECT_NEAR(Bodies().at(5).at(0), 960000.0 - Cyl(30, 4), 0.05);
 }
 
+// The relief pocket under a knife with a taper of 2 degrees (Y57) widens
+// towards the bottom face: over its 15 of depth each side moves out by
+// 15 tan 2 = 0.5238, from 12 x 22 at the top to 13.05 x 23.05 at the bottom.
+TEST_F(DieSlab, TheKnifeReliefPocketWidensTowardsTheBottom)
+{
+  testdie::SetPresent(50, false);
+  testdie::SetPresent(15, true);
+  StepKnife.LD = {-60, 20};
+  StepKnife.RU = {60, 40};
+  StepKnife.Width = 10;
+  StepKnife.Y29 = 6;
+  StepKnife.X29 = 5;
+  DieCfg.PlaceDetails.DieStep = 20;
+  ArraysParameter::Y[57] = 2;
+  Build(2);
+  const double d = 15 * std::tan(2 * Pi / 180);
+  const double pocket = 15 * (12.0 * 22 + (12 + 22) * d + 4.0 / 3 * d * d);  // 4232.6
+  EXPECT_NEAR(Bodies().at(5).at(0), 960000.0 - 180.0 * 15 - pocket, 0.05);
+  const PkSolid* b = BodyOf(5);
+  ASSERT_NE(b, nullptr);
+  // Just right of the pocket's top edge (x 71): plate under its top, pocket
+  // above its bottom.
+  EXPECT_TRUE(Inside(*b, 71.3, 30, -15.5));
+  EXPECT_FALSE(Inside(*b, 71.3, 30, -29.5));
+  EXPECT_FALSE(Inside(*b, 58.7, 30, -29.5));
+}
+
 TEST_F(DieSlab, CrossArmEjectorHolesInTheUpperBackingPlate)
 {
   const testdie::TRoundCrossArm arm(30, 0, 3);

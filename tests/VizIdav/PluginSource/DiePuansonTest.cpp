@@ -539,6 +539,84 @@ TEST_F(DiePuansonTest, ACuttingPunchRebuiltAsItWasTakesTheBodyItMadeThen)
   EXPECT_GT(BoxOf(Punch()).pmin.x, Box.pmin.x + 1);
 }
 
+// A punch that works a step on stands one strip step along the feed: a new
+// step of the strip, with the punch's record as it was, builds it anew, 5
+// further on.
+TEST_F(DiePuansonTest, ACuttingPunchAStepOnFollowsTheStripsStep)
+{
+  IUserObject3DPtr s = StripFeature();
+  SDA.PlaceDetails.DieStep = 85;
+  WriteLayout(s);
+  StripBody();
+  IUserObject3DPtr f = NewPunch({FaceAt(Plate, 2, 2)});
+  P.Load(Core(f));
+  P.Puanson.dStep = 1;
+  ASSERT_TRUE(P.Store(Core(f)));
+  P.End();
+  const std::vector<Byte> Record = BlockData(f);
+  const int& Builds = CountBuilds();
+  const auto Left = [&f] {
+    PkCube B;
+    PunchBody(f)->GetGabarit(B);
+    return B.pmin.x;
+  };
+
+  ASSERT_TRUE(f->Update());
+  ASSERT_NE(PunchBody(f), nullptr);
+  const double At85 = Left();
+  EXPECT_EQ(Builds, 1);
+  SDA.PlaceDetails.DieStep = 90;
+  WriteLayout(s);
+  ASSERT_TRUE(f->Update());
+  ASSERT_NE(PunchBody(f), nullptr);
+  EXPECT_EQ(Builds, 2);
+  EXPECT_NEAR(Left() - At85, 5, 1e-6);
+  EXPECT_EQ(BlockData(f), Record);
+}
+
+// The windows through the strip follow the punch's outline: the punch's face
+// replaced by a face of the same box and as many edges, a trapezoid 80 wide
+// at y 0 and 40 at y 60 (3600 mm2), the strip is cut anew with five
+// trapezoidal windows.
+TEST_F(DiePuansonTest, TheStripsWindowsFollowAPunchsNewOutline)
+{
+  StripFeature();
+  StripBody();
+  IUserObject3DPtr f = NewPunch({FaceAt(Plate, 2, 2)});
+  ASSERT_EQ(P.Puanson.tP, tpCut);
+  const auto StripCut = [&]() -> const PkSolid* {
+    for (const zrapi::SolidResult& r : ResultOf(f)) {
+      Integer step = 0;
+      if (r.m_solid && P7K::GetAttrInteger(r.m_solid, SDA.NameAttr_Step, step) && step == -2)
+        return r.m_solid;
+    }
+    return nullptr;
+  };
+  const double Strip = 460.0 * 70 * 2;
+
+  ASSERT_TRUE(f->Update());
+  ASSERT_NE(StripCut(), nullptr);
+  EXPECT_NEAR(CalculateVolume(*StripCut()), Strip - 5 * 80.0 * 60 * 2, 1e-6);
+
+  auto* c = new PkContour;
+  const PkCartPoint T[] = {{0, 0}, {80, 0}, {60, 60}, {20, 60}};
+  for (int i = 0; i < 4; ++i)
+    c->AddSegment(new PkLineSegment(T[i], T[(i + 1) % 4]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  zrapi::IBodyPtr Trapezoid = Add(Extruded(cs, 2));
+  zrapi::IFacePtr Top = FaceAt(Trapezoid, 2, 2);
+  ASSERT_TRUE(Top);
+  ASSERT_TRUE(P.Begin(Core(f)));
+  P.RC.Set(1, zrapi::IModelObjectPtr(Top));
+  ASSERT_TRUE(P.Store(Core(f)));
+  P.End();
+  ASSERT_TRUE(f->Update());
+  EXPECT_TRUE(Errors(f).empty()) << Errors(f).at(0);
+  ASSERT_NE(StripCut(), nullptr);
+  EXPECT_NEAR(CalculateVolume(*StripCut()), Strip - 5 * (80.0 + 40) / 2 * 60 * 2, 1e-6);
+}
+
 TEST_F(DiePuansonTest, RebuildErrorsOfAPunchWithoutStripOrFaces)
 {
   zrapi::IFacePtr Top = FaceAt(Plate, 2, 2);

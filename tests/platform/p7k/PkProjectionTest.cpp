@@ -192,6 +192,33 @@ TEST(PkProjection, ASectionCutsOnlyTheBodiesItsPlanesReachAndDropsThoseBehind) {
   }
 }
 
+// A leg of a stepped section reaches only what lies within its extent: legs
+// at y 50 up to x 77 and at y 30 from x 77 (keeping y <= 50 and y <= 30), a
+// box x 70..90, y 35..45 lies wholly on the kept side of the first plane but
+// only its piece x 70..77 within that leg; the second leg keeps nothing of it.
+TEST(PkProjection, ABoxOnTheKeptSideOfALegsPlaneKeepsOnlyItsPieceWithinTheLeg) {
+  Held<PkSolid> box(pktest::Box(70, 35, 0, 20, 10, 10));
+  PkSectionPlane first{PkCartPoint3D(0, 50, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)};
+  first.to = 77;
+  PkSectionPlane second{PkCartPoint3D(100, 30, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)};
+  second.from = 77;
+  std::vector<PkProjectedLine> lines;
+  ASSERT_EQ(ProjectBodies({{box.get(), PkMatrix3D()}}, PkVector3D(1, 0, 0), PkVector3D(0, 1, 0), {first, second}, 0.05,
+                          lines),
+            rt_Success)
+      << PkLastFailure();
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (const PkProjectedLine& l : lines)
+    for (const PkCartPoint& p : l.points) {
+      lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
+      lo[1] = std::min(lo[1], p.y), hi[1] = std::max(hi[1], p.y);
+    }
+  EXPECT_NEAR(lo[0], 70, 1e-6);
+  EXPECT_NEAR(hi[0], 77, 1e-6);
+  EXPECT_NEAR(lo[1], 35, 1e-6);
+  EXPECT_NEAR(hi[1], 45, 1e-6);
+}
+
 // Two planes of a stepped line that lie in one plane cut as that plane
 // alone: a box x 0..40, y -10..10, z 0..10 cut at y 5 up to x 20 and at y 5
 // beyond, keeping y <= 5, has one cut face 40 x 10 (outline 100) with no

@@ -304,6 +304,27 @@ TEST_F(SheetsTest, SectionViewCutsTheModelOfTheViewItsLineLiesIn) {
   EXPECT_TRUE(ICutLinePtr(s2->GetCutLine()));
 }
 
+// A drawing kept in a folder below its part's names the part by its whole
+// path: reopened, from whatever working folder, the view finds its model.
+TEST_F(SheetsTest, ADrawingBelowItsPartsFolderFindsThePartWhenReopened) {
+  std::wstring file = PartFile("box.m3d", {Box(10, 20, 30)});
+  ASSERT_TRUE(Associative(vt_Standart, 0, 0, 1, file, L"#Сверху")->Update());
+  std::filesystem::create_directories(Projects() / "drawings");
+  const std::wstring path = InProjects("drawings/views.cdw");
+  ASSERT_TRUE(doc->SaveAs(path));
+  ASSERT_TRUE(doc->Close(false));
+  IZelmarDocumentPtr again = app.GetDocuments()->Open(path, true, false);
+  ASSERT_TRUE(again) << ToUtf8(app.GetZelmarError()->GetErrorText());
+  IViewsPtr views = IDrawingDocumentPtr(IZelmarDocument2DPtr(again))->GetViewsAndLayersManager()->GetViews();
+  ASSERT_EQ(views->GetCount(), 2);
+  IViewPtr view = views->GetView(1);
+  IAssociationViewPtr a(view);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->GetSourceFileName(), file);
+  ASSERT_TRUE(view->Update());
+  ExpectExtent(CurveExtent(a, false), {0, 0, 10, 20});
+}
+
 TEST_F(SheetsTest, AnnotationSymbolsKeepTheirTextsAndCells) {
   IViewPtr v = Views()->Add(vt_Normal);
   v->Update();
