@@ -68,19 +68,6 @@ bool IsIndexedPick(const std::vector<std::string>& w) {
 
 std::string LineText(int line) { return "line " + std::to_string(line); }
 
-/// The processor seconds this process and its ended children (the build's
-/// worker processes) have used so far.
-double ProcessorSeconds() {
-  double s = 0;
-  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-    rusage u{};
-    if (getrusage(who, &u) != 0) continue;
-    s += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-  }
-  return s;
-}
-
 int AnswerCode(const std::string& a) {
   return a == "yes" ? zrapi::zrAnswerYes : a == "no" ? zrapi::zrAnswerNo : a == "ok" ? zrapi::zrAnswerOk
          : a == "cancel" ? zrapi::zrAnswerCancel : std::stoi(a);
@@ -416,6 +403,17 @@ bool LoopWordFits(const Description& d, const std::vector<bool>& openHoles, std:
 }
 
 }  // namespace
+
+double ProcessorSeconds() {
+  double s = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    if (getrusage(who, &u) != 0) continue;
+    s += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+  return s;
+}
 
 bool ParseRoad(const std::string& text, Road& road, std::string& error) {
   road = Road();

@@ -56,6 +56,10 @@ struct Road {
 /// wrong, when it is not a road; nothing of it runs then.
 bool ParseRoad(const std::string& text, Road& road, std::string& error);
 
+/// The processor seconds this process and its ended children (the build's
+/// worker processes) have used so far.
+double ProcessorSeconds();
+
 /// What one command of a road did.
 struct CommandRun {
   unsigned Id = 0;

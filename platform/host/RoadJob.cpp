@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -225,7 +226,9 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
     return false;
   }
 
-  // The documents as the road left them.
+  // The documents as the road left them, with the time their save took.
+  const auto saveStart = std::chrono::steady_clock::now();
+  const double saveProcessorStart = ProcessorSeconds();
   for (const zrapi::IZelmarDocumentPtr& d : Documents(app)) {
     if (!d->GetModified()) continue;
     const fs::path file = FileOf(d.Get());
@@ -238,6 +241,13 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
           << "\n";
       return false;
     }
+  }
+  {
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.2f s, processor %.2f s",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count(),
+                  ProcessorSeconds() - saveProcessorStart);
+    out << "save: " << seconds << "\n";
   }
   zrapi::IZelmarDocumentPtr copy;
   for (const zrapi::IZelmarDocumentPtr& d : Documents(app))

@@ -187,6 +187,12 @@ inline constexpr double PkSolidsIntersectionVolume = 1e-6;
 void SetLimitedCuts(bool on);
 /// How many cuts were worked out on the faces they reach since the start.
 std::size_t LimitedCutsMade();
+/// The most face origins the history of one operation (a boolean, a cut of
+/// many tools, a stitch, a sweep) followed at once since the last call; the
+/// count starts again at each call. The history keeps one origin a face of
+/// the shape being worked, so a cut of many tools in one batch holds about
+/// as many as its body and tools have faces.
+std::size_t TakeResultHistoryPeak();
 /// How many surfaces of faces were worked out since the start. A body a
 /// boolean makes takes over the surfaces and boxes of the faces it keeps as
 /// they were: only its new faces' are worked out when asked for.

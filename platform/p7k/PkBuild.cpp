@@ -1,12 +1,15 @@
 // Order, names and attributes of the faces of operation results.
 #include "platform/p7k/PkBuildImpl.h"
 
+#include "platform/p7k/PkBoolean.h"
+
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -17,7 +20,17 @@ std::array<std::int64_t, 3> Quantised(const gp_Pnt& p) {
   return {std::llround(p.X() * 1e6), std::llround(p.Y() * 1e6), std::llround(p.Z() * 1e6)};
 }
 
+std::atomic<std::size_t> heldPeak{0};
+
+void NoteHeld(std::size_t n) {
+  std::size_t peak = heldPeak.load(std::memory_order_relaxed);
+  while (n > peak && !heldPeak.compare_exchange_weak(peak, n, std::memory_order_relaxed)) {
+  }
+}
+
 }  // namespace
+
+std::size_t TakeResultHistoryPeak() { return heldPeak.exchange(0); }
 
 gp_Pnt PkCentroid(const TopoDS_Shape& face) {
   gp_Pnt c;
@@ -44,8 +57,10 @@ void PkApplyOrigin(PkFace& face, const PkFaceOrigin& origin) {
 }
 
 void PkResultBuilder::Set(const TopoDS_Shape& face, const PkFaceOrigin& origin) {
-  first_.emplace(face, faces_.size());
+  // A shape keeps the origin it was first given.
+  if (!first_.emplace(face, faces_.size()).second) return;
   faces_.emplace_back(face, origin);
+  NoteHeld(faces_.size());
 }
 
 void PkResultBuilder::SetBody(const PkSolid& body, std::int64_t operand) {
@@ -64,33 +79,54 @@ void PkResultBuilder::Update(BRepBuilderAPI_MakeShape& op) {
          [&op](const TopoDS_Shape& s) { return op.Modified(s); });
 }
 
+// One entry a shape, in the order of the entries they came from: a shape
+// that several faces became (faces united, or a piece two faces share)
+// keeps the origin of the first of them, as it did before when it was
+// found, so the entries never outgrow the faces the operation has. Entries
+// the algorithm left alone stay where they are; the list and its index are
+// made again only when some entry changed.
 void PkResultBuilder::Update(const std::function<bool(const TopoDS_Shape&)>& isDeleted,
                              const std::function<TopTools_ListOfShape(const TopoDS_Shape&)>& modified) {
-  std::vector<std::pair<TopoDS_Shape, PkFaceOrigin>> next;
-  for (auto& entry : faces_) {
-    const TopoDS_Shape& shape = entry.first;
-    const PkFaceOrigin& origin = entry.second;
-    TopTools_ListOfShape mods;
+  struct Change {
     bool deleted = false;
-    PkGuard([&] {
-      deleted = isDeleted(shape);
-      if (!deleted) mods = modified(shape);
-    });
-    if (deleted) continue;
     TopTools_ListOfShape faces;
+  };
+  std::vector<std::pair<std::size_t, Change>> changes;
+  for (std::size_t i = 0; i < faces_.size(); ++i) {
+    const TopoDS_Shape& shape = faces_[i].first;
+    Change c;
+    TopTools_ListOfShape mods;
+    PkGuard([&] {
+      c.deleted = isDeleted(shape);
+      if (!c.deleted) mods = modified(shape);
+    });
     for (TopTools_ListOfShape::Iterator it(mods); it.More(); it.Next())
-      if (it.Value().ShapeType() == TopAbs_FACE) faces.Append(it.Value());
-    if (faces.IsEmpty()) {
-      next.emplace_back(shape, origin);
+      if (it.Value().ShapeType() == TopAbs_FACE) c.faces.Append(it.Value());
+    if (c.deleted || !c.faces.IsEmpty()) changes.emplace_back(i, std::move(c));
+  }
+  if (changes.empty()) return;
+  std::vector<std::pair<TopoDS_Shape, PkFaceOrigin>> next;
+  next.reserve(faces_.size() + changes.size());
+  PkShapeMap<std::size_t> index;
+  index.reserve(faces_.size() + changes.size());
+  auto add = [&](const TopoDS_Shape& shape, PkFaceOrigin&& origin) {
+    if (index.emplace(shape, next.size()).second) next.emplace_back(shape, std::move(origin));
+  };
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < faces_.size(); ++i) {
+    if (at == changes.size() || changes[at].first != i) {
+      add(faces_[i].first, std::move(faces_[i].second));
       continue;
     }
+    const Change& c = changes[at++].second;
+    if (c.deleted) continue;
     // Every piece takes the origin; the pieces of the final result are
     // numbered when the result is ordered.
-    for (TopTools_ListOfShape::Iterator it(faces); it.More(); it.Next()) next.emplace_back(it.Value(), origin);
+    for (TopTools_ListOfShape::Iterator it(c.faces); it.More(); it.Next()) add(it.Value(), PkFaceOrigin(faces_[i].second));
   }
   faces_.swap(next);
-  first_.clear();
-  for (std::size_t i = 0; i < faces_.size(); ++i) first_.emplace(faces_[i].first, i);
+  first_.swap(index);
+  NoteHeld(faces_.size());
 }
 
 const PkFaceOrigin* PkResultBuilder::Find(const TopoDS_Shape& face) const {
@@ -100,8 +136,6 @@ const PkFaceOrigin* PkResultBuilder::Find(const TopoDS_Shape& face) const {
 
 std::vector<PkResultBuilder::Ordered> PkResultBuilder::Order(const TopoDS_Shape& result,
                                                              const PkNameMaker& fallback) const {
-  PkShapeMap<const PkFaceOrigin*> byShape;
-  for (const auto& [shape, origin] : faces_) byShape.emplace(shape, &origin);
   struct Entry {
     TopoDS_Face face;
     PkFaceOrigin origin;
@@ -110,12 +144,12 @@ std::vector<PkResultBuilder::Ordered> PkResultBuilder::Order(const TopoDS_Shape&
   std::vector<Entry> entries;
   TopTools_ListOfShape unknown;
   for (const TopoDS_Face& f : PkTopoAccess::FacesOf(result)) {
-    auto it = byShape.find(f);
-    if (it == byShape.end()) {
+    auto it = first_.find(f);
+    if (it == first_.end()) {
       unknown.Append(f);
       continue;
     }
-    entries.push_back({f, *it->second});
+    entries.push_back({f, faces_[it->second].second});
   }
   const std::vector<TopoDS_Shape> rest = PkSortByCentroid(unknown);
   for (std::size_t k = 0; k < rest.size(); ++k) {

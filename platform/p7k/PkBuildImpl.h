@@ -59,8 +59,8 @@ class PkResultBuilder {
   const PkFaceOrigin* Find(const TopoDS_Shape& face) const;
 
  private:
-  std::vector<std::pair<TopoDS_Shape, PkFaceOrigin>> faces_;
-  PkShapeMap<std::size_t> first_;  ///< each shape's first entry in faces_
+  std::vector<std::pair<TopoDS_Shape, PkFaceOrigin>> faces_;  ///< one entry a shape
+  PkShapeMap<std::size_t> first_;  ///< each shape's entry in faces_
 };
 
 /// Orders shapes by their centroids (quantised to 1e-6 mm) for a fixed

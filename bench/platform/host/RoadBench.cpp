@@ -23,12 +23,13 @@
 // machine) counts as busy_spells. Target: no command takes over 3 times its
 // median over the runs (worst_over_median <= 3, stalls 0).
 //
-// RoadGrowthOnPlates writes flat plates with 10, 40 and 160 round holes
-// (d 4 at a pitch of 10 in rows of 5, 10 and 20, 2 mm thick) and runs the
-// sheet road on each with N workers; it prints each command's processor
-// seconds (the program's and its workers', so that a shared machine's load
-// does not count) on the three plates and the exponent of its growth from
-// 40 to 160 holes (counters g_<command>; from 10 to 40: g10_<command>).
+// RoadGrowthOnPlates writes flat plates with 10, 20, 40, 80 and 160 round
+// holes (d 4 at a pitch of 10, 2 mm thick) and runs the sheet road on each
+// with N workers; it prints each command's processor seconds (the program's
+// and its workers', so that a shared machine's load does not count) and the
+// save's (the documents saved after the last command, row "save") on each
+// plate and the exponent of their growth from plate to plate (counters
+// g_<command> from 80 to 160 holes, g10_<command> from 10 to 20).
 // Target: no command grows faster than n^1.1 (commands under 0.2 s on 160
 // holes left out of the worst, max_growth). With ZV_BENCH_PLATES set, the
 // plates are written to that folder and kept there. ZV_BENCH_PLATE_SIZES
@@ -213,6 +214,19 @@ std::vector<CommandTime> Commands(const std::string& out) {
   return r;
 }
 
+/// The processor seconds of the save of the documents after the commands
+/// (the program's line "save: ..."); 0 when not there.
+double SaveProcessorSeconds(const std::string& out) {
+  const std::size_t at = out.find("\nsave: ");
+  if (at == std::string::npos) return 0;
+  const std::size_t processor = out.find(", processor ", at);
+  const std::size_t end = out.find('\n', at + 1);
+  return processor == std::string::npos || processor > end ? 0 : std::atof(out.c_str() + processor + 12);
+}
+
+/// The key of the save's row among the commands' (after every command).
+constexpr int kSave = 1 << 20;
+
 /// The package rebuild's seconds with one worker, for the speed-up of the
 /// run with N.
 double packageWithOne = 0;
@@ -328,7 +342,7 @@ bool WritePlate(int holes, const fs::path& file, std::string& error) {
   return SheetParts::WriteStep(plate, "plate-" + std::to_string(holes), file.string(), error);
 }
 
-/// The plates' sizes: ZV_BENCH_PLATE_SIZES, or 10, 40 and 160.
+/// The plates' sizes: ZV_BENCH_PLATE_SIZES, or 10, 20, 40, 80 and 160.
 std::vector<int> PlateSizes() {
   std::vector<int> sizes;
   if (const char* list = std::getenv("ZV_BENCH_PLATE_SIZES")) {
@@ -337,7 +351,7 @@ std::vector<int> PlateSizes() {
     while (std::getline(in, item, ','))
       if (const int n = std::atoi(item.c_str()); n > 0) sizes.push_back(n);
   }
-  if (sizes.size() < 2) sizes = {10, 40, 160};
+  if (sizes.size() < 2) sizes = {10, 20, 40, 80, 160};
   return sizes;
 }
 
@@ -361,6 +375,7 @@ void RoadGrowthOnPlates(benchmark::State& state) {
         return;
       }
       for (const CommandTime& c : Commands(out)) seconds[i][c.Id] += c.Processor;
+      seconds[i][kSave] += SaveProcessorSeconds(out);
     }
   }
   std::error_code ec;
@@ -379,16 +394,22 @@ void RoadGrowthOnPlates(benchmark::State& state) {
     std::printf(" %8s", (std::to_string(PlateHoles(sizes[i - 1])) + "->" + std::to_string(PlateHoles(sizes[i]))).c_str());
   std::printf("\n");
   for (const auto& [id, big] : seconds[last]) {
-    std::printf("%8d", id);
+    const std::string name = id == kSave ? "save" : std::to_string(id);
+    std::printf("%8s", name.c_str());
     for (std::size_t i = 0; i < sizes.size(); ++i) std::printf(" %10.2f", seconds[i].count(id) ? seconds[i][id] : 0);
     for (std::size_t i = 1; i < sizes.size(); ++i) std::printf(" %8.2f", growth(i - 1, i, id));
     std::printf("\n");
     const double late = growth(last - 1, last, id);
-    state.counters["s" + std::to_string(sizes[last]) + "_" + std::to_string(id)] = big;
-    state.counters["g10_" + std::to_string(id)] = growth(0, 1, id);
-    state.counters["g_" + std::to_string(id)] = late;
+    state.counters["s" + std::to_string(sizes[last]) + "_" + name] = big;
+    state.counters["g10_" + name] = growth(0, 1, id);
+    state.counters["g_" + name] = late;
     if (big >= 0.2) worst = std::max(worst, late);
   }
+  // The save's share of the processor seconds of the largest plate's road
+  // (its commands and the save). Target: at most 0.1.
+  double whole = 0;
+  for (const auto& entry : seconds[last]) whole += entry.second;
+  state.counters["save_share"] = whole > 0 && seconds[last].count(kSave) ? seconds[last][kSave] / whole : 0;
   state.counters["max_growth"] = worst;
   state.counters["target"] = 1.1;
   state.counters["threads"] = threads;

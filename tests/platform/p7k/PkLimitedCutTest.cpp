@@ -497,3 +497,55 @@ TEST(LimitedCut, ABodyCutAgainMeasuresOnlyItsNewFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// A die plate's windows cut in one batch: 160 round windows d 13 at a
+// pitch of 12.5 through a 212.5 x 137.5 x 1.5 plate, each overlapping its
+// neighbours along the rows and the columns, so that the plate's faces are
+// split into many pieces on the way. The cut's history keeps one origin a
+// face, so it never holds many more than the result has, however often
+// faces are split and united on the way.
+TEST(LimitedCut, ABatchOfManyWindowsKeepsOneOriginAFace) {
+  constexpr int Columns = 16, Rows = 10;
+  constexpr double R = 6.5, Pitch = 12.5, W = Pitch * (Columns + 1), H = Pitch * (Rows + 1), T = 1.5;
+  Held<PkSolid> plate(pktest::Box(0, 0, 0, W, H, T));
+  ASSERT_EQ(plate->GetFacesCount(), 6u);
+  std::vector<Held<PkSolid>> held;
+  RPArray<PkSolid> tools;
+  std::size_t toolFaces = 0;
+  for (int i = 1; i <= Columns; ++i)
+    for (int j = 1; j <= Rows; ++j) {
+      held.emplace_back(Cylinder(Pitch * i, Pitch * j, R, -1, 2.5));
+      toolFaces += held.back()->GetFacesCount();
+      tools.Add(held.back().get());
+    }
+  TakeResultHistoryPeak();
+  const std::size_t before = LimitedCutsMade();
+  PkSolid* made = nullptr;
+  ASSERT_EQ(CutSolids(*plate, cm_Same, tools, PkBooleanOperationParams(bo_Difference, PkBooleanFlags(), PkSNameMaker(9)),
+                      made),
+            rt_Success);
+  const std::size_t peak = TakeResultHistoryPeak();
+  EXPECT_GT(LimitedCutsMade(), before);
+  // Top and bottom: the frame and the 15 x 9 islands between four
+  // windows; the four sides; the walls: 2, 3 or 4 arcs a window (corner,
+  // edge, inner).
+  EXPECT_EQ(plate->GetFacesCount(), 2u * (1 + 15 * 9) + 4 + 4 * 2 + 44 * 3 + 112 * 4);
+  // At most the result's faces and those of the group of neighbouring
+  // windows being cut (24 windows of three faces); an entry for every face a
+  // shape came from held some 1060.
+  EXPECT_LE(peak, plate->GetFacesCount() + 24 * 3);
+  // The windows' union: each window less the lens it shares with each
+  // neighbour along a row or a column (diagonal ones are 17.7 apart).
+  const double lens = 2 * R * R * std::acos(Pitch / (2 * R)) - Pitch / 2 * std::sqrt(4 * R * R - Pitch * Pitch);
+  const double open = Columns * Rows * Pi * R * R - ((Columns - 1) * Rows + Columns * (Rows - 1)) * lens;
+  EXPECT_NEAR(CalculateVolume(*plate), (W * H - open) * T, 1e-6 * W * H * T);
+  PkCube box;
+  plate->GetGabarit(box);
+  EXPECT_NEAR(box.pmax.x - box.pmin.x, W, 1e-6);
+  EXPECT_NEAR(box.pmax.y - box.pmin.y, H, 1e-6);
+  EXPECT_NEAR(box.pmax.z - box.pmin.z, T, 1e-6);
+}
+
+}  // namespace
