@@ -17,7 +17,6 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieDesign/DieModel.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
@@ -139,8 +138,6 @@ TpmDieBlock2::TpmDieBlock2(Z3D::TUserObject& obj)
 
 TpmDieBlock2::~TpmDieBlock2()
 {
-  // The details its phantom built serve the rebuild after its OK only.
-  ControlModelDie::DropKeptBuild();
   // The windows are the dispatcher's; only the list of them goes.
   SelectDim.Clear();
   SelectDimId.Clear();
