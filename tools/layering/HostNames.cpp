@@ -359,6 +359,7 @@ TAllowed ReadAllowed(const std::string& text) {
   std::string line;
   int number = 0;
   std::string header;  // the header a continued line adds names to
+  std::string file;    // and the library file it allows them, if any
   while (std::getline(in, line)) {
     ++number;
     const auto hash = line.find('#');
@@ -374,10 +375,11 @@ TAllowed ReadAllowed(const std::string& text) {
     if (continued) {
       if (header.empty())
         throw std::runtime_error("line " + std::to_string(number) + ": names without a header before them");
+      auto& names = file.empty() ? allowed.Listed[header] : allowed.InFile[file][header];
       for (const auto& name : items) {
         if (!IsIdent(name))
           throw std::runtime_error("line " + std::to_string(number) + ": \"" + name + "\" is not a name");
-        allowed.Listed[header].insert(name);
+        names.insert(name);
       }
       continue;
     }
@@ -385,6 +387,26 @@ TAllowed ReadAllowed(const std::string& text) {
     const bool withNames = first.back() == ':';
     if (withNames)
       first.pop_back();
+    file.clear();
+    if (withNames && (first.rfind("VizIdav/", 0) == 0 || first.rfind("zoverorado/", 0) == 0)) {
+      if (items.size() < 2)
+        throw std::runtime_error("line " + std::to_string(number) + ": " + first + " needs a platform header");
+      if (items[1].rfind("platform/", 0) != 0)
+        throw std::runtime_error("line " + std::to_string(number) + ": \"" + items[1] +
+                                 "\" is not a platform header");
+      if (allowed.InFile[first].count(items[1]))
+        throw std::runtime_error("line " + std::to_string(number) + ": " + items[1] + " is listed twice for " +
+                                 first);
+      file = first;
+      header = items[1];
+      auto& names = allowed.InFile[file][header];
+      for (std::size_t k = 2; k < items.size(); ++k) {
+        if (!IsIdent(items[k]))
+          throw std::runtime_error("line " + std::to_string(number) + ": \"" + items[k] + "\" is not a name");
+        names.insert(items[k]);
+      }
+      continue;
+    }
     if (first.rfind("platform/", 0) != 0)
       throw std::runtime_error("line " + std::to_string(number) + ": \"" + first + "\" is not a platform header");
     if (allowed.Whole.count(first) || allowed.Listed.count(first))
@@ -448,6 +470,25 @@ std::vector<std::string> Check(const std::string& rootPath, const TAllowed& allo
         allowedNames.insert(name);
     }
   }
+  // The names a file alone may use.
+  std::map<std::string, std::set<std::string>> fileNames;
+  for (const auto& [file, headersOfFile] : allowed.InFile) {
+    if (!fs::is_regular_file(root / file))
+      faults.push_back("host-names: the list names " + file + ", which does not exist");
+    for (const auto& [header, names] : headersOfFile) {
+      const auto it = declaredIn.find(header);
+      if (it == declaredIn.end()) {
+        faults.push_back("host-names: the list names " + header + " for " + file + ", which does not exist");
+        continue;
+      }
+      for (const auto& name : names) {
+        if (!it->second.count(name))
+          faults.push_back("host-names: the list names `" + name + "` of " + header + ", which does not declare it");
+        else
+          fileNames[file].insert(name);
+      }
+    }
+  }
   // The library's files: their platform includes and the names they use.
   std::vector<std::string> files;
   for (const char* folder : {"VizIdav", "zoverorado"}) {
@@ -456,8 +497,11 @@ std::vector<std::string> Check(const std::string& rootPath, const TAllowed& allo
   }
   for (const auto& file : files) {
     const std::string text = ReadText(root / file);
+    const auto own = allowed.InFile.find(file);
+    const auto ownNames = fileNames.find(file);
     for (const auto& [line, header] : PlatformIncludes(text))
-      if (!allowed.Whole.count(header) && !allowed.Listed.count(header))
+      if (!allowed.Whole.count(header) && !allowed.Listed.count(header) &&
+          (own == allowed.InFile.end() || !own->second.count(header)))
         faults.push_back(file + ":" + std::to_string(line) + ": includes " + header +
                          ", which the library may not use");
     const std::vector<TWord> words = Words(text);
@@ -471,7 +515,7 @@ std::vector<std::string> Check(const std::string& rootPath, const TAllowed& allo
     std::set<std::pair<int, std::string>> seen;  // one fault a name a line
     for (std::size_t k = 0; k < words.size(); ++k) {
       const std::string& w = words[k].Text;
-      if (!IsIdent(w) || allowedNames.count(w))
+      if (!IsIdent(w) || allowedNames.count(w) || (ownNames != fileNames.end() && ownNames->second.count(w)))
         continue;
       const auto it = declaredBy.find(w);
       if (it == declaredBy.end())
@@ -480,7 +524,14 @@ std::vector<std::string> Check(const std::string& rootPath, const TAllowed& allo
       const std::string prev = k > 0 ? words[k - 1].Text : std::string();
       if (prev == "." || prev == "->")
         continue;
-      const std::string qualifier = prev == "::" && k > 1 && IsIdent(words[k - 2].Text) ? words[k - 2].Text : "";
+      // A word before "::" that cannot name a scope leaves it bare ("return ::F()").
+      static const std::set<std::string> notScopes = {"return", "throw", "case", "else", "do", "new", "delete",
+                                                      "co_return", "co_yield", "sizeof", "typeid", "const",
+                                                      "constexpr", "static", "inline", "extern", "typename", "using"};
+      const std::string qualifier =
+          prev == "::" && k > 1 && IsIdent(words[k - 2].Text) && !notScopes.count(words[k - 2].Text)
+              ? words[k - 2].Text
+              : "";
       // The name of a platform namespace is the platform's where the file
       // names the namespace or opens it; a global name, where it stands bare
       // or after a bare "::". Otherwise it is one of the library's own.

@@ -34,22 +34,31 @@ std::map<std::string, std::string> DeclaredNames(const std::string& text);
 
 /// What the library may use: the platform headers, each either whole (every
 /// name it declares) or with the names listed after it.
+/// A library file may also be allowed names of a header that no other file
+/// may use: the one file that reaches a facility of the kernel beyond those
+/// the library is written for, kept there so that only it needs doing again
+/// for a kernel without it.
 struct TAllowed {
   std::map<std::string, std::set<std::string>> Listed;  ///< header -> names
   std::set<std::string> Whole;                          ///< headers allowed whole
+  /// library file -> header -> the names that file alone may use
+  std::map<std::string, std::map<std::string, std::set<std::string>>> InFile;
 };
 
 /// Reads the list: one header a line, relative to the repository; "header:
-/// name name ..." allows only those names of it (a line may go on in lines
-/// that start with blanks); '#' starts a comment. Throws std::runtime_error
-/// naming the line of a bad entry.
+/// name name ..." allows only those names of it; "file: header name ..."
+/// allows the library file (under VizIdav/ or zoverorado/) alone the header
+/// and those names. A line may go on in lines that start with blanks; '#'
+/// starts a comment. Throws std::runtime_error naming the line of a bad
+/// entry.
 TAllowed ReadAllowed(const std::string& text);
 
 /// Checks the library folders of the tree at `root` against the list: one
 /// message per fault, in file order. A fault is an include of a platform
 /// header not on the list, a use of a name that a platform header declares
 /// and the list does not allow, or an entry of the list that names a header
-/// that does not exist or a name its header does not declare.
+/// or a library file that does not exist or a name its header does not
+/// declare.
 std::vector<std::string> Check(const std::string& root, const TAllowed& allowed);
 
 /// Runs the check: writes the faults, or a line saying what was checked, to

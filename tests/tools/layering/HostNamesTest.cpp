@@ -129,6 +129,33 @@ TEST_F(HostNamesTree, TheHostsNamesCountOnlyWhereTheFileReachesItsNamespace) {
   EXPECT_TRUE(Has(faults, "Open.cpp:2: uses `Host` (platform/zrapi/Host.h)"));
 }
 
+// A name allowed one file alone: that file may include its header and use
+// it; the same use in any other file is a fault.
+TEST_F(HostNamesTree, ANameAllowedOneFileFailsInAnyOther) {
+  Write("platform/p7k/PkSheet.h", "#pragma once\nint TriangleSheet(int n);\nint JoinSheet(int n);\n");
+  const std::string use = "#include \"platform/p7k/PkSheet.h\"\nint Sheet(int n) { return ::TriangleSheet(n); }\n";
+  Write("zoverorado/Source/Service/P7K/drSheet.cpp", use);
+  Write("VizIdav/Source/SheetPart/Flat.cpp", use);
+  List += "zoverorado/Source/Service/P7K/drSheet.cpp: platform/p7k/PkSheet.h\n    TriangleSheet\n";
+  const auto faults = Faults();
+  ASSERT_EQ(faults.size(), 2u) << faults.front();
+  EXPECT_EQ(faults[0], "VizIdav/Source/SheetPart/Flat.cpp:1: includes platform/p7k/PkSheet.h, which the library may not use");
+  EXPECT_EQ(faults[1], "VizIdav/Source/SheetPart/Flat.cpp:2: uses `TriangleSheet` (platform/p7k/PkSheet.h), which the library may not use");
+
+  // Only the names listed for it: JoinSheet stays a fault in that file too.
+  Write("zoverorado/Source/Service/P7K/drSheet.cpp", use + "int Join(int n) { return JoinSheet(n); }\n");
+  fs::remove(Root / "VizIdav/Source/SheetPart/Flat.cpp");
+  const auto more = Faults();
+  ASSERT_EQ(more.size(), 1u);
+  EXPECT_TRUE(Has(more, "drSheet.cpp:3: uses `JoinSheet`"));
+
+  // An entry for a file that is gone, or a name its header lacks, is stale.
+  List += "zoverorado/Source/Gone.cpp: platform/p7k/PkSheet.h JoinSheet Unknown\n";
+  const auto stale = Faults();
+  EXPECT_TRUE(Has(stale, "the list names zoverorado/Source/Gone.cpp, which does not exist"));
+  EXPECT_TRUE(Has(stale, "the list names `Unknown` of platform/p7k/PkSheet.h, which does not declare it"));
+}
+
 TEST_F(HostNamesTree, AStaleOrBadListIsReported) {
   List += "platform/p7k/PkGone.h\nplatform/p7k/PkSolid2.h: PkSolid\n";
   List.replace(List.find("SetMultithreadedMode"), 20, "SetMultithreadedMode PkUnknown");
@@ -138,7 +165,9 @@ TEST_F(HostNamesTree, AStaleOrBadListIsReported) {
   EXPECT_TRUE(Has(faults, "the list names `PkUnknown` of platform/p7k/PkDefs.h, which does not declare it"));
 
   for (const std::string bad : {"    BooleanResult\n", "zoverorado/X.h\n", "platform/p7k/PkDefs.h BooleanResult\n",
-                                "platform/p7k/PkDefs.h\nplatform/p7k/PkDefs.h\n", "platform/p7k/PkDefs.h: 3D\n"})
+                                "platform/p7k/PkDefs.h\nplatform/p7k/PkDefs.h\n", "platform/p7k/PkDefs.h: 3D\n",
+                                "zoverorado/X.cpp:\n", "zoverorado/X.cpp: PkDefs.h BooleanResult\n",
+                                "zoverorado/X.cpp: platform/p7k/PkDefs.h A\nzoverorado/X.cpp: platform/p7k/PkDefs.h B\n"})
     EXPECT_THROW(ReadAllowed(bad), std::runtime_error) << bad;
   std::ostringstream out;
   EXPECT_EQ(HostNames::Run(Root.string(), (Root / "missing.txt").string(), out), 2);
