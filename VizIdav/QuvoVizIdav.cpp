@@ -18,7 +18,7 @@
 #include "VizIdav/PluginSource/plDieStrip.h"
 #include "VizIdav/PluginSource/plDieUnBend.h"
 
-#include "platform/zrapi/LibraryEntry.h"
+#include "platform/zrapi/Application.h"
 
 namespace {
 
@@ -70,7 +70,11 @@ const bool Filled = [] {
 
 }  // namespace
 
-ZRAPI_LIBRARY_EXPORT bool LoadZelmarLibrary(zrapi::IApplication& App, zrapi::IZelmarLibraryActions& Actions)
+/// The functions the host looks up in the loaded library, by their plain
+/// (unmangled) names.
+#define QUVO_LIBRARY_EXPORT extern "C" __attribute__((visibility("default")))
+
+QUVO_LIBRARY_EXPORT bool LoadZelmarLibrary(zrapi::IApplication& App, zrapi::IZelmarLibraryActions& Actions)
 {
   try {
     RegisterStandardPartRoutines();
@@ -82,6 +86,6 @@ ZRAPI_LIBRARY_EXPORT bool LoadZelmarLibrary(zrapi::IApplication& App, zrapi::IZe
 
 /// Releases the kernel modelers of the last build of the die's parts; the
 /// library's objects go when it is unloaded.
-ZRAPI_LIBRARY_EXPORT void UnloadZelmarLibrary() { DieControlModel.ReleaseBuildModelers(); }
+QUVO_LIBRARY_EXPORT void UnloadZelmarLibrary() { DieControlModel.ReleaseBuildModelers(); }
 
-ZRAPI_LIBRARY_EXPORT zrapi::IRegistrator* getRegistrator() { return &simpleReg; }
+QUVO_LIBRARY_EXPORT zrapi::IRegistrator* getRegistrator() { return &simpleReg; }

@@ -131,10 +131,41 @@ Boolean TDieAnalysis::Evaluate(WrapSomething obj)
   return false;
 }
 
+TDieAnalysis::TFacesMark TDieAnalysis::MarkFaces(const PkSolid& Source)
+{
+  TFacesMark Mark;
+  const std::size_t N = Source.GetFacesCount();
+  Mark.Faces.reserve(N);
+  Mark.Boxes.reserve(N);
+  for (std::size_t i = 0; i < N; ++i) {
+    const PkFace* Face = Source.GetFace(i);
+    if (Face)
+      Face->AddRef();
+    Mark.Faces.emplace_back(Face, [](const PkFace* F) {
+      if (F)
+        F->Release();
+    });
+    PkCube Box;
+    if (Face)
+      Face->GetGabarit(Box);
+    Mark.Boxes.push_back(Box);
+  }
+  return Mark;
+}
+
+bool TDieAnalysis::TFacesMark::operator==(const TFacesMark& Other) const
+{
+  const auto SameBox = [](const PkCube& A, const PkCube& B) {
+    return A.pmin.x == B.pmin.x && A.pmin.y == B.pmin.y && A.pmin.z == B.pmin.z && A.pmax.x == B.pmax.x &&
+           A.pmax.y == B.pmax.y && A.pmax.z == B.pmax.z;
+  };
+  return Faces == Other.Faces && std::equal(Boxes.begin(), Boxes.end(), Other.Boxes.begin(), Other.Boxes.end(), SameBox);
+}
+
 TDieAnalysis::TPlacedKey TDieAnalysis::KeyOf(const PkSolid& Source) const
 {
   TPlacedKey Key;
-  Key.Faces = PkMeshStamp(Source);
+  Key.Faces = MarkFaces(Source);
   Key.Names.reserve(Source.GetFacesCount());
   for (std::size_t i = 0; i < Source.GetFacesCount(); ++i)
     Key.Names.push_back(Source.GetFace(i)->GetName());

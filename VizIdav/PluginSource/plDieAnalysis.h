@@ -14,8 +14,9 @@
 #include "Service/Mathemat3d/Mathemat3d.h"
 #include "VizIdav/PluginSource/plDieBlock.h"
 
-#include "platform/p7k/PkMesh.h"
+#include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkName.h"
+#include "platform/p7k/PkTopology.h"
 
 class PkSolid;
 
@@ -100,9 +101,21 @@ private:
   /// no body.
   PkSolid* PlacedForPreview(const PkSolid& Source);
 
+  /// The faces of a body as they stand at one moment: each face, held so
+  /// that nothing new is made at its address while the mark lives, with its
+  /// box. Marks of a body are equal while it keeps its faces where they
+  /// were; a body rebuilt, given other faces or moved gets another mark.
+  struct TFacesMark {
+    std::vector<std::shared_ptr<const PkFace>> Faces;
+    std::vector<PkCube> Boxes;
+    bool operator==(const TFacesMark& Other) const;
+  };
+  /// The mark of a body's faces now.
+  static TFacesMark MarkFaces(const PkSolid& Source);
+
   /// What the kept positioned part was made from.
   struct TPlacedKey {
-    PkMeshStamp Faces;              ///< the source body's faces as they were
+    TFacesMark Faces;               ///< the source body's faces as they were
     std::vector<PkName> Names;      ///< and their names
     Real Place[10] = {};            ///< Move, AZ, ARZ, Direct, the two tilts
   };

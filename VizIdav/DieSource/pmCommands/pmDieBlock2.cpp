@@ -30,7 +30,6 @@
 #include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
-#include "platform/zrapi/ViewsAhead.h"
 
 namespace {
 
@@ -598,25 +597,18 @@ void TpmDieBlock2::MakeDrawings()
   Bar.SetActive(true);
   Bar.Start(0, 100, T("Генерация 2D"), true);
   {
-    // The views' projections run side by side, in worker processes as the
-    // details' build does: a rehearsal of the drawings hands them to the
-    // workers as it meets them, ahead of the drawings made here, which take
-    // them as they lay out their sheets.
+    // The kernel's own loops may run side by side while the views project.
     const P7K::TMultithreadedMode Parallel;
-    const auto Generate = [&] {
-      THostDrawing OnHost(CM);
-      Guarded([&] { CM.Make2D(DieSocket); });
-      // The assembly drawing and the specification sheet of the die, which
-      // the details' pass leaves out.
-      if (CM.CountDetail > 0 && CM.DataDetail && CM.DataDetail[0].PD) {
-        const TDetail& Assembly = *CM.DataDetail[0].PD;
-        Guarded([&] { Assembly.dr2D(); });
-        if (const auto* Die = dynamic_cast<const TDieStamp*>(&Assembly))
-          Guarded([&] { Die->dr2D_Spc(); });
-      }
-    };
-    const zrapi::ViewsAhead Ahead(0, Generate);
-    Generate();
+    THostDrawing OnHost(CM);
+    Guarded([&] { CM.Make2D(DieSocket); });
+    // The assembly drawing and the specification sheet of the die, which
+    // the details' pass leaves out.
+    if (CM.CountDetail > 0 && CM.DataDetail && CM.DataDetail[0].PD) {
+      const TDetail& Assembly = *CM.DataDetail[0].PD;
+      Guarded([&] { Assembly.dr2D(); });
+      if (const auto* Die = dynamic_cast<const TDieStamp*>(&Assembly))
+        Guarded([&] { Die->dr2D_Spc(); });
+    }
   }
   Bar.Stop(100, Str(), true);
   if (Borrowed)

@@ -6,9 +6,8 @@
 
 #include "Service/Core/Messager.h"
 #include "Service/GImage/GImage.h"
+#include "Service/P7K/drP7KTriangleSheet.h"
 #include "VizIdav/Source/SheetPart/TMakeFlat.h"
-
-#include "platform/p7k/PkTriangleSheet.h"
 
 namespace {
 
@@ -576,11 +575,12 @@ PkSolid* TMakeFlat::MakeSolid()
   PkSolid* result = nullptr;
   const PkSNameMaker names(m.GetMainName(), i_SideNone, m.GetAdditionalName(), true, false);
   Joined = false;
-  if (!Original && Join && JoinPlanarSheet(sheetPoints, sheetTriangles, 0.001, up, names, result) == rt_Success) {
+  if (!Original && Join &&
+      P7K::FlatPieceFaces(sheetPoints, sheetTriangles, 0.001, up, names, result) == rt_Success) {
     Joined = true;
     return result;
   }
-  TriangleSheet(sheetPoints, sheetTriangles, 0.001, Original ? nullptr : &up, names, result, &skipped);
+  P7K::TriangleFaces(sheetPoints, sheetTriangles, 0.001, Original ? nullptr : &up, names, result, &skipped);
   if (!Original && !skipped.empty()) {
     const TMeshTriangle& T = Triangles[sheetOf[skipped.front()]];
     Messager.LiftBox(TString(("Bad triangle " + std::to_string(skipped.size()) + ": " +

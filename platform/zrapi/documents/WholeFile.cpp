@@ -1,8 +1,6 @@
 // Files written whole or not at all.
 #include "platform/zrapi/WholeFile.h"
 
-#include "platform/zrapi/ViewsAhead.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -126,7 +124,6 @@ bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, s
     reason = SystemReason(EINVAL);
     return false;
   }
-  if (Rehearsal()) return true;  // what the rehearsal made goes with it
   RemoveDeadTemporaries(file.parent_path());
   std::filesystem::path tmp;
   const int fd = CreateTemporary(file, tmp);

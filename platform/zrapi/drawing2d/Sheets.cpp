@@ -4,21 +4,16 @@
 // property manager, and their part of the document file's 2D block.
 #include "platform/zrapi/drawing2d/SheetsImpl.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "platform/p7k/PkFailure.h"
-#include "platform/p7k/PkProjectAhead.h"
 #include "platform/p7k/PkProjection.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/Host.h"
-#include "platform/zrapi/ViewsAhead.h"
 #include "platform/zrapi/core/ApplicationImpl.h"
 #include "platform/zrapi/model3d/Model3DAuxImpl.h"
 #include "platform/zrapi/model3d/ModelImpl.h"
@@ -1403,47 +1398,5 @@ std::string UpdateOutdatedViews(IZrUnknown* document, bool& ok) {
   }
   return r;
 }
-
-}  // namespace zrapi
-
-namespace zrapi {
-
-// --------------------------------------------------------- views projected ahead
-
-namespace {
-std::atomic<bool> gRehearsal{false};
-}  // namespace
-
-bool Rehearsal() { return gRehearsal.load(std::memory_order_relaxed); }
-
-ViewsAhead::ViewsAhead(int workers, const std::function<void()>& drawings) {
-  Host* host = Host::Current();
-  detail::ApplicationObject* app = host ? host->State()->App : nullptr;
-  if (workers < 2 || !app) return;
-  // The bodies every process forked now holds at the same place.
-  std::vector<const PkSolid*> known;
-  for (const auto& doc : app->Documents()) {
-    if (!doc->Top()) continue;
-    std::vector<PkProjectionBody> bodies;
-    detail::CollectBodies(*doc->Top(), bodies);
-    for (const PkProjectionBody& b : bodies) known.push_back(b.solid);
-  }
-  if (known.empty()) return;
-  ahead_ = std::make_unique<PkProjectionsAhead>(workers, known, [&drawings] {
-    gRehearsal = true;
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-    }
-    drawings();
-  });
-}
-
-ViewsAhead::~ViewsAhead() = default;
-
-int ViewsAhead::Workers() const { return ahead_ ? ahead_->Workers() : 0; }
-
-int ViewsAhead::Taken() const { return ahead_ ? ahead_->Taken() : 0; }
 
 }  // namespace zrapi

@@ -10,12 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
 
 #include "platform/p7k/PkProjection.h"
 #include "platform/p7k/PkStream.h"
-#include "platform/p7k/PkWorkers.h"
-#include "platform/zrapi/ViewsAhead.h"
 #include "platform/zrapi/WholeFile.h"
 #include "tests/platform/zrapi/HostFixture.h"
 
@@ -543,61 +540,4 @@ TEST_F(SheetsTest, ASteppedCutLineCutsEachHoleByItsOwnPlane) {
   EXPECT_TRUE(has(90) && has(80)) << "the screw hole's bore";
   EXPECT_TRUE(has(82) && has(88)) << "the pin hole's bore";
   EXPECT_FALSE(has(81) || has(89)) << "the hole beyond the first segment";
-}
-
-// The views of drawings projected ahead: the rehearsal hands the front and
-// the top view of a 40 x 20 x 10 box in an open part to two workers and
-// writes no file; the drawings made for real take both views from them,
-// with the lines they have when projected here.
-TEST_F(SheetsTest, ViewsProjectedAheadShowTheLinesMadeHereAndTheRehearsalWritesNothing) {
-  IZelmarDocumentPtr part = NewPart();
-  host.AddBody(Top(part).Get(), Box(40, 20, 10));
-  const std::wstring file = InProjects("ahead.m3d");
-  ASSERT_TRUE(part->SaveAs(file));
-  doc->Activate();
-  const std::filesystem::path marker(InProjects("rehearsal.txt"));
-  int ended[2] = {-1, -1};
-  ASSERT_EQ(::pipe(ended), 0);
-  std::vector<IViewPtr> views;
-  const auto drawings = [&] {
-    // The real run asks once the rehearsal has asked for both views.
-    char byte = 1;
-    if (!Rehearsal()) PkReadAll(ended[0], &byte, 1);
-    views = {Associative(vt_Standart, 0, 0, 1, file, L"#Спереди"), Associative(vt_Standart, 0, 100, 1, file, L"#Сверху")};
-    for (const IViewPtr& v : views) v->Update();
-    if (Rehearsal()) {
-      std::string why;
-      WriteWholeFile(marker, "written by the rehearsal", why);
-      PkWriteAll(ended[1], &byte, 1);
-    }
-  };
-  PkForgetProjections();
-  {
-    const ViewsAhead ahead(2, drawings);
-    ::close(ended[1]);
-    EXPECT_EQ(ahead.Workers(), 2);
-    drawings();
-    ::close(ended[0]);
-    EXPECT_EQ(ahead.Taken(), 2);
-  }
-  EXPECT_FALSE(std::filesystem::exists(marker));
-  EXPECT_EQ(PkLiveWorkerProcesses(), 0);
-  ASSERT_EQ(views.size(), 2u);
-  ExpectExtent(CurveExtent(IAssociationViewPtr(views[0]), false), {0, 0, 40, 10});
-  ExpectExtent(CurveExtent(IAssociationViewPtr(views[1]), false), {0, 0, 40, 20});
-  for (const IViewPtr& v : views) {
-    const IAssociationViewPtr a(v);
-    std::vector<std::vector<double>> ahead;
-    for (int i = 0; i < a->GetCurveCount(); ++i) {
-      bool hidden = false;
-      ahead.push_back(a->GetCurve(i, hidden));
-    }
-    PkForgetProjections();
-    ASSERT_TRUE(v->Update());
-    ASSERT_EQ(a->GetCurveCount(), static_cast<int>(ahead.size()));
-    for (int i = 0; i < a->GetCurveCount(); ++i) {
-      bool hidden = false;
-      EXPECT_TRUE(a->GetCurve(i, hidden) == ahead[static_cast<std::size_t>(i)]) << i;
-    }
-  }
 }

@@ -6,14 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <numeric>
 #include <regex>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -136,6 +144,68 @@ TEST(MeshPlan, GridsPerThreadDecideTheConversion)
   }
   // With 8 threads and 160 grids the last worker gets 13.
   EXPECT_EQ(160 - 7 * 21, 13);
+}
+
+// The loop over bodies: every index once, on as many threads as planned
+// while the kernel's mode is on; on the calling thread alone, in order,
+// with the mode off or inside a worker's hold; a failure thrown again once
+// every index has run.
+TEST(MeshPlan, ParallelForRunsEveryIndexOnceWhereItMay)
+{
+  THardwareThreadsScope scope(Threads<4>);
+  // With Meet, the first Meet indices wait (a few seconds at most) until
+  // Meet threads run them.
+  const auto Run = [](Integer N, std::vector<Integer>& Order, std::set<std::thread::id>& Ids, Integer Meet = 0) {
+    std::mutex lock;
+    std::condition_variable met;
+    Integer arrived = 0;
+    Order.clear();
+    Ids.clear();
+    ParallelFor(N, [&](Integer k) {
+      std::unique_lock<std::mutex> hold(lock);
+      Order.push_back(k);
+      Ids.insert(std::this_thread::get_id());
+      if (k < Meet) {
+        ++arrived;
+        met.notify_all();
+        met.wait_for(hold, std::chrono::seconds(5), [&] { return arrived >= Meet; });
+      }
+    });
+  };
+  std::vector<Integer> order;
+  std::set<std::thread::id> ids;
+  std::vector<Integer> all(40);
+  std::iota(all.begin(), all.end(), 0);
+
+  Run(40, order, ids);
+  EXPECT_EQ(order, all) << "the mode is off: in order";
+  EXPECT_EQ(ids, std::set<std::thread::id>{std::this_thread::get_id()});
+  {
+    const TMultithreadedMode mode;
+    Run(40, order, ids, 4);
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, all);
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_TRUE(ids.count(std::this_thread::get_id())) << "the caller is one of the threads";
+    Run(2, order, ids, 2);
+    EXPECT_EQ(ids.size(), 2u) << "no more threads than indices";
+    {
+      const TWorkerKernelLoops worker;
+      Run(40, order, ids);
+      EXPECT_EQ(order, all) << "a worker's loops stay on it";
+      EXPECT_EQ(ids.size(), 1u);
+    }
+    std::atomic<int> ran{0};
+    EXPECT_THROW(ParallelFor(40, [&](Integer k) {
+                   ++ran;
+                   if (k % 10 == 3)
+                     throw std::runtime_error("index " + std::to_string(k));
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(ran.load(), 40);
+  }
+  Run(0, order, ids);
+  EXPECT_TRUE(order.empty());
 }
 
 TEST(MeshOfSolid, FacesAndEdgesOfABox)

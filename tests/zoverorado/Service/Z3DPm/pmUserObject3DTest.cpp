@@ -116,6 +116,7 @@ TEST_F(PageTest, APhantomOfBodiesAsTheyWereIsNotMeshedAgain)
 {
   // Each preview builds new boxes: unchanged, they take the meshes of the
   // preview before; taller, they are meshed again and drawn at their height.
+  // The boxes are alike: the first is meshed, the second takes its meshes.
   Z3D::TUserObject u(op);
   ASSERT_TRUE(u.Create(201));
   op.Boxes = 2;
@@ -129,10 +130,10 @@ TEST_F(PageTest, APhantomOfBodiesAsTheyWereIsNotMeshedAgain)
   };
   long meshings = P7K::TMeshCache::Meshings();
   page.RedrawPhantom();
-  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 2);
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 1);
   const std::vector<zrapi::TessellationRecord> first = Store();
   page.RedrawPhantom();
-  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 2);
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 1);
   const std::vector<zrapi::TessellationRecord> second = Store();
   ASSERT_EQ(second.size(), first.size());
   for (std::size_t i = 0; i < first.size(); ++i) {
@@ -142,7 +143,7 @@ TEST_F(PageTest, APhantomOfBodiesAsTheyWereIsNotMeshedAgain)
   EXPECT_DOUBLE_EQ(Top(), 10);
   op.H = 12;
   page.RedrawPhantom();
-  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 4);
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 2);
   EXPECT_DOUBLE_EQ(Top(), 12);
 }
 
@@ -151,22 +152,23 @@ TEST_F(PageTest, BodiesLeftOutOfAPreviewAndShownAgainAsTheyWereAreNotMeshedAgain
   // Three boxes 10 x 20 x 10 at x = 0, 20, 40: the view's step is that of
   // a body of 50. One box alone is drawn at the finer step of a body of 20,
   // and meshed at it; the three again, shifted down by 2 as a page's shift
-  // moves what it shows, take the meshes of the first preview.
+  // moves what it shows, take the meshes of the first preview. The boxes are
+  // alike: each preview meshes one and moves its meshes to the others.
   Z3D::TUserObject u(op);
   ASSERT_TRUE(u.Create(201));
   TToyPage page(u);
   op.Boxes = 3;
   long meshings = P7K::TMeshCache::Meshings();
   page.RedrawPhantom();
-  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 3);
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 1);
   const std::vector<zrapi::TessellationRecord> first = Store();
   op.Boxes = 1;
   page.RedrawPhantom();
-  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 4);
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 2);
   op.Boxes = 3;
   op.Tag = [](PkSolid* b) { b->Move(PkVector3D(0, 0, -2)); };
   page.RedrawPhantom();
-  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 4);
+  EXPECT_EQ(P7K::TMeshCache::Meshings(), meshings + 2);
   const std::vector<zrapi::TessellationRecord> shifted = Store();
   ASSERT_EQ(shifted.size(), first.size());
   for (std::size_t i = 0; i < first.size(); ++i) {

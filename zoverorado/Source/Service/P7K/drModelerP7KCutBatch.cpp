@@ -16,12 +16,6 @@ constexpr double LengthPrecision = 1e-6;
 constexpr double AnglePrecision = 1.2566370614359173e-6;
 }  // namespace
 
-PkResultType TKernelP7K::Cut(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSolid>& tools,
-                             const PkBooleanOperationParams& params, PkSolid*& result)
-{
-  return CutSolids(solid, mode, tools, params, result);
-}
-
 bool TKernelP7K::KeepsOperandOnFailure() const { return typeid(*this) == typeid(TKernelP7K); }
 
 void TModelerP7K::BeginCuts() { ++R3->ICutBatch; }

@@ -11,7 +11,6 @@
 #include "Service/P7K/drP7KAssembly.h"
 
 #include "platform/p7k/PkSolid.h"
-#include "platform/p7k/PkStream.h"
 #include "platform/p7k/PkTopology.h"
 
 #include <cmath>
@@ -137,10 +136,7 @@ Boolean TModelerP7K::drSave3D(Boolean, Boolean NeedNameMarking)
       SetAttrTypeDet(solid, ControlModel.TypeDet(detail, suffics));
     }
     SetAttrDC(solid, detail, suffics);
-    // The body is checked, as its first write would, while its volume is
-    // measured.
-    Real volume = 0;
-    PkCheckWhile(*solid, [&] { volume = CalculateVolume(*solid); });
+    const Real volume = CalculateVolume(*solid);
     TControlModel::BodySaved(detail, suffics, volume);
     WriteLinkedVariables(solid, TDetailCode(detail, suffics).Int());
     ADP.ClosePearent(*this);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "Service/Core/Dictionary.h"
@@ -13,6 +15,7 @@
 #include "Service/P7K/drP7KThreads.h"
 
 #include "platform/p7k/PkBoolean.h"
+#include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkTopology.h"
 
 namespace P7K {
@@ -32,6 +35,98 @@ void MeshFailure(const PkSolid& solid)
   TString name, marking, note;
   GetAttrName(&solid, name, marking, note);
   DebugP7K.LiftBox(DC("!Error solid.CreateMesh ") + name + " " + marking + " " + note);
+}
+
+/// Lengths in a shape's key are kept to this step, mm: a body and a copy of
+/// it moved elsewhere tell the same lengths, but for the last bits of the
+/// motion there and back.
+constexpr double KeyStep = 1e-6;
+
+/// Appends a number to a key.
+void KeyAdd(std::string& Key, std::int64_t Value)
+{
+  Key.append(reinterpret_cast<const char*>(&Value), sizeof Value);
+}
+
+/// Appends a point to a key, as it stands in the frame Back takes it to.
+void KeyAdd(std::string& Key, const PkMatrix3D& Back, const PkCartPoint3D& Point)
+{
+  const PkCartPoint3D q = Back.TransformPoint(Point);
+  for (const double c : {q.x, q.y, q.z})
+    KeyAdd(Key, std::llround(c / KeyStep));
+}
+
+/// What a body's mesh depends on wherever the body stands, and Place, where
+/// it stands: the frame through three points of the first face. The key
+/// holds, face by face in order and in that frame, the kind and sense of its
+/// surface, points of it across its parameter range, and its edges loop by
+/// loop with points along each. Two bodies of equal keys mesh alike but for
+/// the motion from one's place to the other's: a copy of a body has its key,
+/// and a body moved keeps it with another place. Empty for a body without
+/// faces, a first face whose points make no frame, or a failure.
+std::string ShapeKey(const PkSolid& solid, PkMatrix3D& Place)
+{
+  const std::size_t n = solid.GetFacesCount();
+  if (n == 0 || !solid.GetFace(0))
+    return std::string();
+  const PkFace& First = *solid.GetFace(0);
+  const PkSurface& S0 = First.GetSurface();
+  const double u0 = (S0.GetUMin() + S0.GetUMax()) / 2, du = (S0.GetUMax() - S0.GetUMin()) / 4;
+  const double v0 = (S0.GetVMin() + S0.GetVMax()) / 2, dv = (S0.GetVMax() - S0.GetVMin()) / 4;
+  PkCartPoint3D p0, p1, p2;
+  First.PointOn(u0, v0, p0);
+  First.PointOn(u0 + du, v0, p1);
+  First.PointOn(u0, v0 + dv, p2);
+  const PkVector3D a(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z), b(p2.x - p0.x, p2.y - p0.y, p2.z - p0.z);
+  const double cx = a.y * b.z - a.z * b.y, cy = a.z * b.x - a.x * b.z, cz = a.x * b.y - a.y * b.x;
+  if (std::sqrt(cx * cx + cy * cy + cz * cz) <= 1e-9 * (a.x * a.x + a.y * a.y + a.z * a.z + b.x * b.x + b.y * b.y + b.z * b.z))
+    return std::string();
+  const PkMatrix3D Frame(PkPlacement3D(p0, p1, p2, false));
+  bool Invertible = true;
+  const PkMatrix3D Back = Frame.Inverted(&Invertible);
+  if (!Invertible)
+    return std::string();
+  std::string Key;
+  KeyAdd(Key, static_cast<std::int64_t>(n));
+  RPArray<PkCurveEdge> Edges;
+  for (std::size_t i = 0; i < n; ++i) {
+    const PkFace* Face = solid.GetFace(i);
+    if (!Face)
+      return std::string();
+    const PkSurface& S = Face->GetSurface();
+    KeyAdd(Key, static_cast<std::int64_t>(S.IsA()));
+    KeyAdd(Key, Face->IsSameSense() ? 1 : 0);
+    KeyAdd(Key, static_cast<std::int64_t>(Face->GetLoopsCount()));
+    for (const double t : {0.0, 0.5, 1.0})
+      for (const double w : {0.0, 0.5, 1.0}) {
+        PkCartPoint3D p;
+        Face->PointOn(S.GetUMin() + t * (S.GetUMax() - S.GetUMin()), S.GetVMin() + w * (S.GetVMax() - S.GetVMin()), p);
+        KeyAdd(Key, Back, p);
+      }
+    Edges.Flush();
+    Face->GetEdges(Edges);
+    KeyAdd(Key, static_cast<std::int64_t>(Edges.Count()));
+    for (const PkCurveEdge* Edge : Edges) {
+      KeyAdd(Key, Edge->IsSeam() ? 1 : 0);
+      for (const double t : {0.0, 0.5, 1.0}) {
+        PkCartPoint3D p;
+        Edge->Point(Edge->GetTMin() + t * (Edge->GetTMax() - Edge->GetTMin()), p);
+        KeyAdd(Key, Back, p);
+      }
+    }
+  }
+  Place = Frame;
+  return Key;
+}
+
+/// ShapeKey, empty when the kernel fails.
+std::string ShapeKeyOrNone(const PkSolid& solid, PkMatrix3D& Place)
+{
+  try {
+    return ShapeKey(solid, Place);
+  } catch (...) {
+    return std::string();
+  }
 }
 
 /// The curve edge a polygon of a mesh belongs to, when it is one that gets a
@@ -256,8 +351,10 @@ TMeshCache::Entry* TMeshCache::Find(const std::string& Key, const PkMatrix3D& Pl
   for (Entry& e : Entries) {
     if (e.Key != Key || e.Shown != Shown || e.Step.type != Step.type || !(e.Step.value <= Step.value && e.Step.value >= Step.value))
       continue;
+    // A body where the entry's stood is not moved at all: the product of a
+    // place and its inverse would move it by the last bits of its rounding.
     bool Invertible = true;
-    const PkMatrix3D M = e.Place.Inverted(&Invertible) * Place;
+    const PkMatrix3D M = e.Place == Place ? PkMatrix3D() : e.Place.Inverted(&Invertible) * Place;
     if (!Invertible || !M.IsRigid())
       continue;
     if (Motion)
@@ -270,7 +367,7 @@ TMeshCache::Entry* TMeshCache::Find(const std::string& Key, const PkMatrix3D& Pl
 Boolean TAMeshObj::AddMesh(const PkSolid& solid, const PkStepData& StepData, TMeshCache& Cache)
 {
   PkMatrix3D Place;
-  std::string Key = PkMeshKey(solid, Place);
+  std::string Key = ShapeKeyOrNone(solid, Place);
   return AddKeyed(solid, StepData, Cache, std::move(Key), Place, nullptr);
 }
 
@@ -360,12 +457,12 @@ Boolean TAMeshObj::AddMeshes(const std::vector<const PkSolid*>& Solids, const Pk
   std::vector<std::string> Keys(n);
   std::vector<PkMatrix3D> Places(n);
   if (Cache)
-    PkParallelFor(static_cast<int>(n), [&](int i) {
+    ParallelFor(static_cast<Integer>(n), [&](Integer i) {
       const auto k = static_cast<std::size_t>(i);
       if (!Solids[k])
         return;
       try {
-        Keys[k] = PkMeshKey(*Solids[k], Places[k]);
+        Keys[k] = ShapeKey(*Solids[k], Places[k]);
         if (const PkFaceShell* shell = Solids[k]->GetShell()) {
           RPArray<PkCurveEdge> Edges;
           shell->GetEdges(Edges);
@@ -399,9 +496,8 @@ Boolean TAMeshObj::AddMeshes(const std::vector<const PkSolid*>& Solids, const Pk
   }
   std::vector<PkItem*> Made(n, nullptr);
   std::vector<char> Tried(n, 0);
-  // Bodies are independent: each worker meshes its own, the kernel's own
-  // loops inside each spreading over the threads left free.
-  PkParallelFor(static_cast<int>(ToMesh.size()), [&](int i) {
+  // Bodies are independent: each worker meshes its own.
+  ParallelFor(static_cast<Integer>(ToMesh.size()), [&](Integer i) {
     const std::size_t k = ToMesh[static_cast<std::size_t>(i)];
     try {
       Made[k] = MakeMesh(*Solids[k], StepData);

@@ -141,7 +141,8 @@ private:
 
 /// The display meshes of the bodies shown last, for bodies of the same shape
 /// shown next: a preview rebuilds its bodies as new copies of the same shapes,
-/// and meshing a body takes far longer than telling its shape (PkMeshKey).
+/// and meshing a body takes far longer than telling its shape (its key: points
+/// of its faces and edges in a frame of its first face).
 /// The meshes of a few bodies shown before are kept beside them: a body
 /// that a preview leaves out for a while, or shows at another step while the
 /// view's size changes, and then shows again as it was, is not meshed again.

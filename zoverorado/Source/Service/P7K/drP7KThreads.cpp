@@ -1,13 +1,17 @@
-// The shared multithreaded mode of the kernel and the hardware thread count.
+// The shared multithreaded mode of the kernel, the hardware thread count and
+// the loops spread over worker threads.
 #include "Service/P7K/drP7KThreads.h"
 
 #include "platform/p7k/PkDefs.h"
-#include "platform/p7k/PkThreadLoops.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace P7K {
 
@@ -36,6 +40,9 @@ Integer SystemThreads()
   return static_cast<Integer>(std::thread::hardware_concurrency());
 }
 std::atomic<THardwareThreadsSource> ThreadsSource{nullptr};
+
+// The TWorkerKernelLoops the calling thread holds.
+thread_local Integer WorkerHolds = 0;
 
 }  // namespace
 
@@ -71,10 +78,45 @@ THardwareThreadsSource SetHardwareThreadsSource(THardwareThreadsSource source)
   return ThreadsSource.exchange(source);
 }
 
-TWorkerKernelLoops::TWorkerKernelLoops() { PkBeginSerialLoops(); }
+TWorkerKernelLoops::TWorkerKernelLoops() { ++WorkerHolds; }
 
-TWorkerKernelLoops::~TWorkerKernelLoops() { PkEndSerialLoops(); }
+TWorkerKernelLoops::~TWorkerKernelLoops() { --WorkerHolds; }
 
-bool TWorkerKernelLoops::Parallel() { return PkLoopsParallel(); }
+bool TWorkerKernelLoops::Parallel() { return WorkerHolds == 0 && TMultithreadedMode::Users() > 0; }
+
+void ParallelFor(Integer N, const std::function<void(Integer)>& Body)
+{
+  if (N <= 0)
+    return;
+  const Integer Threads = TWorkerKernelLoops::Parallel() ? std::min(N, HardwareThreads()) : 1;
+  std::atomic<Integer> Next{0};
+  std::mutex FailedMutex;
+  std::exception_ptr Failed;
+  // Each thread takes the next index until none is left.
+  const auto Work = [&] {
+    for (Integer k = Next++; k < N; k = Next++) {
+      try {
+        Body(k);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(FailedMutex);
+        if (!Failed)
+          Failed = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> Helpers;
+  Helpers.reserve(static_cast<std::size_t>(Threads - 1));
+  try {
+    for (Integer t = 1; t < Threads; ++t)
+      Helpers.emplace_back(Work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those started and this one do the work.
+  }
+  Work();
+  for (std::thread& Helper : Helpers)
+    Helper.join();
+  if (Failed)
+    std::rethrow_exception(Failed);
+}
 
 }  // namespace P7K

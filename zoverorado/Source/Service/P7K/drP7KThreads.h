@@ -4,6 +4,8 @@
 
 #include "Service/Core/Types.h"
 
+#include <functional>
+
 namespace P7K {
 
 /// A user of the kernel's multithreaded mode (process-wide). Making one sets
@@ -32,10 +34,9 @@ using THardwareThreadsSource = Integer (*)();
 THardwareThreadsSource SetHardwareThreadsSource(THardwareThreadsSource source);
 
 /// Held by a worker thread of a build that runs one worker per hardware
-/// thread: while it lives, the kernel's own parallel loops of its modeling
-/// (booleans, splits, sweeps, meshing) started on this thread run on this thread, so
-/// that the workers do not crowd each other's processors with the kernel's
-/// helper threads. The multithreaded mode is left as it is, for this and
+/// thread: while it lives, ParallelFor started on this thread runs on it, so
+/// that the workers do not crowd each other's processors with threads of
+/// their own. The kernel's multithreaded mode is left as it is, for this and
 /// every other thread.
 class TWorkerKernelLoops
 {
@@ -45,9 +46,17 @@ public:
   TWorkerKernelLoops(const TWorkerKernelLoops&) = delete;
   TWorkerKernelLoops& operator=(const TWorkerKernelLoops&) = delete;
 
-  /// Whether the kernel's loops started on the calling thread run in
-  /// parallel now.
+  /// Whether ParallelFor started on the calling thread runs on threads of
+  /// its own now: a TMultithreadedMode lives and the thread holds no
+  /// TWorkerKernelLoops.
   static bool Parallel();
 };
+
+/// Runs Body(k) for every k in [0, N): spread over HardwareThreads() threads
+/// (the calling one among them) while TWorkerKernelLoops::Parallel() holds,
+/// in order on the calling thread otherwise. Body must not depend on the
+/// order of the calls. When calls throw, the rest still run, and the first
+/// exception caught is thrown again once all have ended.
+void ParallelFor(Integer N, const std::function<void(Integer)>& Body);
 
 }  // namespace P7K

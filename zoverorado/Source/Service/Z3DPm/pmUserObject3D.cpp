@@ -11,7 +11,6 @@
 
 #include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkSolid.h"
-#include "platform/p7k/PkViewDeflection.h"
 
 namespace Z3D {
 
@@ -20,6 +19,11 @@ namespace {
 constexpr Integer HelpType = 1001;
 /// The room of the phantom's mesh list.
 constexpr Integer PhantomRoom = 1024;
+/// The chordal deviation (mm) at which the view draws things of a size (the
+/// largest side of their box): the size over ViewDeflectionParts, never finer
+/// than ViewDeflectionLeast (a finer mesh shows nothing more on the screen).
+constexpr double ViewDeflectionParts = 500;
+constexpr double ViewDeflectionLeast = 0.01;
 
 /// The step at which the view draws the solids of the feature's result list:
 /// the view's chordal deviation for their box.
@@ -32,7 +36,7 @@ PkStepData ViewStep(const WrapSomething& Feature)
       if (r.m_solid)
         r.m_solid->AddYourGabaritTo(Box);
   const double Size = Box.IsEmpty() ? 0 : std::max({Box.GetLengthX(), Box.GetLengthY(), Box.GetLengthZ()});
-  return PkStepData(ist_SpaceStep, PkViewDeflection(Size));
+  return PkStepData(ist_SpaceStep, std::max(Size / ViewDeflectionParts, ViewDeflectionLeast));
 }
 }  // namespace
 
