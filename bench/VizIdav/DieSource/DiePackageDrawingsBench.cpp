@@ -300,20 +300,13 @@ double ProcessorSeconds()
 /// process and its workers, the speed-up one_s / eight_s, and the machine's
 /// load average over the last minute when the run began and ended (read the
 /// figures against it: another program's work takes the workers'
-/// processors). With 8 workers a rehearsal of the drawings hands every
-/// view's projection to the workers ahead of the drawings made for real,
-/// which take them as they lay out their sheets; with one, the views are
-/// projected here, one after another.
-/// Measured on an 8-processor machine that other programs loaded, 3 rounds
-/// each, before the views were projected ahead: one_s 10.23, eight_s 9.87,
-/// speed-up 1.04 (load average 12.6 when the run began, 15.3 when it
-/// ended); one_s 5.82, eight_s 5.22, speed-up 1.11 (load 16.6, 15.1).
-/// With the views projected ahead, on the same machine loaded to 18-21:
-/// one_s 1.90, eight_s 1.44, one_cpu_s 1.39, eight_cpu_s 1.84; one_s 1.62,
-/// eight_s 1.42, one_cpu_s 1.27, eight_cpu_s 1.67. At a load of 6 the
-/// drawing step itself (from the rehearsal's start to the last sheet) took
-/// 0.47 s with 8 workers, of which 0.28 s waiting for the assembly's
-/// section of the whole die, against 0.9-1.3 s before.
+/// processors). The views are projected as the sheets place them, one
+/// after another. Measured on an 8-processor machine that other programs
+/// loaded, 3 rounds each, with the views projected so (they were later
+/// projected ahead in worker processes for a while, a way since given up):
+/// one_s 10.23, eight_s 9.87, speed-up 1.04 (load average 12.6 when the run
+/// began, 15.3 when it ended); one_s 5.82, eight_s 5.22, speed-up 1.11
+/// (load 16.6, 15.1).
 void DiePackageDrawingsOnM2Workers(benchmark::State& state)
 {
   TDiePackageScene Scene;
