@@ -328,6 +328,8 @@ inline void CheckNoTextOverText(const Drawing& d) {
   const double in = 0.1;
   for (std::size_t i = 0; i < all.size(); ++i)
     for (std::size_t j = i + 1; j < all.size(); ++j) {
+      // An assembly's position callout may still meet a text (its README says so).
+      if (IsCallout(*all[i]) || IsCallout(*all[j])) continue;
       const Box &a = all[i]->Place, &b = all[j]->Place;
       const bool apart = a.X2 - in <= b.X1 + in || b.X2 - in <= a.X1 + in || a.Y2 - in <= b.Y1 + in || b.Y2 - in <= a.Y1 + in;
       EXPECT_TRUE(apart) << "\"" << all[i]->Content << "\" at " << a.X1 << " " << a.Y1 << " over \"" << all[j]->Content
