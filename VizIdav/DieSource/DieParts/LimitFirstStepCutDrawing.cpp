@@ -57,8 +57,10 @@ void TLimitFirstStepCut::dr2D_V1(const Real& mx, const Real& my, const Real& ma,
     drDimHL(WC, 12, -1, 0, H2 - 2, WC, H2 - 2, NoText(), Str("h12"), NoText());
     drDimHL(WC, 12, 1, Len - WC, tooth, Len, tooth, NoText(), Str("h12"), NoText());
     drDimVL(HeightCollar, 10, 1, Len, -T2, Len, tooth, NoText(), Str("h12"), NoText());
+    // The lower face's mark 10 on from the upper's: a thin slide brings
+    // their values level, and each is 7.35 long.
     drRough(WC + 10, T2, 90, zrNoProcessingType, Str("0,8"), NoText(), NoText());
-    drRough(WC + 15, -T2, -90, zrNoProcessingType, Str("0,8"), NoText(), NoText());
+    drRough(WC + 20, -T2, -90, zrNoProcessingType, Str("0,8"), NoText(), NoText());
   }
   drDeleteMtr();
 }

@@ -267,9 +267,11 @@ void TDiePlaneDirect::drLivaRozr(const Real& mx, const Real& my, const Real& ma,
   drLine(Y34 - c, 0, Y34 - c, T, 1);
   drLine(Y34, 0, Y34, T, 1);
   if (isSize) {
+    // The lower face's mark stands clear of the end face's, whose value
+    // starts at the end (a value 7.35 long, from its mark on).
     drDimVL(T, -10, -1, 0, 0, 0, T, NoText(), Str("h8"), NoText());
     Rough(Modeler(), 5, T, 90);
-    Rough(Modeler(), Y12 - 5, 0, -90);
+    Rough(Modeler(), Y12 - 12, 0, -90);
     Rough(Modeler(), Y12, T / 2, 0);
   }
   drDeleteMtr();
@@ -285,8 +287,9 @@ void TDiePlaneDirect::drPravaRozr(const Real& mx, const Real& my, const Real& ma
   drLine(k + c, 0, k + c, T, 1);
   drLine(k, 0, k, T, 1);
   if (isSize) {
+    // The upper face's mark stands clear of the end face's at x = 0.
     drDimVL(T, 10, 1, Y11, 0, Y11, T, NoText(), Str("h8"), NoText());
-    Rough(Modeler(), 5, T, 90);
+    Rough(Modeler(), 12, T, 90);
     Rough(Modeler(), Y11 - 5, 0, -90);
     Rough(Modeler(), 0, T / 2, 180);
   }

@@ -163,7 +163,7 @@ TEST_F(FirstStepStop, SideViewSizes)
   const std::vector<TDrawCall> marks = R.Of(K::kRough);
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_EQ(marks[0].Args, std::vector<double>({15, 1.5, 90}));
-  EXPECT_EQ(marks[1].Args, std::vector<double>({20, -1.5, -90}));
+  EXPECT_EQ(marks[1].Args, std::vector<double>({25, -1.5, -90}));  // its value clear of the upper one's
   EXPECT_EQ(marks[0].Texts[0].toUtf8(), "0,8");
 }
 

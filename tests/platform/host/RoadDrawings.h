@@ -1,6 +1,7 @@
 // The drawings a sheet road wrote, read from their SVG as a toolmaker reads
 // them: every dimension has its value, every sheet is the smallest that
-// holds its views and holds everything drawn inside its frame, the
+// holds its views and holds everything drawn inside its frame, no two of
+// its texts overlap, the
 // assembly's views stand apart with their callouts well inside the frame,
 // its plan shows the die where its bodies stand,
 // every part's title block shows the mass of its body, and the die plate's
@@ -313,25 +314,22 @@ inline void CheckThePlan(const Drawing& d, const fs::path& step) {
   EXPECT_LE(lines.Y2 - lines.Y1, (bodies.Y2 - bodies.Y1 + 20) * scale) << "plan view " << plan->Number;
 }
 
-/// No text of a sheet overlaps a section's letter at the ends of its cut
-/// line (their boxes, a tenth of a millimetre in from each side so that
-/// texts that only touch pass).
-inline void CheckNoTextOverSectionLetters(const Drawing& d) {
+/// No two texts of a sheet overlap: the section letters, the sizes, the
+/// chains' values and lists, the roughness signs' values and the title block
+/// (their boxes, a tenth of a millimetre in from each side so that texts
+/// that only touch pass).
+inline void CheckNoTextOverText(const Drawing& d) {
   std::vector<const Text*> all;
   for (const Text& t : d.Loose)
-    if (!t.Content.empty() && t.Content.find_first_not_of(' ') != std::string::npos) all.push_back(&t);
+    if (t.Content.find_first_not_of(' ') != std::string::npos) all.push_back(&t);
   for (const View& v : d.Views)
     for (const Text& t : v.Texts)
-      if (!t.Content.empty() && t.Content.find_first_not_of(' ') != std::string::npos) all.push_back(&t);
+      if (t.Content.find_first_not_of(' ') != std::string::npos) all.push_back(&t);
   const double in = 0.1;
-  // A capital Cyrillic letter alone: U+0410 to U+042F in UTF-8.
-  auto letter = [](const std::string& t) {
-    return t.size() == 2 && static_cast<unsigned char>(t[0]) == 0xD0 && static_cast<unsigned char>(t[1]) >= 0x90 &&
-           static_cast<unsigned char>(t[1]) <= 0xAF;
-  };
   for (std::size_t i = 0; i < all.size(); ++i)
     for (std::size_t j = i + 1; j < all.size(); ++j) {
-      if (!letter(all[i]->Content) && !letter(all[j]->Content)) continue;
+      // An assembly's position callout may still meet a text (its README says so).
+      if (IsCallout(*all[i]) || IsCallout(*all[j])) continue;
       const Box &a = all[i]->Place, &b = all[j]->Place;
       const bool apart = a.X2 - in <= b.X1 + in || b.X2 - in <= a.X1 + in || a.Y2 - in <= b.Y1 + in || b.Y2 - in <= a.Y1 + in;
       EXPECT_TRUE(apart) << "\"" << all[i]->Content << "\" at " << a.X1 << " " << a.Y1 << " over \"" << all[j]->Content
@@ -414,7 +412,7 @@ inline void CheckTheDrawings(const fs::path& out, const std::string& stem) {
         << texts.X1 << " " << texts.Y1 << " " << texts.X2 << " " << texts.Y2;
     CheckTheFormat(d);
     CheckCirclesAreEdges(d, radii);
-    CheckNoTextOverSectionLetters(d);
+    CheckNoTextOverText(d);
     if (std::find(d.Texts.begin(), d.Texts.end(), stem + "-00") != d.Texts.end()) {
       CheckTheAssembly(d);
       CheckThePlan(d, out / (stem + "-die.step"));

@@ -1223,6 +1223,39 @@ TEST(RoadJob, TheSheetRoadDrawsTheDieOfABlankWithHoles) {
   roaddrawings::CheckTheDrawings(road.Out, "M2");
 }
 
+TEST(RoadJob, TheDieOfALargePlateIsDrawnAtAReducedScale) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
+#endif
+  // A flat plate 420 x 300 x 4: its die set is larger than the largest
+  // sheet holds at 1:1 with its section beside the plan.
+  TempDir dir("large");
+  const fs::path part = dir.Path / "plate.step", out = dir.Path / "out";
+  {
+    pktest::Held<PkSolid> plate(pktest::Extrude(PkPlacement3D(), {pktest::Rectangle(0, 0, 420, 300)}, 4));
+    ASSERT_TRUE(plate);
+    RPArray<PkSolid> bodies{plate.get()};
+    ASSERT_EQ(PkWriteStepFile(part.string().c_str(), bodies), rt_Success);
+  }
+  const roadrun::RoadRun run = roadrun::RunRoad(roadrun::RoadFile("sheet"), part.string(), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  // Every sheet holds its views inside its frame, the smallest that holds
+  // them; the assembly's views take a standard reduction its title block
+  // states.
+  roaddrawings::CheckTheDrawings(out, "plate");
+  bool assembly = false;
+  for (const roaddrawings::Drawing& d : roaddrawings::Drawings(out)) {
+    if (std::find(d.Texts.begin(), d.Texts.end(), "plate-00") == d.Texts.end()) continue;
+    assembly = true;
+    const double scale = roaddrawings::SheetScale(d);
+    const double reductions[] = {2, 2.5, 4, 5};
+    EXPECT_TRUE(std::any_of(std::begin(reductions), std::end(reductions),
+                            [&](double n) { return std::fabs(scale * n - 1) < 1e-9; }))
+        << d.Name << ": " << scale;
+  }
+  EXPECT_TRUE(assembly);
+}
+
 TEST(RoadJob, AFreshOutputsDrawingsAreUpToDateUntilTheModelChanges) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";

@@ -324,15 +324,16 @@ TEST_F(Dimensions, ColumnOfYCoordinates)
   EXPECT_EQ(M.Count(TDrawCall::kMacro2D), 4);
   EXPECT_EQ(M.Count(TDrawCall::kEndMacro), 4);
 
-  // one dimension per point off the zero line, from the point to (XBorder, 0)
+  // a dimension per point off the zero line, from the point to (XBorder, 0);
+  // none for 27, whose value would stand on 30's (13.5 and 15 along the
+  // line): its value is in the list
   const auto dims = M.Of(TDrawCall::kDimL);
-  ASSERT_EQ(dims.size(), 3u);
+  ASSERT_EQ(dims.size(), 2u);
   EXPECT_EQ(dims[0].Args, (std::vector<Real>{30, 7, 0, 3, 3, 20, 30, 100, 0}));
   EXPECT_EQ(dims[0].Texts[0], Str("NoSize"));
   EXPECT_EQ(dims[0].Ints, (std::vector<Integer>{0, 0, 3, 1, 0, 1}));  // 27 lies within 6: terminator 3
+  EXPECT_EQ(dims[1].Args[0], 8.25);
   EXPECT_EQ(dims[1].Ints[2], 1);
-  EXPECT_EQ(dims[2].Args[0], 8.25);
-  EXPECT_EQ(dims[2].Ints[2], 1);
 
   const auto lines = M.Of(TDrawCall::kLine);
   ASSERT_EQ(lines.size(), 4u);
@@ -372,6 +373,25 @@ TEST_F(Dimensions, PointsLevelWithEachOtherShareOneDimension)
   EXPECT_EQ(texts[2].Text, Str("     30"));
 }
 
+TEST_F(Dimensions, ValuesThatWouldMeetOnTheLineLeaveTheirSizeToTheList)
+{
+  // A chute's rows: 24,5 and 10,5 above the zero, 9,5 and 24,5 below, their
+  // values half way along the one line at 12.25, 5.25, -4.75 and -12.25,
+  // 4.9 and 3.675 long on either side. 10,5 would stand on 24,5 and the
+  // lower 24,5 on 9,5: both are left to the list, which keeps every value.
+  for (Real y : {24.5, 10.5, -9.5, -24.5})
+    A.Add2D(10, y, 0, "");
+  A.drDimY(1, 100, 5);
+  std::vector<Real> sized;
+  for (const TDrawCall& d : M.Of(TDrawCall::kDimL))
+    sized.push_back(d.Args[0]);
+  EXPECT_EQ(sized, (std::vector<Real>{24.5, 9.5}));
+  std::vector<Str> listed;
+  for (const TDrawCall& t : M.Of(TDrawCall::kText))
+    listed.push_back(t.Text);
+  EXPECT_EQ(listed, (std::vector<Str>{Str("   24,5"), Str("   10,5"), Str(""), Str("    9,5"), Str("   24,5")}));
+}
+
 TEST_F(Dimensions, ColumnOnTheLeftUnderAScaleEndsItsTextsBeforeTheLeader)
 {
   M.drMtr(0, 0, 0, 2);
@@ -405,13 +425,15 @@ TEST_F(Dimensions, RowOfXCoordinates)
   A.drDimX(1, 50, 5);
   EXPECT_EQ(M.Of(TDrawCall::kCircle)[0].Args, (std::vector<Real>{0, 57, 1}));
 
-  const auto dims = M.Of(TDrawCall::kDimL);  // -20, 3, 5; none for the zero (0, 50)
-  ASSERT_EQ(dims.size(), 3u);
+  // -20 and 3; none for the zero (0, 50), nor for 5, whose value would
+  // stand on 3's (2.5 and 1.5 along the line)
+  const auto dims = M.Of(TDrawCall::kDimL);
+  ASSERT_EQ(dims.size(), 2u);
   EXPECT_EQ(dims[0].Args, (std::vector<Real>{20, 0, 7, 3, 3, -20, 5, 0, 50}));
   // terminators: 3 where the next point towards the zero lies within 6
   EXPECT_EQ(dims[0].Ints[2], 1);
+  EXPECT_EQ(dims[1].Args[0], 3);
   EXPECT_EQ(dims[1].Ints[2], 3);
-  EXPECT_EQ(dims[2].Ints[2], 3);
 
   const auto lines = M.Of(TDrawCall::kLine);
   ASSERT_EQ(lines.size(), 4u);

@@ -356,20 +356,38 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
   else
     m->drCircle(0, sizeLine, 1, 2);
 
+  // The chain's dimensions share one line from the zero, each with its
+  // value half way along it. One whose value would stand on a value already
+  // drawn (2.45 a character on paper, half a millimetre apart) is left out:
+  // its value stays in the list at its leader, and no two arrowheads meet on
+  // the line.
+  std::vector<std::pair<Real, Real>> values;  // centre and half length along the line
+  auto clear = [&](Real centre, Real half) {
+    return std::all_of(values.begin(), values.end(), [&](const std::pair<Real, Real>& v) {
+      return std::fabs(centre - v.first) >= half + v.second + 0.5 / scale;
+    });
+  };
+
   Real current = coord(0) + s * (H_Font + 5);
   Integer typ = n > 1 && std::fabs(coord(0) - coord(1)) < MinLenBetweenDim ? 3 : 1;
   for (Integer i = 0; i < n; ++i) {
     const Real x = P[i].x, y = P[i].y, c = coord(i);
     const Boolean sized = Zn(c) != 0;
     Str text;
+    Boolean dimensioned = false;
     if (sized) {
       const Real v = std::fabs(c);
       const Integer decimals = static_cast<Integer>(std::min<UInteger>(CountDigisAfterDot(v), 2));
       text = Str(v, decimals, false, 7) + P[i].Q;
+      const Real digits = v >= 1 ? std::floor(std::log10(v)) + 1 : 1;
+      const Real half = (digits + (decimals > 0 ? decimals + 1 : 0)) * 2.45 / 2 / scale;
+      dimensioned = clear(c / 2, half);
+      if (dimensioned)
+        values.push_back({c / 2, half});
     }
 
     m->drMacro2D(true);
-    if (sized) {
+    if (dimensioned) {
       // No extension lines (end flags 1); arrows 0, sizes 3.
       if (Vertical)
         m->drDimL(std::fabs(c), "NoSize", deltaLine, 0, 0, 0, 3.0, 3.0, x, y, typ, 1, Border, 0, 0, 1, "", "", "");
