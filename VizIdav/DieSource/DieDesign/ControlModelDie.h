@@ -33,6 +33,7 @@ public:
   /// верхний" while the upper buffer plate (8) is present, for the lower die
   /// plate (5) "Прижим нижний" while the lower one (4) is; then " " and the
   /// suffix when it is not 0. Outside 0 to 62 the name is empty.
+  /// A punch with a row of its own has the name its body carries.
   Str NameDet(Integer Detail, Integer Suffics) const override;
   /// The translated marking, "-" and the detail's number in two digits, then
   /// "-" and the suffix when it is not 0, then " ( " catalogue name " ) " for a
@@ -61,7 +62,24 @@ public:
   /// layout's gap bits and the kind of pressure part, then the specification.
   void SetProjectsVariable();
   /// Presence, designations of the standard screws and pins, and positions.
+  /// The punch entry (32) takes one position for each punch that has a body
+  /// of its own (every punch but a geometry insert, the first
+  /// MaxPunchRows), in the set's order, and the details after it move on
+  /// by as many.
   void SpecificationModel2();
+  /// At most this many punches get a row: the assembly holds no more.
+  static constexpr Integer MaxPunchRows = 256;
+  /// The position of a detail's row in the specification: a punch's own
+  /// position, the detail's number for every other detail (and for a punch
+  /// without a row).
+  Integer PositionDet(Integer Detail, Integer Suffics) const override;
+  /// Whether punch Suffics has a row of its own in the specification.
+  Boolean PunchHasRow(Integer Suffics) const;
+  /// Gives the punches of the types listed (TDiePunchInfo::TType, in the
+  /// set's order) their rows and the names given (translated; where none is
+  /// given, "Ловитель" for a pilot and the punch entry's name for the
+  /// others), as the specification does; answers how many rows they take.
+  Integer SetPunchRows(const std::vector<Integer>& Types, const std::vector<Str>& Names = {});
   /// The working thicknesses before a die is designed: backing plates 5,
   /// punch holders 10, gap layer 5, stroke 10, die plates 40, buffer plates
   /// 20, bases 20. Nothing else.
@@ -145,6 +163,10 @@ private:
   std::string NextInputs;
   std::vector<ControlModelDie::TSideTask> NextSide;
   Integer Built = 0, Reused = 0;
+  /// Per punch of the last specification: its row among the punches' rows
+  /// (-1 none), and its name, translated.
+  std::vector<Integer> PunchRow;
+  std::vector<Str> PunchName;
 };
 
 /// The process's die control model (made at load, before the die model).

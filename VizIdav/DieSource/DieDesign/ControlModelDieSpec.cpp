@@ -2,6 +2,10 @@
 // and the designations of the standard screws and pins.
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 
+#include <algorithm>
+
+#include "Service/Core/Dictionary.h"
+
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
@@ -84,15 +88,55 @@ void TControlModelDie::SpecificationModel2()
       screw + F(2 * R[30]) + Str("*") + F(Z[35] - Z[47] + SlabPress.Thickness) + Str(".48 ГОСТ1491-80");
   DataDetail[dtVyntPryhvata].Name = screw + F(2 * R[34]) + Str("*25");
 
-  // 3. Positions: the present details 0 to 60 in order from 0; the
-  // technological detail 99, the strip body 98.
+  // 3. The punches' rows.
+  const Integer rows = SetPunchRows(punches.Types, punches.Names);
+
+  // 4. Positions: the present details 0 to 60 in order from 0, the punch
+  // entry one for each punch row; the technological detail 99, the strip
+  // body 98.
   Integer position = 0;
   for (Integer d = 0; d < CountDetails; ++d) {
     if (!on[d])
       DataDetail[d].Number = 0;
     else if (d >= dcTehnologichnaDetail)
       DataDetail[d].Number = 160 - d;
-    else
-      DataDetail[d].Number = position++;
+    else {
+      DataDetail[d].Number = position;
+      position += d == dsPuanson ? std::max<Integer>(rows, 1) : 1;
+    }
   }
+}
+
+Integer TControlModelDie::SetPunchRows(const std::vector<Integer>& Types, const std::vector<Str>& Names)
+{
+  // Each punch with a body of its own is a part of its own, under the name
+  // its body carries: several punches of different shapes under one
+  // position and one name could not be made from the list.
+  PunchRow.assign(Types.size(), -1);
+  PunchName.assign(Types.size(), Str());
+  Integer rows = 0;
+  for (std::size_t i = 0; i < Types.size() && rows < MaxPunchRows; ++i) {
+    if (Types[i] == TDiePunchInfo::tGeometry)
+      continue;
+    PunchRow[i] = rows++;
+    if (i < Names.size() && !Names[i].Empty())
+      PunchName[i] = Names[i];
+    else
+      PunchName[i] = Str(DC(Types[i] == TDiePunchInfo::tClamp ? Str("Ловитель") : DataDetail[dsPuanson].Name));
+  }
+  return rows;
+}
+
+Integer TControlModelDie::PositionDet(Integer Detail, Integer Suffics) const
+{
+  const Integer number = NumberDet(Detail);
+  if (Detail != dsPuanson || number <= 0 || !PunchHasRow(Suffics))
+    return number;
+  return number + PunchRow[static_cast<std::size_t>(Suffics)];
+}
+
+Boolean TControlModelDie::PunchHasRow(Integer Suffics) const
+{
+  return Suffics >= 0 && static_cast<std::size_t>(Suffics) < PunchRow.size() &&
+         PunchRow[static_cast<std::size_t>(Suffics)] >= 0;
 }

@@ -151,6 +151,53 @@ Boolean TPuansons::drEPrim2(TModeler3D& M, TPlacePuanson Place, TTypePuanson Typ
   return any;
 }
 
+Boolean TPuansons::PlanPoint(Integer I, TPoint2D& At) const
+{
+  if (I < 0 || I >= Count)
+    return false;
+  const TPuanson& p = (*this)[I];
+  const Integer k = p.AEdge.SplitLine.Count;
+  if (k >= p.AEdge.Primitivs.Count || p.AEdge.Primitivs[k].Count == 0)
+    return false;
+  const TContour& outline = p.AEdge.Primitivs[k];
+  const Integer holes = std::min<Integer>(p.CountLoops(), p.AEdge.Primitivs.Count);
+  const auto inside = [&](Real x, Real y) {
+    if (!outline.FoundPoint(x, y))
+      return false;
+    for (Integer h = 1; h < holes; ++h)
+      if (h != k && p.AEdge.Primitivs[h].FoundPoint(x, y))
+        return false;
+    return true;
+  };
+  TRect2D box;
+  outline.Rect(box);
+  const Real cx = (box.LD.x + box.RU.x) / 2, cy = (box.LD.y + box.RU.y) / 2;
+  const Real hx = (box.RU.x - box.LD.x) / 2, hy = (box.RU.y - box.LD.y) / 2;
+  // The grid's nodes from the middle outwards, ring by ring.
+  constexpr Integer n = 12;
+  Boolean found = false;
+  TPoint2D best;
+  for (Integer ring = 0; ring <= n && !found; ++ring)
+    for (Integer i = -ring; i <= ring && !found; ++i)
+      for (Integer j = -ring; j <= ring && !found; ++j) {
+        if (std::max(std::abs(i), std::abs(j)) != ring)
+          continue;
+        const Real x = cx + hx * i / (n + 1), y = cy + hy * j / (n + 1);
+        if (inside(x, y)) {
+          best.Set(x, y);
+          found = true;
+        }
+      }
+  if (!found)
+    return false;
+  // The die frame of drEPrim: a quarter turn of the outline moved by the
+  // pressure-centre shift and the punch's step.
+  const TPunchDieSizes die = PunchDie().Sizes();
+  const Real x = best.x + die.mdx + p.dStep * die.DieStep, y = best.y + die.mdy;
+  At.Set(-y, x);
+  return true;
+}
+
 // ---- Windows ---------------------------------------------------------------------------------
 
 namespace {
