@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Service/Core/Dictionary.h"
+#include "Service/Core/Messager.h"
 #include "Service/P7K/drP7K.h"
 #include "VizIdav/PluginSource/plDieFaces.h"
 #include "VizIdav/PluginSource/plDieFeatures.h"
@@ -27,6 +28,15 @@ constexpr Real DegToRad = M_PI / 180.0;
 using TOwnedSolid = std::unique_ptr<PkSolid, void (*)(PkSolid*)>;
 void FreeSolid(PkSolid* S) { delete S; }
 TOwnedSolid Own(PkSolid* S) { return TOwnedSolid(S, &FreeSolid); }
+
+/// Whether some face of the body is planar.
+Boolean HasPlanarFace(const PkSolid& Body)
+{
+  for (std::size_t i = 0; i < Body.GetFacesCount(); ++i)
+    if (const PkFace* f = Body.GetFace(i); f && f->IsPlanar(1e-6))
+      return true;
+  return false;
+}
 
 }  // namespace
 
@@ -105,6 +115,13 @@ Boolean TDieAnalysis::Init(WrapSomething obj)
   ARZ = 0;
   Direct = true;
   Evaluate(obj);
+  // A part without a single planar face is no sheet whichever way it is
+  // turned: said at once, before a face to turn it by is looked for.
+  if (Z3D::TSolidZ3D* Source = SourceBody(); Source && Source->Solid && !HasPlanarFace(*Source->Solid)) {
+    TSheetVerdict Verdict;
+    Verdict.Fault = TSheetFault::NoPlanarFace;
+    Messager.LiftBox(RefusalText(Verdict, 0), TMessager::toAlways);
+  }
   return Result;
 }
 

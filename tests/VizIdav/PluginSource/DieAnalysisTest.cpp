@@ -311,13 +311,17 @@ TEST_F(DieAnalysisTest, ALugFusedOnTheSheetIsRefusedWithItsCause)
 
 TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis)
 {
+  // A part without any planar face is told so as the command opens, before
+  // the user (or a road) looks for a face to turn it by; the rest depends on
+  // how the part is turned and waits for the rebuild.
   struct Case {
     const char* Sample;
     const char* Error;
+    bool AtOnce;
   };
   const Case Cases[] = {
-      {"M14", "Деталь не плоская: нет плоской поверхности, от которой отсчитать лист"},
-      {"M3u-upper", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа"},
+      {"M14", "Деталь не плоская: нет плоской поверхности, от которой отсчитать лист", true},
+      {"M3u-upper", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа", false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Sample);
@@ -325,7 +329,9 @@ TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis
     ASSERT_TRUE(b.Solid);
     UsePart((std::string(C.Sample) + ".m3d").c_str(), b.Solid);
     b.Solid = nullptr;
+    TMessageLog Boxes;
     Z3D::TUserObject u = Created();
+    EXPECT_EQ(Boxes.Texts, C.AtOnce ? std::vector<std::string>{C.Error} : std::vector<std::string>{});
     Rebuild(u);
     EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{C.Error});
     ASSERT_EQ(ResultOf(u.Api7).size(), 1u);

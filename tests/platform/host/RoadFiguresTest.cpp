@@ -315,6 +315,22 @@ TEST(RoadSpecification, EachPunchAndPilotIsARowOfItsOwnCalledOutOnTheAssembly)
     EXPECT_EQ(callouts.count(p), 1u) << "position " << p;
 }
 
+TEST(RoadRefusal, APartWithoutAPlanarFaceIsRefusedByTheAnalysisNotByAPickAfterIt)
+{
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  // M14, a torus: the analysis says so as its command opens, and the road
+  // fails on that message at the command's line, not on the face its next
+  // line finds none of.
+  const TempDir dir("torus");
+  const RoadRun run = RunRoad(RoadFile("sheet"), Sample("M14.step"), dir.Path / "out");
+  EXPECT_EQ(run.Code, 1) << run.Err;
+  EXPECT_NE(run.Err.find("line 14: command 201: the message \"Деталь не плоская: нет плоской поверхности, от которой "
+                         "отсчитать лист\""),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(run.Err.find("no face matches"), std::string::npos) << run.Err;
+}
+
 // M2's outer outline: 100 x 50 with corners of radius 5 and a notch in the
 // edge x = 100 (260 + 10 pi + sqrt(160) = 304.065).
 const Case Cases[] = {
