@@ -322,6 +322,9 @@ TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis
   const Case Cases[] = {
       {"M14", "Деталь не плоская: нет плоской поверхности, от которой отсчитать лист", true},
       {"M3u-upper", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа", false},
+      // Shells of a cup: a planar bottom and nothing opposite it.
+      {"M10b", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа", false},
+      {"M10c", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа", false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Sample);
