@@ -43,6 +43,13 @@ Boolean HasPlanarFace(const PkSolid& Body)
 const char* const TDieAnalysis::SourceBodyName = "Исходное тело";
 const char* const TDieAnalysis::NotWholeSheetText = "Деталь не плоская: выбранные поверхности не охватывают всю деталь";
 
+TString TDieAnalysis::LeftOutText(const TSheetVerdict& Verdict)
+{
+  return TString("Вне листа оставлено приращённое тело: поверхностей ") + TString(Verdict.Faces) +
+         TString(", площадью ") + TString(Verdict.Area, 1, false, 0) + TString(" кв. мм, объёмом ") +
+         TString(Verdict.Volume, 1, false, 0) + TString(" куб. мм");
+}
+
 TString TDieAnalysis::RefusalText(const TSheetVerdict& Verdict, Real Thickness)
 {
   auto mm = [](Real X) { return TString(X, X < 10 ? 3 : 1, false, 0); };
@@ -249,9 +256,11 @@ void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
     TSheetVerdict Verdict = SDA.AnalysisVerdict();
     if (Verdict.Fault == TSheetFault::None)
       Verdict = SDA.SheetVerdict(Flags);
-    if (Verdict.Fault == TSheetFault::None)
+    if (Verdict.Fault == TSheetFault::None) {
       Marked.reset(SDA.drCopy(Flags, true));
-    else
+      if (Verdict.Faces > 0)
+        Messager.LiftBox(LeftOutText(Verdict), TMessager::toAlways);
+    } else
       AddError(RefusalText(Verdict, SDA.DetailThickness));
     if (Marked) {
       const Real S = SDA.StepTransformation;

@@ -309,6 +309,27 @@ TEST_F(DieAnalysisTest, ALugFusedOnTheSheetIsRefusedWithItsCause)
   EXPECT_EQ(Named(u.Api7, "Анализ"), nullptr);
 }
 
+TEST_F(DieAnalysisTest, ASmallBodyOnTheSheetIsLeftOutAndNamed)
+{
+  // The plate 80 x 60 x 2 with a lug 1 x 60 x 3 on its top at the rim
+  // x = 79 ... 80. The sheet is the top x 0 ... 79 and the bottom, 9480 mm³;
+  // the column under the lug, x 79 ... 80 to the top of the lug (1 x 5 x 60
+  // = 300 mm³, 3.2 % of the sheet) stands out of it and is left out, named:
+  // the lug's top (60) and inner wall (180), the rim x = 80 up the lug
+  // (300) and the two sections (2 x 163).
+  PkSolid* Lugged = SectionBody({{0, 0}, {80, 0}, {80, 5}, {79, 5}, {79, 2}, {0, 2}});
+  ASSERT_TRUE(Lugged);
+  UsePart("SmallLug.m3d", Lugged);
+
+  TMessageLog Boxes;
+  Z3D::TUserObject u = Created();
+  Rebuild(u);
+  EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{});
+  EXPECT_NE(Named(u.Api7, "Анализ"), nullptr);
+  EXPECT_EQ(Boxes.Texts, std::vector<std::string>{"Вне листа оставлено приращённое тело: поверхностей 5, "
+                                                  "площадью 866,0 кв. мм, объёмом 300,0 куб. мм"});
+}
+
 TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis)
 {
   // A part without any planar face is told so as the command opens, before
