@@ -62,9 +62,8 @@ public:
   /// layout's gap bits and the kind of pressure part, then the specification.
   void SetProjectsVariable();
   /// Presence, designations of the standard screws and pins, and positions.
-  /// The punch entry (32) takes one position for each punch that has a body
-  /// of its own (every punch but a geometry insert, the first
-  /// MaxPunchRows), in the set's order, and the details after it move on
+  /// The punch entry (32) takes one position for each row of punches (see
+  /// SetPunchRows), in the set's order, and the details after it move on
   /// by as many.
   void SpecificationModel2();
   /// At most this many punches get a row: the assembly holds no more.
@@ -73,13 +72,23 @@ public:
   /// position, the detail's number for every other detail (and for a punch
   /// without a row).
   Integer PositionDet(Integer Detail, Integer Suffics) const override;
-  /// Whether punch Suffics has a row of its own in the specification.
+  /// Whether punch Suffics has a row in the specification.
   Boolean PunchHasRow(Integer Suffics) const;
+  /// Whether punch Suffics is the one its row is called out at: the first
+  /// punch of its row.
+  Boolean PunchCalledOut(Integer Suffics) const;
+  /// How many punches punch Suffics's row holds; 0 for a punch without a row.
+  Integer PunchQuantity(Integer Suffics) const;
   /// Gives the punches of the types listed (TDiePunchInfo::TType, in the
-  /// set's order) their rows and the names given (translated; where none is
+  /// set's order) their rows, the names given (translated; where none is
   /// given, "Ловитель" for a pilot and the punch entry's name for the
   /// others), as the specification does; answers how many rows they take.
-  Integer SetPunchRows(const std::vector<Integer>& Types, const std::vector<Str>& Names = {});
+  /// Every punch with a body of its own (all but geometry inserts) is in a
+  /// row; punches of one type and one name whose outlines (Shapes) are
+  /// equal and not empty are the same part and share the row of the first
+  /// of them, at most MaxPunchRows rows.
+  Integer SetPunchRows(const std::vector<Integer>& Types, const std::vector<Str>& Names = {},
+                       const std::vector<std::string>& Shapes = {});
   /// The working thicknesses before a die is designed: backing plates 5,
   /// punch holders 10, gap layer 5, stroke 10, die plates 40, buffer plates
   /// 20, bases 20. Nothing else.
@@ -164,9 +173,11 @@ private:
   std::vector<ControlModelDie::TSideTask> NextSide;
   Integer Built = 0, Reused = 0;
   /// Per punch of the last specification: its row among the punches' rows
-  /// (-1 none), and its name, translated.
+  /// (-1 none), and its name, translated; per row, how many punches it holds
+  /// and the first of them.
   std::vector<Integer> PunchRow;
   std::vector<Str> PunchName;
+  std::vector<Integer> RowQuantity, RowFirst;
 };
 
 /// The process's die control model (made at load, before the die model).

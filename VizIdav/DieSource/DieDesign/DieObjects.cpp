@@ -249,8 +249,10 @@ TDiePunchTraits ReadDiePunchSet()
     punches.push_back(info);
   }
   TDiePunchTraits traits = DiePunchTraitsOf(punches.data(), static_cast<Integer>(punches.size()));
-  for (Integer i = 0; i < set.Count; ++i)
+  for (Integer i = 0; i < set.Count; ++i) {
     traits.Names.push_back(set[i].Name());
+    traits.Shapes.push_back(set.OutlineKey(i));
+  }
   return traits;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 // reader only has to list its punches.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Service/Core/DString.h"
@@ -48,6 +49,7 @@ struct TDiePunchTraits {
   Boolean TypicalCrossArm = false;  ///< ... a circular or rectangular one
   std::vector<Integer> Types;       ///< each punch's type, in the set's order
   std::vector<Str> Names;           ///< the name each punch's body carries (translated), where the reader knows it
+  std::vector<std::string> Shapes;  ///< each punch's outline up to a move in the plan, where the reader knows it
 };
 
 /// The answers for Count punches listed in order.

@@ -293,14 +293,15 @@ void PlanCallouts(TPositionDetails& P)
   using namespace P7K;
   P.Clear();
   P.Add(NoPos, NoPos, dsZbirneKreslennya, 0, 1, tSborka);
-  // Each punch with a row of its own, pointed at where it stands in the plan.
+  // Each punches' row once, with its quantity, pointed at where the first
+  // punch of the row stands in the plan.
   const Integer punches = std::min<Integer>(DieCfg.Puansons.Count, TDieStamp::MaxPunchSuffix + 1);
   for (Integer i = 0; i < punches; ++i) {
-    if (!DieControlModel.PunchHasRow(i))
+    if (!DieControlModel.PunchCalledOut(i))
       continue;
     TPoint2D at(NoPos, NoPos);
     DieCfg.Puansons.PlanPoint(i, at);
-    P.Add(at.x, at.y, dsPuanson, i, 1, tDetail);
+    P.Add(at.x, at.y, dsPuanson, i, DieControlModel.PunchQuantity(i), tDetail);
   }
   const Real knifeY = (StepKnife.RU.y + StepKnife.LD.y) / 2;
   const Real railY = (SocketScrewDn.RU.y + Base.RU.y) / 2;

@@ -4,6 +4,8 @@
 // holes of the buffer holders and the union of the geometry inserts.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -196,6 +198,41 @@ Boolean TPuansons::PlanPoint(Integer I, TPoint2D& At) const
   const Real x = best.x + die.mdx + p.dStep * die.DieStep, y = best.y + die.mdy;
   At.Set(-y, x);
   return true;
+}
+
+std::string TPuansons::OutlineKey(Integer I) const
+{
+  if (I < 0 || I >= Count)
+    return {};
+  const TPuanson& p = (*this)[I];
+  const Integer k = p.AEdge.SplitLine.Count;
+  if (k >= p.AEdge.Primitivs.Count || p.AEdge.Primitivs[k].Count == 0)
+    return {};
+  TRect2D first;  // the outline's box
+  p.AEdge.Primitivs[k].Rect(first);
+  // Rounded to a thousandth, so that -0 and a stray last digit do not part
+  // two copies of one shape.
+  const auto add = [](std::string& key, Real v) {
+    char buf[40];
+    const long long r = std::llround(v * 1000);
+    std::snprintf(buf, sizeof buf, "%lld,", r);
+    key += buf;
+  };
+  std::string key;
+  for (Integer h = 0; h < p.AEdge.Primitivs.Count; ++h) {
+    const TContour& loop = p.AEdge.Primitivs[h];
+    if (loop.Count == 0)
+      continue;
+    TRect2D box;
+    loop.Rect(box);
+    add(key, box.RU.x - box.LD.x);
+    add(key, box.RU.y - box.LD.y);
+    add(key, box.LD.x - first.LD.x);
+    add(key, box.LD.y - first.LD.y);
+    add(key, loop.GetMetricLength());
+    key += ';';
+  }
+  return key;
 }
 
 // ---- Windows ---------------------------------------------------------------------------------
