@@ -424,6 +424,29 @@ TEST_F(DieControl, EachPunchAndPilotIsARowOfItsOwn)
   EXPECT_FALSE(Die.PunchHasRow(0));
 }
 
+TEST_F(DieControl, CopiesOfOnePunchShareOneRowWithTheirQuantity)
+{
+  // Two pilots of one size, three cutting punches of one outline (one under
+  // another name), one of another outline, and one without a known outline:
+  // copies share the row of the first of them, the rest keep their own.
+  Specify(TChoices());
+  const std::vector<Integer> types = {P::tClamp, P::tCut, P::tClamp, P::tCut, P::tCut, P::tCut, P::tCut};
+  const std::vector<Str> names = {Str(), Str(), Str(), Str(), Str("Вырубной пуансон"), Str(), Str()};
+  const std::vector<std::string> shapes = {"d6", "d6", "d6", "d6", "d6", "d8", ""};
+  EXPECT_EQ(Die.SetPunchRows(types, names, shapes), 5);
+  struct TRow {
+    Boolean CalledOut;
+    Integer Quantity;
+    bool operator==(const TRow&) const = default;
+  };
+  std::vector<TRow> rows;
+  for (Integer i = 0; i < 7; ++i)
+    rows.push_back({Die.PunchCalledOut(i), Die.PunchQuantity(i)});
+  EXPECT_EQ(rows, (std::vector<TRow>{{true, 2}, {true, 2}, {false, 2}, {false, 2}, {true, 1}, {true, 1}, {true, 1}}));
+  EXPECT_FALSE(Die.PunchCalledOut(7));
+  EXPECT_EQ(Die.PunchQuantity(7), 0);
+}
+
 TEST_F(DieControl, PresenceRules)
 {
   // Each case: punches, choices, details that must be present, details that must not.
