@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Service/Core/Dictionary.h"
+#include "Service/Core/Messager.h"
 #include "Service/P7K/drP7K.h"
 #include "VizIdav/PluginSource/plDieFaces.h"
 #include "VizIdav/PluginSource/plDieFeatures.h"
@@ -28,10 +29,26 @@ using TOwnedSolid = std::unique_ptr<PkSolid, void (*)(PkSolid*)>;
 void FreeSolid(PkSolid* S) { delete S; }
 TOwnedSolid Own(PkSolid* S) { return TOwnedSolid(S, &FreeSolid); }
 
+/// Whether some face of the body is planar.
+Boolean HasPlanarFace(const PkSolid& Body)
+{
+  for (std::size_t i = 0; i < Body.GetFacesCount(); ++i)
+    if (const PkFace* f = Body.GetFace(i); f && f->IsPlanar(1e-6))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 const char* const TDieAnalysis::SourceBodyName = "Исходное тело";
 const char* const TDieAnalysis::NotWholeSheetText = "Деталь не плоская: выбранные поверхности не охватывают всю деталь";
+
+TString TDieAnalysis::LeftOutText(const TSheetVerdict& Verdict)
+{
+  return TString("Вне листа оставлено приращённое тело: поверхностей ") + TString(Verdict.Faces) +
+         TString(", площадью ") + TString(Verdict.Area, 1, false, 0) + TString(" кв. мм, объёмом ") +
+         TString(Verdict.Volume, 1, false, 0) + TString(" куб. мм");
+}
 
 TString TDieAnalysis::RefusalText(const TSheetVerdict& Verdict, Real Thickness)
 {
@@ -105,6 +122,13 @@ Boolean TDieAnalysis::Init(WrapSomething obj)
   ARZ = 0;
   Direct = true;
   Evaluate(obj);
+  // A part without a single planar face is no sheet whichever way it is
+  // turned: said at once, before a face to turn it by is looked for.
+  if (Z3D::TSolidZ3D* Source = SourceBody(); Source && Source->Solid && !HasPlanarFace(*Source->Solid)) {
+    TSheetVerdict Verdict;
+    Verdict.Fault = TSheetFault::NoPlanarFace;
+    Messager.LiftBox(RefusalText(Verdict, 0), TMessager::toAlways);
+  }
   return Result;
 }
 
@@ -263,9 +287,11 @@ void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
     TSheetVerdict Verdict = SDA.AnalysisVerdict();
     if (Verdict.Fault == TSheetFault::None)
       Verdict = SDA.SheetVerdict(Flags);
-    if (Verdict.Fault == TSheetFault::None)
+    if (Verdict.Fault == TSheetFault::None) {
       Marked.reset(SDA.drCopy(Flags, true));
-    else
+      if (Verdict.Faces > 0)
+        Messager.LiftBox(LeftOutText(Verdict), TMessager::toAlways);
+    } else
       AddError(RefusalText(Verdict, SDA.DetailThickness));
     if (Marked) {
       const Real S = SDA.StepTransformation;

@@ -77,6 +77,10 @@ public:
   /// start face's width against the thickness), or of a part with no
   /// planar face or no thickness its own text; empty for None.
   static TString RefusalText(const TSheetVerdict& Verdict, Real Thickness);
+  /// The message of a part taken as a sheet with a small body standing out
+  /// of it, which the sheet leaves out: its faces, their area and its
+  /// volume, shown when the analysis is built.
+  static TString LeftOutText(const TSheetVerdict& Verdict);
 
   TPkSheetDetailAnalyzer& SDA;
   TVector3D Move;              ///< shift of the part

@@ -641,8 +641,10 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     }
     std::string failure = state->Failure;
     int failureLine = state->FailureLine;  // 0: the run line
+    // A message the road fails on is the command's own refusal: a step
+    // after it that found nothing to pick failed because of it.
+    if (!boxFailure.empty() && thrown.empty()) failure = boxFailure, failureLine = 0;
     if (failure.empty() && !thrown.empty()) failure = "the command threw: " + thrown;
-    if (failure.empty() && !boxFailure.empty()) failure = boxFailure;
     // An OK that gave up the feature its page made: the page's errors say why.
     if (const std::vector<zrapi::DroppedFeature> gone = user.DroppedFeatures(); failure.empty() && gone.size() > dropped)
       failure = gone[dropped].ToString();

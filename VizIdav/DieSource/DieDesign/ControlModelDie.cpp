@@ -146,6 +146,8 @@ Str TControlModelDie::NameDet(Integer Detail, Integer Suffics) const
       name = Str("Прижим верхний");
     else if (Detail == dsMatrytsyaDn && ExistDetail(dsBuferDn))
       name = Str("Прижим нижний");
+    else if (Detail == dsPuanson && PunchHasRow(Suffics))
+      return PunchName[static_cast<std::size_t>(Suffics)];
     else
       name = DataDetail[Detail].Name;
   }

@@ -33,6 +33,7 @@ public:
   /// верхний" while the upper buffer plate (8) is present, for the lower die
   /// plate (5) "Прижим нижний" while the lower one (4) is; then " " and the
   /// suffix when it is not 0. Outside 0 to 62 the name is empty.
+  /// A punch with a row of its own has the name its body carries.
   Str NameDet(Integer Detail, Integer Suffics) const override;
   /// The translated marking, "-" and the detail's number in two digits, then
   /// "-" and the suffix when it is not 0, then " ( " catalogue name " ) " for a
@@ -61,7 +62,33 @@ public:
   /// layout's gap bits and the kind of pressure part, then the specification.
   void SetProjectsVariable();
   /// Presence, designations of the standard screws and pins, and positions.
+  /// The punch entry (32) takes one position for each row of punches (see
+  /// SetPunchRows), in the set's order, and the details after it move on
+  /// by as many.
   void SpecificationModel2();
+  /// At most this many punches get a row: the assembly holds no more.
+  static constexpr Integer MaxPunchRows = 256;
+  /// The position of a detail's row in the specification: a punch's own
+  /// position, the detail's number for every other detail (and for a punch
+  /// without a row).
+  Integer PositionDet(Integer Detail, Integer Suffics) const override;
+  /// Whether punch Suffics has a row in the specification.
+  Boolean PunchHasRow(Integer Suffics) const;
+  /// Whether punch Suffics is the one its row is called out at: the first
+  /// punch of its row.
+  Boolean PunchCalledOut(Integer Suffics) const;
+  /// How many punches punch Suffics's row holds; 0 for a punch without a row.
+  Integer PunchQuantity(Integer Suffics) const;
+  /// Gives the punches of the types listed (TDiePunchInfo::TType, in the
+  /// set's order) their rows, the names given (translated; where none is
+  /// given, "Ловитель" for a pilot and the punch entry's name for the
+  /// others), as the specification does; answers how many rows they take.
+  /// Every punch with a body of its own (all but geometry inserts) is in a
+  /// row; punches of one type and one name whose outlines (Shapes) are
+  /// equal and not empty are the same part and share the row of the first
+  /// of them, at most MaxPunchRows rows.
+  Integer SetPunchRows(const std::vector<Integer>& Types, const std::vector<Str>& Names = {},
+                       const std::vector<std::string>& Shapes = {});
   /// The working thicknesses before a die is designed: backing plates 5,
   /// punch holders 10, gap layer 5, stroke 10, die plates 40, buffer plates
   /// 20, bases 20. Nothing else.
@@ -138,6 +165,12 @@ private:
   ControlModelDie::TJobCosts Costs;
   std::vector<ControlModelDie::TSideTask> NextSide;
   Integer Built = 0;
+  /// Per punch of the last specification: its row among the punches' rows
+  /// (-1 none), and its name, translated; per row, how many punches it holds
+  /// and the first of them.
+  std::vector<Integer> PunchRow;
+  std::vector<Str> PunchName;
+  std::vector<Integer> RowQuantity, RowFirst;
 };
 
 /// The process's die control model (made at load, before the die model).

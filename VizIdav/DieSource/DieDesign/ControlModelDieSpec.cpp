@@ -2,6 +2,10 @@
 // and the designations of the standard screws and pins.
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 
+#include <algorithm>
+
+#include "Service/Core/Dictionary.h"
+
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
@@ -84,15 +88,87 @@ void TControlModelDie::SpecificationModel2()
       screw + F(2 * R[30]) + Str("*") + F(Z[35] - Z[47] + SlabPress.Thickness) + Str(".48 ГОСТ1491-80");
   DataDetail[dtVyntPryhvata].Name = screw + F(2 * R[34]) + Str("*25");
 
-  // 3. Positions: the present details 0 to 60 in order from 0; the
-  // technological detail 99, the strip body 98.
+  // 3. The punches' rows.
+  const Integer rows = SetPunchRows(punches.Types, punches.Names, punches.Shapes);
+
+  // 4. Positions: the present details 0 to 60 in order from 0, the punch
+  // entry one for each punch row; the technological detail 99, the strip
+  // body 98.
   Integer position = 0;
   for (Integer d = 0; d < CountDetails; ++d) {
     if (!on[d])
       DataDetail[d].Number = 0;
     else if (d >= dcTehnologichnaDetail)
       DataDetail[d].Number = 160 - d;
-    else
-      DataDetail[d].Number = position++;
+    else {
+      DataDetail[d].Number = position;
+      position += d == dsPuanson ? std::max<Integer>(rows, 1) : 1;
+    }
   }
+}
+
+Integer TControlModelDie::SetPunchRows(const std::vector<Integer>& Types, const std::vector<Str>& Names,
+                                       const std::vector<std::string>& Shapes)
+{
+  // Each distinct punch is a part of its own, under the name its body
+  // carries: several punches of different shapes under one position and one
+  // name could not be made from the list. Copies of one punch (the same
+  // type, name and outline, only standing elsewhere) are one part made as
+  // many times, one row with their quantity.
+  PunchRow.assign(Types.size(), -1);
+  PunchName.assign(Types.size(), Str());
+  RowQuantity.clear();
+  RowFirst.clear();
+  for (std::size_t i = 0; i < Types.size(); ++i) {
+    if (Types[i] == TDiePunchInfo::tGeometry)
+      continue;
+    if (i < Names.size() && !Names[i].Empty())
+      PunchName[i] = Names[i];
+    else
+      PunchName[i] = Str(DC(Types[i] == TDiePunchInfo::tClamp ? Str("Ловитель") : DataDetail[dsPuanson].Name));
+    const std::string shape = i < Shapes.size() ? Shapes[i] : std::string();
+    Integer row = -1;
+    if (!shape.empty())
+      for (std::size_t r = 0; r < RowFirst.size() && row < 0; ++r) {
+        const std::size_t f = static_cast<std::size_t>(RowFirst[r]);
+        if (Types[f] == Types[i] && f < Shapes.size() && Shapes[f] == shape && PunchName[f] == PunchName[i])
+          row = static_cast<Integer>(r);
+      }
+    if (row < 0) {
+      if (static_cast<Integer>(RowFirst.size()) >= MaxPunchRows) {
+        PunchName[i] = Str();
+        continue;
+      }
+      row = static_cast<Integer>(RowFirst.size());
+      RowFirst.push_back(static_cast<Integer>(i));
+      RowQuantity.push_back(0);
+    }
+    PunchRow[i] = row;
+    ++RowQuantity[static_cast<std::size_t>(row)];
+  }
+  return static_cast<Integer>(RowFirst.size());
+}
+
+Boolean TControlModelDie::PunchCalledOut(Integer Suffics) const
+{
+  return PunchHasRow(Suffics) && RowFirst[static_cast<std::size_t>(PunchRow[static_cast<std::size_t>(Suffics)])] == Suffics;
+}
+
+Integer TControlModelDie::PunchQuantity(Integer Suffics) const
+{
+  return PunchHasRow(Suffics) ? RowQuantity[static_cast<std::size_t>(PunchRow[static_cast<std::size_t>(Suffics)])] : 0;
+}
+
+Integer TControlModelDie::PositionDet(Integer Detail, Integer Suffics) const
+{
+  const Integer number = NumberDet(Detail);
+  if (Detail != dsPuanson || number <= 0 || !PunchHasRow(Suffics))
+    return number;
+  return number + PunchRow[static_cast<std::size_t>(Suffics)];
+}
+
+Boolean TControlModelDie::PunchHasRow(Integer Suffics) const
+{
+  return Suffics >= 0 && static_cast<std::size_t>(Suffics) < PunchRow.size() &&
+         PunchRow[static_cast<std::size_t>(Suffics)] >= 0;
 }

@@ -248,7 +248,12 @@ TDiePunchTraits ReadDiePunchSet()
       info.CrossArm = c->Type;
     punches.push_back(info);
   }
-  return DiePunchTraitsOf(punches.data(), static_cast<Integer>(punches.size()));
+  TDiePunchTraits traits = DiePunchTraitsOf(punches.data(), static_cast<Integer>(punches.size()));
+  for (Integer i = 0; i < set.Count; ++i) {
+    traits.Names.push_back(set[i].Name());
+    traits.Shapes.push_back(set.OutlineKey(i));
+  }
+  return traits;
 }
 }  // namespace
 

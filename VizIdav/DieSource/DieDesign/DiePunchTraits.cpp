@@ -12,6 +12,7 @@ TDiePunchTraits DiePunchTraitsOf(const TDiePunchInfo* Punches, Integer Count)
   const P* crossArm = nullptr;  // the first lower cutting punch with a cross-arm
   for (Integer i = 0; Punches && i < Count; ++i) {
     const P& p = Punches[i];
+    t.Types.push_back(p.Type);
     const bool dn = p.Place == P::pDn, up = p.Place == P::pUp;
     t.Cut |= p.Type == P::tCut;
     t.Bend |= p.Type == P::tBend;

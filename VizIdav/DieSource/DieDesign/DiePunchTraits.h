@@ -6,6 +6,10 @@
 // reader only has to list its punches.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "Service/Core/DString.h"
 #include "Service/Core/Types.h"
 
 /// One punch as the queries see it.
@@ -14,7 +18,17 @@ struct TDiePunchInfo {
   enum TPlace : Integer { pUndefined = 0, pUp = 1, pDn = 2 };
   /// Type: the punch types the queries tell apart (the others are plain
   /// numbers above 6).
-  enum TType : Integer { tUndefined = 0, tCut = 1, tBend = 2, tOust = 3, tBOust = 4, tInsert = 5, tSpringOust = 6 };
+  enum TType : Integer {
+    tUndefined = 0,
+    tCut = 1,
+    tBend = 2,
+    tOust = 3,
+    tBOust = 4,
+    tInsert = 5,
+    tSpringOust = 6,
+    tGeometry = 7,  ///< a geometry insert: no body of its own
+    tClamp = 8      ///< a pilot
+  };
   /// Kind of the punch's cross-arm companion; none is -1.
   enum TCrossArm : Integer { caNone = -1, caRubber = 0, caTypicalCircle = 1, caTypicalRect = 2 };
 
@@ -33,6 +47,9 @@ struct TDiePunchTraits {
   Boolean SpringOust = false;       ///< some punch is a spring ejector
   Boolean RubberCrossArm = false;   ///< the first lower cutting punch with a cross-arm has a rubber one
   Boolean TypicalCrossArm = false;  ///< ... a circular or rectangular one
+  std::vector<Integer> Types;       ///< each punch's type, in the set's order
+  std::vector<Str> Names;           ///< the name each punch's body carries (translated), where the reader knows it
+  std::vector<std::string> Shapes;  ///< each punch's outline up to a move in the plan, where the reader knows it
 };
 
 /// The answers for Count punches listed in order.

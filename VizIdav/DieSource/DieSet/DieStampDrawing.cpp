@@ -22,6 +22,7 @@
 #include "Service/Modeler/drControlModel.h"
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/Z3DPm/pmUserObject3D.h"
+#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieDesign/DieModel.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
@@ -292,9 +293,16 @@ void PlanCallouts(TPositionDetails& P)
   using namespace P7K;
   P.Clear();
   P.Add(NoPos, NoPos, dsZbirneKreslennya, 0, 1, tSborka);
+  // Each punches' row once, with its quantity, pointed at where the first
+  // punch of the row stands in the plan.
   const Integer punches = std::min<Integer>(DieCfg.Puansons.Count, TDieStamp::MaxPunchSuffix + 1);
-  for (Integer i = 0; i < punches; ++i)
-    P.Add(NoPos, NoPos, dsPuanson, i, 1, tDetail);
+  for (Integer i = 0; i < punches; ++i) {
+    if (!DieControlModel.PunchCalledOut(i))
+      continue;
+    TPoint2D at(NoPos, NoPos);
+    DieCfg.Puansons.PlanPoint(i, at);
+    P.Add(at.x, at.y, dsPuanson, i, DieControlModel.PunchQuantity(i), tDetail);
+  }
   const Real knifeY = (StepKnife.RU.y + StepKnife.LD.y) / 2;
   const Real railY = (SocketScrewDn.RU.y + Base.RU.y) / 2;
   const TPoint2D& fix = StepFix.LD;

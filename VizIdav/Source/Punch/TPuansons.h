@@ -105,6 +105,16 @@ public:
   /// The same for punches of either type.
   Boolean drEPrim2(TModeler3D& M, TPlacePuanson Place, TTypePuanson Type, TTypePuanson Type2, Real r,
                    Integer tl) const;
+  /// A point of punch I's plan in the die, where its callout points: inside
+  /// its outline and outside the outline's holes, as near the middle of its
+  /// box as a grid of its box finds one, where its body stands (its step
+  /// along the strip included). False for a punch without an outline.
+  Boolean PlanPoint(Integer I, TPoint2D& At) const;
+  /// Punch I's outlines as they are up to a move in the plan: each loop's
+  /// box size, its corner from the outline's corner and its length, to
+  /// 1e-3 mm. Punches with equal keys cut the same shape; empty for a punch
+  /// without an outline.
+  std::string OutlineKey(Integer I) const;
   /// Cutting windows from level Dist through the plate thickness D: the land
   /// (W[24]) on the plain outline, the clearance zone (W[23], taper W[25]) on
   /// the outline offset by ZSlab and the relief (the rest, taper W[26]) on the

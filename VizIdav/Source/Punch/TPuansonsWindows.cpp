@@ -4,6 +4,8 @@
 // holes of the buffer holders and the union of the geometry inserts.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -149,6 +151,88 @@ Boolean TPuansons::drEPrim2(TModeler3D& M, TPlacePuanson Place, TTypePuanson Typ
     delete offset;
   }
   return any;
+}
+
+Boolean TPuansons::PlanPoint(Integer I, TPoint2D& At) const
+{
+  if (I < 0 || I >= Count)
+    return false;
+  const TPuanson& p = (*this)[I];
+  const Integer k = p.AEdge.SplitLine.Count;
+  if (k >= p.AEdge.Primitivs.Count || p.AEdge.Primitivs[k].Count == 0)
+    return false;
+  const TContour& outline = p.AEdge.Primitivs[k];
+  const Integer holes = std::min<Integer>(p.CountLoops(), p.AEdge.Primitivs.Count);
+  const auto inside = [&](Real x, Real y) {
+    if (!outline.FoundPoint(x, y))
+      return false;
+    for (Integer h = 1; h < holes; ++h)
+      if (h != k && p.AEdge.Primitivs[h].FoundPoint(x, y))
+        return false;
+    return true;
+  };
+  TRect2D box;
+  outline.Rect(box);
+  const Real cx = (box.LD.x + box.RU.x) / 2, cy = (box.LD.y + box.RU.y) / 2;
+  const Real hx = (box.RU.x - box.LD.x) / 2, hy = (box.RU.y - box.LD.y) / 2;
+  // The grid's nodes from the middle outwards, ring by ring.
+  constexpr Integer n = 12;
+  Boolean found = false;
+  TPoint2D best;
+  for (Integer ring = 0; ring <= n && !found; ++ring)
+    for (Integer i = -ring; i <= ring && !found; ++i)
+      for (Integer j = -ring; j <= ring && !found; ++j) {
+        if (std::max(std::abs(i), std::abs(j)) != ring)
+          continue;
+        const Real x = cx + hx * i / (n + 1), y = cy + hy * j / (n + 1);
+        if (inside(x, y)) {
+          best.Set(x, y);
+          found = true;
+        }
+      }
+  if (!found)
+    return false;
+  // The die frame of drEPrim: a quarter turn of the outline moved by the
+  // pressure-centre shift and the punch's step.
+  const TPunchDieSizes die = PunchDie().Sizes();
+  const Real x = best.x + die.mdx + p.dStep * die.DieStep, y = best.y + die.mdy;
+  At.Set(-y, x);
+  return true;
+}
+
+std::string TPuansons::OutlineKey(Integer I) const
+{
+  if (I < 0 || I >= Count)
+    return {};
+  const TPuanson& p = (*this)[I];
+  const Integer k = p.AEdge.SplitLine.Count;
+  if (k >= p.AEdge.Primitivs.Count || p.AEdge.Primitivs[k].Count == 0)
+    return {};
+  TRect2D first;  // the outline's box
+  p.AEdge.Primitivs[k].Rect(first);
+  // Rounded to a thousandth, so that -0 and a stray last digit do not part
+  // two copies of one shape.
+  const auto add = [](std::string& key, Real v) {
+    char buf[40];
+    const long long r = std::llround(v * 1000);
+    std::snprintf(buf, sizeof buf, "%lld,", r);
+    key += buf;
+  };
+  std::string key;
+  for (Integer h = 0; h < p.AEdge.Primitivs.Count; ++h) {
+    const TContour& loop = p.AEdge.Primitivs[h];
+    if (loop.Count == 0)
+      continue;
+    TRect2D box;
+    loop.Rect(box);
+    add(key, box.RU.x - box.LD.x);
+    add(key, box.RU.y - box.LD.y);
+    add(key, box.LD.x - first.LD.x);
+    add(key, box.LD.y - first.LD.y);
+    add(key, loop.GetMetricLength());
+    key += ';';
+  }
+  return key;
 }
 
 // ---- Windows ---------------------------------------------------------------------------------

@@ -39,6 +39,10 @@ constexpr Real WholeSheetTolerance = 0.01;
 /// The share of a flat part's volume that may stand out of the sheet of its
 /// flat faces (bosses, tabs); a leg bent up at a sharp corner holds far more.
 constexpr Real WholeSheetVolumeShare = 0.05;
+/// The share of the sheet's volume beyond which the part holds a body
+/// standing out of its sheet (the estimate of a bend's or a drawn shape's
+/// metal is off by less).
+constexpr Real StandingOutShare = 0.002;
 /// Share of the area within which two start faces count as equal.
 constexpr Real AreaBand = 1e-9;
 /// Height band of IndexZSurface, mm.
@@ -883,7 +887,12 @@ TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) cons
     uneven.Fault = TSheetFault::UnevenThickness;
     return uneven;
   }
-  if (sheet > 0 && CalculateVolume(*LoadSolid) <= (1 + WholeSheetVolumeShare) * sheet)
+  // Within the share the part is its sheet; a small body standing out of
+  // it (more than the sheet's volume is estimated within) is left out of
+  // the sheet and named, never dropped without a word.
+  const Real volume = CalculateVolume(*LoadSolid);
+  const Boolean within = sheet > 0 && volume <= (1 + WholeSheetVolumeShare) * sheet;
+  if (within && volume <= (1 + StandingOutShare) * sheet)
     return whole;
   // The faces outside the sheet: the sheet's sides are the flagged faces and
   // their opposites one thickness away; every other face lies within the
@@ -905,6 +914,16 @@ TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) cons
     for (Integer j = 0; j < n && !borders; ++j)
       borders = sides[static_cast<std::size_t>(j)] && isLinked(i, j);
     beyond[static_cast<std::size_t>(i)] = !borders;
+  }
+  if (within) {
+    for (Integer i = 0; i < n; ++i)
+      if (beyond[static_cast<std::size_t>(i)]) {
+        ++whole.Faces;
+        whole.Area += CalculateArea(*aDSurface[i].Face, Math::deviateSag);
+      }
+    if (whole.Faces > 0)
+      whole.Volume = volume - sheet;
+    return whole;
   }
   return CauseOf(shapes, beyond, T);
 }

@@ -89,6 +89,10 @@ struct TSheetVerdict {
   /// The start face's smaller extent (ThickerThanFace) or the radius of the
   /// bend face without its opposite (UnevenThickness), mm.
   Real Size = 0;
+  /// A part taken as a sheet (no fault) with a small body standing out of
+  /// it: the body's volume beyond the sheet's, mm³ (its faces and their
+  /// area in Faces and Area); 0 when nothing stands out.
+  Real Volume = 0;
 };
 
 /// What the all-pairs scans of the analyser cost: box tests, kernel edge

@@ -383,6 +383,69 @@ TEST_F(DieControl, PresenceAndPositionsOfADie)
   EXPECT_EQ(Die.NumberDet(56), 20);
 }
 
+TEST_F(DieControl, EachPunchAndPilotIsARowOfItsOwn)
+{
+  // Three cutting punches, two pilots and a geometry insert, which has no
+  // body and so no row: the punch entry (the 14th present detail) takes
+  // positions 13 to 17, and the details after it move on by four. A punch
+  // is listed under the name its body carries; without one, a pilot is
+  // "Ловитель" and another punch takes the entry's name.
+  TDiePunchSet punches;
+  punches.Add(P::pUp, P::tCut).Add(P::pUp, P::tClamp).Add(P::pUp, P::tCut).Add(P::pUp, P::tClamp);
+  punches.Add(P::pDn, P::tGeometry).Add(P::pUp, P::tCut);
+  punches.Names = {Str("Вырубной пуансон")};
+  Specify(TChoices());
+  EXPECT_EQ(Die.NumberDet(dsPuanson), 13);
+  EXPECT_EQ(Die.NumberDet(34), 18);
+  EXPECT_EQ(Die.NumberDet(dcTehnologichnaDetail), 99);
+  struct TRow {
+    Integer Position;
+    std::string Name;
+    bool operator==(const TRow&) const = default;
+  };
+  std::vector<TRow> rows;
+  for (Integer i = 0; i < 6; ++i)
+    rows.push_back({Die.PositionDet(dsPuanson, i), U(Die.NameDet(dsPuanson, i))});
+  EXPECT_EQ(rows, (std::vector<TRow>{{13, "Вырубной пуансон"},
+                                     {14, "Ловитель"},
+                                     {15, "Пуансон"},
+                                     {16, "Ловитель"},
+                                     {13, "Пуансон 4"},
+                                     {17, "Пуансон"}}));
+  EXPECT_FALSE(Die.PunchHasRow(4));
+  EXPECT_TRUE(Die.PunchHasRow(5));
+  EXPECT_EQ(Die.PositionDet(34, 0), 18);  // other details keep their number
+
+  // No punch: the entry keeps its one position.
+  punches.Punches.clear();
+  Specify(TChoices());
+  EXPECT_EQ(Die.NumberDet(34), Die.NumberDet(dsPuanson) + 1);
+  EXPECT_FALSE(Die.PunchHasRow(0));
+}
+
+TEST_F(DieControl, CopiesOfOnePunchShareOneRowWithTheirQuantity)
+{
+  // Two pilots of one size, three cutting punches of one outline (one under
+  // another name), one of another outline, and one without a known outline:
+  // copies share the row of the first of them, the rest keep their own.
+  Specify(TChoices());
+  const std::vector<Integer> types = {P::tClamp, P::tCut, P::tClamp, P::tCut, P::tCut, P::tCut, P::tCut};
+  const std::vector<Str> names = {Str(), Str(), Str(), Str(), Str("Вырубной пуансон"), Str(), Str()};
+  const std::vector<std::string> shapes = {"d6", "d6", "d6", "d6", "d6", "d8", ""};
+  EXPECT_EQ(Die.SetPunchRows(types, names, shapes), 5);
+  struct TRow {
+    Boolean CalledOut;
+    Integer Quantity;
+    bool operator==(const TRow&) const = default;
+  };
+  std::vector<TRow> rows;
+  for (Integer i = 0; i < 7; ++i)
+    rows.push_back({Die.PunchCalledOut(i), Die.PunchQuantity(i)});
+  EXPECT_EQ(rows, (std::vector<TRow>{{true, 2}, {true, 2}, {false, 2}, {false, 2}, {true, 1}, {true, 1}, {true, 1}}));
+  EXPECT_FALSE(Die.PunchCalledOut(7));
+  EXPECT_EQ(Die.PunchQuantity(7), 0);
+}
+
 TEST_F(DieControl, PresenceRules)
 {
   // Each case: punches, choices, details that must be present, details that must not.

@@ -29,12 +29,16 @@ public:
   }
 
   std::vector<P> Punches;
+  std::vector<Str> Names;  ///< the names the punches' bodies carry, where given
 
 private:
   static TDiePunchTraits Read()
   {
-    return Current ? DiePunchTraitsOf(Current->Punches.data(), static_cast<Integer>(Current->Punches.size()))
-                   : TDiePunchTraits();
+    if (!Current)
+      return TDiePunchTraits();
+    TDiePunchTraits t = DiePunchTraitsOf(Current->Punches.data(), static_cast<Integer>(Current->Punches.size()));
+    t.Names = Current->Names;
+    return t;
   }
   static inline TDiePunchSet* Current = nullptr;
   TDiePunchTraitsReader Before;

@@ -12,6 +12,7 @@
 #include "Service/Modeler/drModelerRecord.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
+#include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 #include "VizIdav/DieSource/DieSet/DieStampDrawing.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
 #include "tests/VizIdav/DieSource/AssemblyBoxes.h"
@@ -75,6 +76,7 @@ protected:
     DieStamp.DropModeler();
     ForgetDieBodies();
     DieCfg.Puansons.Clear();
+    DieControlModel.SetPunchRows({});
     ControlModel.NameMarking = Str();
     testdie::SetTestDie();
   }
@@ -293,26 +295,50 @@ TEST_F(DieStampDrawing, SizesOnlyFlagIsKeptAndNoSheetDrawsNothing)
 
 TEST_F(DieStampDrawing, PlanCalloutsOfPresentPartsOnly)
 {
-  // Two punches; the rail screws present.
-  for (Integer i = 0; i < 2; ++i)
-    testdie::AddPunch();
+  // A blanking punch (10, -15)-(50, 15) at step 0, a pilot (60, -2)-(64, 2)
+  // one step of 30 on and a geometry insert, which has no body and so no
+  // row; the punches stand shifted by (5, -3) and turned a quarter in the
+  // plan: (x, y) of the strip is (3 - y, x + 5) + step of the die.
+  const auto punch = [](Real x1, Real y1, Real x2, Real y2, TTypePuanson Type, Real Step) {
+    TPuanson& p = testdie::AddPunch();
+    p.pP = ppUp;
+    p.tP = Type;
+    p.dStep = Step;
+    p.AEdge.SplitLine.Add(0);
+    for (Integer i = 0; i < 2; ++i) {
+      TContour& c = p.AEdge.Primitivs.Add();
+      c.Clear();
+      P7K::TModelerP7K m;
+      m.SetOutput(&c);
+      m.drRectAngle(x1, y1, x2, y2, 1);
+      m.SetOutput(nullptr);
+    }
+  };
+  punch(10, -15, 50, 15, tpCut, 0);
+  punch(60, -2, 64, 2, tpClamp, 1);
+  punch(0, 0, 5, 5, tpGeometry, 0);
+  BindDieToPunches();  // the punches read the die's step and shift
+  DieCfg.PlaceDetails.DieStep = 30;
+  DieCfg.mdx = 5, DieCfg.mdy = -3;
   testdie::SetPresent(dsPuanson, true);
   testdie::SetPresent(dtVyntLotka, true);
+  DieControlModel.SetPunchRows({TDiePunchInfo::tCut, TDiePunchInfo::tClamp, TDiePunchInfo::tGeometry});
   ArraysParameter::X[10] = 12;
   TPositionDetails P(R);
   diestampdrawing::PlanCallouts(P);
   const Real N = TPositionDetails::NoPosition;
-  using E = std::tuple<Integer, Integer, Real, Real, Integer, Integer>;  // detail, suffix, x, y, count, section
+  // detail, suffix, position, x, y, count, section
+  using E = std::tuple<Integer, Integer, Integer, Real, Real, Integer, Integer>;
   std::vector<E> got;
   for (Integer i = 0; i < P.Count; ++i)
-    got.emplace_back(P[i].DC, P[i].Suffics, P[i].x, P[i].y, P[i].Count, P[i].TypeDetail);
-  EXPECT_EQ(got, (std::vector<E>{{0, 0, N, N, 1, 5},
-                                 {32, 0, N, N, 1, 20},
-                                 {32, 1, N, N, 1, 20},
-                                 {48, 0, 85, 12, 1, 25},
-                                 {48, 0, N, N, 1, 25},
-                                 {48, 0, N, N, 1, 25},
-                                 {48, 0, N, N, 1, 25}}));
+    got.emplace_back(P[i].DC, P[i].Suffics, P[i].Number, P[i].x, P[i].y, P[i].Count, P[i].TypeDetail);
+  EXPECT_EQ(got, (std::vector<E>{{0, 0, 0, N, N, 1, 5},
+                                 {32, 0, 90, 3, 35, 1, 20},
+                                 {32, 1, 91, 3, 97, 1, 20},
+                                 {48, 0, 90, 85, 12, 1, 25},
+                                 {48, 0, 90, N, N, 1, 25},
+                                 {48, 0, 90, N, N, 1, 25},
+                                 {48, 0, 90, N, N, 1, 25}}));
 
   // No punches: no callout of detail 32.
   DieCfg.Puansons.Clear();
@@ -408,11 +434,15 @@ TEST_F(DieStampDrawing, SpecificationLinesKeepTheSuffixesOfOnePartApart)
   testdie::SetPresent(dsPuanson, true);
   testdie::AddPunch();
   testdie::AddPunch();
-  std::vector<std::pair<Integer, Integer>> Punches;  // suffix, quantity
+  DieControlModel.SetPunchRows({TDiePunchInfo::tCut, TDiePunchInfo::tClamp});
+  using L3 = std::tuple<Integer, Integer, Integer>;  // suffix, position, quantity
+  std::vector<L3> Punches;
   for (const TPositionDetail& L : diestampdrawing::SpecificationLines(R))
     if (L.DC == dsPuanson)
-      Punches.emplace_back(L.Suffics, L.Count);
-  EXPECT_EQ(Punches, (std::vector<std::pair<Integer, Integer>>{{0, 1}, {1, 1}}));
+      Punches.emplace_back(L.Suffics, L.Number, L.Count);
+  EXPECT_EQ(Punches, (std::vector<L3>{{0, 90, 1}, {1, 91, 1}}));
+  EXPECT_EQ(DieControlModel.NameDet(dsPuanson, 1).toUtf8(), "Ловитель");
+  EXPECT_EQ(DieControlModel.NameDet(dsPuanson, 0).toUtf8(), "Пуансон");
 }
 
 TEST_F(DieStampDrawing, SpecificationQuantitiesAreTheBodiesTheDieBuildPlaced)

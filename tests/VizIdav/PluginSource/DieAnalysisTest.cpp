@@ -309,15 +309,43 @@ TEST_F(DieAnalysisTest, ALugFusedOnTheSheetIsRefusedWithItsCause)
   EXPECT_EQ(Named(u.Api7, "Анализ"), nullptr);
 }
 
+TEST_F(DieAnalysisTest, ASmallBodyOnTheSheetIsLeftOutAndNamed)
+{
+  // The plate 80 x 60 x 2 with a lug 1 x 60 x 3 on its top at the rim
+  // x = 79 ... 80. The sheet is the top x 0 ... 79 and the bottom, 9480 mm³;
+  // the column under the lug, x 79 ... 80 to the top of the lug (1 x 5 x 60
+  // = 300 mm³, 3.2 % of the sheet) stands out of it and is left out, named:
+  // the lug's top (60) and inner wall (180), the rim x = 80 up the lug
+  // (300) and the two sections (2 x 163).
+  PkSolid* Lugged = SectionBody({{0, 0}, {80, 0}, {80, 5}, {79, 5}, {79, 2}, {0, 2}});
+  ASSERT_TRUE(Lugged);
+  UsePart("SmallLug.m3d", Lugged);
+
+  TMessageLog Boxes;
+  Z3D::TUserObject u = Created();
+  Rebuild(u);
+  EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{});
+  EXPECT_NE(Named(u.Api7, "Анализ"), nullptr);
+  EXPECT_EQ(Boxes.Texts, std::vector<std::string>{"Вне листа оставлено приращённое тело: поверхностей 5, "
+                                                  "площадью 866,0 кв. мм, объёмом 300,0 куб. мм"});
+}
+
 TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis)
 {
+  // A part without any planar face is told so as the command opens, before
+  // the user (or a road) looks for a face to turn it by; the rest depends on
+  // how the part is turned and waits for the rebuild.
   struct Case {
     const char* Sample;
     const char* Error;
+    bool AtOnce;
   };
   const Case Cases[] = {
-      {"M14", "Деталь не плоская: нет плоской поверхности, от которой отсчитать лист"},
-      {"M3u-upper", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа"},
+      {"M14", "Деталь не плоская: нет плоской поверхности, от которой отсчитать лист", true},
+      {"M3u-upper", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа", false},
+      // Shells of a cup: a planar bottom and nothing opposite it.
+      {"M10b", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа", false},
+      {"M10c", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа", false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Sample);
@@ -325,7 +353,9 @@ TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis
     ASSERT_TRUE(b.Solid);
     UsePart((std::string(C.Sample) + ".m3d").c_str(), b.Solid);
     b.Solid = nullptr;
+    TMessageLog Boxes;
     Z3D::TUserObject u = Created();
+    EXPECT_EQ(Boxes.Texts, C.AtOnce ? std::vector<std::string>{C.Error} : std::vector<std::string>{});
     Rebuild(u);
     EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{C.Error});
     ASSERT_EQ(ResultOf(u.Api7).size(), 1u);

@@ -13,12 +13,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/SharedParts.h"
 #include "tests/platform/host/DieSections.h"
+#include "tests/platform/host/RoadDrawings.h"
 #include "tests/platform/host/RoadReadBack.h"
 #include "tests/platform/host/RoadRun.h"
 
@@ -245,6 +249,92 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   }
 
   CheckTheOpenings(out / (std::string(C.Part) + "-die.step"), C.Part);
+}
+
+/// The rows of the die's specification CSV in `out`: section, position,
+/// designation, name, quantity, ...
+std::vector<std::vector<std::string>> SpecificationRows(const fs::path& out)
+{
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& e : fs::directory_iterator(out)) {
+    if (e.path().extension() != ".csv")
+      continue;
+    const std::string text = Slurp(e.path());
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      std::vector<std::string> fields;
+      std::istringstream line(text.substr(at, end - at) + ";");
+      for (std::string f; std::getline(line, f, ';');)
+        fields.push_back(f);
+      rows.push_back(fields);
+    }
+  }
+  return rows;
+}
+
+/// Whether a part's name is a punch's or a pilot's.
+bool PunchOrPilot(const std::string& Name)
+{
+  return Name == "Вырубной пуансон" || Name == "Ловитель";
+}
+
+TEST(RoadSpecification, EachPunchAndPilotIsARowOfItsOwnCalledOutOnTheAssembly)
+{
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  // M2: a blanking punch, a piercing punch for each of its two holes, and a
+  // pilot in each hole where the blank is cut out; each listed under its
+  // body's name and its own designation.
+  const SharedRoad road(SheetRoadOnSample("M2"));
+  const fs::path& out = road.Out;
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Out << road.Run.Err;
+  std::map<std::string, std::string> rows;  // designation and name -> position
+  std::set<std::string> positions;
+  std::size_t pilots = 0;
+  for (const std::vector<std::string>& r : SpecificationRows(out)) {
+    if (r.size() < 5 || !PunchOrPilot(r[3]))
+      continue;
+    EXPECT_EQ(r[4], "1") << r[3];
+    EXPECT_TRUE(positions.insert(r[1]).second) << "position " << r[1] << " twice";
+    EXPECT_TRUE(rows.emplace(r[2] + " " + r[3], r[1]).second) << r[2] << " " << r[3];
+    pilots += r[3].rfind("Ловитель", 0) == 0;
+  }
+  EXPECT_EQ(rows.size(), 5u);
+  EXPECT_EQ(pilots, 2u);
+  // The die's punch and pilot bodies are those rows, name for name.
+  std::set<std::string> bodies;
+  for (const diesections::Part& p : diesections::ReadDie((out / "M2-die.step").string()))
+    if (const std::size_t space = p.Product.find(' ');
+        space != std::string::npos && PunchOrPilot(p.Product.substr(space + 1)))
+      bodies.insert(p.Product);
+  std::set<std::string> listed;
+  for (const auto& [product, position] : rows)
+    listed.insert(product);
+  EXPECT_EQ(bodies, listed);
+  // Each is called out on the assembly drawing.
+  std::set<std::string> callouts;
+  for (const roaddrawings::Drawing& d : roaddrawings::Drawings(out))
+    if (std::find(d.Texts.begin(), d.Texts.end(), "M2-00") != d.Texts.end())
+      for (const roaddrawings::View& v : d.Views)
+        for (const roaddrawings::Text& t : v.Texts)
+          if (roaddrawings::IsCallout(t))
+            callouts.insert(t.Content);
+  for (const std::string& p : positions)
+    EXPECT_EQ(callouts.count(p), 1u) << "position " << p;
+}
+
+TEST(RoadRefusal, APartWithoutAPlanarFaceIsRefusedByTheAnalysisNotByAPickAfterIt)
+{
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  // M14, a torus: the analysis says so as its command opens, and the road
+  // fails on that message at the command's line, not on the face its next
+  // line finds none of.
+  const TempDir dir("torus");
+  const RoadRun run = RunRoad(RoadFile("sheet"), Sample("M14.step"), dir.Path / "out");
+  EXPECT_EQ(run.Code, 1) << run.Err;
+  EXPECT_NE(run.Err.find("line 14: command 201: the message \"Деталь не плоская: нет плоской поверхности, от которой "
+                         "отсчитать лист\""),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(run.Err.find("no face matches"), std::string::npos) << run.Err;
 }
 
 // M2's outer outline: 100 x 50 with corners of radius 5 and a notch in the

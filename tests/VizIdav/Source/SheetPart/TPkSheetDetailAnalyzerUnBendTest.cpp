@@ -178,6 +178,55 @@ TEST_F(UnBend, ABendSplitByAHoleUnrollsAsOne)
   EXPECT_NEAR(CalculateArea(*flat.Solid), M3Length * 20 - 21.145 - 2 * 0.325, 0.3);
 }
 
+TEST_F(UnBend, AHoleAcrossTheBendIsInTheOutlineOfTheDevelopedSide)
+{
+  // The outline the strip lays out, taken from the developed side of M7:
+  // the blank's rectangle M3Length x 20, and the hole's rim inside it, 6
+  // across the width about its middle (10 +- 3), and along the part the
+  // bend's unrolled length 2.8 pi / 2 and the two notches in the flanges,
+  // each sqrt(18) - 4 = 0.243 deep (x^2 / 2 + w^2 < 9 at w = 0).
+  TBody shell(SideShell("M7"));
+  ASSERT_TRUE(shell.Solid);
+  RPArray<const PkFace> bend;
+  for (const PkFace* f : Bends)
+    if (std::fabs(static_cast<const PkCylinderSurface&>(f->GetSurface()).GetRadius() - 4) < 1e-9)
+      bend.Add(f);
+  TBody flat(A.CreateUnBend(shell.Solid, bend, 0.4, 0, true));
+  ASSERT_TRUE(flat.Solid);
+  ASSERT_TRUE(A.LoadGeometry(flat.Solid, true));
+  for (Integer i = 0; i < A.aDSurface.Count; ++i)
+    A.aDSurface[i].Exluded = false;
+  ASSERT_TRUE(A.GetBoundaryEdge(A.PlaceDetails));
+  const TContour& outline = A.PlaceDetails.Detail;
+  TRect2D all;
+  outline.Rect(all);
+  EXPECT_NEAR(all.RU.x - all.LD.x, M3Length, 1e-3);
+  EXPECT_NEAR(all.RU.y - all.LD.y, 20, 1e-3);
+  // The items off the rectangle are the hole's rim.
+  Real rim = 0, outer = 0;
+  TRect2D hole;
+  Boolean any = false;
+  for (Integer i = 0; i < outline.Count; ++i) {
+    TRect2D r;
+    outline[i]->Rect(r);
+    const Boolean inner = r.LD.x > all.LD.x + 0.5 && r.RU.x < all.RU.x - 0.5 && r.LD.y > all.LD.y + 0.5 &&
+                          r.RU.y < all.RU.y - 0.5;
+    (inner ? rim : outer) += outline[i]->GetMetricLength();
+    if (!inner)
+      continue;
+    if (!any)
+      hole = r;
+    hole.Add(r);
+    any = true;
+  }
+  ASSERT_TRUE(any);
+  EXPECT_NEAR(outer, 2 * (M3Length + 20), 1e-3);
+  EXPECT_NEAR(hole.LD.y - all.LD.y, 7, 0.02);
+  EXPECT_NEAR(hole.RU.y - all.LD.y, 13, 0.02);
+  EXPECT_NEAR(hole.RU.x - hole.LD.x, Pi / 2 * 2.8 + 2 * (std::sqrt(18) - 4), 0.02);
+  EXPECT_GT(rim, 2 * 6);
+}
+
 TEST_F(UnBend, AHoleInTheBendIsCutOutOfItsPatch)
 {
   // M3's upper shell with a hole d2 in the middle of the bend, projected
@@ -319,3 +368,4 @@ TEST_F(UnBend, DebugDumpsOnlyAtARaisedLevel)
 }
 
 }  // namespace
+

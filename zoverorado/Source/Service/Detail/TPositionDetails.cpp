@@ -22,7 +22,7 @@ void TPositionDetails::Add(Real x, Real y, Integer DC, Integer Suffics, Integer 
   TPositionDetail P;
   P.Set(x, y);
   P.DC = DC;
-  P.Number = ControlModel.NumberDet(DC);
+  P.Number = ControlModel.PositionDet(DC, Suffics);
   P.Suffics = Suffics;
   P.Count = Count;
   P.TypeDetail = TypeDetail;

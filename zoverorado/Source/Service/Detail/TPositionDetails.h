@@ -43,7 +43,7 @@ public:
   ~TPositionDetails() override = default;
 
   /// Appends a part when the control model holds its detail; its position
-  /// number is the detail's number there.
+  /// number is the one the control model gives the detail's row Suffics.
   void Add(Real x, Real y, Integer DC, Integer Suffics, Integer Count, Integer TypeDetail);
   /// Computes the directions from the centre (xv, yv) (above 270 degrees
   /// made negative), writes the specification lines of the parts that are

@@ -116,6 +116,9 @@ public:
   Boolean ExistDet(Integer Detail) const { return ExistDetail(Detail); }
   /// The detail's number; 0 for a code outside the table.
   Integer NumberDet(Integer Detail) const;
+  /// The position of the detail's row Suffics in the specification and its
+  /// callouts: the detail's number here.
+  virtual Integer PositionDet(Integer Detail, Integer Suffics) const { return NumberDet(Detail); }
   /// Row of the detail's material in the material table; 0 outside the table.
   Integer MaterialDet(Integer Detail) const;
   /// Sets the detail's standard-part code; nothing outside the table.
