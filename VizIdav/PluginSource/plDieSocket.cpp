@@ -19,8 +19,6 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7Kmath.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDieBytes.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieDesign/DieModel.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
@@ -64,24 +62,6 @@ Boolean TakeLayout(const TPlaceDetails& Layout)
   return true;
 }
 
-/// What the die's details are built from, as one text: the configuration
-/// with the user's edits, the punches as placed in the die, the strip
-/// layout and the project's names (the drawings' document name aside).
-std::string BuildInputs()
-{
-  TKmfData S;
-  DieCfg.BuildInputsToStream(S);
-  const TPuansons& Punches = DieCfg.Puansons;
-  S.Write(Punches.Count);
-  for (Integer i = 0; i < Punches.Count; ++i)
-    Punches[i].toStream(S);
-  DieCfg.PlaceDetails.Store(S);
-  const TControlModel& CM = ControlModel;
-  for (const Str* Name : {&CM.NameMarking, &CM.prFileName, &CM.Path})
-    S.Write(*Name);
-  return std::string(reinterpret_cast<const char*>(S.Data()), S.CountDataBufer);
-}
-
 /// The face-naming counters of a modeler.
 struct TFaceNaming {
   SimpleName Main, Additional, Additional2;
@@ -94,39 +74,6 @@ struct TFaceNaming {
     R.AdditionalName2 = Additional2;
   }
 };
-
-/// The punch bodies kept for the next builds, as bytes: for each, its key,
-/// its naming before and after, and its body's kernel stream.
-std::string PackKeptPunches(const std::vector<TPuanson::TKeptBody>& Kept)
-{
-  ControlModelDie::TBytesOut o;
-  o.Put(static_cast<std::uint32_t>(Kept.size()));
-  for (const TPuanson::TKeptBody& K : Kept) {
-    o.PutBytes(std::vector<std::uint8_t>(K.Key.begin(), K.Key.end()));
-    for (const SimpleName n : {K.Start[0], K.Start[1], K.Start[2], K.End[0], K.End[1], K.End[2]})
-      o.Put(n);
-    o.PutBytes(ControlModelDie::BodyStream(K.Body));
-  }
-  return std::move(o.Data);
-}
-
-/// Keeps the punch bodies PackKeptPunches packed, as if built here; throws
-/// on damaged bytes (the bodies before them are kept).
-void KeepPackedPunches(const std::string& Bytes)
-{
-  ControlModelDie::TBytesIn in(Bytes.data(), Bytes.size());
-  const Integer count = in.Count();
-  for (Integer i = 0; i < count; ++i) {
-    TPuanson::TKeptBody K;
-    const std::vector<std::uint8_t> key = in.GetBytes();
-    K.Key.assign(key.begin(), key.end());
-    for (SimpleName* n : {&K.Start[0], &K.Start[1], &K.Start[2], &K.End[0], &K.End[1], &K.End[2]})
-      *n = in.Get<SimpleName>();
-    const std::unique_ptr<PkSolid> Body(ControlModelDie::ReadBody(in.GetBytes()));
-    K.Body = Body.get();
-    TPuanson::KeepBuilt(K);
-  }
-}
 
 /// A number of the marks' variable list: two decimals, a point, width 7.
 Str MarkNumber(Real V) { return Str(V, 2, true, 7); }
@@ -375,23 +322,14 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
 
   ADimension3D.Clear2D(TDetailCode(0));
 
-  // The package command's phantom and the rebuild after its OK build the
-  // same die when nothing changed between them: the rebuild takes the
-  // phantom's details.
-  DieControlModel.SetBuildInputs(BuildInputs());
   if (NeedPhantom) {
     // The rebuild after OK builds each punch in the die's frame first, its
-    // feature and the package alike: the workers that build the phantom's
-    // details build them ahead, and the bodies they keep for the next
-    // builds are kept here too.
+    // feature and the package alike: the phantom's build has its worker
+    // threads build them ahead, once the details are built, and keeps their
+    // bodies for the rebuild.
     std::vector<ControlModelDie::TSideTask> Ahead;
     for (Integer i = 0; i < DieCfg.Puansons.Count; ++i)
-      Ahead.push_back({[this, i] {
-                         const std::set<std::string> Known = TPuanson::KeptKeys();
-                         DieCfg.Puansons[i].dr3D(*this, i);
-                         return PackKeptPunches(TPuanson::KeptBesides(Known));
-                       },
-                       [](const std::string& Bytes) { KeepPackedPunches(Bytes); }});
+      Ahead.push_back([i](P7K::TModelerP7K& M) { DieCfg.Puansons[i].dr3D(M, i); });
     DieControlModel.SetSideTasks(std::move(Ahead));
   }
   DieControlModel.Make3D(*this, 63, NeedPhantom);

@@ -840,8 +840,9 @@ struct FaceAt {
 }  // namespace
 
 bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop, int currentBody,
-                  int& body, std::vector<std::vector<int>>& holes, std::string& error) {
+                  int& body, std::vector<std::vector<int>>& holes, std::string& error, std::vector<HoleAt>* at) {
   holes.clear();
+  if (at) at->clear();
   std::vector<std::size_t> indices;
   const PkSolid* solid = nullptr;
   if (!FacesOfOneBody(app, d, currentLoop, currentBody, body, indices, solid, error)) return false;
@@ -946,8 +947,57 @@ bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vec
     if (std::abs(a.first.x - b.first.x) > 1e-6) return a.first.x < b.first.x;
     return a.first.y < b.first.y - 1e-6;
   });
-  for (auto& h : found) holes.push_back(std::move(h.second));
+  for (auto& h : found) {
+    if (at) {
+      double area = 0;
+      for (int f : h.second) area += CalculateArea(*solid->GetFace(static_cast<std::size_t>(f)));
+      at->push_back({h.first.x, h.first.y, area});
+    }
+    holes.push_back(std::move(h.second));
+  }
   return true;
+}
+
+std::vector<std::size_t> LargestApart(const std::vector<HoleAt>& holes) {
+  std::vector<std::size_t> order, left(holes.size());
+  for (std::size_t i = 0; i < holes.size(); ++i) left[i] = i;
+  const auto distance = [&](std::size_t a, std::size_t b) {
+    return std::hypot(holes[a].X - holes[b].X, holes[a].Y - holes[b].Y);
+  };
+  while (!left.empty()) {
+    // The holes of the largest size left.
+    double largest = 0;
+    for (std::size_t i : left) largest = std::max(largest, holes[i].Area);
+    std::vector<std::size_t> tier;
+    for (std::size_t i : left)
+      if (holes[i].Area >= 0.95 * largest) tier.push_back(i);
+    std::vector<std::size_t> take;
+    if (order.empty() && tier.size() > 1) {
+      // The first two: the pair furthest apart.
+      std::size_t a = tier[0], b = tier[1];
+      for (std::size_t i = 0; i < tier.size(); ++i)
+        for (std::size_t j = i + 1; j < tier.size(); ++j)
+          if (distance(tier[i], tier[j]) > distance(a, b) + 1e-9) a = tier[i], b = tier[j];
+      const bool aFirst = std::abs(holes[a].X - holes[b].X) > 1e-6 ? holes[a].X < holes[b].X : holes[a].Y <= holes[b].Y;
+      take = aFirst ? std::vector<std::size_t>{a, b} : std::vector<std::size_t>{b, a};
+    } else {
+      // The one furthest from those taken (the first of its size at once).
+      std::size_t best = tier[0];
+      double far = -1;
+      for (std::size_t i : tier) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (std::size_t j : order) nearest = std::min(nearest, distance(i, j));
+        if (order.empty()) nearest = 0;
+        if (nearest > far + 1e-9) far = nearest, best = i;
+      }
+      take = {best};
+    }
+    for (std::size_t i : take) {
+      order.push_back(i);
+      left.erase(std::find(left.begin(), left.end(), i));
+    }
+  }
+  return order;
 }
 
 bool ResolveHasHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop,

@@ -84,8 +84,21 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
 /// Holes are ordered by the x, then the y of their box centre. `body` takes
 /// the faces' body. False, with `error` saying why, when nothing matches
 /// or the faces are of several bodies; no holes is no failure.
+/// `at`, when given, takes the plan centre (of the box) and the area of
+/// each hole, in the same order.
+struct HoleAt {
+  double X = 0, Y = 0, Area = 0;
+};
 bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop, int currentBody,
-                  int& body, std::vector<std::vector<int>>& holes, std::string& error);
+                  int& body, std::vector<std::vector<int>>& holes, std::string& error,
+                  std::vector<HoleAt>* at = nullptr);
+
+/// The order in which a die designer sets pilots in holes: the largest
+/// first, holes within 5 % of the largest area left counting as one size;
+/// of such holes the two furthest apart come first (the one of smaller x,
+/// then y, before the other), and each next is the one furthest from those
+/// taken before. Indices into `holes`.
+std::vector<std::size_t> LargestApart(const std::vector<HoleAt>& holes);
 
 /// Whether a face the description finds has a hole (an inner loop).
 bool ResolveHasHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop,

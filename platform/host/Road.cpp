@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -136,7 +137,13 @@ struct RunState {
 struct LoopAt {
   int Body = -1;
   std::shared_ptr<const Description> Holes;
+  /// The plan centres of the holes the loop takes, in the order it takes
+  /// them, when it does not take them by place.
+  std::shared_ptr<const std::vector<HoleAt>> Order;
 };
+
+/// Whether two holes stand at one place.
+bool SamePlace(const HoleAt& a, const HoleAt& b) { return std::hypot(a.X - b.X, a.Y - b.Y) <= 1e-3; }
 
 void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& state, const LoopAt& loop,
            std::vector<zrapi::ScriptStep>& into);
@@ -151,9 +158,10 @@ bool CurrentBend(RunState& state, const LoopAt& loop, int line, std::vector<int>
   if (loop.Body < 0) return true;  // outside a loop
   if (loop.Holes) {
     std::vector<std::vector<int>> holes;
+    std::vector<HoleAt> at;
     std::string error;
     int body = -1;
-    if (!ResolveHoles(state.Host->App(), *loop.Holes, nullptr, -1, body, holes, error)) {
+    if (!ResolveHoles(state.Host->App(), *loop.Holes, nullptr, -1, body, holes, error, &at)) {
       state.Fail(line, "for-each-hole: " + error);
       return false;
     }
@@ -161,8 +169,19 @@ bool CurrentBend(RunState& state, const LoopAt& loop, int line, std::vector<int>
       state.Fail(line, "for-each-hole: the faces have no hole left");
       return false;
     }
-    faces = holes[0];
-    return true;
+    if (!loop.Order) {
+      faces = holes[0];
+      return true;
+    }
+    // The first of the loop's holes still there.
+    for (const HoleAt& wanted : *loop.Order)
+      for (std::size_t i = 0; i < holes.size(); ++i)
+        if (SamePlace(at[i], wanted)) {
+          faces = holes[i];
+          return true;
+        }
+    state.Fail(line, "for-each-hole: the faces have no hole left");
+    return false;
   }
   const std::vector<std::vector<int>> bends = BodyBends(state.Host->App(), loop.Body);
   if (bends.empty()) {
@@ -272,11 +291,18 @@ zrapi::ScriptStep LoopStep(const RoadStep& s, const std::shared_ptr<RunState>& s
       // Its lines once per hole the faces have now; each pass takes the
       // hole that is first when it comes.
       std::vector<std::vector<int>> holes;
+      std::vector<HoleAt> at;
       std::string error;
-      if (!ResolveHoles(app, s.Picked, nullptr, -1, loop.Body, holes, error))
+      if (!ResolveHoles(app, s.Picked, nullptr, -1, loop.Body, holes, error, &at))
         return state->Fail(s.Line, "for-each-hole: " + error);
       loop.Holes = std::make_shared<const Description>(s.Picked);
       passes = std::min(holes.size(), s.Most);
+      if (s.LargestApart) {
+        std::vector<HoleAt> order;
+        for (std::size_t i : LargestApart(at))
+          if (order.size() < passes) order.push_back(at[i]);
+        loop.Order = std::make_shared<const std::vector<HoleAt>>(std::move(order));
+      }
     } else {
       loop.Body = BendBody(app, s.Picked);
       if (loop.Body < 0)
@@ -485,6 +511,11 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
           return fail("for-each-hole: at-most takes a whole number from 1, not \"" + w[2] + "\"");
         s.Most = n;
         at = 3;
+      }
+      // "largest-apart" before "of": the holes largest first, far apart.
+      if (w.size() > at && w[at] == "largest-apart") {
+        s.LargestApart = true;
+        ++at;
       }
       if (w.size() < at + 4 || w[at] != "of" || w[at + 1] != "face") return fail("for-each-hole takes of face DESCRIPTION");
       if (!ParseDescription(std::vector<std::string>(w.begin() + static_cast<std::ptrdiff_t>(at) + 1, w.end() - 1), s.Picked, why))

@@ -25,6 +25,9 @@ struct RoadStep {
   /// The most passes a loop over the holes makes (`at-most N`): the holes
   /// past them are left to the lines after the loop.
   std::size_t Most = static_cast<std::size_t>(-1);
+  /// A loop over the holes takes them largest first, far apart
+  /// (`largest-apart`, LargestApart) instead of by place.
+  bool LargestApart = false;
   /// What a `set ... of face` line types: the z of the face's box centre,
   /// the face's normal into the control's three positions, its plane's
   /// distance from the origin along the normal, or (inside a loop over the

@@ -92,35 +92,25 @@ public:
   /// dealt to as many worker slots as the machine has hardware threads by
   /// the processor time each took when last built (DealJobs: the longest
   /// first to the slot with the least work; round-robin while none was
-  /// built, the slot index running on across parts); a process forked per
-  /// slot runs them and hands back what each job made, applied here in the
-  /// order of the deal (ControlModelDieWorkers.h), or, with worker threads
-  /// (ZV_WORKERS=threads), one thread per slot; the call returns after the
-  /// last worker ended. The kernel's multithreaded mode is held meanwhile. Then the previous build's
-  /// modelers are released (a part still referring to one is left without a
-  /// modeler), the bodies this build added to the body list are put in the
-  /// order of their codes, the jobs that threw or whose worker died are
-  /// in BuildFailures, and the processor time each job took is in JobCosts.
+  /// built, the slot index running on across parts), and one worker thread
+  /// per slot runs them. Each job's bodies, dimension records, size points,
+  /// outlines, expressions and messages are its own result, which this
+  /// thread applies in the build's order once every worker has ended, so
+  /// the shared lists stand as after a build on one worker; then the side
+  /// tasks run on worker threads. The kernel's multithreaded mode is held
+  /// meanwhile. Then the previous build's modelers are released (a part
+  /// still referring to one is left without a modeler), the bodies this
+  /// build added to the body list are put in the order of their codes, the
+  /// jobs that threw are in BuildFailures, and the processor time each job
+  /// took is in JobCosts.
   void Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPhantom) override;
 
-  /// What the next Make3D builds from besides its deal, as one text (the
-  /// caller's record of the die model, the punches and the project). A
-  /// phantom's build in worker processes keeps what its workers handed back
-  /// under these inputs; the next build with the same inputs and the same
-  /// jobs applies that again instead of building, and a build that is no
-  /// phantom's drops what was kept. Serves the next Make3D only; without
-  /// inputs a build neither reuses nor keeps.
-  void SetBuildInputs(std::string Inputs) { NextInputs = std::move(Inputs); }
-  /// Work for the next Make3D's worker processes besides their jobs
-  /// (ControlModelDie::TSideTask): each task is taken by the first worker
-  /// free, before the jobs when there are several workers (and run apart
-  /// from them), after them with one. Not done when that build runs on
-  /// threads or applies a kept build. Serves the next Make3D only.
+  /// Work for the next Make3D besides its jobs (ControlModelDie::TSideTask),
+  /// run on its worker threads once the jobs are done. Serves the next
+  /// Make3D only.
   void SetSideTasks(std::vector<ControlModelDie::TSideTask> Tasks) { NextSide = std::move(Tasks); }
-  /// How many times Make3D ran its jobs, and how many times it applied a
-  /// kept build instead, since the process started.
+  /// How many times Make3D ran its jobs since the process started.
   Integer BuildsMade() const { return Built; }
-  Integer BuildsReused() const { return Reused; }
 
   /// The jobs of the last build that threw, in the order they were dealt.
   const std::vector<ControlModelDie::TBuildFailure>& BuildFailures() const { return Failures; }
@@ -142,9 +132,8 @@ private:
   std::vector<std::unique_ptr<ControlModelDie::TPrivateModeler>> BuildModelers;
   std::vector<ControlModelDie::TBuildFailure> Failures;
   ControlModelDie::TJobCosts Costs;
-  std::string NextInputs;
   std::vector<ControlModelDie::TSideTask> NextSide;
-  Integer Built = 0, Reused = 0;
+  Integer Built = 0;
 };
 
 /// The process's die control model (made at load, before the die model).

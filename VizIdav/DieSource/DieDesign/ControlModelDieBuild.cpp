@@ -1,6 +1,6 @@
 // The parallel build of the die's details: the private modelers, the deal of
-// the jobs to the worker slots, the worker, and the release of a build's
-// modelers.
+// the jobs to the worker slots, the worker, the jobs' results applied in the
+// build's order, and the release of a build's modelers.
 #include "VizIdav/DieSource/DieDesign/ControlModelDieBuild.h"
 
 #include <algorithm>
@@ -8,18 +8,26 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
 #include <time.h>
 
+#include "Service/Core/JobCapture.h"
+#include "Service/Core/Messager.h"
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drDetail.h"
+#include "Service/Modeler/drModelerDimJob.h"
+#include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
+#include "Service/P7K/drP7KJobParts.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieDesign/LibraryEntry.h"
+
+#include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkTopology.h"
 
 namespace ControlModelDie {
 
@@ -28,6 +36,16 @@ namespace {
 std::atomic<Integer> LiveModelers{0};
 
 }  // namespace
+
+/// What one job left: the bodies it saved, its copy of the dimension list
+/// with its changes, the expressions and variables it appended and the
+/// messages it raised.
+struct TJobResult {
+  P7K::TJobParts Parts;
+  TAVariable Variables;
+  std::unique_ptr<TADimension3D> Dimensions;
+  std::vector<TMessager::TQueued> Messages;
+};
 
 TPrivateModeler::TPrivateModeler() { ++LiveModelers; }
 
@@ -53,10 +71,47 @@ Real ThreadSeconds()
 
 }  // namespace
 
+namespace {
+
+/// For its lifetime, what the calling thread saves, records and raises in
+/// the shared lists goes to Result (none: nothing changes).
+class TCapture
+{
+public:
+  explicit TCapture(ControlModelDie::TJobResult* Result) : On(Result != nullptr)
+  {
+    if (!On)
+      return;
+    if (!Result->Dimensions)
+      Result->Dimensions = JobCapture::CopyDimensions(Result->Variables);
+    P7K::SetJobParts(&Result->Parts);
+    JobCapture::SetDimensions(Result->Dimensions.get());
+    JobCapture::SetVariables(&Result->Variables);
+    JobCapture::SetMessages(&Result->Messages);
+  }
+  ~TCapture()
+  {
+    if (!On)
+      return;
+    P7K::SetJobParts(nullptr);
+    JobCapture::SetDimensions(nullptr);
+    JobCapture::SetVariables(nullptr);
+    JobCapture::SetMessages(nullptr);
+  }
+  TCapture(const TCapture&) = delete;
+  TCapture& operator=(const TCapture&) = delete;
+
+private:
+  bool On;
+};
+
+}  // namespace
+
 void ControlModelDie::RunJob(TMakeObj& Job, TThreadData& Slot)
 {
   const Integer depth = P7K::ADP.APearent().Count;
   const Real start = ThreadSeconds();
+  TCapture capture(Job.Result);
   try {
     Job.PD->dr3D(Job.SubTread);
     Job.Seconds = ThreadSeconds() - start;
@@ -73,6 +128,161 @@ void ControlModelDie::RunJob(TMakeObj& Job, TThreadData& Slot)
     P7K::TModelerP7K scratch;
     while (P7K::ADP.APearent().Count > depth)
       P7K::ADP.ClosePearent(scratch);
+  }
+}
+
+// Applying the jobs' results ----------------------------------------------------------------------
+
+namespace {
+
+bool Same(const TPoint3D& a, const TPoint3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+bool Same(const TDimension3D& a, const TDimension3D& b)
+{
+  return a.Type == b.Type && a.Detail2 == b.Detail2 && a.VId == b.VId && a.V == b.V && a.Q == b.Q &&
+         Same(a.T, b.T) && Same(a.O, b.O) && Same(a.AX, b.AX) && Same(a.AY, b.AY) && Same(a.P11, b.P11) &&
+         Same(a.P12, b.P12) && a.ExpressionX == b.ExpressionX && a.ExpressionY == b.ExpressionY &&
+         a.Exclude == b.Exclude && a.Body == b.Body;
+}
+
+std::vector<TDimension3D> Points(const TADimensionList& List)
+{
+  return std::vector<TDimension3D>(List.Array(), List.Array() + List.Count);
+}
+
+/// The size points a job changed: the codes whose points it rewrote (their
+/// earlier points go) and the points it appended, in the list's order.
+struct TSizeChange {
+  std::vector<Integer> Rewritten;
+  std::vector<TDimension3D> Appended;
+};
+
+TSizeChange SizeChange(const std::vector<TDimension3D>& Before, const std::vector<TDimension3D>& After)
+{
+  std::map<Integer, std::vector<const TDimension3D*>> before, after;
+  for (const TDimension3D& d : Before)
+    before[d.Detail2.Int()].push_back(&d);
+  for (const TDimension3D& d : After)
+    after[d.Detail2.Int()].push_back(&d);
+  // A code keeps its points when they begin its points after the job.
+  std::map<Integer, std::size_t> kept;
+  TSizeChange change;
+  for (const auto& [code, was] : before) {
+    const auto now = after.find(code);
+    bool prefix = now != after.end() && now->second.size() >= was.size();
+    for (std::size_t i = 0; prefix && i < was.size(); ++i)
+      prefix = Same(*was[i], *now->second[i]);
+    if (prefix) {
+      kept[code] = was.size();
+    } else {
+      change.Rewritten.push_back(code);
+      kept[code] = 0;
+    }
+  }
+  std::map<Integer, std::size_t> seen;
+  for (const TDimension3D& d : After) {
+    const Integer code = d.Detail2.Int();
+    const std::size_t j = seen[code]++;
+    const auto k = kept.find(code);
+    if (k == kept.end() || j >= k->second)
+      change.Appended.push_back(d);
+  }
+  return change;
+}
+
+/// Faces carry the indices of their dimension records: the job's records
+/// from From on stand from At on in the shared list.
+void RemapFaces(PkSolid* Body, Integer From, Integer At)
+{
+  if (!Body || From == At)
+    return;
+  for (std::size_t f = 0; f < Body->GetFacesCount(); ++f) {
+    PkFace* face = Body->GetFace(f);
+    P7K::TAttrArrayOf<int> list(P7K::aNameAttrDim, 4, 4);
+    if (!list.Read(face) || list.Count == 0)
+      continue;
+    bool changed = false;
+    for (Integer k = 0; k < list.Count; ++k)
+      if (list[k] >= From) {
+        list[k] = list[k] - From + At;
+        changed = true;
+      }
+    if (changed)
+      list.Write(face);
+  }
+}
+
+/// The dimension list as the build found it (no job changes it meanwhile).
+struct TDimsBefore {
+  Integer Count = 0;
+  std::vector<TDimension3D> Sizes;
+  std::map<Integer, TRect2D> Outlines;
+  TPoint3D Origin;
+  TDetailCode Det2;
+};
+
+TDimsBefore DimsNow()
+{
+  std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
+  TADimension3D& dims = ADimension3D;
+  return {dims.Count, Points(dims.ASizePoint), dims.Gabaryt, dims.Origin, dims.Det2};
+}
+
+/// Applies one job's dimension changes; answers where its first record now stands.
+Integer ApplyDimensions(const TADimension3D& Job, const TDimsBefore& Before)
+{
+  std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
+  TADimension3D& dims = ADimension3D;
+  const Integer at = dims.Count;
+  for (Integer i = Before.Count; i < Job.Count; ++i)
+    dims.Add(Job[i]);
+  const TSizeChange sizes = SizeChange(Before.Sizes, Points(Job.ASizePoint));
+  for (const Integer c : sizes.Rewritten)
+    dims.ASizePoint.ClearDetail(TDetailCode(c));
+  for (const TDimension3D& d : sizes.Appended)
+    dims.ASizePoint.Add(d);
+  for (const auto& [code, rect] : Before.Outlines)
+    if (!Job.Gabaryt.count(code))
+      dims.Gabaryt.erase(code);
+  for (const auto& [code, rect] : Job.Gabaryt) {
+    const auto was = Before.Outlines.find(code);
+    if (was == Before.Outlines.end() || !(was->second.LD == rect.LD && was->second.RU == rect.RU))
+      dims.Gabaryt[code] = rect;
+  }
+  if (!Same(Job.Origin, Before.Origin))
+    dims.Origin = Job.Origin;
+  if (Job.Det2 != Before.Det2)
+    dims.Det2 = Job.Det2;
+  return at;
+}
+
+}  // namespace
+
+void ControlModelDie::ApplyResults(const std::vector<TJobResult*>& Results)
+{
+  const TDimsBefore before = DimsNow();
+  for (TJobResult* r : Results) {
+    if (!r)
+      continue;
+    if (r->Dimensions) {
+      const Integer at = ApplyDimensions(*r->Dimensions, before);
+      std::set<PkSolid*> bodies;
+      for (const P7K::TPart& p : r->Parts.Storage)
+        bodies.insert(p.Body);
+      bodies.erase(nullptr);
+      for (PkSolid* b : bodies)
+        RemapFaces(b, before.Count, at);
+    }
+    r->Parts.HandOn();
+    for (Integer i = 0; i < r->Variables.Count(); ++i) {
+      const TIdVariable& v = r->Variables.Item(i);
+      if (v.Type == TVariablePtr::pvExpresionReal)
+        AVariable.AddExp(v.Value, v.Comment);
+      else
+        AVariable.AddVar(v.Comment, static_cast<Real*>(v.PData), v.Hint);
+    }
+    Messager.Requeue(r->Messages);
+    r->Messages.clear();
   }
 }
 
@@ -150,6 +360,55 @@ void TControlModelDie::ReleaseModelers(std::vector<std::unique_ptr<ControlModelD
 
 void TControlModelDie::ReleaseBuildModelers() { ReleaseModelers(BuildModelers); }
 
+namespace {
+
+/// One worker thread's side tasks, each with its private modeler.
+struct TSideSlot {
+  std::vector<const ControlModelDie::TSideTask*> Tasks;
+  std::vector<P7K::TModelerP7K*> Modelers;
+};
+
+}  // namespace
+
+template <>
+void F2ThreadParam<TSideSlot>(TSideSlot& Slot)
+{
+  const P7K::TWorkerKernelLoops loops;
+  for (std::size_t k = 0; k < Slot.Tasks.size(); ++k) {
+    // What the task leaves in the shared lists is this result's, dropped
+    // with it.
+    ControlModelDie::TJobResult dropped;
+    const Integer depth = P7K::ADP.APearent().Count;
+    {
+      TCapture capture(&dropped);
+      try {
+        (*Slot.Tasks[k])(*Slot.Modelers[k]);
+      } catch (...) {
+        // Left: what it would have kept is built when asked for.
+      }
+      if (P7K::ADP.APearent().Count > depth) {
+        P7K::TModelerP7K scratch;
+        while (P7K::ADP.APearent().Count > depth)
+          P7K::ADP.ClosePearent(scratch);
+      }
+    }
+    // The modeler lets go of its bodies: those it saved go with the
+    // result, one it holds unsaved is released here.
+    P7K::TModelerP7K& m = *Slot.Modelers[k];
+    std::set<PkSolid*> saved;
+    for (const P7K::TPart& p : dropped.Parts.Storage)
+      saved.insert(p.Body);
+    PkSolid* solid = m.getSolid();
+    PkSolid* tool = m.getCutSolid();
+    m.setSolid(nullptr);
+    m.R3->ICutSolid = nullptr;
+    m.R3->ILastSolid = nullptr;
+    for (PkSolid* b : {solid, tool == solid ? nullptr : tool})
+      if (b && !saved.count(b) && b->GetUseCount() == 0)
+        delete b;
+  }
+}
+
 void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPhantom)
 {
   using namespace ControlModelDie;
@@ -159,9 +418,6 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   const P7K::TMultithreadedMode mode;
   std::vector<std::unique_ptr<TPrivateModeler>> previous;
   previous.swap(BuildModelers);
-  // The inputs serve this build only.
-  std::string inputs;
-  inputs.swap(NextInputs);
   std::vector<TSideTask> side;
   side.swap(NextSide);
   if (last < 1) {
@@ -174,6 +430,7 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   // once, before any worker runs; the workers only build.
   std::map<const TDetail*, TPrivateModeler*> given;
   std::vector<TMakeObj> jobs;
+  std::vector<std::unique_ptr<TJobResult>> results;
   try {
     for (Integer i = last; i >= 1; --i) {
       if (!VisitsEntry(i))
@@ -196,8 +453,10 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
         pd->SetModeler(*m);
       }
       pd->NeedPhantom = NeedPhantom;
-      for (Integer j = 1; j <= d; ++j)
-        jobs.push_back({pd, d == 1 ? 0 : j, m, static_cast<Integer>(jobs.size())});
+      for (Integer j = 1; j <= d; ++j) {
+        results.push_back(std::make_unique<TJobResult>());
+        jobs.push_back({pd, d == 1 ? 0 : j, m, static_cast<Integer>(jobs.size()), -1, results.back().get()});
+      }
     }
     DealJobs(jobs, Costs, task.AUserParam);
   } catch (...) {  // out of memory: the previous modelers go, no part left referring to one
@@ -207,32 +466,41 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   // Every part now refers to a modeler of this build or to one of its own.
   ReleaseModelers(previous);
 
-  if (!inputs.empty()) {
-    // Each part's modeler starts from M's naming counters.
-    const TRegistryModeler2D& r = M.R2();
-    for (const std::uint64_t v : {std::uint64_t(r.IDetCode), std::uint64_t(r.MainName), std::uint64_t(r.AdditionalName),
-                                  std::uint64_t(r.AdditionalName2), std::uint64_t(r.Version)})
-      inputs.append(reinterpret_cast<const char*>(&v), sizeof v);
+  const Integer first = P7K::ADP.StorageCount();
+  const TAVariableHold variables(AVariable);  // the builders' expressions are applied to it
+  ++Built;
+  try {
+    task.Run();
+  } catch (...) {  // the threads already started were joined
+    Failures.push_back({0, 0, CaughtText()});
   }
-  const Integer first = P7K::ADP.StorageCount(), firstPlaced = P7K::ADP.AssemblyCount();
-  const TAVariableHold variables(AVariable);  // the builders append their expressions to it
-  if (WorkerKind() == TWorkerKind::Processes) {
-    if (RunInProcesses(task.AUserParam, inputs, NeedPhantom, side))
-      ++Reused;
-    else
-      ++Built;
-  } else {
-    ++Built;
-    DropKeptBuild();
+  task.Join();
+
+  // The side tasks, on as many threads as there are tasks or workers.
+  if (!side.empty()) {
+    const auto threads = static_cast<Integer>(std::min<std::size_t>(side.size(), static_cast<std::size_t>(std::max<Integer>(n, 1))));
+    TThreadTask2<TSideSlot> sides(threads);
     try {
-      task.Run();
-    } catch (...) {  // the threads already started were joined
-      Failures.push_back({0, 0, CaughtText()});
+      for (std::size_t k = 0; k < side.size(); ++k) {
+        BuildModelers.push_back(std::make_unique<TPrivateModeler>());
+        BuildModelers.back()->R2->Let(M.R2());
+        TSideSlot& slot = sides.AUserParam[static_cast<Integer>(k % static_cast<std::size_t>(threads))];
+        slot.Tasks.push_back(&side[k]);
+        slot.Modelers.push_back(BuildModelers.back().get());
+      }
+      sides.Run();
+    } catch (...) {  // the threads already started were joined; the tasks are left
     }
-    task.Join();
-    StreamBodiesBack(first, firstPlaced);
+    sides.Join();
   }
+
+  std::vector<TJobResult*> ordered;
+  for (const TMakeObj& job : jobs)
+    ordered.push_back(job.Result);
+  ApplyResults(ordered);
+  results.clear();
   P7K::ADP.OrderStorage(first);
+  Messager.DeliverQueued();
 
   for (Integer s = 0; s < task.AUserParam.Count; ++s) {
     const TArrayOf<TBuildFailure>& f = task.AUserParam[s].AFailure;

@@ -1,10 +1,12 @@
 // The parallel build of the die's details: one job per part body, the worker
-// slots the jobs are dealt to, a job's failure, and the kernel modeler each
-// built part is given for the build.
+// slots the jobs are dealt to, what a job leaves for the build to apply, a
+// job's failure, and the kernel modeler each built part is given for the
+// build.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,28 +20,29 @@ class TDetail;
 
 namespace ControlModelDie {
 
+struct TJobResult;
+
 /// One job: build sub-job SubTread of the part PD (0: the part's only job)
 /// with the part's private modeler M. The job owns neither. Order is its
 /// place in the build's order (details from the highest down, sub-jobs
 /// upward), Seconds the processor time it took (negative until it ran).
+/// Result, when given, receives what the job saves and raises (owned by the
+/// build).
 struct TMakeObj {
   TDetail* PD = nullptr;
   Integer SubTread = 0;
   P7K::TModelerP7K* M = nullptr;
   Integer Order = 0;
   Real Seconds = -1;
+  TJobResult* Result = nullptr;
 };
 
-/// Work for the build's worker processes besides their jobs, for the process
-/// the build runs in: Run, in a worker (in a process forked from it, when
-/// the worker has jobs to take after it: nothing it leaves reaches them),
-/// gives the bytes that Apply takes in the build's process once every
-/// worker has ended. A task whose Run throws or whose process stops is not
-/// applied; so is one whose Apply throws.
-struct TSideTask {
-  std::function<std::string()> Run;
-  std::function<void(const std::string&)> Apply;
-};
+/// Work for the build's worker threads besides their jobs, run once the
+/// jobs are done, each on a worker thread with a private kernel modeler that
+/// continues from the build's modeler: what it saves, records and raises in
+/// the shared lists is dropped; what it keeps elsewhere (the punch bodies
+/// kept for the next builds) stays. A task that throws is left.
+using TSideTask = std::function<void(P7K::TModelerP7K& M)>;
 
 /// A job that threw: the part's detail number, the sub-job and the text of
 /// the exception.
@@ -76,8 +79,19 @@ public:
 namespace ControlModelDie {
 /// Runs one job on the calling thread and sets its processor time: a job
 /// that throws is recorded in the slot's failures and the parts it left
-/// open on this thread are closed.
+/// open on this thread are closed. With a result, the job's bodies,
+/// dimension records, size points, outlines, expressions and messages go
+/// to it instead of the shared lists (the job reads the shared lists as
+/// they stood when the build began, then its own).
 void RunJob(TMakeObj& Job, TThreadData& Slot);
+
+/// Applies the results of a build's jobs, given in the build's order, to
+/// the shared lists as a build on one thread would have left them: each
+/// job's dimension records after the earlier jobs' (its faces' marks of them
+/// follow), its size point, outline and origin changes, its bodies with
+/// their copy indices counted in the list, its expressions and variables,
+/// and its messages queued for the host's thread.
+void ApplyResults(const std::vector<TJobResult*>& Results);
 
 /// The processor seconds of the jobs of the builds so far, by detail and
 /// sub-job, the last measure of each.

@@ -50,9 +50,6 @@ public:
   /// Appends the whole die model to the die document stream in the
   /// current layout (DieCfgStream.cpp).
   void toStream(TKmfData& S) const;
-  /// The same without the hot points, which the assembly's build writes:
-  /// what the die's details are built from.
-  void BuildInputsToStream(TKmfData& S) const;
   /// Reads a die block of any version from 4 on into a freshly reset die
   /// model. A block that is cut short, damaged or holds an index or choice
   /// out of range is refused whole: the model is put back as it was,
@@ -97,6 +94,11 @@ public:
   /// Pressure centre, punch move into the die plan, working zone and the
   /// step-knife window (mm); false, nothing changed, for an empty punch set.
   Boolean EvaluatePressureCenter(Boolean Recalculate);
+  /// The play of the strip across its guide (mm): 0.5 for a strip up to
+  /// 100 wide, 1 for a wider one, and never more than half the narrower
+  /// side bridge the layout applies, so that a strip pressed against either
+  /// rail leaves a bridge beside its blanks.
+  static Real StripGuideClearance(const TPlaceDetails& PD);
   /// Rebuilds Dependences: the links of the pillar, bush and socket-screw
   /// sizes (the pillar's collar offset taken from FixColumn now).
   void MakeDependences();

@@ -279,6 +279,12 @@ Boolean DesignWhole(TDieCfg& C)
   plate.Add(TRect2D(TPoint2D(-LeastPlateHalfWidth, -LeastPlateHalfHeight),
                     TPoint2D(LeastPlateHalfWidth, LeastPlateHalfHeight)));
 
+  // The strip's channel: its right edge against the right rail (the
+  // knife's side), its left rail the strip's play beyond its left edge, not
+  // at the zone's edge rounded out for the plate. The stop works in the
+  // left rail; the rails take the channel once the fixator is placed.
+  const Real channelLeft = -(PD.MaxY + PD.DeltaY + C.mdy) - TDieCfg::StripGuideClearance(PD);
+
   TLimitFirstStepCut& stop = LimitFirstStepCut;
   if (vStepKnife) {
     // Room for the knives beside the zone.
@@ -290,10 +296,10 @@ Boolean DesignWhole(TDieCfg& C)
     // The first-step stop beside the zone, its notch beyond the knife window.
     static_cast<TRect2D&>(SlabPress) = plate;
     stop.Xl = plate.LD.x - TLimitFirstStepCut::HeadOut;
-    stop.Xr = ZoneDetail.LD.x;
+    stop.Xr = channelLeft;
     stop.Yd = StepKnife.RU.y + 8 + (CountStep == 3 ? PD.DieStep : 0);
     stop.Yu = stop.Yd + stop.Width;
-    stop.Len = ZoneDetail.LD.x - plate.LD.x + TLimitFirstStepCut::HeadOut;
+    stop.Len = channelLeft - plate.LD.x + TLimitFirstStepCut::HeadOut;
     stop.HeightCollar = PlaneDirect.Thickness - 0.5;
   }
 
@@ -302,6 +308,7 @@ Boolean DesignWhole(TDieCfg& C)
   if (fix == TDieStepFixStrip::tsfFiksatorPruzynnyj || fix == TDieStepFixStrip::tsfFiksatorPruzynnyjDn)
     StepFix.PlateWidth = StepFix.PlateHeight = 2 * FixatorCollarRadius + 19.4;
   C.EvaluateStepFix(false);
+  ZoneDetail.LD.x = channelLeft;
 
   C.DesignPlaneDirect();
   if (!vStepKnife)
@@ -448,6 +455,17 @@ Boolean TDieCfg::EvaluatePressureCenter(Boolean)
   // 8. The zone's edges outward to multiples of 5.
   ZoneDetail.EnlargeDivisible(OutlineStep);
   return true;
+}
+
+Real TDieCfg::StripGuideClearance(const TPlaceDetails& PD)
+{
+  constexpr Real Narrow = 100, NarrowPlay = 0.5, WidePlay = 1;
+  Real play = PD.MaxY - PD.MinY > Narrow ? WidePlay : NarrowPlay;
+  if ((PD.UnionGaps & TPlaceDetails::mGapWidthLeft) != 0)
+    play = std::min(play, PD.GapByWidthLeft / 2);
+  if ((PD.UnionGaps & TPlaceDetails::mGapWidthRight) != 0)
+    play = std::min(play, PD.GapByWidthRight / 2);
+  return std::max<Real>(0, play);
 }
 
 Boolean TDieCfg::EvaluateStepFix(Boolean)

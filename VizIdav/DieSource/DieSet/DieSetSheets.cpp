@@ -32,6 +32,12 @@ using dieparts::NoText;
 
 Real Rn(Integer n) { return ArraysParameter::R[n]; }
 
+/// How far the cut line of a part's sheet reaches beyond the part's left
+/// and right edges at least: past the overall size off the left edge with
+/// its text, and past the chain's texts (ten characters of 2.45 from 14 off
+/// the right edge), with the end strokes of 10 and the letters beside them.
+constexpr Real CutLineBefore = 50, CutLineBeyond = 50;
+
 /// The upper die plate carries the pillar bushes and spans the bases.
 Boolean ColumnCase() { return vUpPress && DirectionPress.Value() == 1 && TypePlaceColumn.Value() != 0; }
 
@@ -63,8 +69,10 @@ void DrawSheet(const TDetail& D, const TSheet& S, const std::vector<TPoint2D>& P
     TSizeChainsOn chains(M);
     ADimension3D.drDim(5.0);
   }
+  std::vector<TPoint2D> cut = Points;
+  CutLineClearOfSizes(M, cut);
   M.NewCut();
-  for (const TPoint2D& p : Points)
+  for (const TPoint2D& p : cut)
     M.ACT(p.x, p.y);
   M.DrawCut(Str("А"), S.Direct);  // Cyrillic capital A
   auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
@@ -130,6 +138,17 @@ void SectionAbove(TModeler3D& M, Real PlanTop, Real Gap)
     return;
   section->SetY(section->GetY() + PlanTop + Gap - y1);
   section->Update();
+}
+
+void CutLineClearOfSizes(const TModeler3D& M, std::vector<TPoint2D>& Line)
+{
+  // The overall sizes stand 12 off the part's left and lower edges, the
+  // chain's texts from 14 beyond its right edge.
+  const TRect2D part = ADimension3D.GetRect2D(TDetailCode(M.GetDetailCode()));
+  if (Line.size() < 2 || !(part.RU.x > part.LD.x))
+    return;
+  Line.front().x = std::min(Line.front().x, part.LD.x - CutLineBefore);
+  Line.back().x = std::max(Line.back().x, part.RU.x + CutLineBeyond);
 }
 
 std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin)

@@ -41,6 +41,11 @@ void SectionAbove(TModeler3D& M, Real PlanTop, Real Gap);
 /// punches keep the strip's frame; the die's plan is that frame shifted by
 /// the pressure centre and turned a quarter). False without a cutting punch.
 Boolean WindowsCentreY(Real& y);
+/// Moves the ends of a part's cut line (its first point to the left, its
+/// last to the right) out beyond the sizes drawn beside the part M draws,
+/// so that the end strokes, arrows and letters stand clear of their texts;
+/// nothing when no sizes were registered for the part.
+void CutLineClearOfSizes(const TModeler3D& M, std::vector<TPoint2D>& Line);
 /// Sends a plate's stepped section line through its punch windows: the
 /// screw leg, which ends at Line[At], now ends at xa; the line runs along
 /// the windows' centre line to xb, where the pin leg, which starts at

@@ -65,9 +65,10 @@ void FixatorSquare(const TDetail& D)
 
 /// The stepped section line A through the lower (or upper) fastener rows of
 /// the plate, then the main view is closed; PlanTop the top of what it
-/// showed (below -1e8 when unknown). The line's host object, when the
-/// modeler is the host's; otherwise none.
-IDrawingObjectPtr SectionLineA(const TDetail& D, const TScrew& Screws, const TPin& Pins, Real& PlanTop)
+/// showed (below -1e8 when unknown). With Sized (the view carries the
+/// part's sizes) its ends stand beyond them. The line's host object, when
+/// the modeler is the host's; otherwise none.
+IDrawingObjectPtr SectionLineA(const TDetail& D, const TScrew& Screws, const TPin& Pins, Real& PlanTop, Boolean Sized)
 {
   const TSocketLeaderPin& CD = ColumnDirect;
   const Real xc = CD.LD.x + CD.Radius;
@@ -78,6 +79,8 @@ IDrawingObjectPtr SectionLineA(const TDetail& D, const TScrew& Screws, const TPi
   // Between the screw leg and the pin leg the line runs through the punch
   // windows the plate carries.
   StepThroughWindows(points, 3, PlaneDirect.Xl + Screws.Radius + 4, xl);
+  if (Sized)
+    CutLineClearOfSizes(D.Modeler(), points);
   D.NewCut();
   for (const TPoint2D& p : points)
     D.ACT(p.x, p.y);
@@ -142,7 +145,7 @@ void LowerStackSheet(const TDetail& D, Integer Detail, Real dx, Real dy, const c
     drPlan();
   }
   Real planTop = 0;
-  const IDrawingObjectPtr line = SectionLineA(D, SocketScrewDn, SocketPinDn, planTop);
+  const IDrawingObjectPtr line = SectionLineA(D, SocketScrewDn, SocketPinDn, planTop, body);
   SectionView(D, projection || body, SectionDy, line, planTop);
   if (!body)
     drProfile();
@@ -382,7 +385,7 @@ void TBufer::dr2D_Up() const
     ADimension3D.drDim(5.0);
   }
   Real planTop = 0;
-  const IDrawingObjectPtr line = SectionLineA(*this, SocketScrewUp, SocketPinUp, planTop);
+  const IDrawingObjectPtr line = SectionLineA(*this, SocketScrewUp, SocketPinUp, planTop, true);
   drACutView7(DI.Left, DI.Top + SlabPress.RU.y + 40, 0, 1.0, NoText(), line);
   SectionAbove(Modeler(), planTop, 15);
   drLayer(2);

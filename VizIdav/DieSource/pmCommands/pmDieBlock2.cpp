@@ -17,7 +17,6 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieDesign/DieModel.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
@@ -140,8 +139,6 @@ TpmDieBlock2::TpmDieBlock2(Z3D::TUserObject& obj)
 
 TpmDieBlock2::~TpmDieBlock2()
 {
-  // The details its phantom built serve the rebuild after its OK only.
-  ControlModelDie::DropKeptBuild();
   // The windows are the dispatcher's; only the list of them goes.
   SelectDim.Clear();
   SelectDimId.Clear();
@@ -606,7 +603,6 @@ void TpmDieBlock2::MakeDrawings()
     // workers as it meets them, ahead of the drawings made here, which take
     // them as they lay out their sheets.
     const P7K::TMultithreadedMode Parallel;
-    const ControlModelDie::TViewWorkers Workers;
     const auto Generate = [&] {
       THostDrawing OnHost(CM);
       Guarded([&] { CM.Make2D(DieSocket); });
@@ -619,7 +615,7 @@ void TpmDieBlock2::MakeDrawings()
           Guarded([&] { Die->dr2D_Spc(); });
       }
     };
-    const zrapi::ViewsAhead Ahead(Workers.Count(), Generate);
+    const zrapi::ViewsAhead Ahead(0, Generate);
     Generate();
   }
   Bar.Stop(100, Str(), true);

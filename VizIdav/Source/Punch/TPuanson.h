@@ -160,28 +160,19 @@ public:
   /// Lets go of the bodies kept for the next builds: the next build of
   /// each punch builds it anew.
   static void ForgetBodies();
-  /// A body kept for the next build of a punch, as one process hands it to
-  /// another: what it was built from, the face naming its build started
-  /// from and left (main name and the two counters), and the body.
-  struct TKeptBody {
-    std::string Key;
-    SimpleName Start[3] = {}, End[3] = {};
-    const PkSolid* Body = nullptr;
-  };
-  /// What the bodies kept now were built from.
-  static std::set<std::string> KeptKeys();
-  /// The bodies kept now that were built from none of Known (each the kept
-  /// body itself, valid until the next build or ForgetBodies).
-  static std::vector<TKeptBody> KeptBesides(const std::set<std::string>& Known);
-  /// Keeps a copy of Kept's body for the next build from its key, as if
-  /// this process had built it (a worker process built it from the same
-  /// punch and die).
-  static void KeepBuilt(const TKeptBody& Kept);
   /// The lead-in of a pilot (a clamp punch with its clamp): the clamp's
   /// filleted rhombus, across each edge of the faces' first chain at its
   /// start, swept along the edge and cut from M's current solid. Nothing for
   /// another punch or without a current solid.
   void drPilotTip(P7K::TModelerP7K& M) const;
+  /// The bores of the pilots an upper cutting punch holds (the punch set's
+  /// PilotsWithin): each pilot's outline, a sliding fit PilotFit larger,
+  /// cut through the whole of M's current solid, so that the pilot, held
+  /// in the holder above, passes through the punch. Nothing for another
+  /// punch, without pilots or without a current solid.
+  void drPilotBores(P7K::TModelerP7K& M) const;
+  /// The radial play of a pilot in its bore.
+  static constexpr Real PilotFit = 0.01;
   /// The dies of the holes in a lower cutting punch (the punches over it
   /// pierce them in its stroke): each hole of its faces is the die's land
   /// from the top face down over the depth of the die plates' land and

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <string>
@@ -26,6 +27,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
+#include "VizIdav/Source/Punch/TPuansons.h"
 
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
@@ -237,7 +239,14 @@ std::string ShapeKey(const TPuanson& P, P7K::TModelerP7K& M, Boolean Seating)
 {
   char tail[60];
   std::snprintf(tail, sizeof tail, "|%d|%d", Seating ? 1 : 0, static_cast<int>(M.GetVersion()));
-  return P.BodyKey(false) + tail;
+  std::string key = P.BodyKey(false) + tail;
+  // The pilots it holds bore it.
+  if (const TPuansons* set = PunchDie().Puansons())
+    for (Integer i : set->PilotsWithin(P, PunchDie().Sizes().DieStep)) {
+      const TPuanson& pilot = (*set)[i];
+      key += "|pilot " + std::to_string(pilot.dStep) + " " + pilot.FaceBoxes();
+    }
+  return key;
 }
 }  // namespace
 
@@ -294,41 +303,6 @@ std::string TPuanson::BodyKey(Boolean Placed) const
 
 Integer TPuanson::BodiesBuilt() { return Built.load(); }
 
-std::set<std::string> TPuanson::KeptKeys()
-{
-  const std::lock_guard<std::mutex> Lock(KeptMutex);
-  std::set<std::string> Keys;
-  for (const auto& [Key, K] : KeptShapes())
-    if (K.Body)
-      Keys.insert(Key);
-  return Keys;
-}
-
-std::vector<TPuanson::TKeptBody> TPuanson::KeptBesides(const std::set<std::string>& Known)
-{
-  const std::lock_guard<std::mutex> Lock(KeptMutex);
-  std::vector<TKeptBody> Out;
-  for (const auto& [Key, K] : KeptShapes()) {
-    if (!K.Body || Known.count(Key))
-      continue;
-    TKeptBody B;
-    B.Key = Key;
-    B.Start[0] = K.Start.Main, B.Start[1] = K.Start.Additional, B.Start[2] = K.Start.Additional2;
-    B.End[0] = K.End.Main, B.End[1] = K.End.Additional, B.End[2] = K.End.Additional2;
-    B.Body = K.Body;
-    Out.push_back(std::move(B));
-  }
-  return Out;
-}
-
-void TPuanson::KeepBuilt(const TKeptBody& Kept)
-{
-  if (!Kept.Body || Kept.Key.empty())
-    return;
-  KeepShape(Kept.Key, *Kept.Body, TNaming{Kept.Start[0], Kept.Start[1], Kept.Start[2]},
-            TNaming{Kept.End[0], Kept.End[1], Kept.End[2]});
-}
-
 Integer TPuanson::BodiesReused() { return Reused.load(); }
 
 void TPuanson::ForgetBodies()
@@ -380,7 +354,42 @@ void TPuanson::drShape(P7K::TModelerP7K& M, Boolean Seating, Real h) const
   if (Seating)
     drTB_3D(M, h, pP == ppUp ? dtReverse : dtNormal);
   drPilotTip(M);
+  drPilotBores(M);
   drHoleDies(M);
+}
+
+void TPuanson::drPilotBores(P7K::TModelerP7K& M) const
+{
+  const PkSolid* s = M.getSolid();
+  const TPuansons* set = PunchDie().Puansons();
+  if (!s || !set)
+    return;
+  const Real step = PunchDie().Sizes().DieStep;
+  const std::vector<Integer> pilots = set->PilotsWithin(*this, step);
+  if (pilots.empty())
+    return;
+  PkCube box;
+  s->GetGabarit(box);
+  for (Integer i : pilots) {
+    const TPuanson& pilot = (*set)[i];
+    if (pilot.AEdge.Primitivs.Count < 1)
+      continue;
+    const TContour& outline = pilot.AEdge.Primitivs[0];
+    const Real area = std::fabs(outline.Area2());
+    // Outwards, whichever way the loop runs.
+    std::unique_ptr<TCurve2D> a(outline.Offset(PilotFit)), b(outline.Offset(-PilotFit));
+    const auto* ca = dynamic_cast<const TContour*>(a.get());
+    const auto* cb = dynamic_cast<const TContour*>(b.get());
+    const TContour* bore = ca && ca->Count > 0 && std::fabs(ca->Area2()) > area   ? ca
+                           : cb && cb->Count > 0 && std::fabs(cb->Area2()) > area ? cb
+                                                                                   : &outline;
+    M.drPlaneEskis(zrapi::o3d_planeXOY, box.pmax.z + 1, 0, TString());
+    // Where the pilot stands along the strip, from this punch's step.
+    M.drMtr((pilot.dStep - dStep) * step, 0, 0, 1);
+    bore->drItems(M, 1);
+    M.drDeleteMtr();
+    M.drCutExtrusion(dtReverse, etBlind, box.pmax.z - box.pmin.z + 2, 0);
+  }
 }
 
 void TPuanson::Place(P7K::TModelerP7K& M, Boolean Phantom, Real h) const

@@ -310,8 +310,13 @@ void TPuanson::Evaluate()
       break;
     case tpClamp:
       if (TClamp* clamp = Clamp()) {
-        dH2 += clamp->Height;
-        W[5] = clamp->Height + (lower ? s : 0) + W[5];
+        // An upper pilot reaches past the face of a cutting punch (2 + s
+        // below the sheet's top) by the sheet's thickness and its lead-in:
+        // its cylinder is through the hole before the punch touches the
+        // sheet, however thick the sheet.
+        const Real reach = clamp->Height + (lower ? 0 : 2 + 2 * s);
+        dH2 += reach;
+        W[5] = reach + (lower ? s : 0) + W[5];
       }
       break;
     default: break;

@@ -388,6 +388,20 @@ Boolean TPuansons::CheckPuansons()
   return removed;
 }
 
+std::vector<Integer> TPuansons::PilotsWithin(const TPuanson& Punch, Real Step) const
+{
+  std::vector<Integer> pilots;
+  if (Punch.tP != tpCut || Punch.pP != ppUp)
+    return pilots;
+  const std::vector<TPoint2D> outer = OuterPoints(Punch, Punch.dStep * Step);
+  for (Integer i = 0; i < Count; ++i) {
+    const TPuanson& p = (*this)[i];
+    if (p.tP == tpClamp && p.pP == ppUp && &p != &Punch && Holds(outer, OuterPoints(p, p.dStep * Step)))
+      pilots.push_back(i);
+  }
+  return pilots;
+}
+
 TString TPuansons::SameStrokeCutRefusal(Real Step)
 {
   std::vector<std::vector<TPoint2D>> outlines(static_cast<size_t>(Count));

@@ -4,6 +4,8 @@
 // die's frame and the evaluation of every punch.
 #pragma once
 
+#include <vector>
+
 #include "Service/Core/TArray.h"
 #include "Service/Core/Types.h"
 #include "Service/Geom2D/Mathemat.h"
@@ -86,6 +88,10 @@ public:
   /// blank) puts every punch at its one position. The outlines are
   /// recognised where a punch has none yet. Empty when no pair clashes.
   TString SameStrokeCutRefusal(Real Step);
+  /// The pilots an upper cutting punch holds: the upper pilots whose
+  /// outlines lie within its outer outline where both work along the strip
+  /// (each at its step of Step), by index. Empty for another punch.
+  std::vector<Integer> PilotsWithin(const TPuanson& Punch, Real Step) const;
 
   // Openings in the die plates. A place 0 matches every place and a type 0
   // every type. The window operations cut into M's current body through
@@ -102,9 +108,11 @@ public:
   /// Cutting windows from level Dist through the plate thickness D: the land
   /// (W[24]) on the plain outline, the clearance zone (W[23], taper W[25]) on
   /// the outline offset by ZSlab and the relief (the rest, taper W[26]) on the
-  /// outline offset by 1, the tapers widening the opening away from the
-  /// cutting edge. A contour error on the clearance or relief is shown and
-  /// the zone cut again from the plain outline.
+  /// outline offset by 1, or by the opening at the foot of the steps above
+  /// it and half a millimetre where the clearance makes that wider, the
+  /// tapers widening the opening away from the cutting edge. A contour
+  /// error on the clearance or relief is shown and the zone cut again from
+  /// the plain outline.
   Boolean dr3DWCut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real Dist, Real D,
                    zrDirectionTypeEnum Direction);
   /// Fall-through windows from level 0, depth D, under a die of thickness

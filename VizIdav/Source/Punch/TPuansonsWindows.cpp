@@ -157,16 +157,32 @@ namespace {
 /// One step of a cutting window, from the cutting edge down: it starts From
 /// below the edge, goes Depth deeper on the outline offset by Offset, and
 /// its walls open by Taper degrees downwards. A contour error of an offset
-/// step is shown (Told) before it is cut from the plain outline.
+/// step is shown (Told) before it is cut from the plain outline. Relief
+/// marks the last step, the relief under the land.
 struct TWindowStep {
   Real From, Depth, Offset, Taper;
   Boolean Told;
+  Boolean Relief = false;
 };
+
+constexpr Real RadPerDeg = 3.14159265358979323846 / 180;
+
+/// How far outside the outline a step reaches at its foot.
+Real FootOffset(const TWindowStep& w)
+{
+  return w.Offset + std::max<Real>(0, w.Depth) * std::tan(std::max<Real>(0, w.Taper) * RadPerDeg);
+}
+
+/// The relief stands at least this far outside the opening at the foot of
+/// the steps above it, and never less than 1 outside the outline.
+constexpr Real ReliefMargin = 0.5, LeastRelief = 1;
 
 /// The steps of P's cutting window in a die of thickness D: the land
 /// (W[24]) on the plain outline, the clearance zone (W[23], taper W[25]) on
 /// the outline offset by ZSlab and the relief (the rest, taper W[26]) on the
-/// outline offset by 1.
+/// outline offset by 1, or by the opening at the clearance zone's foot and
+/// ReliefMargin where a large clearance makes that wider, so that no blank
+/// jams under the land.
 std::vector<TWindowStep> WindowSteps(const TPuanson& P, Real D)
 {
   std::vector<TWindowStep> steps;
@@ -175,8 +191,12 @@ std::vector<TWindowStep> WindowSteps(const TPuanson& P, Real D)
     steps.push_back({0, land, 0, 0, false});
   if (std::fabs(zone) > Band)
     steps.push_back({land, zone, P.ZSlab, P.W[25], true});
-  if (std::fabs(relief) > Band)
-    steps.push_back({land + zone, relief, 1, P.W[26], true});
+  if (std::fabs(relief) > Band) {
+    Real foot = 0;
+    for (const TWindowStep& w : steps)
+      foot = std::max(foot, FootOffset(w));
+    steps.push_back({land + zone, relief, std::max(LeastRelief, foot + ReliefMargin), P.W[26], true, true});
+  }
   return steps;
 }
 }  // namespace
@@ -197,7 +217,7 @@ void TPuanson::drHoleDies(P7K::TModelerP7K& M) const
       // The hole itself, through the punch already, is the land; the
       // clearance zone's step of a few hundredths the kernel drops with the
       // land over it, so that the hole stays as it is down to the relief.
-      if (std::fabs(w.Offset - 1) > Band)
+      if (!w.Relief)
         continue;
       // Outwards from the hole, whichever way its loop runs.
       std::unique_ptr<TCurve2D> a(hole.Offset(w.Offset)), b(hole.Offset(-w.Offset));
@@ -219,10 +239,9 @@ void TPuanson::drHoleDies(P7K::TModelerP7K& M) const
 
 Real TPuansons::WindowOffsetBelow(const TPuanson& P, Real DieThickness)
 {
-  constexpr Real RadPerDeg = 3.14159265358979323846 / 180;
   Real offset = 0;
   for (const TWindowStep& w : WindowSteps(P, DieThickness))
-    offset = std::max(offset, w.Offset + std::max<Real>(0, w.Depth) * std::tan(std::max<Real>(0, w.Taper) * RadPerDeg));
+    offset = std::max(offset, FootOffset(w));
   return offset;
 }
 

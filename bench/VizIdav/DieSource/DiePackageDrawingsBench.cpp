@@ -33,7 +33,6 @@
 #include "Service/P7K/drP7KThreads.h"
 #include "Service/Z3D/TUserObject.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/pmCommands/pmDieBlock2.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
@@ -293,8 +292,8 @@ double ProcessorSeconds()
   return s;
 }
 
-/// The drawings of DiePackageDrawingsOnM2 made with 1 and with 8 worker
-/// processes in turn, each round both ways, the projections kept from the
+/// The drawings of DiePackageDrawingsOnM2 made with 1 and with 8 workers
+/// in turn, each round both ways, the projections kept from the
 /// last round forgotten first: one_s and eight_s, the medians over the
 /// rounds of the wall time of the page's OK (the page made before the clock
 /// starts), one_cpu_s and eight_cpu_s those of the processor time of this
@@ -322,7 +321,6 @@ void DiePackageDrawingsOnM2Workers(benchmark::State& state)
   if (!PackageOnM2(Scene, Object, state))
     return;
   zrapi::IApplication& App = Scene.host.App();
-  ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Processes);
   P7K::SetHardwareThreadsSource(&FixedWorkers);
   double loadBefore = 0, loadAfter = 0;
   getloadavg(&loadBefore, 1);
@@ -352,7 +350,6 @@ void DiePackageDrawingsOnM2Workers(benchmark::State& state)
   }
   getloadavg(&loadAfter, 1);
   P7K::SetHardwareThreadsSource(nullptr);
-  ControlModelDie::SetWorkerKind(std::nullopt);
   if (!made || one.empty()) {
     state.SkipWithError("no drawing was made");
     return;

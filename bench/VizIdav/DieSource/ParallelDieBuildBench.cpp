@@ -19,15 +19,9 @@
 // would have with a free processor for every worker; work_ratio is the
 // running time of all workers of the parallel build over the serial one's.
 //
-// The rows named /processes run the workers as processes forked for the
-// build (the default; ZV_WORKERS), n = 4 and 8 of them: serial_ms is one
-// worker process, parallel_ms n of them, busy_workers the CPU time of the
-// workers (the children's, from the system) over the wall time, and
-// threads_ms the same die on n worker threads, with speedup_over_threads
-// its time over the processes'. The processor time of the build's phases
-// (MeasureProcesses) tells a miss through the serial parts (host_ms) from
-// one through the deal (slot_ms against jobs_ms / n) or through one long
-// job (longest_job_ms). The other rows run worker threads.
+// slot_ms is the most processor time the deal gave one slot of the n-slot
+// build (the jobs as last measured), jobs_ms the jobs' sum: slot_ms well
+// above jobs_ms / n tells a miss through the deal.
 //
 // kernel_mmgt gives the kernel library's memory manager the process was
 // started with (MMGT_OPT; see BuildTiming.h): the jobs allocate and free all
@@ -36,13 +30,12 @@
 // Three dies: a synthetic one of drilled-plate parts with at least four jobs
 // of similar weight per slot, the test die of the die-set builders with the
 // part builders that exist, and the die of the sample blank M2 as the
-// sheet road designs it (processes only; the road is run by the host
-// program and its technology copy opened here, DieRoadScene.h).
+// sheet road designs it (the road is run by the host program and its
+// technology copy opened here, DieRoadScene.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
-#include <sys/resource.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -52,7 +45,6 @@
 #include "tests/VizIdav/DieSource/ParallelBuildParts.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "Service/P7K/drP7KThreads.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 
 namespace {
 
@@ -123,73 +115,6 @@ TJobTimes RunJobsAlone()
   return r;
 }
 
-/// Times the serial and the parallel build of the die in the table, the
-/// parallel one as the benchmark's time, and reports the medians. The serial
-/// build is the build on one slot: one worker, and, as on every worker of the
-/// build, the kernel's own loops on that worker's thread, so that it runs on
-/// one processor. For scale it also reports the jobs run one after another
-/// on this thread with the kernel's loops in parallel (what one worker got
-/// when the kernel's loops spread over the machine).
-void Measure(benchmark::State& state)
-{
-  ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Threads);
-  const Integer n = SystemThreads();
-  std::vector<double> serial, parallel, busy, serialBusy, idle, serialFree, parallelFree, blocked, work;
-  for (auto _ : state) {
-    const TSpan one;
-    const TBuildTimes s = Build(1);
-    serialBusy.push_back(one.Busy());
-    const TSpan all;
-    const TBuildTimes p = Build(n);
-    busy.push_back(all.Busy());
-    idle.push_back(all.IdleProcessors());
-    serial.push_back(s.Wall);
-    parallel.push_back(p.Wall);
-    serialFree.push_back(s.Projected);
-    parallelFree.push_back(p.Projected);
-    blocked.push_back(p.Blocked);
-    work.push_back(s.Cpu > 0 ? p.Cpu / s.Cpu : 0);
-    state.SetIterationTime(p.Wall);
-  }
-  Build(1);  // the references for the single jobs
-  const double longest = RunJobsAlone().Longest;
-  std::vector<double> spread;
-  for (int k = 0; k < 3; ++k) {
-    const P7K::TMultithreadedMode mode;
-    spread.push_back(RunJobsAlone().Total);
-  }
-  const double s = Median(serial), p = Median(parallel);
-  state.counters["n"] = n;
-  state.counters["serial_ms"] = 1e3 * s;
-  state.counters["parallel_ms"] = 1e3 * p;
-  state.counters["speedup"] = p > 0 ? s / p : 0;
-  state.counters["target"] = 0.7 * n;
-  state.counters["longest_job_ms"] = 1e3 * longest;
-  state.counters["busy_workers"] = Median(busy);
-  state.counters["serial_busy"] = Median(serialBusy);
-  state.counters["machine_idle"] = Median(idle);
-  const double sf = Median(serialFree), pf = Median(parallelFree);
-  state.counters["free_serial_ms"] = 1e3 * sf;
-  state.counters["free_parallel_ms"] = 1e3 * pf;
-  state.counters["free_speedup"] = pf > 0 ? sf / pf : 0;
-  state.counters["blocked_ms"] = 1e3 * Median(blocked);
-  state.counters["work_ratio"] = Median(work);
-  state.counters["kernel_loops_ms"] = 1e3 * Median(spread);
-  state.counters["speedup_kernel_loops"] = p > 0 ? Median(spread) / p : 0;
-  state.counters["kernel_mmgt"] = buildtiming::KernelMemoryManager();
-  ControlModelDie::SetWorkerKind(std::nullopt);
-  if (!DieControlModel.BuildFailures().empty())
-    state.SkipWithError("a job of the build failed");
-}
-
-/// The CPU seconds of the waited-for children of this process so far.
-double ChildrenCpu()
-{
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
 /// The deal of the last build's jobs to Slots slots by the processor time
 /// each took: the most work a slot got and the work of all, in seconds.
 struct TDealt {
@@ -220,63 +145,66 @@ TDealt DealOfLastBuild(Integer Slots)
   return r;
 }
 
-/// Times the build on one and on n worker processes (n the benchmark's
-/// argument, 0: the machine's hardware threads), and on n threads. The
-/// phases of the n-process build, in processor time: host_ms the parent's
-/// (the jobs' set-up and deal before the fork, the fork, and after it the
-/// records read and applied: the serial parts), workers_ms all workers',
-/// and of the jobs as last measured (each job's own processor time in its
-/// worker): jobs_ms their sum, longest_job_ms the longest, slot_ms the
-/// most work the deal gave one slot (its lower bound jobs_ms / n or the
-/// longest job, whichever is more).
-void MeasureProcesses(benchmark::State& state)
+/// Times the serial and the parallel build of the die in the table, the
+/// parallel one as the benchmark's time, and reports the medians. The serial
+/// build is the build on one slot: one worker, and, as on every worker of the
+/// build, the kernel's own loops on that worker's thread, so that it runs on
+/// one processor. For scale it also reports the jobs run one after another
+/// on this thread with the kernel's loops in parallel (what one worker got
+/// when the kernel's loops spread over the machine).
+void Measure(benchmark::State& state)
 {
-  using ControlModelDie::TWorkerKind;
-  const Integer n = state.range(0) > 0 ? static_cast<Integer>(state.range(0)) : SystemThreads();
-  std::vector<double> serial, parallel, busy, threads, idle, host, workers, slot, jobs, longest;
+  const Integer n = SystemThreads();
+  std::vector<double> serial, parallel, busy, serialBusy, idle, serialFree, parallelFree, blocked, work, slot, jobs;
   for (auto _ : state) {
-    ControlModelDie::SetWorkerKind(TWorkerKind::Processes);
-    serial.push_back(Build(1).Wall);
-    const double cpu = ChildrenCpu(), own = buildtiming::ProcessCpu();
-    const buildtiming::TSpan span;
-    const double p = Build(n).Wall;
-    idle.push_back(span.IdleProcessors());
-    host.push_back(buildtiming::ProcessCpu() - own);
-    workers.push_back(ChildrenCpu() - cpu);
-    parallel.push_back(p);
-    busy.push_back(p > 0 ? (ChildrenCpu() - cpu) / p : 0);
+    const TSpan one;
+    const TBuildTimes s = Build(1);
+    serialBusy.push_back(one.Busy());
+    const TSpan all;
+    const TBuildTimes p = Build(n);
+    busy.push_back(all.Busy());
+    idle.push_back(all.IdleProcessors());
+    serial.push_back(s.Wall);
+    parallel.push_back(p.Wall);
+    serialFree.push_back(s.Projected);
+    parallelFree.push_back(p.Projected);
+    blocked.push_back(p.Blocked);
+    work.push_back(s.Cpu > 0 ? p.Cpu / s.Cpu : 0);
     const TDealt dealt = DealOfLastBuild(n);
     slot.push_back(dealt.Longest);
     jobs.push_back(dealt.Total);
-    longest.push_back(dealt.LongestJob);
-    ControlModelDie::SetWorkerKind(TWorkerKind::Threads);
-    threads.push_back(Build(n).Wall);
-    state.SetIterationTime(p);
+    state.SetIterationTime(p.Wall);
   }
-  ControlModelDie::SetWorkerKind(std::nullopt);
-  state.counters["host_ms"] = 1e3 * Median(host);
-  state.counters["workers_ms"] = 1e3 * Median(workers);
-  state.counters["jobs_ms"] = 1e3 * Median(jobs);
-  state.counters["slot_ms"] = 1e3 * Median(slot);
-  state.counters["longest_job_ms"] = 1e3 * Median(longest);
-  const double s = Median(serial), p = Median(parallel), t = Median(threads);
+  Build(1);  // the references for the single jobs
+  const double longest = RunJobsAlone().Longest;
+  std::vector<double> spread;
+  for (int k = 0; k < 3; ++k) {
+    const P7K::TMultithreadedMode mode;
+    spread.push_back(RunJobsAlone().Total);
+  }
+  const double s = Median(serial), p = Median(parallel);
   state.counters["n"] = n;
   state.counters["serial_ms"] = 1e3 * s;
   state.counters["parallel_ms"] = 1e3 * p;
   state.counters["speedup"] = p > 0 ? s / p : 0;
   state.counters["target"] = 0.7 * n;
+  state.counters["longest_job_ms"] = 1e3 * longest;
   state.counters["busy_workers"] = Median(busy);
-  state.counters["threads_ms"] = 1e3 * t;
-  state.counters["speedup_over_threads"] = p > 0 ? t / p : 0;
+  state.counters["serial_busy"] = Median(serialBusy);
   state.counters["machine_idle"] = Median(idle);
+  const double sf = Median(serialFree), pf = Median(parallelFree);
+  state.counters["free_serial_ms"] = 1e3 * sf;
+  state.counters["free_parallel_ms"] = 1e3 * pf;
+  state.counters["free_speedup"] = pf > 0 ? sf / pf : 0;
+  state.counters["blocked_ms"] = 1e3 * Median(blocked);
+  state.counters["work_ratio"] = Median(work);
+  state.counters["kernel_loops_ms"] = 1e3 * Median(spread);
+  state.counters["speedup_kernel_loops"] = p > 0 ? Median(spread) / p : 0;
+  state.counters["slot_ms"] = 1e3 * Median(slot);
+  state.counters["jobs_ms"] = 1e3 * Median(jobs);
+  state.counters["kernel_mmgt"] = buildtiming::KernelMemoryManager();
   if (!DieControlModel.BuildFailures().empty())
     state.SkipWithError("a job of the build failed");
-}
-
-/// The rows of a build in processes: 4 and 8 workers, five rounds each.
-void FourAndEightWorkers(benchmark::internal::Benchmark* B)
-{
-  B->ArgName("n")->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 /// The synthetic die's parts, in the table for the life of the object.
@@ -292,13 +220,6 @@ void SyntheticDie(benchmark::State& state)
   Measure(state);
 }
 BENCHMARK(SyntheticDie)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void SyntheticDieProcesses(benchmark::State& state)
-{
-  const TSyntheticDie die;
-  MeasureProcesses(state);
-}
-BENCHMARK(SyntheticDieProcesses)->Name("SyntheticDie/processes")->Apply(FourAndEightWorkers);
 
 TSyntheticDie::TSyntheticDie()
 {
@@ -324,16 +245,6 @@ void TestDie(benchmark::State& state)
 }
 BENCHMARK(TestDie)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void TestDieProcesses(benchmark::State& state)
-{
-  testdie::SetTestDie();
-  MeasureProcesses(state);
-  DieControlModel.ReleaseBuildModelers();
-  P7K::SetHardwareThreadsSource(nullptr);
-  ResetDieModel();
-}
-BENCHMARK(TestDieProcesses)->Name("TestDie/processes")->Apply(FourAndEightWorkers);
-
 /// The road's M2 die with its parts bound to a live modeler, as a rebuild
 /// of its package leaves them; false, with the benchmark skipped, when the
 /// road or its technology copy failed.
@@ -348,16 +259,16 @@ bool BindM2(TDieRoadScene& Scene, benchmark::State& state)
   return true;
 }
 
-void M2Processes(benchmark::State& state)
+void M2(benchmark::State& state)
 {
   TDieRoadScene Scene;
   if (!BindM2(Scene, state))
     return;
-  MeasureProcesses(state);
+  Measure(state);
   DieControlModel.ReleaseBuildModelers();
   P7K::SetHardwareThreadsSource(nullptr);
 }
-BENCHMARK(M2Processes)->Name("M2/processes")->Apply(FourAndEightWorkers);
+BENCHMARK(M2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 /// One job of the M2 die alone, again and again on this thread with the
 /// kernel's loops on it too, as a worker runs it: the arguments are the
@@ -368,9 +279,7 @@ void M2Job(benchmark::State& state)
   TDieRoadScene Scene;
   if (!BindM2(Scene, state))
     return;
-  ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Threads);
   Build(1);  // the die's parts sized and their modelers made
-  ControlModelDie::SetWorkerKind(std::nullopt);
   const auto detail = static_cast<Integer>(state.range(0)), sub = static_cast<Integer>(state.range(1));
   const TDetail* job = nullptr;
   for (Integer d = DieControlModel.CountDetail - 1; d >= 1 && !job; --d) {

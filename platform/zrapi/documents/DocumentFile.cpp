@@ -9,6 +9,8 @@
 //   u32       CRC-32 of the payload
 //   payload   blocks: u32 tag, u64 length, bytes. Readers skip blocks they
 //             do not know, so later versions can add blocks.
+//     "STMP"  the content stamp of a 3D document's bodies (u64), the first
+//             block so that a drawing can read it without the rest
 //     "DOCS"  display settings (4 x u8), next object number (u32), toolbar set
 //     "PART"  the top part and its subtree (3D documents)
 //     "VEXP"  the numbers of the parts' exposed variables (absent when none
@@ -44,7 +46,9 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkStep.h"
+#include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/FileFormat.h"
 #include "platform/zrapi/features/HostFileImpl.h"
 #include "platform/zrapi/model3d/ModelImpl.h"
@@ -291,7 +295,79 @@ void PartObject::Read(Reader& r, int depth) {
   }
 }
 
+namespace {
+
+/// FNV-1a, 64 bits.
+void Mix(std::uint64_t& h, const std::uint8_t* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 0x100000001b3ULL;
+}
+
+template <typename T>
+void MixValue(std::uint64_t& h, const T& v) {
+  Mix(h, reinterpret_cast<const std::uint8_t*>(&v), sizeof v);
+}
+
+/// A body's shape as its topology and vertices give it: the counts of its
+/// faces, edges and vertices and each vertex's point. Not its kernel stream,
+/// which carries what projecting or measuring the body caches in it.
+void MixSolid(const PkSolid& solid, std::uint64_t& h) {
+  MixValue(h, static_cast<std::uint64_t>(solid.GetFacesCount()));
+  const PkFaceShell* shell = solid.GetShell();
+  if (!shell) return;
+  MixValue(h, static_cast<std::uint64_t>(shell->GetEdgesCount()));
+  RPArray<PkVertex> vertices;
+  shell->GetVertices(vertices);
+  MixValue(h, static_cast<std::uint64_t>(vertices.Count()));
+  for (const PkVertex* v : vertices) {
+    const PkCartPoint3D p = v->GetCartPoint();
+    MixValue(h, p.x), MixValue(h, p.y), MixValue(h, p.z);
+  }
+}
+
+void MixBodies(const PartObject& part, std::uint64_t& h) {
+  for (const auto& b : part.Bodies()) {
+    const PkSolid* solid = b->SolidShape();
+    const std::uint8_t present = solid ? 1 : 0;
+    Mix(h, &present, 1);
+    if (solid) MixSolid(*solid, h);
+  }
+  for (const auto& c : part.Components()) {
+    const std::uint8_t excluded = c->Excluded() ? 1 : 0;
+    Mix(h, &excluded, 1);
+    if (!c->Excluded()) MixBodies(*c, h);
+  }
+}
+
+}  // namespace
+
+std::uint64_t DocumentObject::ContentStamp() const {
+  if (!top_) return 0;
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  MixBodies(*top_, h);
+  return h ? h : 1;
+}
+
+bool FileContentStamp(const std::filesystem::path& path, std::uint64_t& stamp) {
+  // The header, then the first block's tag and length and the stamp.
+  constexpr std::size_t kFirst = kHeaderSize + 4 + 8 + 8;
+  std::array<std::uint8_t, kFirst> head{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) return false;
+  if (!std::equal(std::begin(kMagic), std::end(kMagic), head.begin())) return false;
+  Reader r(head.data() + kHeaderSize, head.size() - kHeaderSize, path.string());
+  try {
+    if (r.U32() != Tag("STMP") || r.U64() != 8) return false;
+    stamp = r.U64();
+  } catch (const FormatError&) {
+    return false;
+  }
+  return stamp != 0;
+}
+
 std::vector<std::uint8_t> DocumentObject::WriteBytes() {
+  // What the views of the bodies show, before the bodies are set back to
+  // what the features replay from.
+  const std::uint64_t stamp = ContentStamp();
   // The parts' own features are saved with the bodies as they were before
   // them, and replayed when the file is opened.
   SuspendHostFeatures(*this);
@@ -304,7 +380,13 @@ std::vector<std::uint8_t> DocumentObject::WriteBytes() {
     }
   } resume{*this};
   Writer w;
-  std::size_t at = w.Begin(Tag("DOCS"));
+  std::size_t at = 0;
+  if (stamp) {
+    at = w.Begin(Tag("STMP"));
+    w.U64(stamp);
+    w.End(at);
+  }
+  at = w.Begin(Tag("DOCS"));
   for (bool h : hidden_) w.Bool(h);
   w.U32(nextLocal_);
   w.Text(toolbar_);

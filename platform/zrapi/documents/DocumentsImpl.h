@@ -106,6 +106,12 @@ class DocumentObject final
   /// `FormatError` for a damaged file.
   void ReadBytes(const std::vector<std::uint8_t>& bytes);
   std::vector<std::uint8_t> WriteBytes();
+  /// A stamp of what the document's views would show: its bodies' shapes
+  /// (their topology's counts and vertices) as they stand, components
+  /// excluded left out; 0 for a document with no part. Two documents with
+  /// the same bodies have the same stamp, whenever and however often they
+  /// were saved.
+  std::uint64_t ContentStamp() const;
   /// Cuts the document's objects off: they stay valid but do nothing.
   void Detach();
   void SetEditInPlace(IFeature* f) { editInPlace_ = IFeaturePtr(f); }
@@ -186,6 +192,11 @@ class DocumentObject final
 /// The type of a document file's bytes; throws `FormatError` when they are
 /// not a document file this host reads.
 DocumentTypeEnum DocumentTypeOf(const std::vector<std::uint8_t>& bytes, const std::string& what);
+/// The content stamp a model file was saved with (`ContentStamp`), read
+/// from the start of the file; false when the file cannot be read or holds
+/// none (a 2D document, or one saved before files kept it).
+bool FileContentStamp(const std::filesystem::path& path, std::uint64_t& stamp);
+
 Ref<DocumentObject> LoadDocument(const std::shared_ptr<HostState>& host,
                                  const std::filesystem::path& path, bool visible);
 

@@ -498,6 +498,9 @@ class ViewObject final : public Object<IView, IAssociationView, IDrawingObject>,
     std::wstring File;
     std::uint64_t Size = 0;
     std::int64_t Time = 0;
+    /// The model's content stamp as projected (0: unknown, the size and
+    /// time decide).
+    std::uint64_t Content = 0;
   } stamp_;
   /// The model changed since the projection; `missing_`: it is gone.
   bool outdated_ = false, missing_ = false;

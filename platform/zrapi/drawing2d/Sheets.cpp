@@ -621,7 +621,12 @@ void ViewObject::CheckModel() {
   if (!Associative() || stamp_.File.empty()) return;
   std::uint64_t size = 0;
   std::int64_t time = 0;
-  if (!FileStamp(PathOf(stamp_.File), size, time)) missing_ = outdated_ = true;
+  const std::filesystem::path file = PathOf(stamp_.File);
+  std::uint64_t content = 0;
+  if (!FileStamp(file, size, time)) missing_ = outdated_ = true;
+  // The model's bodies decide, not when its file was written: a model saved
+  // again unchanged leaves its views up to date.
+  else if (stamp_.Content && FileContentStamp(file, content)) outdated_ = content != stamp_.Content;
   else outdated_ = size != stamp_.Size || time != stamp_.Time;
 }
 
@@ -744,11 +749,14 @@ bool ViewObject::Project(std::size_t e) {
   std::filesystem::path path = ResolveInside(doc->Folder(), source->source_);
   Ref<DocumentObject> loaded;
   const PartObject* top = nullptr;
+  std::uint64_t content = 0;
   if (DocumentObject* open = Host().App && !path.empty() ? Host().App->FindOpen(path) : nullptr; open && open->Top()) {
     top = open->Top();
+    content = open->ContentStamp();
   } else if (!path.empty()) {
     loaded = LoadDocument(HostPtr(), path, false);
     if (loaded) top = loaded->Top();
+    if (top && !FileContentStamp(path, content)) content = loaded->ContentStamp();
   }
   if (!top) {
     // The old curves stay: a drawing whose model went away still shows it.
@@ -759,6 +767,7 @@ bool ViewObject::Project(std::size_t e) {
   }
   ModelStamp stamp{WidePath(path)};
   const bool stamped = FileStamp(path, stamp.Size, stamp.Time);
+  stamp.Content = content;
   // A view given bodies shows only those.
   std::vector<PkProjectionBody> bodies;
   if (source->threads_.empty())
@@ -1100,6 +1109,9 @@ void Contents2DObject::WriteSheets(Writer& w, const std::vector<ViewObject*>& vi
     w.U64(v->stamp_.Size);
     w.U64(static_cast<std::uint64_t>(v->stamp_.Time));
   }
+  // Per view the model's content stamp as projected (files before these
+  // end here).
+  for (ViewObject* v : views) w.U64(v->stamp_.Content);
 }
 
 void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& views, const std::vector<Object2D*>& all) {
@@ -1208,8 +1220,10 @@ void Contents2DObject::ReadSheets(Reader& r, const std::vector<ViewObject*>& vie
       v->stamp_.File = LoadedFile(r.Text(), folder);
       v->stamp_.Size = r.U64();
       v->stamp_.Time = static_cast<std::int64_t>(r.U64());
-      v->CheckModel();
     }
+  if (r.Left())
+    for (ViewObject* v : views) v->stamp_.Content = r.U64();
+  for (ViewObject* v : views) v->CheckModel();
 }
 
 // ---------------------------------------------------- baseline dimensions

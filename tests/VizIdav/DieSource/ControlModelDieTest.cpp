@@ -3,7 +3,6 @@
 // designations of the standard parts, the build and drawing passes, the
 // working defaults, the die's block and the announced sizes.
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 
 #include <gtest/gtest.h>
 
@@ -523,9 +522,8 @@ TEST_F(DieControl, PassesVisitTheSpringLoadedFixingAndTheLowerPadBushes)
   punches.Add(P::pUp, P::tCut);
   TRecordModeler M;
   // One worker thread: the build runs the parts in the order it visits
-  // them, and the log is written in this process.
+  // them.
   P7K::SetHardwareThreadsSource([]() -> Integer { return 1; });
-  ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Threads);
   {
     TChoices spring;
     spring.StepFixType = 4;
@@ -554,7 +552,6 @@ TEST_F(DieControl, PassesVisitTheSpringLoadedFixingAndTheLowerPadBushes)
     EXPECT_EQ(log.Built, (std::vector<Integer>{23, 22, 19, 17, 14, 5, 1}));
   }
   P7K::SetHardwareThreadsSource(nullptr);
-  ControlModelDie::SetWorkerKind(std::nullopt);
   Die.ReleaseBuildModelers();
 }
 

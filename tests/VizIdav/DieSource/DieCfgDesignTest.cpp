@@ -150,8 +150,11 @@ TEST_F(DieDesign, OnePunchDie)
   EXPECT_EQ(Tail.Y, 0);
   EXPECT_NEAR(Tail.LenContoursCut, 140, 1e-9);
 
-  // Zone from the feed start 20 to the punch's end 50, across -20..20.
-  ExpectRect(ZoneDetail, -20, -10, 20, 20);
+  // Zone from the feed start 20 to the punch's end 50, across -20..20, its
+  // left edge the strip's play of 0.5 beyond the strip: the left rail's
+  // inner edge, the right rail's at the strip's right edge (the knife
+  // window's).
+  ExpectRect(ZoneDetail, -20.5, -10, 20, 20);
   ExpectRect(StepKnife, -20, -10, 20, 20);
   EXPECT_DOUBLE_EQ(Slab.DnThickness, 28);  // 3 + 7 + 1.2 sqrt(70) = 20.04: 30 - 2
   ExpectRect(Slab, -50, -50, 50, 50);
@@ -161,10 +164,10 @@ TEST_F(DieDesign, OnePunchDie)
   // The first-step stop beside the zone, its tooth from the sized rails.
   const TLimitFirstStepCut& stop = LimitFirstStepCut;
   EXPECT_DOUBLE_EQ(stop.Xl, -80);
-  EXPECT_DOUBLE_EQ(stop.Xr, -20);
+  EXPECT_DOUBLE_EQ(stop.Xr, -20.5);
   EXPECT_DOUBLE_EQ(stop.Yd, 28);
   EXPECT_DOUBLE_EQ(stop.Yu, 36);
-  EXPECT_DOUBLE_EQ(stop.Len, 60);
+  EXPECT_DOUBLE_EQ(stop.Len, 59.5);
   EXPECT_DOUBLE_EQ(PlaneDirect.Thickness, 5);
   EXPECT_DOUBLE_EQ(stop.HeightCollar, 4.5);
 
@@ -190,12 +193,44 @@ TEST_F(DieDesign, OnePunchDie)
   EXPECT_DOUBLE_EQ(ColumnDirect.Len, 118);
 }
 
+TEST_F(DieDesign, TheStripsChannelIsItsWidthAndItsPlay)
+{
+  // The play by the strip's width, at most half the narrower side bridge
+  // applied.
+  struct Case {
+    Real Width, Left, Right;
+    Integer Gaps;
+    Real Play;
+  };
+  const Integer L = TPlaceDetails::mGapWidthLeft, R = TPlaceDetails::mGapWidthRight;
+  for (const Case& c : {Case{40, 0, 0, 0, 0.5}, Case{100, 0, 0, 0, 0.5}, Case{120, 0, 0, 0, 1},
+                        Case{40, 0.475, 0.475, L | R, 0.2375}, Case{120, 3, 0.6, L | R, 0.3},
+                        Case{120, 0.6, 0.2, L, 0.3}, Case{40, 2.375, 2.375, L | R, 0.5}}) {
+    TPlaceDetails PD;
+    PD.MinY = -c.Width / 2, PD.MaxY = c.Width / 2;
+    PD.GapByWidthLeft = c.Left, PD.GapByWidthRight = c.Right;
+    PD.UnionGaps = c.Gaps;
+    EXPECT_DOUBLE_EQ(TDieCfg::StripGuideClearance(PD), c.Play) << c.Width << " " << c.Left << " " << c.Right;
+  }
+  // A strip 43.3 wide off the axis (its edges at -21.1 and 22.2 across
+  // the feed, its zone rounded out to -25..25 for the plate): the rails
+  // stand 43.3 + 0.5 apart, the right one at the strip's edge.
+  TPlaceDetails& PD = DieCfg.PlaceDetails;
+  PD.MinY = -22.2, PD.MaxY = 21.1;
+  AddPunch(10, -15, 50, 15);
+  ASSERT_TRUE(DieCfg.Design(false));
+  EXPECT_NEAR(StepKnife.RU.x - ZoneDetail.LD.x, 43.3 + 0.5, 1e-9);
+  EXPECT_NEAR(StepKnife.RU.x, 22.2, 1e-9);
+  EXPECT_DOUBLE_EQ(ZoneDetail.RU.x, 25);
+  EXPECT_DOUBLE_EQ(LimitFirstStepCut.Xr, ZoneDetail.LD.x);
+}
+
 TEST_F(DieDesign, TheStopReadBackFromTheDiesBlockIsTheOneDesigned)
 {
   AddPunch(10, -15, 50, 15);
   ASSERT_TRUE(DieCfg.Design(false));
   const TLimitFirstStepCut& stop = LimitFirstStepCut;
-  ASSERT_DOUBLE_EQ(stop.Len, 60);
+  ASSERT_DOUBLE_EQ(stop.Len, 59.5);
   ASSERT_DOUBLE_EQ(stop.HeightCollar, 4.5);
   const std::vector<Byte> block = ModelBytes();
   ResetDieModel();
@@ -203,7 +238,7 @@ TEST_F(DieDesign, TheStopReadBackFromTheDiesBlockIsTheOneDesigned)
   r.from(block);
   ASSERT_TRUE(DieCfg.fromStream(r));
   EXPECT_DOUBLE_EQ(stop.Xl, -80);
-  EXPECT_DOUBLE_EQ(stop.Len, 60);
+  EXPECT_DOUBLE_EQ(stop.Len, 59.5);
   EXPECT_DOUBLE_EQ(stop.HeightCollar, 4.5);
 }
 
@@ -240,7 +275,7 @@ TEST_F(DieDesign, ThePlateRunsItsThicknessAcrossTheFeedAndHalfOfItAlong)
   // along it (y -99 to 109), on multiples of 5.
   AddPunch(10, -15, 200, 15);
   ASSERT_TRUE(DieCfg.Design(false));
-  ExpectRect(ZoneDetail, -20, -85, 20, 95);
+  ExpectRect(ZoneDetail, -20.5, -85, 20, 95);
   EXPECT_DOUBLE_EQ(Slab.DnThickness, 28);
   ExpectRect(Slab, -50, -100, 50, 110);
 }
@@ -311,7 +346,7 @@ TEST_F(DieDesign, ThreeStepsMoveTheStopAndPlaceTheMushroomFixator)
   StepFix.Type = TDieStepFixStrip::tsfFiksatorGrybkovyj;
   ASSERT_TRUE(DieCfg.Design(false));
   EXPECT_EQ(CountStep, 3);  // 75 / 30 = 2.5 steps
-  ExpectRect(ZoneDetail, -20, -35, 20, 45);
+  ExpectRect(ZoneDetail, -20.5, -35, 20, 45);
   EXPECT_DOUBLE_EQ(StepKnife.LD.y, -32.5);
   EXPECT_DOUBLE_EQ(StepKnife.RU.y, -2.5);
   EXPECT_DOUBLE_EQ(LimitFirstStepCut.Yd, 35.5);  // -2.5 + 8 + 30

@@ -20,7 +20,6 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 
 #include "platform/p7k/PkSolid.h"
 
@@ -169,18 +168,15 @@ public:
 };
 
 /// For the life of the object the details table holds only the parts put in
-/// (each present), on the die's control model with Slots hardware threads
-/// and workers of the kind given (threads by default: a logging part's
-/// log is written by the worker). Afterwards the table's part objects and
-/// presence come back, the build's modelers are released, the body list is
-/// emptied, the jobs' costs are forgotten and the kind is the environment's
-/// again.
+/// (each present), on the die's control model with Slots hardware threads.
+/// Afterwards the table's part objects and presence come back, the build's
+/// modelers are released, the body list is emptied and the jobs' costs are
+/// forgotten.
 class TTableGuard
 {
 public:
-  explicit TTableGuard(Integer Slots, ControlModelDie::TWorkerKind Kind = ControlModelDie::TWorkerKind::Threads)
+  explicit TTableGuard(Integer Slots)
   {
-    ControlModelDie::SetWorkerKind(Kind);
     InstallDieControlModel();
     TControlModelDie& die = DieControlModel;
     for (Integer d = 0; d < die.CountDetail; ++d) {
@@ -203,7 +199,6 @@ public:
     }
     P7K::SetHardwareThreadsSource(nullptr);
     P7K::ADP.Clear(true);
-    ControlModelDie::SetWorkerKind(std::nullopt);
   }
   TTableGuard(const TTableGuard&) = delete;
   TTableGuard& operator=(const TTableGuard&) = delete;

@@ -19,14 +19,9 @@ using parbuild::TJobLog;
 using parbuild::TLogPart;
 using parbuild::TPlatePart;
 using parbuild::TTableGuard;
-using ControlModelDie::TWorkerKind;
 using Lists = std::vector<std::vector<std::string>>;
 
 TControlModelDie& Die = DieControlModel;
-
-constexpr TWorkerKind Kinds[] = {TWorkerKind::Threads, TWorkerKind::Processes};
-
-const char* KindName(TWorkerKind K) { return K == TWorkerKind::Threads ? "threads" : "processes"; }
 
 Lists Sorted(Lists L)
 {
@@ -144,12 +139,11 @@ TEST(ParallelDieBuild, DealsTheLongestJobsFirstToTheSlotWithTheLeastWork)
   }
 }
 
-TEST(ParallelDieBuild, TheJobsTimesComeBackFromThreadsAndProcesses)
+TEST(ParallelDieBuild, TheJobsTimesComeBack)
 {
-  for (const TWorkerKind kind : Kinds) {
-    SCOPED_TRACE(KindName(kind));
+  {
     TPlatePart a(12, 1, 8), b(5, 3, 8);
-    TTableGuard table(2, kind);
+    TTableGuard table(2);
     table.Put(a);
     table.Put(b);
     P7K::TModelerP7K caller;
@@ -270,22 +264,22 @@ TEST(ParallelDieBuild, ABuildReleasesThePreviousBuildsModelers)
 
 TEST(ParallelDieBuild, AJobThatThrowsIsRecordedAndTheOtherJobsBuild)
 {
-  for (const TWorkerKind kind : Kinds) {
+  {
     TPlatePart p5(5, 6, 2, 2), p23(23, 1, 3), p12(12, 1, 1);
-    TTableGuard table(3, kind);  // sub-job 2 shares its worker with 23 and sub-job 5
+    TTableGuard table(3);  // sub-job 2 shares its worker with 23 and sub-job 5
     for (TDetail* p : {&p23, &p12, &p5})
       table.Put(*p);
     P7K::TModelerP7K caller;
     Die.Make3D(caller, 63, false);
 
-    ASSERT_EQ(Die.BuildFailures().size(), 1u) << KindName(kind);
+    ASSERT_EQ(Die.BuildFailures().size(), 1u);
     const ControlModelDie::TBuildFailure& f = Die.BuildFailures()[0];
     EXPECT_EQ(f.Detail, 5);
     EXPECT_EQ(f.SubTread, 2);
     EXPECT_EQ(f.Text.toUtf8(), "sub-job 2 broke");
     EXPECT_EQ(Math::GetMultithreadedMode(), mtm_Off);
     // The other seven bodies, in the order of their codes.
-    ExpectPlates({{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}, {23, 0, 3}}, KindName(kind));
+    ExpectPlates({{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}, {23, 0, 3}}, "threads");
   }
 }
 
@@ -295,10 +289,10 @@ TEST(ParallelDieBuild, AJobThatThrowsIsRecordedAndTheOtherJobsBuild)
 // first.
 TEST(ParallelDieBuild, AFailedJobsOpenPartIsClosedAndFailuresGoLastDetailFirst)
 {
-  for (const TWorkerKind kind : Kinds) {
+  {
     TPlatePart p5(5, 6, 2, 2), p23(23, 1, 3, 0), p12(12, 1, 1);
     p5.OpenBeforeThrow = true;
-    TTableGuard table(3, kind);
+    TTableGuard table(3);
     for (TDetail* p : {&p23, &p12, &p5})
       table.Put(*p);
     P7K::TModelerP7K caller;
@@ -307,21 +301,21 @@ TEST(ParallelDieBuild, AFailedJobsOpenPartIsClosedAndFailuresGoLastDetailFirst)
     std::vector<std::pair<Integer, Integer>> failed;
     for (const ControlModelDie::TBuildFailure& f : Die.BuildFailures())
       failed.emplace_back(f.Detail, f.SubTread);
-    EXPECT_EQ(failed, (std::vector<std::pair<Integer, Integer>>{{23, 0}, {5, 2}})) << KindName(kind);
+    EXPECT_EQ(failed, (std::vector<std::pair<Integer, Integer>>{{23, 0}, {5, 2}}));
     EXPECT_EQ(p5.StartedInsideAPart.load(), 0) << "sub-job 5 began inside the part sub-job 2 left open";
-    ExpectPlates({{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}}, KindName(kind));
+    ExpectPlates({{5, 1, 2}, {5, 3, 2}, {5, 4, 2}, {5, 5, 2}, {5, 6, 2}, {12, 0, 1}}, "threads");
   }
 }
 
-TEST(ParallelDieBuild, BodiesDoNotDependOnTheNumberOrKindOfWorkers)
+TEST(ParallelDieBuild, BodiesDoNotDependOnTheNumberOfWorkers)
 {
   // Eight parts of drilled plates, one of them in six sub-jobs.
   TPlatePart p5(5, 6, 3), p6(6, 1, 2), p12(12, 1, 4), p14(14, 1, 1), p17(17, 1, 3), p19(19, 1, 2), p23(23, 1, 5),
     p30(30, 1, 1);
   std::vector<parbuild::TBodySeen> one;
-  for (const TWorkerKind kind : Kinds)
+  {
     for (Integer slots : {1, 8, 16}) {
-      TTableGuard table(slots, kind);
+      TTableGuard table(slots);
       for (TDetail* p : {&p5, &p6, &p12, &p14, &p17, &p19, &p23, &p30})
         table.Put(*p);
       P7K::TModelerP7K caller;
@@ -337,9 +331,10 @@ TEST(ParallelDieBuild, BodiesDoNotDependOnTheNumberOrKindOfWorkers)
         ASSERT_NE(b23, bodies.end());
         EXPECT_NEAR(b23->Volume, 95.0 * 40 * 5 - 5 * M_PI * 16 * 5, 1e-6);
       } else {
-        ExpectSameBodies(one, bodies, (std::string(KindName(kind)) + " " + std::to_string(slots)).c_str());
+        ExpectSameBodies(one, bodies, (std::to_string(slots) + " slots").c_str());
       }
     }
+  }
 }
 
 TEST(ParallelDieBuild, TheTestDieBuildsTheSameOnOneAndOnEightWorkers)
@@ -348,7 +343,6 @@ TEST(ParallelDieBuild, TheTestDieBuildsTheSameOnOneAndOnEightWorkers)
   for (Integer slots : {1, 8}) {
     testdie::SetTestDie();
     TTableGuard::SetSlots(slots);
-    ControlModelDie::SetWorkerKind(TWorkerKind::Threads);
     P7K::ADP.Clear(true);
     P7K::TModelerP7K caller;
     Die.Make3D(caller, 63, false);
@@ -362,7 +356,6 @@ TEST(ParallelDieBuild, TheTestDieBuildsTheSameOnOneAndOnEightWorkers)
       ExpectSameBodies(one, bodies, "8 slots");
     }
   }
-  ControlModelDie::SetWorkerKind(std::nullopt);
   Die.ReleaseBuildModelers();
   P7K::SetHardwareThreadsSource(nullptr);
   P7K::ADP.Clear(true);

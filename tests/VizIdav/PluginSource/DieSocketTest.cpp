@@ -17,7 +17,6 @@
 #include "Service/Core/TDependence.h"
 #include "Service/Core/TRegistrator.h"
 #include "Service/P7K/drP7KThreads.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDieWorkers.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
@@ -313,7 +312,6 @@ TEST_F(DieSocketTest, ThePackageTakesThePunchBodiesItsPunchFeaturesBuilt)
 
 TEST_F(DieSocketTest, ThePhantomsWorkersBuildThePunchesTheRebuildAfterOKTakes)
 {
-  const auto WasKind = ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Processes);
   P7K::SetHardwareThreadsSource([] { return Integer(2); });
   std::vector<IUserObject3DPtr> Punch;
   const IUserObject3DPtr k = Chain({0, 1}, &Punch);
@@ -327,14 +325,15 @@ TEST_F(DieSocketTest, ThePhantomsWorkersBuildThePunchesTheRebuildAfterOKTakes)
   const std::vector<TPunchBody> Anew = PunchBodies(k);
   ASSERT_EQ(Anew.size(), 2u);
 
-  // The page's phantom builds none in this process; OK rebuilds the punch
-  // features under the package's die stack and then the package, and
-  // builds none either: they take what the phantom's workers built.
+  // The page's phantom has its worker threads build the two punches once
+  // its details are built; OK rebuilds the punch features under the
+  // package's die stack and then the package, and builds none: they take
+  // what the phantom's workers built.
   TPuanson::ForgetBodies();
   TDiePuanson::ForgetKept();
-  const Integer Built = TPuanson::BodiesBuilt(), Reused = TPuanson::BodiesReused();
+  const Integer Reused = TPuanson::BodiesReused();
   Design(k);
-  EXPECT_EQ(TPuanson::BodiesBuilt(), Built);
+  const Integer Built = TPuanson::BodiesBuilt();
   for (const IUserObject3DPtr& f : Punch) {
     ASSERT_TRUE(f->Update());
     EXPECT_TRUE(Errors(f).empty()) << Errors(f).at(0);
@@ -350,7 +349,6 @@ TEST_F(DieSocketTest, ThePhantomsWorkersBuildThePunchesTheRebuildAfterOKTakes)
     ExpectSamePunch(Taken[i], Anew[i]);
   }
   P7K::SetHardwareThreadsSource(nullptr);
-  ControlModelDie::SetWorkerKind(WasKind);
 }
 
 TEST_F(DieSocketTest, TheResultReplacesTheInputBodiesByTheDie)
@@ -424,9 +422,8 @@ TEST_F(DieSocketTest, TheResultReplacesTheInputBodiesByTheDie)
   }
 }
 
-TEST_F(DieSocketTest, TheRebuildAfterAnUnchangedPhantomTakesThePhantomsDetails)
+TEST_F(DieSocketTest, ThePhantomAndEveryRebuildBuildTheSameDetailsOnAnyNumberOfWorkers)
 {
-  const auto WasKind = ControlModelDie::SetWorkerKind(ControlModelDie::TWorkerKind::Processes);
   static Integer Workers;
   Workers = 2;
   P7K::SetHardwareThreadsSource([] { return Workers; });
@@ -485,56 +482,30 @@ TEST_F(DieSocketTest, TheRebuildAfterAnUnchangedPhantomTakesThePhantomsDetails)
     }
   };
 
-  // The page's phantom, then OK with nothing changed: the details are built
-  // once, by the phantom.
-  const Integer Made = CM.BuildsMade(), Reused = CM.BuildsReused();
+  // The page's phantom, then OK: each builds the details.
+  const Integer Made = CM.BuildsMade();
   Design(k);
   ASSERT_TRUE(k->Update());
   EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
-  EXPECT_EQ(CM.BuildsMade(), Made + 1);
-  EXPECT_EQ(CM.BuildsReused(), Reused + 1);
+  EXPECT_EQ(CM.BuildsMade(), Made + 2);
   const auto Taken = Seen();
   EXPECT_GT(Taken.size(), 10u);
 
-  // A rebuild of its own builds them again, and the same; so does one after
-  // a phantom whose page was closed without OK.
+  // A rebuild of its own builds them again, and the same; so does one on
+  // another number of workers. A change between the phantom and OK shows.
   ASSERT_TRUE(k->Update());
-  EXPECT_EQ(CM.BuildsMade(), Made + 2);
-  EXPECT_EQ(CM.BuildsReused(), Reused + 1);
+  EXPECT_EQ(CM.BuildsMade(), Made + 3);
+  ExpectSame(Seen(), Taken, true);
+  Workers = 3;
+  ASSERT_TRUE(k->Update());
   ExpectSame(Seen(), Taken, true);
   Design(k);
-  ControlModelDie::DropKeptBuild();
+  const Real Plate = PlateDnThickness;
+  PlateDnThickness += 4;
+  ASSERT_TRUE(Pkg.Store(Core(k)));
   ASSERT_TRUE(k->Update());
-  EXPECT_EQ(CM.BuildsMade(), Made + 4);
-  EXPECT_EQ(CM.BuildsReused(), Reused + 1);
-
-  // Built on another number of workers: the phantom's details serve
-  // whatever the deal, and are the same. Changed between the phantom and
-  // OK: built anew, and the change shows.
-  const struct {
-    const char* What;
-    void (*Change)();
-    Real LowerPlate;
-    bool Taken;
-  } Cases[] = {
-    {"more workers", [] { Workers = 3; }, 0, true},
-    {"a thicker lower plate", [] { PlateDnThickness += 4; }, 4, false},
-  };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.What);
-    Design(k);
-    const Integer Before = CM.BuildsMade(), ReusedBefore = CM.BuildsReused();
-    const Real Plate = PlateDnThickness;
-    C.Change();
-    ASSERT_TRUE(Pkg.Store(Core(k)));
-    ASSERT_TRUE(k->Update());
-    EXPECT_EQ(CM.BuildsMade(), Before + (C.Taken ? 0 : 1));
-    EXPECT_EQ(CM.BuildsReused(), ReusedBefore + (C.Taken ? 1 : 0));
-    EXPECT_DOUBLE_EQ(PlateDnThickness, Plate + C.LowerPlate);
-    if (C.LowerPlate == 0)
-      ExpectSame(Seen(), Taken, false);
-  }
-  ControlModelDie::SetWorkerKind(WasKind);
+  EXPECT_DOUBLE_EQ(PlateDnThickness, Plate + 4);
+  P7K::SetHardwareThreadsSource(nullptr);
 }
 
 TEST_F(DieSocketTest, WithoutPunchesTheResultIsEmptyWithoutError)

@@ -242,4 +242,38 @@ inline std::vector<std::string> Clashes(const std::vector<Part>& Die)
   return r;
 }
 
+/// The pilots of the blanking punch of a die the sheet road made: of the
+/// punch bodies (their products name a punch, "Пуансон", or a pilot,
+/// "Ловитель"), the blanking punch is the one of the largest plan, its
+/// pilots those that stand within its plan. Each shares no volume with it
+/// (it passes through its bore), and its cylinder, its end less the lead-in
+/// LeadIn, stands below the punch's face by the sheet's thickness t at
+/// least. The number of pilots found.
+inline std::size_t CheckPilotsLeadTheBlankingPunch(const std::vector<Part>& Die, double t, double LeadIn = 5)
+{
+  const auto punch = [](const Part& p) {
+    return p.Product.find("Пуансон") != std::string::npos || p.Product.find("Ловитель") != std::string::npos;
+  };
+  const auto plan = [](const PkCube& b) { return (b.pmax.x - b.pmin.x) * (b.pmax.y - b.pmin.y); };
+  const Part* blanking = nullptr;
+  for (const Part& p : Die)
+    if (punch(p) && (!blanking || plan(p.Box) > plan(blanking->Box)))
+      blanking = &p;
+  if (!blanking)
+    return 0;
+  std::size_t pilots = 0;
+  const PkCube& B = blanking->Box;
+  for (const Part& p : Die) {
+    if (&p == blanking || !punch(p) || p.Box.pmin.x < B.pmin.x || p.Box.pmax.x > B.pmax.x || p.Box.pmin.y < B.pmin.y ||
+        p.Box.pmax.y > B.pmax.y)
+      continue;
+    ++pilots;
+    PArray<PkShellsIntersectionData> common;
+    EXPECT_FALSE(IsSolidsIntersection(*blanking->Body, PkMatrix3D(), *p.Body, PkMatrix3D(), false, false, true, common))
+        << p.Product << " shares volume with " << blanking->Product;
+    EXPECT_GE(B.pmin.z - (p.Box.pmin.z + LeadIn), t - 1e-3) << p.Product << " is not proud of " << blanking->Product;
+  }
+  return pilots;
+}
+
 }  // namespace diesections

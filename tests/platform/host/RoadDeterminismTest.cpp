@@ -1,13 +1,12 @@
-// The road gives the same die every time, with any number of workers and
-// with worker processes or threads: the specification's CSV and every
-// drawing's SVG byte for byte, every STEP file apart from its header's time
-// stamp, the bodies by name and order and their volumes.
+// The road gives the same die every time, with one worker thread or many:
+// the specification's CSV and every drawing's SVG byte for byte, every STEP
+// file apart from its header's time stamp, the bodies by name and order and
+// their volumes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <sstream>
-#include <thread>
 
 #include "tests/platform/host/RoadRun.h"
 
@@ -46,10 +45,9 @@ Outcome Read(const fs::path& out) {
   return r;
 }
 
-Outcome RoadOnM2(const TempDir& dir, const std::string& name, int threads, const std::string& workers = "") {
+Outcome RoadOnM2(const TempDir& dir, const std::string& name, int threads) {
   const fs::path out = dir.Path / name;
-  std::string env = "ZV_THREADS=" + std::to_string(threads);
-  if (!workers.empty()) env += " ZV_WORKERS=" + workers;
+  const std::string env = "ZV_THREADS=" + std::to_string(threads);
   const RoadRun run = RunRoad(RoadFile("sheet"), Sample("M2.step"), out, env);
   EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
   return Read(out);
@@ -58,16 +56,15 @@ Outcome RoadOnM2(const TempDir& dir, const std::string& name, int threads, const
 TEST(RoadDeterminism, TheSameDieTwiceAndWithOneOrManyWorkers) {
   ROADRUN_SKIP_UNDER_SANITIZERS();
   TempDir dir("determinism");
-  // Many workers: the run of M2's road the figures' test reads as well.
+  // As many workers as the machine has hardware threads: the run of M2's
+  // road the figures' test reads as well.
   const SharedRoad many(SheetRoadOnSample("M2"));
   EXPECT_EQ(many.Run.Code, 0) << many.Run.Out << many.Run.Err;
-  const int n = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-  const Outcome one = RoadOnM2(dir, "one", 1), again = RoadOnM2(dir, "again", 1), more = Read(many.Out),
-                threads = RoadOnM2(dir, "threads", n, "threads");
+  const Outcome one = RoadOnM2(dir, "one", 1), again = RoadOnM2(dir, "again", 1), more = Read(many.Out);
   ASSERT_FALSE(one.Csv.empty());
   ASSERT_FALSE(one.Bodies.empty());
   EXPECT_GT(one.Files.size(), 20u);
-  for (const Outcome* other : {&again, &more, &threads}) {
+  for (const Outcome* other : {&again, &more}) {
     EXPECT_EQ(other->Csv, one.Csv);
     ASSERT_EQ(other->Files.size(), one.Files.size());
     for (const auto& [path, text] : one.Files) {

@@ -193,12 +193,12 @@ inline double SummaryMass(const std::string& summary, const std::string& product
 
 /// Whether a drawing w x h fits the sheet W x H inside its frame (the 20 mm
 /// binding strip on the left, 5 mm on the other sides) with 10 mm all round,
-/// clear of the title block (185 x 55 at the lower right) and, with
-/// Requirements, of the technical requirements above it (up to 165 from the
-/// sheet's bottom).
-inline bool Fits(double W, double H, double w, double h, bool requirements) {
+/// clear of the title block (185 x 55 at the lower right) and of the
+/// technical requirements above it: a block `requirements` high standing 5
+/// above the title block (0: none).
+inline bool Fits(double W, double H, double w, double h, double requirements) {
   const double right = 30 + w, bottom = H - 15 - h;
-  return right <= W - 15 && bottom >= 15 && (right <= W - 200 || bottom >= (requirements ? 175 : 70));
+  return right <= W - 15 && bottom >= 15 && (right <= W - 200 || bottom >= (requirements > 0 ? 75 + requirements : 70));
 }
 
 /// A position callout's number: a plain number on a shelf (a dimension's
@@ -222,12 +222,17 @@ inline void CheckTheFormat(const Drawing& d) {
   const double shortSide = std::min(d.W, d.H);
   const auto at = std::find_if(std::begin(sides), std::end(sides), [&](double s) { return std::fabs(s - shortSide) < 1; });
   ASSERT_NE(at, std::end(sides)) << d.W << " x " << d.H;
-  if (*at == 210) return;  // A4, the smallest
   // The requirements are the texts outside the views that are neither in
-  // the title block nor the roughness sign.
-  bool requirements = false;
+  // the title block nor the roughness sign: placed after the views, above
+  // the title block, a line each 6 high.
+  int lines = 0;
   for (const Text& t : d.Loose)
-    if (t.Place.Y1 > 60 && t.Content.rfind("\u221a", 0) != 0) requirements = true;
+    if (t.Place.Y1 > 60 && t.Content.rfind("\u221a", 0) != 0) {
+      ++lines;
+      EXPECT_TRUE(t.Place.X1 >= d.W - 190 && t.Place.Y1 >= 65) << t.Content << " at " << t.Place.X1 << " " << t.Place.Y1;
+    }
+  const double requirements = lines ? 6.0 * lines + 4 : 0;
+  if (*at == 210) return;  // A4, the smallest
   const double s = at[1], l = at[0];
   const double w = extent.X2 - extent.X1 + 0.5, h = extent.Y2 - extent.Y1 + 0.5;
   EXPECT_FALSE(Fits(s, l, w, h, requirements)) << "fits " << s << " x " << l << ": " << w << " x " << h;
@@ -276,6 +281,16 @@ inline void CheckTheAssembly(const Drawing& d) {
   EXPECT_GE(callouts, 5u);
 }
 
+/// The scale the title block states ("1:2"); 1 without one.
+inline double SheetScale(const Drawing& d) {
+  const std::regex ratio("^([0-9.]+):([0-9.]+)$");
+  for (const Text& t : d.Loose) {
+    std::smatch m;
+    if (std::regex_match(t.Content, m, ratio)) return std::stod(m[1]) / std::stod(m[2]);
+  }
+  return 1;
+}
+
 /// The assembly's plan (its first view) shows the die where it stands: its
 /// lines keep within the plan's extent of the die's bodies in `step` (the
 /// strip left out, which the layout runs past the die set), widened by the
@@ -284,12 +299,7 @@ inline void CheckTheAssembly(const Drawing& d) {
 /// block halves them). An outline drawn where the die was not placed falls
 /// beyond.
 inline void CheckThePlan(const Drawing& d, const fs::path& step) {
-  double scale = 1;
-  const std::regex ratio("^([0-9]+):([0-9]+)$");
-  for (const Text& t : d.Loose) {
-    std::smatch m;
-    if (std::regex_match(t.Content, m, ratio)) scale = std::stod(m[1]) / std::stod(m[2]);
-  }
+  const double scale = SheetScale(d);
   const std::vector<diesections::Part> die = diesections::ReadDie(step.string());
   ASSERT_FALSE(die.empty()) << step;
   Box bodies;
@@ -303,11 +313,80 @@ inline void CheckThePlan(const Drawing& d, const fs::path& step) {
   EXPECT_LE(lines.Y2 - lines.Y1, (bodies.Y2 - bodies.Y1 + 20) * scale) << "plan view " << plan->Number;
 }
 
+/// No text of a sheet overlaps a section's letter at the ends of its cut
+/// line (their boxes, a tenth of a millimetre in from each side so that
+/// texts that only touch pass).
+inline void CheckNoTextOverSectionLetters(const Drawing& d) {
+  std::vector<const Text*> all;
+  for (const Text& t : d.Loose)
+    if (!t.Content.empty() && t.Content.find_first_not_of(' ') != std::string::npos) all.push_back(&t);
+  for (const View& v : d.Views)
+    for (const Text& t : v.Texts)
+      if (!t.Content.empty() && t.Content.find_first_not_of(' ') != std::string::npos) all.push_back(&t);
+  const double in = 0.1;
+  // A capital Cyrillic letter alone: U+0410 to U+042F in UTF-8.
+  auto letter = [](const std::string& t) {
+    return t.size() == 2 && static_cast<unsigned char>(t[0]) == 0xD0 && static_cast<unsigned char>(t[1]) >= 0x90 &&
+           static_cast<unsigned char>(t[1]) <= 0xAF;
+  };
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j) {
+      if (!letter(all[i]->Content) && !letter(all[j]->Content)) continue;
+      const Box &a = all[i]->Place, &b = all[j]->Place;
+      const bool apart = a.X2 - in <= b.X1 + in || b.X2 - in <= a.X1 + in || a.Y2 - in <= b.Y1 + in || b.Y2 - in <= a.Y1 + in;
+      EXPECT_TRUE(apart) << "\"" << all[i]->Content << "\" at " << a.X1 << " " << a.Y1 << " over \"" << all[j]->Content
+                         << "\" at " << b.X1 << " " << b.Y1;
+    }
+}
+
+/// The radii of the circular edges of the die's bodies in `step`.
+inline std::vector<double> EdgeRadii(const fs::path& step) {
+  std::vector<double> radii;
+  for (const diesections::Part& p : diesections::ReadDie(step.string())) {
+    if (!p.Body->GetShell()) continue;
+    RPArray<PkCurveEdge> edges;
+    p.Body->GetShell()->GetEdges(edges);
+    for (const PkCurveEdge* e : edges) {
+      const PkCurve3D* c = e ? e->GetCurve() : nullptr;
+      const double r = c ? c->GetRadius(1e-6) : 0;
+      if (r > 0) radii.push_back(r);
+    }
+  }
+  std::sort(radii.begin(), radii.end());
+  return radii;
+}
+
+/// Every whole circle a view draws in dashed lines (a body's hidden edge)
+/// has the radius, at the sheet's scale, of a circular edge of a body of
+/// the die: a mark that is no edge has none.
+inline void CheckCirclesAreEdges(const Drawing& d, const std::vector<double>& radii) {
+  const double scale = SheetScale(d);
+  const std::regex path("<path stroke=\"black\" stroke-width=\"(0\\.35)\"[^>]* d=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(d.Svg.begin(), d.Svg.end(), path); it != std::sregex_iterator(); ++it) {
+    std::istringstream in(std::regex_replace(std::string((*it)[2]), std::regex("[MLZ]"), " "));
+    std::vector<std::array<double, 2>> p;
+    for (double x, y; in >> x >> y;) p.push_back({x, y});
+    if (p.size() < 16 || std::hypot(p.front()[0] - p.back()[0], p.front()[1] - p.back()[1]) > 1e-3) continue;
+    double cx = 0, cy = 0;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) cx += p[i][0], cy += p[i][1];
+    cx /= static_cast<double>(p.size() - 1), cy /= static_cast<double>(p.size() - 1);
+    double lo = 1e300, hi = 0;
+    for (auto [x, y] : p) lo = std::min(lo, std::hypot(x - cx, y - cy)), hi = std::max(hi, std::hypot(x - cx, y - cy));
+    if (hi - lo > 0.01 * hi + 0.02) continue;  // no circle
+    const double r = (lo + hi) / 2 / scale;
+    const auto near = std::lower_bound(radii.begin(), radii.end(), r - 0.05);
+    EXPECT_TRUE(near != radii.end() && *near <= r + 0.05)
+        << "a circle R" << r << " round " << cx << " " << -cy << " that no body's edge has";
+  }
+}
+
 /// The checks every sheet of the die of `stem` passes.
 inline void CheckTheDrawings(const fs::path& out, const std::string& stem) {
   const std::string summary = roadrun::Slurp(out / "summary.txt");
   const std::vector<Drawing> drawings = Drawings(out);
   ASSERT_FALSE(drawings.empty());
+  const std::vector<double> radii = EdgeRadii(out / (stem + "-die.step"));
+  ASSERT_FALSE(radii.empty());
   const std::regex zero("^[ØMR]?0($|[a-zA-Z±])"), mass("^[0-9]+\\.[0-9]{3}$"), marking("^" + stem + "-[0-9]{2}$");
   for (const Drawing& d : drawings) {
     SCOPED_TRACE(d.Name);
@@ -334,6 +413,8 @@ inline void CheckTheDrawings(const fs::path& out, const std::string& stem) {
                 texts.Y2 <= d.H - 5 + round)
         << texts.X1 << " " << texts.Y1 << " " << texts.X2 << " " << texts.Y2;
     CheckTheFormat(d);
+    CheckCirclesAreEdges(d, radii);
+    CheckNoTextOverSectionLetters(d);
     if (std::find(d.Texts.begin(), d.Texts.end(), stem + "-00") != d.Texts.end()) {
       CheckTheAssembly(d);
       CheckThePlan(d, out / (stem + "-die.step"));

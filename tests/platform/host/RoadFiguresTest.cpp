@@ -187,6 +187,12 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
 
   const double t = Figure(json, C.Part, "thickness");
   EXPECT_NEAR(F.Thickness, t, 1e-6);
+  // M2's hole and slot take the pilots (t 1.5), which lead its blanking
+  // punch through their bores.
+  EXPECT_EQ(diesections::CheckPilotsLeadTheBlankingPunch(
+                diesections::ReadDie((out / (std::string(C.Part) + "-die.step")).string()), t),
+            std::string(C.Part) == "M2" ? 2u : 0u);
+  roadreadback::CheckPilotsInTheLargestHoles(F.Punches);
   // The strip's step is its own search, from the blank's longer side down a
   // millimetre at a time while the blanks of two steps stay clear of each
   // other, plus the bridge along the feed, 0.95 t, that the road turns on.
@@ -206,9 +212,9 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
 
   // The first cutting punch cuts the blank's outer outline, one step on
   // when the blank has holes: its stored length is that outline's, and its
-  // body has no hole. Each hole has a punch of its own, piercing it at the
-  // first step, and the first two holes a pilot that enters them where the
-  // blank is cut out; the
+  // body has no hole but its pilots' bores. Each hole has a punch of its
+  // own, piercing it at the first step, and the two largest holes a pilot
+  // that enters them where the blank is cut out; the
   // cutting punches together cut the blank's whole cut length. The
   // blank's cutting force in the road's material is the whole cut length
   // through the sheet at the material's shear strength.
@@ -223,7 +229,7 @@ TEST_P(RoadFigures, AreThoseOfThePartAndTheMaterial)
   EXPECT_NEAR(cutByPunches, cut, 1e-3 * cut);
   EXPECT_EQ(pilots, pilotsMade);
   EXPECT_EQ(F.CuttingBodies, C.Loops);
-  EXPECT_EQ(F.BlankingPunchHoles, 0u);
+  EXPECT_EQ(F.BlankingPunchHoles, 2 * pilotsMade);
   ASSERT_GT(F.Tau, 0);
   EXPECT_NEAR(F.CutLength * F.Thickness * F.Tau, cut * t * F.Tau, 0.01 * cut * t * F.Tau);
 
@@ -436,6 +442,66 @@ TEST_F(OneBlankRoad, CutsAPartWithHolesByACompoundDie)
 // works in the blanking stroke inside the blanking punch, with no die edge
 // under it. The package refuses the die: its OK makes no feature, and the
 // road fails at the package's command with the refusal, writing nothing.
+// M3 with the die-hole clearance ZPM 1.5 on its blanking punch (its
+// developed blank 66.398 x 20, t 2): the opening at the cutting edge is
+// the blank grown by 1.5 a side, the clearance zone 8 deep opens by
+// 8 tan 0.25 = 0.035 to its foot, and the relief under it stands half a
+// millimetre outside that foot, 1.5 + 0.035 + 0.5 = 2.035 a side, not the
+// 1 of a die of the usual clearance: at every height below the zone the
+// opening holds the zone's foot, and the windows under the die follow.
+TEST(ClearanceRoad, ReliefFollowsALargeClearance)
+{
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  const TempDir dir("zpm_m3");
+  std::string road = Slurp(RoadFile("sheet"));
+  const std::string before = "press ok\nfor-each-hole";
+  const std::size_t at = road.find(before);
+  ASSERT_NE(at, std::string::npos);
+  road.insert(at, "set \"ZPM\" 1.5\n");
+  const fs::path file = dir.Path / "zpm.road", out = dir.Path / "out";
+  std::ofstream(file, std::ios::binary) << road;
+  const RoadRun run = RunRoad(file.string(), Sample("M3.step"), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+
+  using namespace diesections;
+  const std::vector<diesections::Part> die = ReadDie((out / "M3-die.step").string());
+  const auto plate = std::find_if(die.begin(), die.end(), [](const auto& p) { return p.Named("Матрица"); });
+  ASSERT_NE(plate, die.end());
+  const PkSolid& D = *plate->Body;
+  const std::vector<double> o = TopOpening(D);
+  const double xc = (o[0] + o[2]) / 2, yc = (o[1] + o[3]) / 2, top = plate->Box.pmax.z, bottom = plate->Box.pmin.z;
+  const bool alongX = o[2] - o[0] >= o[3] - o[1];
+  const double half[2] = {66.39822972 / 2, 20.0 / 2};  // along the blank's length, across it
+  const double zone = 8, grow = zone * std::tan(0.25 * M_PI / 180), foot = 1.5 + grow;
+  struct Direction {
+    double dx, dy, blank;
+  };
+  const Direction dirs[] = {{alongX ? 1. : 0., alongX ? 0. : 1., half[0]}, {alongX ? -1. : 0., alongX ? 0. : -1., half[0]},
+                            {alongX ? 0. : 1., alongX ? 1. : 0., half[1]}, {alongX ? 0. : -1., alongX ? -1. : 0., half[1]}};
+  for (const Direction& d : dirs) {
+    EXPECT_NEAR(Wall(D, xc, yc, top - 0.05, d.dx, d.dy, d.blank), d.blank + 1.5, 5e-3) << "at the edge";
+    EXPECT_NEAR(Wall(D, xc, yc, top - zone + 0.05, d.dx, d.dy, d.blank), d.blank + foot, 5e-3) << "at the zone's foot";
+    EXPECT_NEAR(Wall(D, xc, yc, top - zone - 0.05, d.dx, d.dy, d.blank), d.blank + foot + 0.5, 5e-3)
+        << "the relief's top";
+    for (double z = top - zone - 0.05; z > bottom; z -= (top - zone - bottom) / 6)
+      EXPECT_GE(Wall(D, xc, yc, z, d.dx, d.dy, d.blank + foot), d.blank + foot + 0.5 - 5e-3) << "the relief at " << z;
+  }
+  // The windows under the die hold its opening at its lower face.
+  for (const diesections::Part& p : die) {
+    if (!(p.Named("Основание нижнее") || p.Named("Плитка нижняя") || p.Named("Пуансонодержатель нижний") ||
+          p.Named("Буфер нижний")) ||
+        p.Box.pmax.z > bottom + 1e-3)
+      continue;
+    const double z = (p.Box.pmin.z + p.Box.pmax.z) / 2;
+    for (const Direction& d : dirs)
+      for (double k : {-0.9, 0.0, 0.9}) {
+        const double along = d.blank + foot + 0.5 - 0.02, side = k * (d.blank == half[0] ? half[1] : half[0]);
+        EXPECT_FALSE(Inside(*p.Body, xc + along * d.dx - side * d.dy, yc + along * d.dy + side * d.dx, z))
+            << p.Product;
+      }
+  }
+}
+
 TEST(OneBlankRoadRefusal, RefusesPiercingInsideAnUpperBlankingPunch)
 {
   ROADRUN_SKIP_UNDER_SANITIZERS();

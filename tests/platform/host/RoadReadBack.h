@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -108,6 +109,7 @@ struct PunchFigures {
   double Force = 0;
   double X = 0, Y = 0;
   TPlacePuanson Place = ppUndefined;
+  double Area = 0;  ///< the area its outline encloses
 };
 
 /// The cut length the road's punches take together: the first punch (the
@@ -204,6 +206,25 @@ inline double SampledWidth(const TContour& Outline)
     hi = std::max(hi, p.x);
   }
   return hi - lo;
+}
+
+/// The pilots stand in the largest holes: no hole without a pilot is
+/// larger, by more than the 5 % that counts as one size, than a hole with
+/// one.
+inline void CheckPilotsInTheLargestHoles(const std::vector<PunchFigures>& Punches)
+{
+  double piloted = std::numeric_limits<double>::infinity(), unpiloted = 0;
+  for (std::size_t i = 1; i < Punches.size(); ++i) {
+    if (Punches[i].Type != tpCut)
+      continue;
+    if (Punches[i - 1].Type == tpClamp)
+      piloted = std::min(piloted, Punches[i].Area);
+    else
+      unpiloted = std::max(unpiloted, Punches[i].Area);
+  }
+  if (std::isfinite(piloted)) {
+    EXPECT_GE(piloted, 0.95 * unpiloted);
+  }
 }
 
 /// What the road's die is, as its technology copy holds it.
@@ -320,7 +341,7 @@ protected:
       range.SetEmpty();
       Each.RangeIn(range);
       F.Punches.push_back({Each.tP, Each.dStep, Each.Force, (range.LD.x + range.RU.x) / 2, (range.LD.y + range.RU.y) / 2,
-                          Each.pP});
+                          Each.pP, Each.AEdge.Primitivs.Count > 0 ? std::fabs(Each.AEdge.Primitivs[0].Area2()) : 0});
     }
     double largest = 0;
     for (const zrapi::IBodyPtr& b : zrapi::IFeaturePtr(Top(Opened))->GetBodies()) {

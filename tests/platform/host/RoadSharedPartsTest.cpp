@@ -64,12 +64,28 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NE(Find(bodies, stem + "-02 Матрица"), nullptr) << summary;
   for (const char* f : {"-die.step", "-99.a3d", ".m3d"}) EXPECT_TRUE(fs::exists(out / (stem + f))) << f;
   roaddrawings::CheckTheDrawings(out, stem);
-  diesections::CheckBodiesWithinTheDieSet(diesections::ReadDie((out / (stem + "-die.step")).string()));
+  const std::vector<diesections::Part> die = diesections::ReadDie((out / (stem + "-die.step")).string());
+  diesections::CheckBodiesWithinTheDieSet(die);
+  // The pilots pass through bores of the blanking punch and lead it by t.
+  EXPECT_EQ(diesections::CheckPilotsLeadTheBlankingPunch(die, part.Thickness), std::min<std::size_t>(part.Holes, 2));
+  // The strip runs between the guide rails with the play of its width (0.5
+  // up to 100 wide, else 1), at most half its side bridge of 19/24 t.
+  {
+    const auto rail = [&](const char* name) {
+      const auto it = std::find_if(die.begin(), die.end(), [&](const auto& p) { return p.Named(name); });
+      return it == die.end() ? nullptr : &*it;
+    };
+    const diesections::Part *left = rail("Планка направляющая левая"), *right = rail("Планка направляющая правая");
+    ASSERT_TRUE(left && right);
+    const double width = strip->Box[0], play = std::min(width > 100 ? 1.0 : 0.5, 19.0 / 24 * part.Thickness / 2);
+    EXPECT_NEAR(right->Box.pmin.x - left->Box.pmax.x, width + play, 2e-3);
+  }
 
   // The die, read back: a blank of the part's area and cut length (given
   // to a tenth in the README), cut out by a punch on its outer outline, a
-  // solid with no hole, one step after a punch on each hole pierced it,
-  // where a pilot enters each of the first two holes; the cutting punches together cut the
+  // solid bored only for its pilots, one step after a punch on each hole
+  // pierced it, where a pilot enters each of the two largest holes; the
+  // cutting punches together cut the
   // README's cut length. The cutting force of
   // the X motor bracket is the README's example, 535.2 x 3.0 x tau. The
   // least distance between two blanks is at least the bridge 0.95 t, the
@@ -87,15 +103,18 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NEAR(F.CutLength, part.CutLength, 0.1);
   EXPECT_NEAR(F.PunchForce, F.OuterLength, 1e-3);
   EXPECT_EQ(F.PunchStep, 1);
-  // Pilots in the first two holes only.
+  // Pilots in two holes only.
   const std::size_t pilotsMade = std::min<std::size_t>(part.Holes, 2);
   ASSERT_EQ(F.Punches.size(), part.Holes + pilotsMade + 1);
   std::size_t pilots = 0;
   const double cutByPunches = roadreadback::CutByPiercingAndBlanking(F.Punches, &pilots);
   EXPECT_NEAR(cutByPunches, part.CutLength, 0.1);
   EXPECT_EQ(pilots, pilotsMade);
+  roadreadback::CheckPilotsInTheLargestHoles(F.Punches);
   EXPECT_EQ(F.CuttingBodies, part.Holes + 1);
-  EXPECT_EQ(F.BlankingPunchHoles, 0u);
+  // The blanking punch's only holes are its pilots' bores, through both
+  // its end faces.
+  EXPECT_EQ(F.BlankingPunchHoles, 2 * pilotsMade);
   const double force = F.CutLength * F.Thickness * F.Tau, expected = part.CutLength * part.Thickness * F.Tau;
   EXPECT_NEAR(force, expected, 0.01 * expected);
   if (stem == "ender3_x_motor_bracket") {

@@ -213,6 +213,48 @@ TEST(Road, ReadsALoopOverTheHolesOfAnOutline) {
   EXPECT_EQ(most.Most, 2u);
   EXPECT_EQ(most.Picked.OfBody, "Модель полосы");
   EXPECT_EQ(most.Picked.Extremes, (std::vector<std::string>{"highest"}));
+  EXPECT_FALSE(most.LargestApart);
+
+  // "largest-apart" after it orders the holes as pilots take them.
+  Road apart;
+  ASSERT_TRUE(ParseRoad("run 305\n"
+                        "for-each-hole at-most 2 largest-apart of face planar normal +Z highest {\n"
+                        "}\n",
+                        apart, error))
+      << error;
+  const RoadStep& ordered = apart.Commands[0].Steps.at(0);
+  EXPECT_EQ(ordered.Most, 2u);
+  EXPECT_TRUE(ordered.LargestApart);
+  EXPECT_EQ(ordered.Picked.Extremes, (std::vector<std::string>{"highest"}));
+}
+
+TEST(Road, PilotHolesAreTheLargestFarApart) {
+  struct Case {
+    const char* Why;
+    std::vector<HoleAt> Holes;
+    std::vector<std::size_t> Order;
+  } cases[] = {
+      {"no holes", {}, {}},
+      {"one", {{5, 5, 10}}, {0}},
+      // A row of small holes and two large ones: the large first, the small
+      // then each furthest from those taken.
+      {"the largest before the far",
+       {{0, 0, 3}, {10, 0, 50}, {20, 0, 3}, {30, 0, 49}, {60, 0, 3}},
+       {1, 3, 4, 0, 2}},
+      // Four holes of one size (within 5 %) at a rectangle's corners and one
+      // in its middle: a diagonal (the first of the two), then the middle,
+      // furthest from both ends, then the other corners.
+      {"one size: the diagonal",
+       {{0, 0, 20}, {40, 0, 20}, {20, 10, 20.5}, {0, 20, 19.5}, {40, 20, 20}},
+       {0, 4, 2, 1, 3}},
+      // One largest hole: the second is the furthest of the next size.
+      {"one largest",
+       {{0, 0, 100}, {5, 0, 30}, {50, 0, 30}, {25, 0, 10}},
+       {0, 2, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LargestApart(c.Holes), c.Order) << c.Why;
+  }
 }
 
 TEST(Road, RefusesBadRoadsNamingTheLine) {
@@ -1168,6 +1210,45 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
       EXPECT_NEAR(b.Box[2], 18, 1e-3) << summary;
     }
   EXPECT_EQ(chuteScrews, 4u) << summary;
+}
+
+TEST(RoadJob, TheSheetRoadDrawsTheDieOfABlankWithHoles) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
+#endif
+  // M2's run, shared with its figures' test: a blank with a hole, a slot
+  // and a notch, so plates with more holes on their chains.
+  const roadrun::SharedRoad road(roadrun::SheetRoadOnSample("M2"));
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Err;
+  roaddrawings::CheckTheDrawings(road.Out, "M2");
+}
+
+TEST(RoadJob, AFreshOutputsDrawingsAreUpToDateUntilTheModelChanges) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
+#endif
+  // The main job's output, copied: its technology copy is saved after the
+  // drawings, with the bodies they show.
+  const roadrun::SharedRoad road(roadrun::SheetRoadOnSample("M3"));
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Out;
+  TempDir dir("uptodate");
+  const fs::path out = dir.Path / "out";
+  fs::copy(road.Out, out, fs::copy_options::recursive);
+  auto open = [&](const char* drawing) {
+    std::string output;
+    const std::string cmd = "'" + std::string(ZRHOST_PATH) + "' '" + VIZIDAV_PATH + "' --open '" +
+                            (out / drawing).string() + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << output;
+    return output;
+  };
+  for (const char* drawing : {"M3-0.cdw", "M3-2.cdw", "M3-4.cdw"})
+    EXPECT_EQ(open(drawing).find("out of date"), std::string::npos) << drawing;
+  // The model replaced by other bodies (the part's copy alone): its views warn.
+  fs::copy_file(out / "M3.m3d", out / "M3-99.a3d", fs::copy_options::overwrite_existing);
+  EXPECT_NE(open("M3-4.cdw").find("view 1: the model M3-99.a3d changed; out of date"), std::string::npos);
 }
 
 TEST(RoadJob, TheMainJobRunsTheRoadOfItsChoice) {

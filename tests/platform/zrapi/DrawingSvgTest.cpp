@@ -459,9 +459,19 @@ TEST_F(DrawingSvgTest, ViewsOfAChangedModelAreOutdatedAndUpdated) {
     EXPECT_EQ(OutdatedViewsReport(same.Get()), "");
     same->Close(false);
   }
-  // The model becomes a box 50 wide.
+  // The model written again, later, with the same body (as a road saves
+  // its model after the drawings): its views are up to date.
   const fs::path model = ToUtf8(part);
   const auto before = fs::last_write_time(model);
+  PartFile("again.m3d", {::Box(10, 20, 30)});
+  fs::rename(ToUtf8(InProjects("again.m3d")), model);
+  fs::last_write_time(model, before + std::chrono::seconds(3));
+  {
+    IZelmarDocumentPtr same = reopen();
+    EXPECT_EQ(OutdatedViewsReport(same.Get()), "");
+    same->Close(false);
+  }
+  // The model becomes a box 50 wide.
   PartFile("wider.m3d", {::Box(50, 20, 30)});
   fs::rename(ToUtf8(InProjects("wider.m3d")), model);
   fs::last_write_time(model, before + std::chrono::seconds(5));

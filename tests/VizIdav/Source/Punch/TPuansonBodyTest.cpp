@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using namespace punchtest;
@@ -104,6 +105,38 @@ TEST_F(PunchBody, DiscAndRingGiveTheirSolids)
     EXPECT_TRUE(P7K::GetAttrColor(s, colour));
     EXPECT_EQ(colour, 9474192);
   }
+}
+
+TEST_F(PunchBody, BlankingPunchIsBoredForItsPilots)
+{
+  // An upper blanking punch of radius 10, 40 high, at step 1, and two
+  // pilots of radius 2 at that step: the one at (4, 0) stands within it and
+  // bores it through with a play of 0.01 a side, the one at (30, 0), of
+  // another blank, bores nothing; a pilot at another step is elsewhere on
+  // the strip. The body built before the pilots came is not taken again.
+  Die.Values.DieStep = 50;
+  const auto upper = [&](TPuanson p) {
+    p.pP = ppUp, p.dStep = 1;
+    return p;
+  };
+  const TPuanson punch = upper(Lower(p7kmath::Cylinder(0, 0, 10, -1, 1), 40));
+  const auto volume = [&] {
+    p7ktest::TReleasingModeler m;
+    PkSolid* s = punch.dr3D_Common(m, 0, true);
+    EXPECT_NE(s, nullptr);
+    EXPECT_TRUE(s && IsSolidValid(*s));
+    return s ? CalculateVolume(*s) : 0.0;
+  };
+  const double whole = volume();
+  EXPECT_NEAR(whole, Pi * 100 * 40, 1e-3 * Pi * 100 * 40);
+  for (const auto& [x, step] : {std::pair{4.0, 1}, std::pair{30.0, 1}, std::pair{-4.0, 0}}) {
+    TPuanson pilot = upper(Lower(p7kmath::Cylinder(x, 0, 2, -1, 1), 40));
+    pilot.tP = tpClamp, pilot.dStep = step;
+    pilot.AllocateMemory();
+    Set.Add(pilot);
+  }
+  const double bore = Pi * (2 + TPuanson::PilotFit) * (2 + TPuanson::PilotFit) * 40;
+  EXPECT_NEAR(whole - volume(), bore, 1e-3 * bore);
 }
 
 TEST_F(PunchBody, PhantomLiesAtItsStep)

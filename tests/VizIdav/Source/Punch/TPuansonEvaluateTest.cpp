@@ -192,18 +192,40 @@ TEST_F(PunchTest, CompanionsEnterTheHeights)
   EXPECT_EQ(spring.W[43], 34);  // 10 + 4 + 20
   EXPECT_EQ(spring.HeightCollar, 4);
 
-  // A pilot adds its lead-in, and the sheet below.
+  // A pilot adds its lead-in, and the sheet below; an upper one reaches
+  // past a cutting punch's face (2 + s) by s more.
   struct Case {
     TPlacePuanson Place;
     Real W5, dH2;
   };
-  for (const Case& c : {Case{ppUp, 5 + 93, 5}, Case{ppDn, 5 + 2 + 68, 5}}) {
+  for (const Case& c : {Case{ppUp, 11 + 93, 11}, Case{ppDn, 5 + 2 + 68, 5}}) {
     TPuanson pilot;
     pilot.pP = c.Place, pilot.tP = tpClamp;
     pilot.AllocateMemory();
     pilot.Evaluate();
     EXPECT_EQ(pilot.W[5], c.W5) << c.Place;
     EXPECT_EQ(pilot.dH2, c.dH2) << c.Place;
+  }
+}
+
+TEST_F(PunchTest, UpperPilotLeadsTheCuttingPunchOnAnySheet)
+{
+  // The pilot's cylinder (its end less the lead-in) stands below the
+  // cutting punch's face by the sheet's thickness at least, and both reach
+  // up to the same level in the holder.
+  for (Real t : {0.6, 1.5, 3.0, 4.0}) {
+    s() = t;
+    TPuanson cut;
+    cut.pP = ppUp, cut.tP = tpCut;
+    cut.Evaluate();
+    TPuanson pilot;
+    pilot.pP = ppUp, pilot.tP = tpClamp;
+    pilot.AllocateMemory();
+    pilot.Evaluate();
+    const Real leadIn = pilot.Clamp()->Height;
+    EXPECT_NEAR(cut.dH2, 2 + t, 1e-9) << t;
+    EXPECT_NEAR(pilot.dH2 - leadIn - cut.dH2, t, 1e-9) << t;
+    EXPECT_NEAR(pilot.W[5] - pilot.dH2, cut.W[5] - cut.dH2, 1e-9) << t;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -115,6 +116,24 @@ TEST_F(PunchWindows, TheFallThroughWindowClearsTheDiesOpening)
   Set.Clear();
   Round(2, 8, 0.25, 2);
   EXPECT_NEAR(TPuansons::WindowOffsetBelow(Set[0], 30), 1.6984154, 1e-6);
+}
+
+TEST_F(PunchWindows, ReliefFollowsALargeClearance)
+{
+  // With the clearance 1.5 the zone opens from r 6.5 to 6.5 + 8 tan 0.25deg
+  // = 6.534907 at its foot, and the relief stands half a millimetre outside
+  // that, r 7.034907, not the usual 1 outside the outline (r 6); the window
+  // under a die with a 10 deg relief reaches 2.034907 + 20 tan 10deg.
+  Plate();
+  Round(2, 8, 0.25, 0).ZSlab = 1.5;
+  const double foot = 1.5 + 8 * std::tan(0.25 * Pi / 180), relief = 5 + foot + 0.5;
+  EXPECT_NEAR(TPuansons::WindowOffsetBelow(Set[0], 30), foot + 0.5, 1e-6);
+  Set.dr3DWCut(M, ppDn, tpCut, 0, 30, dtReverse);
+  const double zone = Pi * 8 / 3 * (6.5 * 6.5 + 6.5 * (5 + foot) + (5 + foot) * (5 + foot));
+  const double lost = Pi * 25 * 2 + zone + Pi * relief * relief * 20;
+  EXPECT_NEAR(Lost(), lost, lost * 5e-3);
+  Set[0].W[26] = 10;
+  EXPECT_NEAR(TPuansons::WindowOffsetBelow(Set[0], 30), foot + 0.5 + 20 * std::tan(10 * Pi / 180), 1e-6);
 }
 
 TEST_F(PunchWindows, OnlyMatchingPunchesAreCut)

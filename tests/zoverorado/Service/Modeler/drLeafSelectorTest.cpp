@@ -53,20 +53,25 @@ TEST(LeafSelector, UpperLeftCornerOfTheDrawingField)
 TEST(LeafSelector, FitsTheSmallestSheetThatHoldsTheDrawingClearOfTheBlocks)
 {
   // The drawing starts 10 inside the frame (x 30); it must end 10 inside
-  // it and keep 10 from the title block (to 60 from the bottom) or, with
-  // requirements, from their block (to 165).
+  // it and keep 10 from the title block (to 60 from the bottom) or from the
+  // requirements' block standing 5 above it (to 65 + its height).
   struct Case {
-    Real dx, dy;
-    Boolean Requirements, Fits;
+    Real dx, dy, Requirements;
+    Boolean Fits;
     Integer Format, Orientation;
     Real Top;
   } cases[] = {
-      {150, 100, false, true, 4, 0, 282},    // A4 portrait, clear above the title block
-      {165, 212, false, true, 4, 0, 282},    // its whole field: 30..195 x 70..282
-      {166, 100, false, true, 4, 1, 195},    // one wider: A4 landscape
-      {170, 100, true, true, 3, 0, 405},     // the requirements take A4 landscape's height
-      {700, 500, false, true, 1, 1, 579},    // A1 landscape
-      {2000, 100, false, false, 0, 1, 825},  // no sheet: the largest
+      {150, 100, 0, true, 4, 0, 282},    // A4 portrait, clear above the title block
+      {165, 212, 0, true, 4, 0, 282},    // its whole field: 30..195 x 70..282
+      {166, 100, 0, true, 4, 1, 195},    // one wider: A4 landscape
+      {170, 100, 100, true, 3, 0, 405},  // a tall block takes A4 landscape's height
+      // Views 220 x 240 with two lines of requirements (16 high) fit A3
+      // portrait (down to 165, clear of 65 + 16 + 10); a block of 100 would
+      // have taken A2.
+      {220, 240, TLeafSelector::RequirementsHeight(2), true, 3, 0, 405},
+      {220, 240, 100, true, 2, 0, 579},
+      {700, 500, 0, true, 1, 1, 579},    // A1 landscape
+      {2000, 100, 0, false, 0, 1, 825},  // no sheet: the largest
   };
   TLeafSelector s;
   for (const Case& c : cases) {

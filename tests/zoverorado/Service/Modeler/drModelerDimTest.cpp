@@ -353,6 +353,25 @@ TEST_F(Dimensions, ColumnOfYCoordinates)
   EXPECT_EQ(texts[0].Attr, 75);
 }
 
+TEST_F(Dimensions, PointsLevelWithEachOtherShareOneDimension)
+{
+  // Four holes on two rows and a toleranced size on the upper row: a text
+  // per row, the upper with its tolerance, and the zero's leader.
+  A.Add2D(-51, 30, 0, "");
+  A.Add2D(51, 30, 0, "");
+  A.Add2D(20, 30, 0, "h14");
+  A.Add2D(-51, -30, 0, "");
+  A.Add2D(51, -30, 0, "");
+  A.drDimY(1, 100, 5);
+  const auto dims = M.Of(TDrawCall::kDimL);
+  ASSERT_EQ(dims.size(), 2u);
+  const auto texts = M.Of(TDrawCall::kText);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].Text, Str("     30h14"));
+  EXPECT_EQ(texts[1].Text, Str(""));
+  EXPECT_EQ(texts[2].Text, Str("     30"));
+}
+
 TEST_F(Dimensions, ColumnOnTheLeftUnderAScaleEndsItsTextsBeforeTheLeader)
 {
   M.drMtr(0, 0, 0, 2);

@@ -389,6 +389,32 @@ TEST_F(SheetTest, FormatFittedToTheViewsOneByOne)
   EXPECT_EQ(Views()->GetView(5)->GetX(), 80);
 }
 
+TEST_F(SheetTest, ViewsTooLargeForA0TakeAReducedScaleThatTheTitleBlockStates)
+{
+  Str name = drApi::ToStr(zrapi::PathToWide(Projects() / "large")), comment;
+  MA.drCreateLeaf(name, zrapi::zrDocumentDrawing, 0, 1, 1, 1, comment, true);
+  // A view 1500 x 900 from its origin: no sheet holds it at 1:1; at 1:2 it
+  // is 750 x 450, which A1 landscape holds (840 x 594).
+  MA.drView(1, 0, 0, 0, 1, Str("1"));
+  MA.drLine(0, 0, 1500, 900, 1);
+  MA.drCloseView();
+  TLeafSelectorMApi fit;
+  fit.drUpdateLeafFormat();
+  zrapi::ISheetFormatPtr format = zrapi::ILayoutSheetsPtr(R().IDoc)->GetItem(0)->GetFormat();
+  EXPECT_EQ(format->GetFormat(), 1);
+  IViewPtr view = Views()->GetView(1);
+  EXPECT_NEAR(view->GetScale(), 0.5, 1e-12);
+  // Its upper left corner 10 inside the frame: (30, 594 - 15).
+  double x1, y1, x2, y2;
+  zrapi::IDrawingDocumentPtr drawing{R().IDoc2D};
+  ASSERT_TRUE(drawing->GetObjectsGabarit({zrapi::IZelmarAPIObjectPtr(view)}, x1, y1, x2, y2));
+  EXPECT_NEAR(x1, 30, 1e-9);
+  EXPECT_NEAR(x2, 780, 1e-9);
+  EXPECT_NEAR(y2, 579, 1e-9);
+  EXPECT_NEAR(y1, 129, 1e-9);
+  EXPECT_EQ(Cell(zrapi::IZelmarDocumentPtr(R().IDoc), zrapi::zrStScale), L"1:2");
+}
+
 TEST_F(SheetTest, FittedSheetKeepsPositionCalloutsFartherFromTheFrame)
 {
   Str name = drApi::ToStr(zrapi::PathToWide(Projects() / "callouts")), comment;

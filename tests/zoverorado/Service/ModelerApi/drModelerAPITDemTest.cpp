@@ -46,8 +46,9 @@ TEST_F(TDemTest, NumberedLinesPlacedFromTheSelectorsWidthThenTheSheetIsClosed)
   EXPECT_FALSE(R().IDoc);
   EXPECT_FALSE(R().TechnicalDemand);
   // Placed from the selector's width, then again at the right edge of the
-  // sheet the closing fitted to the one short line: A4 portrait, W 210.
-  EXPECT_EQ(Block(Doc)->GetBlocksGabarit(), (std::vector<double>{200, 65, 25, 165}));
+  // sheet the closing fitted to the one short line (A4 portrait, W 210),
+  // as high as its three lines: 6 each and 4 more, on the title block.
+  EXPECT_EQ(Block(Doc)->GetBlocksGabarit(), (std::vector<double>{200, 65, 25, 87}));
   EXPECT_EQ(Lines(Doc), L"1.Твердость 40...45 HRC\n2. Острые кромки притупить\n"
                         L"4. Неуказанные предельные отклонения по H14, h14");
   EXPECT_EQ(J().Find("ITechnicalDemand", "Update").size(), 2u);
@@ -57,10 +58,10 @@ TEST_F(TDemTest, NumberedLinesPlacedFromTheSelectorsWidthThenTheSheetIsClosed)
   ASSERT_TRUE(Doc->Close(false));
   zrapi::IZelmarDocumentPtr again = app.GetDocuments()->Open(InProjects("td.cdw"), false, false);
   ASSERT_TRUE(again);
-  EXPECT_EQ(Block(again)->GetBlocksGabarit(), (std::vector<double>{200, 65, 25, 165}));
+  EXPECT_EQ(Block(again)->GetBlocksGabarit(), (std::vector<double>{200, 65, 25, 87}));
   EXPECT_EQ(Lines(again), written);
   const std::string svg = zrapi::DrawingSvg(again.Get());
-  EXPECT_NE(svg.find("<text x=\"25\" y=\"-159\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<text x=\"25\" y=\"-81\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("2. Острые кромки притупить"), std::string::npos);
 }
 

@@ -94,7 +94,7 @@ protected:
   {
     return zrapi::IDrawingDocumentPtr(drawing)->GetViewsAndLayersManager()->GetViews();
   }
-  /// The drawing's view made last (the last drawing object is the circle).
+  /// The drawing's view made last.
   zrapi::IAssociationViewPtr LastView() { return zrapi::IAssociationViewPtr(Views()->GetItem(Views()->GetCount() - 1)); }
 };
 
@@ -120,7 +120,7 @@ TEST_F(AssociationViewTest, WithoutAPageTheViewStaysWithNoBody)
   EXPECT_NEAR(all.Y2 - all.Y1, 20, 1e-6);
 }
 
-TEST_F(AssociationViewTest, WithAPageTheViewShowsTheDetailsBodyAndTheCircleIsDrawn)
+TEST_F(AssociationViewTest, WithAPageTheViewShowsTheDetailsBodyAndNoMarkStays)
 {
   Z3D::TUserObject u(op);
   ASSERT_TRUE(u.Find(true));
@@ -143,21 +143,16 @@ TEST_F(AssociationViewTest, WithAPageTheViewShowsTheDetailsBodyAndTheCircleIsDra
   EXPECT_NEAR(shown.X2, 30, 1e-6);
   EXPECT_NEAR(shown.Y1, 0, 1e-6);
   EXPECT_NEAR(shown.Y2, 20, 1e-6);
-  // The circle of radius 30, style 4, on layer 1 of the view being drawn.
-  std::vector<zrapi::IDrawingObjectPtr> circles = zrapi::IDrawingContainerPtr(plain)->GetObjects(zrapi::zrDrCircle);
-  ASSERT_EQ(circles.size(), 1u);
-  zrapi::ICirclePtr circle(circles[0]);
-  EXPECT_EQ(circle->GetRadius(), 30);
-  EXPECT_EQ(circle->GetXc(), 0);
-  EXPECT_EQ(circle->GetYc(), 0);
-  EXPECT_EQ(circle->GetStyle(), 4);
-  EXPECT_EQ(circles[0]->GetLayer(), 1);
-  // The parametric data are read again from the view being drawn: the
-  // circle, and nothing left of what they held before.
+  // The origin mark (radius 30, style 4, on layer 1) is read back into the
+  // parametric data, and nothing left of what they held before; it is no
+  // edge of the body, so the sheet keeps none of it, and the view stays
+  // the object made last.
   ASSERT_EQ(drApi::ParametricData.Count, 1);
   auto* read = dynamic_cast<TCircle*>(drApi::ParametricData[0]);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Radius, 30);
+  EXPECT_TRUE(zrapi::IDrawingContainerPtr(plain)->GetObjects(zrapi::zrDrCircle).empty());
+  EXPECT_TRUE(zrapi::IsSameObject(drApi::MA.LastObjRef(), view));
 
   // A detail the operation has not built: the body it would add, which the
   // model does not hold yet.
@@ -269,7 +264,7 @@ TEST_F(AssociationViewTest, TheDrawingKeepsTheShownBodies)
 
 }  // namespace
 
-TEST_F(AssociationViewTest, OnASheetWithNoViewBeingDrawnTheCircleGoesIntoTheNewView)
+TEST_F(AssociationViewTest, OnASheetWithNoViewBeingDrawnTheMarkIsReadFromTheNewView)
 {
   Z3D::TUserObject u(op);
   ASSERT_TRUE(u.Find(true));
@@ -281,8 +276,6 @@ TEST_F(AssociationViewTest, OnASheetWithNoViewBeingDrawnTheCircleGoesIntoTheNewV
   ASSERT_TRUE(Z3D::drAssociationView(drApi::ToStr(model), 4, 1, 100, 200));
   zrapi::IAssociationViewPtr view = LastView();
   EXPECT_EQ(Self(view)->GetThreads(), ThreadIdSet_t{ThreadOf(4)});
-  std::vector<zrapi::IDrawingObjectPtr> circles = zrapi::IDrawingContainerPtr(view)->GetObjects(zrapi::zrDrCircle);
-  ASSERT_EQ(circles.size(), 1u);
-  EXPECT_EQ(zrapi::ICirclePtr(circles[0])->GetRadius(), 30);
-  EXPECT_EQ(circles[0]->GetLayer(), 1);
+  // The origin mark went into the new view and left it once read back.
+  EXPECT_TRUE(zrapi::IDrawingContainerPtr(view)->GetObjects(zrapi::zrDrCircle).empty());
 }

@@ -2,6 +2,7 @@
 // boxes, with the queue that carries messages of worker threads to the host's
 // thread.
 #include "Service/Core/Messager.h"
+#include "Service/Core/JobCapture.h"
 
 #include <atomic>
 #include <deque>
@@ -13,8 +14,6 @@ namespace {
 std::atomic<IMessageOutlets*> Outlets{nullptr};
 /// The host's thread; none until outlets are registered (then every thread counts as the host's).
 std::atomic<std::thread::id> HostThread{};
-/// Set in a worker process: no thread is the host's.
-std::atomic<bool> QueueAll{false};
 
 /// A message raised away from the host's thread, waiting to be shown.
 struct TPending {
@@ -25,6 +24,9 @@ struct TPending {
 
 std::mutex QueueMutex;
 
+/// The messages of the build job running on this thread (none outside one).
+thread_local std::vector<TMessager::TQueued>* JobMessages = nullptr;
+
 /// Made on first use, so that messages sent during the library's static initialisation find it.
 std::deque<TPending>& Queue()
 {
@@ -34,8 +36,6 @@ std::deque<TPending>& Queue()
 
 bool OnHostThread()
 {
-  if (QueueAll.load())
-    return false;
   const std::thread::id host = HostThread.load();
   return host == std::thread::id() || host == std::this_thread::get_id();
 }
@@ -102,6 +102,10 @@ void Show(TPending::TKind kind, const TString& M, Integer arg)
 /// Shows the message now on the host's thread (after what is queued), or queues it.
 void Send(TPending::TKind kind, const TString& M, Integer arg)
 {
+  if (JobMessages) {
+    JobMessages->push_back({static_cast<Integer>(kind), M, arg});
+    return;
+  }
   if (!OnHostThread()) {
     Enqueue(kind, M, arg);
     return;
@@ -156,17 +160,7 @@ Integer TMessager::CountQueued() const
   return static_cast<Integer>(Queue().size());
 }
 
-void TMessager::QueueEverything() { QueueAll.store(true); }
-
-std::vector<TMessager::TQueued> TMessager::TakeQueued() const
-{
-  std::vector<TQueued> taken;
-  std::lock_guard<std::mutex> lock(QueueMutex);
-  for (TPending& p : Queue())
-    taken.push_back({static_cast<Integer>(p.Kind), std::move(p.Text), p.Arg});
-  Queue().clear();
-  return taken;
-}
+void JobCapture::SetMessages(std::vector<TMessager::TQueued>* Sink) { JobMessages = Sink; }
 
 void TMessager::Requeue(const std::vector<TQueued>& Messages) const
 {

@@ -111,12 +111,6 @@ public:
     TString Text;
     Integer Arg = 0;
   };
-  /// From now on every message is queued, on every thread, until the
-  /// process ends: a worker process forked from the host's collects what
-  /// its jobs raise and hands it to its parent.
-  static void QueueEverything();
-  /// Takes the queued messages out of the queue, oldest first.
-  std::vector<TQueued> TakeQueued() const;
   /// Appends messages to the queue as if raised away from the host's
   /// thread (shown by the next delivery); a kind outside the five is
   /// dropped.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Service/Core/JobCapture.h"
 #include "Service/Core/KmfData.h"
 #include "Service/Core/Messager.h"
 #include "Service/Core/TDependence.h"
@@ -16,11 +17,22 @@ TRegistrator& GetRegistrator()
   return registrator;
 }
 
-TAVariable& GetAVariable()
+namespace {
+
+/// The variables of the build job running on this thread (none outside one).
+thread_local TAVariable* JobVariables = nullptr;
+
+TAVariable& ProcessVariables()
 {
   static TAVariable variables;
   return variables;
 }
+
+}  // namespace
+
+TAVariable& GetAVariable() { return JobVariables ? *JobVariables : ProcessVariables(); }
+
+void JobCapture::SetVariables(TAVariable* List) { JobVariables = List; }
 
 TDependences& GetDependences()
 {
@@ -71,8 +83,17 @@ Real& TAVariable::AddExp(Real value, const Str& text)
 
 TIdVariable* TAVariable::GetVariable(const Real& r)
 {
+  TIdVariable* outer = nullptr;
+  if (this == JobVariables) {  // a job's list: the process's entries come first
+    outer = ProcessVariables().GetVariable(r);
+    if (outer && outer->Type != TVariablePtr::pvExpresionReal)
+      return outer;
+  }
   std::lock_guard<std::mutex> hold(Lock);
-  return FindVariable(r);
+  TIdVariable* mine = FindVariable(r);
+  if (outer && (!mine || mine->Type == TVariablePtr::pvExpresionReal))
+    return outer;
+  return mine;
 }
 
 TIdVariable* TAVariable::FindVariable(const Real& r)
@@ -91,8 +112,7 @@ TIdVariable* TAVariable::FindVariable(const Real& r)
 
 Str TAVariable::GetExp(const Real& r)
 {
-  std::lock_guard<std::mutex> hold(Lock);
-  if (const TIdVariable* v = FindVariable(r))
+  if (const TIdVariable* v = GetVariable(r))
     return v->Comment;
   return Str(r, 2, true, 7);
 }

@@ -22,10 +22,10 @@ TLeafSelector& TLeafSelector::Instance()
 
 TLeafSelector* TLeafSelector::Install(TLeafSelector* Selector) { return Installed.exchange(Selector); }
 
-Boolean TLeafSelector::FitFormat(const Real& dX, const Real& dY, Boolean Requirements, Integer& oFormat,
+Boolean TLeafSelector::FitFormat(const Real& dX, const Real& dY, const Real& Requirements, Integer& oFormat,
                                  Integer& oOrientation, Real& x, Real& y) const
 {
-  const Real m = FitMargin, block = Requirements ? 165 : 60;
+  const Real m = FitMargin, block = Requirements > 0 ? 65 + Requirements : 60;
   // From the smallest sheet up, portrait before landscape.
   for (Integer i = ASize.Count - 1; i >= 0; --i) {
     const Integer format = i / 2, orientation = i % 2;

@@ -36,12 +36,15 @@ public:
   /// The smallest sheet of ASize that holds a drawing dX wide and dY high
   /// inside its frame (the 20 mm binding strip on the left, 5 mm on the
   /// other sides) with FitMargin all round, clear of the title block
-  /// (185 x 55 at the lower right) and, with Requirements, of the technical
-  /// requirements above it (up to 165 from the sheet's bottom); the
-  /// drawing's upper-left corner on it in (x, y). False, with the largest
-  /// landscape sheet, when none holds it.
-  Boolean FitFormat(const Real& dX, const Real& dY, Boolean Requirements, Integer& oFormat, Integer& oOrientation,
+  /// (185 x 55 at the lower right) and of the technical requirements above
+  /// it: a block Requirements high standing 5 above the title block (0: the
+  /// sheet has none); the drawing's upper-left corner on it in (x, y).
+  /// False, with the largest landscape sheet, when none holds it.
+  Boolean FitFormat(const Real& dX, const Real& dY, const Real& Requirements, Integer& oFormat, Integer& oOrientation,
                     Real& x, Real& y) const;
+  /// The height of a block of technical requirements of Lines lines, from
+  /// 5 above the title block to the top of its first line.
+  static Real RequirementsHeight(Integer Lines) { return Lines > 0 ? 6.0 * Lines + 4 : 0; }
   /// Fits the current sheet's format and views to the drawing; nothing here.
   virtual void drUpdateLeafFormat() {}
 

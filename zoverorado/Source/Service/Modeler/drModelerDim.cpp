@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "Service/Core/KmfData.h"
 #include "Service/Modeler/drModeler.h"
+#include "Service/Modeler/drModelerDimJob.h"
 
 // TDimension3D -------------------------------------------------------------------------------
 
@@ -326,8 +329,17 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
     ASizePoint.Add(zero);
     own.push_back(zero);
     SortPoints(own.data(), static_cast<Integer>(own.size()), Vertical);
-    for (const TDimension3D& d : own)
+    // One dimension per value: a point level with the one before (holes on
+    // one line) gives no second text on the same spot; a tolerance one of
+    // them carries stays on the value.
+    for (const TDimension3D& d : own) {
+      if (d.Exclude && !P.empty()) {
+        if (P.back().Q.Empty())
+          P.back().Q = d.Q;
+        continue;
+      }
       P.push_back({d.O.x, d.O.y, d.Q});
+    }
   }
   const Integer n = static_cast<Integer>(P.size());
   const Real s = Vertical ? 1 : -1;
@@ -412,8 +424,43 @@ void TADimension3D::drDim(Real)
   drDimY(1, right, 5);
 }
 
-TADimension3D& GetADimension3D()
+namespace {
+
+/// The dimension records of the build job running on this thread (none
+/// outside one).
+thread_local TADimension3D* JobDimensions = nullptr;
+
+TADimension3D& ProcessDimensions()
 {
   static TADimension3D list(Registrator, nullptr, AVariable);
   return list;
+}
+
+void CopyList(const TADimensionList& From, TADimensionList& To)
+{
+  for (Integer i = 0; i < From.Count; ++i)
+    To.Add(From[i]);
+}
+
+}  // namespace
+
+TADimension3D& GetADimension3D() { return JobDimensions ? *JobDimensions : ProcessDimensions(); }
+
+void JobCapture::SetDimensions(TADimension3D* List) { JobDimensions = List; }
+
+std::unique_ptr<TADimension3D> JobCapture::CopyDimensions(TAVariable& Variables)
+{
+  TADimension3D& from = ProcessDimensions();
+  auto to = std::make_unique<TADimension3D>(from.Registry, from.M.Ptr, Variables);
+  std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
+  CopyList(from, *to);
+  CopyList(from.ASizePoint, to->ASizePoint);
+  CopyList(from.APoint3D, to->APoint3D);
+  to->Det2 = from.Det2;
+  to->Origin = from.Origin;
+  to->defQuality = from.defQuality;
+  to->Gabaryt = from.Gabaryt;
+  to->IsParametric = from.IsParametric;
+  to->LinkDocName = from.LinkDocName;
+  return to;
 }

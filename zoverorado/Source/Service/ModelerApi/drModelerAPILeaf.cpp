@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "Service/Core/TFileName.h"
 #include "Service/Modeler/drControlModel.h"
@@ -335,6 +338,25 @@ Real TModelerApi::GetMassFile(const Str& FName)
 
 // The sheet format fitted to the drawing -----------------------------------------------------
 
+namespace {
+
+/// The scale a title block's scale cell states ("1:2", "2:1"); 1 when it
+/// states none or nothing readable.
+Real StatedScale(const std::wstring& Text)
+{
+  const std::size_t colon = Text.find(L':');
+  if (colon == std::wstring::npos)
+    return 1;
+  try {
+    const Real a = std::stod(Text.substr(0, colon)), b = std::stod(Text.substr(colon + 1));
+    return a > 0 && b > 0 && std::isfinite(a / b) ? a / b : 1;
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
+}  // namespace
+
 void TLeafSelectorMApi::drUpdateLeafFormat()
 {
   TRegistryApi& r = *MA.R3;
@@ -345,6 +367,7 @@ void TLeafSelectorMApi::drUpdateLeafFormat()
   zrapi::IViewsPtr views = manager ? manager->GetViews() : nullptr;
   if (!views)
     return;
+  const int count = views->GetCount();
   // The extents of the views as they are drawn (their dimensions with
   // arrowheads and texts, their callouts) are united one by one, however
   // many there are; a position callout counts with the room it keeps from
@@ -364,33 +387,81 @@ void TLeafSelectorMApi::drUpdateLeafFormat()
       maxX = std::max<Real>(maxX, x2), maxY = std::max<Real>(maxY, y2);
     }
   };
-  const int count = views->GetCount();
-  for (int i = 0; i < count; ++i) {
-    IViewPtr view = views->GetItem(i);
-    unite(IZelmarAPIObjectPtr(view), 0);
-    zrapi::ISymbols2DContainerPtr symbols{view};
-    zrapi::ILeadersPtr leaders = symbols ? symbols->GetLeaders() : nullptr;
-    for (int k = 0, n = leaders ? leaders->GetCount() : 0; k < n; ++k) {
-      const IDrawingObjectPtr leader = leaders->GetItem(k);
-      const ILeaderPtr shelf{leader};
-      const ITextPtr text = shelf ? shelf->GetText() : nullptr;
-      if (text && IsPositionNumber(text->GetStr()))
-        unite(IZelmarAPIObjectPtr(leader), CalloutMargin - FitMargin);
+  auto measure = [&] {
+    any = false;
+    for (int i = 0; i < count; ++i) {
+      IViewPtr view = views->GetItem(i);
+      unite(IZelmarAPIObjectPtr(view), 0);
+      zrapi::ISymbols2DContainerPtr symbols{view};
+      zrapi::ILeadersPtr leaders = symbols ? symbols->GetLeaders() : nullptr;
+      for (int k = 0, n = leaders ? leaders->GetCount() : 0; k < n; ++k) {
+        const IDrawingObjectPtr leader = leaders->GetItem(k);
+        const ILeaderPtr shelf{leader};
+        const ITextPtr text = shelf ? shelf->GetText() : nullptr;
+        if (text && IsPositionNumber(text->GetStr()))
+          unite(IZelmarAPIObjectPtr(leader), CalloutMargin - FitMargin);
+      }
     }
-  }
-  if (!any)
+    return any;
+  };
+  if (!measure())
     return;
   // The smallest sheet that holds the views clear of the title block and of
-  // the technical requirements when the sheet has them; the requirements
-  // move with the sheet's right edge.
+  // the technical requirements when the sheet has them. The requirements
+  // are placed after the views: a block as high as their lines, standing on
+  // the title block, so that a line or two do not decide the format.
   zrapi::ITechnicalDemandPtr demand = drawing->GetTechnicalDemand();
-  const Boolean requirements = demand && demand->GetBlocksGabarit().size() == 4;
+  const ITextPtr demandText = demand ? demand->GetText() : nullptr;
+  const Boolean requirements = demand && demand->GetBlocksGabarit().size() == 4 && demandText;
+  const Real block = requirements ? RequirementsHeight(std::max(1, demandText->GetCount())) : 0;
   Real x0 = 0, y0 = 0;
-  FitFormat(maxX - minX, maxY - minY, requirements, Format, Orientation, x0, y0);
-  const Real dx = x0 - minX, dy = y0 - maxY;
 
   zrapi::ILayoutSheetsPtr sheets{r.IDoc};
   zrapi::ILayoutSheetPtr sheet = sheets ? sheets->GetItem(0) : nullptr;
+  if (!FitFormat(maxX - minX, maxY - minY, block, Format, Orientation, x0, y0)) {
+    // Not even the largest sheet holds the views at the drawing's scale:
+    // they take the largest standard reduction below it that fits, drawn
+    // smaller about the views' upper-left corner, and the title block
+    // states the scale. Texts keep their height on the sheet, so each
+    // scale is measured as drawn.
+    zrapi::IStampPtr stamp = sheet ? sheet->GetStamp() : nullptr;
+    const ITextPtr cell = stamp ? stamp->GetText(zrapi::zrStScale) : nullptr;
+    const Real stated = StatedScale(cell ? cell->GetStr() : std::wstring());
+    struct Placed {
+      IViewPtr View;
+      Real X, Y, Scale;
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < count; ++i)
+      if (IViewPtr view = views->GetItem(i))
+        placed.push_back({view, view->GetX(), view->GetY(), view->GetScale()});
+    const Real ax = minX, ay = maxY;
+    static const Real reductions[] = {2, 2.5, 4, 5, 10, 15, 20, 25, 40, 50, 75, 100, 200, 400, 500, 800, 1000};
+    for (Real n : reductions) {
+      const Real scale = 1 / n;
+      if (scale >= stated - 1e-9)
+        continue;
+      const Real k = scale / stated;
+      for (const Placed& p : placed) {
+        p.View->SetScale(p.Scale * k);
+        p.View->SetX(ax + (p.X - ax) * k);
+        p.View->SetY(ay + (p.Y - ay) * k);
+        p.View->Update();
+      }
+      if (!measure())
+        return;
+      const Boolean fits = FitFormat(maxX - minX, maxY - minY, block, Format, Orientation, x0, y0);
+      if (fits || n == std::end(reductions)[-1]) {
+        if (cell && stamp) {
+          cell->SetStr(ToWide(MA.ScaleText(scale)));
+          stamp->Update();
+        }
+        break;
+      }
+    }
+  }
+  const Real dx = x0 - minX, dy = y0 - maxY;
+
   if (zrapi::ISheetFormatPtr format = sheet ? sheet->GetFormat() : nullptr) {
     format->SetFormat(Format);
     format->SetVerticalOrientation(Orientation != 0);
@@ -398,7 +469,7 @@ void TLeafSelectorMApi::drUpdateLeafFormat()
   if (requirements) {
     const Integer i = Format * 2 + Orientation;
     const Real W = ASize.ValidIndex(i) ? ASize[i].x : 0;
-    demand->SetBlocksGabarit({W - 10, 65, W - 185, 165});
+    demand->SetBlocksGabarit({W - 10, 65, W - 185, 65 + block});
     demand->Update();
   }
   for (int i = 0; i < count; ++i)

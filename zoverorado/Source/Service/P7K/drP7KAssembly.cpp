@@ -7,6 +7,7 @@
 #include "Service/Core/TMemory.h"
 #include "Service/Modeler/drModeler.h"
 #include "Service/P7K/DebugSaveP7K.h"
+#include "Service/P7K/drP7KJobParts.h"
 
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
@@ -34,7 +35,43 @@ void ReleaseUnused(PkSolid* body)
     body->Release();
 }
 
+/// The bodies of the build job running on this thread (none outside one).
+thread_local TJobParts* JobParts = nullptr;
+
 }  // namespace
+
+// TJobParts -------------------------------------------------------------------------------------
+
+void SetJobParts(TJobParts* Parts) { JobParts = Parts; }
+
+TJobParts::~TJobParts()
+{
+  std::set<PkSolid*> bodies;
+  for (const TPart& p : Storage)
+    bodies.insert(p.Body);
+  bodies.erase(nullptr);
+  for (PkSolid* body : bodies)
+    ReleaseUnused(body);
+}
+
+void TJobParts::HandOn()
+{
+  TADetailPart& list = ADP;
+  for (std::size_t k = 0; k < Storage.size(); ++k) {
+    TPart& p = Storage[k];
+    Integer copies = 0;
+    for (Integer i = 0, n = list.StorageCount(); i < n; ++i) {
+      const TPart r = list.StorageItem(i);
+      if (r.Body && r.IsDC(SavedAs[k].DC(), SavedAs[k].Suffics()))
+        ++copies;
+    }
+    p.Id.SetCopy(copies % 256);
+    list.AddStored(p.Body, p.Id, p.Mt, p.Pearent);
+    p.Body = nullptr;
+  }
+  Storage.clear();
+  SavedAs.clear();
+}
 
 // TPart -----------------------------------------------------------------------------------------
 
@@ -177,6 +214,16 @@ Integer TADetailPart::Add(PkSolid* body, Integer detail, Integer suffics)
   for (Integer i = 0; i < Storage.Count; ++i)
     if (Storage[i].Body && Storage[i].IsDC(detail, suffics))
       ++copies;
+  if (TJobParts* job = this == &ADP ? JobParts : nullptr) {  // a build job's body
+    for (const TPart& p : job->Storage)
+      copies += p.Body && p.IsDC(detail, suffics) ? 1 : 0;
+    TPart record;
+    record.Body = body;
+    record.Id.Set(detail, suffics, copies % 256);
+    job->Storage.push_back(record);
+    job->SavedAs.push_back(TDetailCode(detail, suffics));
+    return Storage.Count + static_cast<Integer>(job->Storage.size()) - 1;
+  }
   TPart record;
   record.Body = body;
   record.Id.Set(detail, suffics, copies % 256);
@@ -268,6 +315,10 @@ PkSolid* TADetailPart::PfA(Integer detail, Integer suffics, Integer copy) const
   for (Integer i = 0; i < Storage.Count; ++i)
     if (Storage[i].Id.Is(detail, suffics, copy))
       return Storage[i].Body;
+  if (const TJobParts* job = this == &ADP ? JobParts : nullptr)
+    for (const TPart& p : job->Storage)
+      if (p.Id.Is(detail, suffics, copy))
+        return p.Body;
   return nullptr;
 }
 
@@ -365,24 +416,37 @@ std::optional<TPart> TADetailPart::AssemblyGet(TDetailCode code) const
 Integer TADetailPart::StorageCount() const
 {
   TLock lock(Lock);
-  return Storage.Count;
+  const TJobParts* job = this == &ADP ? JobParts : nullptr;
+  return Storage.Count + (job ? static_cast<Integer>(job->Storage.size()) : 0);
 }
 
 TPart TADetailPart::StorageItem(Integer index) const
 {
   TLock lock(Lock);
+  if (const TJobParts* job = this == &ADP ? JobParts : nullptr; job && index >= Storage.Count) {
+    const auto k = static_cast<std::size_t>(index - Storage.Count);
+    return k < job->Storage.size() ? job->Storage[k] : TPart();
+  }
   return Storage.ValidIndex(index) ? Storage[index] : TPart();
 }
 
 Integer TADetailPart::StorageLast() const
 {
   TLock lock(Lock);
+  if (const TJobParts* job = this == &ADP ? JobParts : nullptr; job && !job->Storage.empty())
+    return Storage.Count + static_cast<Integer>(job->Storage.size()) - 1;
   return Storage.MaxIndex();
 }
 
 void TADetailPart::SetStorageSuffics(Integer index, Integer suffics)
 {
   TLock lock(Lock);
+  if (TJobParts* job = this == &ADP ? JobParts : nullptr; job && index >= Storage.Count) {
+    const auto k = static_cast<std::size_t>(index - Storage.Count);
+    if (k < job->Storage.size())
+      job->Storage[k].Id.SetSuffics(suffics);
+    return;
+  }
   if (index >= 0)
     Storage.Item(index).Id.SetSuffics(suffics);
 }

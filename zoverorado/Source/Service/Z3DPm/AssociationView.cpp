@@ -43,10 +43,18 @@ Boolean drAssociationView(const TString& FileName, Integer DC, Integer sDC, Real
     view->Update();
   else
     M.UpdateAssociationView(view);
+  // The view's origin mark: a dashed circle of radius 30 on layer 1, read
+  // back with the view's parametric data. It is no edge of the body shown,
+  // so it leaves the sheet once read; the view stays the object made last.
   M.drLayer(1);
   M.drCircle(0, 0, 30.0, 4);
+  const zrapi::IDrawingObjectPtr mark = M.LastObjRef();
   drApi::ParametricData.Clear();
   M.GetDoc2D(M.GetDoc(), 0, drApi::ParametricData);
+  if (mark && !zrapi::IsSameObject(mark, view)) {
+    mark->Delete();
+    M.R2->CurDrawingObject = zrapi::IDrawingObjectPtr(view);
+  }
   return true;
 }
 
