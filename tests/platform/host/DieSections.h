@@ -216,12 +216,26 @@ inline bool IntendedFit(const Part& A, const Part& B)
   return one(A, B) || one(B, A);
 }
 
+/// Two bodies of the die that share volume though they are no intended fit.
+struct Clash {
+  const Part* A;
+  const Part* B;
+  double Volume;  ///< the volume they share, mm3
+
+  std::string Text() const
+  {
+    char figure[64];
+    std::snprintf(figure, sizeof figure, ": %.2f mm3", Volume);
+    return A->Product + " x " + B->Product + figure;
+  }
+};
+
 /// The pairs of the die's bodies that share volume though they are no
-/// intended fit, each as "A x B: V mm3"; only pairs whose boxes overlap
-/// are intersected. A pair the kernel cannot intersect is listed too.
-inline std::vector<std::string> Clashes(const std::vector<Part>& Die)
+/// intended fit; only pairs whose boxes overlap are intersected. A pair the
+/// kernel cannot intersect is listed too.
+inline std::vector<Clash> Clashes(const std::vector<Part>& Die)
 {
-  std::vector<std::string> r;
+  std::vector<Clash> r;
   for (std::size_t i = 0; i < Die.size(); ++i)
     for (std::size_t j = i + 1; j < Die.size(); ++j) {
       const PkCube &a = Die[i].Box, &b = Die[j].Box;
@@ -235,9 +249,7 @@ inline std::vector<std::string> Clashes(const std::vector<Part>& Die)
       for (std::size_t k = 0; k < common.Count(); ++k)
         if (common[k]->IsSolid())
           volume += CalculateVolume(*common[k]->GetSolid());
-      char figure[64];
-      std::snprintf(figure, sizeof figure, ": %.1f mm3", volume);
-      r.push_back(Die[i].Product + " x " + Die[j].Product + figure);
+      r.push_back(Clash{&Die[i], &Die[j], volume});
     }
   return r;
 }
