@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -114,6 +115,74 @@ void SetRect(TRect2D& R, Real x1, Real y1, Real x2, Real y2)
   R.RU.y = y2;
 }
 
+/// The play the first-step stop keeps from the pins and pillars, mm.
+constexpr Real StopPlay = 1;
+/// The least room its spring keeps between the head and the plate, mm.
+constexpr Real LeastStopSpring = 10;
+
+/// Where the assembly sets the first-step stop along the feed: half a
+/// strip step beyond the knife window.
+Real StopCentre(const TPlaceDetails& PD) { return StepKnife.RU.y + 0.5 * PD.DieStep; }
+
+/// The die-set pins on the left rail line, which the stop's slide and its
+/// spring cross, moved off the band they take along the feed (with the
+/// play): a row that meets it goes to the nearer side of it that still
+/// leaves the screws' heads their room, the upper pins with the lower ones.
+/// A row with no such side stays.
+void KeepPinsOffTheStop(const TPlaceDetails& PD)
+{
+  const Real r = SocketPinDn.Radius;
+  if (r <= 0)
+    return;
+  const Real yc = StopCentre(PD);
+  const Real half = std::max(LimitFirstStepCut.Width, LimitFirstStepSpring.Diameter()) / 2 + StopPlay + r;
+  const Real screw = 2 * SocketScrewDn.Radius + StopPlay + r;
+  const Real lo = SocketScrewDn.LD.y + screw, hi = SocketScrewDn.RU.y - screw;
+  for (Real* y : {&SocketPinDn.LD.y, &SocketPinDn.RU.y}) {
+    if (std::fabs(*y - yc) >= half)
+      continue;
+    const Real above = yc + half, below = yc - half;
+    const Boolean up = above <= hi, down = below >= lo;
+    if (up && (!down || above - *y <= *y - below))
+      *y = above;
+    else if (down)
+      *y = below;
+  }
+  SocketPinUp.LD.y = SocketPinDn.LD.y;
+  SocketPinUp.RU.y = SocketPinDn.RU.y;
+}
+
+/// The first-step stop's head drawn in from its longest reach where a
+/// guide pillar beside the plate's left edge would meet it or its spring
+/// (the pillar's collar counts, and the play), down to the least room of
+/// the spring; the slide spans from the head to the working zone.
+void ReachOfTheStop(const TPlaceDetails& PD)
+{
+  TLimitFirstStepCut& stop = LimitFirstStepCut;
+  const Real edge = Slab.LD.x, yc = StopCentre(PD);
+  const Real R = std::max(ColumnDirect.Radius, ColumnDirect.CollarRadius) + StopPlay;
+  // How far in x a pillar at (cx, cy) reaches over a band of half-width
+  // `half` about the stop's line; -infinity where it stays clear of it.
+  const auto over = [&](Real cx, Real cy, Real half) {
+    const Real d = std::max(Real(0), std::fabs(cy - yc) - half);
+    return d < R ? cx + std::sqrt(R * R - d * d) : -std::numeric_limits<Real>::infinity();
+  };
+  Real reach = TLimitFirstStepCut::HeadOut;
+  for (const Real cx : {ColumnDirect.LD.x, ColumnDirect.RU.x})
+    for (const Real cy : {ColumnDirect.LD.y, ColumnDirect.RU.y}) {
+      if (R <= 0 || cx >= edge)
+        continue;
+      // The head's outer face, and the spring beyond the head.
+      const Real face = std::max(over(cx, cy, stop.Width / 2),
+                                 over(cx, cy, LimitFirstStepSpring.Diameter() / 2) - stop.WidthCollar);
+      reach = std::min(reach, edge - face);
+    }
+  stop.Reach = std::max(reach, stop.WidthCollar + LeastStopSpring);
+  stop.Xl = edge - stop.Reach;
+  stop.Xr = ZoneDetail.LD.x;
+  stop.Len = stop.Xr - stop.Xl;
+}
+
 /// What the die model holds besides its stream form and the design may
 /// change: kept before a design and put back when it fails.
 class TDesignSnapshot
@@ -122,7 +191,7 @@ public:
   explicit TDesignSnapshot(TDieCfg& iC)
     : C(iC), EditedId(Registrator.EditedId), EditedStream(Registrator.EditedStream), Punches(iC.Puansons),
       NotStored(iC), StopHeightCollar(LimitFirstStepCut.HeightCollar), StopLen(LimitFirstStepCut.Len),
-      KnifeStep(StepKnife.Step)
+      StopReach(LimitFirstStepCut.Reach), KnifeStep(StepKnife.Step)
   {
     TKmfData w;
     C.toStream(w);
@@ -152,6 +221,7 @@ public:
     NotStored.PutBack(C);
     LimitFirstStepCut.HeightCollar = StopHeightCollar;
     LimitFirstStepCut.Len = StopLen;
+    LimitFirstStepCut.Reach = StopReach;
     StepKnife.Step = KnifeStep;
     for (Integer d = 0; d < static_cast<Integer>(Numbers.size()) && d < DieControlModel.CountDetail; ++d)
       DieControlModel.SetExistDet(d, Numbers[static_cast<size_t>(d)]);
@@ -164,7 +234,7 @@ private:
   TMemory EditedStream;
   TArrayOf<TPuanson> Punches;
   DieStream::TNotStored NotStored;  ///< flags, buffer plates, springs, name
-  Real StopHeightCollar, StopLen, KnifeStep;
+  Real StopHeightCollar, StopLen, StopReach, KnifeStep;
   std::vector<Integer> Numbers;
 };
 
@@ -241,6 +311,8 @@ Boolean DesignWhole(TDieCfg& C)
   ZoneDetail.LD.x = channelLeft;
 
   C.DesignPlaneDirect();
+  if (!vStepKnife)
+    KeepPinsOffTheStop(PD);
   stop.HeightCollar = PlaneDirect.Thickness - 0.5;
   C.DesignDistScrew(false);
   plate.EnlargeDivisible(OutlineStep);
@@ -252,8 +324,11 @@ Boolean DesignWhole(TDieCfg& C)
     C.DesignBaseStamp(false);
     C.DesignStampThickness(false);
   }
-  // The stop's tooth from the rails as they are sized now.
+  // The stop's tooth from the rails as they are sized now; its head clear
+  // of the pillars as they stand now.
   stop.HeightCollar = PlaneDirect.Thickness - 0.5;
+  if (!vStepKnife)
+    ReachOfTheStop(PD);
   return true;
 }
 

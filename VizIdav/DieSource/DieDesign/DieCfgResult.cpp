@@ -121,7 +121,7 @@ void WithoutStepKnife(const TPlaceDetails& Layout)
   StepKnife.LD.y = three ? Real(X[76]) : yd;
   Y[21] = Y[23] = 5;
   Y[43] = three ? 5 : 0;
-  Y[22] = ZoneDetail.LD.x - Slab.LD.x + 30;
+  Y[22] = ZoneDetail.LD.x - Slab.LD.x + LimitFirstStepCut.Reach;
   X[21] = 8;
   Z[23] = 2.5 * X[21];
   Z[24] = PlaneDirect.Thickness - 0.5;

@@ -370,11 +370,15 @@ void SyncPositions()
 /// what it holds the way the full design sets them: the buffer plates and
 /// the springs' heights follow the pads, the springs' radius and wire the
 /// distance screws, their design flag their own presence; the first-step
-/// stop's length spans its zone and its tooth stands half a millimetre
-/// below the rails' top.
+/// stop's length spans its zone, its head stands where the zone begins
+/// beyond the plate's edge (no farther than its longest reach) and its
+/// tooth stands half a millimetre below the rails' top.
 void DeriveNotCarried(Integer Version)
 {
-  LimitFirstStepCut.Len = LimitFirstStepCut.Xr - LimitFirstStepCut.Xl;
+  TLimitFirstStepCut& stop = LimitFirstStepCut;
+  stop.Len = stop.Xr - stop.Xl;
+  const Real reach = Slab.LD.x - stop.Xl;
+  stop.Reach = reach > stop.WidthCollar && reach <= TLimitFirstStepCut::HeadOut + 1e-9 ? reach : TLimitFirstStepCut::HeadOut;
   LimitFirstStepCut.HeightCollar = PlaneDirect.Thickness - 0.5;
   const int press = TypePressDetail.Value();
   const Boolean upPad = press == tpdUp || press == tpdUpDn;

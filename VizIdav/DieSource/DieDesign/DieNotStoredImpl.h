@@ -23,7 +23,7 @@ struct TNotStored {
     Integer Code;
   } Up, Dn;
   Boolean Flags[6];
-  Real StopLen, StopHeightCollar;
+  Real StopLen, StopHeightCollar, StopReach;
 
   static TSpring Of(const TWiredSpring& W) { return {W.Radius, W.WireRadius, W.Height, W.Design, W.Code}; }
   static void Put(const TSpring& S, TWiredSpring& W)
@@ -39,7 +39,8 @@ struct TNotStored {
     : Phantom(C.Phantom), Name(C.NameDieCfgData), BuferUp(Bufer.UpThickness), BuferDn(Bufer.DnThickness),
       Up(Of(UpSpring)), Dn(Of(DnSpring)),
       Flags{vDnPuanson, vUpPuanson, vUpPress, vDnPress, vStepKnife, vTwoStepKnife},
-      StopLen(LimitFirstStepCut.Len), StopHeightCollar(LimitFirstStepCut.HeightCollar)
+      StopLen(LimitFirstStepCut.Len), StopHeightCollar(LimitFirstStepCut.HeightCollar),
+      StopReach(LimitFirstStepCut.Reach)
   {
   }
   void PutBack(TDieCfg& C) const
@@ -58,6 +59,7 @@ struct TNotStored {
     vTwoStepKnife = Flags[5];
     LimitFirstStepCut.Len = StopLen;
     LimitFirstStepCut.HeightCollar = StopHeightCollar;
+    LimitFirstStepCut.Reach = StopReach;
   }
 };
 

@@ -349,18 +349,16 @@ void TDieStamp::dr3D(Integer) const
       const Real x = ZoneDetail.LD.x - Y[21];
       const Real z = Hl[5] - PlaneDirect.Thickness + Z[25];
       const Real half = 0.5 * DieCfg.PlaceDetails.DieStep;
+      // One stop for the die, whatever steps it covers: the strip's end
+      // comes to it once.
       M.AddDetail(x, half + StepKnife.RU.y, z, dsFiksatorKrok1, 0, false);
-      if (CountStep == 3)
-        M.AddDetail(x, half + X[76], z, dsFiksatorKrok1, 0, false);
-      // Each stop's spring round its slide, from the head's inner face
-      // towards the die plate: the spring's axis (its Z) along +X.
+      // Its spring round its slide, from the head's inner face to the die
+      // plate's side face, on which it bears: the spring's axis (its Z)
+      // along +X.
       const TLimitFirstStepCut& S = LimitFirstStepCut;
       const Real xs = x + 2 * S.WidthCollar - S.Len, zs = z - S.Thickness / 2;
-      if (exists(dsPruzynaFiksatoraKrok1)) {
+      if (exists(dsPruzynaFiksatoraKrok1))
         M.AddDetailAxle(xs, half + StepKnife.RU.y, zs, dsPruzynaFiksatoraKrok1, 0, 0, 1, 0, 0, 0, 1);
-        if (CountStep == 3)
-          M.AddDetailAxle(xs, half + X[76], zs, dsPruzynaFiksatoraKrok1, 0, 0, 1, 0, 0, 0, 1);
-      }
     }
     M.AddDetail(StepFix.LD.x, StepFix.LD.y, Hl[6] + StepFix.Thickness, dsPlankaFiksatora, 0, false);
     if (SlabPress.Thickness != 0)

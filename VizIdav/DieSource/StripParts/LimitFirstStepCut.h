@@ -49,8 +49,14 @@ public:
   Real Len = 0;           ///< overall length, head included
   Real Thickness = 3;     ///< slide thickness
 
-  /// How far the head's outer face stands beyond the die plate's left edge.
+  /// How far the head's outer face stands beyond the die plate's left edge
+  /// at most.
   static constexpr Real HeadOut = 30;
+  /// How far it stands there in this die: HeadOut, less where a guide
+  /// pillar beside the plate would meet the head. Not stored: the design
+  /// sets it, and a die read back takes it from the stop's zone and the
+  /// plate's edge.
+  Real Reach = HeadOut;
 };
 
 /// The spring of the first-step stop: a wire compression spring round the
@@ -72,8 +78,9 @@ public:
   /// The outer diameter: the slide's section's diagonal rounded up to a
   /// whole millimetre, 1 of play, and the wire on either side.
   Real Diameter() const;
-  /// The free height: from the head's inner face to the die plate's edge.
-  Real FreeHeight() const { return TLimitFirstStepCut::HeadOut - 2 * Stop.WidthCollar; }
+  /// The free height: from the head's inner face to the die plate's side
+  /// face, on which the spring bears.
+  Real FreeHeight() const { return Stop.Reach - Stop.WidthCollar; }
 
   /// The spring's part, its axis along Z from 0 to the free height (the
   /// assembly lays it along the slide). Nothing when the detail is absent.

@@ -257,11 +257,11 @@ TEST_F(DieStampRecorded, OptionalRows)
   StepFix.Type = TDieStepFixStrip::tsfFiksatorGrybkovyj;
   EXPECT_TRUE(Of(Build(), 28).empty());
 
-  // First-step stops: two for three steps, else one.
-  CountStep = 3;
-  EXPECT_EQ(Of(Build(), 26).size(), 2u);
-  CountStep = 2;
-  EXPECT_EQ(Of(Build(), 26).size(), 1u);
+  // One first-step stop, whatever steps the die covers.
+  for (Integer steps : {3, 2}) {
+    CountStep = steps;
+    EXPECT_EQ(Of(Build(), 26).size(), 1u) << steps;
+  }
 
   // Lower dowel pins: four with the left guide rail, two without.
   testdie::SetPresent(12, true);

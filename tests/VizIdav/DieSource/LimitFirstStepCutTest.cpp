@@ -259,29 +259,33 @@ TEST_F(FirstStepStop, BodyVolumeAndTheHeadCut)
 }
 
 // The stop's spring round its slide (8 x 3: a diagonal of 8.54): a bore of
-// 9 + 1, wire 1, so 12 across; 30 - 2 x 5 = 20 free from the head's inner
-// face to the die plate. The wire's volume by hand: the section pi / 4
-// along 6 turns on the mean diameter 11 rising 19 (208.22) and two end
-// coils of 0.75 turn rising 0.5 (25.92 each), less the ground ends
-// (2/3 x 0.25 x 25.92 each): 195.61 mm3.
+// 9 + 1, wire 1, so 12 across; 30 - 5 = 25 free from the head's inner
+// face to the die plate's side face, on which it bears, and 26 - 5 = 21
+// where a pillar draws the head in to 26. The wire's volume by hand: the
+// section pi / 4 along 6 turns on the mean diameter 11 rising 24 (208.73)
+// and two end coils of 0.75 turn rising 0.5 (25.92 each), less the ground
+// ends (2/3 x 0.25 x 25.92 each): 196.01 mm3.
 TEST_F(FirstStepStop, SpringBodyRoundTheSlide)
 {
   DieControlModel.SetExistDet(dsPruzynaFiksatoraKrok1, 29);
   TLimitFirstStepSpring Spring{dsPruzynaFiksatoraKrok1, &M, Body};
   EXPECT_NEAR(Spring.Diameter(), 12, 1e-12);
-  EXPECT_NEAR(Spring.FreeHeight(), 20, 1e-12);
+  EXPECT_NEAR(Spring.FreeHeight(), 25, 1e-12);
+  Body.Reach = 26;
+  EXPECT_NEAR(Spring.FreeHeight(), 21, 1e-12);
+  Body.Reach = TLimitFirstStepCut::HeadOut;
   Spring.dr3D(0);
   const PkSolid* s = StoredBody();
   ASSERT_NE(s, nullptr);
   PkCube b;
   s->GetGabarit(b);
   EXPECT_NEAR(b.pmin.z, 0, 1e-6);
-  EXPECT_NEAR(b.pmax.z, 20, 1e-6);
+  EXPECT_NEAR(b.pmax.z, 25, 1e-6);
   EXPECT_NEAR(b.GetLengthX(), 12, 0.05);
   EXPECT_NEAR(b.GetLengthY(), 12, 0.05);
-  const double r = 0.5, active = std::hypot(6 * M_PI * 11, 19), end = std::hypot(0.75 * M_PI * 11, r);
+  const double r = 0.5, active = std::hypot(6 * M_PI * 11, 24), end = std::hypot(0.75 * M_PI * 11, r);
   const double wire = M_PI * r * r * (active + 2 * end) - 2 * (2.0 / 3) * r * r * end;
-  EXPECT_NEAR(wire, 195.61, 0.01);
+  EXPECT_NEAR(wire, 196.01, 0.01);
   EXPECT_NEAR(CalculateVolume(*s), wire, 0.01 * wire);
 
   // Absent, it builds nothing.

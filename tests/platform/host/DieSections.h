@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,67 @@ inline void CheckBodiesApart(const std::vector<Part>& Die)
           << Die[i].Product << " and " << Die[j].Product;
     }
   }
+}
+
+/// Whether two bodies of the die are meant to share volume: a pin in its
+/// hole, a screw in its thread (standard parts, named by their size, in
+/// the plates and bases they hold), a pillar in its bush or in the lower
+/// base it is pressed into. Nothing else is: a pilot in the bore of its
+/// punch is a fit only where the two share no volume.
+inline bool IntendedFit(const Part& A, const Part& B)
+{
+  const auto is = [](const Part& p, const char* Prefix) { return p.Product.rfind(Prefix, 0) == 0; };
+  const auto plate = [](const Part& p) {
+    for (const char* n : {"Основание нижнее", "Основание верхнее", "Матрица", "Планка направляющая левая",
+                          "Планка направляющая правая", "Пуансонодержатель верхний", "Пуансонодержатель нижний",
+                          "Плитка верхняя", "Плитка нижняя", "Прижим жесткий", "Лоток"})
+      if (p.Named(n))
+        return true;
+    return false;
+  };
+  const auto one = [&](const Part& a, const Part& b) {
+    return ((is(a, "Штифт") || is(a, "Винт")) && plate(b)) ||
+           (a.Named("Колонка") && (b.Named("Втулка") || b.Named("Основание нижнее")));
+  };
+  return one(A, B) || one(B, A);
+}
+
+/// Two bodies of the die that share volume though they are no intended fit.
+struct Clash {
+  const Part* A;
+  const Part* B;
+  double Volume;  ///< the volume they share, mm3
+
+  std::string Text() const
+  {
+    char figure[64];
+    std::snprintf(figure, sizeof figure, ": %.2f mm3", Volume);
+    return A->Product + " x " + B->Product + figure;
+  }
+};
+
+/// The pairs of the die's bodies that share volume though they are no
+/// intended fit; only pairs whose boxes overlap are intersected. A pair the
+/// kernel cannot intersect is listed too.
+inline std::vector<Clash> Clashes(const std::vector<Part>& Die)
+{
+  std::vector<Clash> r;
+  for (std::size_t i = 0; i < Die.size(); ++i)
+    for (std::size_t j = i + 1; j < Die.size(); ++j) {
+      const PkCube &a = Die[i].Box, &b = Die[j].Box;
+      if (a.pmax.x <= b.pmin.x || b.pmax.x <= a.pmin.x || a.pmax.y <= b.pmin.y || b.pmax.y <= a.pmin.y ||
+          a.pmax.z <= b.pmin.z || b.pmax.z <= a.pmin.z || IntendedFit(Die[i], Die[j]))
+        continue;
+      PArray<PkShellsIntersectionData> common;
+      if (!IsSolidsIntersection(*Die[i].Body, PkMatrix3D(), *Die[j].Body, PkMatrix3D(), false, false, false, common))
+        continue;
+      double volume = 0;
+      for (std::size_t k = 0; k < common.Count(); ++k)
+        if (common[k]->IsSolid())
+          volume += CalculateVolume(*common[k]->GetSolid());
+      r.push_back(Clash{&Die[i], &Die[j], volume});
+    }
+  return r;
 }
 
 /// The pilots of the blanking punch of a die the sheet road made: of the

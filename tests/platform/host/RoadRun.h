@@ -178,6 +178,12 @@ inline SharedRoad SheetRoadOnSample(const std::string& stem) {
   return SharedRoad("sheet-" + stem, RoadFile("sheet"), Sample(stem + ".step"),
                     stem == "M2" ? "ZV_THREADS=" + threads : "");
 }
+
+/// The sheet road's shared run on the real part `file` shared beside the
+/// repository.
+inline SharedRoad SharedFlatPartRoad(const std::string& file) {
+  return SharedRoad("shared-" + fs::path(file).stem().string(), RoadFile("sheet"), Shared(file));
+}
 #endif
 
 /// Lines of `text` from the line `from` up to the first empty line.

@@ -39,9 +39,11 @@ TEST_P(SharedFlatPart, ReachesADie) {
   ZV_NEED_SHARED_PARTS();
   const FlatPart& part = GetParam();
   const std::string stem = fs::path(part.File).stem().string();
-  TempDir dir(stem);
-  const fs::path out = dir.Path / "out";
-  const RoadRun run = RunRoad(RoadFile("sheet"), Shared(part.File), out);
+  // The road's run is shared with the other tests of the sheet road on the
+  // part.
+  const SharedRoad road(SharedFlatPartRoad(part.File));
+  const RoadRun& run = road.Run;
+  const fs::path& out = road.Out;
   ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
   EXPECT_TRUE(NoStaging(out));
 

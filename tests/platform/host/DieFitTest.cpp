@@ -1,0 +1,134 @@
+// The dies the roads make, read back body by body from their STEP: no two
+// bodies occupy the same space beyond the fits a die is built with (a pin
+// in its hole, a screw in its thread, a pillar in its bush) and the clashes
+// a road's die is known still to have, each with its cause and its bound.
+// The road runs are those the other road tests share.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/SharedParts.h"
+#include "tests/platform/host/DieSections.h"
+#include "tests/platform/host/RoadRun.h"
+
+using namespace roadrun;
+
+namespace {
+
+struct Road {
+  const char* Name;  ///< the sample's stem, or the shared part's file
+  bool Shared;       ///< one of the real parts shared beside the repository
+  const char* Kind;  ///< the road: "sheet" or "drawn"
+};
+
+void PrintTo(const Road& r, std::ostream* os) { *os << r.Name; }
+
+/// The road's shared run.
+SharedRoad RoadOf(const Road& r, const std::string& stem) {
+  if (r.Shared) return SharedFlatPartRoad(r.Name);
+  if (std::string(r.Kind) == "sheet") return SheetRoadOnSample(stem);
+  return SharedRoad("drawn-" + stem, RoadFile("drawn"), Sample(stem + ".step"));
+}
+
+/// A clash a road's die still has, and why: pairs of bodies named A and B
+/// (their products less the die's number) may share volume, no more than
+/// Pairs of them and each no more than Volume mm3. Any other clash, one
+/// more pair or a pair grown larger fails the test.
+struct KnownClash {
+  const char* Road;
+  const char* A;
+  const char* B;
+  std::size_t Pairs;
+  double Volume;
+  const char* Why;
+};
+
+/// Why a pilot and its blanking punch still share volume.
+const char* const PilotOutOfBore =
+    "a pilot's body still meets the blanking punch that holds it: it does not lie wholly in the punch's bore";
+const KnownClash Known[] = {
+    {"M2", "Ловитель", "Вырубной пуансон", 2, 876, PilotOutOfBore},
+    {"ender3_m5_washer", "Ловитель", "Вырубной пуансон", 2, 386, PilotOutOfBore},
+    {"ender3_x_motor_bracket", "Ловитель", "Вырубной пуансон", 2, 1222, PilotOutOfBore},
+    {"ender3_x_adjustment_block", "Ловитель", "Вырубной пуансон", 2, 527, PilotOutOfBore},
+    {"ender3_y_motor_holder", "Ловитель", "Вырубной пуансон", 2, 1269, PilotOutOfBore},
+    {"ender3_enclosure_top_panel", "Ловитель", "Вырубной пуансон", 2, 437, PilotOutOfBore},
+    {"ender3_m5_washer", "Вырубной пуансон", "Вырубной пуансон", 1, 46.5,
+     "the hole's piercing punch stands one step before the blanking punch, nearer than their heads' half widths: no "
+     "idle station is put between close punches"},
+    {"ender3_enclosure_top_panel", "Вырубной пуансон", "Вырубной пуансон", 141, 167,
+     "close holes are pierced at one station: their punches' heads meet, and one head meets the blanking punch's"},
+    {"M12", "Пуансонодержатель верхний", "Вырубной пуансон", 1, 0.5,
+     "the upper holder's seat does not quite follow the blanking punch's head"},
+};
+
+/// Roads whose die STEP cannot yet be read body by body, and why.
+const std::pair<const char*, const char*> Unreadable[] = {
+    {"M9", "its blanking punch is one product of two solids: the developed blank is split along the slit where the "
+           "gap between flange and tab was developed closed"},
+};
+
+class DieFit : public ::testing::TestWithParam<Road> {};
+
+TEST_P(DieFit, NoTwoBodiesShareVolume) {
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  const Road& r = GetParam();
+  if (r.Shared) {
+    ZV_NEED_SHARED_PARTS();
+  }
+  const std::string stem = r.Shared ? fs::path(r.Name).stem().string() : r.Name;
+  const SharedRoad road(RoadOf(r, stem));
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Out << road.Run.Err;
+  const std::vector<diesections::Part> die = diesections::ReadDie((road.Out / (stem + "-die.step")).string());
+  if (die.empty())
+    for (const auto& [name, why] : Unreadable)
+      if (stem == name)
+        GTEST_SKIP() << "the die STEP cannot yet be read body by body: " << why;
+  ASSERT_FALSE(die.empty()) << "the die STEP cannot be read body by body";
+  // Each clash against the known ones of this road, counted per entry.
+  std::vector<std::size_t> pairs(std::size(Known), 0);
+  std::string found;
+  for (const diesections::Clash& c : diesections::Clashes(die)) {
+    bool known = false;
+    for (std::size_t k = 0; k < std::size(Known) && !known; ++k) {
+      const KnownClash& K = Known[k];
+      if (stem == K.Road && ((c.A->Named(K.A) && c.B->Named(K.B)) || (c.A->Named(K.B) && c.B->Named(K.A))) &&
+          c.Volume <= K.Volume) {
+        known = true;
+        ++pairs[k];
+      }
+    }
+    if (!known)
+      found += "\n  " + c.Text();
+  }
+  EXPECT_TRUE(found.empty()) << "bodies that share volume:" << found;
+  for (std::size_t k = 0; k < std::size(Known); ++k)
+    EXPECT_LE(pairs[k], Known[k].Pairs) << Known[k].A << " x " << Known[k].B << ": " << Known[k].Why;
+  // One first-step stop at most, with one spring.
+  const auto count = [&](const char* Name) {
+    return std::count_if(die.begin(), die.end(), [&](const diesections::Part& p) { return p.Named(Name); });
+  };
+  EXPECT_LE(count("Фиксатор первого шага"), 1);
+  EXPECT_EQ(count("Пружина фиксатора"), count("Фиксатор первого шага"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, DieFit,
+    ::testing::Values(Road{"M1", false, "sheet"}, Road{"M2", false, "sheet"}, Road{"M3", false, "sheet"},
+                      Road{"M3u", false, "sheet"}, Road{"M5", false, "sheet"}, Road{"M9", false, "sheet"},
+                      Road{"M10", false, "drawn"}, Road{"M12", false, "drawn"},
+                      Road{"ender3_m5_washer.step", true, "sheet"}, Road{"ender3_x_motor_bracket.step", true, "sheet"},
+                      Road{"ender3_x_adjustment_block.step", true, "sheet"},
+                      Road{"ender3_y_motor_holder.step", true, "sheet"},
+                      Road{"ender3_enclosure_top_panel.step", true, "sheet"}),
+    [](const ::testing::TestParamInfo<Road>& i) {
+      std::string n = fs::path(i.param.Name).stem().string();
+      std::replace(n.begin(), n.end(), '-', '_');
+      return n;
+    });
+
+}  // namespace
