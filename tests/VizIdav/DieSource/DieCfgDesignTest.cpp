@@ -288,7 +288,7 @@ TEST_F(DieDesign, TheZoneTakesAPunchWholeAtItsStep)
 {
   AddPunch(10, -15, 200, 15).dStep = 1;
   ASSERT_TRUE(DieCfg.Design(false));
-  ExpectRect(ZoneDetail, -20, -115, 20, 95);
+  ExpectRect(ZoneDetail, -20.5, -115, 20, 95);  // the left edge the strip's play beyond it
   EXPECT_DOUBLE_EQ(Slab.DnThickness, 28);
   ExpectRect(Slab, -50, -130, 50, 110);
 }
