@@ -165,10 +165,9 @@ TDieAnalysis::TFacesMark TDieAnalysis::MarkFaces(const PkSolid& Source)
     const PkFace* Face = Source.GetFace(i);
     if (Face)
       Face->AddRef();
-    Mark.Faces.emplace_back(Face, [](const PkFace* F) {
-      if (F)
-        F->Release();
-    });
+    // The mark may outlive the body that owns the face: the last of the
+    // two to let go frees it.
+    Mark.Faces.emplace_back(Face, [](const PkFace* F) { PkRefItem::DropRef(F); });
     PkCube Box;
     if (Face)
       Face->GetGabarit(Box);
