@@ -364,6 +364,36 @@ TopoDS_Face Without(const TopoDS_Face& face, const std::vector<Hole>& holes) {
 }
 
 // The limited cut of one body by tools.
+// The faces in sets joined by the edges they share, each set in the faces'
+// order, the sets in the order of their first faces.
+std::vector<std::vector<TopoDS_Face>> ConnectedSets(const std::vector<TopoDS_Face>& faces) {
+  std::vector<std::size_t> root(faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) root[i] = i;
+  const auto find = [&root](std::size_t i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  PkShapeMap<std::size_t> firstFace;
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    for (TopExp_Explorer ex(faces[i], TopAbs_EDGE); ex.More(); ex.Next()) {
+      const auto [at, fresh] = firstFace.emplace(ex.Current(), i);
+      if (fresh) continue;
+      const std::size_t a = find(at->second), b = find(i);
+      if (a != b) root[std::max(a, b)] = std::min(a, b);
+    }
+  std::vector<std::vector<TopoDS_Face>> sets;
+  std::vector<std::size_t> setOf(faces.size(), faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const std::size_t r = find(i);
+    if (setOf[r] == faces.size()) {
+      setOf[r] = sets.size();
+      sets.emplace_back();
+    }
+    sets[setOf[r]].push_back(faces[i]);
+  }
+  return sets;
+}
+
 class LocalCut {
 public:
   LocalCut(double fuzzy, bool mergeFaces, bool mergeEdges, bool bySolid)
@@ -706,15 +736,28 @@ TopoDS_Shape LocalCut::Attempt(bool aside, PkResultBuilder& rb, std::size_t& hol
   };
   if (!finish(true, kept) && !finish(false, kept)) return none;
 
-  TopoDS_Shell out;
-  builder.MakeShell(out);
+  std::vector<TopoDS_Face> all;
+  all.reserve(faces_.size() + united.size());
   for (std::size_t i = 0; i < faces_.size(); ++i)
-    if (!reached_[i]) builder.Add(out, faces_[i]);
-  for (const TopoDS_Face& f : united) builder.Add(out, f);
-  out.Closed(Standard_True);
-  TopoDS_Solid result;
-  builder.MakeSolid(result);
-  builder.Add(result, out);
+    if (!reached_[i]) all.push_back(faces_[i]);
+  all.insert(all.end(), united.begin(), united.end());
+  // Windows that meet round a piece of the body cut it loose: each piece is
+  // a solid of its own, as the cut of the whole body gives them.
+  const std::vector<std::vector<TopoDS_Face>> loose = ConnectedSets(all);
+  const auto solidOf = [&builder](const std::vector<TopoDS_Face>& faces) {
+    TopoDS_Shell out;
+    builder.MakeShell(out);
+    for (const TopoDS_Face& f : faces) builder.Add(out, f);
+    out.Closed(Standard_True);
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    builder.Add(solid, out);
+    return solid;
+  };
+  if (loose.size() == 1) return solidOf(loose.front());
+  TopoDS_Compound result;
+  builder.MakeCompound(result);
+  for (const std::vector<TopoDS_Face>& piece : loose) builder.Add(result, solidOf(piece));
   return result;
 }
 

@@ -35,6 +35,8 @@
 // plates are written to that folder and kept there. ZV_BENCH_PLATE_SIZES
 // (holes, comma-separated, e.g. "10,20,40,80") runs other plates: the
 // exponents are then those between the first two and the last two.
+// ZV_BENCH_PLATE_HOLES ("diameter,pitch,thickness[,rows]", e.g.
+// "7.5,12.5,1.5,10") makes plates of other holes, and of that many rows.
 #include <benchmark/benchmark.h>
 
 
@@ -327,18 +329,43 @@ void RoadRepeatedOnM2(benchmark::State& state) {
   if (stalls) std::fprintf(stderr, "stacks of the stalls: %s\n", dumps.string().c_str());
 }
 
+/// The holes of the plates: diameter, pitch, thickness and the rows (0: as
+/// PlateRows chooses), from ZV_BENCH_PLATE_HOLES or d 4 at a pitch of 10,
+/// 2 mm thick.
+struct PlateHoleForm {
+  double Diameter = 4, Pitch = 10, Thickness = 2;
+  int Rows = 0;
+};
+PlateHoleForm HoleForm() {
+  PlateHoleForm form;
+  if (const char* text = std::getenv("ZV_BENCH_PLATE_HOLES")) {
+    PlateHoleForm given;
+    const int n = std::sscanf(text, "%lf,%lf,%lf,%d", &given.Diameter, &given.Pitch, &given.Thickness, &given.Rows);
+    if (n >= 3 && given.Diameter > 0 && given.Pitch > given.Diameter && given.Thickness > 0 && given.Rows >= 0)
+      form = given;
+    else
+      std::fprintf(stderr, "ZV_BENCH_PLATE_HOLES left out: \"%s\" is not diameter,pitch,thickness[,rows]\n", text);
+  }
+  return form;
+}
+
 /// The rows of holes of the plate for `holes`.
-int PlateRows(int holes) { return std::max(1, static_cast<int>(std::lround(std::sqrt(holes / 2.5)))); }
+int PlateRows(int holes) {
+  if (const int rows = HoleForm().Rows; rows > 0) return std::min(rows, holes);
+  return std::max(1, static_cast<int>(std::lround(std::sqrt(holes / 2.5))));
+}
 
 /// The holes the plate written for `holes` has (rows of equal length).
 int PlateHoles(int holes) { return holes / PlateRows(holes) * PlateRows(holes); }
 
-/// A flat plate with `holes` round holes d 4 at a pitch of 10 in rows of
-/// holes / 2 ... (5, 10, 20 for 10, 40, 160 holes), 2 mm thick, written to
-/// `file`; false with `error` when it cannot be.
+/// A flat plate with `holes` round holes (d 4 at a pitch of 10 unless
+/// ZV_BENCH_PLATE_HOLES says otherwise) in rows of holes / 2 ... (5, 10, 20
+/// for 10, 40, 160 holes), 2 mm thick, written to `file`; false with `error`
+/// when it cannot be.
 bool WritePlate(int holes, const fs::path& file, std::string& error) {
   const int rows = PlateRows(holes), cols = holes / rows;
-  const TopoDS_Shape plate = pkbench::HolePlate(cols, rows, 2);
+  const PlateHoleForm form = HoleForm();
+  const TopoDS_Shape plate = pkbench::HolePlate(cols, rows, form.Thickness, form.Diameter, form.Pitch);
   return SheetParts::WriteStep(plate, "plate-" + std::to_string(holes), file.string(), error);
 }
 

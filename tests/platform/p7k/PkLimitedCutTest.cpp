@@ -549,3 +549,52 @@ TEST(LimitedCut, ABatchOfManyWindowsKeepsOneOriginAFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four windows r 5.5 at the corners of a 10 x 10 square, each meeting its
+// two neighbours, leave the plate's material at the square's middle loose:
+// an island of its own, a solid apart from the rest of the plate, as the
+// cut of the whole body gives it. The plate, 100 x 40 x 5, has 40 holes r 1
+// far off (x 50 ... 95) for the limited cut to apply.
+TEST(LimitedCut, WindowsThatMeetRoundAnIslandLeaveItASolidOfItsOwn) {
+  constexpr double R = 5.5, Pitch = 10, T = 5;
+  RPArray<PkContour> outline;
+  outline.Add(pktest::Rectangle(0, 0, 100, 40));
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 4; ++j) {
+      auto* c = new PkContour;
+      c->AddSegment(new PkArc(PkCartPoint(50 + 5 * i, 5 + 10 * j), 1));
+      outline.Add(c);
+    }
+  Held<PkSolid> plate(pktest::Extrude(PkPlacement3D(), outline, T, 0, 0, 0, 1));
+  ASSERT_TRUE(plate);
+  ASSERT_EQ(plate->GetFacesCount(), 46u);
+  std::vector<Held<PkSolid>> held;
+  RPArray<PkSolid> tools;
+  for (double x : {10.0, 20.0})
+    for (double y : {10.0, 20.0}) {
+      held.emplace_back(Cylinder(x, y, R, -1, T + 1));
+      tools.Add(held.back().get());
+    }
+  const std::size_t before = LimitedCutsMade();
+  PkSolid* made = nullptr;
+  ASSERT_EQ(CutSolids(*plate, cm_Same, tools, PkBooleanOperationParams(bo_Difference, PkBooleanFlags(), PkSNameMaker(9)),
+                      made),
+            rt_Success);
+  EXPECT_GT(LimitedCutsMade(), before);
+  EXPECT_TRUE(IsSolidValid(*plate)) << "the island and the plate in one shell";
+  // The windows' union: four disks less the lens each shares with its two
+  // neighbours (diagonal ones are 14.1 apart).
+  const double lens = 2 * R * R * std::acos(Pitch / (2 * R)) - Pitch / 2 * std::sqrt(4 * R * R - Pitch * Pitch);
+  const double open = 4 * Pi * R * R - 4 * lens;
+  EXPECT_NEAR(CalculateVolume(*plate), (100 * 40 - 40 * Pi - open) * T, 1e-6 * 100 * 40 * T);
+  // The island: the square less the quarter disks at its corners, which
+  // overlap by half a lens along each side.
+  EXPECT_NEAR(100 - Pi * R * R + 4 * lens / 2, 11.13, 0.01);
+  EXPECT_EQ(ClassifyPoint(*plate, PkCartPoint3D(15, 15, T / 2), 1e-6), pl_Inside);
+  EXPECT_EQ(ClassifyPoint(*plate, PkCartPoint3D(10, 15, T / 2), 1e-6), pl_Outside);
+  EXPECT_EQ(ClassifyPoint(*plate, PkCartPoint3D(1, 1, T / 2), 1e-6), pl_Inside);
+}
+
+}  // namespace

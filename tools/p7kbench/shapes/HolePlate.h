@@ -11,19 +11,20 @@
 
 namespace pkbench {
 
-/// A (10 cols + 10) x (10 rows + 10) plate `thickness` thick on z = 0 with
-/// cols x rows holes of diameter 4 at a pitch of 10, the first centred at
-/// (10, 10).
-inline TopoDS_Shape HolePlate(int cols, int rows, double thickness) {
+/// A (pitch cols + pitch) x (pitch rows + pitch) plate `thickness` thick on
+/// z = 0 with cols x rows holes of diameter `diameter` at a pitch of
+/// `pitch`, the first centred at (pitch, pitch).
+inline TopoDS_Shape HolePlate(int cols, int rows, double thickness, double diameter = 4, double pitch = 10) {
   TopoDS_Compound tools;
   BRep_Builder b;
   b.MakeCompound(tools);
   for (int i = 0; i < cols; ++i)
     for (int j = 0; j < rows; ++j)
-      b.Add(tools, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10 + 10 * i, 10 + 10 * j, -1), gp::DZ()), 2,
-                                            thickness + 2)
+      b.Add(tools, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(pitch * (i + 1), pitch * (j + 1), -1), gp::DZ()),
+                                            diameter / 2, thickness + 2)
                        .Shape());
-  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(10.0 * cols + 10, 10.0 * rows + 10, thickness).Shape(), tools).Shape();
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(pitch * (cols + 1), pitch * (rows + 1), thickness).Shape(), tools)
+      .Shape();
 }
 
 }  // namespace pkbench
