@@ -266,6 +266,27 @@ static_assert(Inverse(kMul1) * kMul1 == 1 && Inverse(kMul2) * kMul2 == 1);
 
 std::size_t PkStreamShapeChecks() { return FullChecks.load(); }
 
+bool PkCheckBody(const PkSolid& solid) {
+  const TopoDS_Shape s = PkTopoAccess::Shape(solid);
+  if (s.IsNull()) return false;
+  if (PkTopoAccess::Checked(solid).Holds(s)) return true;
+  try {
+    auto [key, keyHash] = VerdictKey(s);
+    bool sound = CheckedShapes::Instance().Known(key, keyHash);
+    for (const TopoDS_Shape& from : sound ? std::vector<TopoDS_Shape>() : PkTopoAccess::CopiedFrom(solid)) {
+      const auto [source, sourceHash] = StoredBytes(from);
+      if ((sound = CheckedShapes::Instance().Known(source, sourceHash))) break;
+    }
+    if (!sound) sound = ShapeFault(s).empty();
+    if (!sound) return false;
+    PkTopoAccess::SetChecked(solid, {s, keyHash, key.size()});
+    CheckedShapes::Instance().Add(std::move(key), keyHash);
+    return true;
+  } catch (...) {
+    return false;  // left to the write, which checks it again
+  }
+}
+
 void PkCheckWhile(const PkSolid& solid, const std::function<void()>& work) {
   const TopoDS_Shape s = PkTopoAccess::Shape(solid);
   std::thread check;
@@ -360,13 +381,15 @@ class PkStreamWriterAccess {
   }
   // The stored bytes of a shape with their hash (Fnv64), or none when the
   // reader would refuse it: a stream must read back. A shape already
-  // checked keeps its verdict, and so does a copy of one (`copiedFrom`,
-  // PkTopoAccess::CopiedFrom).
+  // checked keeps its verdict: a body's that its shell holds (`verdict`,
+  // PkCheckBody) while the body is that shape and stores as it did, and a
+  // copy of one (`copiedFrom`, PkTopoAccess::CopiedFrom).
   static bool Stored(writer& w, const TopoDS_Shape& s, std::string& bytes, std::uint64_t& h,
-                     const std::vector<TopoDS_Shape>& copiedFrom = {}) {
+                     const std::vector<TopoDS_Shape>& copiedFrom = {}, const PkCheckedVerdict& verdict = {}) {
     std::tie(bytes, h) = StoredBytes(s);
     if (s.IsNull() || w.unchecked_) return true;
     auto [key, keyHash] = VerdictKey(s, &bytes, h);
+    if (verdict.Holds(s) && verdict.size == key.size() && verdict.hash == keyHash) return true;
     if (CheckedShapes::Instance().Known(key, keyHash)) return true;
     for (const TopoDS_Shape& from : copiedFrom) {
       const auto [source, sourceHash] = StoredBytes(from);
@@ -457,7 +480,7 @@ class PkStreamWriterAccess {
       const TopoDS_Shape shape = PkTopoAccess::Shape(*s);
       std::string bytes;
       std::uint64_t h = 0;
-      if (!Stored(w, shape, bytes, h, PkTopoAccess::CopiedFrom(*s))) return 0;
+      if (!Stored(w, shape, bytes, h, PkTopoAccess::CopiedFrom(*s), PkTopoAccess::Checked(*s))) return 0;
       U32(w, s->GetItemName());
       Attributes(w, *s);
       Blob(w, bytes, h);

@@ -159,6 +159,14 @@ class reader {
 /// moved rigidly as a whole (no scale, no mirror), keeps its verdict.
 std::size_t PkStreamShapeChecks();
 
+/// Checks the shape of `solid` as a stream checks a shape it first writes,
+/// where the body is made, and keeps the verdict of a sound shape with the
+/// body: its later writes, while it is that shape (moved rigidly at most)
+/// and stores as it did then, do not check it again, nor does a further
+/// call. Answers whether the shape is sound (false for a body without one);
+/// a fault is not reported here: the write that meets it says why.
+bool PkCheckBody(const PkSolid& solid);
+
 /// Runs `work` on the calling thread while a thread of its own checks the
 /// shape of `solid` as a stream checks a shape it first writes, keeping the
 /// verdict of a sound shape: the later write of the same shape does not

@@ -12,6 +12,7 @@
 #include <TopoDS_Vertex.hxx>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -131,6 +132,18 @@ class PkEdgeTable {
   std::vector<std::vector<PkLoop*>> loops;
 };
 
+/// What the full checks found sound: a shape and the hash and size of the
+/// bytes its verdict is kept under (size 0: not worked out, for a copy of a
+/// checked body); a null shape when nothing is known.
+struct PkCheckedVerdict {
+  TopoDS_Shape shape;
+  std::uint64_t hash = 0;
+  std::size_t size = 0;
+  /// Whether `s` is `shape` moved rigidly at most: the same shape, the
+  /// checks measure the same distances.
+  bool Holds(const TopoDS_Shape& s) const;
+};
+
 class PkFaceShellImpl {
  public:
   TopoDS_Shape shape;         ///< the body: a solid, a shell or a compound of them
@@ -148,6 +161,13 @@ class PkFaceShellImpl {
   /// their topology and geometry over again (PkTopoAccess::CopiedFrom).
   std::vector<TopoDS_Shape> copiedFrom;
   TopoDS_Shape asCopied;
+  /// The verdict of the full checks of topology and geometry (PkCheckBody):
+  /// the shape they passed, with the hash (Fnv64) and size of the bytes its
+  /// verdict is kept under (those a stream stores it as, or for a shape
+  /// moved rigidly those of the shape where it was made). It holds while
+  /// `shape` is that shape, moved rigidly at most, and stores as those bytes
+  /// still: a shape changed in place stores otherwise, and is checked anew.
+  PkCheckedVerdict checked;
 };
 
 /// Factory and access of the topology wrappers for the layer's sources.
@@ -164,6 +184,10 @@ class PkTopoAccess {
   /// rigidly at most; none otherwise. What the checks found of one of them
   /// holds for the body.
   static std::vector<TopoDS_Shape> CopiedFrom(const PkSolid& solid);
+  /// The verdict of the checks the body's shell holds (PkFaceShellImpl::
+  /// checked), whatever its shape is now; and keeps a new one.
+  static PkCheckedVerdict Checked(const PkSolid& solid);
+  static void SetChecked(const PkSolid& solid, PkCheckedVerdict verdict);
   /// A body of all faces of `shape` in the shape's order.
   static PkSolid* NewSolid(const TopoDS_Shape& shape);
   /// A body of `shape` with its faces in the given order.

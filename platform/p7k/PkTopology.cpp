@@ -783,6 +783,7 @@ void PkFaceShell::Renumber() {
 
 void PkFaceShell::Invalidate(bool topology) {
   impl_->shapeValid = false;
+  impl_->checked = {};  // of the shape that goes
   impl_->closed = -1;
   if (topology) Changed();
   if (topology && impl_->table) {
@@ -1041,6 +1042,12 @@ PkFaceShell* PkFaceShell::Duplicate() const {
     }
     shell->impl_->copiedFrom = std::move(from);
     shell->impl_->asCopied = copy;
+    // A copy of a checked body is that body over again, in the same place:
+    // it keeps the verdict (its bytes are worked out when it is written).
+    {
+      std::lock_guard<std::mutex> lock(impl_->mutex);
+      if (impl_->checked.Holds(shape)) shell->impl_->checked = {copy, 0, 0};
+    }
   });
   shell->name_ = name_;
   shell->AttributesAssign(*this);
@@ -1194,6 +1201,28 @@ std::vector<TopoDS_Shape> PkTopoAccess::CopiedFrom(const PkSolid& solid) {
   return CopiedFromLocked(*shell->impl_);
 }
 
+bool PkCheckedVerdict::Holds(const TopoDS_Shape& s) const {
+  if (s.IsNull() || shape.IsNull() || s.TShape() != shape.TShape()) return false;
+  const auto rigid = [](const TopoDS_Shape& at) {
+    return at.Location().IsIdentity() || IsRigidMove(at.Location().Transformation());
+  };
+  return s.Location() == shape.Location() || (rigid(s) && rigid(shape));
+}
+
+PkCheckedVerdict PkTopoAccess::Checked(const PkSolid& solid) {
+  const PkFaceShell* shell = solid.GetShell();
+  if (!shell) return {};
+  std::lock_guard<std::mutex> lock(shell->impl_->mutex);
+  return shell->impl_->checked;
+}
+
+void PkTopoAccess::SetChecked(const PkSolid& solid, PkCheckedVerdict verdict) {
+  const PkFaceShell* shell = solid.GetShell();
+  if (!shell) return;
+  std::lock_guard<std::mutex> lock(shell->impl_->mutex);
+  shell->impl_->checked = std::move(verdict);
+}
+
 TopoDS_Shape PkTopoAccess::Shape(const PkSolid& solid) {
   return solid.GetShell() ? Shape(*solid.GetShell()) : TopoDS_Shape();
 }
@@ -1304,6 +1333,7 @@ void PkTopoAccess::ResetShell(PkFaceShell& shell, const std::vector<TopoDS_Face>
   shell.Renumber();
   shell.impl_->shape = shape;
   shell.impl_->shapeValid = !shape.IsNull();
+  shell.impl_->checked = {};
   shell.impl_->closed = -1;
   if (shell.impl_->table) {
     auto t = std::make_unique<PkEdgeTable>();

@@ -15,6 +15,7 @@
 
 #include "platform/p7k/PkName.h"
 #include "platform/p7k/PkSolid.h"
+#include "platform/p7k/PkStream.h"
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/drawing2d/Drawing2DImpl.h"
 #include "platform/zrapi/FileFormat.h"
@@ -486,6 +487,11 @@ void FeatureTree::Apply(UserObjectObject& f) {
       if (!EmptySolid(r.m_solid) && r.m_solid->GetShell()) shells.push_back(r.m_solid->GetShell());
     ListEdges(shells);
   }
+  // A body is checked where its feature makes it, once: the body keeps the
+  // verdict, and the save writes it without checking it again. One that
+  // fails is left to the save, which refuses it and says why.
+  for (const SolidResult& r : f.Results())
+    if (!EmptySolid(r.m_solid)) PkCheckBody(*r.m_solid);
   for (SolidResult& r : f.Results()) {
     if (!r.m_solid && r.m_idThread == 0) continue;  // a placeholder the host prepared
     bool empty = EmptySolid(r.m_solid);

@@ -366,6 +366,49 @@ TEST(StreamShapes, ABodyReadBackOrCopiedKeepsItsVerdict) {
   EXPECT_EQ(PkStreamShapeChecks(), before + 2) << "grown, other geometry";
 }
 
+// A body checked where it is made keeps the verdict with it: checking it
+// again, writing it, writing it moved rigidly, checking and writing a copy
+// of it check nothing more; a body
+// never checked is checked when it is first written; a checked body
+// changed since (grown in place) is checked again.
+TEST(StreamShapes, ABodyCheckedWhereItIsMadeIsWrittenWithoutAnotherCheck) {
+  Held<PkSolid> plate(pktest::Box(0, 0, 0, 31, 17, 3));
+  Held<PkSolid> drill(pktest::Extrude(PkPlacement3D(PkCartPoint3D(0, 0, -1), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
+                                      {pktest::Rectangle(10, 5, 14, 9)}, 5));
+  PkSolid* made = nullptr;
+  ASSERT_EQ(BooleanResult(*plate, cm_Copy, *drill, cm_Copy,
+                          PkBooleanOperationParams(bo_Difference, PkBooleanFlags(), PkSNameMaker(9)), made),
+            rt_Success);
+  Held<PkSolid> cut(made);
+  ASSERT_TRUE(cut && cut.get() != plate.get());
+  EXPECT_NEAR(CalculateVolume(*cut), (31 * 17 - 4 * 4) * 3, 1e-6);
+
+  const std::size_t before = PkStreamShapeChecks();
+  EXPECT_TRUE(PkCheckBody(*cut));
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1);
+  EXPECT_TRUE(PkCheckBody(*cut));
+  Write(cut.get());
+  cut->Move(PkVector3D(5, 0, 0));
+  cut->Rotate(PkAxis3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, 0, 1)), 0.25);
+  EXPECT_TRUE(PkCheckBody(*cut));
+  Write(cut.get());
+  Held<PkSolid> copy(cut->Duplicate());
+  EXPECT_TRUE(PkCheckBody(*copy));
+  Write(copy.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1) << "checked where it was made, once";
+
+  Held<PkSolid> other(pktest::Box(0, 0, 0, 29, 13, 3));
+  Write(other.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 2) << "never checked: checked when written";
+
+  PkMatrix3D twice;
+  twice.Scale(2);
+  cut->Transform(twice);
+  EXPECT_NEAR(CalculateVolume(*cut), 8 * (31 * 17 - 4 * 4) * 3, 1e-5);
+  Write(cut.get());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 3) << "grown since its check: other distances";
+}
+
 // A bow tie's outline crosses itself; the body swept from it fails the
 // shape checks, which the reader applies: it is written as null, the
 // writer says why, and what was written before and after reads back.
@@ -373,6 +416,9 @@ TEST(StreamShapes, ABodyTheReaderWouldRefuseIsNotWritten) {
   Held<PkSolid> bad(pktest::Extrude(PkPlacement3D(), {pktest::Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})}, 2));
   ASSERT_TRUE(bad);
   ASSERT_FALSE(IsSolidValid(*bad));
+  // Checked where it is made, it is found unsound: no verdict is kept, and
+  // every write checks it again and refuses it.
+  EXPECT_FALSE(PkCheckBody(*bad));
   bad->AddAttribute(new PkIntAttribute(W("A"), true, 1));
   Held<PkSolid> box(pktest::Box(0, 0, 0, 10, 20, 5)), small(pktest::Box(0, 0, 0, 1, 2, 3));
   membuf buf;

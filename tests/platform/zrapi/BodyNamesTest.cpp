@@ -1,6 +1,7 @@
 // Names the host gives the faces and edges of its bodies: unique in a body,
 // the same again when a feature's body is rebuilt, so that a face or edge
 // found once is found by its name after the rebuild.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -9,7 +10,9 @@
 #include "HostFixture.h"
 #include "platform/p7k/PkName.h"
 #include "platform/p7k/PkStep.h"
+#include "platform/p7k/PkStream.h"
 #include "platform/p7k/PkTopology.h"
+#include "tests/platform/p7k/PkTestUtil.h"
 
 using namespace zrapi;
 
@@ -315,4 +318,33 @@ TEST_F(BodyNamesTest, EachBodyOfAFeatureOfManyIsNamedAsItWouldBeAlone) {
     EXPECT_EQ(FaceNames(s), faces) << "copy " << i;
     EXPECT_EQ(EdgeNames(s), edges) << "copy " << i;
   }
+}
+
+// A feature's body is checked where the feature makes it, once: rebuilding
+// the feature as it was and saving the part check nothing again. A body
+// the checks refuse keeps no verdict: the save checks it again and fails,
+// saying why, and writes no file.
+TEST_F(BodyNamesTest, AFeaturesBodyIsCheckedWhereItIsMadeAndTheSaveChecksItNoMore) {
+  bool crossed = false;
+  op.Build = [&crossed]() -> PkSolid* {
+    if (crossed)
+      return pktest::Extrude(PkPlacement3D(), {pktest::Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})}, 2);
+    return Box(13.25, 21.5, 4.75);  // a size no other test makes: a shape new to the process
+  };
+  const std::size_t before = PkStreamShapeChecks();
+  IUserObject3DPtr feature(IModelContainerPtr(part)->GetUserObjects3D()->Add(o3d_UserObjectOperation));
+  feature->GetUserParameters()->SetIdentifier(L"{5E2D0C41-7A8B-4F1E-9C36-2B7D1A0E4F58}");
+  ASSERT_TRUE(feature->Update());
+  ASSERT_TRUE(FeatureSolid());
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1) << "checked where the feature made it";
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+  ASSERT_TRUE(doc->SaveAs(InProjects("checked.m3d")));
+  EXPECT_EQ(PkStreamShapeChecks(), before + 1) << "the rebuild and the save check nothing again";
+
+  crossed = true;
+  ASSERT_TRUE(IZelmarDocument3DPtr(doc)->RebuildDocument(true));
+  EXPECT_EQ(PkStreamShapeChecks(), before + 2);
+  EXPECT_FALSE(doc->SaveAs(InProjects("crossed.m3d")));
+  EXPECT_EQ(PkStreamShapeChecks(), before + 3) << "refused where it was made, checked again at the save";
+  EXPECT_FALSE(std::filesystem::exists(InProjects("crossed.m3d")));
 }
