@@ -105,15 +105,51 @@ Boolean WindowsCentreY(Real& y)
   return true;
 }
 
-void StepThroughWindows(std::vector<TPoint2D>& Line, std::size_t At, Real xa, Real xb)
+namespace {
+
+/// The screw leg ending at Line[At] ends at xa, the line runs along yc to
+/// xb, where the pin leg starting at Line[At + 1] starts.
+void StepAlong(std::vector<TPoint2D>& Line, std::size_t At, Real xa, Real xb, Real yc)
 {
-  Real yc = 0;
-  if (At + 1 >= Line.size() || !WindowsCentreY(yc))
+  if (At + 1 >= Line.size())
     return;
   const Real yScrew = Line[At].y, yPin = Line[At + 1].y;
   Line[At] = {xa, yScrew};
   Line[At + 1] = {xb, yPin};
   Line.insert(Line.begin() + static_cast<std::ptrdiff_t>(At) + 1, {TPoint2D(xa, yc), TPoint2D(xb, yc)});
+}
+
+}  // namespace
+
+void StepThroughWindows(std::vector<TPoint2D>& Line, std::size_t At, Real xa, Real xb)
+{
+  Real yc = 0;
+  if (WindowsCentreY(yc))
+    StepAlong(Line, At, xa, xb, yc);
+}
+
+Boolean BlankingPunchCentreY(Real& y)
+{
+  const TPuansons& P = DieCfg.Puansons;
+  Real largest = -1;
+  for (Integer i = 0; i < P.Count; ++i)
+    if (P[i].Is(ppUp, tpCut)) {
+      TRect2D r;
+      P[i].RangeIn(r);
+      const Real plan = (r.RU.x - r.LD.x) * (r.RU.y - r.LD.y);
+      if (plan > largest) {
+        largest = plan;
+        y = (r.LD.x + r.RU.x) / 2 + P[i].dStep * DieCfg.PlaceDetails.DieStep + DieCfg.mdx;
+      }
+    }
+  return largest >= 0;
+}
+
+void StepThroughBlankingPunch(std::vector<TPoint2D>& Line, std::size_t At, Real xa, Real xb)
+{
+  Real yc = 0;
+  if (BlankingPunchCentreY(yc))
+    StepAlong(Line, At, xa, xb, yc);
 }
 
 Real CurrentViewTop(TModeler3D& M, Real Least)

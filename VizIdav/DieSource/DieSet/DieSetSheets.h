@@ -52,3 +52,12 @@ void CutLineClearOfSizes(const TModeler3D& M, std::vector<TPoint2D>& Line);
 /// Line[At + 1], now starts. The line is left as it is without a cutting
 /// punch.
 void StepThroughWindows(std::vector<TPoint2D>& Line, std::size_t At, Real xa, Real xb);
+/// The centre line (y) of the blanking punch, the upper cutting punch of the
+/// largest plan (which holds the pilots), where it stands in the die's plan:
+/// the middle of its outline's extent across the feed, its step along the
+/// strip included. False without a cutting punch.
+Boolean BlankingPunchCentreY(Real& y);
+/// Sends the assembly's stepped section line through the blanking punch,
+/// as StepThroughWindows sends a plate's through its windows, along the
+/// punch's centre line; left as it is without a cutting punch.
+void StepThroughBlankingPunch(std::vector<TPoint2D>& Line, std::size_t At, Real xa, Real xb);

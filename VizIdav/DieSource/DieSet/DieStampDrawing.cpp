@@ -219,14 +219,18 @@ void PlanContents(TModeler3D& M)
   ClampPlans(M);
 }
 
-/// The stepped line A-A: from the pillar row down to the screw row, on to
-/// the pin row, down past the lower pillar.
+/// The stepped line A-A: from the pillar row down to the screw row, through
+/// the blanking punch along its centre line (so that it, the pilots on that
+/// line and the plates round it are cut, as the plates' sections cut their
+/// windows), on to the pin row, down past the lower pillar.
 void SectionLine(TModeler3D& M)
 {
   const Real xp = PlaneDirect.Xr, r = SocketPinDn.Radius;
+  std::vector<TPoint2D> line = PillarScrewPinLine(Base.LD.x - 5, ColumnDirect.LD.x + R(1), xp - r - 4, xp + r + 5,
+                                                  Base.RU.x + 5, SocketScrewDn.RU.y, SocketPinDn.RU.y);
+  StepThroughBlankingPunch(line, 3, PlaneDirect.Xl + SocketScrewDn.Radius + 4, xp - r - 4);
   M.NewCut();
-  for (const TPoint2D& p : PillarScrewPinLine(Base.LD.x - 5, ColumnDirect.LD.x + R(1), xp - r - 4, xp + r + 5,
-                                              Base.RU.x + 5, SocketScrewDn.RU.y, SocketPinDn.RU.y))
+  for (const TPoint2D& p : line)
     M.ACT(p.x, p.y);
   M.DrawCut(Str("А"), 0);  // Cyrillic capital A
 }

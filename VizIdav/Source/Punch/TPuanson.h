@@ -167,12 +167,19 @@ public:
   void drPilotTip(P7K::TModelerP7K& M) const;
   /// The bores of the pilots an upper cutting punch holds (the punch set's
   /// PilotsWithin): each pilot's outline, a sliding fit PilotFit larger,
-  /// cut through the whole of M's current solid, so that the pilot, held
-  /// in the holder above, passes through the punch. Nothing for another
-  /// punch, without pilots or without a current solid.
+  /// cut through the whole of M's current solid, so that the pilot passes
+  /// through the punch; from the pilot's top down, its technological part
+  /// and its collar (as wide as the punch set's PilotCollar gives), the same
+  /// fit larger: the collar seats in a counterbore at the punch's top, under
+  /// the plate that backs the punch. Nothing for another punch, without
+  /// pilots or without a current solid.
   void drPilotBores(P7K::TModelerP7K& M) const;
   /// The radial play of a pilot in its bore.
   static constexpr Real PilotFit = 0.01;
+  /// The least wall a cutting punch keeps round the counterbore of a
+  /// pilot's collar, and the narrowest collar a pilot is given.
+  static constexpr Real PilotWall = 1.5;
+  static constexpr Real PilotLeastCollar = 0.5;
   /// The dies of the holes in a lower cutting punch (the punches over it
   /// pierce them in its stroke): each hole of its faces is the die's land
   /// from the top face down over the depth of the die plates' land and

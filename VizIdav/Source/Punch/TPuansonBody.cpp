@@ -240,12 +240,23 @@ std::string ShapeKey(const TPuanson& P, P7K::TModelerP7K& M, Boolean Seating)
   char tail[60];
   std::snprintf(tail, sizeof tail, "|%d|%d", Seating ? 1 : 0, static_cast<int>(M.GetVersion()));
   std::string key = P.BodyKey(false) + tail;
-  // The pilots it holds bore it.
-  if (const TPuansons* set = PunchDie().Puansons())
-    for (Integer i : set->PilotsWithin(P, PunchDie().Sizes().DieStep)) {
-      const TPuanson& pilot = (*set)[i];
-      key += "|pilot " + std::to_string(pilot.dStep) + " " + pilot.FaceBoxes();
-    }
+  const TPuansons* set = PunchDie().Puansons();
+  if (!set)
+    return key;
+  const Real step = PunchDie().Sizes().DieStep;
+  // A pilot's collar is what its punch has room for; the pilots a punch
+  // holds, with their collars, bore it.
+  const auto collar = [&](const TPuanson& Pilot) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, " collar %.9g", set->PilotCollar(Pilot, step));
+    return std::string(buf);
+  };
+  if (P.tP == tpClamp)
+    key += collar(P);
+  for (Integer i : set->PilotsWithin(P, step)) {
+    const TPuanson& pilot = (*set)[i];
+    key += "|pilot " + std::to_string(pilot.dStep) + " " + pilot.BodyKey(false) + collar(pilot);
+  }
   return key;
 }
 }  // namespace
@@ -351,8 +362,11 @@ void TPuanson::drShape(P7K::TModelerP7K& M, Boolean Seating, Real h) const
   M.drPlaneEskis(zrapi::o3d_planeXOY, h, 0, TString());
   TTechnologicalBase::dr3D_Common(M, M.GetPlacement3D(), efLeastMinX);
   M.setSolid(M.getLastSolid());
-  if (Seating)
-    drTB_3D(M, h, pP == ppUp ? dtReverse : dtNormal);
+  if (Seating) {
+    // A pilot seated in a cutting punch takes the collar the punch has room for.
+    const TPuansons* set = tP == tpClamp ? PunchDie().Puansons() : nullptr;
+    drTB_3D(M, h, pP == ppUp ? dtReverse : dtNormal, set ? set->PilotCollar(*this, PunchDie().Sizes().DieStep) : -1);
+  }
   drPilotTip(M);
   drPilotBores(M);
   drHoleDies(M);
@@ -383,12 +397,29 @@ void TPuanson::drPilotBores(P7K::TModelerP7K& M) const
     const TContour* bore = ca && ca->Count > 0 && std::fabs(ca->Area2()) > area   ? ca
                            : cb && cb->Count > 0 && std::fabs(cb->Area2()) > area ? cb
                                                                                    : &outline;
-    M.drPlaneEskis(zrapi::o3d_planeXOY, box.pmax.z + 1, 0, TString());
     // Where the pilot stands along the strip, from this punch's step.
-    M.drMtr((pilot.dStep - dStep) * step, 0, 0, 1);
-    bore->drItems(M, 1);
-    M.drDeleteMtr();
-    M.drCutExtrusion(dtReverse, etBlind, box.pmax.z - box.pmin.z + 2, 0);
+    const Real along = (pilot.dStep - dStep) * step;
+    const auto cut = [&](auto&& Draw, Real Depth) {
+      M.drPlaneEskis(zrapi::o3d_planeXOY, box.pmax.z + 1, 0, TString());
+      M.drMtr(along, 0, 0, 1);
+      Draw();
+      M.drDeleteMtr();
+      M.drCutExtrusion(dtReverse, etBlind, Depth, 0);
+    };
+    const Real through = box.pmax.z - box.pmin.z + 2;
+    cut([&] { bore->drItems(M, 1); }, through);
+    // The pilot's top in this body's frame: its face stands below this
+    // punch's by the difference of their reaches. Its technological part
+    // and its collar, wider than its outline, are bored from there down,
+    // the same fit larger: the collar seated in a counterbore at this
+    // punch's top.
+    const Real top = pilot.W[5] - (pilot.dH2 - dH2);
+    const auto down = [&](Real Height) { return std::clamp<Real>(box.pmax.z + 1 - (top - Height), 0, through); };
+    if (pilot.IsWTech())
+      cut([&] { pilot.drWOut(M, 1, PilotFit); }, down(pilot.HeightTechnology));
+    const Real collar = set->PilotCollar(pilot, step);
+    if (pilot.IsBurt() && collar > Band)
+      cut([&] { pilot.drBurt(M, 1, collar + PilotFit); }, down(pilot.HeightCollar));
   }
 }
 

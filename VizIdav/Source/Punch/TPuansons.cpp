@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Service/Geom2D/Contour.h"
@@ -79,6 +80,47 @@ int Side(const TPoint2D& Q, const std::vector<TPoint2D>& Poly)
       inside = !inside;
   }
   return inside ? 1 : -1;
+}
+
+/// The least distance between two closed polylines that do not cross.
+Real PolylineDistance(const std::vector<TPoint2D>& A, const std::vector<TPoint2D>& B)
+{
+  Real d = 1e300;
+  const auto from = [&d](const std::vector<TPoint2D>& P, const std::vector<TPoint2D>& Q) {
+    const size_t n = Q.size();
+    for (const TPoint2D& p : P)
+      for (size_t i = 0, j = n - 1; i < n; j = i++)
+        d = std::min(d, SegmentDistance(p, Q[i], Q[j]));
+  };
+  if (A.empty() || B.empty())
+    return d;
+  from(A, B);
+  from(B, A);
+  return d;
+}
+
+/// The outline a pilot's collar is grown from, as points in the die plan:
+/// the circle of a circle type, the rectangle of a rectangle type, else the
+/// outer outline.
+std::vector<TPoint2D> CollarBase(const TPuanson& P, Real Along)
+{
+  std::vector<TPoint2D> pts;
+  if (TTechnologicalBase::IsCircleType(P.tTB)) {
+    constexpr int n = 96;
+    for (int i = 0; i < n; ++i) {
+      const Real a = 2 * std::numbers::pi * i / n;
+      pts.push_back(TPoint2D{P.Pxc + P.Pr * std::cos(a) + Along, P.Pyc + P.Pr * std::sin(a)});
+    }
+  } else if (TTechnologicalBase::IsRectType(P.tTB)) {
+    const Real c = std::cos(P.Pj / DegPerRad), s = std::sin(P.Pj / DegPerRad);
+    for (const auto& [u, v] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+      const Real x = u * P.Pax / 2, y = v * P.Pay / 2;
+      pts.push_back(TPoint2D{P.Px + x * c - y * s + Along, P.Py + x * s + y * c});
+    }
+  } else {
+    pts = OuterPoints(P, Along);
+  }
+  return pts;
 }
 
 /// Inner lies within Outer: no point of it outside, one at least inside.
@@ -400,6 +442,47 @@ std::vector<Integer> TPuansons::PilotsWithin(const TPuanson& Punch, Real Step) c
       pilots.push_back(i);
   }
   return pilots;
+}
+
+Real TPuansons::PilotCollar(const TPuanson& Pilot, Real Step) const
+{
+  if (Pilot.tP != tpClamp || Pilot.pP != ppUp)
+    return Pilot.Collar;
+  const std::vector<TPoint2D> own = OuterPoints(Pilot, Pilot.dStep * Step);
+  for (Integer i = 0; i < Count; ++i) {
+    // The punch that holds the pilot (the pilot may be the set's own or a
+    // copy of it).
+    const TPuanson& punch = (*this)[i];
+    if (punch.tP != tpCut || punch.pP != ppUp || !Holds(OuterPoints(punch, punch.dStep * Step), own))
+      continue;
+    const std::vector<TPoint2D> base = CollarBase(Pilot, Pilot.dStep * Step);
+    // The room to the punch's outline and to its holes, but for the hole
+    // the pilot stands in.
+    Real room = 1e300;
+    const Integer loops = std::min(punch.CountLoops(), punch.AEdge.Primitivs.Count);
+    for (Integer l = 0; l < loops; ++l) {
+      TPolyLine line;
+      punch.AEdge.Primitivs[l].Aproximate(line);
+      std::vector<TPoint2D> loop;
+      for (Integer k = 0; k < line.Points.Count; ++k)
+        loop.push_back(TPoint2D{line.Points[k].x + punch.dStep * Step, line.Points[k].y});
+      if (loop.size() < 3)
+        continue;
+      if (l > 0 && std::none_of(own.begin(), own.end(), [&](const TPoint2D& q) { return Side(q, loop) < 0; }))
+        continue;
+      room = std::min(room, PolylineDistance(base, loop));
+    }
+    // Half the room to each other pilot of the punch.
+    for (Integer k : PilotsWithin(punch, Step)) {
+      const TPuanson& other = (*this)[k];
+      if (&other != &Pilot && (!FirstFace(other) || FirstFace(other) != FirstFace(Pilot)))
+        room = std::min(room, PolylineDistance(base, CollarBase(other, other.dStep * Step)) / 2 +
+                                  TPuanson::PilotWall / 2);
+    }
+    const Real collar = std::min(Pilot.Collar, room - TPuanson::PilotWall);
+    return collar < TPuanson::PilotLeastCollar ? 0 : collar;
+  }
+  return Pilot.Collar;
 }
 
 TString TPuansons::SameStrokeCutRefusal(Real Step)

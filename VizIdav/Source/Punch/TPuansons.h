@@ -92,6 +92,15 @@ public:
   /// outlines lie within its outer outline where both work along the strip
   /// (each at its step of Step), by index. Empty for another punch.
   std::vector<Integer> PilotsWithin(const TPuanson& Punch, Real Step) const;
+  /// The width of the collar a pilot is built with. A pilot an upper
+  /// cutting punch holds has its collar seated at the punch's top, inside
+  /// the punch: its Collar, narrowed where the punch would keep less than
+  /// TPuanson::PilotWall round it (to its outline, its other holes and the
+  /// other pilots' collars, each pilot taking half the room between two);
+  /// a collar narrower than TPuanson::PilotLeastCollar is none, the pilot
+  /// then held by its fit and the plate over the punch. Any other punch: its
+  /// Collar.
+  Real PilotCollar(const TPuanson& Pilot, Real Step) const;
 
   // Openings in the die plates. A place 0 matches every place and a type 0
   // every type. The window operations cut into M's current body through

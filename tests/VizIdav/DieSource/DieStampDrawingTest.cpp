@@ -293,6 +293,41 @@ TEST_F(DieStampDrawing, SizesOnlyFlagIsKeptAndNoSheetDrawsNothing)
   EXPECT_TRUE(R.IsOnlySizes2D());
 }
 
+TEST_F(DieStampDrawing, SectionLineRunsThroughTheBlankingPunch)
+{
+  // The blanking punch (10, -15)-(50, 15) one step of 20 on and a piercing
+  // punch (20, -2)-(24, 2) at step 0, the punches shifted by 5 along the
+  // feed: in the plan the blanking punch's centre line is 30 + 20 + 5 = 55.
+  // The screw leg stops past the left rail's screw (-85 + 4 + 4), the line
+  // runs along 55 to the pin leg's x (85 - 3 - 4) and on as before.
+  const auto punch = [](Real x1, Real y1, Real x2, Real y2, Real Step) {
+    TPuanson& p = testdie::AddPunch();
+    p.pP = ppUp, p.tP = tpCut, p.dStep = Step;
+    p.AEdge.SplitLine.Add(0);
+    for (Integer i = 0; i < 2; ++i) {
+      TContour& c = p.AEdge.Primitivs.Add();
+      c.Clear();
+      P7K::TModelerP7K m;
+      m.SetOutput(&c);
+      m.drRectAngle(x1, y1, x2, y2, 1);
+      m.SetOutput(nullptr);
+    }
+  };
+  punch(20, -2, 24, 2, 0);
+  punch(10, -15, 50, 15, 1);
+  BindDieToPunches();
+  DieCfg.PlaceDetails.DieStep = 20;
+  DieCfg.mdx = 5;
+  DieStamp.dr2D();
+  const Points line = {{-130, 80}, {-96, 80}, {-96, 50}, {-77, 50}, {-77, 55},
+                       {78, 55},   {78, 65},  {93, 65},  {93, -80}, {130, -80}};
+  Points got;
+  for (const TDrawCall& c : R.Of(K::kACT))
+    got.push_back(c.Args);
+  EXPECT_EQ(got, line);
+  DieCfg.mdx = 0;
+}
+
 TEST_F(DieStampDrawing, PlanCalloutsOfPresentPartsOnly)
 {
   // A blanking punch (10, -15)-(50, 15) at step 0, a pilot (60, -2)-(64, 2)

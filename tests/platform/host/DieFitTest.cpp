@@ -47,16 +47,7 @@ struct KnownClash {
   const char* Why;
 };
 
-/// Why a pilot and its blanking punch still share volume.
-const char* const PilotOutOfBore =
-    "a pilot's body still meets the blanking punch that holds it: it does not lie wholly in the punch's bore";
 const KnownClash Known[] = {
-    {"M2", "Ловитель", "Вырубной пуансон", 2, 876, PilotOutOfBore},
-    {"ender3_m5_washer", "Ловитель", "Вырубной пуансон", 2, 386, PilotOutOfBore},
-    {"ender3_x_motor_bracket", "Ловитель", "Вырубной пуансон", 2, 1222, PilotOutOfBore},
-    {"ender3_x_adjustment_block", "Ловитель", "Вырубной пуансон", 2, 527, PilotOutOfBore},
-    {"ender3_y_motor_holder", "Ловитель", "Вырубной пуансон", 2, 1269, PilotOutOfBore},
-    {"ender3_enclosure_top_panel", "Ловитель", "Вырубной пуансон", 2, 437, PilotOutOfBore},
     {"ender3_m5_washer", "Вырубной пуансон", "Вырубной пуансон", 1, 46.5,
      "the hole's piercing punch stands one step before the blanking punch, nearer than their heads' half widths: no "
      "idle station is put between close punches"},

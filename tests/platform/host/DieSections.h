@@ -255,29 +255,27 @@ inline std::vector<Clash> Clashes(const std::vector<Part>& Die)
 }
 
 /// The pilots of the blanking punch of a die the sheet road made: of the
-/// punch bodies (their products name a punch, "Пуансон", or a pilot,
-/// "Ловитель"), the blanking punch is the one of the largest plan, its
-/// pilots those that stand within its plan. Each shares no volume with it
-/// (it passes through its bore), and its cylinder, its end less the lead-in
-/// LeadIn, stands below the punch's face by the sheet's thickness t at
-/// least. The number of pilots found.
+/// cutting punches ("Вырубной пуансон"), the blanking punch is the one of
+/// the largest plan; its pilots ("Ловитель") those whose axes stand within
+/// its plan (a pilot's collar may be wider than the punch's shank). Each
+/// shares no volume with it (it passes through its bore, its collar seated
+/// in its counterbore), and its cylinder, its end less the lead-in LeadIn,
+/// stands below the punch's face by the sheet's thickness t at least. The
+/// number of pilots found.
 inline std::size_t CheckPilotsLeadTheBlankingPunch(const std::vector<Part>& Die, double t, double LeadIn = 5)
 {
-  const auto punch = [](const Part& p) {
-    return p.Product.find("Пуансон") != std::string::npos || p.Product.find("Ловитель") != std::string::npos;
-  };
   const auto plan = [](const PkCube& b) { return (b.pmax.x - b.pmin.x) * (b.pmax.y - b.pmin.y); };
   const Part* blanking = nullptr;
   for (const Part& p : Die)
-    if (punch(p) && (!blanking || plan(p.Box) > plan(blanking->Box)))
+    if (p.Named("Вырубной пуансон") && (!blanking || plan(p.Box) > plan(blanking->Box)))
       blanking = &p;
   if (!blanking)
     return 0;
   std::size_t pilots = 0;
   const PkCube& B = blanking->Box;
   for (const Part& p : Die) {
-    if (&p == blanking || !punch(p) || p.Box.pmin.x < B.pmin.x || p.Box.pmax.x > B.pmax.x || p.Box.pmin.y < B.pmin.y ||
-        p.Box.pmax.y > B.pmax.y)
+    const double x = (p.Box.pmin.x + p.Box.pmax.x) / 2, y = (p.Box.pmin.y + p.Box.pmax.y) / 2;
+    if (!p.Named("Ловитель") || x < B.pmin.x || x > B.pmax.x || y < B.pmin.y || y > B.pmax.y)
       continue;
     ++pilots;
     PArray<PkShellsIntersectionData> common;

@@ -182,6 +182,43 @@ inline double WidestSectionGap(const std::string& svg) {
   return gap;
 }
 
+/// The loops of the hatched pieces of a drawing's sections, as points in
+/// the SVG's own coordinates (y downwards).
+inline std::vector<std::vector<std::array<double, 2>>> SectionLoops(const std::string& svg) {
+  std::vector<std::vector<std::array<double, 2>>> loops;
+  const std::regex clip("<clipPath id=\"s[0-9]+\"><path clip-rule=\"evenodd\" d=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), clip); it != std::sregex_iterator(); ++it) {
+    std::string d = (*it)[1];
+    for (std::size_t at = d.find('M'); at != std::string::npos;) {
+      const std::size_t next = d.find('M', at + 1);
+      std::istringstream in(std::regex_replace(d.substr(at + 1, next - at - 1), std::regex("[LZ]"), " "));
+      std::vector<std::array<double, 2>> loop;
+      for (double x, y; in >> x >> y;) loop.push_back({x, y});
+      if (loop.size() >= 3) loops.push_back(std::move(loop));
+      at = next;
+    }
+  }
+  return loops;
+}
+
+/// The stretches of hatched material (the sections' loops filled by the
+/// even-odd rule) along the level y of the SVG, from left to right, each by
+/// its two ends along x.
+inline std::vector<std::array<double, 2>> HatchedRuns(const std::vector<std::vector<std::array<double, 2>>>& Loops,
+                                                      double y) {
+  std::vector<double> at;
+  for (const auto& loop : Loops)
+    for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+      const auto &a = loop[i], &b = loop[j];
+      if ((a[1] > y) != (b[1] > y)) at.push_back(a[0] + (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]));
+    }
+  std::sort(at.begin(), at.end());
+  std::vector<std::array<double, 2>> runs;
+  for (std::size_t k = 0; k + 1 < at.size(); k += 2)
+    if (at[k + 1] > at[k]) runs.push_back({at[k], at[k + 1]});
+  return runs;
+}
+
 /// The mass (kg) summary.txt gives the first body of the product.
 inline double SummaryMass(const std::string& summary, const std::string& product) {
   for (const std::string& line : roadrun::Section(summary, "bodies:")) {

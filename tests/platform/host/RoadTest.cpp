@@ -1065,6 +1065,26 @@ TEST(RoadJob, UnfoldsEachBendAndExportsTheTechnologyCopy) {
 /// journal; the strip first, the die plate named by the part's marking;
 /// every picture well-formed with its title block, the marking of its body
 /// among its texts; the bill of parts.
+/// The level (SVG y) of the assembly's section A-A halfway between the top
+/// of the rigid stripper and the bottom of the upper punch holder, where
+/// only the punches, the pilots, the pillars, pins and screws stand: the
+/// section's lowest hatched point is the lower base's bottom, at 1:1.
+double SectionLevelBetweenStripperAndHolder(const fs::path& out, const std::string& stem,
+                                            const std::vector<std::vector<std::array<double, 2>>>& loops) {
+  double bottom = -1e300;
+  for (const auto& loop : loops)
+    for (const auto& p : loop) bottom = std::max(bottom, p[1]);
+  const std::vector<diesections::Part> die = diesections::ReadDie((out / (stem + "-die.step")).string());
+  const auto box = [&](const char* name) {
+    const auto it = std::find_if(die.begin(), die.end(), [&](const auto& p) { return p.Named(name); });
+    EXPECT_NE(it, die.end()) << name;
+    return it == die.end() ? PkCube() : it->Box;
+  };
+  const PkCube base = box("Основание нижнее"), stripper = box("Прижим жесткий"),
+               holder = box("Пуансонодержатель верхний");
+  return bottom - ((stripper.pmax.z + holder.pmin.z) / 2 - base.pmin.z);
+}
+
 void CheckTheDie(const fs::path& out, const std::string& stem) {
   EXPECT_TRUE(NoStaging(out));
   const std::string summary = Slurp(out / "summary.txt");
@@ -1194,6 +1214,25 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
   const roaddrawings::Drawing assembly = roaddrawings::ReadDrawing(out / "M3-0.cdw.svg");
   const double shortSide = std::min(assembly.W, assembly.H);
   EXPECT_TRUE(std::fabs(shortSide - 594) < 1 || std::fabs(shortSide - 420) < 1) << assembly.W << " x " << assembly.H;
+  // Its section A-A runs through the punch along its centre line: between
+  // the rigid stripper and the upper punch holder, where nothing else stands
+  // in the middle of the die, the punch's shank is cut and hatched across
+  // the blank's 66.398, in the middle of the section (the die stands
+  // symmetric about the punch).
+  {
+    const auto loops = roaddrawings::SectionLoops(Slurp(out / "M3-0.cdw.svg"));
+    const double level = SectionLevelBetweenStripperAndHolder(out, "M3", loops);
+    double left = 1e300, right = -1e300;
+    for (const auto& loop : loops)
+      for (const auto& p : loop) left = std::min(left, p[0]), right = std::max(right, p[0]);
+    std::size_t shanks = 0;
+    for (const auto& [a, b] : roaddrawings::HatchedRuns(loops, level))
+      if (std::fabs(b - a - 66.398) < 0.01) {
+        ++shanks;
+        EXPECT_NEAR((a + b) / 2, (left + right) / 2, 0.01);
+      }
+    EXPECT_EQ(shanks, 1u);
+  }
   // So do the sections of the other plates that carry the blank's window:
   // the rigid stripper's, 0.1 round the punch; the upper punch holder's
   // seat, as wide as the punch; the lower base's outlet, 3 either side.
@@ -1221,6 +1260,24 @@ TEST(RoadJob, TheSheetRoadDrawsTheDieOfABlankWithHoles) {
   const roadrun::SharedRoad road(roadrun::SheetRoadOnSample("M2"));
   ASSERT_EQ(road.Run.Code, 0) << road.Run.Err;
   roaddrawings::CheckTheDrawings(road.Out, "M2");
+  // The assembly's section A-A runs along the blanking punch's centre line,
+  // through the pilots in its hole (d10) and its slot (20 long across the
+  // section): between the rigid stripper and the upper punch holder each
+  // pilot is a hatched piece of its own, 10 and 20 wide, the punch's
+  // pieces beside it 0.01 off (the play of its bore).
+  const auto loops = roaddrawings::SectionLoops(Slurp(road.Out / "M2-0.cdw.svg"));
+  const auto runs = roaddrawings::HatchedRuns(loops, SectionLevelBetweenStripperAndHolder(road.Out, "M2", loops));
+  for (const double width : {10.0, 20.0}) {
+    SCOPED_TRACE(width);
+    std::size_t pilots = 0;
+    for (std::size_t i = 1; i + 1 < runs.size(); ++i)
+      if (std::fabs(runs[i][1] - runs[i][0] - width) < 0.005) {
+        ++pilots;
+        EXPECT_NEAR(runs[i][0] - runs[i - 1][1], 0.01, 0.002);
+        EXPECT_NEAR(runs[i + 1][0] - runs[i][1], 0.01, 0.002);
+      }
+    EXPECT_EQ(pilots, 1u);
+  }
 }
 
 TEST(RoadJob, TheDieOfALargePlateIsDrawnAtAReducedScale) {

@@ -139,6 +139,55 @@ TEST_F(PunchBody, BlankingPunchIsBoredForItsPilots)
   EXPECT_NEAR(whole - volume(), bore, 1e-3 * bore);
 }
 
+TEST_F(PunchBody, PilotsCollarSeatsInACounterboreTheBlankingPunchHasRoomFor)
+{
+  // An upper blanking punch of radius 10, 40 high, and pilots of radius 2
+  // with the collar 3 wide and 5 high at their top (the punch's top, 40).
+  // The collar keeps a wall of 1.5 to the punch's outline and to the other
+  // pilot's collar (half the room each): at the centre the full 3; at
+  // (5.5, 0), 10 - 7.5 - 1.5 = 1; at (6.5, 0) the 0 left of 10 - 8.5 - 1.5 is no
+  // collar (the pilot held by its fit); two at (-4, 0) and (4, 0), whose
+  // outlines stand 4 apart, (4 - 1.5) / 2 = 1.25 each. The punch loses the
+  // bore through (radius 2.01) and the counterbore 5 deep of the collar
+  // 0.01 wider; the pilot's own collar is the width given.
+  struct Case {
+    const char* Name;
+    std::vector<double> At;  // the pilots' x
+    double Collar;
+  };
+  const Case cases[] = {{"centred", {0}, 3}, {"near the edge", {5.5}, 1}, {"no room", {6.5}, 0}, {"two", {-4, 4}, 1.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    while (Set.Count > 0)
+      Set.Delete(Set.Count - 1);
+    TPuanson punch = Lower(p7kmath::Cylinder(0, 0, 10, -1, 1), 40);
+    punch.pP = ppUp;
+    Set.Add(punch);
+    for (double x : c.At) {
+      TPuanson pilot = Lower(p7kmath::Cylinder(x, 0, 2, -1, 1), 40);
+      pilot.pP = ppUp, pilot.tP = tpClamp, pilot.tFix = fpBurtom;
+      pilot.HeightCollar = 5, pilot.Collar = 3;
+      pilot.AllocateMemory();
+      Set.Add(pilot);
+    }
+    for (Integer i = 1; i < Set.Count; ++i)
+      EXPECT_NEAR(Set.PilotCollar(Set[i], 0), c.Collar, 0.05);  // the outlines as polylines
+    const double r = 2 + TPuanson::PilotFit, R = r + c.Collar;
+    const double lost = c.At.size() * Pi * (r * r * 40 + (R * R - r * r) * 5);
+    p7ktest::TReleasingModeler m;
+    PkSolid* s = Set[0].dr3D_Common(m, 0, true);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(IsSolidValid(*s));
+    EXPECT_NEAR(Pi * 100 * 40 - CalculateVolume(*s), lost, 0.02 * lost);
+    p7ktest::TReleasingModeler n;
+    PkSolid* pilot = Set[1].dr3D_Common(n, 1, true);
+    ASSERT_NE(pilot, nullptr);
+    const PkCube b = p7ktest::Box(pilot);
+    EXPECT_NEAR(b.pmax.x - b.pmin.x, 2 * (2 + c.Collar), 0.1);
+    EXPECT_NEAR(b.pmax.z - b.pmin.z, 40, 1e-6);
+  }
+}
+
 TEST_F(PunchBody, PhantomLiesAtItsStep)
 {
   Die.Values.DieStep = 16.5;

@@ -193,9 +193,11 @@ void TTechnologicalBase::drCircleCollar(TModeler3D& M, Real R, Boolean Notch) co
   }
 }
 
-void TTechnologicalBase::drRectCollar(TModeler3D& M) const
+void TTechnologicalBase::drRectCollar(TModeler3D& M) const { drRectCollar(M, Collar); }
+
+void TTechnologicalBase::drRectCollar(TModeler3D& M, Real Width) const
 {
-  Real cx = Collar, cy = Collar;
+  Real cx = Width, cy = Width;
   if (tTB == tiRectAngleCollarShortSide)
     cy = 0;
   else if (tTB == tiRectAngleCollarLongSide)
@@ -205,16 +207,18 @@ void TTechnologicalBase::drRectCollar(TModeler3D& M) const
   M.drDeleteMtr();
 }
 
-void TTechnologicalBase::drBurt(TModeler3D& M, Integer) const
+void TTechnologicalBase::drBurt(TModeler3D& M, Integer tl) const { drBurt(M, tl, Collar); }
+
+void TTechnologicalBase::drBurt(TModeler3D& M, Integer, Real Width) const
 {
   if (!IsBurt())
     return;
   if (tTB == tiByContourCollar)
-    drEPrim(M, Collar, 1);
+    drEPrim(M, Width, 1);
   else if (IsCircleType(tTB))
-    drCircleCollar(M, Pr + Collar, true);
+    drCircleCollar(M, Pr + Width, true);
   else if (tTB == tiRectAngleCollar || tTB == tiRectAngleCollarShortSide || tTB == tiRectAngleCollarLongSide)
-    drRectCollar(M);
+    drRectCollar(M, Width);
 }
 
 void TTechnologicalBase::drBurtHole(TModeler3D& M, Integer) const

@@ -83,16 +83,22 @@ public:
   void drWOut(TModeler3D& M, Integer tl, Real Clearance = 3) const;
   /// The outline of the collar, style 1; nothing without a collar.
   void drBurt(TModeler3D& M, Integer tl) const;
+  /// The outline of a collar Width wide (Collar's place), style 1; nothing
+  /// without a collar.
+  void drBurt(TModeler3D& M, Integer tl, Real Width) const;
   /// The outline of the collar's pocket, style 1: 0.5 larger for circle and
   /// contour collars, equal for rectangles; nothing without a collar.
   void drBurtHole(TModeler3D& M, Integer tl) const;
   /// The contours of the inner loops in style 1.
   void drInnerLoops(TModeler3D& M) const;
   /// The base's body on a sketch plane of the host plane XOY offset by H.
-  void drTB_3D(P7K::TModelerP7K& M, Real H, zrDirectionTypeEnum Direction) const;
+  /// CollarWidth: the collar's width, Collar when negative; a collar of no
+  /// width is left out.
+  void drTB_3D(P7K::TModelerP7K& M, Real H, zrDirectionTypeEnum Direction, Real CollarWidth = -1) const;
   /// The collar and the technological part as bodies on M, standing on Plane
   /// and growing in Direction.
-  void drTB_3D(P7K::TModelerP7K& M, const PkPlacement3D& Plane, zrDirectionTypeEnum Direction) const;
+  void drTB_3D(P7K::TModelerP7K& M, const PkPlacement3D& Plane, zrDirectionTypeEnum Direction,
+               Real CollarWidth = -1) const;
   /// Which face of the split end patch closes the body: the one of the
   /// largest box, or the one whose box reaches furthest to -X.
   enum TEndFace : Integer { efLargestBox = 0, efLeastMinX = 1 };
@@ -137,6 +143,8 @@ protected:
   void drCircleCollar(TModeler3D& M, Real R, Boolean Notch) const;
   /// The rectangle collar's outline.
   void drRectCollar(TModeler3D& M) const;
+  /// The same Width wide.
+  void drRectCollar(TModeler3D& M, Real Width) const;
 
 private:
   void CopyFrom(const TTechnologicalBase& Other);

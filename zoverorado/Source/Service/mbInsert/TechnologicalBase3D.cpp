@@ -70,20 +70,21 @@ Real MinX(const PkFace& face)
 
 }  // namespace
 
-void TTechnologicalBase::drTB_3D(P7K::TModelerP7K& M, Real H, zrDirectionTypeEnum Direction) const
+void TTechnologicalBase::drTB_3D(P7K::TModelerP7K& M, Real H, zrDirectionTypeEnum Direction, Real CollarWidth) const
 {
   M.drPlaneEskis(zrapi::o3d_planeXOY, H, 0, TString());
   const PkPlacement3D plane = M.GetPlacement3D();
-  drTB_3D(M, plane, Direction);
+  drTB_3D(M, plane, Direction, CollarWidth);
 }
 
-void TTechnologicalBase::drTB_3D(P7K::TModelerP7K& M, const PkPlacement3D& Plane,
-                                 zrDirectionTypeEnum Direction) const
+void TTechnologicalBase::drTB_3D(P7K::TModelerP7K& M, const PkPlacement3D& Plane, zrDirectionTypeEnum Direction,
+                                 Real CollarWidth) const
 {
   const Real s = Direction == dtReverse ? -1 : 1;
-  if (IsBurt()) {
+  const Real width = CollarWidth < 0 ? Collar : CollarWidth;
+  if (IsBurt() && width > 2e-6) {
     M.drPlaneEskis(Plane, 0);
-    drBurt(M, 1);
+    drBurt(M, 1, width);
     drInnerLoops(M);
     M.drBaseExtrusion(Direction, etBlind, HeightCollar, 0);
   }
