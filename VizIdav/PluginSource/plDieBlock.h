@@ -9,9 +9,7 @@
 // cut-short block leaves the operation as it was.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -19,35 +17,34 @@
 
 #include "Service/Core/KmfData.h"
 #include "Service/Core/Types.h"
+#include "Service/Core/ValueRule.h"
 #include "Service/Mathemat3d/Mathemat3d.h"
 #include "Service/Z3D/drZ3D.h"
 
 namespace DieBlock {
 
-/// What a stored number must be for its block to be taken: the field's name
-/// as the operation's page shows it, and the range it lies in (a Real also
-/// finite). A length or a move stays within the host's model extent.
-struct TRule {
-  const char* Name;
-  Real Lo, Hi;
-  Boolean AboveLo = false;  ///< Lo itself is refused
+/// The rules of the stored numbers (Service/Core/ValueRule.h).
+using ValueRule::TRule;
+using ValueRule::MaxLength;
+using ValueRule::Length;
+using ValueRule::PositiveLength;
+using ValueRule::NonNegativeLength;
+using ValueRule::Angle;
+using ValueRule::Share;
+using ValueRule::Whole;
+using ValueRule::Finite;
 
-  Boolean Allows(Real V) const { return std::isfinite(V) && (AboveLo ? V > Lo : V >= Lo) && V <= Hi; }
-};
-
-/// The host's model extent, mm.
-constexpr Real MaxLength = 1e7;
-
-/// A coordinate, a move or an offset.
-inline TRule Length(const char* Name) { return {Name, -MaxLength, MaxLength}; }
-/// A length that must be more than 0 (a sheet's thickness, a step).
-inline TRule PositiveLength(const char* Name) { return {Name, 0, MaxLength, true}; }
-/// An angle in degrees, at most a full turn either way.
-inline TRule Angle(const char* Name) { return {Name, -360, 360}; }
-/// A share of a whole, 0 to 1.
-inline TRule Share(const char* Name) { return {Name, 0, 1}; }
-/// A count or an index from Lo to Hi.
-inline TRule Whole(const char* Name, Integer Lo, Integer Hi) { return {Name, Real(Lo), Real(Hi)}; }
+/// Why a block whose record was read whole is refused for data its fields
+/// left unread (a block of another layout, or of another version than its
+/// header says); empty when the record used the data exactly.
+inline TString Leftover(TKmfData& S)
+{
+  const std::int64_t Left = S.BytesLeft();
+  if (Left <= 0)
+    return TString();
+  return TString("лишние данные после полей блока: ") + TString(static_cast<Integer>(Left)) + TString(" байт с байта ") +
+         TString(static_cast<Integer>(S.CurrentPos));
+}
 
 /// Writes every field raw: a Real 8 bytes, an Integer 4, a Boolean 1, a
 /// point or vector three Reals x, y, z.
@@ -120,14 +117,16 @@ public:
   {
     const UInteger At = S.CurrentPos;
     const Real Value = S.ReadReal();
-    Check(Rule, Value, At);
+    if (!Rule.Allows(Value))
+      Check(Rule, ValueRule::Shown(Value), At);
     Take(V, Value);
   }
   void operator()(Integer& V, const TRule& Rule)
   {
     const UInteger At = S.CurrentPos;
     const Integer Value = S.ReadInteger();
-    Check(Rule, Value, At);
+    if (!Rule.Allows(Value))
+      Check(Rule, ValueRule::Shown(Value), At);
     Take(V, Value);
   }
   /// A field added at stream version Gate: read from a block of that
@@ -177,11 +176,9 @@ public:
   {
     if (S.Error() || !Bad.Empty())
       return false;
-    if (const std::int64_t Left = S.BytesLeft(); Left > 0) {
-      Bad = TString("лишние данные после полей блока: ") + TString(static_cast<Integer>(Left)) +
-            TString(" байт с байта ") + TString(static_cast<Integer>(S.CurrentPos));
+    Bad = Leftover(S);
+    if (!Bad.Empty())
       return false;
-    }
     for (auto& Apply : Pending)
       Apply();
     Pending.clear();
@@ -194,14 +191,14 @@ public:
   TKmfData& S;
 
 private:
-  void Check(const TRule& Rule, Real Value, UInteger At)
+  /// Keeps the refusal of a value Rule does not allow, shown as Value,
+  /// unless the block is refused already.
+  void Check(const TRule& Rule, const TString& Value, UInteger At)
   {
-    if (S.Error() || !Bad.Empty() || Rule.Allows(Value))
+    if (S.Error() || !Bad.Empty())
       return;
-    char Text[40];
-    std::snprintf(Text, sizeof Text, "%.9g", Value);
     Bad = TString("недопустимое значение поля \"") + TString(Rule.Name) + TString("\" на байте ") +
-          TString(static_cast<Integer>(At)) + TString(": ") + TString(Text);
+          TString(static_cast<Integer>(At)) + TString(": ") + Value;
   }
 
   TString Bad;

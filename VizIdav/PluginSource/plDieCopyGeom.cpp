@@ -6,6 +6,7 @@
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/KmfData.h"
 #include "Service/Core/Messager.h"
+#include "Service/Core/ValueRule.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7Kmath.h"
 #include "VizIdav/PluginSource/plDieFeatures.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr Integer VersionCountStep = 74;
 /// Stream version from which the references hold the second pair of faces.
 constexpr Integer VersionSecondPair = 75;
+/// The last strip step the page offers for the copies' first step and
+/// their count.
+constexpr Integer MaxStep = 7;
 /// Stitching tolerance of the strip with its copies, mm.
 constexpr Real StitchTolerance = 0.005;
 
@@ -120,6 +124,18 @@ Boolean TDieCopyGeom::Load(WrapSomething obj)
   const Real Turn = S.ReadReal();
   if (S.Error()) {
     Damaged(S);
+    Version = Was;
+    return false;
+  }
+  // The steps and the count as far as the page offers them, the placement
+  // one of its list, a turn of at most a full one.
+  ValueRule::TCheck Values;
+  Values(ValueRule::Whole("Шаг", 0, MaxStep), Step)(ValueRule::Whole("Привязка", mtStep, mtCount - 1), Kind);
+  if (Stream >= VersionCountStep)
+    Values(ValueRule::Whole("Шагов", 0, MaxStep), Count);
+  Values(ValueRule::Angle("Угол"), Turn);
+  if (const TString Why = Values.Refusal().Empty() ? DieBlock::Leftover(S) : Values.Refusal(); !Why.Empty()) {
+    BlockFault = Why;
     Version = Was;
     return false;
   }

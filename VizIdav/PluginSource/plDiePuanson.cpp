@@ -3,9 +3,11 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/KmfData.h"
+#include "Service/Core/ValueRule.h"
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
@@ -23,6 +25,10 @@
 #include "platform/p7k/PkTopology.h"
 
 namespace {
+
+/// The most rubber layers a holder's buffer stacks: each is a body of the
+/// build, and a count beyond it is damage, not a design.
+constexpr Integer MaxRubberLayers = 1000;
 
 /// The strips with the windows of each punch feature, kept for its next
 /// rebuild.
@@ -54,6 +60,84 @@ std::string CutKey(const PkSolid& Strip, const TPuanson& P, const TPlaceDetails&
   return k + tail;
 }
 
+/// The first value of the punch record its field's rule does not allow (a
+/// type, place, fixing or die hole outside its list, a step shift beyond the
+/// page's, a size, move or angle that is no number or beyond the model, a
+/// clearance below 0); empty when every one is allowed.
+TString PunchValues(const TPuanson& P)
+{
+  using namespace ValueRule;
+  TCheck C;
+  C(Whole("Тип", 0, TTechnologicalBase::tiCount - 1), P.tTB);
+  const std::pair<const char*, Real> Base[] = {
+      {"xc", P.Pxc}, {"yc", P.Pyc}, {"R", P.Pr}, {"x", P.Px}, {"y", P.Py}, {"ax", P.Pax}, {"ay", P.Pay},
+      {"Px0", P.Px0}, {"Py0", P.Py0}, {"Px1", P.Px1}, {"Py1", P.Py1}, {"Высота бурта", P.HeightCollar},
+      {"Выступ бурта", P.Collar}, {"Выступ лыски 1", P.dRFlattenting}, {"Выступ лыски 2", P.dRFlattenting2},
+      {"Высота техн. части", P.HeightTechnology}, {"Высота уклона", P.HeightIncline}};
+  for (const auto& [Name, V] : Base)
+    C(Length(Name), V);
+  C(Angle("A"), P.Pj)(Angle("Угол лыски"), P.AngleFlattenting)(Angle("Угол уклона"), P.AngleIncline);
+  const TCube3D& G = P.Gabaryt;
+  for (Real V : {G.Min.x, G.Min.y, G.Min.z, G.Max.x, G.Max.y, G.Max.z})
+    C(Length("Габарит"), V);
+  C(Whole("Операция пуансона", 0, tpCount - 1), P.tP)(Whole("Расположение пуансона", ppUndefined, ppDn), P.pP);
+  C(Whole("Крепление", fpBurtom, fpBolt), P.tFix)(Whole("Окно матрицы", hsCylinderCamfer, hsLine), P.tHS);
+  C(Finite("Square"), P.Square)(Length("dH"), P.dH)(Whole("dStep", -10, 10), P.dStep);
+  C(NonNegativeLength("ZPM"), P.ZSlab)(NonNegativeLength("ZP"), P.ZSlab2);
+  C(Length("X"), P.ForcePoint.x)(Length("Y"), P.ForcePoint.y)({"Усилие", -1e12, 1e12}, P.Force);
+  if (const THolder* H = P.Holder()) {
+    C(Whole("Прижим: пересчёт", rcNo, rcStart), H->Recalculate);
+    for (Real V : {H->eCode, H->X, H->Y, H->Radius, H->eOustHolderCode, H->ePlateOustHeight, H->ePlateOustWidth,
+                   H->ePlateOustAngle, H->OustDX, H->OustDY, H->OustRadius, H->OustLen, H->OustLenMove, H->RodDX,
+                   H->RodDY, H->RodRadius, H->WasherThickness, H->RubberThickness, H->GasketThickness})
+      C(Length("Прижим"), V);
+    C(Whole("Прижим: К-во", 0, MaxRubberLayers), H->CountRubber);
+  }
+  if (const TCrossArm* A = P.CrossArm()) {
+    C(Whole("Выталкиватель: пересчёт", rcNo, rcStart), A->Recalculate);
+    C(Whole("Тип выталкивателя", caRubber, caTypicalRect), A->Type);
+    for (Real V : {A->x, A->y, A->Radius, A->RX, A->RY, A->OustCrossArmLen, A->OustCrossArmRadius, A->LenMove, A->dZ,
+                   A->OustDX, A->OustDY, A->OustRadius, A->OustLen, A->BuferThickness, A->OustDetailThickness,
+                   A->CrossArmThickness})
+      C(Length("Выталкиватель"), V);
+    C(Angle("Выталкиватель: A"), A->RA);
+  }
+  if (const TSpringOust* O = P.SpringOust())
+    for (Real V : {O->eCode, O->LenMove, O->SpringD, O->Springd, O->SpringH, O->Radius, O->CollarRadius,
+                   O->CollarHeight, O->X, O->Y})
+      C(Length("Пружинный толкатель"), V);
+  if (const TClamp* L = P.Clamp())
+    C(Length("Ловитель: высота"), L->Height)(Length("Ловитель: радиус"), L->Radius)(Angle("Ловитель: угол"), L->Angle);
+  if (const TFixPin* F = P.FixPin())
+    for (Real V : {F->Distance, F->CollarHeight, F->CollarRadius, F->Radius, F->Len, F->X, F->Y})
+      C(Length("Грибковая опора"), V);
+  for (Real V : P.W)
+    C(Length("W"), V);
+  return C.Refusal();
+}
+
+/// Reads the punch record from S into P; false, with Op's fault saying why,
+/// when the record is cut short or damaged, a value breaks its field's rule
+/// (a record whose type or place is beyond its list also reads out of step
+/// after it: the field is named rather than the place the reading broke
+/// off), or the record leaves data of the block unread.
+Boolean ReadPunch(TDiePuanson& Op, TKmfData& S, TPuanson& P)
+{
+  P.fromStream(S);
+  TString Why = PunchValues(P);
+  if (Why.Empty() && S.Error()) {
+    Op.Damaged(S);
+    return false;
+  }
+  if (Why.Empty())
+    Why = DieBlock::Leftover(S);
+  if (!Why.Empty()) {
+    Op.BlockFault = Why;
+    return false;
+  }
+  return true;
+}
+
 /// The punch the feature stores, read into Stored without touching the
 /// operation's punch or version; false, with the block's fault, when the
 /// block cannot be read.
@@ -63,12 +147,9 @@ Boolean ReadStored(TDiePuanson& Op, const zrapi::WrapSomething& obj, TPuanson& S
   TKmfData S;
   Boolean Read = DieBlock::ReadBlock(Op, obj, S, Op);
   if (Read) {
-    Stored.fromStream(S);
-    Read = !S.Error();
+    Read = ReadPunch(Op, S, Stored);
     if (Read)
       Op.NoFault();
-    else
-      Op.Damaged(S);
   }
   Op.Version = Was;
   return Read;
@@ -122,9 +203,7 @@ Boolean TDiePuanson::Load(WrapSomething obj)
   TPuanson Read;
   Read.Gabaryt = Puanson.Gabaryt;
   Read.prHeightTechnology = Puanson.prHeightTechnology;
-  Read.fromStream(S);
-  if (S.Error()) {
-    Damaged(S);
+  if (!ReadPunch(*this, S, Read)) {
     Version = Was;
     return false;
   }

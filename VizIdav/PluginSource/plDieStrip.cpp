@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Service/Core/KmfData.h"
 #include "Service/Core/TDebug.h"
+#include "Service/Core/ValueRule.h"
 #include "Service/Geom2D/Mathemat.h"
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
@@ -23,6 +25,11 @@
 #include "platform/p7k/PkTopology.h"
 
 namespace {
+
+/// The most steps the strip shows and builds, and the most blanks it lays
+/// out at one step, as the strip's page offers them.
+constexpr Integer MaxViewSteps = 20;
+constexpr Integer MaxBlanksAStep = 3;
 
 /// The strip bodies of each strip feature, kept for its next rebuild.
 TRebuildCache& KeptStrips()
@@ -83,6 +90,46 @@ void RestoreLayout(TPlaceDetails& PD, const std::vector<Byte>& Bytes)
   PD.Load(S);
 }
 
+/// Why a layout read whole is still refused: the first value its field's
+/// rule does not allow (a type, knife or knife step outside its list, more
+/// blanks to a step or more steps shown than the page offers, a step or
+/// bridge, move, angle or extent that is no number or beyond the model, an
+/// outline reaching beyond it), else the data the block left unread; empty
+/// when it is taken.
+TString LayoutRefusal(const TPlaceDetails& PD, TKmfData& S)
+{
+  using namespace ValueRule;
+  TCheck C;
+  C(Whole("Тип", 0, PD.Type.Count() - 1), PD.Type.Value());
+  for (const auto& [Name, Outline] : {std::pair<const char*, const TContour*>{"Контур детали", &PD.Detail},
+                                      std::pair<const char*, const TContour*>{"Контур на полосе", &PD.DetailOut}}) {
+    Real x0, y0, x1, y1;
+    Outline->RangeIn(x0, y0, x1, y1);
+    C(Length(Name), x0)(Length(Name), y0)(Length(Name), x1)(Length(Name), y1);
+  }
+  C(Length("Смещение X"), PD.X)(Length("Y"), PD.Y)(Angle("Угол"), PD.Angle);
+  C(Length("Шаг"), PD.DieStep);
+  C(Whole("Ножи и перемычки", 0, TPlaceDetails::mStepKnifeLeft | TPlaceDetails::mStepKnifeRight |
+                                     TPlaceDetails::mGapStep | TPlaceDetails::mGapWidthLeft |
+                                     TPlaceDetails::mGapWidthRight),
+    PD.UnionGaps);
+  C(Whole("Отображать", 1, MaxViewSteps), PD.CountViewStep);
+  C(Whole("Шагов трансформации", 0, 0x7FFFFFFF), PD.CountStepTransformation);
+  C(Length("По шагу"), PD.GapByStep)(Length("По полосе слева"), PD.GapByWidthLeft);
+  C(Length("По полосе справа"), PD.GapByWidthRight);
+  C(Whole("Деталей всего", 0, MaxBlanksAStep), PD.APositionDets.Count);
+  for (Integer i = 0; i < PD.APositionDets.Count; ++i) {
+    const TPlaceDetail& P = PD.APositionDets[i];
+    C(Length("Смещение dx"), P.dx)(Length("dy"), P.dy)(Angle("Угол разворота"), P.Angle);
+  }
+  C(Length("MinX"), PD.MinX)(Length("MinY"), PD.MinY)(Length("MaxX"), PD.MaxX)(Length("MaxY"), PD.MaxY);
+  C(Length("Смещение полосы"), PD.DeltaY)(Length("Высота полосы"), PD.DeltaZ);
+  C(Whole("Тип шагового ножа", 0, PD.StepKnifeType.Count() - 1), PD.StepKnifeType.Value());
+  C(Whole("Размещение", 0, PD.StepKnifedStep.Count() - 1), PD.StepKnifedStep.Value());
+  C(Length("Прорубывание"), PD.StepKnifeCut);
+  return C.Refusal().Empty() ? DieBlock::Leftover(S) : C.Refusal();
+}
+
 }  // namespace
 
 TDieStrip::TDieStrip() : TDieOperation("{2BD3A225-2947-4222-8331-BF6E8F2B0A66}", "Полоса", 57376, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
@@ -129,8 +176,12 @@ Boolean TDieStrip::Load(WrapSomething obj)
     const std::vector<Byte> Before = LayoutSnapshot(PD);
     PD.Load(S);
     const Boolean Solid = S.ReadBoolean();
-    if (S.Error()) {
-      Damaged(S);
+    const TString Refused = S.Error() ? TString() : LayoutRefusal(PD, S);
+    if (S.Error() || !Refused.Empty()) {
+      if (S.Error())
+        Damaged(S);
+      else
+        BlockFault = Refused;
       RestoreLayout(PD, Before);
       PD.AEdge = Edges;
       Version = Was;

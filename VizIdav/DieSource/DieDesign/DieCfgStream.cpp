@@ -9,6 +9,7 @@
 
 #include "Service/Core/KmfData.h"
 #include "Service/Core/TRegistrator.h"
+#include "Service/Core/ValueRule.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 #include "VizIdav/DieSource/DieDesign/DieCfg.h"
 #include "VizIdav/DieSource/DieDesign/DieNotStoredImpl.h"
@@ -357,6 +358,44 @@ Str CheckRanges()
   return Str();
 }
 
+/// Error text for a number that breaks its field's rule (a thickness, a
+/// clearance or a stroke below 0, a move, zone or outline that is no number
+/// or beyond the model, a numbered size that is no number); empty when none
+/// does. The names are those the package's page and drawings give the
+/// fields.
+Str CheckValues(const TDieCfg& C)
+{
+  using namespace ValueRule;
+  TCheck V;
+  V(NonNegativeLength("Толщина детали"), DetailThickness)(NonNegativeLength("Зазор"), ZPuansonMatrytsya);
+  for (Real v : {ZoneDetail.LD.x, ZoneDetail.LD.y, ZoneDetail.RU.x, ZoneDetail.RU.y})
+    V(Length("Зона детали"), v);
+  V(Length("mdx"), C.mdx)(Length("mdy"), C.mdy);
+  for (Real v : {Slab.LD.x, Slab.LD.y, Slab.RU.x, Slab.RU.y})
+    V(Length("Матрица"), v);
+  V(NonNegativeLength("Толщина матрицы"), Slab.UpThickness)(NonNegativeLength("Толщина матрицы"), Slab.DnThickness);
+  V(NonNegativeLength("Толщина буфера"), Bufer.UpThickness)(NonNegativeLength("Толщина буфера"), Bufer.DnThickness);
+  for (Real v : {SlabPress.LD.x, SlabPress.LD.y, SlabPress.RU.x, SlabPress.RU.y})
+    V(Length("Съемник"), v);
+  V(NonNegativeLength("Толщина съемника"), SlabPress.Thickness);
+  V(NonNegativeLength("Высота штампа"), StampThickness);
+  V(NonNegativeLength("Пуансонодержатель нижний"), StampPuansonDnThickness);
+  V(NonNegativeLength("Плитка нижняя"), PlateDnThickness);
+  V(NonNegativeLength("Пуансонодержатель верхний"), StampPuansonUpThickness);
+  V(NonNegativeLength("Плитка верхняя"), PlateUpThickness);
+  V(NonNegativeLength("Зазор воздушный"), StampAirStratumThickness);
+  V(NonNegativeLength("Ход"), C.LenMove)(Length("Коэффициент раскрытия"), C.K_LenMove);
+  for (const TArrayOfReal* A : {&ArraysParameter::X, &ArraysParameter::Y, &ArraysParameter::Z, &ArraysParameter::R})
+    for (const TArrayOfReal::TDebugReal& v : A->A)
+      V(Finite(A == &ArraysParameter::X   ? "X"
+               : A == &ArraysParameter::Y ? "Y"
+               : A == &ArraysParameter::Z ? "Z"
+                                          : "R"),
+        v.Value);
+  V(Finite("ChaosValue"), ChaosValue);
+  return V.Refusal();
+}
+
 /// The choice lists show the item of their value.
 void SyncPositions()
 {
@@ -416,7 +455,13 @@ Str ReadChecked(TDieCfg& C, TKmfData& S)
     CountStep = 3;
   else if (CountStep < 0)
     CountStep = 0;
-  return CheckRanges();
+  Str Why = CheckRanges();
+  if (Why.Empty())
+    Why = CheckValues(C);
+  if (Why.Empty() && S.BytesLeft() > 0)
+    Why = Str(TString("лишние данные после полей блока: ") + TString(static_cast<Integer>(S.BytesLeft())) +
+              TString(" байт с байта ") + TString(static_cast<Integer>(S.CurrentPos)));
+  return Why;
 }
 
 }  // namespace

@@ -192,6 +192,11 @@ void TPuanson::fromStream(TKmfData& S)
   S.Read(Force);
   Integer companion = 0;
   S.Read(companion);
+  if (companion != 0 && companion != 1) {
+    // The flag is 1 or 0; any other value is damage, not a companion.
+    S.SetError();
+    return;
+  }
   if (companion == 0) {
     FreeCompanion();
   } else {

@@ -85,9 +85,9 @@ public:
   TString Name() const;
 
   /// The record: the base, the punch's values, the companion flag and the
-  /// companion's record, W, and the box for versions 20 to 75. A record
-  /// whose flag announces a companion the type and place do not call for
-  /// marks the stream damaged.
+  /// companion's record, W, and the box for versions 20 to 75. A flag
+  /// other than 0 and 1, or one announcing a companion the type and place
+  /// do not call for, marks the stream damaged.
   void toStream(TKmfData& S) const;
   void fromStream(TKmfData& S);
 

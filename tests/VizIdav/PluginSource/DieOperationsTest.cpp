@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <string>
 
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drControlModel.h"
@@ -465,6 +467,65 @@ TEST_F(DiePackageTest, AnUnreadableBlockLeavesTheConfiguration)
     EXPECT_EQ(CfgBytes(), Before);
     EXPECT_EQ(Slab.DnThickness, 36);
   }
+}
+
+TEST_F(DiePackageTest, AValueOutsideItsFieldsRuleRefusesTheBlockNamingTheField)
+{
+  constexpr Real Inf = std::numeric_limits<Real>::infinity(), NaN = std::numeric_limits<Real>::quiet_NaN();
+  TDieSocket& P = TDieSocket::Instance();
+  zrapi::IUserObject3DPtr f = AddFeature(P);
+  DetailThickness = 2;
+  ZPuansonMatrytsya = 0.1;
+  DieCfg.mdx = 3;
+  Slab.DnThickness = 36;
+  K_DieLenMove = 0.5;
+  ASSERT_TRUE(P.Store(Core(f)));
+  const std::vector<Byte> Good = BlockData(f), Before = CfgBytes();
+  struct Case {
+    Real* Field;
+    Real Value;
+    const char* Name;
+    const char* Shown;
+  };
+  const Case Cases[] = {
+      {&DetailThickness, -2, "Толщина детали", "-2"},
+      {&DetailThickness, Inf, "Толщина детали", "inf"},
+      {&ZPuansonMatrytsya, NaN, "Зазор", "nan"},
+      {&ZoneDetail.RU.x, 1e300, "Зона детали", "1e+300"},
+      {&DieCfg.mdx, -Inf, "mdx", "-inf"},
+      {&Slab.LD.y, NaN, "Матрица", "nan"},
+      {&Slab.DnThickness, -36, "Толщина матрицы", "-36"},
+      {&SlabPress.Thickness, 1e9, "Толщина съемника", "1e+09"},
+      {&PlateDnThickness, -1, "Плитка нижняя", "-1"},
+      {&StampAirStratumThickness, NaN, "Зазор воздушный", "nan"},
+      {&DieCfg.LenMove, -5, "Ход", "-5"},
+      {&DieCfg.K_LenMove, Inf, "Коэффициент раскрытия", "inf"},
+      {&ArraysParameter::R.A[99].Value, NaN, "R", "nan"},
+      {&ChaosValue, -std::numeric_limits<Real>::infinity(), "ChaosValue", "-inf"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Name) + " = " + C.Shown);
+    const Real Was = *C.Field;
+    *C.Field = C.Value;
+    ASSERT_TRUE(P.Store(Core(f)));
+    *C.Field = Was;
+    EXPECT_FALSE(P.Load(Core(f)));
+    EXPECT_EQ(P.BlockFault.toUtf8(), std::string("недопустимое значение поля \"") + C.Name + "\": " + C.Shown);
+    EXPECT_EQ(CfgBytes(), Before);
+  }
+  // A byte more than the configuration: data left unread.
+  std::vector<Byte> Longer = Good;
+  Longer.push_back(0);
+  WriteBlock(f, 97, Longer);
+  EXPECT_FALSE(P.Load(Core(f)));
+  EXPECT_EQ(P.BlockFault.toUtf8(), "лишние данные после полей блока: 1 байт с байта " + std::to_string(Good.size()));
+  EXPECT_EQ(CfgBytes(), Before);
+  // The sound block is taken.
+  WriteBlock(f, 97, Good);
+  DetailThickness = 0;
+  ASSERT_TRUE(P.Load(Core(f))) << P.BlockFault.toUtf8();
+  EXPECT_EQ(DetailThickness, 2);
+  EXPECT_EQ(K_DieLenMove, 0.5);
 }
 
 }  // namespace
