@@ -11,7 +11,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7Kmath.h"
 #include "Service/Z3D/maZelmar.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/PluginSource/plDieFeatures.h"
 #include "VizIdav/PluginSource/plRebuildCache.h"

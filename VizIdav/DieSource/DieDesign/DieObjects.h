@@ -9,7 +9,7 @@
 #include "Service/Core/TRegistrator.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieDesign/DieCfg.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
 #include "VizIdav/DieSource/DieModel/DieStdParts.h"
 #include "VizIdav/DieSource/DieModel/PressMachins.h"
 #include "VizIdav/DieSource/DieModel/SheetMaterials.h"
