@@ -78,6 +78,10 @@ void ResetDieModel();
 /// left it.
 void TakeAnalysis(const TPkSheetDetailAnalyzer& Analysis);
 
+/// The clearance on one side between a punch and its die: half the
+/// double-sided one the current material gives at the sheet's thickness.
+Real PunchClearance();
+
 /// Binds the die's globals as the model the punches read and the die's punch
 /// set as the reader of the control model's punch traits. The library's
 /// entry calls it at start-up; calling it again changes nothing.
