@@ -23,20 +23,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using roadrun::EarlierOutput;
-using roadrun::Sample;
-using roadrun::Slurp;
-using roadrun::TempDir;
-using outputjob::Ended;
-using outputjob::Job;
-using outputjob::RoadArgs;
-using outputjob::Snapshot;
-using outputjob::WriteFile;
-
-/// The part analysis alone: enough for the technology copy the job exports.
-const char* const kAnalysis =
-    "run 201\nset \"Ось Z\" normal of face planar largest\nset \"Сдвиг\".2 -offset of face planar largest\npress ok\n";
+using namespace outputjob;
 
 // Folders that only look like an earlier road's output are refused before
 // any command runs and left as they were: a summary of another program (no

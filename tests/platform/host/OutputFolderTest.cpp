@@ -23,17 +23,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using roadrun::EarlierOutput;
-using roadrun::Sample;
-using roadrun::Slurp;
-using roadrun::TempDir;
-using outputjob::Ended;
-using outputjob::Job;
-using outputjob::RoadArgs;
-using outputjob::Snapshot;
-using outputjob::WriteFile;
-using outputjob::Zrhost;
+using namespace outputjob;
 
 /// The hidden entries a road job keeps beside `out` besides its lock file:
 /// staging and old folders.
@@ -61,10 +51,6 @@ int MainJob(const std::string& environment, const std::string& part, const fs::p
   const int status = pclose(p);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-/// The part analysis alone: enough for the technology copy the job exports.
-const char* const kAnalysis =
-    "run 201\nset \"Ось Z\" normal of face planar largest\nset \"Сдвиг\".2 -offset of face planar largest\npress ok\n";
 
 TEST(RoadOutput, ReplacesOnlyWhatARoadWrote) {
   TempDir dir("refuse");

@@ -24,6 +24,14 @@ extern char** environ;
 namespace outputjob {
 
 namespace fs = std::filesystem;
+using roadrun::EarlierOutput;
+using roadrun::Sample;
+using roadrun::Slurp;
+using roadrun::TempDir;
+
+/// The part analysis alone: enough for the technology copy the job exports.
+const char* const kAnalysis =
+    "run 201\nset \"Ось Z\" normal of face planar largest\nset \"Сдвиг\".2 -offset of face planar largest\npress ok\n";
 
 /// How a run of the host program ended.
 struct Ended {
