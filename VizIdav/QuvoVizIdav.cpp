@@ -6,7 +6,7 @@
 #include "Service/CommonCommands/CommonCommands.h"
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/LibraryEntry.h"
+#include "VizIdav/DieSource/Entry/LibraryEntry.h"
 #include "VizIdav/DieSource/pmCommands/DieCommands.h"
 #include "VizIdav/PluginSource/plCommon.h"
 #include "VizIdav/PluginSource/plDieAnalysis.h"

@@ -13,7 +13,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7Kmath.h"
 #include "Service/Z3D/maZelmar.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/PluginSource/plDieFeatures.h"
 #include "VizIdav/PluginSource/plRebuildCache.h"
@@ -247,8 +247,7 @@ Boolean TDiePuanson::Init(WrapSomething obj)
   Puanson.AllocateMemory();
   UpdateMathFaces(Object, true);
 
-  const TSheetMaterial& Material = Materials;
-  ZPuansonMatrytsya = 0.5 * Material.GetZPuansonMatrytsya(DetailThickness);
+  ZPuansonMatrytsya = PunchClearance();
   Puanson.ZSlab = ZPuansonMatrytsya;
   Puanson.ZSlab2 = ZPuansonMatrytsya;
   return true;
@@ -337,7 +336,7 @@ void TDiePuanson::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
     Z3D::TPlugin3D& Analysis = DieFeatures::Analysis();
     const WrapSomething AnalysisFeature = Z3D::FindPluginObj(Component, Analysis.Type(), true);
     if (AnalysisFeature.object && Analysis.Load(AnalysisFeature))
-      DetailThickness = SDA.DetailThickness;
+      TakeAnalysis(SDA);
     const Z3D::TSolidZ3D* Body = DieFeatures::StripSolid(Solids);
     if (Body && Body->Solid) {
       StripBody = Body->Solid;

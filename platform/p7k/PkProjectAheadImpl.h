@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/p7k/PkBytes.h"
 #include "platform/p7k/PkProjection.h"
 
 /// Whether projections are being made ahead for this process now.
@@ -42,26 +43,6 @@ bool PkJoinShares(std::vector<std::vector<PkProjectedLine>>& lines, const std::v
 /// The shapes of this process's shared hidings hidden in parts so far, among
 /// the shares, their lines drawn here from the states of their edges.
 long PkShapesHiddenInParts();
-
-/// Appends the bytes of a value to the bytes of a record of the projections.
-template <class T>
-void PkPutValue(std::string& s, const T& v) {
-  s.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-/// Reads values back in the order PkPutValue wrote them.
-struct PkBytesReader {
-  const std::string& s;
-  std::size_t at = 0;
-  /// False, `v` unread, when the bytes left are fewer than it has.
-  template <class T>
-  bool Get(T& v) {
-    if (s.size() - at < sizeof v) return false;
-    std::memcpy(&v, s.data() + at, sizeof v);
-    at += sizeof v;
-    return true;
-  }
-};
 
 /// Lines as bytes: the result, the lines, then a share's counts of lines;
 /// PkUnpackLines reads them back, false for bytes that are not such.

@@ -1,6 +1,7 @@
 // Exchange of bodies with STEP, IGES and BREP files.
 #include "platform/p7k/PkStep.h"
 
+#include "platform/p7k/PkBytes.h"
 #include "platform/p7k/PkFailureImpl.h"
 #include "platform/p7k/PkStream.h"
 #include "platform/p7k/PkTopoImpl.h"
@@ -653,33 +654,17 @@ Loaded ReadBrep(const char* path) {
 // and texts, then the parts as one compound in the kernel's binary form.
 namespace apart {
 
-void Put(std::string& out, std::uint64_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
-void Put(std::string& out, const std::string& text) {
-  Put(out, static_cast<std::uint64_t>(text.size()));
-  out += text;
-}
-bool Take(const std::string& in, std::size_t& at, std::uint64_t& v) {
-  if (in.size() - at < sizeof v) return false;
-  std::memcpy(&v, in.data() + at, sizeof v);
-  at += sizeof v;
-  return true;
-}
-bool Take(const std::string& in, std::size_t& at, std::string& text) {
-  std::uint64_t n = 0;
-  if (!Take(in, at, n) || in.size() - at < n) return false;
-  text.assign(in, at, static_cast<std::size_t>(n));
-  at += static_cast<std::size_t>(n);
-  return true;
-}
+/// A count or flag of the reply, as 64 bits.
+void Put(std::string& out, std::uint64_t v) { PkPutValue(out, v); }
 
 std::string Pack(const Loaded& l) {
   std::string out = "PKRD";
   Put(out, l.read ? 1 : 0);
   Put(out, l.failed);
   Put(out, static_cast<std::uint64_t>(l.firstId));
-  Put(out, l.firstText);
+  PkPutText(out, l.firstText);
   Put(out, l.described);
-  Put(out, l.exception);
+  PkPutText(out, l.exception);
   Put(out, l.parts.size());
   if (!l.parts.empty()) {
     TopoDS_Compound all;
@@ -688,25 +673,25 @@ std::string Pack(const Loaded& l) {
     for (const TopoDS_Shape& s : l.parts) b.Add(all, s);
     std::ostringstream os(std::ios::binary);
     BinTools::Write(all, os, Standard_False, Standard_False, BinTools_FormatVersion_VERSION_3);
-    Put(out, os.str());
+    PkPutText(out, os.str());
   }
   return out;
 }
 
 bool Unpack(const std::string& in, Loaded& l) {
   if (in.compare(0, 4, "PKRD") != 0) return false;
-  std::size_t at = 4;
+  PkBytesReader r{in, 4};
   std::uint64_t read = 0, failed = 0, firstId = 0, described = 0, count = 0;
-  if (!Take(in, at, read) || !Take(in, at, failed) || !Take(in, at, firstId) || !Take(in, at, l.firstText) ||
-      !Take(in, at, described) || !Take(in, at, l.exception) || !Take(in, at, count))
+  if (!r.Get(read) || !r.Get(failed) || !r.Get(firstId) || !r.GetText(l.firstText) || !r.Get(described) ||
+      !r.GetText(l.exception) || !r.Get(count))
     return false;
   l.read = read != 0;
   l.failed = static_cast<std::size_t>(failed);
   l.firstId = static_cast<long>(firstId);
   l.described = static_cast<std::size_t>(described);
-  if (count == 0) return at == in.size();
+  if (count == 0) return r.AtEnd();
   std::string bytes;
-  if (!Take(in, at, bytes) || at != in.size()) return false;
+  if (!r.GetText(bytes) || !r.AtEnd()) return false;
   TopoDS_Shape all;
   try {
     std::istringstream is(bytes, std::ios::binary);

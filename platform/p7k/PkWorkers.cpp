@@ -107,35 +107,6 @@ bool PkWorkerOut::Put(std::int64_t order, const std::string& bytes) {
 
 bool PkCanForkWorkers() { return PK_CAN_FORK != 0; }
 
-#if PK_CAN_FORK
-bool PkWriteAll(int fd, const void* data, std::size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool PkReadAll(int fd, void* data, std::size_t size) {
-  char* p = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::read(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-#else
-bool PkWriteAll(int, const void*, std::size_t) { return false; }
-bool PkReadAll(int, void*, std::size_t) { return false; }
-#endif
-
 std::vector<PkWorkerEnd> PkRunWorkerProcesses(int slots, const std::function<bool(int)>& wanted,
                                               const std::function<int(int, PkWorkerOut&)>& work) {
   std::vector<std::map<std::int64_t, std::string>> got(static_cast<std::size_t>(std::max(slots, 0)));

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/p7k/PkBytes.h"
+
 /// Where a worker writes its records, and the pipe on which it tells its
 /// parent that one more is there (none: -1).
 class PkWorkerOut {
@@ -35,15 +37,6 @@ struct PkWorkerEnd {
 
 /// Whether worker processes can be forked here.
 bool PkCanForkWorkers();
-
-/// Writes the whole of `size` bytes to the descriptor `fd` (a pipe or a
-/// file), again after an interrupted call; false when the other end is gone
-/// or the write fails.
-bool PkWriteAll(int fd, const void* data, std::size_t size);
-
-/// Reads exactly `size` bytes from `fd`; false at an end before them or a
-/// failure.
-bool PkReadAll(int fd, void* data, std::size_t size);
 
 /// Forks a process for every slot of [0, slots) that `wanted` names and
 /// runs `work(slot, out)` in it, which writes its records to `out`; the

@@ -1,6 +1,7 @@
 // The host-names check: the words of C++ texts, the names headers declare,
 // the list of what the library may use, and the faults found.
 #include "tools/layering/HostNames.h"
+#include "tools/layering/Layering.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,34 +25,6 @@ std::string ReadText(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool IsCode(const fs::path& path) {
-  static const std::set<std::string> extensions = {".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp",
-                                                   ".c", ".cc", ".cpp", ".cxx"};
-  return extensions.count(path.extension().string()) > 0;
-}
-
-bool IsHeader(const fs::path& path) {
-  static const std::set<std::string> extensions = {".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp"};
-  return extensions.count(path.extension().string()) > 0;
-}
-
-// The files of the tree under `folder` (relative to root), sorted.
-std::vector<std::string> FilesUnder(const fs::path& root, const std::string& folder, bool headersOnly) {
-  std::vector<std::string> files;
-  const fs::path top = root / folder;
-  if (!fs::is_directory(top))
-    return files;
-  for (const auto& entry : fs::recursive_directory_iterator(top)) {
-    if (!entry.is_regular_file())
-      continue;
-    if (headersOnly ? !IsHeader(entry.path()) : !IsCode(entry.path()))
-      continue;
-    files.push_back(fs::relative(entry.path(), root).generic_string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 // The quoted includes of a text that name a platform header, with their
@@ -440,7 +413,7 @@ std::vector<std::string> Check(const std::string& rootPath, const TAllowed& allo
   for (const char* folder : {"platform/p7k", "platform/zrapi"}) {
     // The stand-ins' own headers: those at the top of their folders, not
     // their private ones (named *Impl) or those of their subfolders.
-    for (const auto& header : FilesUnder(root, folder, true))
+    for (const auto& header : Layering::CodeFiles(root.string(), folder, true))
       if (header.find('/', std::string(folder).size() + 1) == std::string::npos &&
           fs::path(header).stem().string().find("Impl") == std::string::npos)
         headers.push_back(header);
@@ -492,7 +465,7 @@ std::vector<std::string> Check(const std::string& rootPath, const TAllowed& allo
   // The library's files: their platform includes and the names they use.
   std::vector<std::string> files;
   for (const char* folder : {"VizIdav", "zoverorado"}) {
-    const auto more = FilesUnder(root, folder, false);
+    const auto more = Layering::CodeFiles(root.string(), folder, false);
     files.insert(files.end(), more.begin(), more.end());
   }
   for (const auto& file : files) {

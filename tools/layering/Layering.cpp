@@ -62,10 +62,14 @@ std::string Normal(const std::string& path) {
   return result;
 }
 
-bool IsCode(const fs::path& path) {
-  static const std::set<std::string> extensions = {".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp",
-                                                   ".c", ".cc", ".cpp", ".cxx"};
+bool IsHeader(const fs::path& path) {
+  static const std::set<std::string> extensions = {".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp"};
   return extensions.count(path.extension().string()) > 0;
+}
+
+bool IsCode(const fs::path& path) {
+  static const std::set<std::string> sources = {".c", ".cc", ".cpp", ".cxx"};
+  return IsHeader(path) || sources.count(path.extension().string()) > 0;
 }
 
 std::string Join(const std::vector<std::string>& names) {
@@ -76,6 +80,27 @@ std::string Join(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+std::vector<std::string> CodeFiles(const std::string& root, const std::string& folder, bool headersOnly,
+                                   const std::vector<std::string>& skipped) {
+  std::vector<std::string> files;
+  const fs::path top = fs::path(root) / folder;
+  if (!fs::is_directory(top))
+    return files;
+  for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string path = it->path().lexically_relative(root).generic_string();
+    if (it->is_directory()) {
+      if (it->path().filename().string().starts_with(".") ||
+          std::find(skipped.begin(), skipped.end(), path) != skipped.end())
+        it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && (headersOnly ? IsHeader(it->path()) : IsCode(it->path())))
+      files.push_back(path);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 TGraph ReadGraph(const std::string& path) {
   std::ifstream in(path);
@@ -297,19 +322,8 @@ std::vector<std::string> TChecker::Check() const {
   const fs::path root(Graph.Root);
   std::vector<std::string> files;
   for (const auto& scan : Graph.ScanRoots) {
-    if (!fs::is_directory(root / scan))
-      continue;
-    for (auto it = fs::recursive_directory_iterator(root / scan); it != fs::recursive_directory_iterator(); ++it) {
-      if (it->is_directory()) {
-        const auto folder = it->path().lexically_relative(root).generic_string();
-        if (it->path().filename().string().starts_with(".") ||
-            std::find(Graph.Skipped.begin(), Graph.Skipped.end(), folder) != Graph.Skipped.end())
-          it.disable_recursion_pending();
-        continue;
-      }
-      if (it->is_regular_file() && IsCode(it->path()))
-        files.push_back(it->path().lexically_relative(root).generic_string());
-    }
+    const auto more = CodeFiles(Graph.Root, scan, false, Graph.Skipped);
+    files.insert(files.end(), more.begin(), more.end());
   }
   std::sort(files.begin(), files.end());
 

@@ -40,6 +40,13 @@ struct TGraph {
 /// Throws std::runtime_error naming the file and line of a bad record.
 TGraph ReadGraph(const std::string& path);
 
+/// The code files (sources and headers; headers only with `headersOnly`)
+/// under `folder` of `root`, relative to `root` with '/' separators, sorted.
+/// Folders whose names begin with a dot, and those of `skipped` (relative to
+/// `root`), are not entered. Empty when the folder does not exist.
+std::vector<std::string> CodeFiles(const std::string& root, const std::string& folder, bool headersOnly = false,
+                                   const std::vector<std::string>& skipped = {});
+
 /// One `#include` of the tree.
 struct TInclude {
   int Line = 0;

@@ -24,7 +24,7 @@
 #include "Service/P7K/drP7KJobParts.h"
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/LibraryEntry.h"
+#include "VizIdav/DieSource/Entry/LibraryEntry.h"
 
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"

@@ -246,7 +246,7 @@ Boolean DesignWhole(TDieCfg& C)
 
   // Project flags and the clearance, half of the double-sided one.
   DieControlModel.SetProjectsVariable();
-  ZPuansonMatrytsya = 0.5 * static_cast<const TSheetMaterial&>(Materials).GetZPuansonMatrytsya(DetailThickness);
+  ZPuansonMatrytsya = PunchClearance();
 
   C.EvaluatePressureCenter(false);
 

@@ -200,6 +200,11 @@ void TakeAnalysis(const TPkSheetDetailAnalyzer& Analysis)
   Materials.Current = Analysis.IMaterial;
 }
 
+Real PunchClearance()
+{
+  return 0.5 * static_cast<const TSheetMaterial&>(Materials).GetZPuansonMatrytsya(DetailThickness);
+}
+
 // The die model as the punches read it ------------------------------------------------------
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Service/Core/TRegistrator.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieDesign/DieCfg.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
 #include "VizIdav/DieSource/DieModel/DieStdParts.h"
 #include "VizIdav/DieSource/DieModel/PressMachins.h"
 #include "VizIdav/DieSource/DieModel/SheetMaterials.h"
@@ -77,6 +77,10 @@ void ResetDieModel();
 /// the analyser as its last measurement or the analysis feature it loaded
 /// left it.
 void TakeAnalysis(const TPkSheetDetailAnalyzer& Analysis);
+
+/// The clearance on one side between a punch and its die: half the
+/// double-sided one the current material gives at the sheet's thickness.
+Real PunchClearance();
 
 /// Binds the die's globals as the model the punches read and the die's punch
 /// set as the reader of the control model's punch traits. The library's

@@ -24,7 +24,7 @@
 #include "Service/Z3DPm/pmUserObject3D.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieSetSheets.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"

@@ -16,7 +16,7 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/pmCommands/pmDieAnalysis.h"
 #include "VizIdav/DieSource/pmCommands/pmDieBlock2.h"

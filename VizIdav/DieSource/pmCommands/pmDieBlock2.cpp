@@ -18,7 +18,7 @@
 #include "Service/P7K/drP7KThreads.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
 

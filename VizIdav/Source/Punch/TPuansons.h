@@ -174,4 +174,16 @@ public:
   void drAddGeometry(P7K::TModelerP7K& M, TPlacePuanson Place) const;
 
   TTypePuanson defaultTypePuanson;  ///< the type of a new punch
+
+private:
+  /// Calls Window(p, i) for each punch p (at index i) that matches the place
+  /// and type and that Treats accepts, setting its InSocket first: the loop
+  /// of every window operation.
+  template <class F, class G>
+  void ForEachMatching(TPlacePuanson Place, TTypePuanson Type, F&& Window, G&& Treats);
+  template <class F>
+  void ForEachMatching(TPlacePuanson Place, TTypePuanson Type, F&& Window)
+  {
+    ForEachMatching(Place, Type, static_cast<F&&>(Window), [](const TPuanson&) { return true; });
+  }
 };

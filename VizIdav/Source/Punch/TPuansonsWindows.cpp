@@ -321,6 +321,18 @@ void TPuanson::drHoleDies(P7K::TModelerP7K& M) const
   }
 }
 
+template <class F, class G>
+void TPuansons::ForEachMatching(TPlacePuanson Place, TTypePuanson Type, F&& Window, G&& Treats)
+{
+  for (Integer i = 0; i < Count; ++i) {
+    TPuanson& p = (*this)[i];
+    if (!Matches(p, Place, Type) || !Treats(p))
+      continue;
+    p.InSocket = true;
+    Window(p, i);
+  }
+}
+
 Real TPuansons::WindowOffsetBelow(const TPuanson& P, Real DieThickness)
 {
   Real offset = 0;
@@ -337,17 +349,13 @@ Boolean TPuansons::dr3DWCut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
   const Real s = Direction == dtReverse ? -1 : 1;
   TMacroGroup macro(M, "Вырубные окна пуансонов");
   P7K::TCutBatch batch(M);
-  for (Integer i = 0; i < Count; ++i) {
-    TPuanson& p = (*this)[i];
-    if (!Matches(p, Place, Type))
-      continue;
+  ForEachMatching(Place, Type, [&](TPuanson& p, Integer i) {
     macro.Start();
-    p.InSocket = true;
     const TString message = DC("Ошибка построения еквидистанты зазора пуансона ") + TString(i);
     for (const TWindowStep& w : WindowSteps(p, D))
       CutSeating(M, p, Dist + s * w.From, w.Offset, Direction, w.Depth, WideningCutTaper(w.Taper),
                  w.Told ? &message : nullptr);
-  }
+  });
   return false;
 }
 
@@ -358,11 +366,7 @@ Boolean TPuansons::dr3DWOut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
     return false;
   TMacroGroup macro(M, "Провальные окна пуансонов");
   P7K::TCutBatch batch(M);
-  for (Integer i = 0; i < Count; ++i) {
-    TPuanson& p = (*this)[i];
-    p.InSocket = true;
-    if (!Matches(p, Place, Type))
-      continue;
+  ForEachMatching(Place, Type, [&](TPuanson& p, Integer) {
     macro.Start();
     // A blank falls through: the window clears the die's opening at its
     // lower face, and 3 round the outline at the least.
@@ -372,7 +376,7 @@ Boolean TPuansons::dr3DWOut(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
     p.drWOut(M, 1, clearance);
     p.ClearMtr(M);
     M.drCutExtrusion(Direction, etBlind, D, 0);
-  }
+  });
   return false;
 }
 
@@ -382,11 +386,7 @@ Boolean TPuansons::dr3DWFix(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
   if (std::fabs(D) <= Band || Count == 0)
     return false;
   P7K::TCutBatch batch(M);
-  for (Integer i = 0; i < Count; ++i) {
-    TPuanson& p = (*this)[i];
-    if (!Matches(p, Place, Type))
-      continue;
-    p.InSocket = true;
+  ForEachMatching(Place, Type, [&](TPuanson& p, Integer) {
     M.drPlaneEskis(zrapi::o3d_planeXOY, Dist, 0, TString());
     p.MtrInSocket(M);
     const TFixPin* pin = p.tP == tpFixPin ? p.FixPin() : nullptr;
@@ -400,7 +400,7 @@ Boolean TPuansons::dr3DWFix(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
     M.drCutExtrusion(Direction, etBlind, D, 0);
     if (M.getResult() == rt_ContourError)
       CutSeating(M, p, Dist, 0, Direction, D, 0, nullptr);
-  }
+  });
   return false;
 }
 
@@ -409,18 +409,18 @@ Boolean TPuansons::dr3DBurt(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
 {
   TMacroGroup macro(M, "Бурт пуансонов");
   P7K::TCutBatch batch(M);
-  for (Integer i = 0; i < Count; ++i) {
-    TPuanson& p = (*this)[i];
-    if (!Matches(p, Place, Type) || std::fabs(p.W[43]) <= Band)
-      continue;
-    macro.Start();
-    p.InSocket = true;
-    M.drPlaneEskis(zrapi::o3d_planeXOY, D, 0, TString());
-    p.MtrInSocket(M);
-    p.drBurt(M, 1);
-    p.ClearMtr(M);
-    M.drCutExtrusion(Direction, etBlind, p.W[43] + Extra, 0);
-  }
+  const auto collared = [](const TPuanson& p) { return std::fabs(p.W[43]) > Band; };
+  ForEachMatching(
+      Place, Type,
+      [&](TPuanson& p, Integer) {
+        macro.Start();
+        M.drPlaneEskis(zrapi::o3d_planeXOY, D, 0, TString());
+        p.MtrInSocket(M);
+        p.drBurt(M, 1);
+        p.ClearMtr(M);
+        M.drCutExtrusion(Direction, etBlind, p.W[43] + Extra, 0);
+      },
+      collared);
   return macro.Opened();
 }
 
@@ -431,11 +431,7 @@ Boolean TPuansons::dr3DWTech(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuan
     return false;
   TMacroGroup macro(M, "Технологичекие окна пуансонов");
   P7K::TCutBatch batch(M);
-  for (Integer i = 0; i < Count; ++i) {
-    TPuanson& p = (*this)[i];
-    if (!Matches(p, Place, Type))
-      continue;
-    p.InSocket = true;
+  ForEachMatching(Place, Type, [&](TPuanson& p, Integer) {
     if (!is2D) {
       macro.Start();
       M.drCreateEskis(0);
@@ -445,7 +441,7 @@ Boolean TPuansons::dr3DWTech(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuan
     p.ClearMtr(M);
     if (!is2D)
       M.drCutExtrusion(Direction, etBlind, D, 0);
-  }
+  });
   return false;
 }
 

@@ -52,12 +52,7 @@ struct TChord {
 };
 
 /// The distance from p to the segment a-b.
-Real ToSegment(const TPoint2D& p, const TPoint2D& a, const TPoint2D& b)
-{
-  const Real dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-  const Real s = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
-  return std::hypot(p.x - a.x - s * dx, p.y - a.y - s * dy);
-}
+Real ToSegment(const TPoint2D& p, const TPoint2D& a, const TPoint2D& b) { return p.DistanceTo(TLineSeg(a, b)); }
 
 /// The loop each item of C lies in (items whose ends meet within 1e-4
 /// share one, found as the root of their group); Ends receives the start
@@ -137,10 +132,7 @@ std::vector<TChord> OuterChords(const TContour& C, Real& Sag)
   return chords;
 }
 
-Real Cross(const TPoint2D& o, const TPoint2D& a, const TPoint2D& b)
-{
-  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
+Real Cross(const TPoint2D& o, const TPoint2D& a, const TPoint2D& b) { return (a - o) | (b - o); }
 
 /// The distance between two segments: 0 where they cross.
 Real BetweenSegments(const TPoint2D& a, const TPoint2D& b, const TPoint2D& c, const TPoint2D& d)

@@ -1,6 +1,8 @@
 // Files written whole or not at all.
 #include "platform/zrapi/WholeFile.h"
 
+#include "platform/p7k/PkBytes.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -94,20 +96,6 @@ int CreateTemporary(const std::filesystem::path& file, std::filesystem::path& tm
   return -1;
 }
 
-// Writes all the bytes; false with errno set on failure.
-bool WriteAll(int fd, std::string_view bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Flushes a folder's entries (a rename in it) to the disk.
 void SyncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -134,7 +122,7 @@ bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, s
   int error = 0;
   struct stat old {};
   if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
+  if (!PkWriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(tmp.c_str(), file.c_str()) != 0) error = errno;
   if (error != 0) {

@@ -1,7 +1,7 @@
 // The library's entry, its command runner on toy dispatch entries, the
 // command-state query and identifier, and the registrator on toy operation
 // classes.
-#include "VizIdav/DieSource/DieDesign/LibraryEntry.h"
+#include "VizIdav/DieSource/Entry/LibraryEntry.h"
 
 #include <gtest/gtest.h>
 

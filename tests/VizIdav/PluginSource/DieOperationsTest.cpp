@@ -12,7 +12,7 @@
 
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drControlModel.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/PluginSource/plDieStripWF.h"

@@ -12,7 +12,7 @@
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 #include "tests/VizIdav/PluginSource/DieFeatureFixture.h"

@@ -18,99 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/host/OutputJob.h"
 #include "tests/platform/host/RoadRun.h"
-
-extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
-using roadrun::EarlierOutput;
-using roadrun::Sample;
-using roadrun::Slurp;
-using roadrun::TempDir;
-
-/// How a run of the host program ended.
-struct Ended {
-  int Code = -1;    ///< the exit code; -1 when a signal ended it
-  int Signal = 0;   ///< the signal that ended it
-  std::string Out, Err;
-};
-
-/// The host program started with `args`, `environment` ("NAME=value")
-/// added to the test's own; its output goes into files in `logs`.
-class Job {
- public:
-  Job(const std::vector<std::string>& args, const fs::path& logs, const std::vector<std::string>& environment = {})
-      : out_(logs / ("stdout-" + std::to_string(++count_))), err_(logs / ("stderr-" + std::to_string(count_))) {
-    std::vector<std::string> argv = {ZRHOST_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> a, e;
-    for (std::string& s : argv) a.push_back(s.data());
-    a.push_back(nullptr);
-    std::vector<std::string> env(environment);
-    for (char** p = environ; *p; ++p) env.emplace_back(*p);
-    for (std::string& s : env) e.push_back(s.data());
-    e.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    EXPECT_EQ(posix_spawn(&pid_, ZRHOST_PATH, &files, nullptr, a.data(), e.data()), 0);
-    posix_spawn_file_actions_destroy(&files);
-  }
-  ~Job() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      Wait();
-    }
-  }
-  pid_t Pid() const { return pid_; }
-  std::string Out() const { return Slurp(out_); }
-  Ended Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = 0;
-    Ended r;
-    r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    r.Out = Slurp(out_);
-    r.Err = Slurp(err_);
-    return r;
-  }
-
- private:
-  static inline int count_ = 0;
-  fs::path out_, err_;
-  pid_t pid_ = -1;
-};
-
-Ended Zrhost(const std::vector<std::string>& args, const fs::path& logs, const std::vector<std::string>& environment = {}) {
-  return Job(args, logs, environment).Wait();
-}
-
-/// A road job: the library, the road, the part and the output folder.
-std::vector<std::string> RoadArgs(const std::string& library, const fs::path& road, const std::string& part,
-                                  const fs::path& out) {
-  return {library, "--road", road.string(), "--part", part, "--out", out.string()};
-}
-
-fs::path WriteFile(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-  return file;
-}
-
-/// Every entry under `dir` (recursive, links not followed), with the
-/// contents of its files and the target of its links.
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> r;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    const std::string name = e.path().lexically_relative(dir).generic_string();
-    r[name] = e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string() : e.is_regular_file() ? Slurp(e.path()) : "/";
-  }
-  return r;
-}
+using namespace outputjob;
 
 /// The hidden entries a road job keeps beside `out` besides its lock file:
 /// staging and old folders.
@@ -138,10 +51,6 @@ int MainJob(const std::string& environment, const std::string& part, const fs::p
   const int status = pclose(p);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-/// The part analysis alone: enough for the technology copy the job exports.
-const char* const kAnalysis =
-    "run 201\nset \"Ось Z\" normal of face planar largest\nset \"Сдвиг\".2 -offset of face planar largest\npress ok\n";
 
 TEST(RoadOutput, ReplacesOnlyWhatARoadWrote) {
   TempDir dir("refuse");

@@ -10,18 +10,12 @@
 #include <fstream>
 #include <string>
 
+#include "tests/platform/host/OutputJob.h"
 #include "tests/platform/host/RoadRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using roadrun::EarlierOutput;
-using roadrun::Sample;
-using roadrun::Slurp;
-using roadrun::TempDir;
-
-const char* const kAnalysisRoad =
-    "run 201\nset \"Ось Z\" normal of face planar largest\nset \"Сдвиг\".2 -offset of face planar largest\npress ok\n";
+using namespace outputjob;
 
 /// A command quoted for the shell.
 std::string Quoted(const std::string& text) {
@@ -66,7 +60,7 @@ TEST(RoadOutputKeeps, WhatSomeoneElseWroteIntoTheEarlierOutputWhileTheJobRan) {
   ROADRUN_SKIP_UNDER_SANITIZERS();
   TempDir dir("keep");
   const fs::path road = dir.Path / "analysis.road", out = dir.Path / "out";
-  std::ofstream(road) << kAnalysisRoad;
+  std::ofstream(road) << kAnalysis;
   EarlierOutput(out);
   std::ofstream(out / "marker.txt") << "edited by the user";  // the road's own file: replaced even so
   std::string output;
@@ -103,7 +97,7 @@ TEST(RoadOutputKeeps, WhatSomeoneElseWroteIntoTheEarlierOutputWhileTheJobRan) {
 TEST(RoadOutputKeeps, AMountPointIsRefusedBeforeTheRoadRuns) {
   TempDir dir("mount");
   const fs::path road = dir.Path / "analysis.road";
-  std::ofstream(road) << kAnalysisRoad;
+  std::ofstream(road) << kAnalysis;
   if (!fs::is_directory("/proc")) GTEST_SKIP() << "no /proc to stand for a mount point";
   std::string output;
   EXPECT_EQ(Shell(RoadCommand(road, Sample("M1.step"), "/proc"), output), 1) << output;
@@ -135,7 +129,7 @@ TEST(MainJobNames, ADashedPartALinkAsOutputAndALongCyrillicStem) {
   for (int i = 0; i < 120; ++i) stem += "д";
   const fs::path part = dir.Path / (stem + ".step"), road = dir.Path / "analysis.road";
   fs::copy_file(Sample("M1.step"), part);
-  std::ofstream(road) << kAnalysisRoad;
+  std::ofstream(road) << kAnalysis;
   ASSERT_EQ(Shell(RoadCommand(road, part.string(), dir.Path / "long"), output), 0) << output;
   EXPECT_TRUE(fs::is_regular_file(dir.Path / "long" / (stem + ".m3d")));
   EXPECT_TRUE(fs::is_regular_file(dir.Path / "long" / (stem + "-99.a3d")));

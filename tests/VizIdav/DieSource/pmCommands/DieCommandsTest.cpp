@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "Service/Z3D/TUserObject.h"
 #include "tests/VizIdav/PluginSource/DieStripFixture.h"

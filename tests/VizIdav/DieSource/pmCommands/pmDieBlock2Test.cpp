@@ -19,7 +19,7 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/TProgressBar.h"
 #include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieDesign/DieModel.h"
+#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"

@@ -146,6 +146,28 @@ TEST_F(PunchWindows, OnlyMatchingPunchesAreCut)
   EXPECT_FALSE(Set.drEPrim(M, ppDn, tpBend, 0, 1));
 }
 
+// A fall-through window places only the punches it cuts: a lower punch a
+// step on (16.5) keeps its frame at the strip's origin, so the opening an
+// ejector's detail cuts through that frame (the punch's own flag, turned a
+// quarter) stays at the origin and not one step on at (0, 16.5).
+TEST_F(PunchWindows, FallThroughWindowLeavesOtherPunchesWhereTheyStand)
+{
+  Die.Values.DieStep = 16.5;
+  Round(0, 0).dStep = 1;
+  Set.dr3DWOut(M, ppUp, tpCut, 30, dtReverse, 30);
+  EXPECT_NEAR(Lost(), 0, 1e-6);
+  EXPECT_FALSE(Set[0].InSocket);
+  M.drPlaneEskis(zrapi::o3d_planeXOY, 0, 0, TString());
+  Set[0].MtrInSocket(M);
+  Set[0].TTechnologicalBase::drEPrim(M, 0, 1);
+  Set[0].ClearMtr(M);
+  M.drCutExtrusion(dtReverse, etBlind, 30, 0);
+  ASSERT_NE(M.getSolid(), nullptr);
+  EXPECT_NEAR(Lost(), Pi * 25 * 30, Pi * 25 * 30 * 5e-3);
+  EXPECT_EQ(ClassifyPoint(*M.getSolid(), PkCartPoint3D(0, 0, -15)), pl_Outside);
+  EXPECT_EQ(ClassifyPoint(*M.getSolid(), PkCartPoint3D(0, 16.5, -15)), pl_Inside);
+}
+
 // The outlines stand where the punches' bodies stand in the die plan: a
 // disc picked at the strip's origin, worked one step (16.5) on, shifted by
 // the pressure centre (10, -5) and turned a quarter: centred on (5, 26.5).

@@ -149,7 +149,9 @@ TKmfData& operator>>(TKmfData& S, TMemory& M)
 
 namespace {
 
-/// Writes all n bytes to fd; false on any failure.
+/// Writes all n bytes to fd; false on any failure. The library's own loop:
+/// the platform's whole write is not among the host's and kernel's names the
+/// library is written for.
 bool WriteAll(int fd, const Byte* p, size_t n)
 {
   while (n > 0) {

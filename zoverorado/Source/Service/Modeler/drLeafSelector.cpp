@@ -1,6 +1,8 @@
 // The sheet format selector and the material table.
 #include "Service/Modeler/drLeafSelector.h"
 
+#include "Service/Modeler/drSheetLayout.h"
+
 #include <atomic>
 
 TLeafSelector::TLeafSelector()
@@ -25,7 +27,8 @@ TLeafSelector* TLeafSelector::Install(TLeafSelector* Selector) { return Installe
 Boolean TLeafSelector::FitFormat(const Real& dX, const Real& dY, const Real& Requirements, Integer& oFormat,
                                  Integer& oOrientation, Real& x, Real& y) const
 {
-  const Real m = FitMargin, block = Requirements > 0 ? 65 + Requirements : 60;
+  using L = TSheetLayout;
+  const Real m = FitMargin, block = L::BlocksTop(Requirements);
   // From the smallest sheet up, portrait before landscape.
   for (Integer i = ASize.Count - 1; i >= 0; --i) {
     const Integer format = i / 2, orientation = i % 2;
@@ -33,9 +36,9 @@ Boolean TLeafSelector::FitFormat(const Real& dX, const Real& dY, const Real& Req
     if (!ASize.ValidIndex(at))
       continue;
     const Real W = ASize[at].x, H = ASize[at].y;
-    const Real left = 20 + m, top = H - 5 - m, right = left + dX, bottom = top - dY;
-    const Boolean inside = right <= W - 5 - m && bottom >= 5 + m;
-    const Boolean clear = right <= W - 5 - 185 - m || bottom >= block + m;
+    const Real left = L::BindingStrip + m, top = H - L::FrameMargin - m, right = left + dX, bottom = top - dY;
+    const Boolean inside = right <= W - L::FrameMargin - m && bottom >= L::FrameMargin + m;
+    const Boolean clear = right <= W - L::FrameMargin - L::TitleBlockWidth - m || bottom >= block + m;
     if (inside && clear) {
       oFormat = format;
       oOrientation = at % 2;
@@ -46,8 +49,8 @@ Boolean TLeafSelector::FitFormat(const Real& dX, const Real& dY, const Real& Req
   }
   oFormat = 0;
   oOrientation = 1;
-  x = 20 + m;
-  y = (ASize.ValidIndex(1) ? ASize[1].y : 840) - 5 - m;
+  x = L::BindingStrip + m;
+  y = (ASize.ValidIndex(1) ? ASize[1].y : 840) - L::FrameMargin - m;
   return false;
 }
 
@@ -62,8 +65,8 @@ void TLeafSelector::ChoiceFormat(const Real& dX, const Real& dY, Integer& oForma
   // height when the drawing runs over it.
   const TRule rules[] = {
     {MaxX < 210 && MaxY < 297, 4, 0},
-    {MaxX < 420 && MaxY + (MaxX > 235 ? 55 : 0) < 297, 3, 1},
-    {MaxX < 297 && MaxY + (MaxX > 112 ? 55 : 0) < 420, 3, 0},
+    {MaxX < 420 && MaxY + (MaxX > 235 ? TSheetLayout::TitleBlockHeight : 0) < 297, 3, 1},
+    {MaxX < 297 && MaxY + (MaxX > 112 ? TSheetLayout::TitleBlockHeight : 0) < 420, 3, 0},
     {MaxX < 594 && MaxY < 420, 2, 1},
     {MaxX < 420 && MaxY < 594, 2, 0},
     {MaxX < 840 && MaxY < 594, 1, 1},

@@ -24,7 +24,12 @@ public:
   /// the one installed before.
   static TLeafSelector* Install(TLeafSelector* Selector);
 
-  /// The format and orientation for a drawing dX wide and dY high.
+  /// The format and orientation for a drawing dX wide and dY high, by the
+  /// fixed rules of the first sheets: a 40 x 30 allowance for the frame and
+  /// the title block's height where the drawing runs over it. The fitting of
+  /// a finished sheet (FitFormat) does not use it: those rules see neither
+  /// the binding strip and the title block's width nor the technical
+  /// requirements, so a drawing they pass could run into either.
   void ChoiceFormat(const Real& dX, const Real& dY, Integer& oFormat, Integer& oOrientation) const;
   /// The upper-left corner of the drawing field of the format.
   void GetLeafLeftUp(Integer iFormat, Integer iOrientation, Real& x, Real& y) const;
@@ -34,10 +39,10 @@ public:
   /// The distance a position callout of an assembly keeps from the frame.
   static constexpr Real CalloutMargin = 20;
   /// The smallest sheet of ASize that holds a drawing dX wide and dY high
-  /// inside its frame (the 20 mm binding strip on the left, 5 mm on the
-  /// other sides) with FitMargin all round, clear of the title block
-  /// (185 x 55 at the lower right) and of the technical requirements above
-  /// it: a block Requirements high standing 5 above the title block (0: the
+  /// inside its frame (TSheetLayout: the 20 mm binding strip on the left,
+  /// 5 mm on the other sides) with FitMargin all round, clear of the title
+  /// block (185 x 55 at the lower right) and of the technical requirements
+  /// above it: a block Requirements high standing 5 above the title block (0: the
   /// sheet has none); the drawing's upper-left corner on it in (x, y).
   /// False, with the largest landscape sheet, when none holds it.
   Boolean FitFormat(const Real& dX, const Real& dY, const Real& Requirements, Integer& oFormat, Integer& oOrientation,

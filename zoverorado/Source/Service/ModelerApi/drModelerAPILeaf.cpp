@@ -15,6 +15,7 @@
 #include "Service/Core/TFileName.h"
 #include "Service/Modeler/drControlModel.h"
 #include "Service/Modeler/drModelerDim.h"
+#include "Service/Modeler/drSheetLayout.h"
 
 namespace drApi {
 
@@ -472,7 +473,7 @@ void TLeafSelectorMApi::drUpdateLeafFormat()
   if (requirements) {
     const Integer i = Format * 2 + Orientation;
     const Real W = ASize.ValidIndex(i) ? ASize[i].x : 0;
-    demand->SetBlocksGabarit({W - 10, 65, W - 185, 65 + block});
+    demand->SetBlocksGabarit(TSheetLayout::RequirementsCorners(W, block));
     demand->Update();
   }
   for (int i = 0; i < count; ++i)

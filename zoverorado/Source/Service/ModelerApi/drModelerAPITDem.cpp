@@ -4,6 +4,7 @@
 #include "Service/ModelerApi/drModelerAPI.h"
 
 #include "Service/Modeler/drLeafSelector.h"
+#include "Service/Modeler/drSheetLayout.h"
 
 namespace drApi {
 
@@ -21,7 +22,7 @@ void TModelerApi::drOpenTDem()
   const TLeafSelector& selector = TLeafSelector::Instance();
   const Integer i = selector.Format * 2 + selector.Orientation;
   const Real W = selector.ASize.ValidIndex(i) ? selector.ASize[i].x : 0;
-  r.TechnicalDemand->SetBlocksGabarit({W - 10, 65, W - 185, 165});
+  r.TechnicalDemand->SetBlocksGabarit(TSheetLayout::RequirementsCorners(W, 100));
   r.Text = r.TechnicalDemand->GetText();
 }
 

@@ -1,5 +1,5 @@
 // The library's entry, command runner and registrator.
-#include "VizIdav/DieSource/DieDesign/LibraryEntry.h"
+#include "VizIdav/DieSource/Entry/LibraryEntry.h"
 
 #include <exception>
 #include <string>
