@@ -11,6 +11,7 @@
 
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/KmfData.h"
+#include "Service/Core/Messager.h"
 #include "Service/Core/TRegistrator.h"
 #include "Service/GImage/GImage.h"
 #include "Service/ModelerApi/drModelerAPI.h"
@@ -242,6 +243,7 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   // strip as it was then; a rebuild of the features before has replaced it.
   Solids.Init(Object.component, false);
   Results.Clear();
+  PressFault = Str();
   const WrapSomething StripBody = RC.GetWS(0);
   const WrapSomething StripFeature = RC.GetWS(1);
   zrapi::IfComponent* Component = Object.component;
@@ -295,6 +297,12 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   if (!DieCfg.Design(true) && !DieCfg.DesignError.Empty())
     AddError(DieCfg.DesignError);
   DieCfg.EvaluateResultStamp();
+
+  // A die the chosen press cannot take is still built; the page says so on
+  // its status bar while the user chooses, and in a box at its OK.
+  PressFault = DieCfg.PressFault();
+  if (NeedPhantom && !PressFault.Empty())
+    Messager.LiftBox(PressFault, TMessager::toProcess);
 
   if (!StripSolid || !Designed)
     return;

@@ -57,6 +57,10 @@ public:
   void ResetFields() {}
 
   TDieCfg& Socket;              ///< the process's die configuration
+  /// What the last build that designed the die found of its shut height
+  /// against the chosen press (TDieCfg::PressFault); empty when the press
+  /// takes the die or nothing was designed.
+  Str PressFault;
   TPkSheetDetailAnalyzer& SDA;  ///< the process's sheet-part analyser
 };
 

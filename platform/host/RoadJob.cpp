@@ -187,6 +187,23 @@ void Summary(const Options& o, const std::vector<CommandRun>& runs, const std::v
   text = t.str();
 }
 
+/// The messages the road's commands showed in boxes, added to the summary
+/// after its other fields: "messages" in the JSON, a "messages:" section in
+/// the text when there are any. A die the chosen press cannot take is told
+/// so.
+void AddMessages(const std::vector<zrapi::MessageBoxRecord>& boxes, std::string& json, std::string& text) {
+  std::ostringstream j, t;
+  j << ",\n  \"messages\": [";
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    j << (i ? "," : "") << "\n    " << Json(boxes[i].Text);
+    t << "  " << boxes[i].Text << "\n";
+  }
+  j << (boxes.empty() ? "]" : "\n  ]") << "\n}\n";
+  const std::size_t end = json.rfind("\n}\n");
+  if (end != std::string::npos) json = json.substr(0, end) + j.str();
+  if (!boxes.empty()) text += "\nmessages:\n" + t.str();
+}
+
 bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& err) {
   zrapi::IApplication& app = host.App();
   const fs::path staging = o.Staging;
@@ -221,6 +238,7 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
   out << "opened " << part.string() << " as " << saved.filename().string() << "\n";
 
   std::vector<CommandRun> runs;
+  const std::size_t boxesBefore = host.User().Boxes().size();
   if (!RunRoad(host, road, out, runs, error)) {
     err << "zrhost: " << o.Road << ", " << AsInOutput(error, staging) << "\n";
     return false;
@@ -343,6 +361,11 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
   std::string json, summary;
   std::sort(titles.begin(), titles.end(), [](const DrawingTitle& a, const DrawingTitle& b) { return a.File < b.File; });
   Summary(o, runs, bodies, titles, files, json, summary);
+  {
+    std::vector<zrapi::MessageBoxRecord> boxes = host.User().Boxes();
+    boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(std::min(boxesBefore, boxes.size())));
+    AddMessages(boxes, json, summary);
+  }
   return Write(staging / "summary.json", json, staging, out, err) &&
          Write(staging / "summary.txt", summary, staging, out, err);
 }

@@ -81,6 +81,12 @@ public:
   /// The stack's thicknesses (not with Recalculate), then the lengths and
   /// the die's height; the shank's sizing result.
   Boolean DesignStampThickness(Boolean Recalculate);
+  /// The height of the closed die (its shut height, mm): the stack of
+  /// plates as the design left it, whatever the opening.
+  Real ShutHeight() const;
+  /// What the user is told when the chosen press cannot take the die's shut
+  /// height (TPressMachine::ShutHeightFault); empty when it can.
+  Str PressFault() const;
   Str StreamError;         ///< why fromStream refused its last block (empty: taken)
 
   // Design driver (DieCfgDesign.cpp); host thread only.

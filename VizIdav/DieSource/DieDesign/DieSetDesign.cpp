@@ -15,6 +15,7 @@
 #include "VizIdav/DieSource/DieDesign/DieCfg.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieModel/DieSetTables.h"
+#include "VizIdav/DieSource/DieModel/PressMachins.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
@@ -380,6 +381,14 @@ void DesignStackThicknesses(TPuansons& Puansons, Real& Stroke)
   ColumnPlug.CollarHeight = ColumnPlug.Len - Base.UpThickness + 1;
 }
 
+/// The height of the closed die: its stack of plates, the stroke taken up.
+Real ClosedHeight()
+{
+  return Base.UpThickness + PlateUpThickness + StampPuansonUpThickness + Bufer.UpThickness + Slab.UpThickness +
+         SlabPress.Thickness + StampAirStratumThickness + (Exists(dsPryzymZorstkyj) ? PlaneDirect.Thickness : 0) +
+         Slab.DnThickness + Bufer.DnThickness + StampPuansonDnThickness + PlateDnThickness + Base.DnThickness;
+}
+
 /// The lengths of bushes, bolts, screws, pins and pillars and the die's
 /// height at the opening K of the stroke, from the stack's thicknesses.
 void DesignStackLengths(Real Stroke, Real K)
@@ -413,10 +422,7 @@ void DesignStackLengths(Real Stroke, Real K)
                               Base.DnThickness);
   SocketPinDn.Set(fmPin, SocketPinDn.Radius, SocketPinDn.Len);
 
-  StampThickness = Base.UpThickness + PlateUpThickness + StampPuansonUpThickness + Bufer.UpThickness +
-                   Slab.UpThickness + SlabPress.Thickness + StampAirStratumThickness + Stroke * K +
-                   (Exists(dsPryzymZorstkyj) ? PlaneDirect.Thickness : 0) + Slab.DnThickness + Bufer.DnThickness +
-                   StampPuansonDnThickness + PlateDnThickness + Base.DnThickness;
+  StampThickness = ClosedHeight() + Stroke * K;
   ColumnDirect.FLen = Base.DnThickness - 1;
   ColumnDirect.Len = Nearest(StampThickness - 5) - ColumnDirect.FLen;
 }
@@ -435,4 +441,12 @@ Boolean TDieCfg::DesignStampThickness(Boolean Recalculate)
   }
   Tail.Evaluate();
   return Tail.Design;
+}
+
+Real TDieCfg::ShutHeight() const { return ClosedHeight(); }
+
+Str TDieCfg::PressFault() const
+{
+  const TPressMachine& Press = PressMachins;
+  return Press.ShutHeightFault(ShutHeight());
 }

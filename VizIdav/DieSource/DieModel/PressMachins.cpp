@@ -1,6 +1,9 @@
 // The press table and the press information sheet.
 #include "VizIdav/DieSource/DieModel/PressMachins.h"
 
+#include <sstream>
+#include <string>
+
 #include "Service/Core/Dictionary.h"
 #include "Service/GImage/GImage.h"
 #include "VizIdav/DieSource/DieModel/DieTablesImpl.h"
@@ -75,6 +78,57 @@ void TPressMachine::Show(TGImage& GI, const TRect2DOf<int>& View) const
     GI.drText(x2, y, 0, H, TString(l.Value, 2, true, 7));
   }
   GI.drPopState();
+}
+
+TPressMachine::TShutFit TPressMachine::ShutFit(Real H) const
+{
+  constexpr Real Eps = 1e-6;
+  if (H > HMax + Eps)
+    return sfTooHigh;
+  if (H < HMin - Eps)
+    return sfTooLow;
+  return sfFits;
+}
+
+namespace {
+/// A length in mm as the message shows it: at most two decimals, no
+/// trailing zeros.
+std::string Millimetres(Real v)
+{
+  std::ostringstream s;
+  s.precision(2);
+  s << std::fixed << v;
+  std::string t = s.str();
+  t.erase(t.find_last_not_of('0') + 1);
+  if (!t.empty() && t.back() == '.')
+    t.pop_back();
+  return t;
+}
+
+/// The name without the blanks a stored name may end in.
+std::string Trimmed(const Str& Name)
+{
+  std::string s = Name.toUtf8();
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+}  // namespace
+
+Str TPressMachine::ShutHeightFault(Real H) const
+{
+  const TShutFit Fit = ShutFit(H);
+  if (Fit == sfFits)
+    return Str();
+  const auto u8 = [](const char* Text) { return DC(Str(Text)).toUtf8(); };
+  std::string t = u8("Закрытая высота штампа") + " " + Millimetres(H) + " " + u8("мм") + " " +
+                  (Fit == sfTooHigh ? u8("больше наибольшей") : u8("меньше наименьшей")) + " " +
+                  u8("закрытой высоты пресса") + " " + Trimmed(Name) + " (" + Millimetres(HMin) + "-" +
+                  Millimetres(HMax) + " " + u8("мм") + "): ";
+  if (Fit == sfTooHigh)
+    t += u8("штамп не входит в пресс");
+  else
+    t += u8("нужна подкладная плита толщиной не менее") + " " + Millimetres(HMin - H) + " " + u8("мм");
+  return Str(t.c_str());
 }
 
 namespace {

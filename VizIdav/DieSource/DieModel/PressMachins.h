@@ -38,6 +38,16 @@ public:
   /// View (pixels).
   void Show(TGImage& GI, const TRect2DOf<int>& View) const;
 
+  /// How a die of closed height H stands between this press's least and
+  /// greatest shut heights (HMin, HMax, taken as fitting within 1e-6 mm).
+  enum TShutFit : Integer { sfFits = 0, sfTooLow = 1, sfTooHigh = 2 };
+  TShutFit ShutFit(Real H) const;
+  /// What the user is told of a die of closed height H that this press
+  /// cannot take; empty when it fits. Higher than HMax: the die does not
+  /// go into the press. Lower than HMin: the press does not close it
+  /// without a parallel plate of at least HMin - H under it.
+  Str ShutHeightFault(Real H) const;
+
   Str Name;
   Real F = 0;      ///< nominal force
   Real A = 0;      ///< bolster plate, first overall size

@@ -563,6 +563,10 @@ Boolean TpmDieBlock2::OnStop()
   MeshDraw.HideAll();
   VisibleBodys.ExitEsc();
   RefreshWindow();
+  // The page's status bar closes with it: a die the chosen press cannot
+  // take is told in the host's own box.
+  if (!DieSocket.PressFault.Empty())
+    Messager.LiftBox(DieSocket.PressFault, TMessager::toApi);
   if (MakeDrawing2D)
     MakeDrawings();
   return true;

@@ -66,8 +66,10 @@ public:
   /// A host face in hide mode; without an object, a focused in-view window
   /// drops every highlight.
   Boolean ECanSelect(zrapi::IModelObjectPtr O) override;
-  /// After OK: the phantom hidden, the part's bodies shown as they were and,
-  /// with drawings asked for on a technology copy, the drawings generated.
+  /// After OK: the phantom hidden, the part's bodies shown as they were, a
+  /// box telling a die the chosen press cannot take (its shut height out of
+  /// the press's range) and, with drawings asked for on a technology copy,
+  /// the drawings generated.
   /// True: the process ends.
   Boolean OnStop() override;
   /// Cancel also shows the part's bodies as they were.

@@ -21,6 +21,7 @@
 #include "tests/zoverorado/Service/P7K/P7KMathTestUtil.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
 #include "VizIdav/DieSource/DieModel/DieSetTables.h"
+#include "VizIdav/DieSource/DieModel/PressMachins.h"
 
 namespace {
 
@@ -599,6 +600,36 @@ TEST_F(DieStack, RigidStripperStackAndLengths)
   DieCfg.DesignStampThickness(true);
   EXPECT_EQ(StampThickness, 167);
   EXPECT_EQ(ColumnDirect.Len, 125);
+}
+
+TEST_F(DieStack, ShutHeightAgainstTheChosenPress)
+{
+  const Integer Was = PressMachins.Current;
+  DieCfg.DesignStampThickness(false);
+  EXPECT_EQ(DieCfg.ShutHeight(), 160);  // the closed stack of RigidStripperStackAndLengths
+  // Open, the die is higher; its shut height is not.
+  K_DieLenMove = 1;
+  DieCfg.DesignStampThickness(true);
+  EXPECT_EQ(StampThickness, 167);
+  EXPECT_EQ(DieCfg.ShutHeight(), 160);
+
+  const struct {
+    Integer Press;
+    const char* Fault;
+  } cases[] = {
+      // КД2318А closes 106 to 138: 160 does not go in.
+      {0, "Закрытая высота штампа 160 мм больше наибольшей закрытой высоты пресса КД2318А (106-138 мм): "
+          "штамп не входит в пресс"},
+      {2, ""},  // К2124: 145 to 200
+      // КА3732 closes 290 to 490: a plate of 130 under the die.
+      {12, "Закрытая высота штампа 160 мм меньше наименьшей закрытой высоты пресса КА3732 (290-490 мм): "
+           "нужна подкладная плита толщиной не менее 130 мм"},
+  };
+  for (const auto& c : cases) {
+    PressMachins.Current = c.Press;
+    EXPECT_EQ(DieCfg.PressFault().toUtf8(), c.Fault) << c.Press;
+  }
+  PressMachins.Current = Was;
 }
 
 TEST_F(DieStack, StripperWithoutPillarsIsDoubled)

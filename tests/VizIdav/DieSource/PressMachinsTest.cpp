@@ -102,6 +102,40 @@ TEST(PressMachins, Rows)
   EXPECT_EQ(copy.HLmax, 45);
 }
 
+TEST(PressMachins, ShutHeightsTheDieMustStandBetween)
+{
+  // К2322 closes between 70 and 115 mm.
+  const TPressMachine& k2322 = PressMachins[1];
+  ASSERT_EQ(k2322.HMin, 70);
+  ASSERT_EQ(k2322.HMax, 115);
+  const struct {
+    Real H;
+    TPressMachine::TShutFit Fit;
+    const char* Text;
+  } cases[] = {
+      {70, TPressMachine::sfFits, ""},
+      {115, TPressMachine::sfFits, ""},
+      {92.5, TPressMachine::sfFits, ""},
+      {115.01, TPressMachine::sfTooHigh,
+       "Закрытая высота штампа 115.01 мм больше наибольшей закрытой высоты пресса К2322 (70-115 мм): "
+       "штамп не входит в пресс"},
+      {183, TPressMachine::sfTooHigh,
+       "Закрытая высота штампа 183 мм больше наибольшей закрытой высоты пресса К2322 (70-115 мм): "
+       "штамп не входит в пресс"},
+      {62.5, TPressMachine::sfTooLow,
+       "Закрытая высота штампа 62.5 мм меньше наименьшей закрытой высоты пресса К2322 (70-115 мм): "
+       "нужна подкладная плита толщиной не менее 7.5 мм"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(k2322.ShutFit(c.H), c.Fit) << c.H;
+    EXPECT_EQ(k2322.ShutHeightFault(c.H).toUtf8(), c.Text) << c.H;
+  }
+  // A press of one shut height (БВК-250: 490) takes a die of that height alone.
+  EXPECT_EQ(PressMachins[16].ShutFit(490), TPressMachine::sfFits);
+  EXPECT_EQ(PressMachins[16].ShutFit(489), TPressMachine::sfTooLow);
+  EXPECT_EQ(PressMachins[16].ShutFit(491), TPressMachine::sfTooHigh);
+}
+
 TEST_F(PressSheet, PressThenMaterial)
 {
   TGImage GI;
