@@ -155,6 +155,20 @@ void Summary(const Options& o, const std::vector<CommandRun>& runs, const std::v
     j << "]}";
     t << "\n";
   }
+  // What the commands told the user in their message boxes, the analysis's
+  // word on a small body it leaves out of the sheet among it.
+  j << "\n  ],\n  \"messages\": [";
+  t << "\nmessages:\n";
+  bool firstMessage = true;
+  for (const CommandRun& r : runs)
+    for (const std::string& m : r.Messages) {
+      j << (firstMessage ? "" : ",") << "\n    {\"command\": " << r.Id << ", \"line\": " << r.Line
+        << ", \"text\": " << Json(m) << "}";
+      std::string line = m;
+      std::replace(line.begin(), line.end(), '\n', ' ');
+      t << "  " << r.Id << " (line " << r.Line << "): " << line << "\n";
+      firstMessage = false;
+    }
   j << "\n  ],\n  \"bodies\": [";
   t << "\nbodies:\n";
   for (std::size_t i = 0; i < bodies.size(); ++i) {
@@ -187,7 +201,7 @@ void Summary(const Options& o, const std::vector<CommandRun>& runs, const std::v
   text = t.str();
 }
 
-bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& err) {
+bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& err, std::size_t* printedBoxes) {
   zrapi::IApplication& app = host.App();
   const fs::path staging = o.Staging;
   // The road, whole, before anything runs.
@@ -221,7 +235,7 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
   out << "opened " << part.string() << " as " << saved.filename().string() << "\n";
 
   std::vector<CommandRun> runs;
-  if (!RunRoad(host, road, out, runs, error)) {
+  if (!RunRoad(host, road, out, runs, error, printedBoxes)) {
     err << "zrhost: " << o.Road << ", " << AsInOutput(error, staging) << "\n";
     return false;
   }
@@ -645,9 +659,10 @@ bool PrepareRoad(Options& options, std::ostream& out, std::string& error) {
   return true;
 }
 
-bool RunRoadJob(const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err) {
+bool RunRoadJob(const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err,
+                std::size_t* printedBoxes) {
   try {
-    return Job(options, host, out, err);
+    return Job(options, host, out, err, printedBoxes);
   } catch (const std::exception& e) {
     err << "zrhost: the road " << options.Road << " failed: " << e.what() << "\n";
   } catch (...) {
