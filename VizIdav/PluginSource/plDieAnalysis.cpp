@@ -288,8 +288,10 @@ void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
       Verdict = SDA.SheetVerdict(Flags);
     if (Verdict.Fault == TSheetFault::None) {
       Marked.reset(SDA.drCopy(Flags, true));
+      // A preview tells it on the status bar of the panel; the feature's
+      // build, which its panel does not outlive, in a message box.
       if (Verdict.Faces > 0)
-        Messager.LiftBox(LeftOutText(Verdict), TMessager::toAlways);
+        Messager.LiftBox(LeftOutText(Verdict), Phantom ? TMessager::toAlways : TMessager::toApi);
     } else
       AddError(RefusalText(Verdict, SDA.DetailThickness));
     if (Marked) {

@@ -79,7 +79,8 @@ public:
   static TString RefusalText(const TSheetVerdict& Verdict, Real Thickness);
   /// The message of a part taken as a sheet with a small body standing out
   /// of it, which the sheet leaves out: its faces, their area and its
-  /// volume, shown when the analysis is built.
+  /// volume, shown when the analysis is built: on the status bar of a
+  /// preview, in a message box when the feature is built.
   static TString LeftOutText(const TSheetVerdict& Verdict);
 
   TPkSheetDetailAnalyzer& SDA;

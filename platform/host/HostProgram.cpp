@@ -745,7 +745,7 @@ int RunHost(const Options& options, zrapi::Host& host, LoadedLibrary& lib, std::
   if (entered) {
     Guarded("showing the messages", err, [&] { shown = host.User().Boxes().size(); });
     out << "loaded " << lib.Path().string() << "\n";
-    if (!options.Road.empty() && !RunRoadJob(options, host, out, err)) code = exitActionFailed;
+    if (!options.Road.empty() && !RunRoadJob(options, host, out, err, &shown)) code = exitActionFailed;
     Guarded("showing the messages", err, [&] { PrintBoxes(host, shown, out); });
     PendingSketches sketches;
     for (const Action& a : options.Actions) {

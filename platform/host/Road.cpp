@@ -581,7 +581,8 @@ std::string CommandRefusal(zrapi::Host& host, unsigned id) {
   return "the library offers no command " + std::to_string(id) + (reason.empty() ? "" : " (" + zrapi::ToUtf8(reason) + ")");
 }
 
-bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector<CommandRun>& runs, std::string& error) {
+bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector<CommandRun>& runs, std::string& error,
+             std::size_t* printed) {
   zrapi::IApplication& app = host.App();
   zrapi::ScriptedUser& user = host.User();
   for (const RoadStep& a : road.Answers) user.QueueAnswer(AnswerCode(a.Text));
@@ -624,7 +625,7 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     } catch (...) {
       thrown = "an unknown exception";
     }
-    CommandRun run{c.Id, c.Line, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), {}};
+    CommandRun run{c.Id, c.Line, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), {}, {}};
     const double processor = ProcessorSeconds() - processorStart;
     const std::size_t unused = user.StepsLeft();
     user.ClearSteps();
@@ -636,6 +637,7 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     std::string boxFailure;
     for (std::size_t i = boxes; i < shown.size(); ++i) {
       messages += "\n  message: " + shown[i].Text;
+      run.Messages.push_back(shown[i].Text);
       for (const std::string& t : road.FailOnBox)
         if (boxFailure.empty() && shown[i].Text.rfind(t, 0) == 0) boxFailure = "the message \"" + shown[i].Text + "\"";
     }
@@ -690,6 +692,11 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
       for (const std::string& f : run.Features) out << " \"" << f << "\"";
     }
     out << "\n";
+    for (std::string m : run.Messages) {
+      std::replace(m.begin(), m.end(), '\n', ' ');  // one line each
+      out << "  message: " << m << "\n";
+    }
+    if (printed && *printed == boxes) *printed = shown.size();
     runs.push_back(std::move(run));
   }
   return true;

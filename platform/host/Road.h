@@ -66,6 +66,9 @@ struct CommandRun {
   int Line = 0;
   double Seconds = 0;
   std::vector<std::string> Features;  ///< the features it created or edited
+  /// The texts of the message boxes it showed, in order: what the library
+  /// told the user (a small body the part analysis leaves out of the sheet).
+  std::vector<std::string> Messages;
 };
 
 /// Why the library will not run command `id` ("" when it will): its
@@ -73,11 +76,15 @@ struct CommandRun {
 std::string CommandRefusal(zrapi::Host& host, unsigned id);
 
 /// Runs a road's commands in order through the host's command runner; one
-/// progress line per command goes to `out`. Every command of the road is
+/// progress line per command goes to `out`, each message box it showed on a
+/// line of its own after it. Every command of the road is
 /// first checked to be one the library offers, before any runs. Stops at
 /// the first failure and answers false with `error`: the line and the
 /// command, then the reason and the texts of the message boxes the command
-/// showed.
-bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector<CommandRun>& runs, std::string& error);
+/// showed. With `printed` (how many of the scripted user's boxes the caller
+/// has printed), the boxes printed under a command count as printed when
+/// none before them is left.
+bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector<CommandRun>& runs, std::string& error,
+             std::size_t* printed = nullptr);
 
 }  // namespace zrhost

@@ -155,6 +155,20 @@ void Summary(const Options& o, const std::vector<CommandRun>& runs, const std::v
     j << "]}";
     t << "\n";
   }
+  // What the commands told the user in their message boxes, the analysis's
+  // word on a small body it leaves out of the sheet among it.
+  j << "\n  ],\n  \"messages\": [";
+  t << "\nmessages:\n";
+  bool firstMessage = true;
+  for (const CommandRun& r : runs)
+    for (const std::string& m : r.Messages) {
+      j << (firstMessage ? "" : ",") << "\n    {\"command\": " << r.Id << ", \"line\": " << r.Line
+        << ", \"text\": " << Json(m) << "}";
+      std::string line = m;
+      std::replace(line.begin(), line.end(), '\n', ' ');
+      t << "  " << r.Id << " (line " << r.Line << "): " << line << "\n";
+      firstMessage = false;
+    }
   j << "\n  ],\n  \"bodies\": [";
   t << "\nbodies:\n";
   for (std::size_t i = 0; i < bodies.size(); ++i) {
@@ -187,24 +201,7 @@ void Summary(const Options& o, const std::vector<CommandRun>& runs, const std::v
   text = t.str();
 }
 
-/// The messages the road's commands showed in boxes, added to the summary
-/// after its other fields: "messages" in the JSON, a "messages:" section in
-/// the text when there are any. A die the chosen press cannot take is told
-/// so.
-void AddMessages(const std::vector<zrapi::MessageBoxRecord>& boxes, std::string& json, std::string& text) {
-  std::ostringstream j, t;
-  j << ",\n  \"messages\": [";
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    j << (i ? "," : "") << "\n    " << Json(boxes[i].Text);
-    t << "  " << boxes[i].Text << "\n";
-  }
-  j << (boxes.empty() ? "]" : "\n  ]") << "\n}\n";
-  const std::size_t end = json.rfind("\n}\n");
-  if (end != std::string::npos) json = json.substr(0, end) + j.str();
-  if (!boxes.empty()) text += "\nmessages:\n" + t.str();
-}
-
-bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& err) {
+bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& err, std::size_t* printedBoxes) {
   zrapi::IApplication& app = host.App();
   const fs::path staging = o.Staging;
   // The road, whole, before anything runs.
@@ -238,8 +235,7 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
   out << "opened " << part.string() << " as " << saved.filename().string() << "\n";
 
   std::vector<CommandRun> runs;
-  const std::size_t boxesBefore = host.User().Boxes().size();
-  if (!RunRoad(host, road, out, runs, error)) {
+  if (!RunRoad(host, road, out, runs, error, printedBoxes)) {
     err << "zrhost: " << o.Road << ", " << AsInOutput(error, staging) << "\n";
     return false;
   }
@@ -361,11 +357,6 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
   std::string json, summary;
   std::sort(titles.begin(), titles.end(), [](const DrawingTitle& a, const DrawingTitle& b) { return a.File < b.File; });
   Summary(o, runs, bodies, titles, files, json, summary);
-  {
-    std::vector<zrapi::MessageBoxRecord> boxes = host.User().Boxes();
-    boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(std::min(boxesBefore, boxes.size())));
-    AddMessages(boxes, json, summary);
-  }
   return Write(staging / "summary.json", json, staging, out, err) &&
          Write(staging / "summary.txt", summary, staging, out, err);
 }
@@ -668,9 +659,10 @@ bool PrepareRoad(Options& options, std::ostream& out, std::string& error) {
   return true;
 }
 
-bool RunRoadJob(const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err) {
+bool RunRoadJob(const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err,
+                std::size_t* printedBoxes) {
   try {
-    return Job(options, host, out, err);
+    return Job(options, host, out, err, printedBoxes);
   } catch (const std::exception& e) {
     err << "zrhost: the road " << options.Road << " failed: " << e.what() << "\n";
   } catch (...) {

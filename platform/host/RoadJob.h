@@ -39,7 +39,10 @@ void StopRoadOnSignals(int errFd);
 
 /// Opens the part, saves it into the staging folder, runs the road and
 /// writes the outputs there. False after a failure, which `err` names.
-bool RunRoadJob(const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err);
+/// The message boxes a command shows are printed under it; `printedBoxes`
+/// (as RunRoad's `printed`) moves past them.
+bool RunRoadJob(const Options& options, zrapi::Host& host, std::ostream& out, std::ostream& err,
+                std::size_t* printedBoxes = nullptr);
 
 /// Ends the job once the host closed its documents: with `ok` writes the
 /// journal into the staging folder and puts the staging folder in the place

@@ -269,8 +269,15 @@ public:
   /// One zone per face of ABend on the first face's cylinder, found in the
   /// table; faces that are not cylinders are left out. False when none is left.
   Boolean InitFacesUnBend(const RPArray<const PkFace>& ABend, TArrayOf<TCylinder>& CA);
+  /// Selects, beside the faces already selected, every part of the body
+  /// that meets the bend (the faces of CA) on the line where face IStart
+  /// meets it: the pieces of one side of the bend that stand apart, as a
+  /// flange and a tab beside a gap. Nothing when IStart meets the bend on
+  /// no straight edge.
+  void SelectBendSide(const TArrayOf<TCylinder>& CA, Integer IStart);
   /// The rest of the body split into the fixed and the moving part (the
-  /// larger fixed); IMovingFace -1 and MA all false when the bend ends the body.
+  /// larger fixed), each part all that meets the bend on one of its sides;
+  /// IMovingFace -1 and MA all false when the bend ends the body.
   Boolean SeparateUnBend(TArrayOf<TCylinder>& CA, TArrayOf<bool>& FA, TArrayOf<bool>& MA, Integer& IFixedFace,
                          Integer& IMovingFace, PkFace* FixedFace);
   /// Where the bend face leaves the fixed part (P11, with the side edge's

@@ -22,6 +22,9 @@
 namespace {
 
 constexpr Real Eps = 2e-6;
+/// How far a face's edge on the bend may lie off the line where another
+/// face of its side meets the bend, mm.
+constexpr Real SideLineTolerance = 1e-4;
 
 PkCartPoint3D ToPk(const TPoint3D& P) { return PkCartPoint3D(P.x, P.y, P.z); }
 
@@ -49,7 +52,55 @@ void ReleaseAll(const RPArray<PkSolid>& Solids)
       Solids[i]->Release();
 }
 
+/// The ends of an edge.
+void EdgeEnds(const PkCurveEdge& Edge, PkCartPoint3D& A, PkCartPoint3D& B)
+{
+  Edge.GetBegVertex()->GetCartPoint(A);
+  Edge.GetEndVertex()->GetCartPoint(B);
+}
+
+/// Whether the straight edge E lies on the line through A and B.
+Boolean OnSideLine(const PkCurveEdge& E, const PkCartPoint3D& A, const PkCartPoint3D& B)
+{
+  if (!E.IsStraight() || !E.GetBegVertex() || !E.GetEndVertex())
+    return false;
+  const PkVector3D d(B.x - A.x, B.y - A.y, B.z - A.z);
+  const Real length = std::sqrt(d * d);
+  if (length <= Eps)
+    return false;
+  PkCartPoint3D P[2];
+  EdgeEnds(E, P[0], P[1]);
+  for (const PkCartPoint3D& p : P) {
+    const PkVector3D v(p.x - A.x, p.y - A.y, p.z - A.z);
+    const PkVector3D across(v.y * d.z - v.z * d.y, v.z * d.x - v.x * d.z, v.x * d.y - v.y * d.x);
+    if (std::sqrt(across * across) / length > SideLineTolerance)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void TPkSheetDetailAnalyzer::SelectBendSide(const TArrayOf<TCylinder>& CA, Integer IStart)
+{
+  const Integer IFaceBend = CA.Count > 0 ? CA[0].Index : -1;
+  const PkCurveEdge* start = EdgeIsLinked2(IFaceBend, IStart);
+  if (!start || !start->IsStraight() || !start->GetBegVertex() || !start->GetEndVertex())
+    return;
+  PkCartPoint3D A, B;
+  EdgeEnds(*start, A, B);
+  // The parts of a side that stand apart (a flange and a tab beside a gap)
+  // meet the bend on one line along its axis.
+  for (Integer z = 0; z < CA.Count; ++z)
+    for (Integer i = 0; i < aDSurface.Count; ++i) {
+      const DataSurface& d = aDSurface[i];
+      if (d.Exluded || d.Selected || !isLinked(CA[z].Index, i))
+        continue;
+      const PkCurveEdge* e = EdgeIsLinked2(CA[z].Index, i);
+      if (e && OnSideLine(*e, A, B))
+        SelectLinkedSurface(i);
+    }
+}
 
 Boolean TPkSheetDetailAnalyzer::InitFacesUnBend(const RPArray<const PkFace>& ABend, TArrayOf<TCylinder>& CA)
 {
@@ -105,6 +156,7 @@ Boolean TPkSheetDetailAnalyzer::SeparateUnBend(TArrayOf<TCylinder>& CA, TArrayOf
       aDSurface[CA[i].Index].Exluded = true;
   UnSelectAll();
   SelectLinkedSurface(IMovingFace);
+  SelectBendSide(CA, IMovingFace);
   GetSelect(MA);
   const Boolean NeedReverse = !(IFixed != -1 && MA[IFixed]);
   if (!NeedReverse)
@@ -125,6 +177,7 @@ Boolean TPkSheetDetailAnalyzer::SeparateUnBend(TArrayOf<TCylinder>& CA, TArrayOf
   }
   UnSelectAll();
   SelectLinkedSurface(IFixedFace);
+  SelectBendSide(CA, IFixedFace);
   if (!NeedReverse) {
     GetSelect(MA);
     std::swap(IMovingFace, IFixedFace);

@@ -33,6 +33,32 @@ PkSolid* SectionBody(std::initializer_list<PkCartPoint> Section)
   return Body;
 }
 
+/// The messages shown while a command's panel is open: the lines of its
+/// status bar and the host's message boxes, as UTF-8.
+class TPanelMessages : public IMessageOutlets, public IMessageHost
+{
+public:
+  struct TBar : IMessageStatusBar {
+    void LiftBox(const TString& Text, Integer) override { Lines.push_back(Text.toUtf8()); }
+    void StatusBox(const TString& Text, Integer) override { Lines.push_back(Text.toUtf8()); }
+    std::vector<std::string> Lines;
+  } Bar;
+  std::vector<std::string> Boxes;
+
+  TPanelMessages() { before = TMessager::SetOutlets(this); }
+  ~TPanelMessages() override { TMessager::SetOutlets(before); }
+  TPanelMessages(const TPanelMessages&) = delete;
+  TPanelMessages& operator=(const TPanelMessages&) = delete;
+
+  void LiftBox(const TString& Text) override { Boxes.push_back(Text.toUtf8()); }
+  Boolean QuestionBox(const TString&, const TString&) override { return false; }
+  IMessageStatusBar* CurrentStatusBar() override { return &Bar; }
+  IMessageHost* Host() override { return this; }
+
+private:
+  IMessageOutlets* before = nullptr;
+};
+
 TEST_F(DieAnalysisTest, NewFeatureGivesThePartAndTheMarkedFacesOneStepApart)
 {
   Z3D::TUserObject u = Created();
@@ -321,13 +347,22 @@ TEST_F(DieAnalysisTest, ASmallBodyOnTheSheetIsLeftOutAndNamed)
   ASSERT_TRUE(Lugged);
   UsePart("SmallLug.m3d", Lugged);
 
-  TMessageLog Boxes;
+  // With the command's panel open: the feature's build, which the panel
+  // does not outlive, names it in a message box, a preview on the panel's
+  // status bar.
+  TPanelMessages Shown;
+  const std::string Text = "Вне листа оставлено приращённое тело: поверхностей 5, "
+                           "площадью 866,0 кв. мм, объёмом 300,0 куб. мм";
   Z3D::TUserObject u = Created();
   Rebuild(u);
   EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{});
   EXPECT_NE(Named(u.Api7, "Анализ"), nullptr);
-  EXPECT_EQ(Boxes.Texts, std::vector<std::string>{"Вне листа оставлено приращённое тело: поверхностей 5, "
-                                                  "площадью 866,0 кв. мм, объёмом 300,0 куб. мм"});
+  EXPECT_EQ(Shown.Boxes, std::vector<std::string>{Text});
+  EXPECT_EQ(Shown.Bar.Lines, std::vector<std::string>{});
+  A.MakeSolid(u.Obj, true);
+  EXPECT_EQ(Shown.Boxes.size(), 1u);
+  EXPECT_EQ(Shown.Bar.Lines, std::vector<std::string>{Text});
+  A.ForgetPlacedPart();
 }
 
 TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis)

@@ -57,12 +57,6 @@ const KnownClash Known[] = {
      "the upper holder's seat does not quite follow the blanking punch's head"},
 };
 
-/// Roads whose die STEP cannot yet be read body by body, and why.
-const std::pair<const char*, const char*> Unreadable[] = {
-    {"M9", "its blanking punch is one product of two solids: the developed blank is split along the slit where the "
-           "gap between flange and tab was developed closed"},
-};
-
 class DieFit : public ::testing::TestWithParam<Road> {};
 
 TEST_P(DieFit, NoTwoBodiesShareVolume) {
@@ -75,10 +69,6 @@ TEST_P(DieFit, NoTwoBodiesShareVolume) {
   const SharedRoad road(RoadOf(r, stem));
   ASSERT_EQ(road.Run.Code, 0) << road.Run.Out << road.Run.Err;
   const std::vector<diesections::Part> die = diesections::ReadDie((road.Out / (stem + "-die.step")).string());
-  if (die.empty())
-    for (const auto& [name, why] : Unreadable)
-      if (stem == name)
-        GTEST_SKIP() << "the die STEP cannot yet be read body by body: " << why;
   ASSERT_FALSE(die.empty()) << "the die STEP cannot be read body by body";
   // Each clash against the known ones of this road, counted per entry.
   std::vector<std::size_t> pairs(std::size(Known), 0);

@@ -348,6 +348,39 @@ const Case Cases[] = {
 INSTANTIATE_TEST_SUITE_P(Samples, RoadFigures, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.Part); });
 
+class GappedRoadFigures : public roadreadback::RoadReadBack
+{
+};
+
+TEST_F(GappedRoadFigures, TheBlankOfAFlangeAndATabBesideAGapKeepsTheGap)
+{
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  // M9: the top flange, the bend across 50 and, below it, a flange of 10 on
+  // y 0..20 and a tab of 50 on y 30..50 with a gap of 10 between them. Its
+  // developed blank is the generator's, one outline: the top flange and the
+  // bend, 20.398 x 50, then the flange 10 x 20 and the tab 50 x 20 beside
+  // the gap, 2219.91 mm², its outline 260.80 (no slit of no width where the
+  // gap was); one blanking punch cuts it, and the blanks of two steps keep
+  // the bridge of 0.95 t between them.
+  const std::string json = Slurp(fs::path(ZV_SAMPLE_PARTS) / "figures.json");
+  const SharedRoad road(SheetRoadOnSample("M9"));
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Out << road.Run.Err;
+  DieFigures F;
+  ReadBack(road.Out / "M9-99.a3d", F);
+  if (HasFatalFailure())
+    return;
+  const double area = Figure(json, "M9", "blank_area"), cut = Figure(json, "M9", "cut_length");
+  EXPECT_NEAR(area, 800 + 50 * M_PI / 2 * 2.8 + 200 + 1000, 1e-3);
+  EXPECT_EQ(F.LoopCount, 1u);
+  EXPECT_NEAR(F.BlankArea, area, 1e-3 * area);
+  EXPECT_NEAR(F.CutLength, cut, 1e-3 * cut);
+  EXPECT_NEAR(F.OuterLength, cut, 1e-3 * cut);
+  EXPECT_TRUE(F.Cutting);
+  EXPECT_NEAR(F.PunchForce, cut, 1e-3 * cut);
+  EXPECT_EQ(F.CuttingBodies, 1u);
+  EXPECT_GE(F.Bridge, 0.95 * F.Thickness - 1e-3);
+}
+
 /// The sheet road choosing the layout of one blank on the strip's page
 /// ("Заготовка": one position, no feed), after its bridges are pressed,
 /// written into `Dir`.

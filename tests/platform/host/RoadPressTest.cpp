@@ -49,11 +49,20 @@ std::vector<double> JsonBox(const std::string& json, const std::string& name)
   return r;
 }
 
-/// The entries of summary.json's "messages".
+/// The texts of summary.json's "messages", one a line.
 std::string JsonMessages(const std::string& json)
 {
   const std::size_t at = json.find("\"messages\": [");
-  return at == std::string::npos ? std::string("(none)") : json.substr(at + 13, json.find(']', at) - at - 13);
+  if (at == std::string::npos)
+    return "(none)";
+  const std::size_t end = json.find("\n  ]", at);
+  std::string texts;
+  const std::string key = "\"text\": \"";
+  for (std::size_t p = json.find(key, at); p != std::string::npos && p < end; p = json.find(key, p + 1)) {
+    const std::size_t from = p + key.size();
+    texts += json.substr(from, json.find('"', from) - from) + "\n";
+  }
+  return texts;
 }
 
 const char* const TooHigh =
@@ -81,10 +90,11 @@ TEST(RoadPress, ADieThePressCannotTakeIsToldInTheOutputAndTheSummary)
 
   // Told once, at the package's OK, in the host's box; the die is built
   // all the same.
-  EXPECT_EQ(roadrun::Count(run.Out, std::string("message [QuvoVizIdav]: ") + TooHigh + " -> 1\n"), 1u) << run.Out;
-  EXPECT_EQ(JsonMessages(json), std::string("\n    \"") + TooHigh + "\"\n  ");
+  EXPECT_EQ(roadrun::Count(run.Out, std::string("  message: ") + TooHigh + "\n"), 1u) << run.Out;
+  EXPECT_EQ(JsonMessages(json), std::string(TooHigh) + "\n");
   const std::string text = Slurp(out / "summary.txt");
-  EXPECT_NE(text.find(std::string("\nmessages:\n  ") + TooHigh + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("\nmessages:\n  307 (line ")), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("): ") + TooHigh + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Основание верхнее"), std::string::npos);
 }
 
@@ -97,8 +107,8 @@ TEST(RoadPress, ADieLowerThanThePressTakesNeedsAParallelPlateAndOneThatFitsIsNot
     const roadrun::RoadRun run = RunWithPress(dir.Path, "К3535А");
     ASSERT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(JsonMessages(Slurp(dir.Path / "out" / "summary.json")),
-              "\n    \"Закрытая высота штампа 160 мм меньше наименьшей закрытой высоты пресса К3535А (320-570 мм): "
-              "нужна подкладная плита толщиной не менее 160 мм\"\n  ");
+              "Закрытая высота штампа 160 мм меньше наименьшей закрытой высоты пресса К3535А (320-570 мм): "
+              "нужна подкладная плита толщиной не менее 160 мм\n");
   }
   // К2124 closes 145 to 200 mm: the die fits, nothing is said.
   {
@@ -107,7 +117,7 @@ TEST(RoadPress, ADieLowerThanThePressTakesNeedsAParallelPlateAndOneThatFitsIsNot
     ASSERT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out.find("Закрытая высота"), std::string::npos) << run.Out;
     EXPECT_EQ(JsonMessages(Slurp(dir.Path / "out" / "summary.json")), "");
-    EXPECT_EQ(Slurp(dir.Path / "out" / "summary.txt").find("messages:"), std::string::npos);
+    EXPECT_EQ(Slurp(dir.Path / "out" / "summary.txt").find("Закрытая высота"), std::string::npos);
   }
 }
 

@@ -28,6 +28,8 @@ struct FlatPart {
   double BlankArea;  ///< mm2, of the parts' README
   double CutLength;  ///< mm, of the parts' README: the outline and every hole
   std::size_t Holes; ///< in the blank, of the parts' README
+  /// What the analysis names as left out of the sheet ("" when nothing is).
+  const char* LeftOut = "";
 };
 
 void PrintTo(const FlatPart& p, std::ostream* os) { *os << p.File; }
@@ -54,6 +56,20 @@ TEST_P(SharedFlatPart, ReachesADie) {
   const int ids[] = {201, 303, 304, 305, 307};
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(commands[i].first, ids[i]) << summary;
   EXPECT_EQ(Count(commands[1].second, "Разгиб"), 0u) << commands[1].second;
+  // A small body left out of the sheet is named by the analysis, in the
+  // output under its command and in the summary; no other command says a
+  // word.
+  const std::vector<std::string> said = Section(summary, "messages:");
+  if (*part.LeftOut) {
+    const std::string text = std::string("Вне листа оставлено приращённое тело: ") + part.LeftOut;
+    EXPECT_EQ(said, std::vector<std::string>{"  201 (line 14): " + text}) << summary;
+    EXPECT_NE(run.Out.find("\n  message: " + text + "\n"), std::string::npos) << run.Out;
+    EXPECT_EQ(Count(run.Out, text), 1u) << run.Out;
+    EXPECT_NE(Slurp(out / "summary.json").find("{\"command\": 201, \"line\": 14, \"text\": \"" + text + "\"}"),
+              std::string::npos);
+  } else {
+    EXPECT_EQ(said, std::vector<std::string>{}) << summary;
+  }
 
   // The strip is the sheet of the part: its thickness is the part's; the
   // die plate is named by the marking of the technology copy.
@@ -128,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(Road, SharedFlatPart,
                                            // Modelled upright (in YOZ, XOZ, XOZ): the road turns them flat.
                                            FlatPart{"ender3_x_adjustment_block.step", 3.0, 766.6, 168.3, 3},
                                            FlatPart{"ender3_y_motor_holder.step", 3.0, 1997.1, 366.5, 7},
-                                           FlatPart{"ender3_enclosure_top_panel.step", 0.8, 18211.7, 1061.1, 39}),
+                                           // Its two press-in studs are left out of the sheet.
+                                           FlatPart{"ender3_enclosure_top_panel.step", 0.8, 18211.7, 1061.1, 39,
+                                                    "поверхностей 14, площадью 203,0 кв. мм, объёмом 74,6 куб. мм"}),
                          [](const ::testing::TestParamInfo<FlatPart>& i) {
                            std::string n = fs::path(i.param.File).stem().string();
                            std::replace(n.begin(), n.end(), '-', '_');

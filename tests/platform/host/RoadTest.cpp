@@ -1181,6 +1181,58 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfAFlatPart) {
   CheckTheStripAndItsPunch(Slurp(out / "summary.txt"), 80, 2, 4800, 5);
 }
 
+TEST(RoadJob, TheSheetRoadNamesASmallBodyLeftOutOfTheSheet) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
+#endif
+  // A plate 80 x 60 x 2 with a lug 3 x 6 x 6 fused on its rim at x = 80
+  // (x 80 ... 83, y 27 ... 33, z -2 ... 4), 108 mm³ of the part's 9708
+  // (1.1 %): the die is designed for the plate, and the lug is left out of
+  // its sheet, named by the analysis in the road's output and summary. Its
+  // faces: the end x = 83 (36), the two sides (2 x 18), top and bottom
+  // (2 x 18), 108 mm² in all; its two faces on the plane of the rim, above
+  // and below the plate (2 x 12), border the sheet's top and bottom within a
+  // thickness of them and count as the sheet's rim.
+  TempDir dir("lug");
+  const fs::path part = dir.Path / "lugged.step", out = dir.Path / "out";
+  {
+    pktest::Held<PkSolid> plate(pktest::Box(0, 0, 0, 80, 60, 2));
+    pktest::Held<PkSolid> lug(pktest::Box(80, 27, -2, 3, 6, 6));
+    ASSERT_TRUE(plate && lug);
+    PkBooleanFlags flags;
+    flags.SetMerging(true, true);
+    PkSolid* raw = nullptr;
+    ASSERT_EQ(BooleanResult(*plate, cm_Copy, *lug, cm_Copy, PkBooleanOperationParams(bo_Union, flags, PkSNameMaker(9)),
+                            raw),
+              rt_Success);
+    pktest::Held<PkSolid> lugged(raw);
+    ASSERT_NEAR(CalculateVolume(*lugged), 9600 + 108, 1e-6);
+    ASSERT_EQ(lugged->GetFacesCount(), 7u + 7u);  // the plate's rim x = 80 cut in two
+    RPArray<PkSolid> bodies{lugged.get()};
+    ASSERT_EQ(PkWriteStepFile(part.string().c_str(), bodies), rt_Success);
+  }
+  const roadrun::RoadRun run = roadrun::RunRoad(roadrun::RoadFile("sheet"), part.string(), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  const std::string text =
+      "Вне листа оставлено приращённое тело: поверхностей 5, площадью 108,0 кв. мм, объёмом 108,0 куб. мм";
+  // In the output under the analysis's command, once.
+  const std::size_t analysis = run.Out.find("command 201 ");
+  ASSERT_NE(analysis, std::string::npos) << run.Out;
+  const std::size_t said = run.Out.find("\n  message: " + text + "\n");
+  EXPECT_GT(said, analysis) << run.Out;
+  EXPECT_LT(said, run.Out.find("command 303 ")) << run.Out;
+  EXPECT_EQ(roadrun::Count(run.Out, "Вне листа"), 1u) << run.Out;
+  // In the summary, with the command that showed it and its line.
+  EXPECT_EQ(roadrun::Section(Slurp(out / "summary.txt"), "messages:"),
+            std::vector<std::string>{"  201 (line 14): " + text});
+  EXPECT_NE(Slurp(out / "summary.json").find("\"messages\": [\n    {\"command\": 201, \"line\": 14, \"text\": \"" + text +
+                                             "\"}\n  ],"),
+            std::string::npos)
+      << Slurp(out / "summary.json");
+  // The die is the plate's: its strip is 2 thick.
+  CheckTheStripAndItsPunch(Slurp(out / "summary.txt"), 80, 2, 4800, 5);
+}
+
 TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";

@@ -1,8 +1,8 @@
 // Unbending the upper shells the sample generator writes, loaded as they
 // stand and given step 1 as the analysed copy carries it: an upward bend
 // whose upper side is the concave one, a bend split in two faces, a curl
-// that ends the body, and a bend with a tab that defeats the split into two
-// parts.
+// that ends the body, and a bend with a flange and a tab beside a gap that
+// develop as one part.
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +69,22 @@ bool Contains(const std::vector<PkCartPoint3D>& points, Real x, Real y, Real z, 
     if (std::fabs(p.x - x) <= eps && std::fabs(p.y - y) <= eps && std::fabs(p.z - z) <= eps)
       return true;
   return false;
+}
+
+/// The length of the edges of the body's faces that only one face uses:
+/// the outline of a developed sheet with its holes.
+Real OutlineLength(const PkSolid* S)
+{
+  std::set<const PkCurveEdge*> seen;
+  Real length = 0;
+  for (std::size_t i = 0; i < S->GetFacesCount(); ++i) {
+    RPArray<PkCurveEdge> edges;
+    S->GetFace(i)->GetEdges(edges);
+    for (const PkCurveEdge* e : edges)
+      if (e && seen.insert(e).second && (!e->GetFacePlus() || !e->GetFaceMinus()))
+        length += e->GetMetricLength();
+  }
+  return length;
 }
 
 /// Edges that two faces of the body share.
@@ -205,28 +221,45 @@ TEST_F(UpperShellUnBend, ACurlThatEndsTheBodyLiesFlatBesideTheFlangeWhicheverPar
   }
 }
 
-TEST_F(UpperShellUnBend, ATabLargerThanBothFlangesFallsBackOnTheRestStaying)
+TEST_F(UpperShellUnBend, AFlangeAndATabBesideAGapDevelopTogetherKeepingTheGap)
 {
   // M9's upper side: the top flange 16 x 50 (800), the bend R4 across 50,
   // the flange 10 x 20 (200) on y 0..20 and the tab 50 x 20 (1000) on
-  // y 30..50, both down x = 0. The two parts grown from the bend's first
-  // linked faces (the top flange and the short flange) cover less than the
-  // tab that is left.
+  // y 30..50, both down x = 0, a gap of 10 between them. Flange and tab
+  // meet the bend on one line: one part, which stays as the larger (or
+  // moves). The blank is the generator's: 800 + 50 x pi/2 x 2.8 + 200 +
+  // 1000 = 2219.91, its outline 50 + 2 x 20.398 (the top flange and the
+  // bend) + 20 + 10 + 20 + 50 (the flange, its side and the tab's along
+  // the gap) + 10 (the gap at the bend) + 50 + 20 (the tab) = 260.80.
   TBody shell(Load("M9", 2));
   ASSERT_TRUE(shell.Solid);
   ASSERT_EQ(shell->GetFacesCount(), 4u);
   ASSERT_EQ(Bends.Count(), 1u);
-  p7ktest::TMessageLog log;
-  TBody flat(A.CreateUnBend(shell.Solid, Bends, 0.4, 0, true));
-  ASSERT_EQ(log.Texts.size(), 1u) << Joined(log.Texts);
-  EXPECT_EQ(log.Texts[0], "Не смог выполнить разбиение на подвижную и неподвижную часть");
-  ASSERT_TRUE(flat.Solid);
-  // The tab stays where it was: its corners at x = 0 from z = -24 to 26.
-  const std::vector<PkCartPoint3D> points = Vertices(flat.Solid);
-  for (Real y : {30.0, 50.0})
-    for (Real z : {-24.0, 26.0})
-      EXPECT_TRUE(Contains(points, 0, y, z, 1e-6)) << y << " " << z;
-  EXPECT_EQ(flat->GetFacesCount(), 4u);
+  const Real reach = Pi / 2 * 2.8;
+  for (Boolean fixedPart : {true, false}) {
+    SCOPED_TRACE(fixedPart);
+    p7ktest::TMessageLog log;
+    TBody flat(A.CreateUnBend(shell.Solid, Bends, 0.4, 0, fixedPart));
+    EXPECT_TRUE(log.Texts.empty()) << Joined(log.Texts);
+    ASSERT_TRUE(flat.Solid);
+    EXPECT_EQ(flat->GetFacesCount(), 4u);
+    EXPECT_NEAR(CalculateArea(*flat.Solid), 2219.911486, 0.05);
+    EXPECT_NEAR(OutlineLength(flat.Solid), 260.7964594, 0.05);
+    const std::vector<PkCartPoint3D> points = Vertices(flat.Solid);
+    if (fixedPart) {
+      // Flange and tab stay down x = 0; the top flange goes on up.
+      ExpectBox(Box(flat.Solid), 0, 0, -24, 0, 50, 26 + reach + 16, 1e-6);
+      for (Real y : {20.0, 30.0})
+        EXPECT_TRUE(Contains(points, 0, y, 26, 1e-6)) << y;  // the gap's end at the bend
+      EXPECT_TRUE(Contains(points, 0, 20, 16, 1e-6));         // the flange's corner beside it
+    } else {
+      // The top flange stays on z = 30; the rest runs on from x = 4 - reach.
+      ExpectBox(Box(flat.Solid), 4 - reach - 50, 0, 30, 20, 50, 30, 1e-6);
+      for (Real y : {20.0, 30.0})
+        EXPECT_TRUE(Contains(points, 4 - reach, y, 30, 1e-6)) << y;
+      EXPECT_TRUE(Contains(points, 4 - reach - 10, 20, 30, 1e-6));
+    }
+  }
 }
 
 }  // namespace
