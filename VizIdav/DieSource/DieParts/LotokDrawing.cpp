@@ -5,6 +5,10 @@
 // holes of radius R21 in the rows X10 and X9.
 #include "VizIdav/DieSource/StripParts/Lotok.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "BaseDet/TDemStr.h"
 #include "Service/Modeler/drModelerDim.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
@@ -76,8 +80,27 @@ void TLotok::dr2D() const
   M.drLine(0, -1, 0, T + 1, 3);
   const Str none;
   M.drDimVL(T, -10, 1, Slab.LD.x, 0, Slab.LD.x, T, none, Str("h12"), none);
-  M.drRough(-30, T, 90, zrNoProcessingType, Str("0,8"), none, none);
-  M.drRough(-10, 0, -90, zrNoProcessingType, Str("0,8"), none, none);
+  // The faces' signs (each from 2 before its point to 10 after it) stand
+  // clear of the texts of the plan's row, which rise towards this view:
+  // each point's text, 3.5 high turned upright, ends 2.5 past its place in
+  // the row's list, 6 on from the one before where the points are closer
+  // (the zero's is blank).
+  std::vector<Real> row = {xl, xr};
+  std::sort(row.begin(), row.end());
+  row.erase(std::unique(row.begin(), row.end(), [](Real a, Real b) { return std::fabs(a - b) <= 0.05; }), row.end());
+  row.push_back(0);
+  std::sort(row.begin(), row.end());
+  auto clearOfTheRow = [&](Real sign) {
+    Real current = row.front() - 11;
+    for (Real c : row) {
+      current = current < c - 6 ? c : current + 6;
+      if (std::fabs(c) > 0.05 && sign - 2 < current + 2.5 + 0.5 && current - 1 - 0.5 < sign + 10)
+        sign = current + 2.5 + 2.5;
+    }
+    return sign;
+  };
+  M.drRough(clearOfTheRow(-30), T, 90, zrNoProcessingType, Str("0,8"), none, none);
+  M.drRough(clearOfTheRow(-10), 0, -90, zrNoProcessingType, Str("0,8"), none, none);
   M.drCloseViewTDemCloseLeaf(none, none, none, none);
 }
 

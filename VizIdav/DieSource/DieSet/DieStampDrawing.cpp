@@ -223,27 +223,67 @@ void PlanContents(TModeler3D& M)
 /// the blanking punch along its centre line (so that it, the pilots on that
 /// line and the plates round it are cut, as the plates' sections cut their
 /// windows), on to the pin row, down past the lower pillar.
-void SectionLine(TModeler3D& M)
+std::vector<TPoint2D> SectionLinePoints()
 {
   const Real xp = PlaneDirect.Xr, r = SocketPinDn.Radius;
   std::vector<TPoint2D> line = PillarScrewPinLine(Base.LD.x - 5, ColumnDirect.LD.x + R(1), xp - r - 4, xp + r + 5,
                                                   Base.RU.x + 5, SocketScrewDn.RU.y, SocketPinDn.RU.y);
   StepThroughBlankingPunch(line, 3, PlaneDirect.Xl + SocketScrewDn.Radius + 4, xp - r - 4);
+  return line;
+}
+
+void SectionLine(TModeler3D& M, const std::vector<TPoint2D>& line)
+{
   M.NewCut();
   for (const TPoint2D& p : line)
     M.ACT(p.x, p.y);
   M.DrawCut(Str("А"), 0);  // Cyrillic capital A
 }
 
+/// The boxes round the two ends of the section line that hold the end's
+/// arrow and letter: 2.5 on from the end along the line and 4 back, 10.5 to
+/// either side on paper.
+std::vector<TRect2D> SectionLineEnds(TModeler3D& M, const std::vector<TPoint2D>& line)
+{
+  const Real paper = 1 / M.R2->Transf2D.ScaleMtr();
+  std::vector<TRect2D> ends;
+  if (line.size() < 2)
+    return ends;
+  for (const auto& [end, next] : {std::pair{line.front(), line[1]}, std::pair{line.back(), line[line.size() - 2]}}) {
+    const Real l = std::hypot(next.x - end.x, next.y - end.y);
+    const Real ux = l > 0 ? (next.x - end.x) / l : 1, uy = l > 0 ? (next.y - end.y) / l : 0;
+    TRect2D box;
+    box.SetEmpty();
+    for (Real along : {-4.0, 2.5})
+      for (Real across : {-10.5, 10.5})
+        box.Add(TPoint2D(end.x + (along * ux - across * uy) * paper, end.y + (along * uy + across * ux) * paper));
+    ends.push_back(box);
+  }
+  return ends;
+}
+
 /// The heights of the layers of the stack along the die plate's right edge,
-/// each from its bottom, and the overall height.
-void LayerDimensions(TModeler3D& M)
+/// each from its bottom, and the overall height; answers the boxes their
+/// values take: each centred on its dimension line's middle, 1 to 4.5 left
+/// of it on paper, 0.7 of 3.5 a character of the value (to a tenth, as the
+/// sheet shows it).
+std::vector<TRect2D> LayerDimensions(TModeler3D& M)
 {
   const Real x = Slab.RU.x;
   const Real D0 = Base.RU.x + 35 - Slab.RU.x, D1 = D0 - 12, D2 = D0 - 24;
+  const Real scale = M.R2->Transf2D.ScaleMtr();
+  std::vector<TRect2D> values;
   // One dimension from bottom up by value; answers its top.
   auto dim = [&](Real value, Real offset, Real bottom) {
     M.drDimVL(value, offset, 0, x, bottom, x, bottom + value, NoText(), NoText(), NoText());
+    const Real tenths = std::round(std::fabs(value) * 10);
+    if (tenths > 0) {
+      const Real whole = std::floor(tenths / 10);
+      const Real digits = whole >= 1 ? std::floor(std::log10(whole)) + 1 : 1;
+      const Real chars = digits + (std::fmod(tenths, 10) != 0 ? 2 : 0);
+      const Real line = x + offset / scale, middle = bottom + value / 2, half = 0.7 * 3.5 * chars / 2 / scale;
+      values.push_back(TRect2D(TPoint2D(line - 4.5 / scale, middle - half), TPoint2D(line - 1 / scale, middle + half)));
+    }
     return bottom + value;
   };
   Real top = dim(Base.DnThickness, D0, 0);
@@ -268,6 +308,7 @@ void LayerDimensions(TModeler3D& M)
   top = dim(PlateUpThickness, D1, top);
   dim(Base.UpThickness, D0, top);
   dim(StampThickness, D0 + 12, 0);
+  return values;
 }
 
 /// Writes the designation and the name into the specification object the
@@ -446,9 +487,13 @@ void TDieStamp::dr2D() const
   PlanContents(M);
   TPositionDetails callouts(M);
   diestampdrawing::PlanCallouts(callouts);
+  // The plan's callouts and their leaders keep off the section line's
+  // letters and arrows, drawn after them.
+  const std::vector<TPoint2D> section = SectionLinePoints();
+  callouts.KeepOut = SectionLineEnds(M, section);
   callouts.drDetailsPos(0, X(11), Base.LD.x - 11, Base.RU.x + 11, Base.RU.y + 8, 0);
 
-  SectionLine(M);
+  SectionLine(M, section);
   const IDrawingObjectPtr line = LastObject(M);
   // The section stands 25 above everything the plan shows.
   const TDetailInfo& DI = M.R2->DI;
@@ -459,7 +504,8 @@ void TDieStamp::dr2D() const
     api->DrawIntoView(IViewPtr(api->LastObjRef()));  // the sizes and callouts go into the section
   M.drLayer(2);
   M.drMtr(0, -Base.DnThickness, 0, 1);
-  LayerDimensions(M);
+  // The callouts of the section keep off the values of its sizes.
+  callouts.KeepOut = LayerDimensions(M);
   diestampdrawing::SectionCallouts(callouts);
   callouts.drDetailsPos(Tail.X, 20, Base.LD.x - 105, Base.RU.x + 15, StampThickness + 15, 0);
   M.drDeleteMtr();

@@ -1,7 +1,7 @@
 // The drawings a sheet road wrote, read from their SVG as a toolmaker reads
 // them: every dimension has its value, every sheet is the smallest that
 // holds its views and holds everything drawn inside its frame, no two of
-// its texts overlap, the
+// its texts overlap nor does a leader or section stroke cross one, the
 // assembly's views stand apart with their callouts well inside the frame,
 // its plan shows the die where its bodies stand,
 // every part's title block shows the mass of its body, and the die plate's
@@ -45,6 +45,7 @@ struct Text {
   std::string Content;
   bool Centred = false;
   Box Place;
+  Box Ink;  ///< the box of its letters without the blanks before and after them
 };
 
 /// What one view of a drawing draws: its paths' points and their segments
@@ -93,6 +94,13 @@ inline std::vector<Text> Texts(const std::string& svg) {
     const double c = std::cos(a), sn = std::sin(a);
     for (double u : {from, from + w})
       for (double v : {0.0, h}) t.Place.Add(x + c * u - sn * v, y + sn * u + c * v);
+    const std::size_t first = t.Content.find_first_not_of(' '), last = t.Content.find_last_not_of(' ');
+    if (first != std::string::npos) {
+      const double inkFrom = from + 0.7 * h * static_cast<double>(first);
+      const double inkTo = from + w - 0.7 * h * static_cast<double>(t.Content.size() - 1 - last);
+      for (double u : {inkFrom, inkTo})
+        for (double v : {0.0, h}) t.Ink.Add(x + c * u - sn * v, y + sn * u + c * v);
+    }
     r.push_back(t);
   }
   return r;
@@ -351,10 +359,48 @@ inline void CheckThePlan(const Drawing& d, const fs::path& step) {
   EXPECT_LE(lines.Y2 - lines.Y1, (bodies.Y2 - bodies.Y1 + 20) * scale) << "plan view " << plan->Number;
 }
 
+/// The leaders and strokes of a sheet: the thin paths that lead to a text
+/// beside them (a chain's list, a position callout with its shelf, a
+/// roughness sign: the paths just before a text that starts at its point,
+/// not one centred on a dimension line) and the thick strokes of the
+/// section lines, each segment with the text it leads to (-1 for a stroke:
+/// the section's letter stands beside it), the texts numbered as
+/// Texts(plain) gives them; `plain` is the picture without its hatching.
+struct Lead {
+  std::array<double, 4> Segment;
+  int Text = -1;
+};
+inline std::vector<Lead> Leads(const std::string& plain) {
+  std::vector<Lead> r, run;
+  const std::regex item("<path ([^>]*?) d=\"([^\"]*)\"|<text ([^>]*)>");
+  int texts = 0;
+  for (auto it = std::sregex_iterator(plain.begin(), plain.end(), item); it != std::sregex_iterator(); ++it) {
+    if ((*it)[3].matched) {
+      if (std::string((*it)[3]).find("text-anchor=\"middle\"") == std::string::npos)
+        for (Lead& l : run) l.Text = texts, r.push_back(l);
+      run.clear();
+      ++texts;
+      continue;
+    }
+    const std::string pen = (*it)[1];
+    const bool thick = pen.find("stroke-width=\"0.75\"") != std::string::npos;
+    if (!thick && (pen.find("stroke-width=\"0.25\"") == std::string::npos || pen.find("dasharray") != std::string::npos))
+      continue;
+    std::istringstream in(std::regex_replace(std::string((*it)[2]), std::regex("[MLZ]"), " "));
+    std::vector<std::array<double, 2>> p;
+    for (double x, y; in >> x >> y;) p.push_back({x, -y});
+    for (std::size_t i = 1; i < p.size(); ++i)
+      (thick ? r : run).push_back({{p[i - 1][0], p[i - 1][1], p[i][0], p[i][1]}, -1});
+  }
+  return r;
+}
+
 /// No two texts of a sheet overlap: the section letters, the sizes, the
-/// chains' values and lists, the roughness signs' values and the title block
-/// (their boxes, a tenth of a millimetre in from each side so that texts
-/// that only touch pass).
+/// chains' values and lists, the position callouts, the roughness signs'
+/// values and the title block (their boxes, a tenth of a millimetre in from
+/// each side so that texts that only touch pass); no leader or section
+/// stroke crosses another text than its own (the box of its letters, blanks
+/// before and after them left out, a quarter of a millimetre in).
 inline void CheckNoTextOverText(const Drawing& d) {
   std::vector<const Text*> all;
   for (const Text& t : d.Loose)
@@ -365,12 +411,26 @@ inline void CheckNoTextOverText(const Drawing& d) {
   const double in = 0.1;
   for (std::size_t i = 0; i < all.size(); ++i)
     for (std::size_t j = i + 1; j < all.size(); ++j) {
-      // An assembly's position callout may still meet a text (its README says so).
-      if (IsCallout(*all[i]) || IsCallout(*all[j])) continue;
       const Box &a = all[i]->Place, &b = all[j]->Place;
       const bool apart = a.X2 - in <= b.X1 + in || b.X2 - in <= a.X1 + in || a.Y2 - in <= b.Y1 + in || b.Y2 - in <= a.Y1 + in;
       EXPECT_TRUE(apart) << "\"" << all[i]->Content << "\" at " << a.X1 << " " << a.Y1 << " over \"" << all[j]->Content
                          << "\" at " << b.X1 << " " << b.Y1;
+    }
+  // The texts in the order of the picture, blank ones too, as Leads numbers
+  // them.
+  const std::string plain = std::regex_replace(d.Svg, std::regex("<clipPath[\\s\\S]*?</clipPath>|<g clip-path=[\\s\\S]*?</g>"), "");
+  const std::vector<Text> texts = Texts(plain);
+  const double edge = 0.25;
+  for (const Lead& l : Leads(plain))
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (static_cast<int>(i) == l.Text || texts[i].Content.find_first_not_of(' ') == std::string::npos) continue;
+      Box b = texts[i].Ink;
+      b.X1 += edge, b.Y1 += edge, b.X2 -= edge, b.Y2 -= edge;
+      EXPECT_FALSE(Crosses(l.Segment, b)) << (l.Text < 0 ? "a section stroke " : "the leader of \"" +
+                                                  texts[static_cast<std::size_t>(l.Text)].Content + "\" ")
+                                          << l.Segment[0] << " " << l.Segment[1] << " " << l.Segment[2] << " "
+                                          << l.Segment[3] << " over \"" << texts[i].Content << "\" at "
+                                          << texts[i].Ink.X1 << " " << texts[i].Ink.Y1;
     }
 }
 

@@ -173,3 +173,40 @@ TEST_F(PositionDetailsTest, TheLeftColumnJumpsOverTheCrossArmOnce)
   place();
   ExpectShelves({{-200, 120}, {-200, -36}, {-200, -51}});
 }
+
+TEST_F(PositionDetailsTest, CalloutsMoveOnAlongTheirEdgeOffTheTextsKeptOut)
+{
+  // Numbers 101 to 104 (three digits: a box 8.35 wide with its shelf, 4.5
+  // high). On the right edge the first would stand at 19.95 on a size's
+  // value from 18 to 30 beside the edge: it moves up to half a millimetre
+  // above it, 30.5, where its leader to (100, 10) still crosses the value
+  // (at 28.3 where x = 189.5): it moves on a millimetre at a time to 33.5
+  // (30.5 at x = 189.5 needs 32.9), and the second stacks 15 on from there.
+  // Along the top edge one at 50 on a value from 45 to 52 moves left of
+  // it; on the left edge one at 0 on a value from -3 to 2 moves below it.
+  // A box that only lies near the edge moves nothing.
+  Pos.Add(100, 10, 1, 0, 1, 20);
+  Pos.Add(120, 12.1, 2, 0, 1, 20);
+  Pos.Add(0, 100, 3, 0, 1, 20);
+  Pos.Add(-100, 0, 4, 0, 1, 20);
+  Pos.KeepOut = {TRect2D(TPoint2D(190, 18), TPoint2D(203, 30)), TRect2D(TPoint2D(45, 140), TPoint2D(52, 152)),
+                 TRect2D(TPoint2D(-201, -3), TPoint2D(-198, 2)), TRect2D(TPoint2D(-250, 60), TPoint2D(-202, 90))};
+  Pos.drDetailsPos(0, 0, -200, 200, 150, 20);
+  const Real w = 3 * 2.45 + 1;
+  ExpectShelves({{200, 33.5}, {200, 48.5}, {45 - 0.5 - w, 150}, {-200, -3 - 0.5 - 4.5}});
+  // No callout's box nor its leader meets a box kept out.
+  const auto shelves = Shelves();
+  const auto anchors = M.Of(TDrawCall::kPoint);
+  ASSERT_EQ(anchors.size(), shelves.size());
+  for (std::size_t i = 0; i < shelves.size(); ++i) {
+    const auto [x, y] = shelves[i];
+    const Real px = anchors[i].Args[0], py = anchors[i].Args[1];
+    for (const TRect2D& k : Pos.KeepOut) {
+      EXPECT_TRUE(x + w <= k.LD.x || x >= k.RU.x || y + 4.5 <= k.LD.y || y >= k.RU.y) << x << " " << y;
+      for (Real t = 0; t <= 1; t += 1.0 / 64) {
+        const Real lx = x + (px - x) * t, ly = y + (py - y) * t;
+        EXPECT_FALSE(lx > k.LD.x && lx < k.RU.x && ly > k.LD.y && ly < k.RU.y) << "the leader of " << i;
+      }
+    }
+  }
+}

@@ -445,6 +445,103 @@ TEST_F(Dimensions, RowOfXCoordinates)
   EXPECT_EQ(TextAt(texts[3]), (std::vector<Real>{14.5, 69, 90}));
 }
 
+TEST_F(Dimensions, AValueOnALineMovesAlongItsLineOrLeavesItsSizeToTheList)
+{
+  // Rows above (values above the line, where the leaders run) and columns
+  // on the left (values left of the line, where the leaders run) or on the
+  // right (values between the view and the line, where the other points'
+  // extension lines run), at 1:1, 1:2 and 2:1: every value drawn stands
+  // between its arrows, clear of the other values, of every leader where
+  // it crosses the values' band (1 to 4.5 from the line on paper) and of
+  // the other points' extension lines; every point keeps its text in the
+  // list.
+  struct Case {
+    const char* Name;
+    Boolean Vertical;
+    Real Direct, Scale;
+    std::vector<Real> At;
+    std::size_t Moved;  ///< values off their middle
+  };
+  const Case cases[] = {
+      {"a plate's holes in a row", false, 1, 1, {51, 98, 120}, 1},
+      {"stacked texts", false, 1, 1, {4, 12, 13, 30, 31, 33, 60}, 3},
+      {"under a reduction", false, 1, 0.5, {20, 45, 47, 96, 140, 300}, 2},
+      {"a rail's column", true, -1, 1, {-5, -7, 40, 44, 81}, 1},
+      {"either side of the zero", true, -1, 2, {-60, -20, 10, 11, 12, 50}, 1},
+      {"a plate's holes in a column", true, 1, 1, {31, 51, 98, 120}, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    A.ASizePoint.Clear();
+    M.drMtr(0, 0, 0, k.Scale);
+    for (Real v : k.At)
+      A.Add2D(k.Vertical ? 10 : v, k.Vertical ? v : 10, 0, "");
+    M.Clear();
+    if (k.Vertical)
+      A.drDimY(k.Direct, 0, 5);
+    else
+      A.drDimX(k.Direct, 50, 5);
+    const Real paper = 1 / k.Scale, line = (k.Vertical ? 0 : 50) + 7 * k.Direct * paper;
+    const Boolean listSide = (k.Vertical ? -1 : 1) == k.Direct;
+    // The values: where each stands along the line, its half length and
+    // its point.
+    struct Value {
+      Real At, Half, Point;
+    };
+    std::vector<Value> values;
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < M.Calls.size(); ++i) {
+      const TDrawCall& c = M.Calls[i];
+      if (c.Kind != TDrawCall::kDimL)
+        continue;
+      const Real v = c.Args[0], end = k.Vertical ? c.Args[6] : c.Args[5];
+      Real at = end / 2;
+      if (i + 1 < M.Calls.size() && M.Calls[i + 1].Kind == TDrawCall::kDimLTextAt) {
+        ++moved;
+        const TDrawCall& t = M.Calls[i + 1];
+        EXPECT_NEAR(k.Vertical ? t.Args[0] : t.Args[1], line + (k.Vertical ? -paper : paper), 1e-9);
+        at = k.Vertical ? t.Args[1] : t.Args[0];
+      }
+      const Real half = (std::floor(std::log10(v)) + 1) * 2.45 / 2 * paper;
+      EXPECT_GE(at - half, std::min<Real>(0, end) - 1e-9) << v;
+      EXPECT_LE(at + half, std::max<Real>(0, end) + 1e-9) << v;
+      values.push_back({at, half, end});
+    }
+    EXPECT_GE(values.size(), 3u);
+    EXPECT_EQ(moved, k.Moved);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      for (std::size_t j = i + 1; j < values.size(); ++j)
+        EXPECT_GE(std::fabs(values[i].At - values[j].At), values[i].Half + values[j].Half) << i << " " << j;
+    // The lines across the values' band, each by its two ends there.
+    std::vector<std::pair<Real, Real>> across;
+    const auto leaders = M.Of(TDrawCall::kLine);
+    ASSERT_EQ(leaders.size(), k.At.size() + 1);  // the zero's too
+    if (listSide)
+      for (const TDrawCall& l : leaders) {
+        const Real from = k.Vertical ? l.Args[1] : l.Args[0], to = k.Vertical ? l.Args[3] : l.Args[2];
+        across.push_back({from + (to - from) / 7, from + (to - from) * 4.5 / 7});
+      }
+    for (const Value& v : values) {
+      std::vector<std::pair<Real, Real>> lines = across;
+      if (!listSide)
+        for (const Value& other : values)
+          if (&other != &v)
+            lines.push_back({other.Point, other.Point});
+      for (const auto& [a, b] : lines)
+        EXPECT_TRUE(std::max(a, b) <= v.At - v.Half || std::min(a, b) >= v.At + v.Half)
+            << "a line from " << a << " to " << b << " over the value at " << v.At;
+    }
+    EXPECT_EQ(M.Count(TDrawCall::kText), static_cast<Integer>(k.At.size() + 1));
+    if (std::string(k.Name) == "a plate's holes in a row") {
+      // 98's value would stand on 51's leader (46.55 to 51.45): it moves
+      // to end a quarter before it; 51's and 120's stay half way.
+      ASSERT_EQ(values.size(), 3u);
+      EXPECT_NEAR(values[1].At, 51 - 0.25 - 2.45, 1e-9);
+    }
+    M.drDeleteMtr();
+  }
+}
+
 TEST_F(Dimensions, ViewFrameDrawsSizesAxesAndBothChains)
 {
   A.Clear2D(0);

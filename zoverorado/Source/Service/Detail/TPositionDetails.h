@@ -5,6 +5,7 @@
 #pragma once
 
 #include <utility>
+#include <vector>
 
 #include "Service/Core/TArray.h"
 #include "Service/Core/TPointer.h"
@@ -56,8 +57,19 @@ public:
   /// Places and draws the callouts of the view centred at (xv, yv) with the
   /// left and right edges x = xl, x = xr and the top edge y = yr, stacking
   /// them DText apart. With the cross-arm (detail 42) in the product, the
-  /// left column jumps once over the band from -R62 - 16 to R62 + 10.
+  /// left column jumps once over the band from -R62 - 16 to R62 + 10. A
+  /// callout whose number with its shelf would meet a box of KeepOut moves
+  /// on along its edge (up the right one, left along the top, down the
+  /// left) until it stands clear, and the callouts after it follow on.
   void drDetailsPos(Real xv, Real yv, Real xl, Real xr, Real yr, Real R62);
+  /// The box a callout's number takes with its shelf at (x, y), in the
+  /// view's coordinates at its scale: the shelf as long as the number (0.7
+  /// of 3.5 a digit on paper) and a millimetre, the number standing 1 above
+  /// it, 3.5 high.
+  TRect2D CalloutBox(Real x, Real y, const TPositionDetail& P) const;
 
   TReferenceOf<TModeler2D> M;
+  /// Boxes in the view's coordinates (the texts already drawn there) that no
+  /// callout's number stands on.
+  std::vector<TRect2D> KeepOut;
 };

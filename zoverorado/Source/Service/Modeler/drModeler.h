@@ -357,6 +357,10 @@ public:
                       const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1,
                       const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2,
                       const Str& S3) = 0;
+  /// Sets the value of the linear dimension drawn last by drDimL at (x, y),
+  /// the middle of its baseline, in drDimL's coordinates; nothing when that
+  /// call made no dimension, or on a modeler that places values itself.
+  virtual void drDimLTextAt(const Real& x, const Real& y) {}
   virtual void drDimD(const Real& Val, const Str& Qual, const Real& FBase, Integer Pt, Integer Pn, const Real& x,
                       const Real& y, Integer t, const Str& S1, const Str& S2, const Str& S3) = 0;
   /// drDimD with a roughness sign on the dimension line; nothing under

@@ -356,48 +356,121 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
   else
     m->drCircle(0, sizeLine, 1, 2);
 
+  // Where each point's text stands in the list: at its own level, or H_Font
+  // on from the text before where the points are closer.
+  std::vector<Real> listed(static_cast<std::size_t>(n));
+  {
+    Real current = coord(0) + s * (H_Font + 5);
+    for (Integer i = 0; i < n; ++i) {
+      const Real c = coord(i);
+      if (s * (current - c) > H_Font)
+        current = c;
+      else
+        current -= s * H_Font;
+      listed[static_cast<std::size_t>(i)] = current;
+    }
+  }
+
   // The chain's dimensions share one line from the zero, each with its
-  // value half way along it. One whose value would stand on a value already
-  // drawn (2.45 a character on paper, half a millimetre apart) is left out:
-  // its value stays in the list at its leader, and no two arrowheads meet on
+  // value half way along it, 1 to 4.5 from the line on paper: above a row,
+  // left of a column. One whose value would stand on a value before it
+  // (2.45 a character on paper, half a millimetre apart) is left out: its
+  // value stays in the list at its leader, and no two arrowheads meet on
   // the line.
-  std::vector<std::pair<Real, Real>> values;  // centre and half length along the line
-  auto clear = [&](Real centre, Real half) {
-    return std::all_of(values.begin(), values.end(), [&](const std::pair<Real, Real>& v) {
-      return std::fabs(centre - v.first) >= half + v.second + 0.5 / scale;
-    });
+  std::vector<Str> texts(static_cast<std::size_t>(n));
+  std::vector<Real> halves(static_cast<std::size_t>(n), 0);
+  std::vector<Boolean> sized(static_cast<std::size_t>(n), false);
+  {
+    std::vector<std::pair<Real, Real>> middles;  // centre and half length
+    for (Integer i = 0; i < n; ++i) {
+      const Real c = coord(i);
+      if (Zn(c) == 0)
+        continue;
+      const Real v = std::fabs(c);
+      const Integer decimals = static_cast<Integer>(std::min<UInteger>(CountDigisAfterDot(v), 2));
+      const std::size_t k = static_cast<std::size_t>(i);
+      texts[k] = Str(v, decimals, false, 7) + P[i].Q;
+      const Real digits = v >= 1 ? std::floor(std::log10(v)) + 1 : 1;
+      halves[k] = (digits + (decimals > 0 ? decimals + 1 : 0)) * 2.45 / 2 / scale;
+      sized[k] = std::all_of(middles.begin(), middles.end(), [&](const std::pair<Real, Real>& other) {
+        return std::fabs(c / 2 - other.first) >= halves[k] + other.second + 0.5 / scale;
+      });
+      if (sized[k])
+        middles.push_back({c / 2, halves[k]});
+    }
+  }
+  // The values' band is crossed on the side of the list by the leaders, on
+  // the side of the view by the other dimensions' extension lines: a value
+  // that would stand on one moves along the line to the nearest place
+  // between its arrows clear of them and of the values, and without one its
+  // dimension is left out too.
+  struct TSpan {
+    Real From, To;  // along the line
+    Integer Point;  // whose extension line it is; -1 for a value, -2 for a leader
+  };
+  std::vector<TSpan> values, lines;
+  if ((Vertical ? -1 : 1) == Zn(Direct))
+    for (Integer i = 0; i < n; ++i) {
+      const Real c = coord(i), l = listed[static_cast<std::size_t>(i)];
+      const Real a = c + (l - c) * 1 / DtSizeText, b = c + (l - c) * 4.5 / DtSizeText;
+      lines.push_back({std::min(a, b), std::max(a, b), -2});
+    }
+  else
+    for (Integer i = 0; i < n; ++i)
+      if (sized[static_cast<std::size_t>(i)])
+        lines.push_back({coord(i), coord(i), i});
+  // Whether the value of point `own` centred there keeps half a millimetre
+  // from the values and a quarter from the leaders and the other points'
+  // extension lines (its own and the zero's bound it).
+  auto clear = [&](Real centre, Real half, Integer own) {
+    auto apart = [&](const TSpan& t) {
+      const Real gap = (t.Point == -1 ? 0.5 : 0.25) / scale;
+      return t.Point == own || centre + half + gap <= t.From + 1e-9 || centre - half - gap >= t.To - 1e-9;
+    };
+    return std::all_of(values.begin(), values.end(), apart) && std::all_of(lines.begin(), lines.end(), apart);
+  };
+  // The centre of point i's value nearest half way between its arrows (a
+  // value longer than its dimension stays there); NaN for none.
+  auto place = [&](Integer i) {
+    const Real c = coord(i), want = c / 2, half = halves[static_cast<std::size_t>(i)];
+    if (clear(want, half, i))
+      return want;
+    const Real lo = std::min(want, std::min<Real>(0, c) + half), hi = std::max(want, std::max<Real>(0, c) - half);
+    Real best = std::nan("");
+    for (const std::vector<TSpan>* spans : {&lines, &values})
+      for (const TSpan& t : *spans)
+        for (Real gap : {0.25 / scale, 0.5 / scale})
+          for (Real centre : {t.From - half - gap, t.To + half + gap})
+            if (centre >= lo - 1e-9 && centre <= hi + 1e-9 && clear(centre, half, i) &&
+                (std::isnan(best) || std::fabs(centre - want) < std::fabs(best - want)))
+              best = centre;
+    return best;
   };
 
-  Real current = coord(0) + s * (H_Font + 5);
   Integer typ = n > 1 && std::fabs(coord(0) - coord(1)) < MinLenBetweenDim ? 3 : 1;
   for (Integer i = 0; i < n; ++i) {
     const Real x = P[i].x, y = P[i].y, c = coord(i);
-    const Boolean sized = Zn(c) != 0;
-    Str text;
-    Boolean dimensioned = false;
-    if (sized) {
-      const Real v = std::fabs(c);
-      const Integer decimals = static_cast<Integer>(std::min<UInteger>(CountDigisAfterDot(v), 2));
-      text = Str(v, decimals, false, 7) + P[i].Q;
-      const Real digits = v >= 1 ? std::floor(std::log10(v)) + 1 : 1;
-      const Real half = (digits + (decimals > 0 ? decimals + 1 : 0)) * 2.45 / 2 / scale;
-      dimensioned = clear(c / 2, half);
-      if (dimensioned)
-        values.push_back({c / 2, half});
-    }
+    const std::size_t own = static_cast<std::size_t>(i);
+    const Str& text = texts[own];
+    const Real at = sized[own] ? place(i) : std::nan("");  // the value's centre along the line
+    if (!std::isnan(at))
+      values.push_back({at - halves[own], at + halves[own], -1});
 
     m->drMacro2D(true);
-    if (dimensioned) {
+    if (!std::isnan(at)) {
       // No extension lines (end flags 1); arrows 0, sizes 3.
       if (Vertical)
         m->drDimL(std::fabs(c), "NoSize", deltaLine, 0, 0, 0, 3.0, 3.0, x, y, typ, 1, Border, 0, 0, 1, "", "", "");
       else
         m->drDimL(std::fabs(c), "NoSize", 0, deltaLine, 0, 0, 3.0, 3.0, x, y, typ, 1, 0, Border, 0, 1, "", "", "");
+      if (at != c / 2) {
+        if (Vertical)
+          m->drDimLTextAt(sizeLine - 1 / scale, at);
+        else
+          m->drDimLTextAt(at, sizeLine + 1 / scale);
+      }
     }
-    if (s * (current - c) > H_Font)
-      current = c;
-    else
-      current -= s * H_Font;
+    const Real current = listed[own];
     const Real along = text.Length() * 2.5 + DtText;  // the text's length on paper and its gap
     if (Vertical) {
       m->drLine(sizeLine, y, sizeText, current, 2);

@@ -204,8 +204,11 @@ public:
   /// vertical border x = XBorder, on the side of the sign of Direct: the
   /// zero point (XBorder, 0) is appended (and stays), then every point gets
   /// its dimension from the zero line, a leader and its value text, the
-  /// texts stacked H_Font apart where points are closer. DtText: gap of a
-  /// text that ends before its leader. Nothing for an empty list or without M.
+  /// texts stacked H_Font apart where points are closer. A dimension's value
+  /// that would stand on a leader or another extension line moves along its
+  /// line; one that would meet another value, or finds no clear place, is
+  /// left out (the list keeps it). DtText: gap of a text that ends before
+  /// its leader. Nothing for an empty list or without M.
   void drDimY(Real Direct, Real XBorder, Real DtText);
   /// The row of X coordinates above the horizontal border y = YBorder (the
   /// size points of M's current detail code).

@@ -299,6 +299,11 @@ void TRecordModeler::drDimL(const Real& Val, const Str& Qual, const Real& Dx, co
   Log(K::kDimL, Val, Qual, Dx, Dy, Pt, Pn, Fn, Dln, x1, y1, T1, Po1, x2, y2, T2, Po2, S1, S2, S3);
 }
 
+void TRecordModeler::drDimLTextAt(const Real& x, const Real& y)
+{
+  Log(K::kDimLTextAt, x, y);
+}
+
 void TRecordModeler::drDimD(const Real& Val, const Str& Qual, const Real& FBase, Integer Pt, Integer Pn,
                             const Real& x, const Real& y, Integer t, const Str& S1, const Str& S2, const Str& S3)
 {

@@ -109,7 +109,8 @@ struct TDrawCall {
     kCutRotate,
     kSurfaceRotate,
     kGetActiveDoc,
-    kAddVariable
+    kAddVariable,
+    kDimLTextAt
   };
   TKind Kind = kLine;
   /// The real arguments in the order of the call (a matrix as its 16 values).
@@ -225,6 +226,7 @@ public:
               const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1,
               const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2,
               const Str& S3) override;
+  void drDimLTextAt(const Real& x, const Real& y) override;
   void drDimD(const Real& Val, const Str& Qual, const Real& FBase, Integer Pt, Integer Pn, const Real& x,
               const Real& y, Integer t, const Str& S1, const Str& S2, const Str& S3) override;
   void drDimR(const Real& Val, const Str& Qual, const Real& FBase, const Real& Drl, Integer Pt, Integer Pn,

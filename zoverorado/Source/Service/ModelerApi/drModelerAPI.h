@@ -844,6 +844,7 @@ public:
               const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1,
               const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2,
               const Str& S3) override;
+  void drDimLTextAt(const Real& x, const Real& y) override;
   void drDimD(const Real& Val, const Str& Qual, const Real& FBase, Integer Pt, Integer Pn, const Real& x,
               const Real& y, Integer t, const Str& S1, const Str& S2, const Str& S3) override;
   void drDimR(const Real& Val, const Str& Qual, const Real& FBase, const Real& Drl, Integer Pt, Integer Pn,
@@ -910,6 +911,8 @@ private:
   void Take3DOf(const IZelmarDocumentPtr& Doc);
   // A dimension was made: Obj3D and the current drawing object.
   void DimensionMade(const IDrawingObjectPtr& Dim);
+  // The linear dimension the last drDimL made; none when it made none.
+  zrapi::ILineDimensionPtr LastLineDimension;
 };
 
 /// The symbols container of the current view of a 2D document; none when

@@ -128,6 +128,7 @@ void TModelerApi::drDimL(const Real& iVal, const Str& Qual, const Real& Dx, cons
                          const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2,
                          const Str& S3)
 {
+  LastLineDimension = nullptr;
   if (OutputContour() || !R3->Symbols2DContainer)
     return;
   zrapi::ILineDimensionsPtr dims = R3->Symbols2DContainer->GetLineDimensions();
@@ -156,6 +157,7 @@ void TModelerApi::drDimL(const Real& iVal, const Str& Qual, const Real& Dx, cons
   }
   d->Update();
   DimensionMade(IDrawingObjectPtr(d));
+  LastLineDimension = d;
   if (ADimension3D.IsParametric) {
     TIdVariable* v = AVariable.GetVariable(iVal);
     SetDimAssociateVariable(R2->CurDrawingObject, v ? v->GetDim() : Str());
@@ -178,6 +180,15 @@ void TModelerApi::drDimL(const Real& iVal, const Str& Qual, const Real& Dx, cons
                     found[i].V2);
     }
   }
+}
+
+void TModelerApi::drDimLTextAt(const Real& x, const Real& y)
+{
+  if (!LastLineDimension)
+    return;
+  LastLineDimension->SetTextX(x);
+  LastLineDimension->SetTextY(y);
+  LastLineDimension->Update();
 }
 
 void TModelerApi::drDimL7(const Real& iVal, const Str& Qual, const Real& Dx, const Real& Dy, Integer Pt, Integer Pn,
