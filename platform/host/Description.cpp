@@ -839,10 +839,45 @@ struct FaceAt {
 
 }  // namespace
 
+/// The edges of a loop that `keep` takes, each as segments the way the
+/// loop runs: a straight edge one, a curved one a segment per half
+/// millimetre of its length (8 to 256).
+template <class Keep>
+void AddLoopEdges(const PkLoop* loop, Keep keep, PlanOutline& into) {
+  for (std::size_t k = 0; k < loop->GetEdgesCount(); ++k) {
+    const PkOrientedEdge* o = loop->GetOrientedEdge(k);
+    const PkCurveEdge* e = o->GetCurveEdge();
+    if (!e || !e->GetCurve() || !keep(*e)) continue;
+    const double t0 = e->GetTMin(), t1 = e->GetTMax();
+    const int n = e->IsStraight() ? 1 : std::clamp(static_cast<int>(std::ceil(e->GetMetricLength() / 0.5)), 8, 256);
+    const auto at = [&](int i) {
+      const double u = static_cast<double>(o->GetOrientation() ? i : n - i) / n;
+      PkCartPoint3D p;
+      e->Point(t0 + (t1 - t0) * u, p);
+      return p;
+    };
+    PkCartPoint3D p = at(0);
+    for (int i = 1; i <= n; ++i) {
+      const PkCartPoint3D q = at(i);
+      into.push_back({p.x, p.y, q.x, q.y});
+      p = q;
+    }
+  }
+}
+
+/// The edges of the outer loop of `f` that `keep` takes, as AddLoopEdges.
+template <class Keep>
+void AddOuterEdges(const PkFace& f, Keep keep, PlanOutline& into) {
+  for (std::size_t l = 0; l < f.GetLoopsCount(); ++l)
+    if (f.GetLoop(l)->IsOuter()) AddLoopEdges(f.GetLoop(l), keep, into);
+}
+
 bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop, int currentBody,
-                  int& body, std::vector<std::vector<int>>& holes, std::string& error, std::vector<HoleAt>* at) {
+                  int& body, std::vector<std::vector<int>>& holes, std::string& error, std::vector<HoleAt>* at,
+                  HoleOutlines* outlines) {
   holes.clear();
   if (at) at->clear();
+  if (outlines) *outlines = HoleOutlines();
   std::vector<std::size_t> indices;
   const PkSolid* solid = nullptr;
   if (!FacesOfOneBody(app, d, currentLoop, currentBody, body, indices, solid, error)) return false;
@@ -909,13 +944,44 @@ bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vec
     for (const FaceAt& f : group) x = std::min(x, f.Box.pmin.x);
     return x;
   };
+  const auto boxOf = [](const std::vector<FaceAt>& group) {
+    PkCube box = group[0].Box;
+    for (const FaceAt& f : group) {
+      box.pmin.x = std::min(box.pmin.x, f.Box.pmin.x), box.pmin.y = std::min(box.pmin.y, f.Box.pmin.y);
+      box.pmax.x = std::max(box.pmax.x, f.Box.pmax.x), box.pmax.y = std::max(box.pmax.y, f.Box.pmax.y);
+    }
+    return box;
+  };
   std::vector<FaceAt> leftmost;
+  std::vector<PkCube> outlineBoxes;
   for (const FaceAt& h : hosts) {
     std::vector<FaceAt> outline = Joined(std::vector<FaceAt>{h}, others);
+    if (outlines) outlineBoxes.push_back(boxOf(outline));
     if (leftmost.empty() || leftOf(outline) < leftOf(leftmost) - 1e-6) leftmost = outline;
   }
   std::set<const PkFace*> outline;
   for (const FaceAt& f : leftmost) outline.insert(f.Face);
+  if (outlines) {
+    // The blank: the outline's edges that part it from the faces round it.
+    for (const FaceAt& f : leftmost)
+      AddOuterEdges(*f.Face, [&](const PkCurveEdge& e) { return !outline.count(Across(e, f.Face)); },
+                    outlines->Blank);
+    // The feed: the nearest outline of its size to its right at its y (the
+    // outlines of one blank with the same holes stand one step apart).
+    const PkCube first = boxOf(leftmost);
+    const double w = first.pmax.x - first.pmin.x, h = first.pmax.y - first.pmin.y;
+    for (const PkCube& b : outlineBoxes) {
+      const double dx = b.pmin.x - first.pmin.x;
+      if (dx <= 1e-6 || std::abs(b.pmin.y - first.pmin.y) > 1e-3 || std::abs(b.pmax.x - b.pmin.x - w) > 1e-3 ||
+          std::abs(b.pmax.y - b.pmin.y - h) > 1e-3)
+        continue;
+      ++outlines->Positions;
+      if (outlines->Step <= 0 || dx < outlines->Step) outlines->Step = dx;
+    }
+    PkCube box;
+    solid->GetGabarit(box);
+    outlines->Thickness = box.pmax.z - box.pmin.z;
+  }
   // Its holes, each with the pieces joined to it, by x and then y. The
   // pieces are grouped once: a strip's top has a hole for every blank.
   const std::vector<std::size_t> group = JoinedGroups(fillers);
@@ -926,6 +992,7 @@ bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vec
   }
   std::set<std::size_t> seen;
   std::vector<std::pair<PkCartPoint3D, std::vector<int>>> found;
+  std::vector<PlanOutline> rims;
   for (std::size_t gi = 0; gi < fillers.size(); ++gi) {
     const FaceAt& g = fillers[gi];
     if (seen.count(group[gi]) || !outline.count(hostOf.at(g.Face))) continue;
@@ -942,11 +1009,27 @@ bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vec
       box.pmax.y = std::max(box.pmax.y, f.Box.pmax.y);
     }
     found.push_back({PkCartPoint3D((box.pmin.x + box.pmax.x) / 2, (box.pmin.y + box.pmax.y) / 2, 0), faces});
+    // Its rim: the edges its pieces share with the face it fills a hole of.
+    PlanOutline rim;
+    if (outlines)
+      for (const FaceAt& f : hole) {
+        const PkFace* host = hostOf.at(f.Face);
+        AddOuterEdges(*f.Face, [&](const PkCurveEdge& e) { return Across(e, f.Face) == host; }, rim);
+      }
+    rims.push_back(std::move(rim));
   }
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    if (std::abs(a.first.x - b.first.x) > 1e-6) return a.first.x < b.first.x;
-    return a.first.y < b.first.y - 1e-6;
+  std::vector<std::size_t> byPlace(found.size());
+  for (std::size_t i = 0; i < byPlace.size(); ++i) byPlace[i] = i;
+  std::stable_sort(byPlace.begin(), byPlace.end(), [&](std::size_t i, std::size_t j) {
+    const PkCartPoint3D &a = found[i].first, &b = found[j].first;
+    if (std::abs(a.x - b.x) > 1e-6) return a.x < b.x;
+    return a.y < b.y - 1e-6;
   });
+  if (outlines)
+    for (std::size_t i : byPlace) outlines->Holes.push_back(std::move(rims[i]));
+  std::vector<std::pair<PkCartPoint3D, std::vector<int>>> sorted;
+  for (std::size_t i : byPlace) sorted.push_back(std::move(found[i]));
+  found = std::move(sorted);
   for (auto& h : found) {
     if (at) {
       double area = 0;
@@ -998,6 +1081,27 @@ std::vector<std::size_t> LargestApart(const std::vector<HoleAt>& holes) {
     }
   }
   return order;
+}
+
+bool ResolveFaceHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop,
+                      int currentBody, std::vector<PlanOutline>& holes, double& thickness, std::string& error) {
+  holes.clear();
+  int body = -1;
+  std::vector<std::size_t> faces;
+  const PkSolid* solid = nullptr;
+  if (!FacesOfOneBody(app, d, currentLoop, currentBody, body, faces, solid, error)) return false;
+  for (std::size_t i : faces) {
+    const PkFace* f = solid->GetFace(i);
+    for (std::size_t l = 0; f && l < f->GetLoopsCount(); ++l)
+      if (!f->GetLoop(l)->IsOuter()) {
+        holes.emplace_back();
+        AddLoopEdges(f->GetLoop(l), [](const PkCurveEdge&) { return true; }, holes.back());
+      }
+  }
+  PkCube box;
+  solid->GetGabarit(box);
+  thickness = box.pmax.z - box.pmin.z;
+  return true;
 }
 
 bool ResolveHasHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/Stations.h"
 #include "platform/zrapi/zrapi.h"
 
 namespace zrhost {
@@ -86,12 +87,24 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
 /// or the faces are of several bodies; no holes is no failure.
 /// `at`, when given, takes the plan centre (of the box) and the area of
 /// each hole, in the same order.
+/// `outlines`, when given, takes the rim of each hole in the same order,
+/// the outer outline of the holes' outline (the blank), the feed (the x
+/// from that outline to the next like it to its right, at its y: 0 when
+/// there is none), the number of such outlines in its row from it on (the
+/// steps the strip shows) and the body's thickness (its box's extent in Z).
 struct HoleAt {
   double X = 0, Y = 0, Area = 0;
 };
+struct HoleOutlines {
+  std::vector<PlanOutline> Holes;
+  PlanOutline Blank;
+  double Step = 0;
+  int Positions = 1;
+  double Thickness = 0;
+};
 bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop, int currentBody,
                   int& body, std::vector<std::vector<int>>& holes, std::string& error,
-                  std::vector<HoleAt>* at = nullptr);
+                  std::vector<HoleAt>* at = nullptr, HoleOutlines* outlines = nullptr);
 
 /// The order in which a die designer sets pilots in holes: the largest
 /// first, holes within 5 % of the largest area left counting as one size;
@@ -99,6 +112,13 @@ bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vec
 /// then y, before the other), and each next is the one furthest from those
 /// taken before. Indices into `holes`.
 std::vector<std::size_t> LargestApart(const std::vector<HoleAt>& holes);
+
+/// The holes (inner loops) of the faces a description finds, as plan
+/// outlines, and the thickness of their body (its box's extent in Z: a flat
+/// sheet lying on XOY). False, with `error` saying why, when nothing
+/// matches or the faces are of several bodies.
+bool ResolveFaceHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop,
+                      int currentBody, std::vector<PlanOutline>& holes, double& thickness, std::string& error);
 
 /// Whether a face the description finds has a hole (an inner loop).
 bool ResolveHasHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop,

@@ -110,6 +110,17 @@ struct RunState {
   zrapi::Host* Host = nullptr;
   std::string Failure;
   int FailureLine = 0;  ///< the road's line that failed; 0: the run line
+  /// The holes the passes of loops over holes have taken so far: a hole
+  /// pierced at a later station stays open on the strip's first blank, but
+  /// no later pass takes it again.
+  std::vector<HoleAt> Taken;
+  /// The stations of the holes, by the place of each (the first
+  /// `station` or `blank-station` line makes them).
+  struct Stations {
+    std::vector<HoleAt> Holes;
+    StationPlan Plan;
+  };
+  std::shared_ptr<const Stations> Planned;
 
   void Fail(int line, const std::string& why) {
     if (!Failure.empty()) return;
@@ -127,6 +138,8 @@ struct LoopAt {
   /// The plan centres of the holes the loop takes, in the order it takes
   /// them, when it does not take them by place.
   std::shared_ptr<const std::vector<HoleAt>> Order;
+  /// The hole of the pass, chosen as the pass begins.
+  std::shared_ptr<HoleAt> Current;
 };
 
 /// Whether two holes stand at one place.
@@ -156,18 +169,12 @@ bool CurrentBend(RunState& state, const LoopAt& loop, int line, std::vector<int>
       state.Fail(line, "for-each-hole: the faces have no hole left");
       return false;
     }
-    if (!loop.Order) {
-      faces = holes[0];
-      return true;
-    }
-    // The first of the loop's holes still there.
-    for (const HoleAt& wanted : *loop.Order)
-      for (std::size_t i = 0; i < holes.size(); ++i)
-        if (SamePlace(at[i], wanted)) {
-          faces = holes[i];
-          return true;
-        }
-    state.Fail(line, "for-each-hole: the faces have no hole left");
+    for (std::size_t i = 0; i < holes.size(); ++i)
+      if (loop.Current && SamePlace(at[i], *loop.Current)) {
+        faces = holes[i];
+        return true;
+      }
+    state.Fail(line, "for-each-hole: the pass's hole is gone");
     return false;
   }
   const std::vector<std::vector<int>> bends = BodyBends(state.Host->App(), loop.Body);
@@ -210,6 +217,49 @@ zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& s
   return step;
 }
 
+/// The pass of a loop over holes begins: its hole is the first the faces
+/// have now (in the loop's order, else by place) that no pass has taken.
+zrapi::ScriptStep ChooseHoleStep(int line, const std::shared_ptr<RunState>& state, const LoopAt& loop) {
+  zrapi::ScriptStep step;
+  step.What = zrapi::ScriptStep::Callback;
+  step.Call = [line, state, loop] {
+    std::vector<std::vector<int>> holes;
+    std::vector<HoleAt> at;
+    std::string error;
+    int body = -1;
+    if (!ResolveHoles(state->Host->App(), *loop.Holes, nullptr, -1, body, holes, error, &at))
+      return state->Fail(line, "for-each-hole: " + error);
+    const auto taken = [&](const HoleAt& h) {
+      return std::any_of(state->Taken.begin(), state->Taken.end(), [&](const HoleAt& t) { return SamePlace(t, h); });
+    };
+    const auto here = [&](const HoleAt& h) {
+      return std::any_of(at.begin(), at.end(), [&](const HoleAt& a) { return SamePlace(a, h); });
+    };
+    for (const HoleAt& h : loop.Order ? *loop.Order : at)
+      if (!taken(h) && here(h)) {
+        *loop.Current = h;
+        state->Taken.push_back(h);
+        return;
+      }
+    state->Fail(line, "for-each-hole: the faces have no hole left");
+  };
+  return step;
+}
+
+/// The stations of the holes of the faces `d` finds, made once in the run.
+const RunState::Stations* PlannedStations(RunState& state, const Description& d, std::string& error) {
+  if (state.Planned) return state.Planned.get();
+  auto planned = std::make_shared<RunState::Stations>();
+  std::vector<std::vector<int>> holes;
+  HoleOutlines outlines;
+  int body = -1;
+  if (!ResolveHoles(state.Host->App(), d, nullptr, -1, body, holes, error, &planned->Holes, &outlines)) return nullptr;
+  PlanStations(outlines.Holes, outlines.Blank, outlines.Step, outlines.Positions, LeastPunchGap(outlines.Thickness),
+               planned->Plan);
+  state.Planned = planned;
+  return planned.get();
+}
+
 /// `set CONTROL z of face DESCRIPTION` (or `-z`): the user types the height
 /// of the face's centre, or its negation, as it is when the user comes to
 /// the line; `set CONTROL normal of face ...` the face's normal into the
@@ -217,7 +267,12 @@ zrapi::ScriptStep PickStep(const RoadStep& s, const std::shared_ptr<RunState>& s
 /// `-offset`) the distance of its plane from the origin along that normal;
 /// `set CONTROL larger-side of face ...` 1 or 0, whether the face lies in the
 /// larger part of the sheet across the loop's current bend; `set CONTROL
-/// has-holes of face ...` 1 or 0, whether a face found has a hole.
+/// has-holes of face ...` 1 or 0, whether a face found has a hole; `set
+/// CONTROL blank-station of face ...` the blanking punch's station and
+/// (inside for-each-hole) `station of face ...` the current hole's, as the
+/// holes of the faces are spread over stations; `set CONTROL strip-steps of
+/// face ...` the steps a strip shows for the face's holes, nothing where a
+/// new strip shows enough.
 zrapi::ScriptStep HeightStep(const RoadStep& s, const std::shared_ptr<RunState>& state, const LoopAt& loop) {
   zrapi::ScriptStep step;
   step.What = zrapi::ScriptStep::Callback;
@@ -239,6 +294,25 @@ zrapi::ScriptStep HeightStep(const RoadStep& s, const std::shared_ptr<RunState>&
       if (!ResolveHasHoles(state->Host->App(), s.Picked, current, bendBody, holed, error))
         return state->Fail(s.Line, "has-holes of " + error);
       values = {holed ? 1.0 : 0.0};
+    } else if (s.Of == RoadStep::StripSteps) {
+      std::vector<PlanOutline> holes;
+      double thickness = 0;
+      if (!ResolveFaceHoles(state->Host->App(), s.Picked, current, bendBody, holes, thickness, error))
+        return state->Fail(s.Line, "strip-steps of " + error);
+      const int steps = StripStepsFor(holes, LeastPunchGap(thickness));
+      if (steps <= NewStripSteps) return;  // the strip's own
+      values = {static_cast<double>(steps)};
+    } else if (s.Of == RoadStep::Station || s.Of == RoadStep::BlankStation) {
+      const RunState::Stations* planned = PlannedStations(*state, s.Picked, error);
+      if (!planned) return state->Fail(s.Line, (s.Of == RoadStep::Station ? "station of " : "blank-station of ") + error);
+      if (s.Of == RoadStep::BlankStation) {
+        values = {static_cast<double>(planned->Plan.Blank)};
+      } else {
+        for (std::size_t i = 0; i < planned->Holes.size() && values.empty(); ++i)
+          if (loop.Current && SamePlace(planned->Holes[i], *loop.Current))
+            values = {static_cast<double>(planned->Plan.Holes[i])};
+        if (values.empty()) return state->Fail(s.Line, "station of: the loop's hole is not one of the faces' holes");
+      }
     } else if (s.Of == RoadStep::Height) {
       std::vector<std::string> paths;
       if (!Resolve(state->Host->App(), s.Picked, current, bendBody, paths, error, &values))
@@ -301,7 +375,14 @@ zrapi::ScriptStep LoopStep(const RoadStep& s, const std::shared_ptr<RunState>& s
       passes = BodyBends(app, loop.Body).size();
     }
     std::vector<zrapi::ScriptStep> steps;
-    for (std::size_t k = 0; k < passes; ++k) Queue(s.Body, state, loop, steps);
+    for (std::size_t k = 0; k < passes; ++k) {
+      LoopAt pass = loop;
+      if (pass.Holes) {
+        pass.Current = std::make_shared<HoleAt>();
+        steps.push_back(ChooseHoleStep(s.Line, state, pass));
+      }
+      Queue(s.Body, state, pass, steps);
+    }
     state->Host->User().InsertSteps(std::move(steps));
   };
   return step;
@@ -341,11 +422,13 @@ void Queue(const std::vector<RoadStep>& steps, const std::shared_ptr<RunState>& 
   }
 }
 
-/// Reads `set CONTROL z|-z|normal|offset|-offset|larger-side|has-holes of face DESCRIPTION` into
+/// Reads `set CONTROL z|-z|normal|offset|-offset|larger-side|has-holes|station|blank-station|strip-steps of
+/// face DESCRIPTION` into
 /// `s`. False when the line is not of that form (it may still be a plain
 /// `set`); `error` is set when it is of that form but wrong.
 bool ParseHeight(const std::string& line, const std::vector<std::string>& w, RoadStep& s, std::string& error) {
-  static const char* const measures[] = {"z", "-z", "normal", "offset", "-offset", "larger-side", "has-holes"};
+  static const char* const measures[] = {"z",         "-z",      "normal",        "offset",     "-offset", "larger-side",
+                                          "has-holes", "station", "blank-station", "strip-steps"};
   const auto isMeasure = [](const std::string& m) {
     return std::find(std::begin(measures), std::end(measures), m) != std::end(measures);
   };
@@ -365,6 +448,9 @@ bool ParseHeight(const std::string& line, const std::vector<std::string>& w, Roa
   s.Of = w[k] == "normal"                            ? RoadStep::Normal
          : w[k] == "larger-side"                     ? RoadStep::LargerSide
          : w[k] == "has-holes"                       ? RoadStep::HasHoles
+         : w[k] == "station"                         ? RoadStep::Station
+         : w[k] == "blank-station"                   ? RoadStep::BlankStation
+         : w[k] == "strip-steps"                     ? RoadStep::StripSteps
          : w[k].find("offset") != std::string::npos ? RoadStep::Offset
                                                      : RoadStep::Height;
   if (!ParseDescription(std::vector<std::string>(w.begin() + static_cast<std::ptrdiff_t>(k) + 2, w.end()), s.Picked,
@@ -372,12 +458,17 @@ bool ParseHeight(const std::string& line, const std::vector<std::string>& w, Roa
     error = "set " + w[k] + " of: " + error;
     return true;
   }
-  if (s.Picked.What != Description::Face) {
+  // A station is one of the holes of the faces found, as for-each-hole
+  // takes them.
+  if (s.Of == RoadStep::Station || s.Of == RoadStep::BlankStation) {
+    s.Picked.What = Description::Faces;
+    if (s.Picked.Bend == -1 || s.Picked.Hole) error = "set " + w[k] + " of: its faces are not the loop's bend or hole";
+  } else if (s.Picked.What != Description::Face) {
     error = "set " + w[k] + " of takes face DESCRIPTION: the " +
             (s.Of == RoadStep::Height       ? "height"
              : s.Of == RoadStep::Normal     ? "normal"
              : s.Of == RoadStep::LargerSide ? "side"
-             : s.Of == RoadStep::HasHoles   ? "holes"
+             : s.Of == RoadStep::HasHoles || s.Of == RoadStep::StripSteps ? "holes"
                                             : "plane") +
             " of one face";
     return true;
@@ -537,6 +628,8 @@ bool ParseRoad(const std::string& text, Road& road, std::string& error) {
       if (!LoopWordFits(h.Picked, openHoles, why)) return fail(why);
       if (h.Of == RoadStep::LargerSide && (open.empty() || openHoles.back()))
         return fail("larger-side outside for-each-bend");
+      if (h.Of == RoadStep::Station && (open.empty() || !openHoles.back()))
+        return fail("station outside for-each-hole");
       h.Line = lineNo;
       t->push_back(h);
     } else if (verb == "pick" && !IsIndexedPick(w)) {

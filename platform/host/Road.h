@@ -32,8 +32,14 @@ struct RoadStep {
   /// the face's normal into the control's three positions, its plane's
   /// distance from the origin along the normal, or (inside a loop over the
   /// bends) 1 when the face lies in the larger part of the sheet across the
-  /// current bend, else 0; 1 when a face found has a hole, else 0.
-  enum Measure { Height, Normal, Offset, LargerSide, HasHoles } Of = Height;
+  /// current bend, else 0; 1 when a face found has a hole, else 0; the
+  /// station of the blanking punch of the holes of the faces found, or
+  /// (inside a loop over the holes) the station of its current hole, as
+  /// PlanStations spreads those holes (the plan is made once in a command,
+  /// by the first such line, on the faces as they are then).
+  /// The steps a strip shows for the holes of the face (StripStepsFor),
+  /// typed only where that is more than a new strip shows.
+  enum Measure { Height, Normal, Offset, LargerSide, HasHoles, Station, BlankStation, StripSteps } Of = Height;
 };
 
 /// A `run ID` line and the user's input of its command.

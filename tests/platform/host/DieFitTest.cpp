@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -48,11 +49,6 @@ struct KnownClash {
 };
 
 const KnownClash Known[] = {
-    {"ender3_m5_washer", "Вырубной пуансон", "Вырубной пуансон", 1, 46.5,
-     "the hole's piercing punch stands one step before the blanking punch, nearer than their heads' half widths: no "
-     "idle station is put between close punches"},
-    {"ender3_enclosure_top_panel", "Вырубной пуансон", "Вырубной пуансон", 141, 167,
-     "close holes are pierced at one station: their punches' heads meet, and one head meets the blanking punch's"},
     {"M12", "Пуансонодержатель верхний", "Вырубной пуансон", 1, 0.5,
      "the upper holder's seat does not quite follow the blanking punch's head"},
 };
@@ -95,6 +91,40 @@ TEST_P(DieFit, NoTwoBodiesShareVolume) {
   };
   EXPECT_LE(count("Фиксатор первого шага"), 1);
   EXPECT_EQ(count("Пружина фиксатора"), count("Фиксатор первого шага"));
+}
+
+/// Round cutting punches (a square box in plan: their heads' circle) of a
+/// part's die: each head stands clear of every other by 2 mm of holder
+/// between their seats (each 0.5 mm round its head), so that the openings
+/// under them (3 mm inside their heads) keep 8 mm of die between them.
+TEST(DieFit, RoundPunchHeadsStandApart) {
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  ZV_NEED_SHARED_PARTS();
+  // The washer's piercing and blanking punches; the panel's 38 piercing
+  // punches of its perforation and its two d4.2 holes.
+  const std::pair<const char*, std::size_t> parts[] = {{"ender3_m5_washer.step", 2},
+                                                        {"ender3_enclosure_top_panel.step", 38}};
+  for (const auto& [file, least] : parts) {
+    const SharedRoad road(SharedFlatPartRoad(file));
+    ASSERT_EQ(road.Run.Code, 0) << road.Run.Out << road.Run.Err;
+    const std::string stem = fs::path(file).stem().string();
+    const std::vector<diesections::Part> die = diesections::ReadDie((road.Out / (stem + "-die.step")).string());
+    ASSERT_FALSE(die.empty()) << file;
+    std::vector<const diesections::Part*> round;
+    for (const diesections::Part& p : die)
+      if (p.Named("Вырубной пуансон") &&
+          std::abs((p.Box.pmax.x - p.Box.pmin.x) - (p.Box.pmax.y - p.Box.pmin.y)) < 1e-3)
+        round.push_back(&p);
+    EXPECT_GE(round.size(), least) << file;
+    for (std::size_t i = 0; i < round.size(); ++i)
+      for (std::size_t j = i + 1; j < round.size(); ++j) {
+        const PkCube &a = round[i]->Box, &b = round[j]->Box;
+        const double apart = std::hypot((a.pmin.x + a.pmax.x - b.pmin.x - b.pmax.x) / 2,
+                                        (a.pmin.y + a.pmax.y - b.pmin.y - b.pmax.y) / 2);
+        EXPECT_GE(apart - (a.pmax.x - a.pmin.x + b.pmax.x - b.pmin.x) / 2, 2 - 1e-3)
+            << file << ": " << round[i]->Product << " and " << round[j]->Product;
+      }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

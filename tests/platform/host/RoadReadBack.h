@@ -113,9 +113,10 @@ struct PunchFigures {
 };
 
 /// The cut length the road's punches take together: the first punch (the
-/// blanking one) and each punch piercing a hole at the first step cut;
-/// before each piercing punch a pilot on the same hole enters it at the
-/// blanking step. `Pilots` receives how many pilots there are.
+/// blanking one) and each punch piercing a hole at a station before the
+/// blanking punch's cut; before each piercing punch a pilot on the same hole
+/// enters it at the blanking step. `Pilots` receives how many pilots there
+/// are.
 inline double CutByPiercingAndBlanking(const std::vector<PunchFigures>& Punches, std::size_t* Pilots = nullptr)
 {
   double cut = 0;
@@ -136,7 +137,8 @@ inline double CutByPiercingAndBlanking(const std::vector<PunchFigures>& Punches,
     }
     EXPECT_EQ(p.Type, tpCut) << i;
     if (i > 0) {
-      EXPECT_EQ(p.Step, 0) << i;
+      EXPECT_GE(p.Step, 0) << i;
+      EXPECT_LT(p.Step, std::max(Punches[0].Step, 1)) << i;
     }
     cut += p.Force;
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "tests/SharedParts.h"
 #include "tests/platform/host/RoadReadBack.h"
@@ -99,7 +100,7 @@ TEST_P(SharedFlatPart, ReachesADie) {
 
   // The die, read back: a blank of the part's area and cut length (given
   // to a tenth in the README), cut out by a punch on its outer outline, a
-  // solid bored only for its pilots, one step after a punch on each hole
+  // solid bored only for its pilots, at a step after a punch on each hole
   // pierced it, where a pilot enters each of the two largest holes; the
   // cutting punches together cut the
   // README's cut length. The cutting force of
@@ -118,7 +119,15 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NEAR(F.BlankArea, part.BlankArea, 0.1);
   EXPECT_NEAR(F.CutLength, part.CutLength, 0.1);
   EXPECT_NEAR(F.PunchForce, F.OuterLength, 1e-3);
-  EXPECT_EQ(F.PunchStep, 1);
+  // The blank is cut out one step after its holes are pierced, where their
+  // punches stand clear of each other: the washer's hole (its punch's head
+  // 11.72 mm from the blanking punch's one step on) two steps before, the Y
+  // motor holder's slots and holes, too close to its large hole, spread
+  // over two stations and the blank cut out after an idle one, the panel's
+  // perforation spread over nine stations.
+  const std::map<std::string, int> blankStation = {
+      {"ender3_m5_washer", 2}, {"ender3_y_motor_holder", 3}, {"ender3_enclosure_top_panel", 9}};
+  EXPECT_EQ(F.PunchStep, blankStation.count(stem) ? blankStation.at(stem) : 1);
   // Pilots in two holes only.
   const std::size_t pilotsMade = std::min<std::size_t>(part.Holes, 2);
   ASSERT_EQ(F.Punches.size(), part.Holes + pilotsMade + 1);

@@ -201,6 +201,33 @@ TEST(Road, ReadsALoopOverTheHolesOfAnOutline) {
   EXPECT_EQ(loop.Body[0].Line, 5);
   EXPECT_EQ(loop.Most, static_cast<std::size_t>(-1));  // every hole
 
+  // The stations of the holes: the blank's anywhere, a hole's in the loop,
+  // of the faces the loop goes through.
+  Road stations;
+  ASSERT_TRUE(ParseRoad("run 304\n"
+                        "set \"Отображать\" strip-steps of face planar normal +Z largest highest of body rightmost\n"
+                        "run 305\n"
+                        "set \"dStep\" blank-station of face planar normal +Z highest of body \"Модель полосы\"\n"
+                        "for-each-hole of face planar normal +Z highest of body \"Модель полосы\" {\n"
+                        "  set \"dStep\" station of face planar normal +Z highest of body \"Модель полосы\"\n"
+                        "}\n",
+                        stations, error))
+      << error;
+  ASSERT_EQ(stations.Commands.size(), 2u);
+  ASSERT_EQ(stations.Commands[0].Steps.size(), 1u);
+  EXPECT_EQ(stations.Commands[0].Steps[0].Of, RoadStep::StripSteps);
+  EXPECT_EQ(stations.Commands[0].Steps[0].Text, "set \"Отображать\"");
+  EXPECT_EQ(stations.Commands[0].Steps[0].Picked.What, Description::Face);
+  const std::vector<RoadStep>& planned = stations.Commands[1].Steps;
+  ASSERT_EQ(planned.size(), 2u);
+  EXPECT_EQ(planned[0].Of, RoadStep::BlankStation);
+  EXPECT_EQ(planned[0].Text, "set \"dStep\"");
+  EXPECT_EQ(planned[0].Picked.What, Description::Faces);
+  ASSERT_EQ(planned[1].Body.size(), 1u);
+  EXPECT_EQ(planned[1].Body[0].Of, RoadStep::Station);
+  EXPECT_EQ(planned[1].Body[0].Picked.What, Description::Faces);
+  EXPECT_EQ(planned[1].Body[0].Picked.OfBody, "Модель полосы");
+
   // "at-most N" bounds the passes and leaves the faces as they were.
   Road bounded;
   ASSERT_TRUE(ParseRoad("run 305\n"
@@ -305,6 +332,12 @@ TEST(Road, RefusesBadRoadsNamingTheLine) {
       {"run 1\nfor-each-hole of face planar {\nrun 2\n", "line 3: run inside for-each-hole"},
       {"run 1\npick edge any filled\n", "line 2: pick: \"filled\" is for faces"},
       {"run 1\nset \"dStep\" has-holes of faces planar\n", "line 2: set has-holes of takes face DESCRIPTION"},
+      {"run 1\nset \"dStep\" station of face planar\n", "line 2: station outside for-each-hole"},
+      {"run 1\nset \"Отображать\" strip-steps of faces planar\n",
+       "line 2: set strip-steps of takes face DESCRIPTION: the holes of one face"},
+      {"run 1\nfor-each-bend {\nset \"dStep\" station of face planar\n}\n", "line 3: station outside for-each-hole"},
+      {"run 1\nfor-each-hole of face planar {\nset \"dStep\" station of face hole\n}\n",
+       "line 3: set station of: its faces are not the loop's bend or hole"},
   };
   for (const Case& c : cases) {
     Road road;
