@@ -177,6 +177,11 @@ class CheckedShapes {
     order_.splice(order_.begin(), order_, at->second);  // the newest
     return true;
   }
+  /// The bytes of shapes the cache holds (at most kKeep).
+  std::size_t Held() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return held_;
+  }
   void Add(std::string bytes, std::uint64_t h) {
     if (bytes.size() > kKeep / 4) return;
     const std::lock_guard<std::mutex> hold(lock_);
@@ -265,6 +270,8 @@ static_assert(Inverse(kMul1) * kMul1 == 1 && Inverse(kMul2) * kMul2 == 1);
 }  // namespace
 
 std::size_t PkStreamShapeChecks() { return FullChecks.load(); }
+
+std::size_t PkCheckedBytesHeld() { return CheckedShapes::Instance().Held(); }
 
 bool PkCheckBody(const PkSolid& solid) {
   const TopoDS_Shape s = PkTopoAccess::Shape(solid);

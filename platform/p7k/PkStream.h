@@ -167,6 +167,11 @@ std::size_t PkStreamShapeChecks();
 /// a fault is not reported here: the write that meets it says why.
 bool PkCheckBody(const PkSolid& solid);
 
+/// The bytes of the sound shapes whose verdicts the checks keep, so that a
+/// shape written or made again as it was is not checked again (the newest
+/// kept, 256 MB at most, for the process's life).
+std::size_t PkCheckedBytesHeld();
+
 /// Runs `work` on the calling thread while a thread of its own checks the
 /// shape of `solid` as a stream checks a shape it first writes, keeping the
 /// verdict of a sound shape: the later write of the same shape does not

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/p7k/PkStream.h"
 #include "tests/VizIdav/PluginSource/DieMakeFlatFixture.h"
 #include "tests/VizIdav/PluginSource/HeapPeak.h"
 
@@ -64,7 +65,12 @@ TEST_F(DieMakeFlatTest, ASecondRebuildOfTheTraysBlankHoldsNoMoreHeapThanTheFirst
   F.MF.ITypeTriangle = 2;
   zrapi::IUserObject3DPtr f = FlatFeature({IModelObjectPtr(Body), IModelObjectPtr(LowestPlane(Body))});
   const std::size_t Allocations = heappeak::Allocations();
+  const std::size_t Verdicts = PkCheckedBytesHeld();
   const TRebuildHeap First = Rebuild(f);
+  // The host checks the body a feature makes and the kernel keeps the sound
+  // shape's verdict under its stored bytes (a cache of its own, bounded), so
+  // that the same blank made again is not checked again.
+  const std::int64_t Verdict = static_cast<std::int64_t>(PkCheckedBytesHeld() - Verdicts);
   ASSERT_GT(heappeak::Allocations(), Allocations);
   ASSERT_EQ(ResultOf(f).size(), 1u);
   const std::size_t Faces = ResultOf(f).at(0).m_solid->GetFacesCount();
@@ -75,12 +81,14 @@ TEST_F(DieMakeFlatTest, ASecondRebuildOfTheTraysBlankHoldsNoMoreHeapThanTheFirst
   EXPECT_EQ(ResultOf(f).at(0).m_solid->GetFacesCount(), Faces);
   // The second rebuild builds the same blank with the solver's arrays as
   // the first left them; what it keeps for good (the journal's lines) may
-  // add to its peak, nothing else may: no record the first rebuild left for
-  // each face of its blank, nothing made on first use after the body.
+  // add to its peak, as may the verdict the kernel keeps of the first
+  // blank, nothing else: no record the first rebuild left for each face of
+  // its blank, nothing made on first use after the body.
   const std::int64_t Kept = Second.End - First.End;
   EXPECT_LT(Kept, 64 * 1024);
-  EXPECT_LE(Second.Peak, First.Peak + std::max<std::int64_t>(Kept, 0) + 4 * 1024)
-      << "first peak " << First.Peak << " B, second " << Second.Peak << " B, " << Faces << " faces";
+  EXPECT_LE(Second.Peak, First.Peak + Verdict + std::max<std::int64_t>(Kept, 0) + 4 * 1024)
+      << "first peak " << First.Peak << " B, second " << Second.Peak << " B, the blank's verdict " << Verdict
+      << " B, " << Faces << " faces";
 }
 
 }  // namespace
