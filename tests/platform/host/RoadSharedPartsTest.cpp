@@ -58,9 +58,14 @@ TEST_P(SharedFlatPart, ReachesADie) {
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(commands[i].first, ids[i]) << summary;
   EXPECT_EQ(Count(commands[1].second, "Разгиб"), 0u) << commands[1].second;
   // A small body left out of the sheet is named by the analysis, in the
-  // output under its command and in the summary; no other command says a
-  // word.
-  const std::vector<std::string> said = Section(summary, "messages:");
+  // output under its command and in the summary; the package says no more
+  // than whether the press (the table's first) can close the die.
+  std::vector<std::string> said;
+  for (const std::string& line : Section(summary, "messages:")) {
+    if (line.rfind("  307 ", 0) == 0 && line.find("Закрытая высота штампа") != std::string::npos)
+      continue;
+    said.push_back(line);
+  }
   if (*part.LeftOut) {
     const std::string text = std::string("Вне листа оставлено приращённое тело: ") + part.LeftOut;
     EXPECT_EQ(said, std::vector<std::string>{"  201 (line 14): " + text}) << summary;

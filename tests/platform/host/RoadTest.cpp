@@ -1255,11 +1255,14 @@ TEST(RoadJob, TheSheetRoadNamesASmallBodyLeftOutOfTheSheet) {
   EXPECT_GT(said, analysis) << run.Out;
   EXPECT_LT(said, run.Out.find("command 303 ")) << run.Out;
   EXPECT_EQ(roadrun::Count(run.Out, "Вне листа"), 1u) << run.Out;
-  // In the summary, with the command that showed it and its line.
-  EXPECT_EQ(roadrun::Section(Slurp(out / "summary.txt"), "messages:"),
-            std::vector<std::string>{"  201 (line 14): " + text});
+  // In the summary, first, with the command that showed it and its line
+  // (the package's word on the default press's shut heights follows it).
+  const std::vector<std::string> messages = roadrun::Section(Slurp(out / "summary.txt"), "messages:");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front(), "  201 (line 14): " + text);
+  EXPECT_EQ(roadrun::Count(Slurp(out / "summary.txt"), "Вне листа"), 1u);
   EXPECT_NE(Slurp(out / "summary.json").find("\"messages\": [\n    {\"command\": 201, \"line\": 14, \"text\": \"" + text +
-                                             "\"}\n  ],"),
+                                             "\"}"),
             std::string::npos)
       << Slurp(out / "summary.json");
   // The die is the plate's: its strip is 2 thick.
