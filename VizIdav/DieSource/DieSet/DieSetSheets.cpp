@@ -54,9 +54,9 @@ struct TSheet {
 
 }  // namespace
 
-Real ReductionAtLeast(TModeler3D& M)
+Real ReductionAtLeast(const TModeler3D& M)
 {
-  auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
+  const auto* api = dynamic_cast<const drApi::TModelerApi*>(&M);
   const IViewPtr view = api ? api->R3->View : nullptr;
   const zrapi::IDrawingDocumentPtr drawing{api ? api->R3->IDoc2D : nullptr};
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -209,12 +209,14 @@ void SectionAbove(TModeler3D& M, Real PlanTop, Real Gap)
 void CutLineClearOfSizes(const TModeler3D& M, std::vector<TPoint2D>& Line)
 {
   // The overall sizes stand 12 off the part's left and lower edges, the
-  // chain's texts from 14 beyond its right edge.
+  // chain's texts from 14 beyond its right edge; the texts keep their
+  // length on a sheet reduced to fit, so the reach grows with the reduction.
   const TRect2D part = ADimension3D.GetRect2D(TDetailCode(M.GetDetailCode()));
   if (Line.size() < 2 || !(part.RU.x > part.LD.x))
     return;
-  Line.front().x = std::min(Line.front().x, part.LD.x - CutLineBefore);
-  Line.back().x = std::max(Line.back().x, part.RU.x + CutLineBeyond);
+  const Real k = ReductionAtLeast(M);
+  Line.front().x = std::min(Line.front().x, part.LD.x - CutLineBefore * k);
+  Line.back().x = std::max(Line.back().x, part.RU.x + CutLineBeyond * k);
 }
 
 std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin)

@@ -36,7 +36,7 @@ Real CurrentViewTop(TModeler3D& M, Real Least);
 /// the first standard scale below the view's own that holds it (the fitting
 /// of the finished sheet, with its sizes and other views, reduces it as much
 /// or more); 1 when the view fits as drawn or on another modeler.
-Real ReductionAtLeast(TModeler3D& M);
+Real ReductionAtLeast(const TModeler3D& M);
 /// Moves the section view the host-API modeler made last so that the bottom
 /// of what it shows stands Gap above PlanTop; nothing on another modeler,
 /// when the host measures nothing or without a plan's top (below -1e8).
