@@ -12,6 +12,7 @@
 #include "BaseDet/TDemStr.h"
 #include "Service/Cuthole/Cuthole.h"
 #include "Service/Modeler/drControlModel.h"
+#include "Service/Modeler/drLeafSelector.h"
 #include "Service/Modeler/drModelerDim.h"
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/Z3DPm/AssociationView.h"
@@ -51,6 +52,33 @@ struct TSheet {
   TString L1, L2;   ///< requirement lines (the other two are empty)
 };
 
+}  // namespace
+
+Real ReductionAtLeast(const TModeler3D& M)
+{
+  const auto* api = dynamic_cast<const drApi::TModelerApi*>(&M);
+  const IViewPtr view = api ? api->R3->View : nullptr;
+  const zrapi::IDrawingDocumentPtr drawing{api ? api->R3->IDoc2D : nullptr};
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (!view || !drawing || !drawing->GetObjectsGabarit({IZelmarAPIObjectPtr(view)}, x1, y1, x2, y2))
+    return 1;
+  const TLeafSelector& selector = TLeafSelector::Instance();
+  Integer format = 0, orientation = 0;
+  Real x = 0, y = 0;
+  const Real w = x2 - x1, h = y2 - y1, stated = view->GetScale();
+  if (!(stated > 0) || selector.FitFormat(w, h, 0, format, orientation, x, y))
+    return 1;
+  static const Real reductions[] = {2, 2.5, 4, 5, 10, 15, 20, 25, 40, 50, 75, 100, 200, 400, 500, 800, 1000};
+  for (Real n : reductions) {
+    const Real k = stated * n;  // the view's scale over the reduced one
+    if (k > 1 + 1e-9 && selector.FitFormat(w / k, h / k, 0, format, orientation, x, y))
+      return k;
+  }
+  return 1;
+}
+
+namespace {
+
 /// One part's sheet through D's modeler: opened with the view origin moved
 /// by (dx, dy), the associative view of the body in the die's model
 /// document with the sizes registered for the part, the section line "А"
@@ -67,7 +95,9 @@ void DrawSheet(const TDetail& D, const TSheet& S, const std::vector<TPoint2D>& P
   Z3D::drAssociationView(GetControlModel().D99, DI.cDetail, DI.cSuffics, DI.Left, DI.Top);
   {
     TSizeChainsOn chains(M);
+    ADimension3D.Reduction = ReductionAtLeast(M);
     ADimension3D.drDim(5.0);
+    ADimension3D.Reduction = 1;
   }
   std::vector<TPoint2D> cut = Points;
   CutLineClearOfSizes(M, cut);
@@ -179,12 +209,14 @@ void SectionAbove(TModeler3D& M, Real PlanTop, Real Gap)
 void CutLineClearOfSizes(const TModeler3D& M, std::vector<TPoint2D>& Line)
 {
   // The overall sizes stand 12 off the part's left and lower edges, the
-  // chain's texts from 14 beyond its right edge.
+  // chain's texts from 14 beyond its right edge; the texts keep their
+  // length on a sheet reduced to fit, so the reach grows with the reduction.
   const TRect2D part = ADimension3D.GetRect2D(TDetailCode(M.GetDetailCode()));
   if (Line.size() < 2 || !(part.RU.x > part.LD.x))
     return;
-  Line.front().x = std::min(Line.front().x, part.LD.x - CutLineBefore);
-  Line.back().x = std::max(Line.back().x, part.RU.x + CutLineBeyond);
+  const Real k = ReductionAtLeast(M);
+  Line.front().x = std::min(Line.front().x, part.LD.x - CutLineBefore * k);
+  Line.back().x = std::max(Line.back().x, part.RU.x + CutLineBeyond * k);
 }
 
 std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin)

@@ -31,6 +31,12 @@ std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Rea
 /// shows, its dimensions and callouts included; Least when the host
 /// measures less or nothing (or M is another modeler).
 Real CurrentViewTop(TModeler3D& M, Real Least);
+/// How many times the sheet of the host-API modeler's current view will at
+/// least be reduced to fit the largest format: its bare view must fit, at
+/// the first standard scale below the view's own that holds it (the fitting
+/// of the finished sheet, with its sizes and other views, reduces it as much
+/// or more); 1 when the view fits as drawn or on another modeler.
+Real ReductionAtLeast(const TModeler3D& M);
 /// Moves the section view the host-API modeler made last so that the bottom
 /// of what it shows stands Gap above PlanTop; nothing on another modeler,
 /// when the host measures nothing or without a plan's top (below -1e8).

@@ -139,7 +139,9 @@ void LowerStackSheet(const TDetail& D, Integer Detail, Real dx, Real dy, const c
              Z3D::drAssociationView(GetControlModel().D99, DI.cDetail, DI.cSuffics, DI.Left, DI.Top)) {
     body = true;
     TSizeChainsOn chains(D.Modeler());
+    ADimension3D.Reduction = ReductionAtLeast(D.Modeler());
     ADimension3D.drDim(5.0);
+    ADimension3D.Reduction = 1;
   } else {
     D.drView(1, 0, 0);
     drPlan();
@@ -219,8 +221,10 @@ void TSlabPress::dr2D() const
         HoleView(H, 0, F.LD.x + d.x * bx, F.LD.y + d.y * by, T, Rn(30), 0, 1.5, Qual[2]);
     }
     TSizeChainsOn chains(Modeler());
+    ADimension3D.Reduction = ReductionAtLeast(Modeler());
     ADimension3D.drDimX(1, SlabPress.RU.y, 5);
     ADimension3D.drDimY(1, SlabPress.RU.x, 5);
+    ADimension3D.Reduction = 1;
   };
   LowerStackSheet(*this, dsPryzymZorstkyj, -Slab.LD.x, -Base.RU.y - Base.DnThickness - 25, "#Спереди",
                   SlabPress.RU.y + 55, plan, [this] { dr2DRozr(0, 0, 0, 1.0, 0, true); });
@@ -344,8 +348,10 @@ void TBufer::dr2D_Dn() const
         HoleView(H, 48, p.x, p.y, Bufer.DnThickness, B.Radius, 0, 0, Qual[2]);
     }
     TSizeChainsOn chains(Modeler());
+    ADimension3D.Reduction = ReductionAtLeast(Modeler());
     ADimension3D.drDimX(1, Base.RU.y, 5);
     ADimension3D.drDimY(1, Slab.RU.x, 5);
+    ADimension3D.Reduction = 1;
   };
   LowerStackSheet(*this, dsBuferDn, -Slab.LD.x, -Base.RU.y - Bufer.DnThickness - 30, "#Сзади", SlabPress.RU.y + 40,
                   plan, [this] { dr2D_DnRozr(0, 0, 0, 1.0, 0, true); });
@@ -382,7 +388,9 @@ void TBufer::dr2D_Up() const
   Z3D::drAssociationView(GetControlModel().D99, DI.cDetail, DI.cSuffics, DI.Left, DI.Top);
   {
     TSizeChainsOn chains(Modeler());
+    ADimension3D.Reduction = ReductionAtLeast(Modeler());
     ADimension3D.drDim(5.0);
+    ADimension3D.Reduction = 1;
   }
   Real planTop = 0;
   const IDrawingObjectPtr line = SectionLineA(*this, SocketScrewUp, SocketPinUp, planTop, true);

@@ -350,6 +350,9 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
   const Real deltaText = DtSizeText * Zn(Direct) / scale;
   const Real sizeLine = Border + deltaLine;
   const Real sizeText = sizeLine + deltaText;
+  // The scale the values' room is reckoned at: the sheet's reduction shrinks
+  // the view, not its texts.
+  const Real room = scale / std::max<Real>(1, Reduction);
 
   if (Vertical)
     m->drCircle(sizeLine, 0, 1, 2);
@@ -391,9 +394,9 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
       const std::size_t k = static_cast<std::size_t>(i);
       texts[k] = Str(v, decimals, false, 7) + P[i].Q;
       const Real digits = v >= 1 ? std::floor(std::log10(v)) + 1 : 1;
-      halves[k] = (digits + (decimals > 0 ? decimals + 1 : 0)) * 2.45 / 2 / scale;
+      halves[k] = (digits + (decimals > 0 ? decimals + 1 : 0)) * 2.45 / 2 / room;
       sized[k] = std::all_of(middles.begin(), middles.end(), [&](const std::pair<Real, Real>& other) {
-        return std::fabs(c / 2 - other.first) >= halves[k] + other.second + 0.5 / scale;
+        return std::fabs(c / 2 - other.first) >= halves[k] + other.second + 0.5 / room;
       });
       if (sized[k])
         middles.push_back({c / 2, halves[k]});
@@ -424,7 +427,7 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
   // extension lines (its own and the zero's bound it).
   auto clear = [&](Real centre, Real half, Integer own) {
     auto apart = [&](const TSpan& t) {
-      const Real gap = (t.Point == -1 ? 0.5 : 0.25) / scale;
+      const Real gap = (t.Point == -1 ? 0.5 : 0.25) / room;
       return t.Point == own || centre + half + gap <= t.From + 1e-9 || centre - half - gap >= t.To - 1e-9;
     };
     return std::all_of(values.begin(), values.end(), apart) && std::all_of(lines.begin(), lines.end(), apart);
@@ -439,7 +442,7 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
     Real best = std::nan("");
     for (const std::vector<TSpan>* spans : {&lines, &values})
       for (const TSpan& t : *spans)
-        for (Real gap : {0.25 / scale, 0.5 / scale})
+        for (Real gap : {0.25 / room, 0.5 / room})
           for (Real centre : {t.From - half - gap, t.To + half + gap})
             if (centre >= lo - 1e-9 && centre <= hi + 1e-9 && clear(centre, half, i) &&
                 (std::isnan(best) || std::fabs(centre - want) < std::fabs(best - want)))

@@ -230,6 +230,13 @@ public:
   Str defQuality;
   /// The outer rectangle of each detail's view, by the whole detail code.
   std::map<Integer, TRect2D> Gabaryt;
+  /// How many times smaller the sheet the chains are drawn on will be
+  /// printed than its views are drawn (a large part's sheet reduced to fit
+  /// the largest format), at least; 1: not at all. The texts keep their
+  /// height on the reduced sheet, so the room a chain's value keeps from the
+  /// others, the leaders and the extension lines is reckoned this much
+  /// larger along the view.
+  Real Reduction = 1;
   /// Host dimensions and features are tied to the announced variables.
   Boolean IsParametric = false;
   Str LinkDocName;
