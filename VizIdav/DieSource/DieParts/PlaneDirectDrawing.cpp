@@ -267,11 +267,12 @@ void TDiePlaneDirect::drLivaRozr(const Real& mx, const Real& my, const Real& ma,
   drLine(Y34 - c, 0, Y34 - c, T, 1);
   drLine(Y34, 0, Y34, T, 1);
   if (isSize) {
-    // The lower face's mark stands clear of the end face's, whose value
-    // starts at the end (a value 7.35 long, from its mark on).
+    // The lower face's mark stands in the face's middle, clear of the end
+    // face's, whose value starts at the end (a value 7.35 long, from its
+    // mark on), on a long rail's sheet drawn at a reduction too.
     drDimVL(T, -10, -1, 0, 0, 0, T, NoText(), Str("h8"), NoText());
     Rough(Modeler(), 5, T, 90);
-    Rough(Modeler(), Y12 - 12, 0, -90);
+    Rough(Modeler(), std::min<Real>(Y12 - 12, Y12 / 2), 0, -90);
     Rough(Modeler(), Y12, T / 2, 0);
   }
   drDeleteMtr();
@@ -287,9 +288,10 @@ void TDiePlaneDirect::drPravaRozr(const Real& mx, const Real& my, const Real& ma
   drLine(k + c, 0, k + c, T, 1);
   drLine(k, 0, k, T, 1);
   if (isSize) {
-    // The upper face's mark stands clear of the end face's at x = 0.
+    // The upper face's mark stands clear of the end face's at x = 0, in the
+    // face's middle on a wide rail, whose sheet may be drawn at a reduction.
     drDimVL(T, 10, 1, Y11, 0, Y11, T, NoText(), Str("h8"), NoText());
-    Rough(Modeler(), 12, T, 90);
+    Rough(Modeler(), std::max<Real>(12, Y11 / 2), T, 90);
     Rough(Modeler(), Y11 - 5, 0, -90);
     Rough(Modeler(), 0, T / 2, 180);
   }
