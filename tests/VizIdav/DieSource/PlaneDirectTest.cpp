@@ -456,7 +456,7 @@ TEST_F(Rails, CrossSections)
   const auto marks = R.Of(K::kRough);
   ASSERT_EQ(marks.size(), 3u);
   EXPECT_EQ(marks[0].Args, std::vector<double>({5, 5, 90}));
-  EXPECT_EQ(marks[1].Args, std::vector<double>({43, 0, -90}));  // clear of the end face's value
+  EXPECT_EQ(marks[1].Args, std::vector<double>({27.5, 0, -90}));  // mid-face, clear of the end face's value
   EXPECT_EQ(marks[2].Args, std::vector<double>({55, 2.5, 0}));
 
   RightKnife();
