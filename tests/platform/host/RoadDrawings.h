@@ -165,31 +165,6 @@ inline std::vector<Drawing> Drawings(const fs::path& out) {
   return r;
 }
 
-/// The widest gap along x between the hatched pieces of a drawing's
-/// sections (the pieces' x ranges united); 0 without one.
-inline double WidestSectionGap(const std::string& svg) {
-  std::vector<std::pair<double, double>> ranges;
-  const std::regex clip("<clipPath id=\"s[0-9]+\"><path clip-rule=\"evenodd\" d=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), clip); it != std::sregex_iterator(); ++it) {
-    std::string d = (*it)[1];
-    for (std::size_t at = d.find('M'); at != std::string::npos;) {
-      const std::size_t next = d.find('M', at + 1);
-      std::istringstream in(std::regex_replace(d.substr(at + 1, next - at - 1), std::regex("[LZ]"), " "));
-      double lo = 1e300, hi = -1e300;
-      for (double x, y; in >> x >> y;) lo = std::min(lo, x), hi = std::max(hi, x);
-      if (lo <= hi) ranges.push_back({lo, hi});
-      at = next;
-    }
-  }
-  std::sort(ranges.begin(), ranges.end());
-  double gap = 0, reach = ranges.empty() ? 0 : ranges[0].second;
-  for (const auto& [lo, hi] : ranges) {
-    gap = std::max(gap, lo - reach);
-    reach = std::max(reach, hi);
-  }
-  return gap;
-}
-
 /// The loops of the hatched pieces of a drawing's sections, as points in
 /// the SVG's own coordinates (y downwards).
 inline std::vector<std::vector<std::array<double, 2>>> SectionLoops(const std::string& svg) {
@@ -207,6 +182,24 @@ inline std::vector<std::vector<std::array<double, 2>>> SectionLoops(const std::s
     }
   }
   return loops;
+}
+
+/// The widest gap along x between the hatched pieces of a drawing's
+/// sections (the pieces' x ranges united); 0 without one.
+inline double WidestSectionGap(const std::string& svg) {
+  std::vector<std::pair<double, double>> ranges;
+  for (const auto& loop : SectionLoops(svg)) {
+    double lo = 1e300, hi = -1e300;
+    for (const auto& p : loop) lo = std::min(lo, p[0]), hi = std::max(hi, p[0]);
+    ranges.push_back({lo, hi});
+  }
+  std::sort(ranges.begin(), ranges.end());
+  double gap = 0, reach = ranges.empty() ? 0 : ranges[0].second;
+  for (const auto& [lo, hi] : ranges) {
+    gap = std::max(gap, lo - reach);
+    reach = std::max(reach, hi);
+  }
+  return gap;
 }
 
 /// The stretches of hatched material (the sections' loops filled by the
