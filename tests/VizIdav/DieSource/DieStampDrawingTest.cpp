@@ -301,17 +301,8 @@ TEST_F(DieStampDrawing, SectionLineRunsThroughTheBlankingPunch)
   // The screw leg stops past the left rail's screw (-85 + 4 + 4), the line
   // runs along 55 to the pin leg's x (85 - 3 - 4) and on as before.
   const auto punch = [](Real x1, Real y1, Real x2, Real y2, Real Step) {
-    TPuanson& p = testdie::AddPunch();
+    TPuanson& p = testdie::AddRectanglePunch(x1, y1, x2, y2);
     p.pP = ppUp, p.tP = tpCut, p.dStep = Step;
-    p.AEdge.SplitLine.Add(0);
-    for (Integer i = 0; i < 2; ++i) {
-      TContour& c = p.AEdge.Primitivs.Add();
-      c.Clear();
-      P7K::TModelerP7K m;
-      m.SetOutput(&c);
-      m.drRectAngle(x1, y1, x2, y2, 1);
-      m.SetOutput(nullptr);
-    }
   };
   punch(20, -2, 24, 2, 0);
   punch(10, -15, 50, 15, 1);
@@ -335,19 +326,10 @@ TEST_F(DieStampDrawing, PlanCalloutsOfPresentPartsOnly)
   // row; the punches stand shifted by (5, -3) and turned a quarter in the
   // plan: (x, y) of the strip is (3 - y, x + 5) + step of the die.
   const auto punch = [](Real x1, Real y1, Real x2, Real y2, TTypePuanson Type, Real Step) {
-    TPuanson& p = testdie::AddPunch();
+    TPuanson& p = testdie::AddRectanglePunch(x1, y1, x2, y2);
     p.pP = ppUp;
     p.tP = Type;
     p.dStep = Step;
-    p.AEdge.SplitLine.Add(0);
-    for (Integer i = 0; i < 2; ++i) {
-      TContour& c = p.AEdge.Primitivs.Add();
-      c.Clear();
-      P7K::TModelerP7K m;
-      m.SetOutput(&c);
-      m.drRectAngle(x1, y1, x2, y2, 1);
-      m.SetOutput(nullptr);
-    }
   };
   punch(10, -15, 50, 15, tpCut, 0);
   punch(60, -2, 64, 2, tpClamp, 1);

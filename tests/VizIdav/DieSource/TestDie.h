@@ -47,6 +47,23 @@ inline TPuanson& AddPunch()
   return p;
 }
 
+/// A punch whose outline is the rectangle (x1, y1)-(x2, y2): both of its
+/// primitives, one split line.
+inline TPuanson& AddRectanglePunch(Real x1, Real y1, Real x2, Real y2)
+{
+  TPuanson& p = AddPunch();
+  p.AEdge.SplitLine.Add(0);
+  for (Integer i = 0; i < 2; ++i) {
+    TContour& c = p.AEdge.Primitivs.Add();
+    c.Clear();
+    P7K::TModelerP7K m;
+    m.SetOutput(&c);
+    m.drRectAngle(x1, y1, x2, y2, 1);
+    m.SetOutput(nullptr);
+  }
+  return p;
+}
+
 inline void SetPresent(Integer Detail, Boolean Present) { DieControlModel.SetExistDet(Detail, Present ? 90 : 0); }
 
 /// The die model at start-up, then the test die's sizes (mm).
