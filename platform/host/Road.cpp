@@ -121,6 +121,11 @@ struct RunState {
     StationPlan Plan;
   };
   std::shared_ptr<const Stations> Planned;
+  /// What the road itself tells of the command's run (a plan of stations
+  /// that leaves punches too close), listed with its message boxes.
+  std::vector<std::string> Notes;
+  /// The beginnings of message texts that fail the road.
+  const std::vector<std::string>* FailOnBox = nullptr;
 
   void Fail(int line, const std::string& why) {
     if (!Failure.empty()) return;
@@ -246,17 +251,61 @@ zrapi::ScriptStep ChooseHoleStep(int line, const std::shared_ptr<RunState>& stat
   return step;
 }
 
-/// The stations of the holes of the faces `d` finds, made once in the run.
-const RunState::Stations* PlannedStations(RunState& state, const Description& d, std::string& error) {
+/// The road's word on a plan that leaves punches of one stroke closer than
+/// `gap`: the steps the strip shows and those a clear plan needs, then each
+/// pair closest first (the holes by their centres on the strip's first
+/// blank), how far apart and how much short of the gap.
+std::string CrowdedText(const StationPlan& plan, const std::vector<HoleAt>& holes, int positions, int needs,
+                        double gap) {
+  const auto mm = [](double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.2f", std::abs(v) < 0.005 ? 0.0 : v);
+    return std::string(t);
+  };
+  const auto punch = [&](int i) {
+    if (i < 0) return "the blank at station " + std::to_string(plan.Blank);
+    const HoleAt& h = holes[static_cast<std::size_t>(i)];
+    return "hole x " + mm(h.X) + " y " + mm(h.Y) + " at station " + std::to_string(plan.Holes[static_cast<std::size_t>(i)]);
+  };
+  std::vector<CrowdedPair> pairs = plan.Crowded;
+  std::stable_sort(pairs.begin(), pairs.end(), [](const CrowdedPair& a, const CrowdedPair& b) { return a.Gap < b.Gap; });
+  std::string text = std::string(kCrowdedPunches) + " " + mm(gap) + " mm in one stroke: the strip shows " +
+                     std::to_string(positions) + " step" + (positions == 1 ? "" : "s") + ", " +
+                     (needs > 0 ? "the punches need " + std::to_string(needs) + " to stand clear"
+                                : "no number of steps spreads them clear") +
+                     "; " + std::to_string(pairs.size()) + " pair" + (pairs.size() == 1 ? "" : "s") + " too close:";
+  constexpr std::size_t listed = 20;
+  for (std::size_t k = 0; k < pairs.size() && k < listed; ++k)
+    text += std::string(k ? ";" : "") + " " + punch(pairs[k].A) + " and " + punch(pairs[k].B) + ", " +
+            mm(pairs[k].Gap) + " mm apart (" + mm(gap - pairs[k].Gap) + " short)";
+  if (pairs.size() > listed) text += "; and " + std::to_string(pairs.size() - listed) + " more";
+  return text;
+}
+
+/// The stations of the holes of the faces `d` finds, made once in the run;
+/// a plan that leaves punches too close is told in the command's notes
+/// (and fails the road at `line` where the road fails on its text).
+const RunState::Stations* PlannedStations(RunState& state, const Description& d, int line, std::string& error) {
   if (state.Planned) return state.Planned.get();
   auto planned = std::make_shared<RunState::Stations>();
   std::vector<std::vector<int>> holes;
   HoleOutlines outlines;
   int body = -1;
   if (!ResolveHoles(state.Host->App(), d, nullptr, -1, body, holes, error, &planned->Holes, &outlines)) return nullptr;
-  PlanStations(outlines.Holes, outlines.Blank, outlines.Step, outlines.Positions, LeastPunchGap(outlines.Thickness),
-               planned->Plan);
+  const double gap = LeastPunchGap(outlines.Thickness);
+  PlanStations(outlines.Holes, outlines.Blank, outlines.Step, outlines.Positions, gap, planned->Plan);
   state.Planned = planned;
+  if (!planned->Plan.Crowded.empty()) {
+    const std::string note =
+        CrowdedText(planned->Plan, planned->Holes, outlines.Positions,
+                    StepsPlanNeeds(outlines.Holes, outlines.Blank, outlines.Step, gap), gap);
+    state.Notes.push_back(note);
+    for (const std::string& t : state.FailOnBox ? *state.FailOnBox : std::vector<std::string>())
+      if (note.rfind(t, 0) == 0) {
+        state.Fail(line, "the message \"" + note + "\"");
+        break;
+      }
+  }
   return planned.get();
 }
 
@@ -303,7 +352,8 @@ zrapi::ScriptStep HeightStep(const RoadStep& s, const std::shared_ptr<RunState>&
       if (steps <= NewStripSteps) return;  // the strip's own
       values = {static_cast<double>(steps)};
     } else if (s.Of == RoadStep::Station || s.Of == RoadStep::BlankStation) {
-      const RunState::Stations* planned = PlannedStations(*state, s.Picked, error);
+      const RunState::Stations* planned = PlannedStations(*state, s.Picked, s.Line, error);
+      if (!state->Failure.empty()) return;
       if (!planned) return state->Fail(s.Line, (s.Of == RoadStep::Station ? "station of " : "blank-station of ") + error);
       if (s.Of == RoadStep::BlankStation) {
         values = {static_cast<double>(planned->Plan.Blank)};
@@ -691,6 +741,7 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
   for (const RoadCommand& c : road.Commands) {
     auto state = std::make_shared<RunState>();
     state->Host = &host;
+    state->FailOnBox = &road.FailOnBox;
     user.ClearSteps();
     // Answers before the first step are there for boxes the command shows
     // as it starts; later ones are queued when the user comes to them.
@@ -733,6 +784,12 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
       run.Messages.push_back(shown[i].Text);
       for (const std::string& t : road.FailOnBox)
         if (boxFailure.empty() && shown[i].Text.rfind(t, 0) == 0) boxFailure = "the message \"" + shown[i].Text + "\"";
+    }
+    // The road's own word after them (a note the road fails on has failed
+    // the command where it was made).
+    for (const std::string& n : state->Notes) {
+      messages += "\n  message: " + n;
+      run.Messages.push_back(n);
     }
     std::string failure = state->Failure;
     int failureLine = state->FailureLine;  // 0: the run line

@@ -42,6 +42,11 @@ struct RoadStep {
   enum Measure { Height, Normal, Offset, LargerSide, HasHoles, Station, BlankStation, StripSteps } Of = Height;
 };
 
+/// The beginning of the road's own message on a plan of stations that
+/// leaves two punches of one stroke closer than the least gap between them
+/// (the strip shows too few steps): `fail-on-box` with it fails the road.
+inline constexpr char kCrowdedPunches[] = "Punches closer than";
+
 /// A `run ID` line and the user's input of its command.
 struct RoadCommand {
   int Line = 0;

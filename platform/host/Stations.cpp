@@ -145,8 +145,9 @@ void PlanStations(const std::vector<PlanOutline>& holes, const PlanOutline& blan
     if (chosen < 0) {
       chosen = best;
       for (std::size_t j : placed)
-        if (GapUpTo(holes[i], boxes[i], best * step, holes[j], boxes[j], plan.Holes[j] * step, gap) < gap)
-          ++plan.Crowded;
+        if (const double d = GapUpTo(holes[i], boxes[i], best * step, holes[j], boxes[j], plan.Holes[j] * step, gap);
+            d < gap)
+          plan.Crowded.push_back({static_cast<int>(i), static_cast<int>(j), d});
     }
     plan.Holes[i] = chosen;
     placed.push_back(i);
@@ -171,8 +172,18 @@ void PlanStations(const std::vector<PlanOutline>& holes, const PlanOutline& blan
   if (plan.Blank < 0) {
     plan.Blank = best;
     for (std::size_t i = 0; i < holes.size(); ++i)
-      if (GapUpTo(holes[i], boxes[i], plan.Holes[i] * step, blank, blankBox, best * step, gap) < gap) ++plan.Crowded;
+      if (const double d = GapUpTo(holes[i], boxes[i], plan.Holes[i] * step, blank, blankBox, best * step, gap);
+          d < gap)
+        plan.Crowded.push_back({static_cast<int>(i), -1, d});
   }
+}
+
+int StepsPlanNeeds(const std::vector<PlanOutline>& holes, const PlanOutline& blank, double step, double gap) {
+  // Each hole at a station of its own at the most, the blank after them
+  // (an idle station or two between), clears them all when anything does.
+  StationPlan plan;
+  PlanStations(holes, blank, step, static_cast<int>(holes.size()) + 4, gap, plan);
+  return plan.Crowded.empty() ? plan.Blank + 1 : 0;
 }
 
 int StripStepsFor(const std::vector<PlanOutline>& holes, double gap) {

@@ -35,12 +35,20 @@ constexpr double HolderBetweenSeats = 1;
 /// their seats with holder between them.
 double LeastPunchGap(double thickness);
 
+/// Two punches of one stroke left closer than the gap: holes A and B
+/// (indices of the holes given; B -1: the blanking punch) and the least
+/// distance between their outlines in the die.
+struct CrowdedPair {
+  int A = 0, B = 0;
+  double Gap = 0;
+};
+
 struct StationPlan {
   std::vector<int> Holes;  ///< each hole's station, in the order given
   int Blank = 0;           ///< the blanking punch's
   /// The pairs of punches left closer than the gap: the strip shows too
   /// few steps to spread them further.
-  int Crowded = 0;
+  std::vector<CrowdedPair> Crowded;
 };
 
 /// Spreads the holes of a blank over stations: the holes, largest first
@@ -56,6 +64,11 @@ struct StationPlan {
 /// 0.
 void PlanStations(const std::vector<PlanOutline>& holes, const PlanOutline& blank, double step, int positions,
                   double gap, StationPlan& plan);
+
+/// The steps a strip must show for PlanStations to leave no two punches
+/// closer than `gap`: the blank's station and those before it; 0 when no
+/// number of steps does.
+int StepsPlanNeeds(const std::vector<PlanOutline>& holes, const PlanOutline& blank, double step, double gap);
 
 /// The steps a new strip shows.
 constexpr int NewStripSteps = 5;

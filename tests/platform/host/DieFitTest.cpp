@@ -12,9 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/Road.h"
+#include "platform/p7k/PkStep.h"
 #include "tests/SharedParts.h"
 #include "tests/platform/host/DieSections.h"
 #include "tests/platform/host/RoadRun.h"
+#include "tests/platform/p7k/PkTestUtil.h"
 
 using namespace roadrun;
 
@@ -125,6 +128,104 @@ TEST(DieFit, RoundPunchHeadsStandApart) {
             << file << ": " << round[i]->Product << " and " << round[j]->Product;
       }
   }
+}
+
+/// A plate 60 x 20 x 2 with a row of five d5 holes along its length,
+/// centres at y 10 and x 10, 19, 25.5, 35.5 and 45.5: 4, 1.5, 5 and 5 mm
+/// between neighbours; and the sheet road on it with the strip's steps set
+/// by hand to two, fewer than the three its holes need (every other hole a
+/// station on, the blank after them). With `failOn` the road fails on its
+/// message on punches left too close. The part and the road are written
+/// into the build beside the shared runs, the run shared.
+SharedRoad CrowdedRowRoad(bool failOn) {
+  // The folder named by the plate: a part written once stays.
+  const fs::path dir = fs::path(ZV_BUILD_ROOT) / "shared-roads" / "crowded-row-in-60x20x2-d5-x10-19-25.5-35.5-45.5";
+  fs::create_directories(dir);
+  const fs::path part = dir / "row.step", road = dir / (failOn ? "fail.road" : "sheet.road");
+  if (!fs::exists(part)) {
+    RPArray<PkContour> outline;
+    outline.Add(pktest::Rectangle(0, 0, 60, 20));
+    for (double x : {10.0, 19.0, 25.5, 35.5, 45.5}) {
+      auto* c = new PkContour;
+      c->AddSegment(new PkArc(PkCartPoint(x, 10), 2.5));
+      outline.Add(c);
+    }
+    pktest::Held<PkSolid> plate(pktest::Extrude(PkPlacement3D(), outline, 2));
+    EXPECT_TRUE(plate);
+    RPArray<PkSolid> bodies{plate.get()};
+    const fs::path made = dir / "row.step.new";
+    EXPECT_EQ(PkWriteStepFile(made.string().c_str(), bodies), rt_Success);
+    fs::rename(made, part);
+  }
+  std::string text = Slurp(RoadFile("sheet"));
+  const std::string steps = "set \"Отображать\" strip-steps of face planar normal +Z largest highest of body rightmost";
+  const std::size_t at = text.find(steps);
+  EXPECT_NE(at, std::string::npos) << "the sheet road sets the strip's steps no more";
+  if (at != std::string::npos) text.replace(at, steps.size(), "set \"Отображать\" 2");
+  if (failOn) text = "fail-on-box \"" + std::string(zrhost::kCrowdedPunches) + "\"\n" + text;
+  if (Slurp(road) != text) std::ofstream(road, std::ios::binary) << text;
+  return SharedRoad(failOn ? "crowded-row-fail" : "crowded-row", road.string(), part.string());
+}
+
+/// The text of the line of `out` that begins with `begin` after its
+/// blanks; empty without one.
+std::string LineFrom(const std::string& out, const std::string& begin) {
+  const std::size_t at = out.find("\n  " + begin);
+  return at == std::string::npos ? std::string() : out.substr(at + 3, out.find('\n', at + 1) - at - 3);
+}
+
+TEST(DieFit, AStripSetByHandTooShortSaysWhichPunchesStandTooClose) {
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  // Two steps shown: the five holes are pierced at station 0, neighbours
+  // 4, 1.5, 5 and 5 mm apart (the pitches less a diameter), short of the
+  // 8 mm a stroke's punches keep apart on a 2 mm sheet by 4, 6.5, 3 and 3;
+  // the blank one step on stands clear of them. Three steps would spread
+  // them: the holes at x 10, 25.5 and 45.5 at the first, those at 19 and
+  // 35.5 at the second (16.5 mm apart), the blank at the third.
+  const std::string said = std::string(zrhost::kCrowdedPunches) +
+                           " 8.00 mm in one stroke: the strip shows 2 steps, the punches need 3 to stand clear; "
+                           "4 pairs too close: hole x ";
+  {
+    const SharedRoad road(CrowdedRowRoad(false));
+    ASSERT_EQ(road.Run.Code, 0) << road.Run.Out << road.Run.Err;
+    // Under the punches' command, once, each pair's distance and shortfall,
+    // the closest first.
+    const std::size_t punches = road.Run.Out.find("command 305 "), message = road.Run.Out.find("\n  message: " + said);
+    ASSERT_NE(message, std::string::npos) << road.Run.Out;
+    EXPECT_GT(message, punches);
+    EXPECT_LT(message, road.Run.Out.find("command 307 "));
+    EXPECT_EQ(Count(road.Run.Out, zrhost::kCrowdedPunches), 1u) << road.Run.Out;
+    const std::string line = LineFrom(road.Run.Out, "message: " + said);
+    const std::size_t a = line.find("at station 0, 1.50 mm apart (6.50 short)"),
+                      b = line.find("at station 0, 4.00 mm apart (4.00 short)");
+    EXPECT_NE(a, std::string::npos) << line;
+    EXPECT_LT(a, b) << line;
+    EXPECT_EQ(Count(line, "at station 0, 5.00 mm apart (3.00 short)"), 2u) << line;
+    // In the summary's messages with its command.
+    const std::string json = Slurp(road.Out / "summary.json");
+    EXPECT_NE(json.find("{\"command\": 305, \"line\": "), std::string::npos) << json;
+    EXPECT_NE(json.find("\"text\": \"" + said), std::string::npos) << json;
+    EXPECT_NE(Slurp(road.Out / "summary.txt").find("  305 (line "), std::string::npos);
+    // The die is built as it would be: five piercing punches and the
+    // blanking punch, the pilots in its bores.
+    const std::vector<diesections::Part> die = diesections::ReadDie((road.Out / "row-die.step").string());
+    ASSERT_FALSE(die.empty());
+    EXPECT_EQ(std::count_if(die.begin(), die.end(), [](const diesections::Part& p) { return p.Named("Вырубной пуансон"); }),
+              6);
+    EXPECT_EQ(diesections::CheckPilotsLeadTheBlankingPunch(die, 2), 2u);
+  }
+  // Asked to, the road fails on it at the line that made the plan: the
+  // first station line of the punches' command, the blanking punch's.
+  const SharedRoad failed(CrowdedRowRoad(true));
+  EXPECT_EQ(failed.Run.Code, 1) << failed.Run.Out << failed.Run.Err;
+  const std::string road = Slurp(failed.Out.parent_path().parent_path() /
+                                 "crowded-row-in-60x20x2-d5-x10-19-25.5-35.5-45.5" / "fail.road");
+  const std::size_t planned = road.find("set \"dStep\" blank-station");
+  ASSERT_NE(planned, std::string::npos);
+  const std::string lineNo = std::to_string(Count(road.substr(0, planned), "\n") + 1);
+  EXPECT_NE(failed.Run.Err.find(", line " + lineNo + ": command 305: the message \"" + said), std::string::npos)
+      << failed.Run.Err;
+  EXPECT_EQ(failed.Run.Out.find("command 307 "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

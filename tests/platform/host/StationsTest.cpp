@@ -15,6 +15,7 @@ using zrhost::OutlineGap;
 using zrhost::PlanOutline;
 using zrhost::PlanStations;
 using zrhost::StationPlan;
+using zrhost::StepsPlanNeeds;
 using zrhost::StripStepsFor;
 
 PlanOutline Rectangle(double x0, double y0, double x1, double y1) {
@@ -96,7 +97,7 @@ TEST(Stations, Plans) {
   for (const PlanCase& c : cases) {
     StationPlan plan;
     PlanStations(c.Holes, c.Blank, c.Step, c.Positions, LeastPunchGap(1), plan);
-    EXPECT_EQ(plan.Crowded, 0) << c.Name;
+    EXPECT_TRUE(plan.Crowded.empty()) << c.Name;
     EXPECT_EQ(plan.Holes, c.Stations) << c.Name;
     EXPECT_EQ(plan.Blank, c.BlankAt) << c.Name;
     // Whatever the plan, no two punches of one stroke stand closer.
@@ -118,18 +119,36 @@ TEST(Stations, AsFewStationsAsTheStripShows) {
   PlanStations(row, Rectangle(0, 0, 48, 20), 50, 3, LeastPunchGap(1), plan);
   EXPECT_EQ(plan.Holes, (std::vector<int>{0, 1, 0, 1, 0}));
   EXPECT_EQ(plan.Blank, 2);
-  EXPECT_EQ(plan.Crowded, 0);
-  // Two: the holes at the first station, each 2 mm from the one before it;
-  // the blank clear of them one step on (9.5 mm).
+  EXPECT_TRUE(plan.Crowded.empty());
+  // Two: the holes at the first station, each 2 mm from the one before it
+  // (7 mm between centres less two radii of 2.5), told pair by pair; the
+  // blank clear of them one step on (9.5 mm).
   PlanStations(row, Rectangle(0, 0, 48, 20), 50, 2, LeastPunchGap(1), plan);
   EXPECT_EQ(plan.Holes, (std::vector<int>{0, 0, 0, 0, 0}));
   EXPECT_EQ(plan.Blank, 1);
-  EXPECT_EQ(plan.Crowded, 4);
-  // The washer's blank without its idle station.
+  ASSERT_EQ(plan.Crowded.size(), 4u);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(plan.Crowded[k].A, k + 1);
+    EXPECT_EQ(plan.Crowded[k].B, k);
+    EXPECT_NEAR(plan.Crowded[k].Gap, 2, 2 * Chord);
+  }
+  EXPECT_EQ(StepsPlanNeeds(row, Rectangle(0, 0, 48, 20), 50, LeastPunchGap(1)), 3);
+  // The washer's blank without its idle station: its outline one step on
+  // stands 11.72 - 5.1 - 2.6 = 4.02 mm from the hole.
   PlanStations({CircleOutline(0, 0, 2.6)}, CircleOutline(0, 0, 5.1), 11.72, 2, LeastPunchGap(1), plan);
   EXPECT_EQ(plan.Holes, (std::vector<int>{0}));
   EXPECT_EQ(plan.Blank, 1);
-  EXPECT_EQ(plan.Crowded, 1);
+  ASSERT_EQ(plan.Crowded.size(), 1u);
+  EXPECT_EQ(plan.Crowded[0].A, 0);
+  EXPECT_EQ(plan.Crowded[0].B, -1);
+  EXPECT_NEAR(plan.Crowded[0].Gap, 4.02, 2 * Chord);
+  EXPECT_EQ(StepsPlanNeeds({CircleOutline(0, 0, 2.6)}, CircleOutline(0, 0, 5.1), 11.72, LeastPunchGap(1)), 3);
+  // Holes far apart need the blank's station after theirs; no holes, the
+  // blank's alone.
+  EXPECT_EQ(StepsPlanNeeds({CircleOutline(10, 20, 2.5), CircleOutline(30, 20, 2.5)}, Rectangle(0, 0, 40, 40), 42,
+                           LeastPunchGap(1)),
+            2);
+  EXPECT_EQ(StepsPlanNeeds({}, Rectangle(0, 0, 40, 40), 42, LeastPunchGap(1)), 1);
 }
 
 TEST(Stations, StepsAStripShowsForTheHoles) {
