@@ -244,6 +244,7 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   Solids.Init(Object.component, false);
   Results.Clear();
   PressFault = Str();
+  WallFault = Str();
   const WrapSomething StripBody = RC.GetWS(0);
   const WrapSomething StripFeature = RC.GetWS(1);
   zrapi::IfComponent* Component = Object.component;
@@ -303,6 +304,11 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
   PressFault = DieCfg.PressFault();
   if (NeedPhantom && !PressFault.Empty())
     Messager.LiftBox(PressFault, TMessager::toProcess);
+  // So is a die plate whose windows' reliefs leave too little between them:
+  // each window keeps its own relief, and the user is told which.
+  WallFault = DieCfg.WindowWallFault();
+  if (NeedPhantom && !WallFault.Empty())
+    Messager.LiftBox(WallFault, TMessager::toProcess);
 
   if (!StripSolid || !Designed)
     return;

@@ -61,6 +61,10 @@ public:
   /// against the chosen press (TDieCfg::PressFault); empty when the press
   /// takes the die or nothing was designed.
   Str PressFault;
+  /// What that build found of the die plate's walls between the reliefs of
+  /// neighbouring windows (TDieCfg::WindowWallFault); empty when they hold
+  /// or nothing was designed.
+  Str WallFault;
   TPkSheetDetailAnalyzer& SDA;  ///< the process's sheet-part analyser
 };
 

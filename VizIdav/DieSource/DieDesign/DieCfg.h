@@ -87,6 +87,13 @@ public:
   /// What the user is told when the chosen press cannot take the die's shut
   /// height (TPressMachine::ShutHeightFault); empty when it can.
   Str PressFault() const;
+  /// What the user is told when the lower die plate keeps less than the
+  /// least wall (TPuansons::LeastDieWall) between the reliefs of two upper
+  /// cutting punches' windows: each pair, the thinnest first, its wall at
+  /// the relief's foot and the distance between the punches' outlines. Each
+  /// window keeps its own relief
+  /// (no common pocket is made of them); empty when every wall holds.
+  Str WindowWallFault() const;
   Str StreamError;         ///< why fromStream refused its last block (empty: taken)
 
   // Design driver (DieCfgDesign.cpp); host thread only.

@@ -8,9 +8,14 @@
 // value): a negative column asks for the first row reaching the value, a
 // positive one for the row equal to it or else the last below it.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "Service/Core/Dictionary.h"
 #include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
 #include "VizIdav/DieSource/DieDesign/DieCfg.h"
 #include "VizIdav/DieSource/DieDesign/DieObjects.h"
@@ -449,4 +454,39 @@ Str TDieCfg::PressFault() const
 {
   const TPressMachine& Press = PressMachins;
   return Press.ShutHeightFault(ShutHeight());
+}
+
+Str TDieCfg::WindowWallFault() const
+{
+  const Real least = TPuansons::LeastDieWall(DetailThickness);
+  std::vector<TPuansons::TWindowWall> thin =
+      Puansons.ThinWindowWalls(ppUp, PlaceDetails.DieStep, Slab.DnThickness, least);
+  // The thinnest first.
+  std::stable_sort(thin.begin(), thin.end(),
+                   [](const TPuansons::TWindowWall& a, const TPuansons::TWindowWall& b) { return a.Wall < b.Wall; });
+  if (thin.empty())
+    return Str();
+  const auto u8 = [](const char* Text) { return DC(Str(Text)).toUtf8(); };
+  const auto mm = [](Real v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.2f", std::abs(v) < 0.005 ? 0.0 : v);
+    std::string s = t;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.')
+      s.pop_back();
+    return s;
+  };
+  std::string t = u8("Стенка матрицы между окнами пуансонов под пояском тоньше") + " " + mm(least) + " " + u8("мм") + ":";
+  constexpr size_t listed = 10;
+  for (size_t i = 0; i < thin.size() && i < listed; ++i) {
+    const TPuansons::TWindowWall& w = thin[i];
+    t += std::string(i ? ";" : "") + " " + u8("пуансоны") + " " + std::to_string(w.A + 1) + " " + u8("и") + " " +
+         std::to_string(w.B + 1) + " - " +
+         (w.Wall > 0 ? mm(w.Wall) + " " + u8("мм") : u8("провалы окон сходятся")) + " (" +
+         u8("контуры пуансонов в") + " " + mm(w.Apart) + " " + u8("мм") + ")";
+  }
+  if (thin.size() > listed)
+    t += "; " + u8("и ещё пар") + " " + std::to_string(thin.size() - listed);
+  t += ". " + u8("Разнесите пуансоны по шагам полосы");
+  return Str(t.c_str());
 }

@@ -567,6 +567,8 @@ Boolean TpmDieBlock2::OnStop()
   // take is told in the host's own box.
   if (!DieSocket.PressFault.Empty())
     Messager.LiftBox(DieSocket.PressFault, TMessager::toApi);
+  if (!DieSocket.WallFault.Empty())
+    Messager.LiftBox(DieSocket.WallFault, TMessager::toApi);
   if (MakeDrawing2D)
     MakeDrawings();
   return true;

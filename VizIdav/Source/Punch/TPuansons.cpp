@@ -99,6 +99,52 @@ Real PolylineDistance(const std::vector<TPoint2D>& A, const std::vector<TPoint2D
   return d;
 }
 
+/// The punch's outer outline as points along it, moved Along the strip,
+/// each curve cut into chords of 0.1 mm at most (a chord of a circle of r
+/// 2 lies 0.6 um inside it); empty without one.
+std::vector<TPoint2D> FineOuterPoints(const TPuanson& P, Real Along)
+{
+  std::vector<TPoint2D> pts;
+  if (P.CountLoops() < 1 || P.AEdge.Primitivs.Count < 1)
+    return pts;
+  const TContour& outline = P.AEdge.Primitivs[0];
+  for (Integer i = 0; i < outline.Count; ++i) {
+    const TCurve2D* c = outline.GetSegment(i);
+    if (!c)
+      continue;
+    const Real t0 = c->GetTMin(), t1 = c->GetTMax();
+    const Integer pieces =
+        c->IsType() == tLineSeg ? 1 : std::clamp<Integer>(static_cast<Integer>(std::ceil(c->GetMetricLength() / 0.1)), 8, 20000);
+    for (Integer k = 0; k < pieces; ++k) {
+      TPoint2D q;
+      c->PointOn(t0 + (t1 - t0) * k / pieces, q);
+      pts.push_back(TPoint2D{q.x + Along, q.y});
+    }
+  }
+  return pts;
+}
+
+/// Whether two closed polylines meet: an edge of one crosses an edge of
+/// the other, or a point of one lies inside or on the other.
+bool PolylinesMeet(const std::vector<TPoint2D>& A, const std::vector<TPoint2D>& B)
+{
+  if (A.size() < 3 || B.size() < 3)
+    return false;
+  if (Side(A.front(), B) >= 0 || Side(B.front(), A) >= 0)
+    return true;
+  const auto cross = [](const TPoint2D& o, const TPoint2D& a, const TPoint2D& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  for (size_t i = 0, j = A.size() - 1; i < A.size(); j = i++)
+    for (size_t k = 0, l = B.size() - 1; k < B.size(); l = k++) {
+      const Real d1 = cross(B[k], B[l], A[i]), d2 = cross(B[k], B[l], A[j]);
+      const Real d3 = cross(A[i], A[j], B[k]), d4 = cross(A[i], A[j], B[l]);
+      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return true;
+    }
+  return false;
+}
+
 /// The outline a pilot's collar is grown from, as points in the die plan:
 /// the circle of a circle type, the rectangle of a rectangle type, else the
 /// outer outline.
@@ -442,6 +488,51 @@ std::vector<Integer> TPuansons::PilotsWithin(const TPuanson& Punch, Real Step) c
       pilots.push_back(i);
   }
   return pilots;
+}
+
+Real TPuansons::LeastDieWall(Real Thickness) { return std::max<Real>(1.5 * Thickness, 3); }
+
+std::vector<TPuansons::TWindowWall> TPuansons::ThinWindowWalls(TPlacePuanson Place, Real Step, Real DieThickness,
+                                                               Real Least) const
+{
+  std::vector<TWindowWall> thin;
+  std::vector<Integer> cutting;
+  std::vector<std::vector<TPoint2D>> outlines;
+  std::vector<Real> reach;
+  for (Integer i = 0; i < Count; ++i) {
+    const TPuanson& p = (*this)[i];
+    if (p.tP != tpCut || (Place != ppUndefined && p.pP != Place))
+      continue;
+    std::vector<TPoint2D> outline = FineOuterPoints(p, p.dStep * Step);
+    if (outline.size() < 3)
+      continue;
+    cutting.push_back(i);
+    outlines.push_back(std::move(outline));
+    reach.push_back(WindowOffsetBelow(p, DieThickness));
+  }
+  for (size_t a = 0; a < cutting.size(); ++a)
+    for (size_t b = a + 1; b < cutting.size(); ++b) {
+      // Boxes further apart than both reaches and the wall need no look
+      // at their points.
+      const auto box = [](const std::vector<TPoint2D>& o) {
+        TRect2D r{o.front(), o.front()};
+        for (const TPoint2D& q : o) {
+          r.LD.x = std::min(r.LD.x, q.x), r.LD.y = std::min(r.LD.y, q.y);
+          r.RU.x = std::max(r.RU.x, q.x), r.RU.y = std::max(r.RU.y, q.y);
+        }
+        return r;
+      };
+      const TRect2D ra = box(outlines[a]), rb = box(outlines[b]);
+      const Real gx = std::max<Real>(0, std::max(ra.LD.x - rb.RU.x, rb.LD.x - ra.RU.x));
+      const Real gy = std::max<Real>(0, std::max(ra.LD.y - rb.RU.y, rb.LD.y - ra.RU.y));
+      if (std::hypot(gx, gy) >= reach[a] + reach[b] + Least)
+        continue;
+      const Real apart = PolylinesMeet(outlines[a], outlines[b]) ? 0 : PolylineDistance(outlines[a], outlines[b]);
+      const Real wall = std::max<Real>(0, apart - reach[a] - reach[b]);
+      if (wall < Least - 1e-6)
+        thin.push_back({cutting[a], cutting[b], apart, wall});
+    }
+  return thin;
 }
 
 Real TPuansons::PilotCollar(const TPuanson& Pilot, Real Step) const

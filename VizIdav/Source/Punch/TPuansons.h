@@ -101,6 +101,23 @@ public:
   /// then held by its fit and the plate over the punch. Any other punch: its
   /// Collar.
   Real PilotCollar(const TPuanson& Pilot, Real Step) const;
+  /// The least wall of a die plate between two cutting windows for a sheet
+  /// Thickness thick: 1.5 thicknesses and 3 mm at least.
+  static Real LeastDieWall(Real Thickness);
+  /// Two cutting windows of one plate with too little of it between them.
+  struct TWindowWall {
+    Integer A = 0, B = 0;  ///< the punches, by index, A before B
+    Real Apart = 0;        ///< between their outlines at the cutting edge, mm
+    Real Wall = 0;         ///< between their reliefs at its foot, mm; 0 where they meet
+  };
+  /// The pairs of Place's cutting punches whose windows (dr3DWCut) in a
+  /// plate DieThickness thick leave less than Least of the plate between
+  /// them where they are widest, at the relief's foot: the least distance
+  /// between their outer outlines (each at its step of Step along the
+  /// strip) less how far each window reaches outside its outline there
+  /// (WindowOffsetBelow). Each window keeps its own relief whatever this
+  /// finds; it is what the user is told.
+  std::vector<TWindowWall> ThinWindowWalls(TPlacePuanson Place, Real Step, Real DieThickness, Real Least) const;
 
   // Openings in the die plates. A place 0 matches every place and a type 0
   // every type. The window operations cut into M's current body through

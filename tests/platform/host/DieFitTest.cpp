@@ -228,6 +228,93 @@ TEST(DieFit, AStripSetByHandTooShortSaysWhichPunchesStandTooClose) {
   EXPECT_EQ(failed.Run.Out.find("command 307 "), std::string::npos);
 }
 
+/// The centres of the round openings of diameter about D through a body's
+/// top face (the boxes of their loops square, within 0.5 of D), by x.
+std::vector<std::pair<double, double>> RoundOpenings(const PkSolid& S, double D) {
+  std::vector<std::pair<double, double>> centres;
+  const PkFace* top = diesections::HighestUpwardFace(S);
+  for (std::size_t i = 0; top && i < top->GetLoopsCount(); ++i) {
+    const PkLoop* loop = top->GetLoop(i);
+    if (loop->IsOuter()) continue;
+    double b[4] = {1e300, 1e300, -1e300, -1e300};
+    for (std::size_t k = 0; k < loop->GetEdgesCount(); ++k) {
+      const PkCurveEdge* e = loop->GetOrientedEdge(k)->GetCurveEdge();
+      for (int s = 0; s <= 64; ++s) {
+        PkCartPoint3D p;
+        e->Point(e->GetTMin() + s * (e->GetTMax() - e->GetTMin()) / 64, p);
+        b[0] = std::min(b[0], p.x), b[1] = std::min(b[1], p.y), b[2] = std::max(b[2], p.x), b[3] = std::max(b[3], p.y);
+      }
+    }
+    if (std::abs(b[2] - b[0] - D) < 0.5 && std::abs(b[3] - b[1] - D) < 0.5)
+      centres.push_back({(b[0] + b[2]) / 2, (b[1] + b[3]) / 2});
+  }
+  std::sort(centres.begin(), centres.end());
+  return centres;
+}
+
+TEST(DieFit, ReliefsOfCloseOpeningsKeepTheirOwnWallsAndAThinOneIsTold) {
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  // The die plate (28 thick) under the crowded row's five d5 holes at one
+  // station, 2 mm sheet: each opening is the hole and its clearance (r
+  // 2.56) at the cutting edge, widening by 0.25 deg over the 8 mm zone, and
+  // its relief below stands 1 outside the hole (r 3.5) down to the plate's
+  // lower face, straight: between holes 4 apart the wall at the relief is
+  // 4 - 2 x 1 = 2 mm, under the 3 a 2 mm sheet's die keeps; between holes
+  // 1.5 apart the reliefs meet (each still cut round its own opening);
+  // between holes 5 apart 3 mm stand, enough.
+  const SharedRoad road(CrowdedRowRoad(false));
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Out << road.Run.Err;
+  // The package tells both thin walls, the thinnest first, and no other.
+  const std::string said = "Стенка матрицы между окнами пуансонов под пояском тоньше 3 мм: пуансоны ";
+  const std::string line = LineFrom(road.Run.Out, "message: " + said);
+  ASSERT_FALSE(line.empty()) << road.Run.Out;
+  EXPECT_GT(road.Run.Out.find(line), road.Run.Out.find("command 307 "));
+  const std::size_t meet = line.find(" - провалы окон сходятся (контуры пуансонов в 1.5 мм)"),
+                    thin = line.find(" - 2 мм (контуры пуансонов в 4 мм)");
+  EXPECT_NE(meet, std::string::npos) << line;
+  EXPECT_NE(thin, std::string::npos) << line;
+  EXPECT_LT(meet, thin) << line;
+  EXPECT_EQ(Count(line, "пуансоны"), 3u) << line;  // the heading's and two pairs'
+  EXPECT_NE(Slurp(road.Out / "summary.json").find("\"text\": \"" + said), std::string::npos);
+
+  const std::vector<diesections::Part> die = diesections::ReadDie((road.Out / "row-die.step").string());
+  const auto plate = std::find_if(die.begin(), die.end(), [](const diesections::Part& p) { return p.Named("Матрица"); });
+  ASSERT_NE(plate, die.end());
+  const std::vector<std::pair<double, double>> at = RoundOpenings(*plate->Body, 5.12);
+  ASSERT_EQ(at.size(), 5u);
+  const double bottom = plate->Box.pmin.z, top = plate->Box.pmax.z;
+  ASSERT_NEAR(top - bottom, 28, 1e-6);
+  // The openings' centres in the die's plan, in the order of the holes
+  // along the row (the die's plan turns the strip a quarter); the wall
+  // between two neighbours at a height: their distance less how far each
+  // opening reaches toward the other.
+  std::vector<std::pair<double, double>> row = at;
+  std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (std::hypot(row[1].first - row[0].first, row[1].second - row[0].second) < 9.5)
+    std::reverse(row.begin(), row.end());  // from the hole at x 45.5
+  const auto wall = [&](std::size_t i, double z) {
+    const double dx = row[i + 1].first - row[i].first, dy = row[i + 1].second - row[i].second, l = std::hypot(dx, dy);
+    return l - diesections::Wall(*plate->Body, row[i].first, row[i].second, z, dx / l, dy / l, 2.5) -
+           diesections::Wall(*plate->Body, row[i + 1].first, row[i + 1].second, z, -dx / l, -dy / l, 2.5);
+  };
+  // The neighbours from the right end of the row: 10 (holes 45.5 and 35.5),
+  // 10, 6.5, 9 apart.
+  ASSERT_NEAR(std::hypot(row[1].first - row[0].first, row[1].second - row[0].second), 10, 1e-3);
+  ASSERT_NEAR(std::hypot(row[3].first - row[2].first, row[3].second - row[2].second), 6.5, 1e-3);
+  // At the cutting edge: the pitch less two openings of r 2.56.
+  for (const auto& [i, pitch] : std::vector<std::pair<std::size_t, double>>{{0, 10}, {1, 10}, {2, 6.5}, {3, 9}})
+    EXPECT_NEAR(wall(i, top - 0.1), pitch - 2 * 2.56, 0.01) << i;
+  // At the relief's foot: 3, 3 and 2 mm stand between the reliefs of r 3.5.
+  EXPECT_NEAR(wall(0, bottom + 0.05), 3, 0.01);
+  EXPECT_NEAR(wall(1, bottom + 0.05), 3, 0.01);
+  EXPECT_NEAR(wall(3, bottom + 0.05), 2, 0.01);
+  // The 6.5 mm pair's reliefs run into each other: no plate half-way
+  // between them there, while the land above keeps its wall.
+  const double mx = (row[2].first + row[3].first) / 2, my = (row[2].second + row[3].second) / 2;
+  EXPECT_FALSE(diesections::Inside(*plate->Body, mx, my, bottom + 0.05));
+  EXPECT_TRUE(diesections::Inside(*plate->Body, mx, my, top - 0.1));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Roads, DieFit,
     ::testing::Values(Road{"M1", false, "sheet"}, Road{"M2", false, "sheet"}, Road{"M3", false, "sheet"},

@@ -136,6 +136,69 @@ TEST_F(PunchWindows, ReliefFollowsALargeClearance)
   EXPECT_NEAR(TPuansons::WindowOffsetBelow(Set[0], 30), foot + 0.5 + 20 * std::tan(10 * Pi / 180), 1e-6);
 }
 
+// Neighbouring windows in one plate: each keeps its own relief, and the
+// wall left between two reliefs at their foot is what the set reports.
+TEST_F(PunchWindows, ThinWallsBetweenNeighbouringReliefsAreFound)
+{
+  // Upper discs of r 5 under a plate 30 thick: land 2, zone 8 (0.25 deg),
+  // relief 20 from 1 outside the outline, opening by 2 deg to 1 + 20 tan
+  // 2deg = 1.6984 at the foot. B stands 4 from A at the cutting edge: 4 -
+  // 2 x 1.6984 = 0.6032 of wall at the foot; C 2 from B: the reliefs meet;
+  // D 10 from A: 6.6 of wall. E, picked at (28.5, -3) over C, is worked a
+  // step (16.5) on, at (45, -3), 9.2 from C: clear.
+  // The least wall for t 2 is max(1.5 t, 3) = 3.
+  EXPECT_DOUBLE_EQ(TPuansons::LeastDieWall(2), 3);
+  EXPECT_DOUBLE_EQ(TPuansons::LeastDieWall(4), 6);
+  const TFaced a{p7kmath::Cylinder(0, 0, 5, 0, 1)}, b{p7kmath::Cylinder(14, 0, 5, 0, 1)},
+      c{p7kmath::Cylinder(26, 0, 5, 0, 1)}, d{p7kmath::Cylinder(0, 20, 5, 0, 1)},
+      e{p7kmath::Cylinder(28.5, -3, 5, 0, 1)}, pilot{p7kmath::Cylinder(-14, 0, 2, 0, 1)};
+  Die.Values.DieStep = 16.5;
+  const auto add = [&](const TFaced& f, TTypePuanson type, Integer step) {
+    TPuanson p;
+    p.pP = ppUp, p.tP = type;
+    p.AEntity.Add(f.Top);
+    p.EvaluatePrimitivs(true);
+    p.W[24] = 2, p.W[23] = 8, p.W[25] = 0.25, p.W[26] = 2;
+    p.ZSlab = 0.1;
+    p.dStep = step;
+    Set.Add(p);
+  };
+  add(a, tpCut, 0), add(b, tpCut, 0), add(c, tpCut, 0), add(d, tpCut, 0), add(e, tpCut, 1);
+  add(pilot, tpClamp, 0);  // no window of its own in the die plate
+  const double reach = 1 + 20 * std::tan(2 * Pi / 180);
+  const std::vector<TPuansons::TWindowWall> thin = Set.ThinWindowWalls(ppUp, 16.5, 30, 3);
+  ASSERT_EQ(thin.size(), 2u);
+  EXPECT_EQ(thin[0].A, 0);
+  EXPECT_EQ(thin[0].B, 1);
+  EXPECT_NEAR(thin[0].Apart, 4, 2e-3);
+  EXPECT_NEAR(thin[0].Wall, 4 - 2 * reach, 2e-3);
+  EXPECT_EQ(thin[1].A, 1);
+  EXPECT_EQ(thin[1].B, 2);
+  EXPECT_NEAR(thin[1].Apart, 2, 2e-3);
+  EXPECT_EQ(thin[1].Wall, 0);
+  // Lower punches have none of these windows.
+  EXPECT_TRUE(Set.ThinWindowWalls(ppDn, 16.5, 30, 3).empty());
+
+  // The plate as the windows leave it, each outline turned a quarter into
+  // the die's plan ((x, y) to (-y, x)): at the relief's foot (z -29.9),
+  // from A's centre to its relief's wall toward B and from B's toward A,
+  // the wall between them as reported; their cutting edges 4 apart at the
+  // top (z -1); between B and C nothing is left of the plate.
+  Set.dr3DWCut(M, ppUp, tpCut, 0, 30, dtReverse);
+  const PkSolid* plate = M.getSolid();
+  ASSERT_NE(plate, nullptr);
+  const auto towards = [&](double y0, double y1, double z) {
+    const double dy = y1 > y0 ? 1 : -1;
+    for (double r = 0.05; r < std::abs(y1 - y0); r += 0.005)
+      if (ClassifyPoint(*plate, PkCartPoint3D(0, y0 + dy * r, z)) != pl_Outside)
+        return r;
+    return std::abs(y1 - y0);
+  };
+  EXPECT_NEAR(14 - towards(0, 14, -29.9) - towards(14, 0, -29.9), 4 - 2 * (1 + 19.9 * std::tan(2 * Pi / 180)), 0.02);
+  EXPECT_NEAR(14 - towards(0, 14, -1) - towards(14, 0, -1), 4, 0.02);
+  EXPECT_EQ(ClassifyPoint(*plate, PkCartPoint3D(0, 20, -29.9)), pl_Outside);
+}
+
 TEST_F(PunchWindows, OnlyMatchingPunchesAreCut)
 {
   Round(2, 8);
