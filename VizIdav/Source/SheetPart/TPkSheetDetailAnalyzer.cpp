@@ -662,6 +662,8 @@ TSheetVerdict TPkSheetDetailAnalyzer::AnalysisVerdict() const
   TSheetVerdict v;
   if (!ValidSurface(StartFace))
     v.Fault = TSheetFault::NoPlanarFace;
+  else if (!ThicknessFound && LoadSolid && !LoadSolid->IsClosed())
+    v.Fault = TSheetFault::OpenSurface;  // one side of a sheet, or some faces of one
   else if (!ThicknessFound) {
     // No lower face opposite an upper one. When the upper side runs round
     // onto the other side of the metal (rounded edges joining both sides),

@@ -74,6 +74,7 @@ enum class TSheetFault {
   None,             ///< a sheet of the measured thickness covering the part
   NoPlanarFace,     ///< no planar face to start the upper side from
   NoThickness,      ///< no upper and lower planar faces facing apart: no thickness
+  OpenSurface,      ///< an open shell without a thickness: a surface, not a solid sheet
   ThickerThanFace,  ///< the thickness exceeds the start face's smaller extent
   FacesLeftOut,     ///< faces of the part lie outside the sheet
   SharpCorner,      ///< a leg of the sheet meets it at a corner without bend faces

@@ -649,12 +649,12 @@ TEST_F(FacesAnalysis, TheSheetStartsFromTheLargestUpwardFace)
 TEST_F(FacesAnalysis, APartThatIsNoSheetIsRefusedWithItsCause)
 {
   // A torus has no planar face; an open shell (M3u's upper side) no second
-  // side to measure a thickness to.
+  // side to measure a thickness to: a surface, not a solid sheet.
   TBody torus(Sample("M14")), shell(Sample("M3u-upper"));
   ASSERT_TRUE(A.Analysis(torus.Solid));
   EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::NoPlanarFace);
   ASSERT_TRUE(A.Analysis(shell.Solid));
-  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::NoThickness);
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::OpenSurface);
 
   // A plate 40 x 20 x 2 with a lug 10 x 20 x 6 on its top at x = 10 ... 20:
   // the upper side is the top right of the lug (x 20 ... 40), the sheet
