@@ -17,6 +17,7 @@
 
 #include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkMeasure.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkSweep.h"
 
@@ -727,5 +728,76 @@ TEST_F(FacesAnalysis, APartThatIsNoSheetIsRefusedWithItsCause)
     EXPECT_EQ(v.Fault, c.Fault);
     EXPECT_NEAR(v.Size, c.Radius, 1e-6);
     EXPECT_EQ(v.Faces > 0, c.Fault == TSheetFault::FacesLeftOut || c.Fault == TSheetFault::SharpCorner);
+  }
+}
+
+TEST_F(FacesAnalysis, ABodyFusedOnTheSheetIsToldBeforeThePiecesTheSideLeavesOut)
+{
+  // A drawn box: the tray M12 cut level at z = 10 below its flange (inner
+  // 60 x 40, corners R8, bottom fillets R3, t1, the rim on z = 10), and a
+  // tap 30 x 2 x 12 fused on its rim at y = 20 ... 22 (x -15 ... 15, z 10
+  // ... 22): its inner face continues the wall's, the rest stands out of
+  // the sheet: its top (60), its outer face (360) and its ends (2 x 24),
+  // 468 mm², 720 mm³ of the part's, more than the share a sheet stands for.
+  const auto Combined = [](PkSolid& a, PkSolid& b, OperationType op) {
+    PkSolid* r = nullptr;
+    PkBooleanFlags flags;
+    flags.SetMerging(true, true);
+    EXPECT_EQ(BooleanResult(a, cm_Copy, b, cm_Copy, PkBooleanOperationParams(op, flags, PkSNameMaker(9)), r),
+              rt_Success);
+    return r;
+  };
+  TBody tray(Sample("M12"));
+  TBody cap(SectionBody({{-60, 10}, {60, 10}, {60, 30}, {-60, 30}}, 100));
+  TBody tap(SectionBody({{-15, 10}, {15, 10}, {15, 22}, {-15, 22}}, 2));
+  ASSERT_TRUE(tray.Solid && cap.Solid && tap.Solid);
+  cap->Move(PkVector3D(0, 50, 0));
+  tap->Move(PkVector3D(0, 22, 0));
+  TBody box(Combined(*tray.Solid, *cap.Solid, bo_Difference));
+  ASSERT_TRUE(box.Solid);
+  TBody tapped(Combined(*box.Solid, *tap.Solid, bo_Union));
+  ASSERT_TRUE(tapped.Solid);
+  EXPECT_NEAR(CalculateVolume(*tapped.Solid), CalculateVolume(*box.Solid) + 720, 1e-3);
+
+  struct Case {
+    const char* What;
+    PkSolid* Part;
+    Boolean Corners;  ///< the inner corners R8 left out of the flagged side
+    TSheetFault Fault;
+    Integer Faces;
+    Real Area;
+  };
+  const Case Cases[] = {
+      {"the analysed side", tapped.Solid, false, TSheetFault::FusedBody, 4, 468},
+      // The side leaving out the blended corners, which join it smoothly,
+      // as a side whose corners are not paired across the sheet does: the
+      // tap is still the cause told, with its own faces.
+      {"corners left out", tapped.Solid, true, TSheetFault::FusedBody, 4, 468},
+      // Without the tap the corners left out are told.
+      {"corners left out, no tap", box.Solid, true, TSheetFault::FacesLeftOut, -1, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    ASSERT_TRUE(A.Analysis(C.Part));
+    EXPECT_NEAR(A.DetailThickness, 1, 1e-9);
+    ASSERT_EQ(A.AnalysisVerdict().Fault, TSheetFault::None);
+    TArrayOf<bool> side;
+    A.GetTStep(A.LastStep(), side);
+    Integer corners = 0;
+    for (Integer i = 0; i < A.aDSurface.Count && C.Corners; ++i) {
+      PkAxis3D axis;
+      if (side[i] && A.aDSurface[i].Face->GetCylinderAxis(axis) && std::fabs(axis.axisZ.z) > 1 - 1e-9 &&
+          std::fabs(PkSurfaceRadius(A.aDSurface[i].Face->GetSurface()) - 8) < 1e-6) {
+        side[i] = false;
+        ++corners;
+      }
+    }
+    EXPECT_EQ(corners, C.Corners ? 4 : 0);
+    const TSheetVerdict v = A.SheetVerdict(side);
+    EXPECT_EQ(v.Fault, C.Fault);
+    if (C.Faces >= 0) {
+      EXPECT_EQ(v.Faces, C.Faces);
+      EXPECT_NEAR(v.Area, C.Area, 1e-6);
+    }
   }
 }
