@@ -38,9 +38,31 @@ Boolean HasPlanarFace(const PkSolid& Body)
   return false;
 }
 
+/// Whether two planar faces of the body face opposite ways on planes apart:
+/// the two sides of a sheet however the body is turned.
+Boolean HasOppositePlanes(const PkSolid& Body)
+{
+  std::vector<PkPlacement3D> planes;
+  for (std::size_t i = 0; i < Body.GetFacesCount(); ++i) {
+    PkPlacement3D p;
+    if (const PkFace* f = Body.GetFace(i); f && f->IsPlanar(1e-6) && f->GetPlanePlacement(p))
+      planes.push_back(p);
+  }
+  for (std::size_t i = 0; i < planes.size(); ++i)
+    for (std::size_t j = i + 1; j < planes.size(); ++j) {
+      const PkVector3D n = planes[i].GetAxisZ();
+      if (n * planes[j].GetAxisZ() < -1 + 1e-9 &&
+          std::fabs(PkVector3D(planes[i].GetOrigin(), planes[j].GetOrigin()) * n) >= 1e-4)
+        return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 const char* const TDieAnalysis::SourceBodyName = "Исходное тело";
+const char* const TDieAnalysis::OpenSurfaceText =
+    "Деталь не плоская: тело не замкнуто, это поверхность без толщины листа; постройте по ней тело листа";
 const char* const TDieAnalysis::NotWholeSheetText = "Деталь не плоская: выбранные поверхности не охватывают всю деталь";
 
 TString TDieAnalysis::LeftOutText(const TSheetVerdict& Verdict)
@@ -62,6 +84,8 @@ TString TDieAnalysis::RefusalText(const TSheetVerdict& Verdict, Real Thickness)
       return TString("Деталь не плоская: нет плоской поверхности, от которой отсчитать лист");
     case TSheetFault::NoThickness:
       return TString("Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа");
+    case TSheetFault::OpenSurface:
+      return TString(OpenSurfaceText);
     case TSheetFault::ThickerThanFace:
       Cause = TString("толщина ") + mm(Thickness) + TString(" больше ширины верхней поверхности ") + mm(Verdict.Size) +
               TString(": поверните деталь листом на XOY");
@@ -122,12 +146,17 @@ Boolean TDieAnalysis::Init(WrapSomething obj)
   ARZ = 0;
   Direct = true;
   Evaluate(obj);
-  // A part without a single planar face is no sheet whichever way it is
-  // turned: said at once, before a face to turn it by is looked for.
-  if (Z3D::TSolidZ3D* Source = SourceBody(); Source && Source->Solid && !HasPlanarFace(*Source->Solid)) {
+  // A part without a single planar face, or a surface without two planar
+  // faces on its two sides, is no sheet whichever way it is turned: said at
+  // once, before a face to turn it by is looked for.
+  if (Z3D::TSolidZ3D* Source = SourceBody(); Source && Source->Solid) {
     TSheetVerdict Verdict;
-    Verdict.Fault = TSheetFault::NoPlanarFace;
-    Messager.LiftBox(RefusalText(Verdict, 0), TMessager::toAlways);
+    if (!HasPlanarFace(*Source->Solid))
+      Verdict.Fault = TSheetFault::NoPlanarFace;
+    else if (!Source->Solid->IsClosed() && !HasOppositePlanes(*Source->Solid))
+      Verdict.Fault = TSheetFault::OpenSurface;
+    if (Verdict.Fault != TSheetFault::None)
+      Messager.LiftBox(RefusalText(Verdict, 0), TMessager::toAlways);
   }
   return Result;
 }

@@ -72,6 +72,9 @@ public:
   /// (flat faces of a part that is not flat, a bent sheet that leaves a leg
   /// out), so that no analysed copy is made; RefusalText adds the cause.
   static const char* const NotWholeSheetText;
+  /// Error of a part that is an open surface (one side of a sheet, the
+  /// inside of a cup) with no second side to measure a thickness to.
+  static const char* const OpenSurfaceText;
   /// The error of a refused part: NotWholeSheetText with the cause and its
   /// figures (the faces left out and their area, the bend's radius, the
   /// start face's width against the thickness), or of a part with no

@@ -1,6 +1,7 @@
 // The die's unbend operation.
 #include "VizIdav/PluginSource/plDieUnBend.h"
 
+#include <algorithm>
 
 #include "Service/P7K/drP7K.h"
 #include "Service/Z3D/maZelmar.h"
@@ -78,7 +79,7 @@ void TDieUnBend::MakeSolid(WrapSomething obj, Boolean Phantom)
   for (Integer i = 1; i < RC.Count(); ++i)
     Bend.Add(RC.GetWS(i));
   const RPArray<const PkFace>& Faces = Bend.Faces;
-  if (Faces.empty() || (Faces.Count() == 1 && !Faces[0])) {
+  if (std::none_of(Faces.begin(), Faces.end(), [](const PkFace* F) { return F != nullptr; })) {
     AddError(TString("Потеряна поверхность разгибания"));
     return;
   }
@@ -90,9 +91,18 @@ void TDieUnBend::MakeSolid(WrapSomething obj, Boolean Phantom)
   SDA.Version = Version;
   SDA.M.Assign(static_cast<P7K::TModelerP7K&>(*this));
   // The developed body keeps the sheet's thickness.
-  PkSolid* Result = SDA.CreateUnBendBody(Solid, Faces, KNeutralLayer, FixedAngle, FixedPart);
-  if (!Result)
+  // The first face the bend is read from is the first that still resolves.
+  RPArray<const PkFace> Found(Faces.Count());
+  for (const PkFace* F : Faces)
+    if (F)
+      Found.Add(F);
+  PkSolid* Result = SDA.CreateUnBendBody(Solid, Found, KNeutralLayer, FixedAngle, FixedPart);
+  if (!Result) {
+    // Never a build that fails without a word: the feature would show what
+    // an earlier build of it said.
+    AddError(TString("Гиб не разогнут: ") + TString(SDA.UnBendFault ? SDA.UnBendFault : "тело не построено"));
     return;
+  }
   // The developed body takes the place of the input body, with its name.
   TString Name, Marking, Note;
   if (P7K::GetAttrName(Solid, Name, Marking, Note))

@@ -445,6 +445,7 @@ std::vector<std::vector<int>> BodyBends(zrapi::IBody* body) {
     PkCartPoint3D Point;
     std::vector<int> Faces;
     std::vector<double> Radii;
+    std::vector<double> Turns;  ///< of each radius, the angle its faces turn about the axis
   };
   std::vector<Group> groups;
   for (std::size_t i = 0, n = solid ? solid->GetFacesCount() : 0; i < n; ++i) {
@@ -466,13 +467,25 @@ std::vector<std::vector<int>> BodyBends(zrapi::IBody* body) {
       }
     }
     if (!in) {
-      groups.push_back({axis, AxisPoint(axis), {}, {}});
+      groups.push_back({axis, AxisPoint(axis), {}, {}, {}});
       in = &groups.back();
     }
     in->Faces.push_back(static_cast<int>(i));
-    if (std::none_of(in->Radii.begin(), in->Radii.end(), [&](double r) { return std::abs(r - radius) <= 1e-6; }))
+    const auto same = std::find_if(in->Radii.begin(), in->Radii.end(), [&](double r) { return std::abs(r - radius) <= 1e-6; });
+    const double turn = std::abs(f->GetSurface().GetUMax() - f->GetSurface().GetUMin());  // u is the angle
+    if (same == in->Radii.end()) {
       in->Radii.push_back(radius);
+      in->Turns.push_back(turn);
+    } else {
+      in->Turns[static_cast<std::size_t>(same - in->Radii.begin())] += turn;
+    }
   }
+  // Faces that go all the way round their axis are a round (a hole's wall,
+  // a stud, a boss), however many radii it has: a bend never turns a full
+  // circle.
+  const auto round = [](const Group& g) {
+    return std::any_of(g.Turns.begin(), g.Turns.end(), [](double t) { return t >= 2 * M_PI - 1e-3; });
+  };
   // A closed body bends both sides of the sheet, so a bend holds two radii
   // and a group of one radius is a hole; an open sheet is one side, one
   // radius per bend, and has no hole walls. A sheet bent sharp has no inner
@@ -501,7 +514,8 @@ std::vector<std::vector<int>> BodyBends(zrapi::IBody* body) {
   };
   groups.erase(std::remove_if(groups.begin(), groups.end(),
                               [&](const Group& g) {
-                                return g.Radii.size() < radii && !(closed && g.Radii.size() == 1 && edgeOnAxis(g));
+                                return round(g) ||
+                                       (g.Radii.size() < radii && !(closed && g.Radii.size() == 1 && edgeOnAxis(g)));
                               }),
                groups.end());
   std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {

@@ -662,6 +662,8 @@ TSheetVerdict TPkSheetDetailAnalyzer::AnalysisVerdict() const
   TSheetVerdict v;
   if (!ValidSurface(StartFace))
     v.Fault = TSheetFault::NoPlanarFace;
+  else if (!ThicknessFound && LoadSolid && !LoadSolid->IsClosed())
+    v.Fault = TSheetFault::OpenSurface;  // one side of a sheet, or some faces of one
   else if (!ThicknessFound) {
     // No lower face opposite an upper one. When the upper side runs round
     // onto the other side of the metal (rounded edges joining both sides),
@@ -806,34 +808,69 @@ TSheetVerdict TPkSheetDetailAnalyzer::CauseOf(const std::vector<TFaceShape>& sha
       v.Area += CalculateArea(*aDSurface[i].Face, Math::deviateSag);
     }
   // The faces outside joined smoothly to the sheet (through a bend, not two
-  // planes in one) are a piece of it the flagged faces leave out. Joined at
-  // sharp edges only, they are cut off by a bend whose sides are not one
-  // thickness apart, else a leg at a corner without bend faces when they
-  // make a sheet of the thickness themselves, else a body fused on.
+  // planes in one), and those joined smoothly on to them, are a piece of it
+  // the flagged faces leave out. The others, joined at sharp edges only, are
+  // cut off by a bend whose sides are not one thickness apart, else a leg at
+  // a corner without bend faces where they make a sheet of the thickness
+  // themselves, else a body fused on. A body fused on is told first, with
+  // its own faces, whatever else the flagged faces leave out: it has to go
+  // either way. Its faces stand beyond the thickness of the sheet and of
+  // the pieces left out (a rim between them is none of it).
   auto Bend = [&](Integer i) {
     const TFaceShape& f = shapes[static_cast<std::size_t>(i)];
     return !f.Plane && (!f.Cylinder || AlongSheet(i, f, T));
   };
-  Boolean smooth = false, sheetLike = false;
+  std::vector<bool> smooth(static_cast<std::size_t>(n), false);
+  std::vector<Integer> reached;
   for (Integer i = 0; i < n; ++i) {
     if (!Out[static_cast<std::size_t>(i)])
       continue;
-    for (Integer j = 0; j < n; ++j) {
-      if (j == i)
-        continue;
-      if (Out[static_cast<std::size_t>(j)])
-        sheetLike = sheetLike ||
-                    Opposite(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)], T, tolerance);
-      else if (!smooth && (Bend(i) || Bend(j)))
-        smooth = isSmoothedLinked(i, j);
+    for (Integer j = 0; j < n && !smooth[static_cast<std::size_t>(i)]; ++j)
+      smooth[static_cast<std::size_t>(i)] =
+          j != i && !Out[static_cast<std::size_t>(j)] && (Bend(i) || Bend(j)) && isSmoothedLinked(i, j);
+    if (smooth[static_cast<std::size_t>(i)])
+      reached.push_back(i);
+  }
+  while (!reached.empty()) {
+    const Integer k = reached.back();
+    reached.pop_back();
+    for (Integer j = 0; j < n; ++j)
+      if (Out[static_cast<std::size_t>(j)] && !smooth[static_cast<std::size_t>(j)] && isSmoothedLinked(k, j)) {
+        smooth[static_cast<std::size_t>(j)] = true;
+        reached.push_back(j);
+      }
+  }
+  std::vector<bool> sheetLike(static_cast<std::size_t>(n), false);
+  for (Integer i = 0; i < n; ++i)
+    for (Integer j = 0; j < n && Out[static_cast<std::size_t>(i)] && !sheetLike[static_cast<std::size_t>(i)]; ++j)
+      sheetLike[static_cast<std::size_t>(i)] =
+          j != i && Out[static_cast<std::size_t>(j)] &&
+          Opposite(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)], T, tolerance);
+  const Boolean anySmooth = std::find(smooth.begin(), smooth.end(), true) != smooth.end();
+  const Boolean anySheetLike = std::find(sheetLike.begin(), sheetLike.end(), true) != sheetLike.end();
+  if (anySmooth || anySheetLike) {
+    std::vector<bool> kept(static_cast<std::size_t>(n), false);
+    for (Integer i = 0; i < n; ++i)
+      kept[static_cast<std::size_t>(i)] = !Out[static_cast<std::size_t>(i)] || smooth[static_cast<std::size_t>(i)] ||
+                                          sheetLike[static_cast<std::size_t>(i)];
+    const std::vector<bool> standing = FacesBeyond(kept, T + tolerance);
+    TSheetVerdict fused;
+    for (Integer i = 0; i < n; ++i)
+      if (!kept[static_cast<std::size_t>(i)] && standing[static_cast<std::size_t>(i)]) {
+        ++fused.Faces;
+        fused.Area += CalculateArea(*aDSurface[i].Face, Math::deviateSag);
+      }
+    if (fused.Faces > 0) {
+      fused.Fault = TSheetFault::FusedBody;
+      return fused;
     }
   }
-  if (smooth)
+  if (anySmooth)
     v.Fault = TSheetFault::FacesLeftOut;
   else if (UnevenBend(shapes, nullptr, T, v.Size))
     v.Fault = TSheetFault::UnevenThickness;
   else
-    v.Fault = sheetLike ? TSheetFault::SharpCorner : TSheetFault::FusedBody;
+    v.Fault = anySheetLike ? TSheetFault::SharpCorner : TSheetFault::FusedBody;
   return v;
 }
 

@@ -74,6 +74,7 @@ enum class TSheetFault {
   None,             ///< a sheet of the measured thickness covering the part
   NoPlanarFace,     ///< no planar face to start the upper side from
   NoThickness,      ///< no upper and lower planar faces facing apart: no thickness
+  OpenSurface,      ///< an open shell without a thickness: a surface, not a solid sheet
   ThickerThanFace,  ///< the thickness exceeds the start face's smaller extent
   FacesLeftOut,     ///< faces of the part lie outside the sheet
   SharpCorner,      ///< a leg of the sheet meets it at a corner without bend faces
@@ -264,6 +265,16 @@ public:
   /// beyond the bend that stays (the larger one when FixedPart) keeps its
   /// place, the other continues the flat patch; turned back about the bend
   /// axis by FAngle degrees. Null when nothing could be built or stitched.
+  /// Why the last CreateUnBend or CreateUnBendBody gave no body (one of the
+  /// Unbend... texts below); null after a body was made.
+  const char* UnBendFault = nullptr;
+  static const char* const UnBendNoBody;       ///< the body has no faces
+  static const char* const UnBendNoBendFace;   ///< no picked face is a cylinder of the body
+  static const char* const UnBendNoSide;       ///< the bend's side of the sheet is not told
+  static const char* const UnBendNothingJoins; ///< no face of the sheet joins the bend
+  static const char* const UnBendNoEdge;       ///< the bend meets the flat parts at no side edge
+  static const char* const UnBendNoStitch;     ///< the developed pieces do not stitch into one
+  static const char* const UnBendNoThickness;  ///< the developed sheet does not thicken into a solid
   PkSolid* CreateUnBend(PkSolid* Solid, const RPArray<const PkFace>& ABend, Real KNeutralLayer, Real FAngle,
                         Boolean FixedPart);
   /// One zone per face of ABend on the first face's cylinder, found in the

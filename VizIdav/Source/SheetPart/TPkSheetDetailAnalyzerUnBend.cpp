@@ -302,19 +302,36 @@ void TPkSheetDetailAnalyzer::UnBendEdge(const TCylinder& CP, const TPlacement3D&
   }
 }
 
+const char* const TPkSheetDetailAnalyzer::UnBendNoBody = "у тела нет поверхностей";
+const char* const TPkSheetDetailAnalyzer::UnBendNoBendFace = "ни одна выбранная поверхность не цилиндр гиба этого тела";
+const char* const TPkSheetDetailAnalyzer::UnBendNoSide = "не определена сторона листа, к которой относится гиб";
+const char* const TPkSheetDetailAnalyzer::UnBendNothingJoins = "к гибу не примыкает ни одна поверхность листа";
+const char* const TPkSheetDetailAnalyzer::UnBendNoEdge =
+    "не найдена кромка, по которой гиб переходит в плоскую часть листа";
+const char* const TPkSheetDetailAnalyzer::UnBendNoStitch = "развёрнутые части не сшиваются в одно тело";
+const char* const TPkSheetDetailAnalyzer::UnBendNoThickness =
+    "развёрнутый лист не утолщается до замкнутого тела толщины листа";
+
 PkSolid* TPkSheetDetailAnalyzer::CreateUnBend(PkSolid* Solid, const RPArray<const PkFace>& ABend,
                                               Real KNeutralLayer, Real FAngle, Boolean FixedPart)
 {
-  if (!M || !LoadGeometry(Solid, true) || ABend.empty() || !ABend[0])
+  UnBendFault = nullptr;
+  if (!M || !LoadGeometry(Solid, true)) {
+    UnBendFault = UnBendNoBody;
     return nullptr;
+  }
   DebugP7K.SolidWriteP7K(Solid, "D:\\Source");
   TArrayOf<TCylinder> CA(aDSurface.Count, 16);
-  if (!InitFacesUnBend(ABend, CA))
+  if (!InitFacesUnBend(ABend, CA)) {
+    UnBendFault = UnBendNoBendFace;
     return nullptr;
+  }
   TArrayOf<bool> FA(aDSurface.Count, 64), MA(aDSurface.Count, 64);
   Integer IFixedFace = -1, IMovingFace = -1;
-  if (!SeparateUnBend(CA, FA, MA, IFixedFace, IMovingFace, nullptr))
+  if (!SeparateUnBend(CA, FA, MA, IFixedFace, IMovingFace, nullptr)) {
+    UnBendFault = UnBendNothingJoins;
     return nullptr;
+  }
   // A single part beyond the bend stays where it is whichever part is asked for.
   if (!FixedPart && IMovingFace != -1) {
     std::swap(FA, MA);
@@ -325,8 +342,10 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBend(PkSolid* Solid, const RPArray<cons
 
   TPoint3D P11, P12;
   TVector3D D;
-  if (!FindVertexUnBend(bendFace, IFixedFace, IMovingFace, P11, P12, D))
+  if (!FindVertexUnBend(bendFace, IFixedFace, IMovingFace, P11, P12, D)) {
+    UnBendFault = UnBendNoEdge;
     return nullptr;
+  }
 
   P7K::TModelerP7K& Md = *M;
   Md.drMacro3D(DC("Разгиб"), false);
@@ -432,6 +451,8 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBend(PkSolid* Solid, const RPArray<cons
   }
   Md.drEndMacro3D();
 
+  if (!result)
+    UnBendFault = UnBendNoStitch;
   if (result && std::fabs(FAngle) > Eps) {
     PkMatrix3D T;
     CP.GetTransform(P11, FAngle, T);

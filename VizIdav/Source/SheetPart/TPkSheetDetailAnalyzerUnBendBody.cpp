@@ -84,8 +84,11 @@ Boolean Coaxial(const TCylinder& A, const TCylinder& B)
 PkSolid* TPkSheetDetailAnalyzer::CreateUnBendBody(PkSolid* Solid, const RPArray<const PkFace>& ABend,
                                                   Real KNeutralLayer, Real FAngle, Boolean FixedPart)
 {
-  if (!M || !Solid || ABend.empty() || !ABend[0])
+  UnBendFault = nullptr;
+  if (!M || !Solid) {
+    UnBendFault = UnBendNoBody;
     return nullptr;
+  }
   PkSolid* side = nullptr;  // one side of a closed body, as the analysis copies it
   RPArray<const PkFace> bend(10);
   if (Solid->IsClosed()) {
@@ -93,16 +96,20 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBendBody(PkSolid* Solid, const RPArray<
     sides.Version = Version;
     sides.NameAttr_Step = NameAttr_Step;
     sides.NameAttr_TSColor = NameAttr_TSColor;
-    if (!sides.LoadGeometry(Solid, false))
+    if (!sides.LoadGeometry(Solid, false)) {
+      UnBendFault = UnBendNoBody;
       return nullptr;
+    }
     // The bend: the first picked face of the body that is a cylinder.
     Integer first = -1;
     TCylinder axis;
     for (std::size_t i = 0; i < ABend.Count() && first == -1; ++i)
       if (ABend[i] && sides.IndexSurface(ABend[i], first) && !axis.Init(sides.aDSurface[first].Face))
         first = -1;
-    if (first == -1)
+    if (first == -1) {
+      UnBendFault = UnBendNoBendFace;
       return nullptr;
+    }
     // The sides are told apart from the picked face: its side is the upper
     // one, the faces met across sharp edges are rims, and the rest is the
     // other side. The part's own separation starts from its face nearest
@@ -127,15 +134,19 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBendBody(PkSolid* Solid, const RPArray<
     }
     if (stepUp != stepDn && (colour == UpColor || colour == DnColor))
       colour = stepUp > stepDn ? UpColor : DnColor;
-    if (colour != UpColor && colour != DnColor)
+    if (colour != UpColor && colour != DnColor) {
+      UnBendFault = UnBendNoSide;
       return nullptr;
+    }
     TArrayOf<bool> flags(sides.aDSurface.Count, 64);
     flags.Count = sides.aDSurface.Count;
     for (Integer i = 0; i < sides.aDSurface.Count; ++i)
       flags[i] = sides.aDSurface[i].UTyp == colour;
     side = sides.drCopy(flags, false);
-    if (!side)
+    if (!side) {
+      UnBendFault = UnBendNoSide;
       return nullptr;
+    }
     // The bend faces of that side: its cylinders about the picked axis.
     for (std::size_t i = 0; i < side->GetFacesCount(); ++i) {
       TCylinder c;
@@ -170,10 +181,10 @@ PkSolid* TPkSheetDetailAnalyzer::CreateUnBendBody(PkSolid* Solid, const RPArray<
   Integer step = -1;
   P7K::GetAttrInteger(sheet, NameAttr_Step, step);
   sheet->Release();
-  if (!body)
-    return nullptr;
-  if (!body->IsClosed()) {
-    body->Release();
+  if (!body || !body->IsClosed()) {
+    if (body)
+      body->Release();
+    UnBendFault = UnBendNoThickness;
     return nullptr;
   }
   // The developed side keeps the bend's step; the back and the rim are of

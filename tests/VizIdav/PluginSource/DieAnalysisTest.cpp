@@ -377,10 +377,12 @@ TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis
   };
   const Case Cases[] = {
       {"M14", "Деталь не плоская: нет плоской поверхности, от которой отсчитать лист", true},
-      {"M3u-upper", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа", false},
-      // Shells of a cup: a planar bottom and nothing opposite it.
-      {"M10b", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа", false},
-      {"M10c", "Деталь не плоская: толщина не найдена, нет противоположных плоских поверхностей листа", false},
+      // Open surfaces: a bracket's upper side (two planar flanges at right
+      // angles), the shells of a cup (a planar bottom and nothing opposite
+      // it), with no two planar faces on a sheet's two sides however turned.
+      {"M3u-upper", TDieAnalysis::OpenSurfaceText, true},
+      {"M10b", TDieAnalysis::OpenSurfaceText, true},
+      {"M10c", TDieAnalysis::OpenSurfaceText, true},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Sample);

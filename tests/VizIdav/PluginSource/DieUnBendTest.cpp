@@ -58,6 +58,12 @@ TEST_F(DieUnBendTest, LostReferencesGiveTheirTextsAndNoResult)
   // An edge stands for a reference that no longer resolves to a face or a
   // body.
   const IModelObjectPtr lost(b->GetEdges().at(0));
+  // A planar face: no bend to develop.
+  IModelObjectPtr flat;
+  for (const zrapi::IFacePtr& f : b->GetFaces())
+    if (const PkFace* k = Z3D::GetPkFace(Core(f.Get())); k && k->IsPlanar())
+      flat = IModelObjectPtr(f);
+  ASSERT_TRUE(flat);
   struct Case {
     const char* What;
     std::initializer_list<IModelObjectPtr> Refs;
@@ -67,9 +73,11 @@ TEST_F(DieUnBendTest, LostReferencesGiveTheirTextsAndNoResult)
       {"body only", {body}, {LostFace}},
       {"nothing", {}, {LostFace}},
       {"one lost face", {body, lost}, {LostFace}},
-      {"two lost faces: the analyser skips them", {body, lost, lost}, {}},
+      {"two lost faces", {body, lost, lost}, {LostFace}},
       {"lost body", {lost, face}, {LostBody}},
       {"both lost: the faces are told", {lost, lost}, {LostFace}},
+      // The build that develops nothing says why.
+      {"a planar face", {body, flat}, {"Гиб не разогнут: ни одна выбранная поверхность не цилиндр гиба этого тела"}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);

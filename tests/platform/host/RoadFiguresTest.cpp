@@ -321,20 +321,36 @@ TEST(RoadSpecification, EachPunchAndPilotIsARowOfItsOwnCalledOutOnTheAssembly)
     EXPECT_EQ(callouts.count(p), 1u) << "position " << p;
 }
 
-TEST(RoadRefusal, APartWithoutAPlanarFaceIsRefusedByTheAnalysisNotByAPickAfterIt)
+TEST(RoadRefusal, APartThatIsNoSheetIsRefusedByTheAnalysisNotByAPickAfterIt)
 {
   ROADRUN_SKIP_UNDER_SANITIZERS();
-  // M14, a torus: the analysis says so as its command opens, and the road
+  // M14, a torus, and the cup shells M10b and M10c (a surface with one
+  // planar face): the analysis says so as its command opens, and the road
   // fails on that message at the command's line, not on the face its next
   // line finds none of.
-  const TempDir dir("torus");
-  const RoadRun run = RunRoad(RoadFile("sheet"), Sample("M14.step"), dir.Path / "out");
-  EXPECT_EQ(run.Code, 1) << run.Err;
-  EXPECT_NE(run.Err.find("line 14: command 201: the message \"Деталь не плоская: нет плоской поверхности, от которой "
-                         "отсчитать лист\""),
-            std::string::npos)
-      << run.Err;
-  EXPECT_EQ(run.Err.find("no face matches"), std::string::npos) << run.Err;
+  struct Case {
+    const char* Part;
+    const char* Road;
+    int Line;
+    const char* Message;
+  };
+  const char* const Surface =
+      "Деталь не плоская: тело не замкнуто, это поверхность без толщины листа; постройте по ней тело листа";
+  const Case Cases[] = {
+      {"M14", "sheet", 14, "Деталь не плоская: нет плоской поверхности, от которой отсчитать лист"},
+      {"M10b", "drawn", 18, Surface},
+      {"M10c", "drawn", 18, Surface},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Part);
+    const TempDir dir(c.Part);
+    const RoadRun run = RunRoad(RoadFile(c.Road), Sample(std::string(c.Part) + ".step"), dir.Path / "out");
+    EXPECT_EQ(run.Code, 1) << run.Err;
+    EXPECT_NE(run.Err.find("line " + std::to_string(c.Line) + ": command 201: the message \"" + c.Message + "\""),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(run.Err.find("no face matches"), std::string::npos) << run.Err;
+  }
 }
 
 // M2's outer outline: 100 x 50 with corners of radius 5 and a notch in the

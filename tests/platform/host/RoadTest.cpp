@@ -1269,6 +1269,149 @@ TEST(RoadJob, TheSheetRoadNamesASmallBodyLeftOutOfTheSheet) {
   CheckTheStripAndItsPunch(Slurp(out / "summary.txt"), 80, 2, 4800, 5);
 }
 
+/// The union of two bodies, merging faces on one surface; null on failure.
+PkSolid* Fused(PkSolid* a, PkSolid* b) {
+  pktest::Held<PkSolid> x(a), y(b);
+  PkBooleanFlags flags;
+  flags.SetMerging(true, true);
+  PkSolid* r = nullptr;
+  if (!x || !y ||
+      BooleanResult(*x, cm_Copy, *y, cm_Copy, PkBooleanOperationParams(bo_Union, flags, PkSNameMaker(9)), r) != rt_Success)
+    return nullptr;
+  return r;
+}
+
+/// A round stud revolved about the vertical axis through (x, y): its
+/// profile's points (radius, height) from the axis out and back to it.
+PkSolid* Stud(double x, double y, const std::vector<PkCartPoint>& profile) {
+  auto* c = new PkContour;
+  for (std::size_t i = 0; i < profile.size(); ++i)
+    c->AddSegment(new PkLineSegment(profile[i], profile[(i + 1) % profile.size()]));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  // The profile's plane through the axis: its x along X, its y along Z.
+  PkSweptData data(PkPlacement3D(PkCartPoint3D(x, y, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)), cs, true);
+  RevolutionValues v;
+  v.side1.scalarValue = 2 * M_PI;
+  PArray<PkSNameMaker> names;
+  names.Add(new PkSNameMaker(1, i_SideNone, 7));
+  PkSolid* s = nullptr;
+  RevolutionSolid(data, PkAxis3D(PkCartPoint3D(x, y, 0), PkVector3D(0, 0, 1)), v, PkSNameMaker(1, i_SideNone, 7), names,
+                  s);
+  return s;
+}
+
+/// An enclosure's bottom in a sheet of 1.2 bent at inner radius 1.1 (r/t
+/// 0.92), 60 deep along Y (y -60 ... 0): the base's underside on z = 0
+/// from the left wall's outside x = 0 to the right wall's x = 100, the
+/// walls up to z = 30, the right wall turned outward at its top into a
+/// flange 15 long, its top on z = 32.3. Three bends: two of the base about
+/// axes at z = 2.3, one of the flange about x = 101.1, z = 30. Press-in
+/// studs: in the base at x = 20 and 80, y = -30, a head d6 1 thick under
+/// it and a shank d3 standing 10 (the two radii on one axis, as a bend's
+/// two sides are); on the flange at y = -15 and -45, a stud d4 standing 8
+/// with a fillet R1 at its foot, which joins it smoothly to the flange.
+PkSolid* EnclosureBottom() {
+  const double t = 1.2, r = 1.1, R = r + t, W = 100, H = 30, F = 15;
+  auto* c = new PkContour;
+  PkCartPoint at(R, 0);
+  auto line = [&](PkCartPoint to) {
+    c->AddSegment(new PkLineSegment(at, to));
+    at = to;
+  };
+  // An arc about the centre to the point, counter-clockwise for sense 1.
+  auto arc = [&](PkCartPoint centre, double radius, PkCartPoint to, int sense) {
+    c->AddSegment(new PkArc(centre, radius, at, to, sense));
+    at = to;
+  };
+  line({W - R, 0});
+  arc({W - R, R}, R, {W, R}, 1);
+  line({W, H});
+  arc({W + r, H}, r, {W + r, H + r}, -1);
+  line({W + r + F, H + r});
+  line({W + r + F, H + R});
+  line({W + r, H + R});
+  arc({W + r, H}, R, {W - t, H}, 1);
+  line({W - t, R});
+  arc({W - R, R}, r, {W - R, t}, -1);
+  line({R, t});
+  arc({R, R}, r, {t, R}, -1);
+  line({t, H});
+  line({0, H});
+  line({0, R});
+  arc({R, R}, R, {R, 0}, 1);
+  PkSolid* part =
+      pktest::Extrude(PkPlacement3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)), {c}, 60);
+  for (double x : {20.0, 80.0})
+    part = Fused(part, Stud(x, -30, {{0, -1}, {3, -1}, {3, 0}, {1.5, 0}, {1.5, t + 10}, {0, t + 10}}));
+  const double top = H + R;
+  for (double y : {-15.0, -45.0}) {
+    // The fillet's arc from the flange (3, top) up round to the shank (2, top + 1).
+    auto* p = new PkContour;
+    p->AddSegment(new PkLineSegment(PkCartPoint(0, top - 0.5), PkCartPoint(3, top - 0.5)));
+    p->AddSegment(new PkLineSegment(PkCartPoint(3, top - 0.5), PkCartPoint(3, top)));
+    p->AddSegment(new PkArc(PkCartPoint(3, top + 1), 1, PkCartPoint(3, top), PkCartPoint(2, top + 1), -1));
+    p->AddSegment(new PkLineSegment(PkCartPoint(2, top + 1), PkCartPoint(2, top + 8)));
+    p->AddSegment(new PkLineSegment(PkCartPoint(2, top + 8), PkCartPoint(0, top + 8)));
+    p->AddSegment(new PkLineSegment(PkCartPoint(0, top + 8), PkCartPoint(0, top - 0.5)));
+    RPArray<PkContour> cs;
+    cs.Add(p);
+    PkSweptData data(PkPlacement3D(PkCartPoint3D(W + r + F / 2, y, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)), cs,
+                     true);
+    RevolutionValues v;
+    v.side1.scalarValue = 2 * M_PI;
+    PArray<PkSNameMaker> names;
+    names.Add(new PkSNameMaker(1, i_SideNone, 7));
+    PkSolid* stud = nullptr;
+    RevolutionSolid(data, PkAxis3D(PkCartPoint3D(W + r + F / 2, y, 0), PkVector3D(0, 0, 1)), v,
+                    PkSNameMaker(1, i_SideNone, 7), names, stud);
+    part = Fused(part, stud);
+  }
+  return part;
+}
+
+TEST(Road, TheStudsOfAnEnclosuresBottomAreNoBends) {
+  // The bottom's three bends, each with its two radii 1.1 and 2.3; the
+  // studs' faces go all the way round their axes: a press-in stud's head
+  // and shank, two radii on one axis, and a stud with a fillet at its foot
+  // are rounds, not bends.
+  TempDir dir("bottom-bends");
+  const fs::path part = dir.Path / "bottom.step";
+  {
+    pktest::Held<PkSolid> bottom(EnclosureBottom());
+    ASSERT_TRUE(bottom);
+    RPArray<PkSolid> bodies{bottom.get()};
+    ASSERT_EQ(PkWriteStepFile(part.string().c_str(), bodies), rt_Success);
+  }
+  OpenSample s(part);
+  ASSERT_TRUE(s.doc);
+  const std::vector<std::vector<int>> found = BodyBends(s.Body(0).Get());
+  ASSERT_EQ(found.size(), 3u);
+  for (const std::vector<int>& b : found) EXPECT_EQ(b.size(), 2u);
+}
+
+TEST(RoadJob, TheSheetRoadDevelopsTheBendsOfAnEnclosuresBottomWithStuds) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
+#endif
+  // The bottom's studs on the flange join its top smoothly and come into
+  // the analysed upper side with it; the unbending loop takes the three
+  // bends, not a stud, and develops each.
+  TempDir dir("bottom");
+  const fs::path part = dir.Path / "bottom.step", out = dir.Path / "out";
+  {
+    pktest::Held<PkSolid> bottom(EnclosureBottom());
+    ASSERT_TRUE(bottom);
+    RPArray<PkSolid> bodies{bottom.get()};
+    ASSERT_EQ(PkWriteStepFile(part.string().c_str(), bodies), rt_Success);
+  }
+  const roadrun::RoadRun run = roadrun::RunRoad(roadrun::RoadFile("sheet"), part.string(), out);
+  EXPECT_NE(run.Out.find("command 303 (line 25): "), std::string::npos) << run.Out << run.Err;
+  EXPECT_NE(run.Out.find("features: \"Разгиб\" \"Разгиб\" \"Разгиб\"\n"), std::string::npos) << run.Out << run.Err;
+  EXPECT_EQ(run.Err.find("Разгиб"), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Err.find("Потеряна поверхность разгибания"), std::string::npos) << run.Err;
+}
+
 TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";

@@ -17,6 +17,7 @@
 
 #include "platform/p7k/PkBoolean.h"
 #include "platform/p7k/PkMath.h"
+#include "platform/p7k/PkMeasure.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkSweep.h"
 
@@ -649,12 +650,12 @@ TEST_F(FacesAnalysis, TheSheetStartsFromTheLargestUpwardFace)
 TEST_F(FacesAnalysis, APartThatIsNoSheetIsRefusedWithItsCause)
 {
   // A torus has no planar face; an open shell (M3u's upper side) no second
-  // side to measure a thickness to.
+  // side to measure a thickness to: a surface, not a solid sheet.
   TBody torus(Sample("M14")), shell(Sample("M3u-upper"));
   ASSERT_TRUE(A.Analysis(torus.Solid));
   EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::NoPlanarFace);
   ASSERT_TRUE(A.Analysis(shell.Solid));
-  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::NoThickness);
+  EXPECT_EQ(A.AnalysisVerdict().Fault, TSheetFault::OpenSurface);
 
   // A plate 40 x 20 x 2 with a lug 10 x 20 x 6 on its top at x = 10 ... 20:
   // the upper side is the top right of the lug (x 20 ... 40), the sheet
@@ -727,5 +728,226 @@ TEST_F(FacesAnalysis, APartThatIsNoSheetIsRefusedWithItsCause)
     EXPECT_EQ(v.Fault, c.Fault);
     EXPECT_NEAR(v.Size, c.Radius, 1e-6);
     EXPECT_EQ(v.Faces > 0, c.Fault == TSheetFault::FacesLeftOut || c.Fault == TSheetFault::SharpCorner);
+  }
+}
+
+TEST_F(FacesAnalysis, ABodyFusedOnTheSheetIsToldBeforeThePiecesTheSideLeavesOut)
+{
+  // A drawn box: the tray M12 cut level at z = 10 below its flange (inner
+  // 60 x 40, corners R8, bottom fillets R3, t1, the rim on z = 10), and a
+  // tap 30 x 2 x 12 fused on its rim at y = 20 ... 22 (x -15 ... 15, z 10
+  // ... 22): its inner face continues the wall's, the rest stands out of
+  // the sheet: its top (60), its outer face (360) and its ends (2 x 24),
+  // 468 mm², 720 mm³ of the part's, more than the share a sheet stands for.
+  const auto Combined = [](PkSolid& a, PkSolid& b, OperationType op) {
+    PkSolid* r = nullptr;
+    PkBooleanFlags flags;
+    flags.SetMerging(true, true);
+    EXPECT_EQ(BooleanResult(a, cm_Copy, b, cm_Copy, PkBooleanOperationParams(op, flags, PkSNameMaker(9)), r),
+              rt_Success);
+    return r;
+  };
+  TBody tray(Sample("M12"));
+  TBody cap(SectionBody({{-60, 10}, {60, 10}, {60, 30}, {-60, 30}}, 100));
+  TBody tap(SectionBody({{-15, 10}, {15, 10}, {15, 22}, {-15, 22}}, 2));
+  ASSERT_TRUE(tray.Solid && cap.Solid && tap.Solid);
+  cap->Move(PkVector3D(0, 50, 0));
+  tap->Move(PkVector3D(0, 22, 0));
+  TBody box(Combined(*tray.Solid, *cap.Solid, bo_Difference));
+  ASSERT_TRUE(box.Solid);
+  TBody tapped(Combined(*box.Solid, *tap.Solid, bo_Union));
+  ASSERT_TRUE(tapped.Solid);
+  EXPECT_NEAR(CalculateVolume(*tapped.Solid), CalculateVolume(*box.Solid) + 720, 1e-3);
+
+  struct Case {
+    const char* What;
+    PkSolid* Part;
+    Boolean Corners;  ///< the inner corners R8 left out of the flagged side
+    TSheetFault Fault;
+    Integer Faces;
+    Real Area;
+  };
+  const Case Cases[] = {
+      {"the analysed side", tapped.Solid, false, TSheetFault::FusedBody, 4, 468},
+      // The side leaving out the blended corners, which join it smoothly,
+      // as a side whose corners are not paired across the sheet does: the
+      // tap is still the cause told, with its own faces.
+      {"corners left out", tapped.Solid, true, TSheetFault::FusedBody, 4, 468},
+      // Without the tap the corners left out are told.
+      {"corners left out, no tap", box.Solid, true, TSheetFault::FacesLeftOut, -1, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    ASSERT_TRUE(A.Analysis(C.Part));
+    EXPECT_NEAR(A.DetailThickness, 1, 1e-9);
+    ASSERT_EQ(A.AnalysisVerdict().Fault, TSheetFault::None);
+    TArrayOf<bool> side;
+    A.GetTStep(A.LastStep(), side);
+    Integer corners = 0;
+    for (Integer i = 0; i < A.aDSurface.Count && C.Corners; ++i) {
+      PkAxis3D axis;
+      if (side[i] && A.aDSurface[i].Face->GetCylinderAxis(axis) && std::fabs(axis.axisZ.z) > 1 - 1e-9 &&
+          std::fabs(PkSurfaceRadius(A.aDSurface[i].Face->GetSurface()) - 8) < 1e-6) {
+        side[i] = false;
+        ++corners;
+      }
+    }
+    EXPECT_EQ(corners, C.Corners ? 4 : 0);
+    const TSheetVerdict v = A.SheetVerdict(side);
+    EXPECT_EQ(v.Fault, C.Fault);
+    if (C.Faces >= 0) {
+      EXPECT_EQ(v.Faces, C.Faces);
+      EXPECT_NEAR(v.Area, C.Area, 1e-6);
+    }
+  }
+}
+
+namespace {
+
+/// The boolean of two bodies (their references let go), merging faces on
+/// one surface; null on failure.
+PkSolid* Combine(PkSolid* A, PkSolid* B, OperationType Op = bo_Union)
+{
+  PkSolid* r = nullptr;
+  if (A && B) {
+    PkBooleanFlags flags;
+    flags.SetMerging(true, true);
+    BooleanResult(*A, cm_Copy, *B, cm_Copy, PkBooleanOperationParams(Op, flags, PkSNameMaker(9)), r);
+  }
+  for (PkSolid* s : {A, B})
+    if (s)
+      s->Release();
+  return r;
+}
+
+PkSolid* Extruded(const PkPlacement3D& Place, PkContour* C, Real D)
+{
+  RPArray<PkContour> cs;
+  cs.Add(C);
+  PkSweptData data(Place, cs, true);
+  ExtrusionValues v;
+  v.side1.scalarValue = D;
+  PArray<PkSNameMaker> names;
+  names.Add(new PkSNameMaker(1, i_SideNone, 7));
+  PkSolid* s = nullptr;
+  ExtrusionSolid(data, Place.GetAxisZ(), nullptr, nullptr, false, v, PkSNameMaker(1, i_SideNone, 7), names, s);
+  return s;
+}
+
+PkSolid* Block(Real x0, Real y0, Real z0, Real x1, Real y1, Real z1)
+{
+  RPArray<PkContour> c = Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+  return Extruded(PkPlacement3D(PkCartPoint3D(0, 0, z0), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)), c[0], z1 - z0);
+}
+
+PkSolid* Ball(Real x, Real y, Real z, Real r)
+{
+  auto* c = new PkContour;
+  c->AddSegment(new PkArc(PkCartPoint(0, z), r, PkCartPoint(0, z - r), PkCartPoint(0, z + r), 1));
+  c->AddSegment(new PkLineSegment(PkCartPoint(0, z + r), PkCartPoint(0, z - r)));
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  PkSweptData data(PkPlacement3D(PkCartPoint3D(x, y, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)), cs, true);
+  RevolutionValues v;
+  v.side1.scalarValue = 2 * std::numbers::pi;
+  PArray<PkSNameMaker> names;
+  names.Add(new PkSNameMaker(1, i_SideNone, 7));
+  PkSolid* s = nullptr;
+  RevolutionSolid(data, PkAxis3D(PkCartPoint3D(x, y, 0), PkVector3D(0, 0, 1)), v, PkSNameMaker(1, i_SideNone, 7),
+                  names, s);
+  return s;
+}
+
+/// A rod of radius r from (x, y, z) along X (0), Y (1) or Z (2), d long.
+PkSolid* Rod(Real x, Real y, Real z, int Axis, Real r, Real d)
+{
+  auto* c = new PkContour;
+  c->AddSegment(new PkArc(PkCartPoint(0, 0), r));
+  const PkVector3D along(Axis == 0, Axis == 1, Axis == 2), across = Axis == 0 ? PkVector3D(0, 1, 0) : PkVector3D(1, 0, 0);
+  return Extruded(PkPlacement3D(PkCartPoint3D(x, y, z), along, across), c, d);
+}
+
+/// The box L x W x H from (x0, y0, z0) with every edge rounded R, as a
+/// kernel rounds it: the box shrunk by R swept by a ball R (three blocks, a
+/// rod along each edge, a ball at each corner).
+PkSolid* RoundedBox(Real L, Real W, Real H, Real R, Real x0, Real y0, Real z0)
+{
+  PkSolid* s = Block(x0 + R, y0, z0 + R, x0 + L - R, y0 + W, z0 + H - R);
+  s = Combine(s, Block(x0, y0 + R, z0 + R, x0 + L, y0 + W - R, z0 + H - R));
+  s = Combine(s, Block(x0 + R, y0 + R, z0, x0 + L - R, y0 + W - R, z0 + H));
+  for (Real x : {x0 + R, x0 + L - R})
+    for (Real y : {y0 + R, y0 + W - R}) {
+      s = Combine(s, Rod(x, y, z0 + R, 2, R, H - 2 * R));
+      for (Real z : {z0 + R, z0 + H - R})
+        s = Combine(s, Ball(x, y, z, R));
+    }
+  for (Real y : {y0 + R, y0 + W - R})
+    for (Real z : {z0 + R, z0 + H - R})
+      s = Combine(s, Rod(x0 + R, y, z, 0, R, L - 2 * R));
+  for (Real x : {x0 + R, x0 + L - R})
+    for (Real z : {z0 + R, z0 + H - R})
+      s = Combine(s, Rod(x, y0 + R, z, 1, R, W - 2 * R));
+  return s;
+}
+
+/// The volume of that box up to height h above its bottom (R <= h <= H - R):
+/// its bottom cap, half of the ball-swept box less its middle, and the
+/// rounded section's prism above it.
+Real RoundedBoxVolumeUpTo(Real L, Real W, Real H, Real R, Real h)
+{
+  const Real a = L - 2 * R, b = W - 2 * R, c = H - 2 * R, pi = std::numbers::pi;
+  const Real whole = a * b * c + 2 * R * (a * b + b * c + c * a) + pi * R * R * (a + b + c) + 4 * pi * R * R * R / 3;
+  const Real section = L * W - (4 - pi) * R * R;
+  return (whole - c * section) / 2 + (h - R) * section;
+}
+
+}  // namespace
+
+TEST_F(FacesAnalysis, ABlendedBoxIsOneSheetAndATapOnItsRimIsLeftOutOrRefused)
+{
+  // A box 60 x 40 x 30 with every edge rounded R4, hollowed to 1.5 (its
+  // inside 57 x 37 x 27 rounded R2.5 from (1.5, 1.5, 1.5)) and cut open at
+  // z = 20: its blended corners are balls R4 outside and R2.5 inside about
+  // one centre, its edges rods R4 and R2.5 about one axis, all one sheet of
+  // 1.5 with the planes.
+  const Real t = 1.5, R = 4;
+  PkSolid* hollow = Combine(RoundedBox(60, 40, 30, R, 0, 0, 0), RoundedBox(60 - 2 * t, 40 - 2 * t, 30 - 2 * t, R - t, t, t, t),
+                            bo_Difference);
+  TBody box(Combine(hollow, Block(-10, -10, 20, 70, 50, 40), bo_Difference));
+  ASSERT_TRUE(box.Solid);
+  EXPECT_NEAR(CalculateVolume(*box.Solid),
+              RoundedBoxVolumeUpTo(60, 40, 30, R, 20) - RoundedBoxVolumeUpTo(57, 37, 27, R - t, 20 - t), 1e-2);
+  // Taps on the rim at y = 40 (x 30 -/+ len / 2, z 20 ... 26): as thick as
+  // the wall it goes on with the wall; 4 thick it overhangs the inside by
+  // 2.5 and stands out of the sheet by its top (4 len), its inner face
+  // (6 len), its ends (2 x 24) and the overhang's underside (2.5 len): 144
+  // mm³ (6 long) is a small body left out and named, 480 (20 long) a body
+  // fused on.
+  struct Case {
+    Real Width, Length;
+    TSheetFault Fault;
+    Integer Faces;
+    Real Area;
+  };
+  const Case Cases[] = {
+      {0, 0, TSheetFault::None, 0, 0},
+      {t, 20, TSheetFault::None, 0, 0},
+      {4, 6, TSheetFault::None, 5, 12.5 * 6 + 48},
+      {4, 20, TSheetFault::FusedBody, 5, 12.5 * 20 + 48},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Width << " x " << C.Length);
+    TBody part(C.Width > 0 ? Combine(box->Duplicate(), Block(30 - C.Length / 2, 40 - C.Width, 20, 30 + C.Length / 2, 40, 26))
+                           : box->Duplicate());
+    ASSERT_TRUE(part.Solid);
+    ASSERT_TRUE(A.Analysis(part.Solid));
+    EXPECT_NEAR(A.DetailThickness, t, 1e-9);
+    ASSERT_EQ(A.AnalysisVerdict().Fault, TSheetFault::None);
+    TArrayOf<bool> side;
+    A.GetTStep(A.LastStep(), side);
+    const TSheetVerdict v = A.SheetVerdict(side);
+    EXPECT_EQ(v.Fault, C.Fault);
+    EXPECT_EQ(v.Faces, C.Faces);
+    EXPECT_NEAR(v.Area, C.Area, 1e-6);
   }
 }
