@@ -14,5 +14,6 @@ void PkEndSerialLoops();
 /// Whether the calling thread holds its loops serial now.
 bool PkThreadLoopsSerial();
 /// Whether the kernel's loops started on the calling thread run in parallel
-/// now: the multithreaded mode is on and the thread holds no serial hold.
+/// now: the multithreaded mode is on, the thread holds no serial hold, and no
+/// other thread is inside an operation of the kernel.
 bool PkLoopsParallel();

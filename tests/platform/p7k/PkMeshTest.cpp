@@ -4,10 +4,13 @@
 #include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkSweep.h"
 #include "platform/p7k/PkThreadLoops.h"
+#include "platform/p7k/PkThreadLoopsImpl.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -509,4 +512,43 @@ TEST(MeshLoops, AThreadHoldingItsLoopsSerialMeshesOnItselfInTheMultithreadedMode
   // nothing meanwhile.
   EXPECT_GT(byThread, 0.0);
   EXPECT_LE(byProcess - byThread, 0.1 * byThread + 0.005) << byProcess << " s in all, " << byThread << " s here";
+}
+
+TEST(MeshLoops, AThreadsLoopsStayOnItWhileAnotherThreadIsInsideAnOperation) {
+  Math::SetMultithreadedMode(mtm_Max);
+  const std::thread::id self = std::this_thread::get_id();
+  const auto loopsElsewhere = [&] {
+    std::atomic<int> elsewhere{0};
+    PkParallelFor(256, [&](int) {
+      if (std::this_thread::get_id() != self) ++elsewhere;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    });
+    return elsewhere.load();
+  };
+  EXPECT_TRUE(PkLoopsParallel());
+  {
+    const PkCallerScope own, nested;  // this thread's own operations: still alone
+    EXPECT_TRUE(PkLoopsParallel());
+    EXPECT_EQ(PkCallersNow(), 1);
+  }
+  std::atomic<bool> inside{false}, leave{false};
+  std::thread other([&] {
+    const PkCallerScope caller;
+    inside = true;
+    while (!leave) std::this_thread::yield();
+  });
+  while (!inside) std::this_thread::yield();
+  EXPECT_FALSE(PkLoopsParallel());
+  {
+    const PkCallerScope own;
+    EXPECT_FALSE(PkLoopsParallel());
+    EXPECT_EQ(PkCallersNow(), 2);
+  }
+  EXPECT_EQ(loopsElsewhere(), 0);
+  leave = true;
+  other.join();
+  EXPECT_EQ(PkCallersNow(), 0);
+  EXPECT_TRUE(PkLoopsParallel());
+  Math::SetMultithreadedMode(mtm_Off);
+  EXPECT_FALSE(PkLoopsParallel());
 }
