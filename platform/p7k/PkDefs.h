@@ -206,8 +206,8 @@ void PkSetMultithreadedMode(PkeMultithreadedMode mode);
 PkeMultithreadedMode PkGetMultithreadedMode();
 /// Runs body(k) for every k in [0, n), spread over the kernel's worker
 /// threads while the multithreaded mode is on, the calling thread holds no serial
-/// hold (`PkBeginSerialLoops`) and no other thread is inside an operation, in order
-/// on the calling thread otherwise. body must not depend on the order of the calls.
+/// hold (`PkBeginSerialLoops`) and few threads are inside an operation (PkLoopsParallel),
+/// in order on the calling thread otherwise. body must not depend on the order of the calls.
 void PkParallelFor(int n, const std::function<void(int)>& body);
 
 namespace Math {

@@ -5,7 +5,9 @@
 
 #include "platform/p7k/PkDefs.h"
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -37,8 +39,18 @@ void PkEndSerialLoops()
 
 bool PkThreadLoopsSerial() { return tSerialHolds > 0; }
 
+int PkCallersForSerialLoops() {
+  static const int n = [] {
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(2, processors / 2);
+  }();
+  return n;
+}
+
 bool PkLoopsParallel() {
   if (!Math::IsMultithreaded() || tSerialHolds > 0) return false;
-  // Alone in the kernel: the other processors are free for helper threads.
-  return PkCallersNow() - (tCallerDepth > 0 ? 1 : 0) <= 0;
+  // Few callers: the other processors are free for helper threads (the
+  // helpers are one pool, shared by the callers that spread their loops).
+  const int others = PkCallersNow() - (tCallerDepth > 0 ? 1 : 0);
+  return others + 1 < PkCallersForSerialLoops();
 }

@@ -4,9 +4,10 @@
 
 /// Marks the calling thread as inside an operation for as long as it lives
 /// (the outermost one of a thread counts; nested ones add nothing). While
-/// another thread is inside an operation too, the loops of the calling
+/// as many threads as PkCallersForSerialLoops() are inside an operation
+/// (the calling one counted as if it were), the loops of the calling
 /// thread's operations run on it (`PkLoopsParallel` is false): callers that
-/// run the kernel on several threads at once keep the processors busy
+/// run the kernel on that many threads at once keep the processors busy
 /// already, and helper threads started by each of them would only crowd the
 /// processors and queue on the kernel library's shared locks.
 class PkCallerScope {
@@ -19,3 +20,6 @@ class PkCallerScope {
 
 /// The threads inside an operation now.
 int PkCallersNow();
+/// The callers from which on loops stay on their threads: half the
+/// processors, at least 2.
+int PkCallersForSerialLoops();

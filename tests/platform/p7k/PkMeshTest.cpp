@@ -514,7 +514,7 @@ TEST(MeshLoops, AThreadHoldingItsLoopsSerialMeshesOnItselfInTheMultithreadedMode
   EXPECT_LE(byProcess - byThread, 0.1 * byThread + 0.005) << byProcess << " s in all, " << byThread << " s here";
 }
 
-TEST(MeshLoops, AThreadsLoopsStayOnItWhileAnotherThreadIsInsideAnOperation) {
+TEST(MeshLoops, AThreadsLoopsStayOnItWhileHalfTheProcessorsAreInsideOperations) {
   Math::SetMultithreadedMode(mtm_Max);
   const std::thread::id self = std::this_thread::get_id();
   const auto loopsElsewhere = [&] {
@@ -525,28 +525,42 @@ TEST(MeshLoops, AThreadsLoopsStayOnItWhileAnotherThreadIsInsideAnOperation) {
     });
     return elsewhere.load();
   };
+  const int serialFrom = PkCallersForSerialLoops();
+  ASSERT_GE(serialFrom, 2);
   EXPECT_TRUE(PkLoopsParallel());
   {
-    const PkCallerScope own, nested;  // this thread's own operations: still alone
-    EXPECT_TRUE(PkLoopsParallel());
+    const PkCallerScope own, nested;  // this thread's own operations count once
     EXPECT_EQ(PkCallersNow(), 1);
+    EXPECT_TRUE(PkLoopsParallel());
   }
-  std::atomic<bool> inside{false}, leave{false};
-  std::thread other([&] {
-    const PkCallerScope caller;
-    inside = true;
-    while (!leave) std::this_thread::yield();
-  });
-  while (!inside) std::this_thread::yield();
+  // Other threads inside operations, one fewer than the count that holds the
+  // loops serial: this thread is still free to spread them, and with one
+  // more it is not, inside an operation of its own or outside any.
+  std::atomic<int> inside{0};
+  std::atomic<bool> leave{false};
+  std::vector<std::thread> others;
+  const auto addCallers = [&](int k) {
+    for (int i = 0; i < k; ++i)
+      others.emplace_back([&] {
+        const PkCallerScope caller;
+        ++inside;
+        while (!leave) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      });
+    while (inside < static_cast<int>(others.size())) std::this_thread::yield();
+  };
+  addCallers(serialFrom - 2);
+  EXPECT_TRUE(PkLoopsParallel());
+  addCallers(1);
+  EXPECT_EQ(PkCallersNow(), serialFrom - 1);
   EXPECT_FALSE(PkLoopsParallel());
   {
     const PkCallerScope own;
+    EXPECT_EQ(PkCallersNow(), serialFrom);
     EXPECT_FALSE(PkLoopsParallel());
-    EXPECT_EQ(PkCallersNow(), 2);
   }
   EXPECT_EQ(loopsElsewhere(), 0);
   leave = true;
-  other.join();
+  for (std::thread& t : others) t.join();
   EXPECT_EQ(PkCallersNow(), 0);
   EXPECT_TRUE(PkLoopsParallel());
   Math::SetMultithreadedMode(mtm_Off);
