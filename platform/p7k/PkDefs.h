@@ -205,9 +205,9 @@ void PkSetMultithreadedMode(PkeMultithreadedMode mode);
 /// The current multithreaded mode.
 PkeMultithreadedMode PkGetMultithreadedMode();
 /// Runs body(k) for every k in [0, n), spread over the kernel's worker
-/// threads while the multithreaded mode is on and the calling thread holds no
-/// serial hold (`PkBeginSerialLoops`), in order on the calling thread
-/// otherwise. body must not depend on the order of the calls.
+/// threads while the multithreaded mode is on, the calling thread holds no serial
+/// hold (`PkBeginSerialLoops`) and few threads are inside an operation (PkLoopsParallel),
+/// in order on the calling thread otherwise. body must not depend on the order of the calls.
 void PkParallelFor(int n, const std::function<void(int)>& body);
 
 namespace Math {

@@ -4,12 +4,14 @@
 
 #include "platform/p7k/PkDefs.h"
 #include "platform/p7k/PkFailure.h"
+#include "platform/p7k/PkThreadLoopsImpl.h"
 
 #include <string>
 
 /// Marks a public operation for as long as it runs. The outermost one clears
 /// the last failure when it starts and names the reasons kept while it runs;
-/// an operation run inside another keeps the outer one's name.
+/// an operation run inside another keeps the outer one's name. The thread
+/// counts as inside an operation meanwhile (PkCallerScope).
 class PkOperation {
  public:
   explicit PkOperation(const char* name);
@@ -30,6 +32,7 @@ class PkOperation {
 
  private:
   void Finish(bool ok, const std::string& meaning);
+  PkCallerScope caller_;
   bool outer_;
 };
 

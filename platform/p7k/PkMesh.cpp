@@ -11,6 +11,7 @@
 #include "platform/p7k/PkMesh.h"
 
 #include "platform/p7k/PkThreadLoops.h"
+#include "platform/p7k/PkThreadLoopsImpl.h"
 #include "platform/p7k/PkTopoImpl.h"
 
 #include <BinTools.hxx>
@@ -1473,6 +1474,7 @@ std::size_t PkMeshesMade() { return MeshesMade.load(); }
 
 PkItem* CreateMesh(const PkSolid& solid, const PkStepData& step, const PkFormNote& note, PkRegDuplicate*) {
   if (solid.GetFacesCount() == 0 || !(step.value > 0)) return nullptr;
+  const PkCallerScope caller;
   ++MeshesMade;
   PkMesh* mesh = nullptr;
   const bool ok = PkGuard([&] {
@@ -1531,6 +1533,7 @@ bool CalculateGrid(const PkFace& face, const PkStepData& step, PkFloatGrid& grid
   grid.Flush();
   grid.SetTopItem(&face);
   if (!(step.value > 0)) return false;
+  const PkCallerScope caller;
   return PkGuard([&] {
     const TopoDS_Face& occ = PkTopoAccess::Face(face);
     const TopoDS_Face copy = TopoDS::Face(PkTopoCopy(occ).Shape());

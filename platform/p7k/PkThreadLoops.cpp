@@ -1,13 +1,33 @@
-// The per-thread hold that keeps the kernel's parallel loops on their thread.
+// The per-thread hold that keeps the kernel's parallel loops on their thread,
+// and the count of threads inside an operation.
 #include "platform/p7k/PkThreadLoops.h"
+#include "platform/p7k/PkThreadLoopsImpl.h"
 
 #include "platform/p7k/PkDefs.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
 thread_local int tSerialHolds = 0;
+thread_local int tCallerDepth = 0;  // the operations the thread is inside
+// Written once an operation, by the outermost operation of a thread; on a
+// line of its own, so that it shares none with data written more often.
+alignas(64) std::atomic<int> gCallers{0};
 
 }  // namespace
+
+PkCallerScope::PkCallerScope() {
+  if (tCallerDepth++ == 0) gCallers.fetch_add(1, std::memory_order_relaxed);
+}
+
+PkCallerScope::~PkCallerScope() {
+  if (--tCallerDepth == 0) gCallers.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int PkCallersNow() { return gCallers.load(std::memory_order_relaxed); }
 
 void PkBeginSerialLoops() { ++tSerialHolds; }
 
@@ -19,4 +39,18 @@ void PkEndSerialLoops()
 
 bool PkThreadLoopsSerial() { return tSerialHolds > 0; }
 
-bool PkLoopsParallel() { return Math::IsMultithreaded() && tSerialHolds == 0; }
+int PkCallersForSerialLoops() {
+  static const int n = [] {
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(2, processors / 2);
+  }();
+  return n;
+}
+
+bool PkLoopsParallel() {
+  if (!Math::IsMultithreaded() || tSerialHolds > 0) return false;
+  // Few callers: the other processors are free for helper threads (the
+  // helpers are one pool, shared by the callers that spread their loops).
+  const int others = PkCallersNow() - (tCallerDepth > 0 ? 1 : 0);
+  return others + 1 < PkCallersForSerialLoops();
+}

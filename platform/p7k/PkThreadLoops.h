@@ -14,5 +14,7 @@ void PkEndSerialLoops();
 /// Whether the calling thread holds its loops serial now.
 bool PkThreadLoopsSerial();
 /// Whether the kernel's loops started on the calling thread run in parallel
-/// now: the multithreaded mode is on and the thread holds no serial hold.
+/// now: the multithreaded mode is on, the thread holds no serial hold, and
+/// fewer threads than half the processors are inside an operation of the
+/// kernel, the calling one counted as if it were.
 bool PkLoopsParallel();

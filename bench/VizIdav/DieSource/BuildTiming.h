@@ -179,6 +179,10 @@ public:
 
   struct TWorker {
     double Cpu = 0, Queue = 0, Blocked = 0;
+    /// A thread that was there before the build (a pool's helper thread,
+    /// lent to the workers' loops now and then): its spans between loops are
+    /// no wait of the build.
+    bool Helper = false;
   };
 
   /// Stops the sampling (once) and gives the workers' figures.
@@ -205,17 +209,21 @@ public:
         const double first = was == Before.end() ? s.FirstSeen.at(tid) : 0.0;
         const double span = std::min(wall, s.LastSeen.at(tid)) - first;
         w.Blocked = std::max(0.0, span - w.Cpu - w.Queue);
+        w.Helper = was != Before.end();
         Workers.push_back(w);
       }
     }
     return Workers;
   }
-  /// The time the build would take with a processor for every worker.
+  /// The time the build would take with a processor for every worker
+  /// (the threads the build started; a worker waiting for a pool's helper
+  /// threads counts the wait as its own).
   double Projected()
   {
     double r = 0;
     for (const TWorker& w : Stop())
-      r = std::max(r, w.Cpu + w.Blocked);
+      if (!w.Helper)
+        r = std::max(r, w.Cpu + w.Blocked);
     return r;
   }
   /// The running time of all workers together.
@@ -231,7 +239,8 @@ public:
   {
     double r = 0;
     for (const TWorker& w : Stop())
-      r = std::max(r, w.Blocked);
+      if (!w.Helper)
+        r = std::max(r, w.Blocked);
     return r;
   }
 

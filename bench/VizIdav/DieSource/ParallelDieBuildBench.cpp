@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -269,6 +270,24 @@ void M2(benchmark::State& state)
   P7K::SetHardwareThreadsSource(nullptr);
 }
 BENCHMARK(M2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The M2 die's build on every slot, again and again and nothing else: a
+/// steady load of the parallel build for a profiler or a debugger to look
+/// at (ZV_BENCH_SLOTS sets the slots, else the hardware threads).
+void M2ParallelOnly(benchmark::State& state)
+{
+  TDieRoadScene Scene;
+  if (!BindM2(Scene, state))
+    return;
+  const char* given = std::getenv("ZV_BENCH_SLOTS");
+  const Integer n = given && std::atoi(given) > 0 ? static_cast<Integer>(std::atoi(given)) : SystemThreads();
+  for (auto _ : state)
+    state.SetIterationTime(Build(n).Wall);
+  state.counters["n"] = n;
+  DieControlModel.ReleaseBuildModelers();
+  P7K::SetHardwareThreadsSource(nullptr);
+}
+BENCHMARK(M2ParallelOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 /// One job of the M2 die alone, again and again on this thread with the
 /// kernel's loops on it too, as a worker runs it: the arguments are the

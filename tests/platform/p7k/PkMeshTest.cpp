@@ -4,10 +4,13 @@
 #include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkSweep.h"
 #include "platform/p7k/PkThreadLoops.h"
+#include "platform/p7k/PkThreadLoopsImpl.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -509,4 +512,57 @@ TEST(MeshLoops, AThreadHoldingItsLoopsSerialMeshesOnItselfInTheMultithreadedMode
   // nothing meanwhile.
   EXPECT_GT(byThread, 0.0);
   EXPECT_LE(byProcess - byThread, 0.1 * byThread + 0.005) << byProcess << " s in all, " << byThread << " s here";
+}
+
+TEST(MeshLoops, AThreadsLoopsStayOnItWhileHalfTheProcessorsAreInsideOperations) {
+  Math::SetMultithreadedMode(mtm_Max);
+  const std::thread::id self = std::this_thread::get_id();
+  const auto loopsElsewhere = [&] {
+    std::atomic<int> elsewhere{0};
+    PkParallelFor(256, [&](int) {
+      if (std::this_thread::get_id() != self) ++elsewhere;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    });
+    return elsewhere.load();
+  };
+  const int serialFrom = PkCallersForSerialLoops();
+  ASSERT_GE(serialFrom, 2);
+  EXPECT_TRUE(PkLoopsParallel());
+  {
+    const PkCallerScope own, nested;  // this thread's own operations count once
+    EXPECT_EQ(PkCallersNow(), 1);
+    EXPECT_TRUE(PkLoopsParallel());
+  }
+  // Other threads inside operations, one fewer than the count that holds the
+  // loops serial: this thread is still free to spread them, and with one
+  // more it is not, inside an operation of its own or outside any.
+  std::atomic<int> inside{0};
+  std::atomic<bool> leave{false};
+  std::vector<std::thread> others;
+  const auto addCallers = [&](int k) {
+    for (int i = 0; i < k; ++i)
+      others.emplace_back([&] {
+        const PkCallerScope caller;
+        ++inside;
+        while (!leave) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      });
+    while (inside < static_cast<int>(others.size())) std::this_thread::yield();
+  };
+  addCallers(serialFrom - 2);
+  EXPECT_TRUE(PkLoopsParallel());
+  addCallers(1);
+  EXPECT_EQ(PkCallersNow(), serialFrom - 1);
+  EXPECT_FALSE(PkLoopsParallel());
+  {
+    const PkCallerScope own;
+    EXPECT_EQ(PkCallersNow(), serialFrom);
+    EXPECT_FALSE(PkLoopsParallel());
+  }
+  EXPECT_EQ(loopsElsewhere(), 0);
+  leave = true;
+  for (std::thread& t : others) t.join();
+  EXPECT_EQ(PkCallersNow(), 0);
+  EXPECT_TRUE(PkLoopsParallel());
+  Math::SetMultithreadedMode(mtm_Off);
+  EXPECT_FALSE(PkLoopsParallel());
 }
