@@ -273,6 +273,21 @@ std::size_t PkStreamShapeChecks() { return FullChecks.load(); }
 
 std::size_t PkCheckedBytesHeld() { return CheckedShapes::Instance().Held(); }
 
+void PkSettleReadVerdict(const PkCheckedVerdict& verdict) {
+  if (!verdict.asRead) return;
+  try {
+    // The shape as its read made it, stored anew.
+    TopoDS_Shape s;
+    std::istringstream is(*verdict.asRead, std::ios::binary);
+    BinTools::Read(s, is);
+    if (s.IsNull()) return;
+    auto [key, keyHash] = VerdictKey(s);
+    CheckedShapes::Instance().Add(std::move(key), keyHash);
+  } catch (...) {
+    // Not kept: a write checks the shape.
+  }
+}
+
 bool PkCheckBody(const PkSolid& solid) {
   const TopoDS_Shape s = PkTopoAccess::Shape(solid);
   if (s.IsNull()) return false;
@@ -286,7 +301,7 @@ bool PkCheckBody(const PkSolid& solid) {
     }
     if (!sound) sound = ShapeFault(s).empty();
     if (!sound) return false;
-    PkTopoAccess::SetChecked(solid, {s, keyHash, key.size()});
+    PkTopoAccess::SetChecked(solid, {s, keyHash, key.size(), nullptr});
     CheckedShapes::Instance().Add(std::move(key), keyHash);
     return true;
   } catch (...) {
@@ -297,7 +312,8 @@ bool PkCheckBody(const PkSolid& solid) {
 void PkCheckWhile(const PkSolid& solid, const std::function<void()>& work) {
   const TopoDS_Shape s = PkTopoAccess::Shape(solid);
   std::thread check;
-  if (!s.IsNull()) {
+  const PkCheckedVerdict verdict = PkTopoAccess::Checked(solid);
+  if (!s.IsNull() && !(verdict.asRead && verdict.Holds(s))) {
     try {
       check = std::thread([s] {
         try {
@@ -391,12 +407,28 @@ class PkStreamWriterAccess {
   // checked keeps its verdict: a body's that its shell holds (`verdict`,
   // PkCheckBody) while the body is that shape and stores as it did, and a
   // copy of one (`copiedFrom`, PkTopoAccess::CopiedFrom).
+  //
+  // A body read from a checked shape's bytes (`verdict.asRead`) is known by
+  // those bytes, or by the bytes this process stores the shape as read; a
+  // shape that stores as either is sound, and `settled` takes the verdict
+  // under the bytes it stores as.
   static bool Stored(writer& w, const TopoDS_Shape& s, std::string& bytes, std::uint64_t& h,
-                     const std::vector<TopoDS_Shape>& copiedFrom = {}, const PkCheckedVerdict& verdict = {}) {
+                     const std::vector<TopoDS_Shape>& copiedFrom = {}, const PkCheckedVerdict& verdict = {},
+                     PkCheckedVerdict* settled = nullptr) {
     std::tie(bytes, h) = StoredBytes(s);
     if (s.IsNull() || w.unchecked_) return true;
     auto [key, keyHash] = VerdictKey(s, &bytes, h);
     if (verdict.Holds(s) && verdict.size == key.size() && verdict.hash == keyHash) return true;
+    if (verdict.asRead && verdict.Holds(s)) {
+      if (key == *verdict.asRead)
+        CheckedShapes::Instance().Add(key, keyHash);
+      else
+        PkSettleReadVerdict(verdict);
+      if (CheckedShapes::Instance().Known(key, keyHash)) {
+        if (settled) *settled = {s, keyHash, key.size(), nullptr};
+        return true;
+      }
+    }
     if (CheckedShapes::Instance().Known(key, keyHash)) return true;
     for (const TopoDS_Shape& from : copiedFrom) {
       const auto [source, sourceHash] = StoredBytes(from);
@@ -487,7 +519,9 @@ class PkStreamWriterAccess {
       const TopoDS_Shape shape = PkTopoAccess::Shape(*s);
       std::string bytes;
       std::uint64_t h = 0;
-      if (!Stored(w, shape, bytes, h, PkTopoAccess::CopiedFrom(*s), PkTopoAccess::Checked(*s))) return 0;
+      PkCheckedVerdict settled;
+      if (!Stored(w, shape, bytes, h, PkTopoAccess::CopiedFrom(*s), PkTopoAccess::Checked(*s), &settled)) return 0;
+      if (!settled.shape.IsNull()) PkTopoAccess::SetChecked(*s, std::move(settled));
       U32(w, s->GetItemName());
       Attributes(w, *s);
       Blob(w, bytes, h);
@@ -752,9 +786,13 @@ class PkStreamReaderAccess {
     if (h != Unmix(stored)) Fail("check sum mismatch");
     return std::string(reinterpret_cast<const char*>(p), n);
   }
-  static TopoDS_Shape Shape(reader& r, TopAbs_ShapeEnum type) {
+  // A shape of the stream, checked unless known. With `deferred`, a shape read from the bytes a checked shape was stored
+  // as leaves those bytes there, and is not stored anew here: the body the
+  // caller makes of it keeps them as its verdict (PkCheckedVerdict::asRead).
+  static TopoDS_Shape Shape(reader& r, TopAbs_ShapeEnum type,
+                            std::shared_ptr<const std::string>* deferred = nullptr) {
     std::uint64_t h = 0;
-    const std::string bytes = Blob(r, h);
+    std::string bytes = Blob(r, h);
     TopoDS_Shape s;
     std::string fault = RootOrientationFault(bytes);
     if (!fault.empty()) Fail("bad shape: " + fault);
@@ -764,9 +802,10 @@ class PkStreamReaderAccess {
       if (!s.IsNull()) {
         // Known as read (the bytes a checked shape was written as) or as this
         // process stores it; kept as the latter, which later writes match.
-        auto [key, keyHash] = VerdictKey(s);
         const bool asRead = s.Location().IsIdentity() && CheckedShapes::Instance().Known(bytes, h);
-        if (asRead) {
+        if (asRead && deferred) {
+          *deferred = std::make_shared<const std::string>(std::move(bytes));
+        } else if (auto [key, keyHash] = VerdictKey(s); asRead) {
           CheckedShapes::Instance().Add(std::move(key), keyHash);
         } else if (!CheckedShapes::Instance().Known(key, keyHash)) {
           if (!r.trusted_) fault = ShapeFault(s);
@@ -865,7 +904,8 @@ class PkStreamReaderAccess {
       case cid_Solid: {
         const SimpleName itemName = U32(r);
         const std::vector<PkAttribute*> attrs = ReadAttributes(r);
-        const TopoDS_Shape shape = Shape(r, TopAbs_SHAPE);
+        std::shared_ptr<const std::string> asRead;
+        const TopoDS_Shape shape = Shape(r, TopAbs_SHAPE, &asRead);
         TopTools_IndexedMapOfShape map;
         if (!shape.IsNull()) TopExp::MapShapes(shape, TopAbs_FACE, map);
         const std::uint32_t n = Count(r, 13);
@@ -881,6 +921,7 @@ class PkStreamReaderAccess {
           faceAttrs.push_back(ReadAttributes(r));
         }
         PkSolid* s = Track(r, PkTopoAccess::NewSolid(shape, faces));
+        if (asRead) PkTopoAccess::SetChecked(*s, {shape, 0, 0, std::move(asRead)});
         s->SetItemName(itemName);
         Attach(*s, attrs);
         for (std::size_t i = 0; i < faces.size(); ++i) {
