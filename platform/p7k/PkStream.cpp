@@ -170,12 +170,15 @@ class CheckedShapes {
     return *kept;
   }
   /// Whether the bytes, whose hash is `h` (Fnv64), are a checked shape's.
-  bool Known(const std::string& bytes, std::uint64_t h) {
+  bool Known(const std::string& bytes, std::uint64_t h) { return Held(bytes, h) != nullptr; }
+  /// The checked shape's bytes the cache holds equal to `bytes` (whose
+  /// hash is `h`), shared; null when they are no checked shape's.
+  std::shared_ptr<const std::string> Held(const std::string& bytes, std::uint64_t h) {
     const std::lock_guard<std::mutex> hold(lock_);
     const auto at = Find(h, bytes);
-    if (at == byHash_.end()) return false;
+    if (at == byHash_.end()) return nullptr;
     order_.splice(order_.begin(), order_, at->second);  // the newest
-    return true;
+    return at->second->second;
   }
   /// The bytes of shapes the cache holds (at most kKeep).
   std::size_t Held() {
@@ -187,7 +190,7 @@ class CheckedShapes {
     const std::lock_guard<std::mutex> hold(lock_);
     if (Find(h, bytes) != byHash_.end()) return;
     held_ += bytes.size();
-    order_.push_front({h, std::move(bytes)});
+    order_.push_front({h, std::make_shared<const std::string>(std::move(bytes))});
     byHash_.emplace(h, order_.begin());
     while (held_ > kKeep) {
       const auto last = std::prev(order_.end());
@@ -197,19 +200,19 @@ class CheckedShapes {
           byHash_.erase(from);
           break;
         }
-      held_ -= last->second.size();
+      held_ -= last->second->size();
       order_.erase(last);
     }
   }
 
  private:
-  using Entry = std::pair<std::uint64_t, std::string>;
+  using Entry = std::pair<std::uint64_t, std::shared_ptr<const std::string>>;
   static constexpr std::size_t kKeep = std::size_t(256) << 20;
   std::unordered_multimap<std::uint64_t, std::list<Entry>::iterator>::iterator Find(std::uint64_t h,
                                                                                    const std::string& bytes) {
     auto [from, to] = byHash_.equal_range(h);
     for (; from != to; ++from)
-      if (from->second->second == bytes) return from;
+      if (*from->second->second == bytes) return from;
     return byHash_.end();
   }
   std::mutex lock_;
@@ -786,13 +789,15 @@ class PkStreamReaderAccess {
     if (h != Unmix(stored)) Fail("check sum mismatch");
     return std::string(reinterpret_cast<const char*>(p), n);
   }
-  // A shape of the stream, checked unless known. With `deferred`, a shape read from the bytes a checked shape was stored
-  // as leaves those bytes there, and is not stored anew here: the body the
-  // caller makes of it keeps them as its verdict (PkCheckedVerdict::asRead).
+  // A shape of the stream, checked unless known. With `deferred`, a shape
+  // read from the bytes a checked shape was stored as is not stored anew
+  // here: `deferred` takes those bytes (the checked shapes' own, shared),
+  // which the body the caller makes of it keeps as its verdict
+  // (PkCheckedVerdict::asRead).
   static TopoDS_Shape Shape(reader& r, TopAbs_ShapeEnum type,
                             std::shared_ptr<const std::string>* deferred = nullptr) {
     std::uint64_t h = 0;
-    std::string bytes = Blob(r, h);
+    const std::string bytes = Blob(r, h);
     TopoDS_Shape s;
     std::string fault = RootOrientationFault(bytes);
     if (!fault.empty()) Fail("bad shape: " + fault);
@@ -802,9 +807,11 @@ class PkStreamReaderAccess {
       if (!s.IsNull()) {
         // Known as read (the bytes a checked shape was written as) or as this
         // process stores it; kept as the latter, which later writes match.
-        const bool asRead = s.Location().IsIdentity() && CheckedShapes::Instance().Known(bytes, h);
+        std::shared_ptr<const std::string> checked;
+        if (s.Location().IsIdentity()) checked = CheckedShapes::Instance().Held(bytes, h);
+        const bool asRead = checked != nullptr;
         if (asRead && deferred) {
-          *deferred = std::make_shared<const std::string>(std::move(bytes));
+          *deferred = std::move(checked);  // the cache's, not another copy
         } else if (auto [key, keyHash] = VerdictKey(s); asRead) {
           CheckedShapes::Instance().Add(std::move(key), keyHash);
         } else if (!CheckedShapes::Instance().Known(key, keyHash)) {
