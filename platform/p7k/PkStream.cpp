@@ -170,12 +170,15 @@ class CheckedShapes {
     return *kept;
   }
   /// Whether the bytes, whose hash is `h` (Fnv64), are a checked shape's.
-  bool Known(const std::string& bytes, std::uint64_t h) {
+  bool Known(const std::string& bytes, std::uint64_t h) { return Held(bytes, h) != nullptr; }
+  /// The checked shape's bytes the cache holds equal to `bytes` (whose
+  /// hash is `h`), shared; null when they are no checked shape's.
+  std::shared_ptr<const std::string> Held(const std::string& bytes, std::uint64_t h) {
     const std::lock_guard<std::mutex> hold(lock_);
     const auto at = Find(h, bytes);
-    if (at == byHash_.end()) return false;
+    if (at == byHash_.end()) return nullptr;
     order_.splice(order_.begin(), order_, at->second);  // the newest
-    return true;
+    return at->second->second;
   }
   /// The bytes of shapes the cache holds (at most kKeep).
   std::size_t Held() {
@@ -187,7 +190,7 @@ class CheckedShapes {
     const std::lock_guard<std::mutex> hold(lock_);
     if (Find(h, bytes) != byHash_.end()) return;
     held_ += bytes.size();
-    order_.push_front({h, std::move(bytes)});
+    order_.push_front({h, std::make_shared<const std::string>(std::move(bytes))});
     byHash_.emplace(h, order_.begin());
     while (held_ > kKeep) {
       const auto last = std::prev(order_.end());
@@ -197,19 +200,19 @@ class CheckedShapes {
           byHash_.erase(from);
           break;
         }
-      held_ -= last->second.size();
+      held_ -= last->second->size();
       order_.erase(last);
     }
   }
 
  private:
-  using Entry = std::pair<std::uint64_t, std::string>;
+  using Entry = std::pair<std::uint64_t, std::shared_ptr<const std::string>>;
   static constexpr std::size_t kKeep = std::size_t(256) << 20;
   std::unordered_multimap<std::uint64_t, std::list<Entry>::iterator>::iterator Find(std::uint64_t h,
                                                                                    const std::string& bytes) {
     auto [from, to] = byHash_.equal_range(h);
     for (; from != to; ++from)
-      if (from->second->second == bytes) return from;
+      if (*from->second->second == bytes) return from;
     return byHash_.end();
   }
   std::mutex lock_;
@@ -273,6 +276,21 @@ std::size_t PkStreamShapeChecks() { return FullChecks.load(); }
 
 std::size_t PkCheckedBytesHeld() { return CheckedShapes::Instance().Held(); }
 
+void PkSettleReadVerdict(const PkCheckedVerdict& verdict) {
+  if (!verdict.asRead) return;
+  try {
+    // The shape as its read made it, stored anew.
+    TopoDS_Shape s;
+    std::istringstream is(*verdict.asRead, std::ios::binary);
+    BinTools::Read(s, is);
+    if (s.IsNull()) return;
+    auto [key, keyHash] = VerdictKey(s);
+    CheckedShapes::Instance().Add(std::move(key), keyHash);
+  } catch (...) {
+    // Not kept: a write checks the shape.
+  }
+}
+
 bool PkCheckBody(const PkSolid& solid) {
   const TopoDS_Shape s = PkTopoAccess::Shape(solid);
   if (s.IsNull()) return false;
@@ -286,7 +304,7 @@ bool PkCheckBody(const PkSolid& solid) {
     }
     if (!sound) sound = ShapeFault(s).empty();
     if (!sound) return false;
-    PkTopoAccess::SetChecked(solid, {s, keyHash, key.size()});
+    PkTopoAccess::SetChecked(solid, {s, keyHash, key.size(), nullptr});
     CheckedShapes::Instance().Add(std::move(key), keyHash);
     return true;
   } catch (...) {
@@ -297,7 +315,8 @@ bool PkCheckBody(const PkSolid& solid) {
 void PkCheckWhile(const PkSolid& solid, const std::function<void()>& work) {
   const TopoDS_Shape s = PkTopoAccess::Shape(solid);
   std::thread check;
-  if (!s.IsNull()) {
+  const PkCheckedVerdict verdict = PkTopoAccess::Checked(solid);
+  if (!s.IsNull() && !(verdict.asRead && verdict.Holds(s))) {
     try {
       check = std::thread([s] {
         try {
@@ -391,12 +410,28 @@ class PkStreamWriterAccess {
   // checked keeps its verdict: a body's that its shell holds (`verdict`,
   // PkCheckBody) while the body is that shape and stores as it did, and a
   // copy of one (`copiedFrom`, PkTopoAccess::CopiedFrom).
+  //
+  // A body read from a checked shape's bytes (`verdict.asRead`) is known by
+  // those bytes, or by the bytes this process stores the shape as read; a
+  // shape that stores as either is sound, and `settled` takes the verdict
+  // under the bytes it stores as.
   static bool Stored(writer& w, const TopoDS_Shape& s, std::string& bytes, std::uint64_t& h,
-                     const std::vector<TopoDS_Shape>& copiedFrom = {}, const PkCheckedVerdict& verdict = {}) {
+                     const std::vector<TopoDS_Shape>& copiedFrom = {}, const PkCheckedVerdict& verdict = {},
+                     PkCheckedVerdict* settled = nullptr) {
     std::tie(bytes, h) = StoredBytes(s);
     if (s.IsNull() || w.unchecked_) return true;
     auto [key, keyHash] = VerdictKey(s, &bytes, h);
     if (verdict.Holds(s) && verdict.size == key.size() && verdict.hash == keyHash) return true;
+    if (verdict.asRead && verdict.Holds(s)) {
+      if (key == *verdict.asRead)
+        CheckedShapes::Instance().Add(key, keyHash);
+      else
+        PkSettleReadVerdict(verdict);
+      if (CheckedShapes::Instance().Known(key, keyHash)) {
+        if (settled) *settled = {s, keyHash, key.size(), nullptr};
+        return true;
+      }
+    }
     if (CheckedShapes::Instance().Known(key, keyHash)) return true;
     for (const TopoDS_Shape& from : copiedFrom) {
       const auto [source, sourceHash] = StoredBytes(from);
@@ -487,7 +522,9 @@ class PkStreamWriterAccess {
       const TopoDS_Shape shape = PkTopoAccess::Shape(*s);
       std::string bytes;
       std::uint64_t h = 0;
-      if (!Stored(w, shape, bytes, h, PkTopoAccess::CopiedFrom(*s), PkTopoAccess::Checked(*s))) return 0;
+      PkCheckedVerdict settled;
+      if (!Stored(w, shape, bytes, h, PkTopoAccess::CopiedFrom(*s), PkTopoAccess::Checked(*s), &settled)) return 0;
+      if (!settled.shape.IsNull()) PkTopoAccess::SetChecked(*s, std::move(settled));
       U32(w, s->GetItemName());
       Attributes(w, *s);
       Blob(w, bytes, h);
@@ -752,7 +789,13 @@ class PkStreamReaderAccess {
     if (h != Unmix(stored)) Fail("check sum mismatch");
     return std::string(reinterpret_cast<const char*>(p), n);
   }
-  static TopoDS_Shape Shape(reader& r, TopAbs_ShapeEnum type) {
+  // A shape of the stream, checked unless known. With `deferred`, a shape
+  // read from the bytes a checked shape was stored as is not stored anew
+  // here: `deferred` takes those bytes (the checked shapes' own, shared),
+  // which the body the caller makes of it keeps as its verdict
+  // (PkCheckedVerdict::asRead).
+  static TopoDS_Shape Shape(reader& r, TopAbs_ShapeEnum type,
+                            std::shared_ptr<const std::string>* deferred = nullptr) {
     std::uint64_t h = 0;
     const std::string bytes = Blob(r, h);
     TopoDS_Shape s;
@@ -764,9 +807,12 @@ class PkStreamReaderAccess {
       if (!s.IsNull()) {
         // Known as read (the bytes a checked shape was written as) or as this
         // process stores it; kept as the latter, which later writes match.
-        auto [key, keyHash] = VerdictKey(s);
-        const bool asRead = s.Location().IsIdentity() && CheckedShapes::Instance().Known(bytes, h);
-        if (asRead) {
+        std::shared_ptr<const std::string> checked;
+        if (s.Location().IsIdentity()) checked = CheckedShapes::Instance().Held(bytes, h);
+        const bool asRead = checked != nullptr;
+        if (asRead && deferred) {
+          *deferred = std::move(checked);  // the cache's, not another copy
+        } else if (auto [key, keyHash] = VerdictKey(s); asRead) {
           CheckedShapes::Instance().Add(std::move(key), keyHash);
         } else if (!CheckedShapes::Instance().Known(key, keyHash)) {
           if (!r.trusted_) fault = ShapeFault(s);
@@ -865,7 +911,8 @@ class PkStreamReaderAccess {
       case cid_Solid: {
         const SimpleName itemName = U32(r);
         const std::vector<PkAttribute*> attrs = ReadAttributes(r);
-        const TopoDS_Shape shape = Shape(r, TopAbs_SHAPE);
+        std::shared_ptr<const std::string> asRead;
+        const TopoDS_Shape shape = Shape(r, TopAbs_SHAPE, &asRead);
         TopTools_IndexedMapOfShape map;
         if (!shape.IsNull()) TopExp::MapShapes(shape, TopAbs_FACE, map);
         const std::uint32_t n = Count(r, 13);
@@ -881,6 +928,7 @@ class PkStreamReaderAccess {
           faceAttrs.push_back(ReadAttributes(r));
         }
         PkSolid* s = Track(r, PkTopoAccess::NewSolid(shape, faces));
+        if (asRead) PkTopoAccess::SetChecked(*s, {shape, 0, 0, std::move(asRead)});
         s->SetItemName(itemName);
         Attach(*s, attrs);
         for (std::size_t i = 0; i < faces.size(); ++i) {

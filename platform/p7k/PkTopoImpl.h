@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class PkVertexImpl {
@@ -139,6 +140,12 @@ struct PkCheckedVerdict {
   TopoDS_Shape shape;
   std::uint64_t hash = 0;
   std::size_t size = 0;
+  /// For a body read from the bytes a checked shape was stored as: those
+  /// bytes. The bytes its verdict is kept under (those this process stores
+  /// the shape as) are worked out only when something looks for them, a
+  /// write or a copy (PkSettleReadVerdict): a body read to be looked at
+  /// (a drawing's view of a part file) never stores them.
+  std::shared_ptr<const std::string> asRead;
   /// Whether `s` is `shape` moved rigidly at most: the same shape, the
   /// checks measure the same distances.
   bool Holds(const TopoDS_Shape& s) const;
@@ -169,6 +176,12 @@ class PkFaceShellImpl {
   /// still: a shape changed in place stores otherwise, and is checked anew.
   PkCheckedVerdict checked;
 };
+
+/// Keeps the verdict of a body read from checked bytes (`verdict.asRead`)
+/// under the bytes this process stores that shape as, as its read would
+/// have: a copy of the body, or a shape stored as those bytes, then keeps
+/// it. Nothing for another verdict.
+void PkSettleReadVerdict(const PkCheckedVerdict& verdict);
 
 /// Factory and access of the topology wrappers for the layer's sources.
 class PkTopoAccess {

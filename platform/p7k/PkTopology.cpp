@@ -1046,7 +1046,14 @@ PkFaceShell* PkFaceShell::Duplicate() const {
     // it keeps the verdict (its bytes are worked out when it is written).
     {
       std::lock_guard<std::mutex> lock(impl_->mutex);
-      if (impl_->checked.Holds(shape)) shell->impl_->checked = {copy, 0, 0};
+      if (impl_->checked.Holds(shape)) {
+        // The copy is known by the bytes of what it was copied from.
+        if (impl_->checked.asRead) {
+          PkSettleReadVerdict(impl_->checked);
+          impl_->checked.asRead.reset();
+        }
+        shell->impl_->checked = {copy, 0, 0, nullptr};
+      }
     }
   });
   shell->name_ = name_;
