@@ -5,7 +5,7 @@
 #include "BaseDet/StdParts2/StdPartRoutines12.h"
 #include "Service/CommonCommands/CommonCommands.h"
 #include "Service/ModelerApi/drModelerAPI.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/DieSource/Entry/LibraryEntry.h"
 #include "VizIdav/DieSource/pmCommands/DieCommands.h"
 #include "VizIdav/PluginSource/plCommon.h"

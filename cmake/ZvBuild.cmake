@@ -86,12 +86,13 @@ endif()
 set(ZV_SHARED_PARTS_PATH ${_zv_shared_parts})
 file(WRITE ${CMAKE_BINARY_DIR}/zv-shared-parts.txt "${ZV_SHARED_PARTS_PATH}\n")  # read by scripts/test.sh
 
-# zv_library(<name> [SHARED] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# zv_library(<name> [SHARED|OBJECT|INTERFACE] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One subsystem: a static, position-independent library. Includes name the
 # folder from zoverorado/Source, or from the repository root for VizIdav/ and
-# platform/.
+# platform/. An OBJECT library is a layer of its own whose objects go into
+# the one library that links it (only that one may).
 function(zv_library name)
-  cmake_parse_arguments(A "SHARED;INTERFACE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "SHARED;INTERFACE;OBJECT" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(A_INTERFACE)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${ZV_ROOT}/zoverorado/Source ${ZV_ROOT})
@@ -100,6 +101,8 @@ function(zv_library name)
   endif()
   if(A_SHARED)
     add_library(${name} SHARED ${A_SOURCES})
+  elseif(A_OBJECT)
+    add_library(${name} OBJECT ${A_SOURCES})
   else()
     add_library(${name} STATIC ${A_SOURCES})
   endif()

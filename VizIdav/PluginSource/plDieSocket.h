@@ -9,7 +9,7 @@
 
 #include "Service/Mathemat3d/Mathemat3d.h"
 #include "Service/Z3D/drZ3D.h"
-#include "VizIdav/DieSource/DieDesign/DieCfg.h"
+#include "VizIdav/DieSource/DieState/DieCfg.h"
 #include "VizIdav/PluginSource/plDieBlock.h"
 #include "VizIdav/Source/SheetPart/TPkSheetDetailAnalyzer.h"
 

@@ -14,7 +14,7 @@
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/PluginSource/plDieFaces.h"
 #include "VizIdav/PluginSource/plDieFeatures.h"
 #include "VizIdav/PluginSource/plRebuildCache.h"

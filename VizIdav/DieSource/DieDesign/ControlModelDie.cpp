@@ -1,7 +1,7 @@
 // The die's control model: the details table, names, markings and sections,
 // the project's naming, the project flags, the working defaults, the die's
 // block of the document, the build and drawing passes.
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 
 #include <algorithm>
 #include <sstream>
@@ -15,8 +15,8 @@
 #include "Service/Modeler/drModeler.h"
 #include "Service/Modeler/drModelerHost.h"
 #include "Service/ModelerApi/drModelerAPI.h"
-#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieGlobals.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 #include "VizIdav/DieSource/DieModel/PressMachins.h"
 #include "VizIdav/DieSource/DieModel/SheetMaterials.h"

@@ -1,11 +1,11 @@
 // The die's editable sizes, announced to the registrator under fixed ids.
 // The ids are stored with the user's edits in the documents: they never
 // change.
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 
 #include "Service/Core/Dictionary.h"
 #include "Service/Core/TRegistrator.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"

@@ -1,7 +1,7 @@
 // The parallel build of the die's details: the private modelers, the deal of
 // the jobs to the worker slots, the worker, the jobs' results applied in the
 // build's order, and the release of a build's modelers.
-#include "VizIdav/DieSource/DieDesign/ControlModelDieBuild.h"
+#include "VizIdav/DieSource/DieState/ControlModelDieBuild.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,7 +23,7 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KJobParts.h"
 #include "Service/P7K/drP7KThreads.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/DieSource/Entry/LibraryEntry.h"
 
 #include "platform/p7k/PkSolid.h"

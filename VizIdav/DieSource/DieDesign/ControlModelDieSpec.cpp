@@ -1,12 +1,12 @@
 // The die's specification: which details make up the die, their positions,
 // and the designations of the standard screws and pins.
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 
 #include <algorithm>
 
 #include "Service/Core/Dictionary.h"
 
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"

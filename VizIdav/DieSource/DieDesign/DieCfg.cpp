@@ -1,7 +1,7 @@
 // The die configuration's construction and reset.
-#include "VizIdav/DieSource/DieDesign/DieCfg.h"
+#include "VizIdav/DieSource/DieState/DieCfg.h"
 
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 
 TDieCfg::TDieCfg()

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "Service/Core/TextBase.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/DieCfg.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/DieCfg.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieDesign/DieProtector.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"

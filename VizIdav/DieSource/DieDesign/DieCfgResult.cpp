@@ -4,12 +4,12 @@
 // Key: a size is named by its letter and 0-based index (X26 is entry 26 of
 // ArraysParameter::X); outlines are read left, bottom, right, top (LD.x, LD.y,
 // RU.x, RU.y); lengths in mm. Later assignments of a size replace earlier ones.
-#include "VizIdav/DieSource/DieDesign/DieCfg.h"
+#include "VizIdav/DieSource/DieState/DieCfg.h"
 
 #include <cmath>
 
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Events/TPopUpEdit.h"
-#include "VizIdav/DieSource/DieDesign/DieCfg.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieCfg.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"

@@ -2,8 +2,8 @@
 // stream does not carry and a reset would lose.
 #pragma once
 
-#include "VizIdav/DieSource/DieDesign/DieCfg.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieCfg.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
 

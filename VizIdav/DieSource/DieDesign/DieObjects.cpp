@@ -3,14 +3,14 @@
 // DieModel/), defined in one unit so that it is built in this order at
 // start-up and destroyed in the reverse order at unload; and the reset that
 // gives it its start-up values again.
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "Service/P7K/drModelerP7K.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"

@@ -3,7 +3,7 @@
 
 #include "Service/Core/DString.h"
 #include "Service/Core/TDebug.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 
 TDiePunchTraits DiePunchTraitsOf(const TDiePunchInfo* Punches, Integer Count)
 {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "Service/Core/Dictionary.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/DieCfg.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/DieCfg.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieModel/DieSetTables.h"
 #include "VizIdav/DieSource/DieModel/PressMachins.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"

@@ -5,8 +5,8 @@
 
 #include "Service/Modeler/drModeler.h"
 #include "Service/Modeler/drModelerDim.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 
 namespace dieparts {
 

@@ -13,10 +13,10 @@
 #include "BaseDet/TDemStr.h"
 #include "Service/Cuthole/Cuthole.h"
 #include "Service/Geom2D/drNodeCont.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 
 namespace {

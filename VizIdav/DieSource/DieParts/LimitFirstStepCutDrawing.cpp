@@ -11,9 +11,9 @@
 #include "BaseDet/StdParts1/WiredSpring.h"
 #include "BaseDet/TDemStr.h"
 #include "Service/Geom2D/drNodeCont.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 
 namespace {
 

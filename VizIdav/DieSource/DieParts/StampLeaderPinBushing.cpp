@@ -9,10 +9,10 @@
 
 #include "BaseDet/TDemStr.h"
 #include "Service/Geom2D/drNodeCont.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
-#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieGlobals.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 
 namespace {
 

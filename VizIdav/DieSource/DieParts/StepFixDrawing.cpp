@@ -17,7 +17,7 @@
 #include "Service/Geom2D/Elements.h"
 #include "Service/Geom2D/SolverInterSect.h"
 #include "Service/Geom2D/drNodeCont.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 

@@ -12,9 +12,9 @@
 #include "BaseDet/TDemStr.h"
 #include "Service/Geom2D/drNodeCont.h"
 #include "Service/Modeler/drModelerDim.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Service/Geom2D/drNodeCont.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
-#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
+#include "VizIdav/DieSource/DieState/DieGlobals.h"
 
 namespace {
 

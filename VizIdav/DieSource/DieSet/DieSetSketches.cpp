@@ -6,7 +6,7 @@
 #include "Service/Modeler/drControlModel.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/StripParts/DieStepKnife.h"
 
 Boolean drKnifeReliefWindows(const TDetail& D)

@@ -8,7 +8,7 @@
 #include "Service/Modeler/CutTaper.h"
 #include "Service/Modeler/drControlModel.h"
 #include "Service/P7K/drModelerP7K.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieSetSketches.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"

@@ -13,7 +13,7 @@
 #include "Service/Modeler/drControlModel.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieStampDrawing.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"

@@ -5,7 +5,7 @@
 #include "Service/Core/TDebug.h"
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drControlModel.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"

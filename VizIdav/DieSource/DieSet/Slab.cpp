@@ -4,7 +4,7 @@
 #include "Service/Core/KmfData.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "VizIdav/DieSource/DieSet/DieSetSketches.h"
-#include "VizIdav/DieSource/DieDesign/WholeRecordImpl.h"
+#include "VizIdav/DieSource/DieState/WholeRecord.h"
 
 void TSlab::toStream(TKmfData& S) const
 {

@@ -16,7 +16,7 @@
 #include "Service/Z3DPm/AssociationView.h"
 #include "Service/Z3DPm/pmUserObject3D.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieSetSheets.h"

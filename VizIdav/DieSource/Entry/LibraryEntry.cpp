@@ -9,8 +9,8 @@
 #include "Service/Core/TDebug.h"
 #include "Service/Core/TextBase.h"
 #include "Service/ModelerApi/drModelerAPI.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 
 #include "platform/zrapi/Documents.h"
 

@@ -1,7 +1,7 @@
 // The strip guide rails: their working sizes and their record.
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DieStepKnife.h"
 #include "VizIdav/DieSource/StripParts/StripRecordImpl.h"

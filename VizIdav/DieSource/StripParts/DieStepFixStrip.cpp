@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 #include "VizIdav/DieSource/StripParts/StripRecordImpl.h"

@@ -1,7 +1,7 @@
 // The die shank: construction, sizes by kind and its record.
 #include "VizIdav/DieSource/StripParts/DieTail.h"
 
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/StripRecordImpl.h"

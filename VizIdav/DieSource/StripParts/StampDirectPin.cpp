@@ -1,7 +1,7 @@
 // The strip guide pins of the die: their drawing and part by name.
 #include "VizIdav/DieSource/StripParts/StampDirectPin.h"
 
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 
 void dr2D_FiksatorPolosy() { DirectPin.dr2D(); }
 

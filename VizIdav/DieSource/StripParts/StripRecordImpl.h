@@ -2,7 +2,7 @@
 #pragma once
 
 #include "VizIdav/DieSource/DieModel/DieStdParts.h"
-#include "VizIdav/DieSource/DieDesign/WholeRecordImpl.h"
+#include "VizIdav/DieSource/DieState/WholeRecord.h"
 
 /// The stop pin's part of a record that begins with it (the strip guide
 /// pins, the step fixing): Design, Code, the outline as RU.x, LD.x, RU.y,

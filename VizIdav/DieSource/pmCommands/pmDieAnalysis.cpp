@@ -8,8 +8,8 @@
 #include "Service/Core/Messager.h"
 #include "Service/Core/TFileName.h"
 #include "Service/ModelerApi/drModelerAPI.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 
 #include "platform/zrapi/Model.h"
 #include "platform/zrapi/Topology.h"

@@ -16,10 +16,10 @@
 #include "Service/P7K/TProgressBar.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieGlobals.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
 
 #include "VizIdav/DieSource/DieSet/DieBase.h"

@@ -12,7 +12,7 @@
 
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "tests/VizIdav/DieSource/TestDie.h"
 #include "tests/platform/p7k/PkTestUtil.h"
 

@@ -15,7 +15,7 @@
 
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/Source/Punch/PunchCompanions.h"
 #include "VizIdav/Source/Punch/TPuanson.h"

@@ -30,7 +30,7 @@
 #include "Service/Z3D/TUserObject.h"
 #include "Service/Z3D/drZ3D.h"
 #include "Service/Z3DPm/pmUserObject3D.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "tests/VizIdav/DieSource/TestDie.h"

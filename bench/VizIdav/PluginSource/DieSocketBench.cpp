@@ -15,7 +15,7 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
 
 #include "bench/VizIdav/PluginSource/DiePackageScene.h"

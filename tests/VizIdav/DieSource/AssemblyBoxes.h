@@ -6,7 +6,7 @@
 
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/Source/Punch/TPuanson.h"
 
 namespace assemblyboxes {

@@ -2,7 +2,7 @@
 // the project's naming, presence and positions of the details, the
 // designations of the standard parts, the build and drawing passes, the
 // working defaults, the die's block and the announced sizes.
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "Service/Modeler/drModelerRecord.h"
 #include "Service/ModelerApi/drModelerAPI.h"
 #include "Service/P7K/drP7KThreads.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/VizIdav/DieSource/TestDie.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
 #include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"

@@ -19,7 +19,7 @@
 #include "VizIdav/DieSource/StripParts/DieTail.h"
 #include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 #include "tests/zoverorado/Service/P7K/P7KMathTestUtil.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieModel/DieSetTables.h"
 #include "VizIdav/DieSource/DieModel/PressMachins.h"
 

@@ -9,7 +9,7 @@
 
 #include "Service/Core/TextBase.h"
 #include "Service/ModelerApi/drModelerAPI.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 
 #include "platform/p7k/PkAttribute.h"
 #include "platform/zrapi/Host.h"

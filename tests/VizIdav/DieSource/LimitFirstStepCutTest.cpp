@@ -13,9 +13,9 @@
 #include "Service/Modeler/drModelerRecord.h"
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "platform/p7k/PkSolid.h"
 #include "tests/zoverorado/Service/P7K/P7KModelerTestUtil.h"
 

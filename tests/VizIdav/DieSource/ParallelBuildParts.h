@@ -19,7 +19,7 @@
 #include "Service/P7K/drModelerP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
 #include "Service/P7K/drP7KThreads.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 
 #include "platform/p7k/PkSolid.h"
 

@@ -8,7 +8,7 @@
 
 #include "Service/Core/TDebug.h"
 #include "Service/GImage/GImage.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/StripParts/DieTail.h"
 #include "tests/zoverorado/Service/GImage/OffscreenGL.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 
 namespace {
 

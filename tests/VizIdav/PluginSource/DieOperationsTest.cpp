@@ -12,8 +12,8 @@
 
 #include "Service/Core/TRegistrator.h"
 #include "Service/Modeler/drControlModel.h"
-#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieGlobals.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/PluginSource/plDieStripWF.h"
 #include "tests/VizIdav/PluginSource/DieFeatureFixture.h"

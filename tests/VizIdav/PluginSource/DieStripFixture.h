@@ -8,7 +8,7 @@
 
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "tests/VizIdav/PluginSource/DieFeatureFixture.h"
 
 #include "platform/p7k/PkSolid.h"

@@ -8,8 +8,8 @@
 
 #include "Service/P7K/drP7K.h"
 #include "Service/P7K/drP7KAssembly.h"
-#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieGlobals.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "tests/VizIdav/PluginSource/DieStripFixture.h"
 
 #include "VizIdav/DieSource/DieSet/Slab.h"

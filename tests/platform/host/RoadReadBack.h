@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 #include "platform/zrapi/Text.h"

@@ -236,15 +236,21 @@ struct TSeam {
 };
 
 TEST(LayeringBuildGraph, DieSeamsHold) {
+  const std::string die = "VizIdav/DieSource/";
   const TSeam seams[] = {
     // The pages and commands over the operations.
     {"zvDieCommands", "zvDieOperations", {"VizIdav/DieSource/pmCommands/pmPlacing2.h"},
      {"VizIdav/PluginSource/plDieStrip.h"}},
-    // The builders and the design over the die model's reference data.
-    {"zvDieSource", "zvDieModel",
-     {"VizIdav/DieSource/DieDesign/DieObjects.h", "VizIdav/DieSource/StripParts/DieTail.h",
-      "VizIdav/DieSource/DieSet/Slab.h", "VizIdav/DieSource/DieParts/DiePartsDraw.h"},
-     {"VizIdav/DieSource/DieModel/PressMachins.h"}},
+    // The design (rules, control model, the objects' definitions) over the
+    // builders.
+    {"zvDieSource", "zvDieBuilders", {die + "DieDesign/DieProtector.h", die + "DieDesign/DieCfgStream.h"},
+     {die + "StripParts/DieTail.h", die + "DieSet/Slab.h", die + "DieParts/DiePartsDraw.h"}},
+    // The builders over the die model's headers they read.
+    {"zvDieBuilders", "zvDieState", {die + "StripParts/DieTail.h", die + "DieSet/DieStamp.h"},
+     {die + "DieState/DieObjects.h", die + "DieState/DieGlobals.h", die + "DieState/ControlModelDie.h",
+      die + "DieState/WholeRecord.h"}},
+    // Those headers over the die's reference data.
+    {"zvDieState", "zvDieModel", {die + "DieState/DieCfg.h"}, {die + "DieModel/PressMachins.h"}},
   };
   TChecker checker(ReadGraph(ZV_LAYERS));
   for (const TSeam& seam : seams) {
@@ -255,6 +261,59 @@ TEST(LayeringBuildGraph, DieSeamsHold) {
       EXPECT_EQ(checker.Owners(header), std::vector<std::string>{seam.Upper}) << header;
     for (const auto& header : seam.LowerHeaders)
       EXPECT_EQ(checker.Owners(header), std::vector<std::string>{seam.Lower}) << header;
+  }
+}
+
+// A planted back-include fails: the build's own graph over a tree holding
+// only the files named, where a builder includes a header of the design and
+// a die-model header includes a builder's; the includes downward pass.
+TEST(LayeringBuildGraph, DieBackIncludesFail) {
+  auto graph = ReadGraph(ZV_LAYERS);
+  const fs::path root = fs::temp_directory_path() / ("zv-layering-die-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  auto write = [&](const std::string& path, const std::string& text) {
+    fs::create_directories((root / path).parent_path());
+    std::ofstream(root / path) << text;
+  };
+  const std::string die = "VizIdav/DieSource/";
+  write(die + "DieState/DieObjects.h", "#pragma once\n");
+  write(die + "DieState/DieCfg.h", "#pragma once\n#include \"VizIdav/DieSource/StripParts/DieTail.h\"\n");
+  write(die + "DieDesign/DieCfgStream.h", "#pragma once\n#include \"VizIdav/DieSource/DieState/DieObjects.h\"\n");
+  write(die + "StripParts/DieTail.h", "#pragma once\n#include \"VizIdav/DieSource/DieState/DieObjects.h\"\n");
+  write(die + "StripParts/DieTail.cpp",
+        "#include \"VizIdav/DieSource/StripParts/DieTail.h\"\n"
+        "#include \"VizIdav/DieSource/DieState/DieObjects.h\"\n"
+        "#include \"VizIdav/DieSource/DieDesign/DieCfgStream.h\"\n");
+  write(die + "DieDesign/DieCfg.cpp",
+        "#include \"VizIdav/DieSource/StripParts/DieTail.h\"\n"
+        "#include \"VizIdav/DieSource/DieDesign/DieCfgStream.h\"\n");
+  graph.Root = root.string();
+  const auto faults = TChecker(std::move(graph)).Check();
+  fs::remove_all(root);
+  ASSERT_EQ(faults.size(), 2u) << ::testing::PrintToString(faults);
+  EXPECT_EQ(faults[0].rfind(die + "DieState/DieCfg.h:2: includes \"" + die + "StripParts/DieTail.h\" of target "
+                            "zvDieBuilders, which target zvDieState does not link", 0), 0u) << faults[0];
+  EXPECT_EQ(faults[1].rfind(die + "StripParts/DieTail.cpp:3: includes \"" + die + "DieDesign/DieCfgStream.h\" of "
+                            "target zvDieSource, which target zvDieBuilders does not link", 0), 0u) << faults[1];
+}
+
+// The commands reach the builders through the die model (DieState/): only the
+// die package's page, whose rows edit the parts' sizes in place, includes
+// builders' headers.
+TEST(LayeringBuildGraph, DieCommandsReachTheBuildersThroughTheDieModel) {
+  auto graph = ReadGraph(ZV_LAYERS);
+  ASSERT_TRUE(graph.Targets.count("zvDieCommands"));
+  const std::string die = "VizIdav/DieSource/";
+  const std::string page = die + "pmCommands/pmDieBlock2.cpp";
+  auto files = CodeFiles(graph.Root, die + "pmCommands");
+  ASSERT_GE(files.size(), 9u);
+  for (const auto& file : files) {
+    std::ifstream in(fs::path(graph.Root) / file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& include : ParseIncludes(text))
+      for (const char* builders : {"StripParts/", "DieSet/", "DieParts/"})
+        EXPECT_TRUE(include.Name.rfind(die + builders, 0) != 0 || file == page)
+            << file << ":" << include.Line << " includes " << include.Name;
   }
 }
 

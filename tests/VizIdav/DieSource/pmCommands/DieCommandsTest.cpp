@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
-#include "VizIdav/DieSource/DieDesign/DieGlobals.h"
-#include "VizIdav/DieSource/DieDesign/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DieGlobals.h"
+#include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "Service/Z3D/TUserObject.h"
 #include "tests/VizIdav/PluginSource/DieStripFixture.h"
 

@@ -9,7 +9,7 @@
 
 #include "Events/cDocumentFrameEvent.h"
 #include "Service/GImage/GImage.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDie.h"
+#include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "tests/VizIdav/PluginSource/DieAnalysisFixture.h"
 #include "tests/zoverorado/Service/Core/MessageLog.h"
 

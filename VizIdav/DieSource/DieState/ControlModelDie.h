@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Service/Modeler/drControlModel.h"
-#include "VizIdav/DieSource/DieDesign/ControlModelDieBuild.h"
+#include "VizIdav/DieSource/DieState/ControlModelDieBuild.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 
 /// The die's control model.
