@@ -345,8 +345,10 @@ void TPuanson::drPilotTip(P7K::TModelerP7K& M) const
     PkVector3D t;
     edge->Point(edge->GetTMin(), q);
     edge->Tangent(edge->GetTMin(), t);
-    // Across the edge: Z along it, X level and across it.
-    M.drPlaneEskis(PkPlacement3D(q, t, PkVector3D(t.y, t.x, 0)), 0);
+    // Across the edge: Z along it, X level and square to it (the profile
+    // is symmetric, so either way across), whichever way the edge runs in
+    // plan: the chords of a developed rim run at any angle.
+    M.drPlaneEskis(PkPlacement3D(q, t, PkVector3D(t.y, -t.x, 0)), 0);
     drPilotProfile(M, *K);
   });
 }

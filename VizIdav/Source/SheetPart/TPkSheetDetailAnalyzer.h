@@ -352,7 +352,8 @@ public:
   /// (each becomes excluded), drawn through the modeler; AEdge emptied.
   Boolean GetBoundaryEdgeGabaryt(TPlaceDetails& PD);
   /// The strip body from the layout (the caller owns it): the strip profile
-  /// split by the part's outline at every shown step, or for blanks a copy of
+  /// split by the part's outline at every shown step (before
+  /// VersionStripSplitByOutline by every edge of its faces), or for blanks a copy of
   /// Flatten placed on the strip; every face and the body at step -2, named
   /// as the strip model. Null when the body or the copy cannot be made.
   PkSolid* CreateStrip(PkSolid* Flatten, const Boolean StripSolid);
@@ -419,6 +420,13 @@ public:
 
   /// Version from which drCopy duplicates the solid and deletes the faces not chosen.
   static constexpr Integer VersionCopyByDuplicate = 73;
+  /// Version from which CreateStrip splits the strip's faces by the part's
+  /// outline alone (its outer edges and the rims of its holes), not by the
+  /// seams between faces of the developed part that lie in one plane (the
+  /// lines its bends were developed along): a hole that crosses a bend then
+  /// stays a hole of the blank's face, filled by a face of its own, as every
+  /// other hole of a blank is.
+  static constexpr Integer VersionStripSplitByOutline = 98;
 
   struct TFaceShape;
 

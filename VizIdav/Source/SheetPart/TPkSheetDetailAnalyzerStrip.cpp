@@ -48,6 +48,33 @@ void FacesNearCurves(const PkSolid& Body, const RPArray<PkCurve3D>& Curves, PArr
   }
 }
 
+/// Whether the edge is a seam between two planar faces of one plane (the
+/// line a bend was developed along, a face split in two): the material goes
+/// on across it, so it is no edge of the part's outline.
+Boolean IsSeamInPlane(const PkCurveEdge& E)
+{
+  const PkFace* a = E.GetFacePlus();
+  const PkFace* b = E.GetFaceMinus();
+  PkPlacement3D pa, pb;
+  if (!a || !b || a == b || !a->IsPlanar(1e-8) || !b->IsPlanar(1e-8) || !a->GetPlanePlacement(pa) ||
+      !b->GetPlanePlacement(pb))
+    return false;
+  const PkVector3D na = pa.GetAxisZ(), nb = pb.GetAxisZ();
+  const PkVector3D c(na.y * nb.z - na.z * nb.y, na.z * nb.x - na.x * nb.z, na.x * nb.y - na.y * nb.x);
+  return c.x * c.x + c.y * c.y + c.z * c.z <= 1e-12;
+}
+
+/// The edges of `Edges` that bound the part's material: all but the seams
+/// between faces of one plane.
+TArrayOf<P7K::TEdge> OutlineEdges(const TArrayOf<P7K::TEdge>& Edges)
+{
+  TArrayOf<P7K::TEdge> r(Edges.Count + 1, 8);
+  for (Integer k = 0; k < Edges.Count; ++k)
+    if (!Edges[k].Edge || !IsSeamInPlane(*Edges[k].Edge))
+      r.Add(Edges[k]);
+  return r;
+}
+
 /// Releases the curves and sets their entries to null.
 void ReleaseCurves(RPArray<PkCurve3D>& Curves)
 {
@@ -234,12 +261,16 @@ PkSolid* TPkSheetDetailAnalyzer::CreateStrip(PkSolid* Flatten, const Boolean Str
     local.NameAttr_TSColor = NameAttr_TSColor;
     PArray<PkFace> faces(512, 512, false);
     RPArray<PkCurve3D> curves(512, 512);
+    // The blanks' outlines split the strip's faces; a strip of an earlier
+    // version keeps the seams of the developed part's faces as well.
+    TArrayOf<P7K::TEdge> edges = Version >= VersionStripSplitByOutline ? OutlineEdges(PlaceDetails.AEdge)
+                                                                      : PlaceDetails.AEdge;
     for (Integer j = 0; j < PlaceDetails.CountViewStep; ++j) {
       if (!local.LoadGeometry(r, false))
         break;
-      CreateCurvesEdges(PlaceDetails.AEdge, curves, j, 0);
+      CreateCurvesEdges(edges, curves, j, 0);
       if (bothFaces) {
-        CreateCurvesEdges(PlaceDetails.AEdge, curves, j, -DetailThickness);
+        CreateCurvesEdges(edges, curves, j, -DetailThickness);
         FacesNearCurves(*r, curves, faces);
       } else {
         PkFace* right = local.aDSurface[local.IndexRightSurface()].Face;

@@ -438,7 +438,7 @@ TEST_F(DieAnalysisTest, BlockCarriesTheAnalyserResultsAndItsVersionGates)
   EXPECT_EQ(SheetDetailAnalyzer.PlaceDetails.DeltaY, -200);
   EXPECT_EQ(SheetDetailAnalyzer.DetailThickness, 1.5);
   EXPECT_EQ(SheetDetailAnalyzer.IMaterial, 4);
-  EXPECT_EQ(A.GetVersion(), 97);
+  EXPECT_EQ(A.GetVersion(), TKmfData::StreamVersion);
 
   // Version 31 (85 bytes): the material, but no tilts.
   std::vector<Byte> V31;

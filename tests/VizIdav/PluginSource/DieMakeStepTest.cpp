@@ -61,7 +61,7 @@ TEST_F(DieMakeStepTest, InitTakesTheRightmostBodyAndItsLastStepFaces)
   // The tilts are not reset.
   EXPECT_EQ(S.ARotateAroudAxleY, 5);
   EXPECT_EQ(S.ARotateAroudAxleX, 6);
-  EXPECT_EQ(S.GetVersion(), 97);
+  EXPECT_EQ(S.GetVersion(), TKmfData::StreamVersion);
 }
 
 TEST_F(DieMakeStepTest, TheStepOnTheAnalysisLiesOneStepFurtherWithTheNextStepNumber)

@@ -112,7 +112,7 @@ TEST_F(DieBlockTest, StepAndUnbendBlocksReadBackFieldForField)
   ASSERT_TRUE(S.Load(Core(f)));
   EXPECT_EQ(S.ARotateAroudAxleY, 12.5);
   EXPECT_EQ(S.ARotateAroudAxleX, -3);
-  EXPECT_EQ(S.GetVersion(), 97);
+  EXPECT_EQ(S.GetVersion(), TKmfData::StreamVersion);
 
   TDieUnBend& U = TDieUnBend::Instance();
   zrapi::IUserObject3DPtr g = AddFeature(U);
@@ -301,7 +301,8 @@ TEST_F(DieBlockTest, ABlockThatCannotBeReadStopsTheRebuildWithItsReasonAndKeepsT
     };
     std::vector<Damage> Damages = {
         {"cut short", 97, std::vector<Byte>(Good.begin(), Good.begin() + 3), "данные обрываются на байте 3"},
-        {"newer version", 98, Good, "неизвестная версия блока 98"},
+        {"newer version", TKmfData::StreamVersion + 1, Good,
+         "неизвестная версия блока " + std::to_string(TKmfData::StreamVersion + 1)},
         {"version -1", -1, Good, "неизвестная версия блока -1"},
         {"a header before headers", 2, Good, "неизвестная версия блока 2"},
     };

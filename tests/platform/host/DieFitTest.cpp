@@ -54,6 +54,8 @@ struct KnownClash {
 const KnownClash Known[] = {
     {"M12", "Пуансонодержатель верхний", "Вырубной пуансон", 1, 0.5,
      "the upper holder's seat does not quite follow the blanking punch's head"},
+    {"M7", "Пуансонодержатель верхний", "Вырубной пуансон", 1, 0.1,
+     "the upper holder's seat does not quite follow the head of the punch piercing the hole developed by chords"},
 };
 
 class DieFit : public ::testing::TestWithParam<Road> {};
@@ -318,7 +320,8 @@ TEST(DieFit, ReliefsOfCloseOpeningsKeepTheirOwnWallsAndAThinOneIsTold) {
 INSTANTIATE_TEST_SUITE_P(
     Roads, DieFit,
     ::testing::Values(Road{"M1", false, "sheet"}, Road{"M2", false, "sheet"}, Road{"M3", false, "sheet"},
-                      Road{"M3u", false, "sheet"}, Road{"M5", false, "sheet"}, Road{"M9", false, "sheet"},
+                      Road{"M3u", false, "sheet"}, Road{"M5", false, "sheet"}, Road{"M7", false, "sheet"},
+                      Road{"M9", false, "sheet"},
                       Road{"M10", false, "drawn"}, Road{"M12", false, "drawn"},
                       Road{"ender3_m5_washer.step", true, "sheet"}, Road{"ender3_x_motor_bracket.step", true, "sheet"},
                       Road{"ender3_x_adjustment_block.step", true, "sheet"},

@@ -397,6 +397,72 @@ TEST_F(GappedRoadFigures, TheBlankOfAFlangeAndATabBesideAGapKeepsTheGap)
   EXPECT_GE(F.Bridge, 0.95 * F.Thickness - 1e-3);
 }
 
+class HoledBendRoadFigures : public roadreadback::RoadReadBack
+{
+};
+
+TEST_F(HoledBendRoadFigures, TheHoleThroughTheBendIsDevelopedOntoTheBlankAndPierced)
+{
+  ROADRUN_SKIP_UNDER_SANITIZERS();
+  // M7: M3 with a hole d6 drilled through the bend along its bisector. The
+  // strip lays out the developed upper side. There the hole meets the outer
+  // bend face (radius 4) where (4 sin a)^2 + w^2 < 9, a within the bend's
+  // +-45 degrees, unrolled at the neutral radius 2.8: 2.8 times the
+  // integral of 2 sqrt(9 - 16 sin^2 a), 21.145, its two sides 6.298 long;
+  // and it leaves a notch in each flange's face, x^2 / 2 + w^2 < 9 for x
+  // from 4 to sqrt(18), 0.325 each, its sides 1.038: the hole is 21.795 with
+  // a rim of 2 x 6.298 + 4 x 1.038 = 16.749. The blank is M3's, 66.398 x 20
+  // = 1327.965, less the hole: 1306.169, cut along 172.796 + 16.749 =
+  // 189.546. The developed rim is drawn by chords, which cut a little less
+  // (0.17 mm2 and 0.04 mm on this sample).
+  const std::string json = Slurp(fs::path(ZV_SAMPLE_PARTS) / "figures.json");
+  const double hole = 21.795, rim = 16.749;
+  const double area = Figure(json, "M3", "blank_area") - hole, cut = Figure(json, "M3", "cut_length") + rim;
+  EXPECT_NEAR(area, 1306.169, 1e-3);
+  const SharedRoad road(SheetRoadOnSample("M7"));
+  ASSERT_EQ(road.Run.Code, 0) << road.Run.Out << road.Run.Err;
+  DieFigures F;
+  ReadBack(road.Out / "M7-99.a3d", F);
+  if (HasFatalFailure())
+    return;
+  EXPECT_EQ(F.LoopCount, 2u);
+  EXPECT_NEAR(F.BlankArea, area, 0.3);
+  EXPECT_NEAR(F.CutLength, cut, 0.1);
+  EXPECT_NEAR(F.OuterLength, 2 * 66.39822972 + 2 * 20, 1e-3);
+  const double rimCut = F.CutLength - F.OuterLength;
+  // The blanking punch, the pilot that enters the hole where the blank is
+  // cut out and the punch that pierces the hole a station before: together
+  // they cut the whole outline.
+  ASSERT_EQ(F.Punches.size(), 3u);
+  std::size_t pilots = 0;
+  EXPECT_NEAR(roadreadback::CutByPiercingAndBlanking(F.Punches, &pilots), F.CutLength, 1e-3 * cut);
+  EXPECT_EQ(pilots, 1u);
+  EXPECT_EQ(F.CuttingBodies, 2u);
+  // The piercing punch's outline is the hole the blank lacks.
+  EXPECT_NEAR(F.Punches[2].Area, hole, 0.3);
+  EXPECT_NEAR(F.BlankArea + F.Punches[2].Area, Figure(json, "M3", "blank_area"), 1e-3);
+  // The die plate's top has a window for each, beside the holes of its
+  // pins and screws: the blank's outline and the hole's, each grown by the
+  // die-hole clearance c (the hole is convex: the punch's outline, its rim
+  // times c and a circle of c).
+  const PkSolid* plate = BodyNamed(L"Матрица");
+  ASSERT_TRUE(plate);
+  const PkFace* top = diesections::HighestUpwardFace(*plate);
+  ASSERT_TRUE(top);
+  const double c = F.Clearance, grown = F.Punches[2].Area + rimCut * c + M_PI * c * c;
+  std::size_t blankWindows = 0, holeWindows = 0;
+  std::ostringstream windows;
+  for (std::size_t i = 0; i < top->GetLoopsCount(); ++i)
+    if (!top->GetLoop(i)->IsOuter()) {
+      const double w = roadreadback::PlanArea(*top->GetLoop(i));
+      windows << " " << w;
+      blankWindows += std::fabs(w - F.OffsetOuter) <= 1e-3 * F.OffsetOuter;
+      holeWindows += std::fabs(w - grown) <= 1e-3 * grown;
+    }
+  EXPECT_EQ(blankWindows, 1u) << windows.str();
+  EXPECT_EQ(holeWindows, 1u) << "a window of " << grown << " among" << windows.str();
+}
+
 /// The sheet road choosing the layout of one blank on the strip's page
 /// ("Заготовка": one position, no feed), after its bridges are pressed,
 /// written into `Dir`.

@@ -240,9 +240,29 @@ TEST_F(PunchBody, PilotTipIsTaperedAndRoundedAlongItsOutline)
     PkSolid* Plan;  // the outline's body, its top face at z 0
     double Area, Removed, MaxX;
   };
+  // A hole's rim developed by chords: a regular polygon of 24 sides round
+  // radius 5, its sides at every angle. Each side sweeps its prism; at each
+  // corner (turning by t = 15 degrees) the two overlap inside: where the cut
+  // reaches w in from the side, in a wedge of w^2 tan(t / 2), w no more than
+  // c + d at the top and falling to 0 down the lead-in: less than
+  // (c + d)^2 H / 3 tan(t / 2) a corner, which the cut may fall short by.
+  constexpr int sides = 24;
+  auto chords = [] {
+    auto* c = new PkContour;
+    for (int k = 0; k < sides; ++k) {
+      const double a = 2 * Pi * k / sides, b = 2 * Pi * (k + 1) / sides;
+      c->AddSegment(new PkLineSegment(PkCartPoint(5 * std::cos(a), 5 * std::sin(a)),
+                                      PkCartPoint(5 * std::cos(b), 5 * std::sin(b))));
+    }
+    return p7kmath::Prism(c, -1, 1);
+  };
+  const double side = 10 * std::sin(Pi / sides), polygon = sides * 25 * std::sin(2 * Pi / sides) / 2;
+  const double chorded = sides * side * (triangle + lip);
+  const double overlaps = sides * (c + d) * (c + d) * H / 3 * std::tan(Pi / sides);
   const Case cases[] = {
       {"disc of radius 5", p7kmath::Cylinder(0, 0, 5, -1, 1), Pi * 25, turn, 5},
       {"slot", slot(), Pi * 25 + 10 * 12, turn + 2 * 12 * (triangle + lip), 11},
+      {"chords", chords(), polygon, chorded - overlaps / 2, 5},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -254,7 +274,8 @@ TEST_F(PunchBody, PilotTipIsTaperedAndRoundedAlongItsOutline)
     PkSolid* s = p.dr3D_Common(m, 0, true);
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(IsSolidValid(*s));
-    EXPECT_NEAR(k.Area * 40 - CalculateVolume(*s), k.Removed, k.Removed * 0.01);
+    const double tolerance = std::string(k.Name) == "chords" ? overlaps / 2 : k.Removed * 0.01;
+    EXPECT_NEAR(k.Area * 40 - CalculateVolume(*s), k.Removed, tolerance);
     // The end face stays whole; the top is narrowed by c + d.
     const PkCube b = p7ktest::Box(s);
     EXPECT_NEAR(b.pmin.z, -40, 1e-6);

@@ -227,6 +227,51 @@ TEST_F(UnBend, AHoleAcrossTheBendIsInTheOutlineOfTheDevelopedSide)
   EXPECT_GT(rim, 2 * 6);
 }
 
+TEST_F(UnBend, AHoleAcrossTheBendStaysAHoleOfTheBlankOnTheStrip)
+{
+  // The strip laid out for the developed upper side of M7 (the hole's rim
+  // inside the blank M3Length x 20, 21.795 of it: see above), its faces
+  // split by the part's outline: at each shown step, on each side of the
+  // sheet, the blank is one face with the hole's rim for its inner loop and
+  // a face of its own fills the hole, as with any other hole of a blank.
+  // A strip stored before splits by every edge of the developed faces: the
+  // lines the bend was developed along cut the blank into the two flanges
+  // and the bend's two patches beside the hole, none with a hole.
+  TBody shell(SideShell("M7"));
+  ASSERT_TRUE(shell.Solid);
+  RPArray<const PkFace> bend;
+  for (const PkFace* f : Bends)
+    if (std::fabs(static_cast<const PkCylinderSurface&>(f->GetSurface()).GetRadius() - 4) < 1e-9)
+      bend.Add(f);
+  TBody flat(A.CreateUnBend(shell.Solid, bend, 0.4, 0, true));
+  ASSERT_TRUE(flat.Solid);
+  ASSERT_TRUE(A.InitStrip(flat.Solid));
+  const Integer steps = A.PlaceDetails.CountViewStep;
+  ASSERT_GE(steps, 1);
+  const Real blank = M3Length * 20 - 21.795;
+  for (const Integer version : {TPkSheetDetailAnalyzer::VersionStripSplitByOutline - 1,
+                                TPkSheetDetailAnalyzer::VersionStripSplitByOutline}) {
+    SCOPED_TRACE(version);
+    A.Version = version;
+    TBody strip(A.CreateStrip(flat.Solid, true));
+    ASSERT_TRUE(strip.Solid);
+    Integer blanks = 0, holed = 0, fillers = 0;
+    for (std::size_t i = 0; i < strip->GetFacesCount(); ++i) {
+      const PkFace* f = strip->GetFace(i);
+      const Real area = CalculateArea(*f);
+      if (std::fabs(area - blank) < 0.3) {
+        ++blanks;
+        holed += f->GetLoopsCount() == 2 ? 1 : 0;
+      }
+      fillers += std::fabs(area - 21.795) < 0.3 ? 1 : 0;
+    }
+    const Boolean byOutline = version >= TPkSheetDetailAnalyzer::VersionStripSplitByOutline;
+    EXPECT_EQ(blanks, byOutline ? 2 * steps : 0);
+    EXPECT_EQ(holed, blanks);
+    EXPECT_EQ(fillers, 2 * steps);
+  }
+}
+
 TEST_F(UnBend, AHoleInTheBendIsCutOutOfItsPatch)
 {
   // M3's upper shell with a hole d2 in the middle of the bend, projected

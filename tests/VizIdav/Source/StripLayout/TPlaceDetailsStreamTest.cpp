@@ -126,7 +126,7 @@ TEST(PlaceDetailsStream, RoundTripKeepsFieldsAndEdges)
 
   TKmfData R;
   Reload(W, R);
-  ASSERT_EQ(R.Version(), 97);
+  ASSERT_EQ(R.Version(), TKmfData::StreamVersion);
   TPlaceDetails B;
   B.Load(R);
   EXPECT_FALSE(R.Error());

@@ -92,7 +92,8 @@ std::vector<TCase> Cases()
          return SizesOf<T>(D, {&T::FitLen, &T::Len, &T::SphereRadius, &T::SphereLen, &T::MFitRadius, &T::BFitRadius,
                                &T::TPARadius, &T::CollarHeight, &T::CollarRadius, &T::LenDelta});
        }},
-      {"shank", 61, [&C] { return std::make_unique<TMTail>(3, nullptr, C); },
+      // The shank's record carries its further sizes on this stream version.
+      {"shank", 125, [&C] { return std::make_unique<TMTail>(3, nullptr, C); },
        [](TDetail& D) {
          using T = TMTail;
          return SizesOf<T>(D, {&T::Radius, &T::Len, &T::ThreadLen, &T::ThreadRadius, &T::ThreadStep,

@@ -54,12 +54,12 @@ std::vector<Byte> FileBytes(const fs::path& p)
 TEST(KmfData, HeaderAndValues)
 {
   TKmfData k;
-  EXPECT_EQ(k.Version(), 97);
+  EXPECT_EQ(k.Version(), TKmfData::StreamVersion);
   EXPECT_EQ(k.SizeData(), 256u);
   k << Integer(1) << Real(1.0);
   const std::vector<Byte> v = Block(k);
   ASSERT_EQ(v.size(), 268u);
-  const std::vector<Byte> head = {0xDD, 0xDE, 0x7E, 0x01, 0x61, 0, 0, 0};
+  const std::vector<Byte> head = {0xDD, 0xDE, 0x7E, 0x01, static_cast<Byte>(TKmfData::StreamVersion), 0, 0, 0};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), v.begin()));
   EXPECT_TRUE(std::all_of(v.begin() + 8, v.begin() + 256, [](Byte b) { return b == 0; }));
   const std::vector<Byte> tail = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
@@ -67,7 +67,7 @@ TEST(KmfData, HeaderAndValues)
 
   TKmfData r;
   r.from(v);
-  EXPECT_EQ(r.Version(), 97);
+  EXPECT_EQ(r.Version(), TKmfData::StreamVersion);
   EXPECT_EQ(r.ReadInteger(), 1);
   EXPECT_EQ(r.ReadReal(), 1.0);
   EXPECT_FALSE(r.ErrorReadFromFileToBufer);
@@ -150,7 +150,7 @@ TEST(KmfData, BlocksWithAndWithoutHeader)
   }
   TKmfData e;
   e.from(std::vector<Byte>{});
-  EXPECT_EQ(e.Version(), 97) << "an empty block changes nothing";
+  EXPECT_EQ(e.Version(), TKmfData::StreamVersion) << "an empty block changes nothing";
 }
 
 TEST(KmfData, OverReadInMemory)

@@ -148,7 +148,7 @@ TEST_F(RegistryTest, EditedValuesStream)
   std::memcpy(&head, e.data(), 4);
   std::memcpy(&version, e.data() + 4, 4);
   EXPECT_EQ(head, 0x017EDEDD);
-  EXPECT_EQ(version, 97);
+  EXPECT_EQ(version, TKmfData::StreamVersion);
   std::vector<Byte> records(e.begin() + 256, e.end());
   std::vector<Byte> expected = RealRecord(3);
   for (Real v : {11.0, 2.0}) {

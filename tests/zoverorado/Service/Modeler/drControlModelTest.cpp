@@ -408,7 +408,7 @@ TEST_F(ControlModelTest, MarkingAndSignaturesStreamWithTheirHeader)
   std::memcpy(&head, bytes.data(), 4);
   std::memcpy(&version, bytes.data() + 4, 4);
   EXPECT_EQ(head, 0x017EDEDD);
-  EXPECT_EQ(version, 97);
+  EXPECT_EQ(version, TKmfData::StreamVersion);
 
   TControlModel back("s", "h");
   back.from(bytes);

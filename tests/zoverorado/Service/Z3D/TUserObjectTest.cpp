@@ -53,7 +53,7 @@ TEST_F(UserObjectTest, CreateSetsUserParametersInOrderAndInitialises)
   J().Clear();
   ASSERT_TRUE(u.Create(201));
   EXPECT_TRUE(u.Valid());
-  EXPECT_EQ(op.Version, 97);  // Init ran on the new feature
+  EXPECT_EQ(op.Version, TKmfData::StreamVersion);  // Init ran on the new feature
   zrapi::IUserParametersPtr p = u.Api7->GetUserParameters();
   EXPECT_EQ(p->GetIdentifier(), kToyGuidW);
   EXPECT_EQ(drApi::ToStr(p->GetLibraryFileName()), R().FileName);

@@ -99,14 +99,15 @@ TEST_F(ToyTest, ParameterBlockFormatAndForeignBlocks)
   EXPECT_EQ(model.Seen, 0);
   std::vector<std::uint8_t> b = Block(w);
   ASSERT_EQ(b.size(), 268u);
-  const std::uint8_t head[] = {0xDD, 0xDE, 0x7E, 0x01, 0x61, 0, 0, 0, 0, 0, 0, 0};
+  const std::uint8_t version = static_cast<std::uint8_t>(TKmfData::StreamVersion);
+  const std::uint8_t head[] = {0xDD, 0xDE, 0x7E, 0x01, version, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(b.data(), head, sizeof head), 0);
   for (std::size_t i = sizeof head; i < 256; ++i)
     ASSERT_EQ(b[i], 0) << i;
   TKmfData in;
   ASSERT_TRUE(op.Load(w, in));
-  EXPECT_EQ(in.Version(), 97);
-  EXPECT_EQ(op.GetVersion(), 97);
+  EXPECT_EQ(in.Version(), TKmfData::StreamVersion);
+  EXPECT_EQ(op.GetVersion(), TKmfData::StreamVersion);
   EXPECT_EQ(in.SizeData(), 268u);
   for (Integer v : {1, 2, 3}) {
     Integer r = 0;
@@ -237,7 +238,7 @@ TEST_F(ToyTest, RebuildKeepsBodyIdsAndCallsTheSteps)
   const unsigned id = ResultOf(u).at(0).m_idThread;
   EXPECT_NE(id, 0xFFFFFFFFu);
   EXPECT_NEAR(Volume(zrapi::GetTransferService()->GetSolid(body.Get())), 1000, 1e-6);
-  EXPECT_EQ(op.GetVersion(), 97);  // read by Load
+  EXPECT_EQ(op.GetVersion(), TKmfData::StreamVersion);  // read by Load
   EXPECT_FALSE(op.Object.Valid());  // unbound after the rebuild
   EXPECT_EQ(op.R2->Version, 0);
   EXPECT_EQ(zrapi::IModelObjectPtr(u)->GetName(), L"Игрушка");
@@ -316,7 +317,7 @@ TEST_F(ToyTest, FailedBindingLeavesTheOtherFeatureAlone)
   // Init sets the version even when the binding fails
   op.Version = 0;
   EXPECT_FALSE(op.Init(Core(g.Get())));
-  EXPECT_EQ(op.GetVersion(), 97);
+  EXPECT_EQ(op.GetVersion(), TKmfData::StreamVersion);
   // Begin twice with the same bound object queries nothing the second time
   ASSERT_TRUE(op.Begin(Core(f.Get())));
   zrapi::IfUserObject3D* held = op.userObject.Get();

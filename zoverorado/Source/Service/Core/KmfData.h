@@ -22,7 +22,7 @@ class TKmfData
 public:
   static constexpr Integer HeadKmf = 25091805;  // 0x017EDEDD
   static constexpr UInteger SizeDataBufer = 16777216;
-  static constexpr Integer StreamVersion = 97;
+  static constexpr Integer StreamVersion = 98;
   static constexpr Integer SizeHeader = 256;
   /// The largest count or size a reader accepts from a stored stream.
   static constexpr Integer MaxStoredCount = 1 << 30;

@@ -6,6 +6,10 @@
 #include "Service/Core/TDebug.h"
 #include "Service/P7K/drModelerP7KDebug.h"
 
+#include <cmath>
+
+#include "platform/p7k/PkSolid.h"
+
 namespace P7K {
 
 using namespace ModelerDebug;
@@ -90,12 +94,56 @@ PkSolid* TModelerP7K::CombineEvolution(const PkCurve3D* Path, OperationType Oper
   return nullptr;
 }
 
+namespace {
+
+/// Whether each path meets the next (the last the first) end to end along
+/// one tangent, so that sweeps of one profile along them share their end
+/// faces at every joint. At a corner (an outline of chords) they overlap
+/// inside it, and glued as if they met face to face they make no tool.
+bool JoinSmoothly(const std::vector<const PkCurve3D*>& Paths)
+{
+  struct End {
+    PkCartPoint3D P;
+    PkVector3D T;
+  };
+  const auto at = [](const PkCurve3D& c, double u) {
+    End e;
+    c.PointOn(u, e.P);
+    c.Tangent(u, e.T);
+    const double l = std::sqrt(e.T.x * e.T.x + e.T.y * e.T.y + e.T.z * e.T.z);
+    if (l > 0)
+      e.T = PkVector3D(e.T.x / l, e.T.y / l, e.T.z / l);
+    return e;
+  };
+  for (std::size_t k = 0; k < Paths.size(); ++k) {
+    const PkCurve3D* a = Paths[k];
+    const PkCurve3D* b = Paths[(k + 1) % Paths.size()];
+    if (!a || !b)
+      return false;
+    const End ends[] = {at(*a, a->GetTMin()), at(*a, a->GetTMax())};
+    const End starts[] = {at(*b, b->GetTMin()), at(*b, b->GetTMax())};
+    bool smooth = false;
+    for (const End& e : ends)
+      for (const End& s : starts) {
+        const double dx = e.P.x - s.P.x, dy = e.P.y - s.P.y, dz = e.P.z - s.P.z;
+        const double cx = e.T.y * s.T.z - e.T.z * s.T.y, cy = e.T.z * s.T.x - e.T.x * s.T.z,
+                     cz = e.T.x * s.T.y - e.T.y * s.T.x;
+        smooth = smooth || (dx * dx + dy * dy + dz * dz <= 1e-10 && cx * cx + cy * cy + cz * cz <= 1e-10);
+      }
+    if (!smooth)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 PkSolid* TModelerP7K::drCutEvolutions(const std::vector<const PkCurve3D*>& Paths,
                                       const std::function<void(std::size_t)>& Sketch)
 {
   FlushCuts();
   PkSolid* previous = R3->ISolid;
-  if (Paths.size() >= 2 && previous) {
+  if (Paths.size() >= 2 && previous && JoinSmoothly(Paths)) {
     // The sweeps joined into one tool, each in turn to the ones before it.
     PkSolid* tool = nullptr;
     Boolean joined = true;
@@ -124,9 +172,24 @@ PkSolid* TModelerP7K::drCutEvolutions(const std::vector<const PkCurve3D*>& Paths
       }
     }
     if (joined && tool) {
+      // Sweeps glued where they overlap (at the corners of an outline of
+      // chords) can make a tool that cuts away all but what it met: a cut
+      // takes no more than the tool's volume, else the sweeps are cut in
+      // turn from the body as it was.
+      const double before = CalculateVolume(*previous), reach = CalculateVolume(*tool);
+      PkSolid* kept = previous->Duplicate(nullptr);
       CombineWith(bo_Difference, previous, tool, nullptr);
-      if (R3->IResult == rt_Success)
+      const double after = R3->IResult == rt_Success && R3->ISolid ? CalculateVolume(*R3->ISolid) : -1;
+      const double tolerance = 1e-6 * before + 1e-6;
+      if (after >= 0 && reach > 0 && after <= before + tolerance && after >= before - reach - tolerance) {
+        DeleteItem(kept);
         return R3->ISolid;
+      }
+      PkSolid* wrong = R3->ISolid;
+      R3->ISolid = kept;
+      if (wrong && wrong != kept)
+        ReleaseUnused(wrong);
+      previous = kept;
     } else {
       ReleaseUnused(tool);
     }
