@@ -215,6 +215,50 @@ TPartFigures TorusFigures(const TTorus& p) {
   return f;
 }
 
+TPartFigures ShelledBoxFigures(const TShelledBox& p) {
+  // Outside: the box whose bottom and upright edges are rounded R is the core
+  // a x b swept by a half ball R below (its flat, quarter rods along its
+  // sides, eighth balls at its corners) under the rounded section a x b + R
+  // standing H - R. Inside: the same with R - t, from z = t, about the same
+  // core. The rim is the ring between the two sections on z = H.
+  const double L = p.Length, W = p.Width, H = p.Height, R = p.Radius, t = p.Thickness;
+  const double a = L - 2 * R, b = W - 2 * R, r = R - t;
+  const auto section = [&](double q) { return a * b + 2 * q * (a + b) + Pi * q * q; };
+  const auto sectionPerimeter = [&](double q) { return 2 * (a + b) + 2 * Pi * q; };
+  const auto volume = [&](double q, double h) {
+    return a * b * q + (a + b) * Pi * q * q / 2 + 2 * Pi * q * q * q / 3 + section(q) * (h - q);
+  };
+  const auto surface = [&](double q, double h) {
+    return a * b + (a + b) * Pi * q + 2 * Pi * q * q + sectionPerimeter(q) * (h - q);
+  };
+  const double lt = p.TapLength, wt = p.TapWidth, ht = p.TapHeight;
+  TPartFigures f;
+  f.Thickness = t;
+  f.Volume = volume(R, H) - volume(r, H - t) + lt * wt * ht;
+  // The tap covers lt x t of the rim, overhangs the inside by wt - t and
+  // shows its top, its two long faces and its two ends.
+  const double rim = section(R) - section(r) - lt * t;
+  const double tap = lt * wt + 2 * lt * ht + 2 * wt * ht + lt * (wt - t);
+  f.Area = surface(R, H) + surface(r, H - t) + rim + tap;
+  // The start face is the inside's flat bottom (as large as the outside's,
+  // which faces down); the inside runs on from it smoothly up to the rim.
+  f.TopFaceArea = a * b;
+  f.UpperSideArea = surface(r, H - t);
+  f.BendRadii = f.Radii = {r, R};
+  f.OutlinePerimeter = sectionPerimeter(R);
+  f.CutLength = f.BlankArea = f.BlankSize = NaN;
+  // Outside and inside: a bottom, four sides, four bottom rods and four
+  // upright rods each, a ball at each corner; the rim; the tap's six faces
+  // (its outer face stays apart from the side it is flush with).
+  f.Faces = {2 * (5 + 8 + 4) + 1 + 6, 2 * 5 + 1 + 6, 2 * 8, 0};
+  if (p.Splines) {
+    f.Faces = {f.Faces.Total, 0, 0, 0};
+    f.Radii.clear();
+  }
+  f.Box = {0, 0, 0, L, W, H + ht};
+  return f;
+}
+
 TPartFigures BlankFigures(const TBlank& p) {
   const double l = p.Length, w = p.Width, t = p.Thickness, rc = p.CornerRadius;
   const double rh = p.HoleDiameter / 2, rs = p.SlotWidth / 2, slotStraight = p.SlotLength - p.SlotWidth;
@@ -631,6 +675,7 @@ const std::vector<TSheetPart>& SampleParts() {
             else if constexpr (std::is_same_v<T, TDrawnPart>) return DrawnPartFigures(s);
             else if constexpr (std::is_same_v<T, TTabbedStrip>) return TabbedStripFigures(s);
             else if constexpr (std::is_same_v<T, TUpperShell>) return UpperShellFigures(s);
+            else if constexpr (std::is_same_v<T, TShelledBox>) return ShelledBoxFigures(s);
             else return TorusFigures(s);
           },
           shape);
@@ -756,6 +801,14 @@ const std::vector<TSheetPart>& SampleParts() {
     trayUpper.FlangeRadius = 2, trayUpper.FlangeWidth = 10;
     add("M12b", "the upper surface of a drawn tray: opening 60 x 40, corners R8, depth 15, fillets R3, flange 10, floor on z = 0",
         TUpperShell{trayUpper, -1});
+    // A box as a modeller rounds and hollows it: 80 x 60 x 30, bottom and
+    // upright edges R6, walls 1.5 (inside R4.5), a tap 6 x 4 x 6 on the rim
+    // overhanging the inside by 2.5.
+    add("M16", "box 80 x 60 x 30, bottom and upright edges R6, hollowed to 1.5 open at the top, a tap 6 x 4 x 6 on the rim of y = 60",
+        TShelledBox{80, 60, 30, 6, 1.5, 6, 4, 6});
+    TShelledBox splines{80, 60, 30, 6, 1.5, 6, 4, 6};
+    splines.Splines = true;
+    add("M16b", "the box M16 with every face handed over as a B-spline surface", splines);
     return list;
   }();
   return parts;

@@ -48,6 +48,25 @@ struct TTorus {
   double MinorRadius = 0;
 };
 
+/// A box as a modeller makes one: the box Length x Width x Height from the
+/// origin with its bottom and upright edges rounded Radius, hollowed inwards
+/// to Thickness with its top face taken away (an open box whose rim lies on
+/// z = Height), then a tap TapLength x TapWidth x TapHeight fused on the rim
+/// in the middle of the side y = Width, its outer face flush with that side.
+/// With Splines every face is handed over as a B-spline surface, as some
+/// exports hand over a modeller's blends.
+struct TShelledBox {
+  double Length = 0;
+  double Width = 0;
+  double Height = 0;
+  double Radius = 0;
+  double Thickness = 0;
+  double TapLength = 0;
+  double TapWidth = 0;
+  double TapHeight = 0;
+  bool Splines = false;
+};
+
 /// Flat blank, bottom face on z = 0: a Length x Width rectangle with rounded
 /// corners, one round hole, one slot along X with half-round ends and a
 /// polygonal notch cut into the edge x = Length.
@@ -133,7 +152,8 @@ struct TUpperShell {
   double Lift = 0;
 };
 
-using TPartShape = std::variant<TPlate, TBlank, TBentStrip, TDrawnPart, TTorus, TTabbedStrip, TUpperShell>;
+using TPartShape =
+    std::variant<TPlate, TBlank, TBentStrip, TDrawnPart, TTorus, TTabbedStrip, TUpperShell, TShelledBox>;
 
 /// Expected figures of one part (mm, mm², mm³). A figure that is not worked
 /// out for a part is NaN (written as null).
@@ -180,7 +200,8 @@ struct TSheetPart {
 
 /// The sample parts M1, M2, M3, M4, M5, M7, M10, M12, M10b, M1b, M14, M15,
 /// M3u, M6, M8, M9 and M10c, then the upper shells M3u-upper, M6-upper,
-/// M7-upper, M8-upper, M9-upper and M12b, in that order.
+/// M7-upper, M8-upper, M9-upper and M12b, then the hollowed box M16 and M16b,
+/// the same in B-spline faces, in that order.
 const std::vector<TSheetPart>& SampleParts();
 
 /// The sample part of that name, or null.
@@ -197,5 +218,6 @@ TPartFigures TabbedStripFigures(const TTabbedStrip& p);
 /// across the gap, the tab), each with its offset along Y.
 std::vector<std::pair<TBentStrip, double>> TabbedStripPieces(const TTabbedStrip& p);
 TPartFigures UpperShellFigures(const TUpperShell& p);
+TPartFigures ShelledBoxFigures(const TShelledBox& p);
 
 }  // namespace SheetParts

@@ -14,13 +14,18 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <gp_Pnt2d.hxx>
 #include <gp_Trsf.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
@@ -51,6 +56,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <filesystem>
 #include <fstream>
@@ -426,6 +432,42 @@ TopoDS_Shape BuildDrawnPart(const TDrawnPart& p) {
   return round ? BuildRoundDrawnPart(p) : BuildRectangularDrawnPart(p);
 }
 
+TopoDS_Shape BuildShelledBox(const TShelledBox& p) {
+  const double L = p.Length, W = p.Width, H = p.Height;
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(L, W, H).Shape();
+  // Every edge but those of the top face rounded, by the modeller's own
+  // blends (balls where three meet).
+  BRepFilletAPI_MakeFillet fillet(box);
+  for (TopExp_Explorer e(box, TopAbs_EDGE); e.More(); e.Next()) {
+    TopoDS_Vertex v0, v1;
+    TopExp::Vertices(TopoDS::Edge(e.Current()), v0, v1);
+    if (BRep_Tool::Pnt(v0).Z() < H - 1e-9 || BRep_Tool::Pnt(v1).Z() < H - 1e-9) fillet.Add(p.Radius, TopoDS::Edge(e.Current()));
+  }
+  const TopoDS_Shape rounded = fillet.Shape();
+  TopTools_ListOfShape open;
+  for (TopExp_Explorer e(rounded, TopAbs_FACE); e.More(); e.Next()) {
+    gp_Dir n;
+    gp_Pnt q;
+    if (PlaneOf(TopoDS::Face(e.Current()), n, q) && n.Z() > 1 - 1e-9 && q.Z() > H - 1e-9) open.Append(e.Current());
+  }
+  if (open.Extent() != 1) throw std::runtime_error("the rounded box has no one top face");
+  BRepOffsetAPI_MakeThickSolid thick;
+  thick.MakeThickSolidByJoin(rounded, open, -p.Thickness, 1e-6);
+  const TopoDS_Shape hollow = thick.Shape();
+  const TopoDS_Shape tap =
+      BRepPrimAPI_MakeBox(gp_Pnt((L - p.TapLength) / 2, W - p.TapWidth, H), gp_Pnt((L + p.TapLength) / 2, W, H + p.TapHeight))
+          .Shape();
+  BRepAlgoAPI_Fuse fuse(hollow, tap);
+  if (!fuse.IsDone()) throw std::runtime_error("the tap does not fuse on the rim");
+  TopoDS_Shape solid;
+  for (TopExp_Explorer e(fuse.Shape(), TopAbs_SOLID); e.More(); e.Next()) {
+    if (!solid.IsNull()) throw std::runtime_error("the tap and the box make more than one solid");
+    solid = e.Current();
+  }
+  if (solid.IsNull()) throw std::runtime_error("the tap and the box make no solid");
+  return p.Splines ? BRepBuilderAPI_NurbsConvert(solid, Standard_True).Shape() : solid;
+}
+
 TopoDS_Shape BuildUpperShell(const TUpperShell& p) {
   const TopoDS_Shape part = std::visit(
       [](const auto& s) {
@@ -468,7 +510,8 @@ std::string Quoted(const std::string& s) {
 }
 
 const char* KindName(const TPartShape& shape) {
-  static const char* const names[] = {"plate", "blank", "bent", "drawn", "torus", "tabbed", "upper shell"};
+  static const char* const names[] = {"plate", "blank", "bent", "drawn", "torus", "tabbed", "upper shell", "hollowed box"};
+  static_assert(std::size(names) == std::variant_size_v<TPartShape>);
   return names[shape.index()];
 }
 
@@ -539,6 +582,7 @@ TopoDS_Shape BuildSheetPart(const TSheetPart& part) {
           else if constexpr (std::is_same_v<T, TDrawnPart>) return BuildDrawnPart(s);
           else if constexpr (std::is_same_v<T, TTabbedStrip>) return BuildTabbedStrip(s);
           else if constexpr (std::is_same_v<T, TUpperShell>) return BuildUpperShell(s);
+          else if constexpr (std::is_same_v<T, TShelledBox>) return BuildShelledBox(s);
           else return BRepPrimAPI_MakeTorus(s.MajorRadius, s.MinorRadius).Shape();
         },
         part.Shape);

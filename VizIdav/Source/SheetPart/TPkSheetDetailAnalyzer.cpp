@@ -934,7 +934,10 @@ TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) cons
   // The faces outside the sheet: the sheet's sides are the flagged faces and
   // their opposites one thickness away; every other face lies within the
   // thickness of them and borders on one of them (a side face runs across
-  // the sheet).
+  // the sheet), or runs on smoothly from such a face (the blends of a
+  // modeller that hands them over as free-form surfaces pair with no plane
+  // or cylinder, nor the corners between them, yet lie one thickness off the
+  // other side).
   const Integer n = aDSurface.Count;
   std::vector<bool> sides(static_cast<std::size_t>(n), false);
   for (Integer i = 0; i < n && i < A.Count; ++i)
@@ -944,14 +947,24 @@ TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) cons
       sides[static_cast<std::size_t>(i)] =
           A[j] && Opposite(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)], T, tolerance);
   std::vector<bool> beyond = FacesBeyond(sides, T + tolerance);
-  for (Integer i = 0; i < n; ++i) {
-    if (sides[static_cast<std::size_t>(i)] || beyond[static_cast<std::size_t>(i)])
-      continue;
-    Boolean borders = false;
-    for (Integer j = 0; j < n && !borders; ++j)
-      borders = sides[static_cast<std::size_t>(j)] && isLinked(i, j);
-    beyond[static_cast<std::size_t>(i)] = !borders;
+  std::vector<bool> reached(sides);
+  std::vector<Integer> front;
+  for (Integer i = 0; i < n; ++i)
+    if (sides[static_cast<std::size_t>(i)])
+      front.push_back(i);
+  while (!front.empty()) {
+    const Integer k = front.back();
+    front.pop_back();
+    const Boolean side = sides[static_cast<std::size_t>(k)];
+    for (Integer j = 0; j < n; ++j)
+      if (!reached[static_cast<std::size_t>(j)] && !beyond[static_cast<std::size_t>(j)] &&
+          (side ? isLinked(k, j) : isSmoothedLinked(k, j))) {
+        reached[static_cast<std::size_t>(j)] = true;
+        front.push_back(j);
+      }
   }
+  for (Integer i = 0; i < n; ++i)
+    beyond[static_cast<std::size_t>(i)] = !reached[static_cast<std::size_t>(i)];
   if (within) {
     for (Integer i = 0; i < n; ++i)
       if (beyond[static_cast<std::size_t>(i)]) {

@@ -365,6 +365,33 @@ TEST_F(DieAnalysisTest, ASmallBodyOnTheSheetIsLeftOutAndNamed)
   A.ForgetPlacedPart();
 }
 
+TEST_F(DieAnalysisTest, AHollowedBoxInBSplineFacesIsOneSheetWithItsTapLeftOut)
+{
+  // M16 and M16b: a box 80 x 60 x 30 rounded R6 and hollowed to 1.5, M16b in
+  // B-spline faces alone, with a tap 6 x 4 x 6 on its rim overhanging the
+  // inside by 2.5. The box is the sheet, its blends and corners paired
+  // across it whatever their surfaces; the tap stands out of it by its top
+  // (24), inner face (36), ends (48) and underside (15) and is left out,
+  // named. (The volume named is the part's less the sheet's estimated share,
+  // which reads the blends' curvature only where they are cylinders.)
+  for (const char* Name : {"M16", "M16b"}) {
+    SCOPED_TRACE(Name);
+    SheetPartTest::TBody b(SheetPartTest::Sample(Name));
+    ASSERT_TRUE(b.Solid);
+    UsePart((std::string(Name) + ".m3d").c_str(), b.Solid);
+    b.Solid = nullptr;
+    TMessageLog Boxes;
+    Z3D::TUserObject u = Created();
+    Rebuild(u);
+    EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{});
+    EXPECT_NE(Named(u.Api7, "Анализ"), nullptr);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0].rfind("Вне листа оставлено приращённое тело: поверхностей 5, площадью 123,0 кв. мм, ", 0), 0u)
+        << Boxes.Texts[0];
+    u.Delete();
+  }
+}
+
 TEST_F(DieAnalysisTest, APartWithNoPlanarFaceOrNoThicknessIsRefusedByTheAnalysis)
 {
   // A part without any planar face is told so as the command opens, before

@@ -246,7 +246,7 @@ TEST_P(SamplePart, MatchesItsFigures) {
 INSTANTIATE_TEST_SUITE_P(Generated, SamplePart,
                          testing::Values("M1", "M2", "M3", "M3s", "M4", "M5", "M7", "M10", "M12", "M10b", "M1b", "M15", "M3u", "M6",
                                          "M8", "M9", "M10c", "M3u-upper", "M6-upper", "M7-upper", "M8-upper", "M9-upper",
-                                         "M12b"),
+                                         "M12b", "M16"),
                          [](const testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), '-', '_');
@@ -261,6 +261,40 @@ TEST(SheetParts, FiguresBesideThePartsAreTheCurrentOnes) {
   EXPECT_EQ(text.str(), FiguresJson());
   for (const TSheetPart& part : SampleParts())
     EXPECT_NE(text.str().find("\"name\": \"" + part.Name + "\""), std::string::npos) << part.Name;
+}
+
+TEST(SheetParts, TheHollowedBoxByHandAndInBSplineFaces) {
+  // M16: the outside is the core 68 x 48 swept by a half ball R6 below (its
+  // flat, quarter rods round its 232 of sides, a half ball's worth at the
+  // corners) under the rounded section standing 24; the inside the same core
+  // with R4.5 from z 1.5; the tap 6 x 4 x 6 on top.
+  const double k = 4 - Pi;
+  const double outside = 68 * 48 * 6 + 116 * Pi * 36 / 2 + 2 * Pi * 216 / 3 + (80 * 60 - k * 36) * 24;
+  const double inside = 68 * 48 * 4.5 + 116 * Pi * 20.25 / 2 + 2 * Pi * 91.125 / 3 + (77 * 57 - k * 20.25) * 24;
+  const TPartFigures& m16 = FindSamplePart("M16")->Figures;
+  EXPECT_NEAR(m16.Volume, outside - inside + 144, 1e-9);
+  // Skins: flat 3264, rods 116 pi R, corners 2 pi R², walls 24 round the
+  // section's 232 + 2 pi R; the rim's ring less the 6 x 1.5 under the tap;
+  // the tap's top, inner face, ends and underside beyond the wall.
+  const auto skin = [](double r) { return 3264 + 116 * Pi * r + 2 * Pi * r * r + 24 * (232 + 2 * Pi * r); };
+  EXPECT_NEAR(m16.Area, skin(6) + skin(4.5) + (80 * 60 - k * 36) - (77 * 57 - k * 20.25) - 9 + 24 + 36 + 36 + 48 + 15, 1e-9);
+  EXPECT_NEAR(m16.UpperSideArea, skin(4.5), 1e-9);
+  EXPECT_NEAR(m16.Thickness, 1.5, 1e-12);
+
+  // M16b is M16 in B-spline faces alone: no plane, cylinder or ball is left,
+  // the solid and its figures are M16's.
+  const TopoDS_Shape m16b = ReadStep(SamplePath("M16b"));
+  ASSERT_FALSE(m16b.IsNull());
+  EXPECT_TRUE(BRepCheck_Analyzer(m16b).IsValid());
+  EXPECT_EQ(Count(m16b, TopAbs_SOLID), 1);
+  int splines = 0;
+  for (TopExp_Explorer e(m16b, TopAbs_FACE); e.More(); e.Next())
+    splines += BRepAdaptor_Surface(TopoDS::Face(e.Current())).GetType() == GeomAbs_BSplineSurface;
+  EXPECT_EQ(splines, 41);
+  const TMeasured m = Measure(m16b);
+  EXPECT_EQ(m.Faces.Total, FindSamplePart("M16b")->Figures.Faces.Total);
+  ExpectClose(m.Volume, m16.Volume, 1e-6, "volume");
+  ExpectClose(m.Area, m16.Area, 1e-6, "area");
 }
 
 TEST(SheetParts, HandWorkedFiguresOfTheBentAndDrawnParts) {

@@ -951,3 +951,45 @@ TEST_F(FacesAnalysis, ABlendedBoxIsOneSheetAndATapOnItsRimIsLeftOutOrRefused)
     EXPECT_NEAR(v.Area, C.Area, 1e-6);
   }
 }
+
+TEST_F(FacesAnalysis, AModellersHollowedBoxIsOneSheetInAnyFacesAndATapOnItsRimIsLeftOutOrRefused)
+{
+  // M16: a box 80 x 60 x 30 rounded R6 on its bottom and upright edges by
+  // the modeller's blends, hollowed inwards to 1.5 (inside R4.5) with its top
+  // open, a tap 6 x 4 x 6 on the rim of y = 60 (x 37 ... 43, y 56 ... 60,
+  // z 30 ... 36) overhanging the inside by 2.5. M16b is the same with every
+  // face a B-spline surface: the blends pair with no cylinder, the corners
+  // with no ball, yet lie one thickness off the inside. The tap stands out
+  // by its top (6 x 4), its inner face (6 x 6), its ends (2 x 4 x 6) and the
+  // overhang's underside (6 x 2.5): 123 mm² of 144 mm³, a small body left
+  // out and named. Widened to 40 (x 20 ... 60, 960 mm³) it is a body fused
+  // on: 160 + 240 + 48 + 100 mm².
+  struct Case {
+    const char* Name;
+    Real TapLength;
+    TSheetFault Fault;
+    Real Area;
+  };
+  const Case Cases[] = {
+      {"M16", 6, TSheetFault::None, 24 + 36 + 48 + 15},
+      {"M16b", 6, TSheetFault::None, 24 + 36 + 48 + 15},
+      {"M16", 40, TSheetFault::FusedBody, 160 + 240 + 48 + 100},
+      {"M16b", 40, TSheetFault::FusedBody, 160 + 240 + 48 + 100},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Name << ", tap " << C.TapLength);
+    TBody sample(Sample(C.Name));
+    ASSERT_TRUE(sample.Solid);
+    TBody part(C.TapLength > 6 ? Combine(sample->Duplicate(), Block(20, 56, 30, 60, 60, 36)) : sample->Duplicate());
+    ASSERT_TRUE(part.Solid);
+    ASSERT_TRUE(A.Analysis(part.Solid));
+    EXPECT_NEAR(A.DetailThickness, 1.5, 1e-9);
+    ASSERT_EQ(A.AnalysisVerdict().Fault, TSheetFault::None);
+    TArrayOf<bool> side;
+    A.GetTStep(A.LastStep(), side);
+    const TSheetVerdict v = A.SheetVerdict(side);
+    EXPECT_EQ(v.Fault, C.Fault);
+    EXPECT_EQ(v.Faces, 5);
+    EXPECT_NEAR(v.Area, C.Area, 1e-3);
+  }
+}
