@@ -64,6 +64,23 @@ protected:
     return shell;
   }
   RPArray<const PkFace> Bends;
+
+  /// M7's upper side (kept in Shell) developed about the two faces of its
+  /// bend R 4, which the hole splits, with K 0.4; null when the side or its
+  /// two bend faces are not found.
+  PkSolid* DevelopedM7(TBody& Shell)
+  {
+    Shell.Solid = SideShell("M7");
+    if (!Shell.Solid)
+      return nullptr;
+    RPArray<const PkFace> bend;
+    for (const PkFace* f : Bends)
+      if (std::fabs(static_cast<const PkCylinderSurface&>(f->GetSurface()).GetRadius() - 4) < 1e-9)
+        bend.Add(f);
+    if (bend.Count() != 2u)
+      return nullptr;
+    return A.CreateUnBend(Shell.Solid, bend, 0.4, 0, true);
+  }
 };
 
 TEST_F(UnBend, LBracketDevelopsOnTheLargerFlange)
@@ -159,14 +176,8 @@ TEST_F(UnBend, ABendSplitByAHoleUnrollsAsOne)
 {
   // The hole d6 along the bisector reaches into both flanges and cuts the
   // upper bend face into two faces on one cylinder.
-  TBody shell(SideShell("M7"));
-  ASSERT_TRUE(shell.Solid);
-  RPArray<const PkFace> bend;
-  for (const PkFace* f : Bends)
-    if (std::fabs(static_cast<const PkCylinderSurface&>(f->GetSurface()).GetRadius() - 4) < 1e-9)
-      bend.Add(f);
-  ASSERT_EQ(bend.Count(), 2u);
-  TBody flat(A.CreateUnBend(shell.Solid, bend, 0.4, 0, true));
+  TBody shell(nullptr);
+  TBody flat(DevelopedM7(shell));
   ASSERT_TRUE(flat.Solid);
   ExpectBox(Box(flat.Solid), M3Left, 0, 30, 40, 20, 30, 1e-6);
   EXPECT_EQ(flat->GetFacesCount(), 4u);  // two patches and the two flanges
@@ -185,13 +196,8 @@ TEST_F(UnBend, AHoleAcrossTheBendIsInTheOutlineOfTheDevelopedSide)
   // across the width about its middle (10 +- 3), and along the part the
   // bend's unrolled length 2.8 pi / 2 and the two notches in the flanges,
   // each sqrt(18) - 4 = 0.243 deep (x^2 / 2 + w^2 < 9 at w = 0).
-  TBody shell(SideShell("M7"));
-  ASSERT_TRUE(shell.Solid);
-  RPArray<const PkFace> bend;
-  for (const PkFace* f : Bends)
-    if (std::fabs(static_cast<const PkCylinderSurface&>(f->GetSurface()).GetRadius() - 4) < 1e-9)
-      bend.Add(f);
-  TBody flat(A.CreateUnBend(shell.Solid, bend, 0.4, 0, true));
+  TBody shell(nullptr);
+  TBody flat(DevelopedM7(shell));
   ASSERT_TRUE(flat.Solid);
   ASSERT_TRUE(A.LoadGeometry(flat.Solid, true));
   for (Integer i = 0; i < A.aDSurface.Count; ++i)
@@ -237,13 +243,8 @@ TEST_F(UnBend, AHoleAcrossTheBendStaysAHoleOfTheBlankOnTheStrip)
   // A strip stored before splits by every edge of the developed faces: the
   // lines the bend was developed along cut the blank into the two flanges
   // and the bend's two patches beside the hole, none with a hole.
-  TBody shell(SideShell("M7"));
-  ASSERT_TRUE(shell.Solid);
-  RPArray<const PkFace> bend;
-  for (const PkFace* f : Bends)
-    if (std::fabs(static_cast<const PkCylinderSurface&>(f->GetSurface()).GetRadius() - 4) < 1e-9)
-      bend.Add(f);
-  TBody flat(A.CreateUnBend(shell.Solid, bend, 0.4, 0, true));
+  TBody shell(nullptr);
+  TBody flat(DevelopedM7(shell));
   ASSERT_TRUE(flat.Solid);
   ASSERT_TRUE(A.InitStrip(flat.Solid));
   const Integer steps = A.PlaceDetails.CountViewStep;
