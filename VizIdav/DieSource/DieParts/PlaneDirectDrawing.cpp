@@ -187,7 +187,8 @@ void TDiePlaneDirect::dr2D_Liva_V1(TModeler3D& M, const Real& mx, const Real& my
     const TNotchSpan first = KeptNotch(X26);
     if (isSize && first.Kept()) {
       SizePoint(M, Y12, first.From, "H7");
-      M.drDimHL(WC, -10, Rnd(Y12 - WC) + 2, Y12 - WC, first.From, Y12, first.From, NoText(), Str("H12"), NoText());
+      // its value beyond the arrow at the channel's inner end, off the size chain beside the rail
+      M.drDimHL(WC, -10, -Rnd(Y12 - WC) - 2, Y12 - WC, first.From, Y12, first.From, NoText(), Str("H12"), NoText());
     }
   }
   if (vTwoStepKnife && isSize) {
@@ -246,7 +247,8 @@ void TDiePlaneDirect::dr2D_Prava_V1(TModeler3D& M, const Real& mx, const Real& m
       TSizeChainsOn chains(M);
       ADimension3D.drDimY(-1, 0, 5);
     }
-    M.drDimVL(10, Y11 + 10, 0, Y11, X11, k, X11 + 10, NoText(), NoText(), NoText());
+    // The lead-in's length between the rail and its overall length's line.
+    M.drDimVL(10, 20, 0, Y11, X11, k, X11 + 10, NoText(), NoText(), NoText());
     M.drDimHL(Y11, 15, 1, 0, top, Y11, top, NoText(), Str("h11"), NoText());
     M.drDimHL(Y41, 5, 1, 0, top, Y41, top, NoText(), Str("h8"), NoText());
     M.drDimVL(top - X11, 40, 0, Y11, top, Y11, X11, NoText(), Str("h14"), NoText());
