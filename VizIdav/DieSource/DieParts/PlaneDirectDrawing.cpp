@@ -291,8 +291,10 @@ void TDiePlaneDirect::drPravaRozr(const Real& mx, const Real& my, const Real& ma
   drLine(k, 0, k, T, 1);
   if (isSize) {
     // The upper face's mark stands clear of the end face's at x = 0, in the
-    // face's middle on a wide rail, whose sheet may be drawn at a reduction.
-    drDimVL(T, 10, 1, Y11, 0, Y11, T, NoText(), Str("h8"), NoText());
+    // face's middle on a wide rail, whose sheet may be drawn at a reduction;
+    // the thickness's value, longer than the thickness, below its lower
+    // arrow, off the lower face's mark, whose value stands above the rail.
+    drDimVL(T, 10, -1, Y11, 0, Y11, T, NoText(), Str("h8"), NoText());
     Rough(Modeler(), std::max<Real>(12, Y11 / 2), T, 90);
     Rough(Modeler(), Y11 - 5, 0, -90);
     Rough(Modeler(), 0, T / 2, 180);
