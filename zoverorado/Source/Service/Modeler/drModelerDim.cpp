@@ -502,7 +502,9 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
       }
     }
     const Real current = listed[own];
-    const Real along = text.Length() * 2.5 + DtText;  // the text's length on paper and its gap
+    // The text's length and its gap: the text keeps its length on a reduced
+    // sheet, so along the view it is that much longer.
+    const Real along = text.Length() * 2.5 * std::max<Real>(1, Reduction) + DtText;
     if (Vertical) {
       m->drLine(sizeLine, y, sizeText, current, 2);
       const Real tx = Direct >= 0 ? sizeText : sizeText - along;
