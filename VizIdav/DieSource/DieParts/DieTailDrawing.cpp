@@ -84,9 +84,11 @@ void TDieTail::dr2D_V1(const Real& mx, const Real& my, const Real& ma, const Rea
       if (isSize) {
         M.drDimVL(2 * R, 15, 0, L - 1.5, -R, L - 1.5, R, Diameter(), Str("e11"), NoText());
         M.drDimVL(2 * TR, -10, 0, 1, -TR, 1, TR, Str("M"), NoText(), Str("&04~2"));
-        M.drDimHL(1.5, -10, 0, TL - 1.5, 1 - TR, TL, 1 - TR, NoText(), NoText(), NoText());
-        M.drDimHL(1.5, -15, 0, L - 1.5, -R, L, 1.5 - R, NoText(), NoText(), Chamfer45());
-        M.drDimHL(1, -16, 0, 0, 1 - TR, 1, -TR, NoText(), NoText(), Chamfer45());
+        // the chamfers' values beyond their arrows (text offset 1), the
+        // thread's end chamfer 8 below the body, clear of its outline
+        M.drDimHL(1.5, TR - R - 9, 1, TL - 1.5, 1 - TR, TL, 1 - TR, NoText(), NoText(), NoText());
+        M.drDimHL(1.5, -15, 1, L - 1.5, -R, L, 1.5 - R, NoText(), NoText(), Chamfer45());
+        M.drDimHL(1, -16, 1, 0, 1 - TR, 1, -TR, NoText(), NoText(), Chamfer45());
         M.drDimHL(HoleLen, R - TR - 30, 0, TL, -R, TL + HoleLen, 0, NoText(), NoText(), NoText());
         M.drDimHL(TL, -30, 0, 0, 1 - TR, TL, -R, NoText(), Str("h12"), NoText());
         M.drDimHL(L, -46, 0, 0, 1 - TR, L, 1.5 - R, NoText(), Str("h14"), NoText());
@@ -114,7 +116,7 @@ void TDieTail::dr2D_V1(const Real& mx, const Real& my, const Real& ma, const Rea
         M.drDimHL(CH, -27, 0, 0, -CR, CH, -CR, NoText(), Str("h7"), NoText());
         M.drDimHL(FL, -43, 0, 0, -CR, FL, -R, NoText(), NoText(), NoText());
         M.drDimHL(L, -57, 0, 0, -CR, L, 1.5 - R, NoText(), NoText(), NoText());
-        M.drDimHL(1.5, -15, 0, L - 1.5, -R, L, 1.5 - R, NoText(), NoText(), Chamfer45());
+        M.drDimHL(1.5, -15, 1, L - 1.5, -R, L, 1.5 - R, NoText(), NoText(), Chamfer45());
         // the 45 degree step from the fit part down to the body
         M.drDimApc(-45, 90, 15, 2, NoText(), FL, R);
         Rough(M, 0.8 * L, R, 90, "1,6");

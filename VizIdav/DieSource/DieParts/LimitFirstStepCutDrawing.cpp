@@ -55,7 +55,8 @@ void TLimitFirstStepCut::dr2D_V1(const Real& mx, const Real& my, const Real& ma,
     drLine(-2, 0, Len + 2, 0, 3);
     drDimVL(Thickness, -10 - WC, 1, WC, -T2, WC, T2, NoText(), Str("f7"), NoText());
     drDimHL(WC, 12, -1, 0, H2 - 2, WC, H2 - 2, NoText(), Str("h12"), NoText());
-    drDimHL(WC, 12, 1, Len - WC, tooth, Len, tooth, NoText(), Str("h12"), NoText());
+    // its value beyond the arrow at the tooth's inner end, off the collar's height
+    drDimHL(WC, 12, -1, Len - WC, tooth, Len, tooth, NoText(), Str("h12"), NoText());
     drDimVL(HeightCollar, 10, 1, Len, -T2, Len, tooth, NoText(), Str("h12"), NoText());
     // The lower face's mark 10 on from the upper's: a thin slide brings
     // their values level, and each is 7.35 long.

@@ -24,6 +24,7 @@
 #include "VizIdav/DieSource/DieState/DieObjects.h"
 #include "VizIdav/DieSource/DieParts/DiePartsDraw.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
+#include "VizIdav/DieSource/DieSet/DieSetSheets.h"
 #include "VizIdav/DieSource/DieSet/Slab.h"
 #include "VizIdav/DieSource/StripParts/DieStepKnife.h"
 #include "VizIdav/DieSource/StripParts/LimitFirstStepCut.h"
@@ -46,6 +47,13 @@ Real FarEnd() { return Base.RU.y; }
 /// The second first-step notch (at X76) is a defined place only when the die
 /// covers three steps.
 Boolean SecondNotch() { return CountStep == 3; }
+
+/// How many times the rail's sheet is reduced to fit at least (1: not at
+/// all), by what its view holds so far: a long rail's sheet is, and the
+/// offsets of its sizes and the places of its other views, set in
+/// millimetres on paper, grow by it so the sheet keeps them at its final
+/// scale. 1 without sizes (the bodies' sketches).
+Real SheetReduction(TModeler3D& M, Boolean isSize) { return isSize ? std::max<Real>(1, ReductionAtLeast(M)) : 1; }
 
 /// Records (x, y) of the current view as a size point of the detail M draws.
 void SizePoint(TModeler3D& M, Real x, Real y, const char* Tolerance)
@@ -175,6 +183,7 @@ void TDiePlaneDirect::dr2D_Liva_V1(TModeler3D& M, const Real& mx, const Real& my
   TContDrawing C(M);
   C.Make(farX, top, dP(0, top, dP(0, X11, dP(Y34 - c, X11, dP(Y34, X11 + 10, Chain(Y34, X11 + 10, inner))))));
   C.dr2D(tl);
+  const Real r = SheetReduction(M, isSize);
 
   if (!vStepKnife) {
     const std::vector<TNotchSpan> channels = StopNotches(true);
@@ -187,14 +196,15 @@ void TDiePlaneDirect::dr2D_Liva_V1(TModeler3D& M, const Real& mx, const Real& my
     const TNotchSpan first = KeptNotch(X26);
     if (isSize && first.Kept()) {
       SizePoint(M, Y12, first.From, "H7");
-      M.drDimHL(WC, -10, Rnd(Y12 - WC) + 2, Y12 - WC, first.From, Y12, first.From, NoText(), Str("H12"), NoText());
+      // its value beyond the arrow at the channel's inner end, off the size chain beside the rail
+      M.drDimHL(WC, -10 * r, -Rnd(Y12 - WC) - 2, Y12 - WC, first.From, Y12, first.From, NoText(), Str("H12"), NoText());
     }
   }
   if (vTwoStepKnife && isSize) {
     SizePoint(M, Y12, K.RU.y, "h6");
     SizePoint(M, Y34, K.LD.y, "H8");
-    M.drDimHL(W, -10, Rnd(Y12 - W) + 2, Y12 - W, K.RU.y, Y12, K.RU.y, NoText(), Str("h8"), NoText());
-    M.drDimHL(Y34, -30, 1, 0, X11, Y34, X11 + 10, NoText(), Str("h10"), NoText());
+    M.drDimHL(W, -10 * r, Rnd(Y12 - W) + 2, Y12 - W, K.RU.y, Y12, K.RU.y, NoText(), Str("h8"), NoText());
+    M.drDimHL(Y34, -30 * r, 1, 0, X11, Y34, X11 + 10, NoText(), Str("h10"), NoText());
   }
   if (tl != 0)
     PlanHoles(M, Y12 - Y40, true);
@@ -203,12 +213,14 @@ void TDiePlaneDirect::dr2D_Liva_V1(TModeler3D& M, const Real& mx, const Real& my
     SizePoint(M, Y34 - c, X11, "h12");
     {
       TSizeChainsOn chains(M);
+      ADimension3D.Reduction = r;
       ADimension3D.drDimY(1, Y12, 5);
+      ADimension3D.Reduction = 1;
     }
-    M.drDimVL(10, -5 - Y12, 0, Y34 - c, X11, Y34, X11 + 10, NoText(), NoText(), NoText());
-    M.drDimHL(Y12, 15, 1, 0, top, Y12, top, NoText(), Str("h11"), NoText());
-    M.drDimHL(Y40, 7, -5, Y12 - Y40, SocketScrewDn.RU.y, Y12, top, NoText(), Str("h8"), NoText());
-    M.drDimVL(top - X11, -35, 0, 0, top, 0, X11, NoText(), Str("H12"), NoText());
+    M.drDimVL(10, -5 * r - Y12, 0, Y34 - c, X11, Y34, X11 + 10, NoText(), NoText(), NoText());
+    M.drDimHL(Y12, 15 * r, 1, 0, top, Y12, top, NoText(), Str("h11"), NoText());
+    M.drDimHL(Y40, 7 * r, -5, Y12 - Y40, SocketScrewDn.RU.y, Y12, top, NoText(), Str("h8"), NoText());
+    M.drDimVL(top - X11, -35 * r, 0, 0, top, 0, X11, NoText(), Str("H12"), NoText());
     LeadInAngle(M, -1, 1, -60, Y34, X11 + 10, Y34 - c, X11, Y34, X11 + 10);
   }
   M.drDeleteMtr();
@@ -229,13 +241,14 @@ void TDiePlaneDirect::dr2D_Prava_V1(TModeler3D& M, const Real& mx, const Real& m
   TContDrawing C(M);
   C.Make(0, top, dP(Y11, top, dP(Y11, X11, dP(k + c, X11, dP(k, X11 + 10, inner)))));
   C.dr2D(tl);
+  const Real r = SheetReduction(M, isSize);
 
   if (vStepKnife && isSize) {
     SizePoint(M, k, K.LD.y, "H8");
     SizePoint(M, 0, K.RU.y, "h6");
-    M.drDimHL(W, -10, -Rnd(Y11 - W + 2), 0, K.RU.y, W, K.RU.y, NoText(), Str("h8"), NoText());
+    M.drDimHL(W, -10 * r, -Rnd(Y11 - W + 2), 0, K.RU.y, W, K.RU.y, NoText(), Str("h8"), NoText());
     if (AbsZn(k) != 0)
-      M.drDimHL(Y35, -20, -1, k, X11 + 10, Y11, X11, NoText(), Str("h10"), NoText());
+      M.drDimHL(Y35, -20 * r, -1, k, X11 + 10, Y11, X11, NoText(), Str("h10"), NoText());
   }
   if (tl != 0)
     PlanHoles(M, Y41, false);
@@ -244,12 +257,15 @@ void TDiePlaneDirect::dr2D_Prava_V1(TModeler3D& M, const Real& mx, const Real& m
     SizePoint(M, 0, top, "h12");
     {
       TSizeChainsOn chains(M);
+      ADimension3D.Reduction = r;
       ADimension3D.drDimY(-1, 0, 5);
+      ADimension3D.Reduction = 1;
     }
-    M.drDimVL(10, Y11 + 10, 0, Y11, X11, k, X11 + 10, NoText(), NoText(), NoText());
-    M.drDimHL(Y11, 15, 1, 0, top, Y11, top, NoText(), Str("h11"), NoText());
-    M.drDimHL(Y41, 5, 1, 0, top, Y41, top, NoText(), Str("h8"), NoText());
-    M.drDimVL(top - X11, 40, 0, Y11, top, Y11, X11, NoText(), Str("h14"), NoText());
+    // The lead-in's length between the rail and its overall length's line.
+    M.drDimVL(10, 20 * r, 0, Y11, X11, k, X11 + 10, NoText(), NoText(), NoText());
+    M.drDimHL(Y11, 15 * r, 1, 0, top, Y11, top, NoText(), Str("h11"), NoText());
+    M.drDimHL(Y41, 5 * r, 1, 0, top, Y41, top, NoText(), Str("h8"), NoText());
+    M.drDimVL(top - X11, 40 * r, 0, Y11, top, Y11, X11, NoText(), Str("h14"), NoText());
     LeadInAngle(M, 1, -1, -130, k + c, X11, k, X11 + 10, k, X11 + 10);
   }
   M.drDeleteMtr();
@@ -270,7 +286,7 @@ void TDiePlaneDirect::drLivaRozr(const Real& mx, const Real& my, const Real& ma,
     // The lower face's mark stands in the face's middle, clear of the end
     // face's, whose value starts at the end (a value 7.35 long, from its
     // mark on), on a long rail's sheet drawn at a reduction too.
-    drDimVL(T, -10, -1, 0, 0, 0, T, NoText(), Str("h8"), NoText());
+    drDimVL(T, -10 * SheetReduction(Modeler(), true), -1, 0, 0, 0, T, NoText(), Str("h8"), NoText());
     Rough(Modeler(), 5, T, 90);
     Rough(Modeler(), std::min<Real>(Y12 - 12, Y12 / 2), 0, -90);
     Rough(Modeler(), Y12, T / 2, 0);
@@ -289,8 +305,10 @@ void TDiePlaneDirect::drPravaRozr(const Real& mx, const Real& my, const Real& ma
   drLine(k, 0, k, T, 1);
   if (isSize) {
     // The upper face's mark stands clear of the end face's at x = 0, in the
-    // face's middle on a wide rail, whose sheet may be drawn at a reduction.
-    drDimVL(T, 10, 1, Y11, 0, Y11, T, NoText(), Str("h8"), NoText());
+    // face's middle on a wide rail, whose sheet may be drawn at a reduction;
+    // the thickness's value, longer than the thickness, below its lower
+    // arrow, off the lower face's mark, whose value stands above the rail.
+    drDimVL(T, 10 * SheetReduction(Modeler(), true), -1, Y11, 0, Y11, T, NoText(), Str("h8"), NoText());
     Rough(Modeler(), std::max<Real>(12, Y11 / 2), T, 90);
     Rough(Modeler(), Y11 - 5, 0, -90);
     Rough(Modeler(), 0, T / 2, 180);
@@ -307,7 +325,10 @@ void TDiePlaneDirect::dr2D_Liva() const
       !Modeler().drLeafStampView1(dsPlankaNapravlyauchaLiva, 0, 60, -20 - top, true))
     return;
   dr2D_Liva_V1(Modeler(), 0, 0, 0, 1, 1, true);
-  drLivaRozr(0, top + 30, 0, 1, 1, true);
+  // the section and the side view keep their room from the plan's sizes on
+  // paper
+  const Real r = SheetReduction(Modeler(), true);
+  drLivaRozr(0, top + 30 * r, 0, 1, 1, true);
   if (!vStepKnife) {
     // the side view: thickness across, the rail along; the first-step
     // notches tL deep from the face at x = T
@@ -324,7 +345,7 @@ void TDiePlaneDirect::dr2D_Liva() const
     if (channels.empty() || !channels.back().AtFarEnd())
       side.insert(side.begin() + 1, TPt{T, top});
     side.insert(side.end(), {{T, X11}, {0, X11}});
-    drMtr(-60, 0, 0, 1);
+    drMtr(-60 * r, 0, 0, 1);
     TContDrawing C(Modeler());
     C.Make(0, X11, Chain(0, X11, side));
     C.dr2D(1);
@@ -337,8 +358,8 @@ void TDiePlaneDirect::dr2D_Liva() const
     drLine(0, X11 + 10, T, X11 + 10, 1);
     const TNotchSpan first = KeptNotch(X26);
     if (first.Kept()) {
-      drDimVL(first.To - first.From, 15, 1, T, first.To, T, first.From, NoText(), Str("H7"), NoText());
-      drDimHL(tL, -10, Rnd(T) + 2, T - tL, first.From, T, first.From, NoText(), Str("h8"), NoText());
+      drDimVL(first.To - first.From, 15 * r, 1, T, first.To, T, first.From, NoText(), Str("H7"), NoText());
+      drDimHL(tL, -10 * r, Rnd(T) + 2, T - tL, first.From, T, first.From, NoText(), Str("h8"), NoText());
     }
     drDeleteMtr();
   }
@@ -352,7 +373,7 @@ void TDiePlaneDirect::dr2D_Prava() const
       !Modeler().drLeafStampView1(dsPlankaNapravlyauchaPrava, 0, 50, -20, true))
     return;
   dr2D_Prava_V1(Modeler(), 0, -FarEnd(), 0, 1, 1, true);
-  drPravaRozr(0, 40, 0, 1, 1, true);
+  drPravaRozr(0, 40 * SheetReduction(Modeler(), true), 0, 1, 1, true);
   const Str& none = TDemStr[0];
   Modeler().drCloseViewTDemCloseLeaf(TDemStr[4], none, none, none);
 }

@@ -382,13 +382,21 @@ std::wstring DimensionString(Object2D* ob) {
 }
 
 /// The text of a dimension centred above its line from (x1, y1) to (x2, y2),
-/// read from below or from the right, or at the point the caller gave.
-void DimensionText(Out& s, Object2D* ob, double x1, double y1, double x2, double y2) {
+/// read from below or from the right, or at the point the caller gave (the
+/// middle of its base line); with `away`, on the side of the line away from
+/// that point (an angle's value outside its arc).
+void DimensionText(Out& s, Object2D* ob, double x1, double y1, double x2, double y2,
+                   const std::array<double, 2>* at = nullptr, const std::array<double, 2>* away = nullptr) {
   double a = std::atan2(y2 - y1, x2 - x1);
   if (a > std::numbers::pi / 2 + 1e-9) a -= std::numbers::pi;
   if (a <= -std::numbers::pi / 2 + 1e-9) a += std::numbers::pi;
-  double x = (x1 + x2) / 2 - 1 * std::sin(a), y = (y1 + y2) / 2 + 1 * std::cos(a);
-  if (ob->num_.count("TextX")) {
+  const double nx = -std::sin(a), ny = std::cos(a), mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+  // 1 above the line, or its letters 1 below it.
+  const double up = away && ((*away)[0] - mx) * nx + ((*away)[1] - my) * ny > 0 ? -1 - 3.5 : 1;
+  double x = mx + up * nx, y = my + up * ny;
+  if (at) {
+    x = (*at)[0], y = (*at)[1];
+  } else if (ob->num_.count("TextX")) {
     x = ob->Num("TextX"), y = ob->Num("TextY");
     ob->Sheet(x, y);
   }
@@ -437,11 +445,38 @@ void Dimension(Out& s, Object2D* ob) {
       auto [a2, b2] = foot(x2, y2);
       if (!ob->num_.count("ExtensionLine1") || ob->Num("ExtensionLine1") != 0) Path(s, {x1, y1, a1, b1}, Pen(2));
       if (!ob->num_.count("ExtensionLine2") || ob->Num("ExtensionLine2") != 0) Path(s, {x2, y2, a2, b2}, Pen(2));
-      Path(s, {a1, b1, a2, b2}, Pen(2));
+      // The value above the middle of its line, or where it was set; one
+      // longer than its line, with no place set, whose text is offset
+      // (kind 1 or 2), beyond the second arrow (beyond the first one for
+      // kind 2), 1 past the arrowheads.
+      // A value beyond an arrow stands on the dimension line carried on
+      // under it.
+      const double l = std::hypot(a2 - a1, b2 - b1), vx = l > 1e-9 ? (a2 - a1) / l : ux, vy = l > 1e-9 ? (b2 - b1) / l : uy;
+      const double half = TextWidth(Shown(DimensionString(ob)), 3.5) / 2;
+      double along = l / 2;
+      std::array<double, 2> place{};
+      bool placed = false;
+      if (ob->num_.count("TextX")) {
+        double tx = ob->Num("TextX"), ty = ob->Num("TextY");
+        ob->Sheet(tx, ty);
+        if (std::fabs(-(tx - a1) * vy + (ty - b1) * vx) <= 5) along = (tx - a1) * vx + (ty - b1) * vy;
+      } else if (const int kind = ob->num_.count("OffsetKind") ? static_cast<int>(ob->Num("OffsetKind")) : 0;
+                 kind != 0 && 2 * half + 1 > l) {
+        const bool first = kind == 2;
+        const double arrow = std::max(0.0, 3.5 - l);  // how far the other arrowhead reaches past this end
+        along = first ? -arrow - 1 - half : l + arrow + 1 + half;
+        double a = std::atan2(vy, vx);
+        if (a > std::numbers::pi / 2 + 1e-9) a -= std::numbers::pi;
+        if (a <= -std::numbers::pi / 2 + 1e-9) a += std::numbers::pi;
+        place = {a1 + along * vx - std::sin(a), b1 + along * vy + std::cos(a)};
+        placed = true;
+      }
+      const double lo = std::min(0.0, along - half), hi = std::max(l, along + half);
+      Path(s, {a1 + lo * vx, b1 + lo * vy, a1 + hi * vx, b1 + hi * vy}, Pen(2));
       const double dir = std::atan2(b2 - b1, a2 - a1);
       Arrow(s, a1, b1, dir + std::numbers::pi);
       Arrow(s, a2, b2, dir);
-      DimensionText(s, ob, a1, b1, a2, b2);
+      DimensionText(s, ob, a1, b1, a2, b2, placed ? &place : nullptr);
       break;
     }
     case zrDrDDimension:
@@ -451,10 +486,24 @@ void Dimension(Out& s, Object2D* ob) {
       const double ex = xc + r * std::cos(a), ey = yc + r * std::sin(a);
       const bool diameter = ob->Type() == zrDrDDimension;
       const double sx = diameter ? xc - r * std::cos(a) : xc, sy = diameter ? yc - r * std::sin(a) : yc;
-      Path(s, {sx, sy, ex, ey}, Pen(2));
+      // A value that would reach more than 1 past either end of the line,
+      // with no place set, stands beyond the arrow at the circle on the line
+      // carried on under it.
+      const double half = TextWidth(Shown(DimensionString(ob)), 3.5) / 2, l = diameter ? 2 * r : r;
+      const bool beyond = !ob->num_.count("TextX") && 2 * half > l + 2;
+      const double reach = beyond ? 2 * half + 1 : 0;
+      Path(s, {sx, sy, ex + reach * std::cos(a), ey + reach * std::sin(a)}, Pen(2));
       Arrow(s, ex, ey, a);
       if (diameter) Arrow(s, sx, sy, a + std::numbers::pi);
-      DimensionText(s, ob, sx, sy, ex, ey);
+      if (beyond) {
+        double t = a;
+        if (t > std::numbers::pi / 2 + 1e-9) t -= std::numbers::pi;
+        if (t <= -std::numbers::pi / 2 + 1e-9) t += std::numbers::pi;
+        const std::array<double, 2> place{ex + (1 + half) * std::cos(a) - std::sin(t), ey + (1 + half) * std::sin(a) + std::cos(t)};
+        DimensionText(s, ob, sx, sy, ex, ey, &place);
+      } else {
+        DimensionText(s, ob, sx, sy, ex, ey);
+      }
       break;
     }
     case zrDrADimension: {
@@ -475,8 +524,10 @@ void Dimension(Out& s, Object2D* ob) {
       Arrow(s, arc[arc.size() - 2], arc.back(), a2 + turnSign * std::numbers::pi / 2);
       const double am = (a1 + a2) / 2;
       const double tx = xc + r * std::cos(am), ty = yc + r * std::sin(am);
-      // Along the tangent of the arc at its middle.
-      DimensionText(s, ob, tx + std::sin(am), ty - std::cos(am), tx - std::sin(am), ty + std::cos(am));
+      // Along the tangent of the arc at its middle, outside the arc.
+      const std::array<double, 2> centre{xc, yc};
+      DimensionText(s, ob, tx + std::sin(am), ty - std::cos(am), tx - std::sin(am), ty + std::cos(am), nullptr,
+                    &centre);
       break;
     }
     default:

@@ -319,9 +319,10 @@ TEST_F(Rails, PlanDimensionsAndSizePoints)
   CountStep = 2;
   R.R2->DI.cDetail = 12;
   Rail.dr2D_Liva_V1(R, 0, 0, 0, 1, 1, true);
-  // the first-step collar, the 10 of the chamfer, width, fastener line,
-  // length (the modeler centres the texts of the long ones)
-  const std::vector<TDim> want = {{5, 0, -10, 52, 50, 28, 55, 28, "H12"},
+  // the first-step collar (its value beyond its inner arrow, off the size
+  // chain), the 10 of the chamfer, width, fastener line, length (the
+  // modeler centres the texts of the long ones)
+  const std::vector<TDim> want = {{5, 0, -10, -52, 50, 28, 55, 28, "H12"},
                                   {10, -60, 0, 0, 55 - c, -120, 55, -110, ""},
                                   {55, 0, 15, 0, 0, 90, 55, 90, "h11"},
                                   {27, 0, 7, -5, 28, 70, 55, 90, "h8"},

@@ -1,7 +1,8 @@
 // The drawings a sheet road wrote, read from their SVG as a toolmaker reads
 // them: every dimension has its value, every sheet is the smallest that
 // holds its views and holds everything drawn inside its frame, no two of
-// its texts overlap nor does a leader or section stroke cross one, the
+// its texts overlap nor does a leader, section stroke, dimension line or
+// extension line cross one, the
 // assembly's views stand apart with their callouts well inside the frame,
 // its plan shows the die where its bodies stand,
 // every part's title block shows the mass of its body, and the die plate's
@@ -46,6 +47,10 @@ struct Text {
   bool Centred = false;
   Box Place;
   Box Ink;  ///< the box of its letters without the blanks before and after them
+  /// Where it is written and turned (radians), its height, and where its
+  /// letters start and end along its base line from (X, Y).
+  double X = 0, Y = 0, Angle = 0, H = 0, InkFrom = 0, InkTo = 0;
+  double From = 0, To = 0;  ///< where its box starts and ends along its base line
 };
 
 /// What one view of a drawing draws: its paths' points and their segments
@@ -92,12 +97,14 @@ inline std::vector<Text> Texts(const std::string& svg) {
     const double a = std::regex_search(attrs, m, std::regex("rotate\\(([-0-9.e]+)")) ? -std::stod(m[1]) * std::numbers::pi / 180 : 0;
     const double w = 0.7 * h * static_cast<double>(Letters(t.Content)), from = t.Centred ? -w / 2 : 0;
     const double c = std::cos(a), sn = std::sin(a);
+    t.X = x, t.Y = y, t.Angle = a, t.H = h, t.From = from, t.To = from + w;
     for (double u : {from, from + w})
       for (double v : {0.0, h}) t.Place.Add(x + c * u - sn * v, y + sn * u + c * v);
     const std::size_t first = t.Content.find_first_not_of(' '), last = t.Content.find_last_not_of(' ');
     if (first != std::string::npos) {
       const double inkFrom = from + 0.7 * h * static_cast<double>(first);
       const double inkTo = from + w - 0.7 * h * static_cast<double>(t.Content.size() - 1 - last);
+      t.InkFrom = inkFrom, t.InkTo = inkTo;
       for (double u : {inkFrom, inkTo})
         for (double v : {0.0, h}) t.Ink.Add(x + c * u - sn * v, y + sn * u + c * v);
     }
@@ -295,6 +302,40 @@ inline bool Crosses(const std::array<double, 4>& seg, const Box& b) {
   return t0 < t1;
 }
 
+/// Whether the boxes of two texts, turned as they are written, overlap by
+/// more than `in` from each side (no line across the sheet parts them).
+inline bool Overlap(const Text& a, const Text& b, double in) {
+  auto corners = [&](const Text& t) {
+    const double c = std::cos(t.Angle), s = std::sin(t.Angle);
+    std::array<std::array<double, 2>, 4> r;
+    int k = 0;
+    for (double u : {t.From + in, t.To - in})
+      for (double v : {in, t.H - in}) r[static_cast<std::size_t>(k++)] = {t.X + c * u - s * v, t.Y + s * u + c * v};
+    return r;
+  };
+  const auto ca = corners(a), cb = corners(b);
+  for (const Text* t : {&a, &b})
+    for (double turn : {0.0, std::numbers::pi / 2}) {
+      const double ux = std::cos(t->Angle + turn), uy = std::sin(t->Angle + turn);
+      double loA = 1e300, hiA = -1e300, loB = 1e300, hiB = -1e300;
+      for (const auto& p : ca) loA = std::min(loA, p[0] * ux + p[1] * uy), hiA = std::max(hiA, p[0] * ux + p[1] * uy);
+      for (const auto& p : cb) loB = std::min(loB, p[0] * ux + p[1] * uy), hiB = std::max(hiB, p[0] * ux + p[1] * uy);
+      if (hiA <= loB || hiB <= loA) return false;
+    }
+  return true;
+}
+
+/// Whether the segment crosses the letters of the text (their box as the
+/// text is turned, `edge` in from each side).
+inline bool CrossesLetters(const std::array<double, 4>& seg, const Text& t, double edge) {
+  const double c = std::cos(t.Angle), s = std::sin(t.Angle);
+  auto along = [&](double x, double y) { return (x - t.X) * c + (y - t.Y) * s; };
+  auto up = [&](double x, double y) { return -(x - t.X) * s + (y - t.Y) * c; };
+  Box letters;
+  letters.Add(t.InkFrom + edge, edge), letters.Add(t.InkTo - edge, t.H - edge);
+  return Crosses({along(seg[0], seg[1]), up(seg[0], seg[1]), along(seg[2], seg[3]), up(seg[2], seg[3])}, letters);
+}
+
 /// The assembly drawing: no path of one view crosses another view's box;
 /// its position callouts (the plain numbers of the views) stand at least 20
 /// mm inside the frame.
@@ -388,12 +429,91 @@ inline std::vector<Lead> Leads(const std::string& plain) {
   return r;
 }
 
+/// A dimension of a sheet as its picture draws it: its extension lines, its
+/// dimension line (an arc's pieces for an angle's) with its arrowheads'
+/// sides, and the number of its value among the texts as Texts(plain) gives
+/// them. `plain` is the picture without its hatching.
+struct Dim {
+  std::vector<std::array<double, 4>> Line, Extensions;
+  int Text = -1;
+};
+/// The dimensions of a picture: a dimension is drawn as its extension lines,
+/// its dimension line, one or two arrowheads (thin closed paths filled
+/// black) and its value centred on the line, in that order; the thin paths
+/// since the text before it that precede the arrowheads are the dimension
+/// line (the last) and its extension lines (one or two before it, each
+/// ending on the dimension line). A section line's arrow with its
+/// letter reads as a dimension line without extension lines.
+inline std::vector<Dim> Dims(const std::string& plain) {
+  struct Piece {
+    std::vector<std::array<double, 2>> Points;
+    bool Arrow = false;
+  };
+  std::vector<Dim> r;
+  std::vector<Piece> run;
+  const std::regex item("<path ([^>]*?) d=\"([^\"]*)\"|<text ([^>]*)>");
+  auto segments = [](const Piece& p, std::vector<std::array<double, 4>>& to) {
+    for (std::size_t i = 1; i < p.Points.size(); ++i)
+      to.push_back({p.Points[i - 1][0], p.Points[i - 1][1], p.Points[i][0], p.Points[i][1]});
+  };
+  // Whether the point lies on the straight line from a to b.
+  auto on = [](const std::array<double, 2>& p, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+    const double dx = b[0] - a[0], dy = b[1] - a[1], l = std::hypot(dx, dy);
+    if (l < 1e-9) return std::hypot(p[0] - a[0], p[1] - a[1]) < 1e-3;
+    const double t = ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / l;
+    return t > -1e-3 && t < l + 1e-3 && std::fabs((p[1] - a[1]) * dx - (p[0] - a[0]) * dy) / l < 1e-3;
+  };
+  int texts = 0;
+  for (auto it = std::sregex_iterator(plain.begin(), plain.end(), item); it != std::sregex_iterator(); ++it) {
+    if ((*it)[3].matched) {
+      std::size_t arrows = 0;
+      while (arrows < run.size() && arrows < 2 && run[run.size() - 1 - arrows].Arrow) ++arrows;
+      if (std::string((*it)[3]).find("text-anchor=\"middle\"") != std::string::npos && arrows > 0 &&
+          arrows < run.size() && !run[run.size() - 1 - arrows].Arrow) {
+        Dim d;
+        d.Text = texts;
+        const std::size_t line = run.size() - 1 - arrows;
+        const Piece& l = run[line];
+        segments(l, d.Line);
+        for (std::size_t a = line + 1; a < run.size(); ++a) segments(run[a], d.Line);
+        for (std::size_t e = line, n = 0; e-- > 0 && n < 2; ++n) {
+          const Piece& x = run[e];
+          if (x.Arrow || x.Points.size() != 2 || l.Points.size() < 2) break;
+          const bool ends = on(x.Points[1], l.Points.front(), l.Points.back()) ||
+                            on(x.Points[0], l.Points.front(), l.Points.back());
+          if (!ends) break;
+          segments(x, d.Extensions);
+        }
+        r.push_back(std::move(d));
+      }
+      run.clear();
+      ++texts;
+      continue;
+    }
+    const std::string pen = (*it)[1];
+    if (pen.find("stroke-width=\"0.25\"") == std::string::npos || pen.find("dasharray") != std::string::npos) {
+      run.clear();  // a line of a view or a section stroke
+      continue;
+    }
+    Piece p;
+    p.Arrow = pen.find("fill=\"black\"") != std::string::npos;
+    std::istringstream in(std::regex_replace(std::string((*it)[2]), std::regex("[MLZ]"), " "));
+    for (double x, y; in >> x >> y;) p.Points.push_back({x, -y});
+    if (p.Arrow && p.Points.size() >= 3) p.Points.push_back(p.Points.front());
+    run.push_back(std::move(p));
+  }
+  return r;
+}
+
 /// No two texts of a sheet overlap: the section letters, the sizes, the
 /// chains' values and lists, the position callouts, the roughness signs'
-/// values and the title block (their boxes, a tenth of a millimetre in from
-/// each side so that texts that only touch pass); no leader or section
+/// values and the title block (their boxes turned as they are written, a
+/// tenth of a millimetre in from each side so that texts that only touch
+/// pass); no leader or section
 /// stroke crosses another text than its own (the box of its letters, blanks
-/// before and after them left out, a quarter of a millimetre in).
+/// before and after them left out, a quarter of a millimetre in); no
+/// dimension line, arrowhead or extension line crosses a text, its own value
+/// included (the box of its letters turned as they are written).
 inline void CheckNoTextOverText(const Drawing& d) {
   std::vector<const Text*> all;
   for (const Text& t : d.Loose)
@@ -405,7 +525,7 @@ inline void CheckNoTextOverText(const Drawing& d) {
   for (std::size_t i = 0; i < all.size(); ++i)
     for (std::size_t j = i + 1; j < all.size(); ++j) {
       const Box &a = all[i]->Place, &b = all[j]->Place;
-      const bool apart = a.X2 - in <= b.X1 + in || b.X2 - in <= a.X1 + in || a.Y2 - in <= b.Y1 + in || b.Y2 - in <= a.Y1 + in;
+      const bool apart = !Overlap(*all[i], *all[j], in);
       EXPECT_TRUE(apart) << "\"" << all[i]->Content << "\" at " << a.X1 << " " << a.Y1 << " over \"" << all[j]->Content
                          << "\" at " << b.X1 << " " << b.Y1;
     }
@@ -424,6 +544,20 @@ inline void CheckNoTextOverText(const Drawing& d) {
                                           << l.Segment[0] << " " << l.Segment[1] << " " << l.Segment[2] << " "
                                           << l.Segment[3] << " over \"" << texts[i].Content << "\" at "
                                           << texts[i].Ink.X1 << " " << texts[i].Ink.Y1;
+    }
+  // No text stands on a dimension line, its arrowheads included, or on an
+  // extension line: a value too long for its dimension stands outside its
+  // extension lines, not across them.
+  for (const Dim& dim : Dims(plain))
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i].Content.find_first_not_of(' ') == std::string::npos) continue;
+      const std::string whose = "\"" + texts[static_cast<std::size_t>(dim.Text)].Content + "\"";
+      for (const auto* lines : {&dim.Line, &dim.Extensions})
+        for (const auto& s : *lines)
+          EXPECT_FALSE(CrossesLetters(s, texts[i], edge)) << (lines == &dim.Line ? "the dimension line of " : "an extension line of ")
+                                      << whose << " " << s[0] << " " << s[1] << " " << s[2] << " " << s[3]
+                                      << " under \"" << texts[i].Content << "\" at " << texts[i].Ink.X1 << " "
+                                      << texts[i].Ink.Y1;
     }
 }
 

@@ -165,6 +165,7 @@ TEST_F(DrawingSvgTest, DimensionTextsAreRoundedWithTheirSignsAndCentredAboveTheL
       l->SetX1(10), l->SetY1(0), l->SetX2(10 + c.Size), l->SetY2(0);
       l->SetOrientation(zrLinDHorizontal);
       l->SetX3(0), l->SetY3(10);
+      IDimensionParamsPtr(l)->SetOffsetKind(1);  // its text offset outwards when it does not fit
       dim = l;
     } else {
       IDiametralDimensionPtr d = s->GetDiametralDimensions()->Add();
@@ -181,9 +182,22 @@ TEST_F(DrawingSvgTest, DimensionTextsAreRoundedWithTheirSignsAndCentredAboveTheL
     EXPECT_EQ(svg.find("&amp;0"), std::string::npos);
     EXPECT_EQ(texts[0].Attr.at("text-anchor"), "middle");
     if (c.Type == zrDrLDimension) {
-      // Centred on the dimension line y = 10, 1 mm above it.
-      EXPECT_NEAR(std::stod(texts[0].Attr.at("x")), 10 + c.Size / 2, 1e-3);
+      // Centred on the dimension line y = 10, 1 mm above it; a value longer
+      // than its line (0.7 h a letter, 1 to spare) stands beyond the second
+      // arrow, 1 past the first arrowhead's 3.5, on the line carried on
+      // under it (without the offset kind it would stay centred).
+      const double half = 0.7 * 3.5 * static_cast<double>(c.Want.size()) / 2;
+      const bool beyond = 2 * half + 1 > c.Size;
+      const double x = beyond ? 10 + std::max(c.Size, 3.5) + 1 + half : 10 + c.Size / 2;
+      EXPECT_NEAR(std::stod(texts[0].Attr.at("x")), x, 1e-3) << ToUtf8(c.Want);
       EXPECT_NEAR(-std::stod(texts[0].Attr.at("y")), 11, 1e-3);
+      double reach = 0;
+      for (const auto& p : Elements(svg, "path")) {
+        const std::string d = p.Attr.count("d") ? p.Attr.at("d") : "";
+        const std::size_t l = d.find(" L");
+        if (d.rfind("M10 -10", 0) == 0 && l != std::string::npos) reach = std::stod(d.substr(l + 2));
+      }
+      EXPECT_NEAR(reach, beyond ? x + half : 10 + c.Size, 1e-3) << ToUtf8(c.Want);
     }
     sheet->Close(false);
   }
@@ -614,3 +628,41 @@ TEST_F(DrawingSvgTest, AHugeCoordinateInTheFileIsRefused) {
 }
 
 }  // namespace
+
+TEST_F(DrawingSvgTest, AnAnglesValueStandsOutsideItsArcAndASmallRadiussBeyondItsCircle) {
+  // A 15 degree angle of radius 25 whichever way its arc runs: its value's
+  // base line farther from the centre than the arc (1 beyond it, or its
+  // letters 1 beyond it), never between the legs inside it.
+  for (auto [from, to] : {std::pair{0.0, 15.0}, {180.0, 165.0}, {-90.0, -75.0}, {90.0, 105.0}}) {
+    SCOPED_TRACE(from);
+    IZelmarDocumentPtr sheet = app.GetDocuments()->Add(zrDocumentFragment, true);
+    ISymbols2DContainerPtr s(IDrawingDocumentPtr(IZelmarDocument2DPtr(sheet))->GetViewsAndLayersManager()->GetViews()->GetView(0));
+    IAngleDimensionPtr a = s->GetAngleDimensions()->Add(zrDrADimension);
+    a->SetXc(0), a->SetYc(0), a->SetRadius(25), a->SetAngle1(from), a->SetAngle2(to);
+    IDimension2DPtr(a)->PrepareConstraints();
+    const auto texts = Elements(DrawingSvg(sheet.Get()), "text");
+    ASSERT_EQ(texts.size(), 1u);
+    const double r = std::hypot(std::stod(texts[0].Attr.at("x")), std::stod(texts[0].Attr.at("y")));
+    EXPECT_TRUE(std::fabs(r - 26) < 0.05 || std::fabs(r - 29.5) < 0.05) << r;
+    sheet->Close(false);
+  }
+  // R1,6 (4 letters, 9.8 long) on a line of 1.6 at 120 degrees: beyond the
+  // circle, its middle 1 + 4.9 past it along the line and 1 above; R20's
+  // value stays above its line's middle.
+  for (auto [radius, along] : {std::pair{1.6, 1.6 + 1 + 4.9}, {20.0, 10.0}}) {
+    IZelmarDocumentPtr sheet = app.GetDocuments()->Add(zrDocumentFragment, true);
+    ISymbols2DContainerPtr s(IDrawingDocumentPtr(IZelmarDocument2DPtr(sheet))->GetViewsAndLayersManager()->GetViews()->GetView(0));
+    IRadialDimensionPtr d = IRadialDimensionsPtr(s->GetDiametralDimensions())->AddRadial();
+    d->SetXc(0), d->SetYc(0), d->SetRadius(radius), d->SetAngle(120), d->SetDimensionType(1);
+    IDimension2DPtr(d)->PrepareConstraints();
+    const std::string svg = DrawingSvg(sheet.Get());
+    const auto texts = Elements(svg, "text");
+    ASSERT_EQ(texts.size(), 1u);
+    const double x = std::stod(texts[0].Attr.at("x")), y = -std::stod(texts[0].Attr.at("y"));
+    const double c = std::cos(120 * std::numbers::pi / 180), sn = std::sin(120 * std::numbers::pi / 180);
+    // Along the line from the centre, and 1 across it.
+    EXPECT_NEAR(x * c + y * sn, along, 1e-3) << radius;
+    EXPECT_NEAR(std::fabs(-x * sn + y * c), 1, 1e-3) << radius;
+    sheet->Close(false);
+  }
+}

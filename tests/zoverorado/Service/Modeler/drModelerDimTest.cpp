@@ -403,6 +403,18 @@ TEST_F(Dimensions, ColumnOnTheLeftUnderAScaleEndsItsTextsBeforeTheLeader)
   const auto texts = M.Of(TDrawCall::kText);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].Args[0], -7 - (9 * 2.5 + 5));  // "   8,25h7" ends 5 before the leader
+
+  // On a sheet reduced twice the text keeps its length on paper: twice as
+  // long along the view, it starts that much further out, still ending 5
+  // before the leader.
+  M.Clear();
+  A.Reduction = 2;
+  A.drDimY(-1, 0, 5);
+  A.Reduction = 1;
+  const auto reduced = M.Of(TDrawCall::kText);
+  ASSERT_EQ(reduced.size(), 2u);
+  EXPECT_EQ(reduced[0].Text, Str("   8,25h7"));
+  EXPECT_EQ(reduced[0].Args[0], -7 - (9 * 2.5 * 2 + 5));
 }
 
 TEST_F(Dimensions, EmptyListDrawsNoChain)
@@ -637,4 +649,99 @@ TEST(Dimension3D, ProcessWideListStartsUnbound)
   EXPECT_EQ(&ADimension3D.Variables, &AVariable);
   EXPECT_EQ(ADimension3D.FCapacity, 256);
   EXPECT_EQ(ADimension3D.ASizePoint.FCapacity, 128);
+}
+
+TEST_F(Dimensions, AValueLongerThanItsDimensionStandsBeyondAnArrow)
+{
+  // A point 0.19 from the zero (a die plate's "0,19"): its value, 4
+  // characters (9.8 on paper), does not fit between its extension lines. It
+  // stands beyond one of its arrows on the line's prolongation, a quarter
+  // past its ends at least and at most 10 on paper, clear of the other
+  // values and of the lines across the values' band; every point keeps its
+  // text in the list.
+  struct Case {
+    const char* Name;
+    Boolean Vertical;
+    Real Direct, Scale;
+    std::vector<Real> At;
+    Real Small;   ///< the point whose value stands beyond
+    Real Beyond;  ///< where that value stands along the line; NaN: only that it is clear
+  };
+  const Case cases[] = {
+      // Beyond the point's own end, 0.19 + 0.25 + 4.9.
+      {"a plate's column, its extension lines across the values", true, 1, 1, {0.19, 36, 55}, 0.19, 5.34},
+      // Beyond its end its own leader crosses the values' band (1.02 to
+      // 3.88): beyond the zero's arrow, -0.25 - 4.9.
+      {"a row, its leaders across the values", false, 1, 1, {0.19, 15, 40}, 0.19, -5.15},
+      {"a column on the left at 2:1", true, -1, 2, {-30, -0.19, 12, 30}, -0.19, std::nan("")},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    A.ASizePoint.Clear();
+    M.drMtr(0, 0, 0, k.Scale);
+    for (Real v : k.At)
+      A.Add2D(k.Vertical ? 10 : v, k.Vertical ? v : 10, 0, "");
+    M.Clear();
+    if (k.Vertical)
+      A.drDimY(k.Direct, 0, 5);
+    else
+      A.drDimX(k.Direct, 50, 5);
+    const Real paper = 1 / k.Scale;
+    struct Value {
+      Real At, Half, Point;
+    };
+    std::vector<Value> values;
+    Real small = std::nan("");
+    for (std::size_t i = 0; i < M.Calls.size(); ++i) {
+      const TDrawCall& c = M.Calls[i];
+      if (c.Kind != TDrawCall::kDimL)
+        continue;
+      const Real end = k.Vertical ? c.Args[6] : c.Args[5], v = std::fabs(end);
+      Real at = end / 2;
+      if (i + 1 < M.Calls.size() && M.Calls[i + 1].Kind == TDrawCall::kDimLTextAt)
+        at = k.Vertical ? M.Calls[i + 1].Args[1] : M.Calls[i + 1].Args[0];
+      const Real letters = v < 1 ? 4 : std::floor(std::log10(v)) + 1;
+      const Real half = letters * 2.45 / 2 * paper;
+      values.push_back({at, half, end});
+      if (std::fabs(end - k.Small) < 1e-9) {
+        small = at;
+        const Real past = std::max(at - half - std::max<Real>(0, end), std::min<Real>(0, end) - at - half);
+        EXPECT_GE(past, 0.25 * paper - 1e-9);
+        EXPECT_LE(past, 10 * paper + 1e-9);
+      } else {
+        EXPECT_GE(at - half, std::min<Real>(0, end) - 1e-9) << v;
+        EXPECT_LE(at + half, std::max<Real>(0, end) + 1e-9) << v;
+      }
+    }
+    ASSERT_FALSE(std::isnan(small)) << "the small value is drawn";
+    if (!std::isnan(k.Beyond)) {
+      EXPECT_NEAR(small, k.Beyond, 1e-9);
+    }
+    EXPECT_EQ(values.size(), k.At.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+      for (std::size_t j = i + 1; j < values.size(); ++j)
+        EXPECT_GE(std::fabs(values[i].At - values[j].At), values[i].Half + values[j].Half + 0.5 * paper - 1e-9)
+            << i << " " << j;
+    // The lines across the values' band: the leaders on the list's side,
+    // else every point's extension line, the zero's too.
+    const Boolean listSide = (k.Vertical ? -1 : 1) == k.Direct;
+    std::vector<std::pair<Real, Real>> across;
+    if (listSide)
+      for (const TDrawCall& l : M.Of(TDrawCall::kLine)) {
+        const Real from = k.Vertical ? l.Args[1] : l.Args[0], to = k.Vertical ? l.Args[3] : l.Args[2];
+        across.push_back({from + (to - from) / 7, from + (to - from) * 4.5 / 7});
+      }
+    else {
+      across.push_back({0, 0});
+      for (const Value& v : values)
+        across.push_back({v.Point, v.Point});
+    }
+    for (const Value& v : values)
+      for (const auto& [a, b] : across) {
+        EXPECT_TRUE(std::max(a, b) <= v.At - v.Half || std::min(a, b) >= v.At + v.Half)
+            << "a line from " << a << " to " << b << " over the value at " << v.At;
+      }
+    EXPECT_EQ(M.Count(TDrawCall::kText), static_cast<Integer>(k.At.size() + 1));
+    M.drDeleteMtr();
+  }
 }

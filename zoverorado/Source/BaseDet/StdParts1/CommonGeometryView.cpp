@@ -30,7 +30,9 @@ void TCommonGeometry::drCVR_dV(const Real& x, const Real& y, const Real& A, cons
   NC.dr2D(5);
   if (isSize) {
     drDimHL(L, -15, -10, 0, 0, L, top, Str(), Str(), Str());
-    drDimVL(H, -20, -1, 0, 0, R, -H, Str(), Str(), Str());
+    // the depth beside the shoulder, right of the break line, its value
+    // below: off the 45 degree entry's angle on the left
+    drDimVL(H, 20, 1, 0, 0, R, -H, Str(), Str(), Str());
     Modeler().drDimApc(45, 180, 22, 0, Str(), 0, 0);
   }
   drDeleteMtr();

@@ -395,6 +395,12 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
       texts[k] = Str(v, decimals, false, 7) + P[i].Q;
       const Real digits = v >= 1 ? std::floor(std::log10(v)) + 1 : 1;
       halves[k] = (digits + (decimals > 0 ? decimals + 1 : 0)) * 2.45 / 2 / room;
+      // A value longer than its dimension stands beyond an arrow: its place
+      // is found with the others' (below).
+      if (v < 2 * (halves[k] + 0.25 / room)) {
+        sized[k] = true;
+        continue;
+      }
       sized[k] = std::all_of(middles.begin(), middles.end(), [&](const std::pair<Real, Real>& other) {
         return std::fabs(c / 2 - other.first) >= halves[k] + other.second + 0.5 / room;
       });
@@ -432,10 +438,32 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
     };
     return std::all_of(values.begin(), values.end(), apart) && std::all_of(lines.begin(), lines.end(), apart);
   };
-  // The centre of point i's value nearest half way between its arrows (a
-  // value longer than its dimension stays there); NaN for none.
+  // The centre of point i's value nearest half way between its arrows; NaN
+  // for none. A value that does not fit between its extension lines stands
+  // beyond one of its arrows, on the line's prolongation, clear of its own
+  // extension lines, the other values, leaders and lines, at most 10 mm on
+  // paper past the arrow.
   auto place = [&](Integer i) {
     const Real c = coord(i), want = c / 2, half = halves[static_cast<std::size_t>(i)];
+    const Real own = 0.25 / room, from = std::min<Real>(0, c), to = std::max<Real>(0, c);
+    if (std::fabs(c) < 2 * (half + own)) {
+      const Real reach = 10 / room;
+      Real best = std::nan("");
+      auto consider = [&](Real centre) {
+        const Real past = centre > to ? centre - half - to : from - centre - half;
+        if (past >= own - 1e-9 && past <= reach + 1e-9 && clear(centre, half, -3) &&
+            (std::isnan(best) || past < (best > to ? best - half - to : from - best - half) - 1e-9))
+          best = centre;
+      };
+      consider(to + own + half);
+      consider(from - own - half);
+      for (const std::vector<TSpan>* spans : {&lines, &values})
+        for (const TSpan& t : *spans)
+          for (Real gap : {0.25 / room, 0.5 / room})
+            for (Real centre : {t.From - half - gap, t.To + half + gap})
+              consider(centre);
+      return best;
+    }
     if (clear(want, half, i))
       return want;
     const Real lo = std::min(want, std::min<Real>(0, c) + half), hi = std::max(want, std::max<Real>(0, c) - half);
@@ -474,7 +502,9 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
       }
     }
     const Real current = listed[own];
-    const Real along = text.Length() * 2.5 + DtText;  // the text's length on paper and its gap
+    // The text's length and its gap: the text keeps its length on a reduced
+    // sheet, so along the view it is that much longer.
+    const Real along = text.Length() * 2.5 * std::max<Real>(1, Reduction) + DtText;
     if (Vertical) {
       m->drLine(sizeLine, y, sizeText, current, 2);
       const Real tx = Direct >= 0 ? sizeText : sizeText - along;

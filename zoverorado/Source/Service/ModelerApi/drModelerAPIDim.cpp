@@ -288,7 +288,10 @@ void TModelerApi::drDimA(const Real& Val, Integer Napr, const Real& FBase, const
     return;
   d->SetXc(xc);
   d->SetYc(yc);
-  d->SetRadius(25.0);
+  // The arc 25 from the centre on paper whatever the scale of the drawing's
+  // placement (an enlarged detail's angle is not drawn enlarged).
+  const Real scale = R2->Transf2D.ScaleMtr();
+  d->SetRadius(scale > 0 ? 25.0 / scale : 25.0);
   d->SetAngle1(FBase);
   d->SetAngle2(FBase + Napr * Val);
   SetEnds(d, x1, y1, x2, y2);
