@@ -158,7 +158,7 @@ TEST_F(FirstStepStop, SideViewSizes)
   ExpectLines(Lines(R, 3), {{-2, 0, 62, 0}});
   ExpectDims(R, {{3, -15, 1, 5, -1.5, 5, 1.5, "f7"},
                  {5, 12, -1, 0, 8, 5, 8, "h12"},
-                 {5, 12, 1, 55, 3, 60, 3, "h12"},
+                 {5, 12, -1, 55, 3, 60, 3, "h12"},
                  {4.5, 10, 1, 60, -1.5, 60, 3, "h12"}});
   const std::vector<TDrawCall> marks = R.Of(K::kRough);
   ASSERT_EQ(marks.size(), 2u);
