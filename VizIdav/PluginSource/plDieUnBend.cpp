@@ -1,7 +1,6 @@
 // The die's unbend operation.
 #include "VizIdav/PluginSource/plDieUnBend.h"
 
-#include <algorithm>
 
 #include "Service/P7K/drP7K.h"
 #include "Service/Z3D/maZelmar.h"
@@ -78,8 +77,12 @@ void TDieUnBend::MakeSolid(WrapSomething obj, Boolean Phantom)
   TBendFaces Bend;
   for (Integer i = 1; i < RC.Count(); ++i)
     Bend.Add(RC.GetWS(i));
-  const RPArray<const PkFace>& Faces = Bend.Faces;
-  if (std::none_of(Faces.begin(), Faces.end(), [](const PkFace* F) { return F != nullptr; })) {
+  // The faces that still resolve; the first of them the bend is read from.
+  RPArray<const PkFace> Found(Bend.Faces.Count());
+  for (const PkFace* F : Bend.Faces)
+    if (F)
+      Found.Add(F);
+  if (Found.empty()) {
     AddError(TString("Потеряна поверхность разгибания"));
     return;
   }
@@ -91,11 +94,6 @@ void TDieUnBend::MakeSolid(WrapSomething obj, Boolean Phantom)
   SDA.Version = Version;
   SDA.M.Assign(static_cast<P7K::TModelerP7K&>(*this));
   // The developed body keeps the sheet's thickness.
-  // The first face the bend is read from is the first that still resolves.
-  RPArray<const PkFace> Found(Faces.Count());
-  for (const PkFace* F : Faces)
-    if (F)
-      Found.Add(F);
   PkSolid* Result = SDA.CreateUnBendBody(Solid, Found, KNeutralLayer, FixedAngle, FixedPart);
   if (!Result) {
     // Never a build that fails without a word: the feature would show what
