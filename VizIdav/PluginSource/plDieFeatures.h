@@ -8,8 +8,6 @@
 #include "Service/Core/TArray.h"
 #include "Service/Z3D/drZ3D.h"
 
-class TPuanson;
-
 namespace DieFeatures {
 
 /// The analysis operation (plDieAnalysis.cpp); its block holds the sheet's
@@ -24,9 +22,13 @@ Z3D::TPlugin3D& Strip();
 /// none.
 Z3D::TSolidZ3D* StripSolid(TArrayOf<Z3D::TSolidZ3D>& Solids);
 
-/// The punch operation (plDiePuanson.cpp), and the punch its last Load read.
+/// The punch operation (plDiePuanson.cpp).
 Z3D::TPlugin3D& Punch();
-const TPuanson& LoadedPunch();
+/// The punch of a punch feature into the die model: the punch operation
+/// loads the feature and adds its punch to the configuration's punch set
+/// (DieCfg.Puansons), where the package operation reads it. False, the set
+/// unchanged, when the feature's block does not load.
+Boolean TakePunch(const zrapi::WrapSomething& Feature);
 
 /// The package's configuration into the die model: the part's package
 /// feature, read by the package operation (plDieSocket.cpp), or without one

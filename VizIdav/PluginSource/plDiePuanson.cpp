@@ -19,7 +19,6 @@
 #include "VizIdav/PluginSource/plRebuildCache.h"
 #include "VizIdav/Source/Punch/PunchDieModel.h"
 
-#include "VizIdav/DieSource/DieSet/Slab.h"
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
@@ -174,7 +173,14 @@ void TDiePuanson::ForgetKept()
 
 Z3D::TPlugin3D& DieFeatures::Punch() { return TDiePuanson::Instance(); }
 
-const TPuanson& DieFeatures::LoadedPunch() { return TDiePuanson::Instance().Puanson; }
+Boolean DieFeatures::TakePunch(const zrapi::WrapSomething& Feature)
+{
+  TDiePuanson& Op = TDiePuanson::Instance();
+  if (!Op.Load(Feature))
+    return false;
+  DieCfg.Puansons.Add(Op.Puanson);  // under the array's mutex
+  return true;
+}
 
 TDiePuanson::TDiePuanson() : TDieOperation("{DFC633B1-A6AC-4A65-8774-F4E7A56825EE}", "Пуансон", 57378, "#Stamp", zrapi::Strong), SDA(SheetDetailAnalyzer) {}
 

@@ -22,12 +22,10 @@
 #include "VizIdav/DieSource/DieState/ControlModelDie.h"
 #include "VizIdav/DieSource/DieState/DieGlobals.h"
 #include "VizIdav/DieSource/DieState/DieObjects.h"
-#include "VizIdav/DieSource/DieSet/DieStamp.h"
+#include "VizIdav/DieSource/DieState/DiePartHandles.h"
 #include "VizIdav/PluginSource/plDieBlock.h"
 #include "VizIdav/PluginSource/plDieFeatures.h"
 
-#include "VizIdav/DieSource/DieSet/Slab.h"
-#include "VizIdav/DieSource/StripParts/DieStepFixStrip.h"
 #include "platform/p7k/PkSolid.h"
 
 namespace {
@@ -59,7 +57,7 @@ Boolean TakeLayout(const TPlaceDetails& Layout)
   DieCfg.PlaceDetails = Layout;
   if (!Layout.IsRightKnife())
     return false;
-  StepFix.Type = 1 + (Layout.UnionGaps & TPlaceDetails::mStepKnifeLeft);
+  DiePartFields().StepFixType = 1 + (Layout.UnionGaps & TPlaceDetails::mStepKnifeLeft);
   return true;
 }
 
@@ -103,7 +101,8 @@ Boolean MarkingFromDocumentName(const Str& FullName, Str& Marking)
 
 PkMatrix3D StripPlacement()
 {
-  const Real h = Slab.DnThickness + Bufer.DnThickness + PlateDnThickness + StampPuansonDnThickness;
+  const TDiePartFields Part = DiePartFields();
+  const Real h = Part.SlabDnThickness + Part.BuferDnThickness + PlateDnThickness + StampPuansonDnThickness;
   PkMatrix3D M;
   M.InitMove(PkVector3D(DieCfg.mdx, DieCfg.mdy, h));
   M.RotateAbout(PkVector3D(0, 0, 1), M_PI / 2);
@@ -198,8 +197,7 @@ Boolean TDieSocket::GetPuansons(zrapi::IfComponent* Component)
     if (Id != PunchType)
       continue;
     zrapi::IfPtr<zrapi::IfSomething, zrapi::IfSomethingId> Self(o);
-    if (Punch.Load(WrapSomething(Self.Get(), Component, Component)))
-      Punches.Add(DieFeatures::LoadedPunch());  // under the array's mutex
+    DieFeatures::TakePunch(WrapSomething(Self.Get(), Component, Component));
   }
   return Punches.Count > 0;
 }
@@ -216,7 +214,7 @@ Boolean TDieSocket::Init(WrapSomething obj)
 
   const WrapSomething StripFeature = Z3D::FindPluginObj(Object.component, Strip.Type(), true);
   if (StripFeature.object && Strip.Load(StripFeature) && !TakeLayout(SDA.PlaceDetails))
-    StepFix.Type = 0;
+    DiePartFields().StepFixType = 0;
   RC.Set(1, StripFeature);
 
   TypeBufer = 1;  // springs
@@ -352,9 +350,10 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
 
   AfterPunches.Put(*R2);
 
-  DieStamp.DropModeler();
-  DieStamp.SetModeler(*this);
-  DieStamp.dr3D(0);
+  TDetail& Assembly = DieAssembly();
+  Assembly.DropModeler();
+  Assembly.SetModeler(*this);
+  Assembly.dr3D(0);
 
   Results.Clear();
 

@@ -15,12 +15,11 @@
 #include "Service/P7K/drP7KAssembly.h"
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieState/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DiePartHandles.h"
 #include "VizIdav/PluginSource/plDieFaces.h"
 #include "VizIdav/PluginSource/plDieFeatures.h"
 #include "VizIdav/PluginSource/plRebuildCache.h"
 
-#include "VizIdav/DieSource/DieSet/Slab.h"
-#include "VizIdav/DieSource/StripParts/DieStepKnife.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 
@@ -316,12 +315,10 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
 
   TPlaceDetails& PD = SDA.PlaceDetails;
   if (PD.IsStepKnife()) {
-    StepKnife.SetModeler(*this);
-    StepKnife.PreEvaluate(PD);
-    StepKnife.dr3D(0);
+    const TStepKnifePreview Knife = PreviewStepKnives(*this, PD);
     const Real x = PD.MinX + PD.dXl + PD.DieStep;
-    const Real z = StepKnife.HeightCut - 2.0;
-    const Real d = StepKnife.Cut - StepKnife.Width;
+    const Real z = Knife.HeightCut - 2.0;
+    const Real d = Knife.Cut - Knife.Width;
     AddDetail(x, PD.DeltaY + PD.MaxY - d, z, dsNizLivyj, 0, false, -90.0);
     AddDetail(x, PD.DeltaY + PD.MinY + d, z, dsNizPravyj, 0, false, -90.0);
     Results.Add(P7K::ADP);

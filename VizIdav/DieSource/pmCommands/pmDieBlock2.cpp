@@ -20,14 +20,9 @@
 #include "VizIdav/DieSource/DieModel/DcDetail.h"
 #include "VizIdav/DieSource/DieState/DieGlobals.h"
 #include "VizIdav/DieSource/DieState/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DiePartHandles.h"
 #include "VizIdav/PluginSource/plDieSocket.h"
 
-#include "VizIdav/DieSource/DieSet/DieBase.h"
-#include "VizIdav/DieSource/DieSet/DieStamp.h"
-#include "VizIdav/DieSource/DieSet/Slab.h"
-#include "VizIdav/DieSource/StripParts/DiePlaneDirect.h"
-#include "VizIdav/DieSource/StripParts/DieTail.h"
-#include "VizIdav/DieSource/StripParts/StampLeaderPinBushing.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 
@@ -152,6 +147,7 @@ void TpmDieBlock2::AddTypeTab()
 
 void TpmDieBlock2::AddTaskTab()
 {
+  const TDiePartFields Part = DiePartFields();
   AddTab(T("Задание"), true);
   // The hints begin with a Latin "C", as the texts table has them.
   const zrapi::IPropertyControlPtr Press(AddEditValue(T("Пресс"), T("Cписок прессов"), EPress));
@@ -162,36 +158,37 @@ void TpmDieBlock2::AddTaskTab()
   AddEditValue(T("Колонка"), T("Колонка"), TypePlaceColumn);
   AddEditValue(T("Колонка-Втулка"), T("Колонка-Втулка"), TypeColumn);
   AddEditValue(T("Фиксация  колонки-втулки"), T("Фиксация  колонки-втулки"), FixColumn);
-  AddEditValue(T("Хвостовик"), T("Хвостовик"), Tail.Type);
+  AddEditValue(T("Хвостовик"), T("Хвостовик"), Part.TailType);
   AddEditValue(T("Буфер"), T("Тип исполнения буфера"), TypeBufer);
   AddEditValue(T("Напр.прижима"), T("Тип исполнения буфера"), DirectionPress);
   AddEditValue(T("Дист.Винт"), T("Тип дистанционного винта"), UpDistBolt.Execution);
   AddEditValue(T("Пакет"), T("Тип пакета"), TypeSocket);
-  AddEditValue(T("Блок"), T("Тип блока"), Base.Type);
+  AddEditValue(T("Блок"), T("Тип блока"), Part.BaseType);
 }
 
 void TpmDieBlock2::AddThicknessTab()
 {
+  const TDiePartFields Part = DiePartFields();
   tThickness = AddTab(T("Толщины"), true);
   struct TRow {
     const char *Caption, *Hint;
     Real& Value;
   };
   const TRow Rows[] = {
-      {"Основание нижнее", "Толщина основания нижнего", Base.DnThickness},
+      {"Основание нижнее", "Толщина основания нижнего", Part.BaseDnThickness},
       {"Плитка нижняя", "Толщина плитки нижней", PlateDnThickness},
       {"Пуансонодержатель нижний", "Толщина Пуансонодержатель нижний", StampPuansonDnThickness},
-      {"Буфер нижний", "Толщина нижнего буфера", Bufer.DnThickness},
-      {"Матрица нижняя", "Толщина неподвижной матрицы", Slab.DnThickness},
-      {"Планки направляющие", "Толщина планок направляющих", PlaneDirect.Thickness},
+      {"Буфер нижний", "Толщина нижнего буфера", Part.BuferDnThickness},
+      {"Матрица нижняя", "Толщина неподвижной матрицы", Part.SlabDnThickness},
+      {"Планки направляющие", "Толщина планок направляющих", Part.PlaneDirectThickness},
       {"Ход штампа", "Ход штампа", DieLenMove},
       {"Промежуток", "Толщина промежутка", StampAirStratumThickness},
-      {"Прижим жесткий", "Толщина прижим жесткий", SlabPress.Thickness},
-      {"Матрица верхняя", "Толщина верхней матрицы", Slab.UpThickness},
-      {"Буфер верхний", "Толщина верхнего буфера", Bufer.UpThickness},
+      {"Прижим жесткий", "Толщина прижим жесткий", Part.SlabPressThickness},
+      {"Матрица верхняя", "Толщина верхней матрицы", Part.SlabUpThickness},
+      {"Буфер верхний", "Толщина верхнего буфера", Part.BuferUpThickness},
       {"Пуансонодержатель верхний", "Толщина Пуансонодержатель верхний", StampPuansonUpThickness},
       {"Плитка верхняя", "Толщина плитки верхней", PlateUpThickness},
-      {"Основание верхнее", "Толщина основания верхнего", Base.UpThickness},
+      {"Основание верхнее", "Толщина основания верхнего", Part.BaseUpThickness},
   };
   for (const TRow& r : Rows)
     AddEditValue(T(r.Caption), T(r.Hint), r.Value, false);
@@ -222,31 +219,33 @@ TRealRow Sep() { return {nullptr, Str(), nullptr}; }
 
 void TpmDieBlock2::AddPlanTab()
 {
+  const TDiePartFields Part = DiePartFields();
   tPlan = AddTab(T("План"), true);
   AddRows(*this, {
-                     {"Матрица X", T("Левый   габарит матрицй"), &Slab.LD.x},
-                     {"Матрица Yd", T("Нижний  габарит матрицй"), &Slab.LD.y},
-                     {"Матрица Xr", T("Правый  габарит матрицй"), &Slab.RU.x},
-                     {"Матрица Yu", T("Верхний габарит матрицй"), &Slab.RU.y},
+                     {"Матрица X", T("Левый   габарит матрицй"), &Part.SlabPlan.LD.x},
+                     {"Матрица Yd", T("Нижний  габарит матрицй"), &Part.SlabPlan.LD.y},
+                     {"Матрица Xr", T("Правый  габарит матрицй"), &Part.SlabPlan.RU.x},
+                     {"Матрица Yu", T("Верхний габарит матрицй"), &Part.SlabPlan.RU.y},
                      Sep(),
-                     {"Основание X", T("Левый   габарит основания"), &Base.LD.x},
-                     {"Основание Yd", T("Нижний  габарит основания"), &Base.LD.y},
-                     {"Основание Xr", T("Правый  габарит основания"), &Base.RU.x},
-                     {"Основание Yu", T("Верхний габарит основания"), &Base.RU.y},
+                     {"Основание X", T("Левый   габарит основания"), &Part.BasePlan.LD.x},
+                     {"Основание Yd", T("Нижний  габарит основания"), &Part.BasePlan.LD.y},
+                     {"Основание Xr", T("Правый  габарит основания"), &Part.BasePlan.RU.x},
+                     {"Основание Yu", T("Верхний габарит основания"), &Part.BasePlan.RU.y},
                      Sep(),
                      {"Колонка X", T("Левый   габарит Колонки пакета"), &ColumnDirect.LD.x},
                      {"Колонка Yd", T("Нижний  габарит Колонки пакета"), &ColumnDirect.LD.y},
                      {"Колонка Xr", T("Правый  габарит Колонки пакета"), &ColumnDirect.RU.x},
                      {"Колонка Yu", T("Верхний габарит Колонки пакета"), &ColumnDirect.RU.y},
                      {"Колонка R", T("Радиус Колонки пакета"), &ColumnDirect.Radius},
-                     {"Втулка  R", T("Радиус Втулки пакета"), &ColumnPlug.Radius},
-                     {"Втулка  бурт R", T("Радиус Бурта Втулки пакета"), &ColumnPlug.CollarRadius},
-                     {"Втулка  бурт H", T("Высота Бурта Втулки пакета"), &ColumnPlug.CollarHeight},
+                     {"Втулка  R", T("Радиус Втулки пакета"), &Part.ColumnPlug.Radius},
+                     {"Втулка  бурт R", T("Радиус Бурта Втулки пакета"), &Part.ColumnPlug.CollarRadius},
+                     {"Втулка  бурт H", T("Высота Бурта Втулки пакета"), &Part.ColumnPlug.CollarHeight},
                  });
 }
 
 void TpmDieBlock2::AddElementsTab()
 {
+  const TDiePartFields Part = DiePartFields();
   tElements = AddTab(T("Детали"), true);
   AddRows(*this, {
                      {"Штифт Yd", T("Нижний  габарит штифта пакета"), &SocketPinDn.LD.y},
@@ -273,8 +272,8 @@ void TpmDieBlock2::AddElementsTab()
                      {"Дист.болт нижний Xr", T("Правый  габарит Дист.болт нижний"), &DnDistBolt.RU.x},
                      {"Дист.болт нижний Yu", T("Верхний габарит Дист.болт нижний"), &DnDistBolt.RU.y},
                      Sep(),
-                     {"Хвостовик X", T("Расположение хвостовика X"), &Tail.X},
-                     {"Хвостовик Y", T("Расположение хвостовика Y"), &Tail.Y},
+                     {"Хвостовик X", T("Расположение хвостовика X"), &Part.TailX},
+                     {"Хвостовик Y", T("Расположение хвостовика Y"), &Part.TailY},
                  });
 }
 
@@ -304,6 +303,7 @@ void TpmDieBlock2::AddReferenceTab()
 
 void TpmDieBlock2::SetVisibleEdits()
 {
+  const TDiePartFields Part = DiePartFields();
   const TControlModel& CM = ControlModel;
   const int Press = TypePressDetail.Value();
   const Boolean PressRule = Press != tpdStrong && Press != tpdBend;
@@ -313,25 +313,25 @@ void TpmDieBlock2::SetVisibleEdits()
   const int Columns = TypePlaceColumn.Value();
   const Boolean ColumnRule = Columns == 3 || Columns == 6;
   APropertyVariable.SetVisible(&TypeSocket, ColumnRule);
-  APropertyVariable.SetVisible(&Base.Type, ColumnRule && TypeSocket.Value() != 0);
+  APropertyVariable.SetVisible(&Part.BaseType, ColumnRule && TypeSocket.Value() != 0);
 
   const auto Show = [&](const void* Address, Integer Detail) {
     APropertyVariable.SetVisible(Address, CM.ExistDetail(Detail));
   };
-  Show(&Base.DnThickness, dsOsnovaDn);
+  Show(&Part.BaseDnThickness, dsOsnovaDn);
   Show(&PlateDnThickness, dsPuansonotrymachDn);
   Show(&StampPuansonDnThickness, dsPuansonotrymachDn);
-  Show(&Bufer.DnThickness, dsBuferDn);
-  Show(&Slab.DnThickness, dsMatrytsyaDn);
-  Show(&PlaneDirect.Thickness, dsPlankaNapravlyauchaLiva);
+  Show(&Part.BuferDnThickness, dsBuferDn);
+  Show(&Part.SlabDnThickness, dsMatrytsyaDn);
+  Show(&Part.PlaneDirectThickness, dsPlankaNapravlyauchaLiva);
   Show(&DieLenMove, dsKolonka1);
   APropertyVariable.SetVisible(&StampAirStratumThickness, CM.ExistDetail(dsPryzymZorstkyj) || Press == tpdBend);
-  Show(&SlabPress.Thickness, dsPryzymZorstkyj);
-  Show(&Slab.UpThickness, dsMatrytsyaUp);
-  Show(&Bufer.UpThickness, dsBuferUp);
+  Show(&Part.SlabPressThickness, dsPryzymZorstkyj);
+  Show(&Part.SlabUpThickness, dsMatrytsyaUp);
+  Show(&Part.BuferUpThickness, dsBuferUp);
   Show(&StampPuansonUpThickness, dsPuansonotrymachUp);
   Show(&PlateUpThickness, dsPuansonotrymachUp);
-  Show(&Base.UpThickness, dsOsnovaUp);
+  Show(&Part.BaseUpThickness, dsOsnovaUp);
   for (const void* a : {&ColumnDirect.LD.x, &ColumnDirect.LD.y, &ColumnDirect.RU.x, &ColumnDirect.RU.y})
     Show(a, dsKolonka1);
   for (const void* a : {&UpDistBolt.LD.x, &UpDistBolt.LD.y, &UpDistBolt.RU.x, &UpDistBolt.RU.y})
@@ -612,8 +612,7 @@ void TpmDieBlock2::MakeDrawings()
     if (CM.CountDetail > 0 && CM.DataDetail && CM.DataDetail[0].PD) {
       const TDetail& Assembly = *CM.DataDetail[0].PD;
       Guarded([&] { Assembly.dr2D(); });
-      if (const auto* Die = dynamic_cast<const TDieStamp*>(&Assembly))
-        Guarded([&] { Die->dr2D_Spc(); });
+      Guarded([&] { DrawDieSpecification(Assembly); });
     }
   }
   Bar.Stop(100, Str(), true);

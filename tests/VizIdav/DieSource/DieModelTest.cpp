@@ -1,4 +1,5 @@
 #include "VizIdav/DieSource/DieState/DieObjects.h"
+#include "VizIdav/DieSource/DieState/DiePartHandles.h"
 #include "VizIdav/DieSource/DieDesign/DiePunchTraits.h"
 #include "VizIdav/DieSource/DieSet/DieBase.h"
 #include "VizIdav/DieSource/DieSet/DieStamp.h"
@@ -143,6 +144,45 @@ TEST_F(DieModel, PartObjects)
   EXPECT_EQ(Item(Base.Type, 2), "ГОСТ 13110(11)-83 И2");
   EXPECT_EQ(sizeof(Base.BP), 400u);
   EXPECT_EQ(Item(UpDistBolt.Execution, 1), "Сборный");
+}
+
+// The handles the commands and operations hold are the part objects' own
+// fields (a handle bound to a neighbouring field of the same type would
+// compile and edit the wrong size).
+TEST_F(DieModel, HandlesAreThePartsOwnFields)
+{
+  const TDiePartFields F = DiePartFields();
+  const struct {
+    const void* Handle;
+    const void* Field;
+    const char* Name;
+  } cases[] = {
+    {&F.TailType, &Tail.Type, "Tail.Type"},
+    {&F.TailX, &Tail.X, "Tail.X"},
+    {&F.TailY, &Tail.Y, "Tail.Y"},
+    {&F.BaseType, &Base.Type, "Base.Type"},
+    {&F.BasePlan.LD, &Base.LD, "Base.LD"},
+    {&F.BasePlan.RU, &Base.RU, "Base.RU"},
+    {&F.BaseDnThickness, &Base.DnThickness, "Base.DnThickness"},
+    {&F.BaseUpThickness, &Base.UpThickness, "Base.UpThickness"},
+    {&F.SlabPlan.LD, &Slab.LD, "Slab.LD"},
+    {&F.SlabPlan.RU, &Slab.RU, "Slab.RU"},
+    {&F.SlabDnThickness, &Slab.DnThickness, "Slab.DnThickness"},
+    {&F.SlabUpThickness, &Slab.UpThickness, "Slab.UpThickness"},
+    {&F.BuferDnThickness, &Bufer.DnThickness, "Bufer.DnThickness"},
+    {&F.BuferUpThickness, &Bufer.UpThickness, "Bufer.UpThickness"},
+    {&F.SlabPressThickness, &SlabPress.Thickness, "SlabPress.Thickness"},
+    {&F.PlaneDirectThickness, &PlaneDirect.Thickness, "PlaneDirect.Thickness"},
+    {&F.ColumnPlug.Radius, &ColumnPlug.Radius, "ColumnPlug.Radius"},
+    {&F.ColumnPlug.CollarRadius, &ColumnPlug.CollarRadius, "ColumnPlug.CollarRadius"},
+    {&F.ColumnPlug.CollarHeight, &ColumnPlug.CollarHeight, "ColumnPlug.CollarHeight"},
+    {&F.StepFixType, &StepFix.Type, "StepFix.Type"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.Handle, c.Field) << c.Name;
+  EXPECT_EQ(&DieAssembly(), static_cast<TDetail*>(&DieStamp));
+  // Only the assembly has a specification sheet: another part draws none.
+  EXPECT_FALSE(DrawDieSpecification(Slab));
 }
 
 TEST_F(DieModel, ResetGivesTheStartValuesAgain)

@@ -297,23 +297,25 @@ TEST(LayeringBuildGraph, DieBackIncludesFail) {
                             "target zvDieSource, which target zvDieBuilders does not link", 0), 0u) << faults[1];
 }
 
-// The commands reach the builders through the die model (DieState/): only the
-// die package's page, whose rows edit the parts' sizes in place, includes
-// builders' headers.
-TEST(LayeringBuildGraph, DieCommandsReachTheBuildersThroughTheDieModel) {
+// The commands and the operations reach the builders through the die model
+// (DieState/): the package's page edits the parts' sizes through the handles
+// of DiePartHandles.h, and none of them includes a builder's header.
+TEST(LayeringBuildGraph, DieCommandsAndOperationsReachTheBuildersThroughTheDieModel) {
   auto graph = ReadGraph(ZV_LAYERS);
   ASSERT_TRUE(graph.Targets.count("zvDieCommands"));
+  ASSERT_TRUE(graph.Targets.count("zvDieOperations"));
   const std::string die = "VizIdav/DieSource/";
-  const std::string page = die + "pmCommands/pmDieBlock2.cpp";
-  auto files = CodeFiles(graph.Root, die + "pmCommands");
-  ASSERT_GE(files.size(), 9u);
-  for (const auto& file : files) {
-    std::ifstream in(fs::path(graph.Root) / file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const auto& include : ParseIncludes(text))
-      for (const char* builders : {"StripParts/", "DieSet/", "DieParts/"})
-        EXPECT_TRUE(include.Name.rfind(die + builders, 0) != 0 || file == page)
-            << file << ":" << include.Line << " includes " << include.Name;
+  for (const std::string& folder : {die + "pmCommands", std::string("VizIdav/PluginSource")}) {
+    auto files = CodeFiles(graph.Root, folder);
+    ASSERT_GE(files.size(), 9u) << folder;
+    for (const auto& file : files) {
+      std::ifstream in(fs::path(graph.Root) / file);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (const auto& include : ParseIncludes(text))
+        for (const char* builders : {"StripParts/", "DieSet/", "DieParts/"})
+          EXPECT_NE(include.Name.rfind(die + builders, 0), 0u)
+              << file << ":" << include.Line << " includes " << include.Name;
+    }
   }
 }
 
