@@ -407,7 +407,12 @@ zrapi::ScriptStep LoopStep(const RoadStep& s, const std::shared_ptr<RunState>& s
       if (!ResolveHoles(app, s.Picked, nullptr, -1, loop.Body, holes, error, &at))
         return state->Fail(s.Line, "for-each-hole: " + error);
       loop.Holes = std::make_shared<const Description>(s.Picked);
-      passes = std::min(holes.size(), s.Most);
+      // A hole an earlier loop took stays on the faces when its punch works
+      // at a later station: it gets no pass of its own here.
+      const std::size_t open = static_cast<std::size_t>(std::count_if(at.begin(), at.end(), [&](const HoleAt& h) {
+        return std::none_of(state->Taken.begin(), state->Taken.end(), [&](const HoleAt& t) { return SamePlace(t, h); });
+      }));
+      passes = std::min(open, s.Most);
       if (s.LargestApart) {
         std::vector<HoleAt> order;
         for (std::size_t i : LargestApart(at))

@@ -495,6 +495,12 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, const std::vector<PkSolid*>
   PkResultBuilder rb;
   rb.SetBody(s1, 0);
   for (std::size_t k = 0; k < tools.size(); ++k) rb.SetBody(*tools[k], static_cast<std::int64_t>(k + 1));
+  // The checked shape the cut starts from: the body's own when the checks
+  // passed it, or the one it was cut from before (a second cut in place);
+  // the result's faces taken over from it need no check again.
+  TopoDS_Shape checkedFrom;
+  if (params.operation == bo_Difference)
+    checkedFrom = PkTopoAccess::Checked(s1).Holds(a) ? a : PkTopoAccess::CutFrom(s1);
   TopoDS_Shape shape = a;
   PkResultType res = rt_Success;
   if (params.operation != bo_Difference) {
@@ -537,6 +543,7 @@ PkResultType Boolean(PkSolid& s1, PkeCopyMode mode1, const std::vector<PkSolid*>
     result->AttributesAssign(s1);
     result->AssignCreators(s1);
   }
+  PkTopoAccess::SetCutFrom(*result, checkedFrom);
   DistinguishEqualNames(*result);
   return rt_Success;
 }

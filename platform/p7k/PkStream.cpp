@@ -4,6 +4,13 @@
 #include "platform/p7k/PkTopoImpl.h"
 
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_ListOfStatus.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <BRepCheck_Solid.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Shell.hxx>
 #include <BRep_Builder.hxx>
 #include <BinTools.hxx>
 #include <BinTools_Curve2dSet.hxx>
@@ -101,11 +108,12 @@ std::string RootOrientationFault(const std::string& bytes) {
 
 std::atomic<std::size_t> FullChecks{0};
 
-// Why a shape read from a stream cannot be a body's shape (empty when it
-// can): orientations outside their enumeration, sub-shapes of a kind their
-// owner cannot hold, an edge with more than two ends; then the checks of
-// the shape's topology and geometry.
-std::string ShapeFault(const TopoDS_Shape& top) {
+std::atomic<std::size_t> CutChecks{0};
+
+// Why a shape cannot be a body's shape by the kinds of its parts (empty
+// when it can): orientations outside their enumeration, sub-shapes of a
+// kind their owner cannot hold, an edge with more than two ends.
+std::string StructureFault(const TopoDS_Shape& top) {
   std::vector<TopoDS_Shape> todo{top};
   PkShapeSet seen;
   while (!todo.empty()) {
@@ -136,9 +144,75 @@ std::string ShapeFault(const TopoDS_Shape& top) {
       todo.push_back(sub);
     }
   }
+  return {};
+}
+
+// Why a shape read from a stream cannot be a body's shape (empty when it
+// can): StructureFault, then the checks of the shape's topology and
+// geometry.
+std::string ShapeFault(const TopoDS_Shape& top) {
+  if (std::string fault = StructureFault(top); !fault.empty()) return fault;
   ++FullChecks;
   if (!BRepCheck_Analyzer(top).IsValid()) return "its topology or geometry fails the checks";
   return {};
+}
+
+// Whether a check's statuses on a shape are all free of faults.
+bool NoFault(const BRepCheck_ListOfStatus& statuses) {
+  for (const BRepCheck_Status status : statuses)
+    if (status != BRepCheck_NoError) return false;
+  return true;
+}
+
+// Whether what binds the faces of `top` into bodies passes the checks: each
+// solid, and each of its shells in it (closed, its faces turned alike). A
+// shape of other parts than solids of shells answers no.
+bool SolidsSound(const TopoDS_Shape& top) {
+  std::vector<TopoDS_Solid> solids;
+  if (top.ShapeType() == TopAbs_SOLID) {
+    solids.push_back(TopoDS::Solid(top));
+  } else if (top.ShapeType() == TopAbs_COMPOUND) {
+    for (TopoDS_Iterator it(top); it.More(); it.Next()) {
+      if (it.Value().ShapeType() != TopAbs_SOLID) return false;
+      solids.push_back(TopoDS::Solid(it.Value()));
+    }
+  } else {
+    return false;
+  }
+  for (const TopoDS_Solid& solid : solids) {
+    Handle(BRepCheck_Solid) checked = new BRepCheck_Solid(solid);
+    if (!NoFault(checked->Status())) return false;
+    for (TopoDS_Iterator it(solid); it.More(); it.Next()) {
+      if (it.Value().ShapeType() != TopAbs_SHELL) return false;
+      Handle(BRepCheck_Shell) shell = new BRepCheck_Shell(TopoDS::Shell(it.Value()));
+      if (!NoFault(shell->Status())) return false;
+      shell->InContext(solid);
+      if (shell->IsStatusOnShape(solid) && !NoFault(shell->StatusOnShape(solid))) return false;
+    }
+  }
+  return true;
+}
+
+// ShapeFault for a shape cut from `from`, a shape the full checks passed:
+// the checks of a face, its wires, edges and vertices depend on that face
+// alone, so those of the faces taken over from `from` as they were hold
+// still. Only the new faces are checked with their parts, then the solids
+// and shells that bind all faces. A shape mostly new, or one that fails
+// here, is checked whole, which says why it fails.
+std::string CutFault(const TopoDS_Shape& from, const TopoDS_Shape& top) {
+  if (std::string fault = StructureFault(top); !fault.empty()) return fault;
+  PkShapeSet kept;
+  for (TopExp_Explorer ex(from, TopAbs_FACE); ex.More(); ex.Next()) kept.insert(ex.Current());
+  TopoDS_Compound fresh;
+  BRep_Builder builder;
+  builder.MakeCompound(fresh);
+  std::size_t faces = 0, added = 0;
+  for (TopExp_Explorer ex(top, TopAbs_FACE); ex.More(); ex.Next(), ++faces)
+    if (!kept.count(ex.Current())) builder.Add(fresh, ex.Current()), ++added;
+  if (added * 2 > faces) return ShapeFault(top);
+  ++CutChecks;
+  if ((added == 0 || BRepCheck_Analyzer(fresh).IsValid()) && SolidsSound(top)) return {};
+  return ShapeFault(top);
 }
 
 std::uint64_t Fnv64(const std::uint8_t* p, std::size_t n) {
@@ -274,6 +348,8 @@ static_assert(Inverse(kMul1) * kMul1 == 1 && Inverse(kMul2) * kMul2 == 1);
 
 std::size_t PkStreamShapeChecks() { return FullChecks.load(); }
 
+std::size_t PkCutShapeChecks() { return CutChecks.load(); }
+
 std::size_t PkCheckedBytesHeld() { return CheckedShapes::Instance().Held(); }
 
 void PkSettleReadVerdict(const PkCheckedVerdict& verdict) {
@@ -302,7 +378,11 @@ bool PkCheckBody(const PkSolid& solid) {
       const auto [source, sourceHash] = StoredBytes(from);
       if ((sound = CheckedShapes::Instance().Known(source, sourceHash))) break;
     }
-    if (!sound) sound = ShapeFault(s).empty();
+    if (!sound) {
+      // A body cut from a checked one is checked where the cut changed it.
+      const TopoDS_Shape from = PkTopoAccess::CutFrom(solid);
+      sound = (from.IsNull() ? ShapeFault(s) : CutFault(from, s)).empty();
+    }
     if (!sound) return false;
     PkTopoAccess::SetChecked(solid, {s, keyHash, key.size(), nullptr});
     CheckedShapes::Instance().Add(std::move(key), keyHash);

@@ -159,6 +159,10 @@ class reader {
 /// moved rigidly as a whole (no scale, no mirror), keeps its verdict.
 std::size_t PkStreamShapeChecks();
 
+/// The checks of bodies cut from checked ones (PkCheckBody) that looked at
+/// the new faces alone, with the solids and shells that bind all faces.
+std::size_t PkCutShapeChecks();
+
 /// Checks the shape of `solid` as a stream checks a shape it first writes,
 /// where the body is made, and keeps the verdict of a sound shape with the
 /// body: its later writes, while it is that shape (moved rigidly at most)

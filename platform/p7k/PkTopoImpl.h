@@ -175,6 +175,12 @@ class PkFaceShellImpl {
   /// `shape` is that shape, moved rigidly at most, and stores as those bytes
   /// still: a shape changed in place stores otherwise, and is checked anew.
   PkCheckedVerdict checked;
+  /// For a body cut from a shape the full checks passed (a strip punched
+  /// once more): that shape, and the shape the cut made. While `shape` is
+  /// still that one, its faces that are faces of `cutFrom` are checked
+  /// already (PkTopoAccess::CutFrom).
+  TopoDS_Shape cutFrom;
+  TopoDS_Shape asCut;
 };
 
 /// Keeps the verdict of a body read from checked bytes (`verdict.asRead`)
@@ -201,6 +207,13 @@ class PkTopoAccess {
   /// checked), whatever its shape is now; and keeps a new one.
   static PkCheckedVerdict Checked(const PkSolid& solid);
   static void SetChecked(const PkSolid& solid, PkCheckedVerdict verdict);
+  /// The checked shape the body was cut from while its shape is the one
+  /// the cut made (null otherwise): of its faces only those not in that
+  /// shape are new to the checks.
+  static TopoDS_Shape CutFrom(const PkSolid& solid);
+  /// Keeps `from`, a shape the full checks passed, as the one the body's
+  /// present shape was cut from (nothing for a null shape).
+  static void SetCutFrom(const PkSolid& solid, const TopoDS_Shape& from);
   /// A body of all faces of `shape` in the shape's order.
   static PkSolid* NewSolid(const TopoDS_Shape& shape);
   /// A body of `shape` with its faces in the given order.

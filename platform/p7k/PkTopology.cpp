@@ -1230,6 +1230,24 @@ void PkTopoAccess::SetChecked(const PkSolid& solid, PkCheckedVerdict verdict) {
   shell->impl_->checked = std::move(verdict);
 }
 
+TopoDS_Shape PkTopoAccess::CutFrom(const PkSolid& solid) {
+  const PkFaceShell* shell = solid.GetShell();
+  if (!shell) return {};
+  std::lock_guard<std::mutex> lock(shell->impl_->mutex);
+  const PkFaceShellImpl& impl = *shell->impl_;
+  if (!impl.shapeValid || impl.asCut.IsNull() || !impl.shape.IsSame(impl.asCut)) return {};
+  return impl.cutFrom;
+}
+
+void PkTopoAccess::SetCutFrom(const PkSolid& solid, const TopoDS_Shape& from) {
+  const PkFaceShell* shell = solid.GetShell();
+  if (!shell || from.IsNull()) return;
+  const TopoDS_Shape made = Shape(*shell);
+  std::lock_guard<std::mutex> lock(shell->impl_->mutex);
+  shell->impl_->cutFrom = from;
+  shell->impl_->asCut = made;
+}
+
 TopoDS_Shape PkTopoAccess::Shape(const PkSolid& solid) {
   return solid.GetShell() ? Shape(*solid.GetShell()) : TopoDS_Shape();
 }

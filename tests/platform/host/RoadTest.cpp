@@ -1544,6 +1544,49 @@ TEST(RoadJob, TheDieOfALargePlateIsDrawnAtAReducedScale) {
   EXPECT_TRUE(assembly);
 }
 
+TEST(RoadJob, EveryHoleOfAPlateIsPiercedWhenThePilotsHolesArePiercedAtALaterStation) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the die road takes minutes under the address sanitizer; its parts have their own tests";
+#endif
+  // A plate 130 x 60 x 2 with 12 x 5 holes d 4 at a pitch of 10: the
+  // holes crowd, so their punches spread over stations, and the holes the
+  // pilots' loop pierced stay on the first blank, whose loop over the rest
+  // must not count them. The road stops after the punches.
+  TempDir dir("pierced");
+  const fs::path part = dir.Path / "plate.step", road = dir.Path / "punches.road", out = dir.Path / "out";
+  {
+    RPArray<PkContour> outline;
+    outline.Add(pktest::Rectangle(0, 0, 130, 60));
+    for (int i = 0; i < 12; ++i)
+      for (int j = 0; j < 5; ++j) {
+        auto* hole = new PkContour;
+        hole->AddSegment(new PkArc(PkCartPoint(10 * (i + 1), 10 * (j + 1)), 2));
+        outline.Add(hole);
+      }
+    pktest::Held<PkSolid> plate(pktest::Extrude(PkPlacement3D(), outline, 2));
+    ASSERT_TRUE(plate);
+    RPArray<PkSolid> bodies{plate.get()};
+    ASSERT_EQ(PkWriteStepFile(part.string().c_str(), bodies), rt_Success);
+  }
+  const std::string sheet = Slurp(roadrun::RoadFile("sheet"));
+  const std::size_t package = sheet.find("\nrun 307");
+  ASSERT_NE(package, std::string::npos);
+  std::ofstream(road) << sheet.substr(0, package + 1);
+  const roadrun::RoadRun run = roadrun::RunRoad(road.string(), part.string(), out);
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  // The blanking punch, two pilots with a piercing punch each, and a
+  // piercing punch for each of the other 58 holes.
+  const std::size_t at = run.Out.find("command 305");
+  ASSERT_NE(at, std::string::npos) << run.Out;
+  const std::string line = run.Out.substr(at, run.Out.find('\n', at) - at);
+  std::size_t punches = 0, pilots = 0;
+  for (std::size_t p = line.find("\"Вырубной пуансон\""); p != std::string::npos; p = line.find("\"Вырубной пуансон\"", p + 1))
+    ++punches;
+  for (std::size_t p = line.find("\"Ловитель\""); p != std::string::npos; p = line.find("\"Ловитель\"", p + 1)) ++pilots;
+  EXPECT_EQ(punches, 1u + 60u);
+  EXPECT_EQ(pilots, 2u);
+}
+
 TEST(RoadJob, AFreshOutputsDrawingsAreUpToDateUntilTheModelChanges) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -407,6 +408,75 @@ TEST(StreamShapes, ABodyCheckedWhereItIsMadeIsWrittenWithoutAnotherCheck) {
   EXPECT_NEAR(CalculateVolume(*cut), 8 * (31 * 17 - 4 * 4) * 3, 1e-5);
   Write(cut.get());
   EXPECT_EQ(PkStreamShapeChecks(), before + 3) << "grown since its check: other distances";
+}
+
+// A perforated plate checked where it is made, punched once more: only the
+// faces the window made are checked (with the solid and shell that bind
+// them all), not the plate again; so with a second window cut into that
+// body in place, and with a window cut into it by a cut of its own. A body
+// cut from one never checked, or one the cut made mostly new, is checked
+// whole. Each verdict is the full checks' own.
+TEST(StreamShapes, APlateCutFromACheckedOneIsCheckedWhereTheCutChangedIt) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(6));  // 70 x 70 x 5, 36 holes r 2
+  ASSERT_TRUE(plate);
+  const auto window = [](double x0, double y0) {
+    return pktest::Extrude(PkPlacement3D(PkCartPoint3D(0, 0, -1), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
+                           {pktest::Rectangle(x0, y0, x0 + 4, y0 + 4)}, 7);
+  };
+  const auto cut = [&](PkSolid& body, PkeCopyMode mode, double x0, double y0) {
+    Held<PkSolid> tool(window(x0, y0));
+    PkSolid* made = nullptr;
+    EXPECT_EQ(BooleanResult(body, mode, *tool, cm_Copy,
+                            PkBooleanOperationParams(bo_Difference, PkBooleanFlags(), PkSNameMaker(9)), made),
+              rt_Success);
+    return made;
+  };
+  const double whole = 70 * 70 * 5 - 36 * M_PI * 4 * 5;
+  std::size_t full = PkStreamShapeChecks(), local = PkCutShapeChecks();
+  EXPECT_TRUE(PkCheckBody(*plate));
+  EXPECT_EQ(PkStreamShapeChecks(), full + 1);
+
+  Held<PkSolid> once(cut(*plate, cm_Copy, 63, 33));
+  ASSERT_TRUE(once);
+  EXPECT_NEAR(CalculateVolume(*once), whole - 16 * 5, 1e-4);
+  EXPECT_TRUE(PkCheckBody(*once));
+  EXPECT_EQ(PkStreamShapeChecks(), full + 1) << "the plate's faces kept are not checked again";
+  EXPECT_EQ(PkCutShapeChecks(), local + 1);
+  EXPECT_TRUE(IsSolidValid(*once));
+
+  // Two windows, the second cut in place into the body the first made:
+  // both are new against the checked plate.
+  Held<PkSolid> twice(cut(*once, cm_Copy, 3, 33));
+  ASSERT_TRUE(twice);
+  ASSERT_EQ(cut(*twice, cm_Same, 33, 63), twice.get());
+  EXPECT_NEAR(CalculateVolume(*twice), whole - 3 * 16 * 5, 1e-4);
+  EXPECT_TRUE(PkCheckBody(*twice));
+  EXPECT_EQ(PkStreamShapeChecks(), full + 1);
+  EXPECT_EQ(PkCutShapeChecks(), local + 2);
+  Write(twice.get());
+  EXPECT_EQ(PkStreamShapeChecks(), full + 1) << "written as checked";
+
+  // Cut from a body never checked (the window elsewhere: a shape never
+  // checked either): checked whole.
+  Held<PkSolid> fresh(pktest::PerforatedPlate(6));
+  Held<PkSolid> unchecked(cut(*fresh, cm_Copy, 63, 3));
+  ASSERT_TRUE(unchecked);
+  full = PkStreamShapeChecks();
+  local = PkCutShapeChecks();
+  EXPECT_TRUE(PkCheckBody(*unchecked));
+  EXPECT_EQ(PkStreamShapeChecks(), full + 1);
+  EXPECT_EQ(PkCutShapeChecks(), local);
+
+  // A box notched at a corner is mostly new faces: checked whole.
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 10, 10, 5));
+  EXPECT_TRUE(PkCheckBody(*box));
+  Held<PkSolid> notched(cut(*box, cm_Copy, 8, 8));
+  ASSERT_TRUE(notched);
+  EXPECT_NEAR(CalculateVolume(*notched), (100 - 4) * 5, 1e-6);
+  full = PkStreamShapeChecks();
+  EXPECT_TRUE(PkCheckBody(*notched));
+  EXPECT_EQ(PkStreamShapeChecks(), full + 1);
+  EXPECT_EQ(PkCutShapeChecks(), local);
 }
 
 // A bow tie's outline crosses itself; the body swept from it fails the
