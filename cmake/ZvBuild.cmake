@@ -111,44 +111,48 @@ function(zv_library name)
 endfunction()
 
 # zv_test(<name> SOURCES ... DEPS ... [LABELS label] [THREADED filter]): one
-# GoogleTest program, registered with CTest; its tests are labelled with the
-# program's name unless a label is given. The tests THREADED names (a
-# GoogleTest filter: "*" for all, "Suite.*:Other.Test") start worker threads:
-# they are labelled "threaded" instead, and the ThreadSanitizer build runs
-# them (the target zv_threaded_tests builds every program that has some).
+# GoogleTest program, registered with CTest one suite a test (see
+# cmake/ZvTestGroups.cmake, run after the program links): one process runs
+# a suite's tests. Its tests are labelled with the program's name unless a
+# label is given. The tests THREADED names (a GoogleTest filter: "*" for
+# all, "Suite.*:Other.Test") start worker threads: they are labelled
+# "threaded" instead, and the ThreadSanitizer build runs them (the target
+# zv_threaded_tests builds every program that has some). A suite whose
+# tests were all skipped counts as skipped (tests/TestMain.cpp).
 function(zv_test name)
   cmake_parse_arguments(A "" "THREADED" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ZV_BUILD_TESTS OR ZV_FUZZ)
     return()
   endif()
   find_package(GTest REQUIRED)
+  if(NOT TARGET zvTestMain)
+    add_library(zvTestMain STATIC ${ZV_ROOT}/tests/TestMain.cpp)
+    target_link_libraries(zvTestMain PUBLIC GTest::gtest)
+  endif()
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock zvTestMain)
   target_compile_definitions(${name} PRIVATE
     ZV_SOURCE_DIR="${ZV_ROOT}" ZV_SHARED_PARTS="${ZV_SHARED_PARTS_PATH}"
     ZV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  include(GoogleTest)
   # Each program's tests carry its name as their label (ctest -L p7kTests).
   if(NOT A_LABELS)
     set(A_LABELS ${name})
   endif()
-  set(env)
-  if(ZV_SANITIZER_ENV)
-    set(env ENVIRONMENT "${ZV_SANITIZER_ENV}")
-  endif()
   if(A_THREADED)
     set_property(GLOBAL APPEND PROPERTY ZV_THREADED_TESTS ${name})
-    # The discovery hands on one value per property: these tests carry the
-    # label threaded in place of the program's name.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${A_THREADED}"
-                         PROPERTIES LABELS threaded ${env})
-    if(NOT A_THREADED STREQUAL "*")
-      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${A_THREADED}"
-                           PROPERTIES LABELS "${A_LABELS}" ${env})
-    endif()
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}" ${env})
   endif()
+  set(groups "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} "-DEXE=$<TARGET_FILE:${name}>" "-DOUT=${groups}"
+            "-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}" "-DLABELS=${A_LABELS}"
+            "-DTHREADED=${A_THREADED}" "-DENV=${ZV_SANITIZER_ENV}"
+            -P ${ZV_ROOT}/cmake/ZvTestGroups.cmake
+    VERBATIM)
+  # A program not built (the ThreadSanitizer build builds only the threaded
+  # ones) has no tests to register.
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE "${include}" "if(EXISTS [==[${groups}]==])\n  include([==[${groups}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
 endfunction()
 
 # The programs with threaded tests, for the ThreadSanitizer build to build
