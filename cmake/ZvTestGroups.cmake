@@ -10,7 +10,8 @@
 # with the program's label and "<suite>:threaded" with the label threaded.
 #
 # Inputs (-D): EXE, OUT (the CTest file to write), WORKDIR, LABELS,
-# THREADED (may be empty), ENV (a CTest ENVIRONMENT list, may be empty).
+# THREADED (may be empty), ENV (a CTest ENVIRONMENT list, may be empty),
+# EACH (ON: one CTest test per GoogleTest test).
 
 if(NOT EXISTS "${EXE}")
   message(FATAL_ERROR "test program ${EXE} not found")
@@ -64,10 +65,36 @@ foreach(line IN LISTS lines)
 endforeach()
 
 set(text "# Written by cmake/ZvTestGroups.cmake from ${EXE} --gtest_list_tests.\n")
+# One CTest test per GoogleTest test, named by it, where the program asks
+# for it (EACH: tests of minutes, such as whole roads, spread over the
+# processors; their start is nothing beside them).
+function(add_one name filter label)
+  string(APPEND text
+    "add_test([=[${name}]=] [==[${EXE}]==] [==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests)\n"
+    "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
+    " LABELS [==[${label}]==] SKIP_RETURN_CODE 77")
+  if(ENV)
+    string(APPEND text " ENVIRONMENT [==[${ENV}]==]")
+  endif()
+  string(APPEND text ")\n")
+  set(text "${text}" PARENT_SCOPE)
+endfunction()
+
 foreach(suite IN LISTS suites)
   string(MAKE_C_IDENTIFIER "${suite}" key)
   foreach(kind own thr)
     if(NOT ${kind}_${key})
+      continue()
+    endif()
+    if(kind STREQUAL thr)
+      set(label threaded)
+    else()
+      set(label "${LABELS}")
+    endif()
+    if(EACH)
+      foreach(test IN LISTS ${kind}_${key})
+        add_one("${test}" "${test}" "${label}")
+      endforeach()
       continue()
     endif()
     list(LENGTH ${kind}_${key} n)
@@ -77,25 +104,11 @@ foreach(suite IN LISTS suites)
     else()
       list(JOIN ${kind}_${key} ":" filter)
     endif()
-    if(kind STREQUAL thr)
-      set(label threaded)
-      if(n EQUAL whole)
-        set(name "${suite}")
-      else()
-        set(name "${suite}:threaded")
-      endif()
-    else()
-      set(label "${LABELS}")
-      set(name "${suite}")
+    set(name "${suite}")
+    if(kind STREQUAL thr AND NOT n EQUAL whole)
+      set(name "${suite}:threaded")
     endif()
-    string(APPEND text
-      "add_test([=[${name}]=] [==[${EXE}]==] [==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests)\n"
-      "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
-      " LABELS [==[${label}]==] SKIP_RETURN_CODE 77")
-    if(ENV)
-      string(APPEND text " ENVIRONMENT [==[${ENV}]==]")
-    endif()
-    string(APPEND text ")\n")
+    add_one("${name}" "${filter}" "${label}")
   endforeach()
 endforeach()
 
