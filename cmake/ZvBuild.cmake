@@ -110,45 +110,80 @@ function(zv_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# zv_test(<name> SOURCES ... DEPS ... [LABELS label] [THREADED filter]): one
-# GoogleTest program, registered with CTest; its tests are labelled with the
-# program's name unless a label is given. The tests THREADED names (a
-# GoogleTest filter: "*" for all, "Suite.*:Other.Test") start worker threads:
-# they are labelled "threaded" instead, and the ThreadSanitizer build runs
-# them (the target zv_threaded_tests builds every program that has some).
+# A test or benchmark program reads the paths it needs (the tree, the
+# samples, the real parts, the programs and libraries it runs) at run time
+# from <program>.paths beside it (tests/TestPaths.h), never from its
+# compile flags: a path in a flag makes every object of the program
+# differ between clones of the tree, and the compiler cache would serve a
+# fresh clone nothing.
+function(_zv_program_paths name)
+  if(NOT TARGET zvTestPaths)
+    add_library(zvTestPaths STATIC ${ZV_ROOT}/tests/TestPaths.cpp)
+    target_include_directories(zvTestPaths PUBLIC ${ZV_ROOT})
+  endif()
+  target_link_libraries(${name} PRIVATE zvTestPaths)
+  zv_test_paths(${name} ZV_SOURCE_DIR "${ZV_ROOT}" ZV_SHARED_PARTS "${ZV_SHARED_PARTS_PATH}")
+  file(GENERATE OUTPUT "$<TARGET_FILE:${name}>.paths"
+       CONTENT "$<JOIN:$<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},ZV_TEST_PATHS>>,\n>\n")
+endfunction()
+
+# zv_test_paths(<program> KEY value ...): paths the program reads through
+# tests/TestPaths.h (generator expressions allowed). Nothing where the
+# program is not built.
+function(zv_test_paths name)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args key value)
+    set_property(TARGET ${name} APPEND PROPERTY ZV_TEST_PATHS "${key}=${value}")
+  endwhile()
+endfunction()
+
+# zv_test(<name> SOURCES ... DEPS ... [LABELS label] [THREADED filter]
+# [EACH]): one GoogleTest program, registered with CTest one suite a test
+# (see cmake/ZvTestGroups.cmake, run after the program links): one process
+# runs a suite's tests; EACH registers each test on its own (programs whose
+# tests take minutes, so that they spread over the processors). Its tests are labelled with the program's name unless a
+# label is given. The tests THREADED names (a GoogleTest filter: "*" for
+# all, "Suite.*:Other.Test") start worker threads: they are labelled
+# "threaded" instead, and the ThreadSanitizer build runs them (the target
+# zv_threaded_tests builds every program that has some). A suite whose
+# tests were all skipped counts as skipped (tests/TestMain.cpp).
 function(zv_test name)
-  cmake_parse_arguments(A "" "THREADED" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "EACH" "THREADED" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ZV_BUILD_TESTS OR ZV_FUZZ)
     return()
   endif()
   find_package(GTest REQUIRED)
+  if(NOT TARGET zvTestMain)
+    add_library(zvTestMain STATIC ${ZV_ROOT}/tests/TestMain.cpp)
+    target_link_libraries(zvTestMain PUBLIC GTest::gtest)
+  endif()
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    ZV_SOURCE_DIR="${ZV_ROOT}" ZV_SHARED_PARTS="${ZV_SHARED_PARTS_PATH}"
-    ZV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  include(GoogleTest)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock zvTestMain)
+  _zv_program_paths(${name})
+  zv_test_paths(${name} ZV_TEST_DATA "${CMAKE_CURRENT_SOURCE_DIR}/data")
   # Each program's tests carry its name as their label (ctest -L p7kTests).
   if(NOT A_LABELS)
     set(A_LABELS ${name})
   endif()
-  set(env)
-  if(ZV_SANITIZER_ENV)
-    set(env ENVIRONMENT "${ZV_SANITIZER_ENV}")
-  endif()
   if(A_THREADED)
     set_property(GLOBAL APPEND PROPERTY ZV_THREADED_TESTS ${name})
-    # The discovery hands on one value per property: these tests carry the
-    # label threaded in place of the program's name.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${A_THREADED}"
-                         PROPERTIES LABELS threaded ${env})
-    if(NOT A_THREADED STREQUAL "*")
-      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${A_THREADED}"
-                           PROPERTIES LABELS "${A_LABELS}" ${env})
-    endif()
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}" ${env})
   endif()
+  set(groups "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} "-DEXE=$<TARGET_FILE:${name}>" "-DOUT=${groups}"
+            "-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}" "-DLABELS=${A_LABELS}"
+            "-DTHREADED=${A_THREADED}" "-DENV=${ZV_SANITIZER_ENV}" "-DEACH=${A_EACH}"
+            -P ${ZV_ROOT}/cmake/ZvTestGroups.cmake
+    VERBATIM)
+  # A program not built (the ThreadSanitizer build builds only the threaded
+  # ones) has no tests to register.
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE "${include}" "if(EXISTS [==[${groups}]==])\n  include([==[${groups}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
 endfunction()
 
 # The programs with threaded tests, for the ThreadSanitizer build to build
@@ -169,6 +204,7 @@ function(zv_bench name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  _zv_program_paths(${name})
 endfunction()
 
 # zv_fuzz(<name> SOURCES ... DEPS ...): a libFuzzer target. Built only in the

@@ -2,6 +2,7 @@
 // the tests that read them skip, naming the setting, when they are absent.
 #pragma once
 
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 // The sample parts and the shared real parts, opened through the kernel layer
 // as the host opens a sheet part, and measured through its interface.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

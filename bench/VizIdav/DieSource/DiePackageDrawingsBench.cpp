@@ -15,6 +15,7 @@
 // designer builds it (the package's benchmark's scene), rebuilt, its
 // document saved as the technology copy and the package's page current,
 // so that each detail's views show the body the package built for it.
+#include "tests/TestPaths.h"
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

@@ -3,6 +3,7 @@
 // operations' benchmarks.
 #pragma once
 
+#include "tests/TestPaths.h"
 #include <string>
 
 #include "Service/ModelerApi/drModelerAPI.h"

@@ -8,6 +8,7 @@
 // so get another die.
 #pragma once
 
+#include "tests/TestPaths.h"
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -37,6 +37,7 @@
 // exponents are then those between the first two and the last two.
 // ZV_BENCH_PLATE_HOLES ("diameter,pitch,thickness[,rows]", e.g.
 // "7.5,12.5,1.5,10") makes plates of other holes, and of that many rows.
+#include "tests/TestPaths.h"
 #include <benchmark/benchmark.h>
 
 

@@ -2,6 +2,7 @@
 // the project's naming, presence and positions of the details, the
 // designations of the standard parts, the build and drawing passes, the
 // working defaults, the die's block and the announced sizes.
+#include "tests/TestPaths.h"
 #include "VizIdav/DieSource/DieState/ControlModelDie.h"
 
 #include <gtest/gtest.h>

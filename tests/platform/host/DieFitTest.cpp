@@ -3,6 +3,7 @@
 // in its hole, a screw in its thread, a pillar in its bush) and the clashes
 // a road's die is known still to have, each with its cause and its bound.
 // The road runs are those the other road tests share.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

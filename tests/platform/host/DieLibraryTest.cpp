@@ -1,6 +1,7 @@
 // The built die library as the host loads it: what it exports, its entry,
 // its library actions, its command runner and its registrator, seen from
 // the host's side only.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>

@@ -1,5 +1,6 @@
 // The host program: loading a library, its entry and exit, commands,
 // documents and the program's exit codes.
+#include "tests/TestPaths.h"
 #include "platform/host/HostProgram.h"
 
 #include <gtest/gtest.h>

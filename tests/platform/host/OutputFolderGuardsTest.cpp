@@ -1,6 +1,7 @@
 // What guards an output folder against a second job and against folders
 // that only look like an earlier road's, and how the outputs take the place
 // of an earlier output: one exchange where the file system has it.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -116,7 +117,7 @@ TEST(RoadOutputGuards, AnEarlierOutputIsReplacedInOneExchange) {
   TempDir dir("guards-exchange");
   const fs::path road = WriteFile(dir.Path / "analysis.road", kAnalysis);
   const fs::path out = dir.Path / "out", log = dir.Path / "renames.log";
-  const std::vector<std::string> logged = {"LD_PRELOAD=" RENAMELOG_PATH, "ZV_RENAME_LOG=" + log.string()};
+  const std::vector<std::string> logged = {std::string("LD_PRELOAD=") + RENAMELOG_PATH, "ZV_RENAME_LOG=" + log.string()};
   const Ended made = Job(RoadArgs(VIZIDAV_PATH, road, Sample("M1.step"), out), dir.Path, logged).Wait();
   ASSERT_EQ(made.Code, 0) << made.Err;
   fs::remove(log);

@@ -1,5 +1,6 @@
 // The output folder of a road job: what it may replace, one job at a time,
 // the swap that puts the outputs in its place, and jobs stopped on the way.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -3,6 +3,7 @@
 // arguments, files written beside it and a folder's state to compare.
 #pragma once
 
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,5 +1,6 @@
 // What a road job keeps of an earlier output folder, the folders it refuses
 // before it runs, and the main job's handling of the names it is given.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -2,6 +2,7 @@
 // (zrapi::PathToWide and zrapi::WideToPath, UTF-8 whatever the process
 // locale): the standard library's own conversions go through the locale,
 // which knows no Cyrillic under "C" and throws.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

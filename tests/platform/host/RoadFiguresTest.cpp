@@ -5,6 +5,7 @@
 // cutting force in the road's material and the die plate's window against
 // the blank's outline offset by the punch's die-hole clearance; and the
 // road choosing the layout of one blank.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -1,5 +1,6 @@
 // A road's pick of faces as one surface patch: one object of one body
 // holding every face the description finds.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sstream>

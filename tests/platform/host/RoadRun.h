@@ -3,6 +3,7 @@
 // code with its output, and the figures the road's summary lists.
 #pragma once
 
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -92,7 +93,6 @@ inline RoadRun RunRoad(const std::string& road, const std::string& part, const f
   return r;
 }
 
-#ifdef ZV_BUILD_ROOT
 /// A road run whose outputs several tests read: made once for the build as
 /// it stands (the host program, the library and its data, the kernel and
 /// host libraries), the road, the part and the environment, in a folder of
@@ -184,7 +184,6 @@ inline SharedRoad SheetRoadOnSample(const std::string& stem) {
 inline SharedRoad SharedFlatPartRoad(const std::string& file) {
   return SharedRoad("shared-" + fs::path(file).stem().string(), RoadFile("sheet"), Shared(file));
 }
-#endif
 
 /// Lines of `text` from the line `from` up to the first empty line.
 inline std::vector<std::string> Section(const std::string& text, const std::string& from) {

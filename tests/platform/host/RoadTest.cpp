@@ -1,6 +1,7 @@
 // Roads: reading them, picks by description on real sample parts, and the
 // road job of the host program end to end (staging, outputs, summary and
 // failures).
+#include "tests/TestPaths.h"
 #include "platform/host/Description.h"
 #include "platform/host/Road.h"
 

@@ -1,6 +1,7 @@
 // The sketch editor's steps in roads: reading `sketch { ... }` blocks, and
 // running them in process through the test library, whose command 31 opens
 // the editor on a new sketch and logs what was drawn in it.
+#include "tests/TestPaths.h"
 #include "platform/host/Road.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 // thickness, its top on the strip's plane, its volume the part's less what
 // the neutral layer below the middle leaves out, and the strip lays it out
 // as a flat part.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

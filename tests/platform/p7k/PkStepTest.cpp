@@ -1,4 +1,5 @@
 // Exchange of bodies with STEP files.
+#include "tests/TestPaths.h"
 #include "PkTestUtil.h"
 
 #include "platform/p7k/PkFailure.h"

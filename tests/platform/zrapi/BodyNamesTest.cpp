@@ -1,6 +1,7 @@
 // Names the host gives the faces and edges of its bodies: unique in a body,
 // the same again when a feature's body is rebuilt, so that a face or edge
 // found once is found by its name after the rebuild.
+#include "tests/TestPaths.h"
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -1,5 +1,6 @@
 // Bodies over kernel solids: saved and read back with their documents, mass,
 // faces and edges, components, selection, and parts read from STEP files.
+#include "tests/TestPaths.h"
 #include <cmath>
 #include <cstring>
 

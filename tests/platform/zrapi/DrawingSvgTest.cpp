@@ -2,6 +2,7 @@
 // types, dimension texts, hatching with holes, texts of several lines and
 // fitted title-block cells, the extent of a fragment, sections and their
 // designation, tangent edges, and views whose model changed.
+#include "tests/TestPaths.h"
 #include <png.h>
 
 #include <algorithm>

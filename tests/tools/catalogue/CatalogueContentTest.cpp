@@ -2,6 +2,7 @@
 // die's keys select, the designations, the cross-references of the die-set
 // families, the profile constraints of the command families, and the
 // installed copy.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -2,6 +2,7 @@
 // catalogue's tests.
 #pragma once
 
+#include "tests/TestPaths.h"
 #include <fstream>
 #include <iterator>
 #include <string>

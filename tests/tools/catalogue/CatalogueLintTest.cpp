@@ -1,4 +1,5 @@
 // The linter on the built catalogue, and on copies of it with one breach each.
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // The layering check on small trees written for each test, and on the
 // build's own graph.
+#include "tests/TestPaths.h"
 #include "tools/layering/Layering.h"
 
 #include <gtest/gtest.h>

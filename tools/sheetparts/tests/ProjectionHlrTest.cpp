@@ -1,6 +1,7 @@
 // The projected curves of the kernel layer against OpenCASCADE's own
 // hidden-line removal: the drawn tray M12 seen in the isometric view, where
 // the rim of its cavity is made of smooth edges.
+#include "tests/TestPaths.h"
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepLib.hxx>
 #include <GCPnts_AbscissaPoint.hxx>

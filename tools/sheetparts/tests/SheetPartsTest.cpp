@@ -1,5 +1,6 @@
 // Sample sheet parts and the real parts of the shared folder, read back from
 // STEP with OpenCASCADE and measured against the figures worked out by hand.
+#include "tests/TestPaths.h"
 #include "tools/sheetparts/SheetPartFigures.h"
 #include "tools/sheetparts/SheetPartModels.h"
 #include "tests/SharedParts.h"

@@ -7,6 +7,7 @@
 // dense pair tables and the dense Newton matrix would take for the same
 // mesh. A second series over the steps 6, 4, 3, 2 fits the time against
 // the point count.
+#include "tests/TestPaths.h"
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

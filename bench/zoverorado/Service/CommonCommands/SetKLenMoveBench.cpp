@@ -7,6 +7,7 @@
 // pre-filter tests no pair whose boxes do not meet and gives the same list as
 // testing every pair of closed bodies. Counters: bodies, kernel tests with
 // and without the pre-filter, and the pairs found at each K.
+#include "tests/TestPaths.h"
 #include <benchmark/benchmark.h>
 
 #include <string>

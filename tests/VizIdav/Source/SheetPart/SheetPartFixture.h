@@ -2,6 +2,7 @@
 // kernel layer, and a clean analyser for each test.
 #pragma once
 
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -3,6 +3,7 @@
 // around each test; a stream record written and read back at a version.
 #pragma once
 
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,15 +39,12 @@ protected:
   /// the test skipped) when this build writes none.
   bool UseBuiltCatalogue()
   {
-#ifdef ZV_CATALOGUE_FILE
+    if (!zvtest::HasPath("ZV_CATALOGUE_FILE")) return false;
     const std::string file = ZV_CATALOGUE_FILE;
     ABaseDetail.Reset();
     TextBase.Reset();
     ABaseDetail.Set(TString(file.substr(0, file.find_last_of('/') + 1).c_str()), TString("Details.tb"));
     return true;
-#else
-    return false;
-#endif
   }
 
   TControlModel::dcDetail Table[60];

@@ -2,6 +2,7 @@
 // test catalogue data/Details.tb loaded in place of the process's one.
 #pragma once
 
+#include "tests/TestPaths.h"
 #include <string>
 #include <vector>
 

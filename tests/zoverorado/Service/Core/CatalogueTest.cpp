@@ -1,3 +1,4 @@
+#include "tests/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +24,7 @@ class CatalogueTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(Base.Init(TString(ZV_TEST_DATA "/"), TString("Details.tb")));
+    ASSERT_TRUE(Base.Init(TString((std::string(ZV_TEST_DATA) + "/").c_str()), TString("Details.tb")));
     Cat.Init(Base);
     ASSERT_TRUE(Cat.Active);
   }

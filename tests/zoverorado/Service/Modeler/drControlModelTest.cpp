@@ -1,3 +1,4 @@
+#include "tests/TestPaths.h"
 #include "Service/Modeler/drControlModel.h"
 #include "Service/Core/KmfData.h"
 #include "Service/Core/TextBase.h"
