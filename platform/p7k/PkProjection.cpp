@@ -686,9 +686,11 @@ bool TakeInTurn(std::atomic<int>* next, const std::vector<long>& weights, int pa
 /// no share asked for, the bodies are cut and loaded here and their hiding
 /// is shared among that many worker processes forked then; the lines are
 /// the same.
+/// With `outlining` above 1 the outlines of the bodies are found on as
+/// many threads of this process.
 PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
                      const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out,
-                     const Share* share = nullptr, int shares = 1);
+                     const Share* share = nullptr, int shares = 1, int outlining = 1);
 
 std::mutex gRecorderLock;
 std::function<void(const PkProjectionRequest&)> gRecorder;  // under gRecorderLock
@@ -715,7 +717,7 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
 
 PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
                            const std::vector<PkSectionPlane>& planes, double deflection,
-                           std::vector<PkProjectedLine>& out) {
+                           std::vector<PkProjectedLine>& out, int threads) {
   PkOperation op("ProjectBodies");
   out.clear();
   const gp_Vec x(xDir.x, xDir.y, xDir.z), y(yDir.x, yDir.y, yDir.z);
@@ -762,7 +764,9 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
     }
     out.clear();
   }
-  res = Project(bodies, x, y, planes, deflection, out);
+  // With threads, the outlines of the bodies are found on as many threads
+  // of this process, side by side.
+  res = Project(bodies, x, y, planes, deflection, out, nullptr, 1, std::max(1, threads));
   if (res == rt_Success || res == rt_Empty) Latest().Keep(std::move(made), out, res);
   return op.Done(res);
 }
@@ -1335,7 +1339,7 @@ struct LoadedHere {
 
 PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& x, const gp_Vec& y,
                      const std::vector<PkSectionPlane>& planes, double deflection, std::vector<PkProjectedLine>& out,
-                     const Share* share, int shares) {
+                     const Share* share, int shares, int outlining) {
   try {
     if (share) share->counts->clear();
     std::vector<Prepared> prepared;
@@ -1344,7 +1348,7 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
     Loaded& loaded = here.loaded;
     // A projection whose hiding is shared is a large one: its outlines are
     // found on as many threads.
-    const PkResultType res = Load(prepared, x, y, loaded, share ? 1 : shares);
+    const PkResultType res = Load(prepared, x, y, loaded, share ? 1 : std::max(shares, outlining));
     if (res != rt_Success) return res;
     if (!share && shares > 1 && HideShared(loaded, deflection, shares, out))
       return out.empty() ? rt_Empty : rt_Success;

@@ -54,10 +54,13 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
 /// on its side within its extent, and the pieces of all planes are
 /// projected together, with the outline of each plane's cut face. No plane
 /// is a plain projection. rt_ParameterError also for a bounded plane whose
-/// `along` is no unit vector in it, or whose extent is empty.
+/// `along` is no unit vector in it, or whose extent is empty. With
+/// `threads` above 1, the outlines of the curved faces of several bodies
+/// are found on up to that many threads side by side (the caller's among
+/// them); the lines are the same.
 PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const PkVector3D& xDir, const PkVector3D& yDir,
                            const std::vector<PkSectionPlane>& sections, double deflection,
-                           std::vector<PkProjectedLine>& out);
+                           std::vector<PkProjectedLine>& out, int threads = 1);
 
 /// A projection as ProjectBodies is asked for it.
 struct PkProjectionRequest {

@@ -149,6 +149,64 @@ TEST(PkProjection, AProjectionIsMadeAgainOnlyWhenItsBodiesOrPlanesChanged) {
   }
 }
 
+// Two perforated plates (2 x 2 holes d 4; the second the first's solid 12
+// higher up), a box across two holes on the lower one and one under it,
+// seen from above, askew (the holes' outlines are curves found by the
+// projection) and cut at y 15: with the outlines of the bodies found on 3
+// and on 8 threads (more threads than bodies) the lines are those of one
+// thread, one for one and point for point.
+TEST(PkProjection, OutlinesFoundOnThreadsGiveTheLinesOfOneThread) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(2)), onTop(pktest::Box(5, 5, 5, 10, 30, 8)),
+      under(pktest::Box(-5, 10, -10, 40, 10, 6));
+  ASSERT_TRUE(plate && onTop && under);
+  PkMatrix3D up;
+  up.InitMove(PkVector3D(0, 0, 12));
+  const std::vector<PkProjectionBody> bodies = {
+      {plate.get(), PkMatrix3D()}, {onTop.get(), PkMatrix3D()}, {under.get(), PkMatrix3D()}, {plate.get(), up}};
+  const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
+  struct View {
+    const char* name;
+    PkVector3D x, y;
+    std::vector<PkSectionPlane> planes;
+    int curves;  // the holes of both plates at least; none seen side on
+  };
+  const std::vector<View> views = {
+      {"top", PkVector3D(1, 0, 0), PkVector3D(0, 1, 0), {}, 8},
+      {"askew", PkVector3D(1 / r2, 1 / r2, 0), PkVector3D(-1 / r3, 1 / r3, 1 / r3), {}, 8},
+      {"section", PkVector3D(1, 0, 0), PkVector3D(0, 0, 1), {PkSectionPlane{PkCartPoint3D(0, 15, 0), PkVector3D(0, 1, 0)}},
+       0},
+  };
+  for (const View& v : views) {
+    std::vector<PkProjectedLine> one;
+    PkForgetProjections();  // each projection made afresh, not taken from the last
+    ASSERT_EQ(ProjectBodies(bodies, v.x, v.y, v.planes, 0.05, one, 1), rt_Success) << v.name << ": " << PkLastFailure();
+    int hidden = 0, curved = 0;
+    for (const PkProjectedLine& l : one) {
+      hidden += l.hidden;
+      curved += l.points.size() > 2;
+    }
+    EXPECT_GT(hidden, 0) << v.name;
+    EXPECT_GE(curved, v.curves) << v.name;
+    for (const int threads : {3, 8}) {
+      std::vector<PkProjectedLine> many;
+      PkForgetProjections();
+      ASSERT_EQ(ProjectBodies(bodies, v.x, v.y, v.planes, 0.05, many, threads), rt_Success)
+          << v.name << " " << threads << ": " << PkLastFailure();
+      ASSERT_EQ(many.size(), one.size()) << v.name << " " << threads;
+      for (std::size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(many[i].hidden, one[i].hidden) << v.name << " " << threads << " " << i;
+        EXPECT_EQ(many[i].section, one[i].section) << v.name << " " << threads << " " << i;
+        EXPECT_EQ(many[i].smooth, one[i].smooth) << v.name << " " << threads << " " << i;
+        ASSERT_EQ(many[i].points.size(), one[i].points.size()) << v.name << " " << threads << " " << i;
+        for (std::size_t k = 0; k < one[i].points.size(); ++k) {
+          EXPECT_EQ(many[i].points[k].x, one[i].points[k].x) << v.name << " " << threads << " " << i;
+          EXPECT_EQ(many[i].points[k].y, one[i].points[k].y) << v.name << " " << threads << " " << i;
+        }
+      }
+    }
+  }
+}
+
 // A section of several bodies cuts only those a plane's region reaches in
 // part: seen towards -y, the stepped line keeps y <= 50 up to x 77 and
 // y <= 65 beyond. Boxes (x, y; all 10 high): A -50..-20, 0..40 wholly kept;
