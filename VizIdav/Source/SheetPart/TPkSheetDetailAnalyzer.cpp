@@ -44,6 +44,9 @@ constexpr Real WholeSheetVolumeShare = 0.05;
 /// standing out of its sheet (the estimate of a bend's or a drawn shape's
 /// metal is off by less).
 constexpr Real StandingOutShare = 0.002;
+/// The share of the thickness within which a face's offset by the
+/// thickness lands on the other side of the sheet.
+constexpr Real OffsetBand = 0.1;
 /// Share of the area within which two start faces count as equal.
 constexpr Real AreaBand = 1e-9;
 /// Height band of IndexZSurface, mm.
@@ -881,7 +884,10 @@ Boolean TPkSheetDetailAnalyzer::OffsetOnPart(Integer I, Real T) const
   const PkSurface& surface = face.GetSurface();
   const Real u0 = surface.GetUMin(), du = surface.GetUMax() - u0;
   const Real v0 = surface.GetVMin(), dv = surface.GetVMax() - v0;
-  const Real tolerance = 2 * SheetTolerance(T);
+  // A free-form surface handed over for a blend keeps the thickness only
+  // as closely as it was fitted; a stud's fillet misses the other side by
+  // half the thickness and more.
+  const Real tolerance = std::max(2 * SheetTolerance(T), OffsetBand * T);
   // A point of the face itself (the middle of its surface may lie in a
   // hole or beyond its trimmed edge), taken from the middle outwards.
   static constexpr Real Shares[][2] = {{0.5, 0.5},   {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75},

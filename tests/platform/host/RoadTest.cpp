@@ -1437,16 +1437,25 @@ TEST(RoadJob, TheSheetRoadDevelopsTheBendsOfAnEnclosuresBottomWithStuds) {
   ASSERT_FALSE(messages.empty()) << summary;
   EXPECT_EQ(messages.front(), "  201 (line 14): " + text);
   EXPECT_EQ(roadrun::Count(summary, "Вне листа"), 1u) << summary;
-  // The die is the developed sheet's: its strip as thick as the sheet, cut
-  // by the blanking punch, the holes the studs stand in pierced.
+  // The die is the developed sheet's: its strip as thick as the sheet and
+  // as wide as the blank's developed length across it and a bridge of 19/24
+  // t along either edge: the straights 27.7 + 95.4 + 27.7 + 15 and three
+  // bends of pi/2 (1.1 + 0.4 x 1.2) by the neutral layer's default 0.4,
+  // 173.246. The blank is cut out, and the four holes the studs stand in,
+  // two of them piloted, are pierced.
   const std::vector<std::string> commands = Section(summary, "commands:");
   ASSERT_EQ(commands.size(), 5u) << summary;
   const char* const ids[] = {"201 ", "303 ", "304 ", "305 ", "307 "};
   for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].find(ids[i]), 2u) << commands[i];
-  EXPECT_NE(commands[3].find("Вырубной пуансон"), std::string::npos) << commands[3];
+  EXPECT_NE(commands[3].find("; Вырубной пуансон, Ловитель, Вырубной пуансон, Ловитель, Вырубной пуансон, "
+                             "Вырубной пуансон, Вырубной пуансон"),
+            std::string::npos)
+      << commands[3];
   const std::vector<roadrun::Body> bodies = roadrun::SummaryBodies(summary);
   ASSERT_FALSE(bodies.empty()) << summary;
   EXPECT_EQ(bodies[0].Product, "Модель полосы Модель полосы");
+  const double developed = 27.7 + 95.4 + 27.7 + 15 + 3 * M_PI / 2 * (1.1 + 0.4 * 1.2);
+  EXPECT_NEAR(bodies[0].Box[0], developed + 2 * 19.0 / 24.0 * 1.2, 1e-3) << summary;
   EXPECT_NEAR(bodies[0].Box[2], 1.2, 1e-3) << summary;
 }
 
