@@ -316,6 +316,12 @@ void TDieAnalysis::MakeSolid(WrapSomething obj, Boolean Phantom)
     if (Verdict.Fault == TSheetFault::None)
       Verdict = SDA.SheetVerdict(Flags);
     if (Verdict.Fault == TSheetFault::None) {
+      // The body left out is none of the sheet, though some of its faces
+      // run on smoothly from the sheet's side (a stud with a fillet at its
+      // foot): the sheet is copied without it.
+      for (Integer i = 0; i < Flags.Count && static_cast<std::size_t>(i) < Verdict.LeftOut.size(); ++i)
+        if (Verdict.LeftOut[static_cast<std::size_t>(i)])
+          Flags[i] = false;
       Marked.reset(SDA.drCopy(Flags, true));
       // A preview tells it on the status bar of the panel; the feature's
       // build, which its panel does not outlive, in a message box.

@@ -12,6 +12,7 @@
 #include "platform/p7k/PkGeometry.h"
 #include "platform/p7k/PkMath.h"
 #include "platform/p7k/PkMeasure.h"
+#include "platform/p7k/PkMesh.h"
 #include "platform/p7k/PkSolid.h"
 #include "platform/p7k/PkTopology.h"
 
@@ -43,6 +44,9 @@ constexpr Real WholeSheetVolumeShare = 0.05;
 /// standing out of its sheet (the estimate of a bend's or a drawn shape's
 /// metal is off by less).
 constexpr Real StandingOutShare = 0.002;
+/// The share of the thickness within which a face's offset by the
+/// thickness lands on the other side of the sheet.
+constexpr Real OffsetBand = 0.1;
 /// Share of the area within which two start faces count as equal.
 constexpr Real AreaBand = 1e-9;
 /// Height band of IndexZSurface, mm.
@@ -874,17 +878,128 @@ TSheetVerdict TPkSheetDetailAnalyzer::CauseOf(const std::vector<TFaceShape>& sha
   return v;
 }
 
-TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) const
+Boolean TPkSheetDetailAnalyzer::OffsetOnPart(Integer I, Real T) const
 {
-  TSheetVerdict whole;
-  const PkFaceShell* shell = LoadSolid ? LoadSolid->GetShell() : nullptr;
-  if (!shell || std::none_of(A.begin(), A.end(), [](bool f) { return f; }))
-    return whole;
-  const Real T = ThicknessFound ? DetailThickness : 0;
+  const PkFace& face = *aDSurface[I].Face;
+  const PkSurface& surface = face.GetSurface();
+  const Real u0 = surface.GetUMin(), du = surface.GetUMax() - u0;
+  const Real v0 = surface.GetVMin(), dv = surface.GetVMax() - v0;
+  // A free-form surface handed over for a blend keeps the thickness only
+  // as closely as it was fitted; a stud's fillet misses the other side by
+  // half the thickness and more.
+  const Real tolerance = std::max(2 * SheetTolerance(T), OffsetBand * T);
+  // A point of the face itself (the middle of its surface may lie in a
+  // hole or beyond its trimmed edge), taken from the middle outwards.
+  static constexpr Real Shares[][2] = {{0.5, 0.5},   {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75},
+                                       {0.5, 0.25},  {0.5, 0.75},  {0.25, 0.5},  {0.75, 0.5},  {0.1, 0.1},
+                                       {0.9, 0.9},   {0.1, 0.9},   {0.9, 0.1}};
+  for (const auto& share : Shares) {
+    const Real u = u0 + share[0] * du, v = v0 + share[1] * dv;
+    PkCartPoint3D p;
+    PkVector3D n;
+    face.PointOn(u, v, p);
+    face.Normal(u, v, n);
+    double d = 0;
+    if (!PkMinDistance(face, p, d) || d > 1e-6 || n.Length() < 1e-9)
+      continue;
+    n.Normalize();
+    for (const Real sense : {1.0, -1.0}) {
+      const PkCartPoint3D q(p.x + sense * T * n.x, p.y + sense * T * n.y, p.z + sense * T * n.z);
+      for (Integer j = 0; j < aDSurface.Count; ++j) {
+        if (j == I)
+          continue;
+        const TCube3D b = FaceBox(*aDSurface[j].Face, tolerance);
+        if (q.x < b.Min.x || q.y < b.Min.y || q.z < b.Min.z || q.x > b.Max.x || q.y > b.Max.y || q.z > b.Max.z)
+          continue;
+        double e = 0;
+        if (PkMinDistance(*aDSurface[j].Face, q, e) && e <= tolerance)
+          return true;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
+std::vector<bool> TPkSheetDetailAnalyzer::FlaggedStandingOut(const std::vector<TFaceShape>& Shapes,
+                                                             const TArrayOf<bool>& A, Real T) const
+{
+  // A flagged face is the sheet's when a face lies one thickness across from
+  // it: a plane or a cylinder paired with its opposite, or any surface whose
+  // offset by the thickness lands on the part (a blend handed over as a
+  // free-form surface). A stud's shank and the fillet at its foot, reached
+  // smoothly from the sheet's side, have nothing one thickness across; the
+  // piece they make is left out of the sheet when it stands beyond the
+  // thickness of the faces that pair.
+  const Integer n = aDSurface.Count;
   const Real tolerance = SheetTolerance(T);
+  std::vector<bool> out(static_cast<std::size_t>(n), false), core(static_cast<std::size_t>(n), false),
+      unpaired(static_cast<std::size_t>(n), false);
+  Boolean any = false;
+  for (Integer i = 0; i < n && i < A.Count; ++i) {
+    if (!A[i])
+      continue;
+    Boolean paired = false;
+    for (Integer j = 0; j < n && !paired; ++j)
+      paired = j != i && Opposite(Shapes[static_cast<std::size_t>(i)], Shapes[static_cast<std::size_t>(j)], T, tolerance);
+    if (!paired && !Shapes[static_cast<std::size_t>(i)].Plane && !Shapes[static_cast<std::size_t>(i)].Cylinder)
+      paired = OffsetOnPart(i, T);
+    core[static_cast<std::size_t>(i)] = paired;
+    unpaired[static_cast<std::size_t>(i)] = !paired;
+    any = any || !paired;
+  }
+  if (!any)
+    return out;
+  for (Integer i = 0; i < n; ++i)
+    for (Integer j = 0; j < n && j < A.Count && !core[static_cast<std::size_t>(i)]; ++j)
+      core[static_cast<std::size_t>(i)] = A[j] && !unpaired[static_cast<std::size_t>(j)] &&
+                                          !unpaired[static_cast<std::size_t>(i)] &&
+                                          Opposite(Shapes[static_cast<std::size_t>(i)],
+                                                   Shapes[static_cast<std::size_t>(j)], T, tolerance);
+  const std::vector<bool> beyond = FacesBeyond(core, T + tolerance);
+  std::vector<bool> reached(core);
+  std::vector<Integer> front;
+  for (Integer i = 0; i < n; ++i)
+    if (core[static_cast<std::size_t>(i)])
+      front.push_back(i);
+  while (!front.empty()) {
+    const Integer k = front.back();
+    front.pop_back();
+    const Boolean side = core[static_cast<std::size_t>(k)];
+    for (Integer j = 0; j < n; ++j)
+      if (!reached[static_cast<std::size_t>(j)] && !beyond[static_cast<std::size_t>(j)] &&
+          (side ? isLinked(k, j) : isSmoothedLinked(k, j))) {
+        reached[static_cast<std::size_t>(j)] = true;
+        front.push_back(j);
+      }
+  }
+  // The piece goes whole: an unpaired face within the thickness that runs
+  // on smoothly into a face left out (a small fillet at a stud's foot) goes
+  // with it.
+  for (Integer i = 0; i < n; ++i)
+    if (unpaired[static_cast<std::size_t>(i)] && !reached[static_cast<std::size_t>(i)]) {
+      out[static_cast<std::size_t>(i)] = true;
+      front.push_back(i);
+    }
+  while (!front.empty()) {
+    const Integer k = front.back();
+    front.pop_back();
+    for (Integer j = 0; j < n; ++j)
+      if (unpaired[static_cast<std::size_t>(j)] && !out[static_cast<std::size_t>(j)] && isSmoothedLinked(k, j)) {
+        out[static_cast<std::size_t>(j)] = true;
+        front.push_back(j);
+      }
+  }
+  return out;
+}
+
+Real TPkSheetDetailAnalyzer::SheetShare(const TArrayOf<bool>& A, Real T, Boolean Exact) const
+{
   // Each flagged face's share of the part: its area times the thickness,
   // for a bend's cylinder the metal growing away from the axis (its inner
   // side flagged) or towards it (its outer side) by T² / 2r per unit area.
+  // Exactly, any other surface's share is the layer under it measured on
+  // the surface.
   Real sheet = 0;
   for (Integer i = 0; i < aDSurface.Count && i < A.Count; ++i) {
     if (!A[i])
@@ -894,6 +1009,13 @@ TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) cons
     if (face.IsPlanar(PlanarAccuracy)) {
       sheet += area * T;
       continue;
+    }
+    if (Exact && !ShapeOf(face).Cylinder) {
+      const Real layer = LayerUnder(face, T);
+      if (layer > 0) {
+        sheet += layer;
+        continue;
+      }
     }
     // Read as a bend from the middle of the face; the inner side of a bend
     // (its normal towards the axis) has the metal outside it.
@@ -909,6 +1031,70 @@ TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) cons
     const Real away = bend.isReduction() ? 1 : -1;
     sheet += area * (T + away * T * T / (2 * r));
   }
+  return sheet;
+}
+
+Real TPkSheetDetailAnalyzer::LayerUnder(const PkFace& Face, Real T)
+{
+  // The layer is the face swept by its normal into the metal: at depth d
+  // the point x - d n of the face's point x, whose volume element is |det(x_u
+  // - d n_u, x_v - d n_v, n)| du dv dd, a square in d (Simpson's rule holds
+  // it exactly). It is summed over the triangles of the face's mesh in its
+  // parameters (which tile the face), three points a triangle, on the
+  // surface itself: a coarse mesh serves, the curvature read where it is.
+  PkFloatGrid grid;
+  if (!CalculateGrid(Face, PkStepData(1 /* chordal deviation, mm */, 0.01), grid) || grid.TrianglesCount() == 0 ||
+      grid.PointsCount() == 0)
+    return 0;
+  const PkSurface& surface = Face.GetSurface();
+  const Real hu = 1e-6 * std::max<Real>(1, surface.GetUMax() - surface.GetUMin());
+  const Real hv = 1e-6 * std::max<Real>(1, surface.GetVMax() - surface.GetVMin());
+  auto Unit = [&Face](Real u, Real v) {
+    PkVector3D n;
+    Face.Normal(u, v, n);
+    const double l = n.Length();
+    return l > 0 ? PkVector3D(n.x / l, n.y / l, n.z / l) : n;
+  };
+  auto Point = [&Face](Real u, Real v) {
+    PkCartPoint3D p;
+    Face.PointOn(u, v, p);
+    return p;
+  };
+  auto Det = [](const PkVector3D& a, const PkVector3D& b, const PkVector3D& c) { return a * (b | c); };
+  double volume = 0;
+  for (std::size_t t = 0; t < grid.TrianglesCount(); ++t) {
+    std::uint32_t v[3];
+    grid.GetTriangle(t, v[0], v[1], v[2]);
+    double u[3], w[3];
+    for (int k = 0; k < 3; ++k)
+      grid.GetParam(v[k], u[k], w[k]);
+    const double area = std::fabs((u[1] - u[0]) * (w[2] - w[0]) - (u[2] - u[0]) * (w[1] - w[0])) / 2;
+    if (area <= 0)
+      continue;
+    for (int g = 0; g < 3; ++g) {
+      // The three points (2/3, 1/6, 1/6) of the triangle, each a third of it.
+      const double b0 = g == 0 ? 2.0 / 3 : 1.0 / 6, b1 = g == 1 ? 2.0 / 3 : 1.0 / 6, b2 = g == 2 ? 2.0 / 3 : 1.0 / 6;
+      const Real gu = b0 * u[0] + b1 * u[1] + b2 * u[2], gv = b0 * w[0] + b1 * w[1] + b2 * w[2];
+      const PkVector3D xu(Point(gu - hu, gv), Point(gu + hu, gv)), xv(Point(gu, gv - hv), Point(gu, gv + hv));
+      const PkVector3D nu = Unit(gu + hu, gv) - Unit(gu - hu, gv), nv = Unit(gu, gv + hv) - Unit(gu, gv - hv);
+      const PkVector3D n = Unit(gu, gv);
+      auto At = [&](double d) {
+        return std::fabs(Det(xu / (2 * hu) - nu * (d / (2 * hu)), xv / (2 * hv) - nv * (d / (2 * hv)), n));
+      };
+      volume += area / 3 * T / 6 * (At(0) + 4 * At(T / 2) + At(T));
+    }
+  }
+  return volume;
+}
+
+TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) const
+{
+  TSheetVerdict whole;
+  const PkFaceShell* shell = LoadSolid ? LoadSolid->GetShell() : nullptr;
+  if (!shell || std::none_of(A.begin(), A.end(), [](bool f) { return f; }))
+    return whole;
+  const Real T = ThicknessFound ? DetailThickness : 0;
+  const Real tolerance = SheetTolerance(T);
   // Small features standing out (bosses, studs, tabs) leave the flagged
   // faces the part's sheet; a leg turned up at a corner, a foot bent off at
   // a sharp inner edge, a lug of some size fused on hold a share of the
@@ -924,12 +1110,23 @@ TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) cons
     uneven.Fault = TSheetFault::UnevenThickness;
     return uneven;
   }
+  // Flagged faces standing out of the sheet (a stud joined to it by a
+  // fillet) are no part of it: the sheet is the rest, and they are named
+  // with the other faces left out, however small.
+  const Integer n = aDSurface.Count;
+  const std::vector<bool> standing = FlaggedStandingOut(shapes, A, T);
+  const Boolean anyStanding = std::find(standing.begin(), standing.end(), true) != standing.end();
+  TArrayOf<bool> kept(A);
+  for (Integer i = 0; i < n && i < kept.Count; ++i)
+    if (standing[static_cast<std::size_t>(i)])
+      kept[i] = false;
+  const Real sheet = SheetShare(kept, T, false);
   // Within the share the part is its sheet; a small body standing out of
   // it (more than the sheet's volume is estimated within) is left out of
   // the sheet and named, never dropped without a word.
   const Real volume = CalculateVolume(*LoadSolid);
   const Boolean within = sheet > 0 && volume <= (1 + WholeSheetVolumeShare) * sheet;
-  if (within && volume <= (1 + StandingOutShare) * sheet)
+  if (within && !anyStanding && volume <= (1 + StandingOutShare) * sheet)
     return whole;
   // The faces outside the sheet: the sheet's sides are the flagged faces and
   // their opposites one thickness away; every other face lies within the
@@ -938,15 +1135,18 @@ TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) cons
   // modeller that hands them over as free-form surfaces pair with no plane
   // or cylinder, nor the corners between them, yet lie one thickness off the
   // other side).
-  const Integer n = aDSurface.Count;
   std::vector<bool> sides(static_cast<std::size_t>(n), false);
-  for (Integer i = 0; i < n && i < A.Count; ++i)
-    sides[static_cast<std::size_t>(i)] = A[i];
+  for (Integer i = 0; i < n && i < kept.Count; ++i)
+    sides[static_cast<std::size_t>(i)] = kept[i];
   for (Integer i = 0; i < n; ++i)
-    for (Integer j = 0; j < n && j < A.Count && !sides[static_cast<std::size_t>(i)]; ++j)
-      sides[static_cast<std::size_t>(i)] =
-          A[j] && Opposite(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)], T, tolerance);
+    for (Integer j = 0; j < n && j < kept.Count && !sides[static_cast<std::size_t>(i)]; ++j)
+      sides[static_cast<std::size_t>(i)] = kept[j] && !standing[static_cast<std::size_t>(i)] &&
+                                           Opposite(shapes[static_cast<std::size_t>(i)],
+                                                    shapes[static_cast<std::size_t>(j)], T, tolerance);
   std::vector<bool> beyond = FacesBeyond(sides, T + tolerance);
+  for (Integer i = 0; i < n; ++i)
+    if (standing[static_cast<std::size_t>(i)])
+      beyond[static_cast<std::size_t>(i)] = true;
   std::vector<bool> reached(sides);
   std::vector<Integer> front;
   for (Integer i = 0; i < n; ++i)
@@ -971,8 +1171,12 @@ TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) cons
         ++whole.Faces;
         whole.Area += CalculateArea(*aDSurface[i].Face, Math::deviateSag);
       }
-    if (whole.Faces > 0)
-      whole.Volume = volume - sheet;
+    if (whole.Faces > 0) {
+      // The body's volume is the part's beyond its sheet, the sheet's share
+      // taken exactly over its blends too.
+      whole.Volume = std::max<Real>(0, volume - SheetShare(kept, T, true));
+      whole.LeftOut = beyond;
+    }
     return whole;
   }
   return CauseOf(shapes, beyond, T);

@@ -94,6 +94,11 @@ struct TSheetVerdict {
   /// it: the body's volume beyond the sheet's, mm³ (its faces and their
   /// area in Faces and Area); 0 when nothing stands out.
   Real Volume = 0;
+  /// A part taken as a sheet with a small body left out: one entry per face
+  /// of the table, true for the body's faces (flagged ones among them, such
+  /// as a stud's shank joined smoothly to the sheet, are no part of the
+  /// sheet the flagged faces make); empty otherwise.
+  std::vector<bool> LeftOut;
 };
 
 /// What the all-pairs scans of the analyser cost: box tests, kernel edge
@@ -209,7 +214,13 @@ public:
   /// opposite face does not lie one thickness away (UnevenThickness), faces
   /// outside joined to the sheet at sharp edges only that make a sheet of
   /// the thickness themselves (SharpCorner, a leg at a corner without bend
-  /// faces) or not (FusedBody), else FacesLeftOut.
+  /// faces) or not (FusedBody), else FacesLeftOut. Flagged faces with no
+  /// face one thickness across that stand beyond the thickness of the
+  /// flagged faces that have one (a stud joined to the sheet by a fillet)
+  /// are none of the sheet: they go with the faces outside, and the sheet
+  /// is the rest of the flagged faces. A small body left out is told with
+  /// the part's volume beyond the sheet, the sheet's share of every curved
+  /// face taken as the layer under it.
   TSheetVerdict SheetVerdict(const TArrayOf<bool>& A) const;
 
   const DataSurface& GetADSurface(Integer I) const { return aDSurface[I]; }
@@ -455,6 +466,22 @@ private:
   /// A cylinder running along the sheet: longer than the thickness T along
   /// its axis (a hole's or a slot's wall runs across the sheet).
   Boolean AlongSheet(Integer I, const TFaceShape& C, Real T) const;
+  /// The face's offset by the thickness T, from a point of the face along
+  /// its normal either way, lands on another face of the part.
+  Boolean OffsetOnPart(Integer I, Real T) const;
+  /// The faces flagged in A that have no face one thickness T across and
+  /// stand, with the flagged faces running on smoothly from them, beyond
+  /// the thickness of the flagged faces that do (a stud's fillet and shank).
+  std::vector<bool> FlaggedStandingOut(const std::vector<TFaceShape>& Shapes, const TArrayOf<bool>& A,
+                                       Real T) const;
+  /// The sheet of thickness T the faces flagged in A make, mm³: each face's
+  /// area times T, a cylinder's corrected for its curvature; Exact, the
+  /// layer under every other curved face measured on its mesh.
+  Real SheetShare(const TArrayOf<bool>& A, Real T, Boolean Exact) const;
+  /// The layer of thickness T under the face (on the side away from its
+  /// outward normal), mm³, integrated over the face's surface on the
+  /// triangles of a mesh of its parameters; 0 when it cannot be meshed.
+  static Real LayerUnder(const PkFace& Face, Real T);
   /// Some bend face (of those flagged in A, or of all without A) has no
   /// face on its other side one thickness T away; Radius its radius.
   Boolean UnevenBend(const std::vector<TFaceShape>& Shapes, const TArrayOf<bool>* A, Real T, Real& Radius) const;

@@ -372,8 +372,8 @@ TEST_F(DieAnalysisTest, AHollowedBoxInBSplineFacesIsOneSheetWithItsTapLeftOut)
   // inside by 2.5. The box is the sheet, its blends and corners paired
   // across it whatever their surfaces; the tap stands out of it by its top
   // (24), inner face (36), ends (48) and underside (15) and is left out,
-  // named. (The volume named is the part's less the sheet's estimated share,
-  // which reads the blends' curvature only where they are cylinders.)
+  // named with its 6 x 4 x 6 mm³ (the sheet's share taken over its blends and
+  // corners as they are, whatever their surfaces).
   for (const char* Name : {"M16", "M16b"}) {
     SCOPED_TRACE(Name);
     SheetPartTest::TBody b(SheetPartTest::Sample(Name));
@@ -386,8 +386,8 @@ TEST_F(DieAnalysisTest, AHollowedBoxInBSplineFacesIsOneSheetWithItsTapLeftOut)
     EXPECT_EQ(Errors(u.Api7), std::vector<std::string>{});
     EXPECT_NE(Named(u.Api7, "Анализ"), nullptr);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
-    EXPECT_EQ(Boxes.Texts[0].rfind("Вне листа оставлено приращённое тело: поверхностей 5, площадью 123,0 кв. мм, ", 0), 0u)
-        << Boxes.Texts[0];
+    EXPECT_EQ(Boxes.Texts[0],
+              "Вне листа оставлено приращённое тело: поверхностей 5, площадью 123,0 кв. мм, объёмом 144,0 куб. мм");
     u.Delete();
   }
 }

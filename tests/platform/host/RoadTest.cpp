@@ -1396,8 +1396,10 @@ TEST(RoadJob, TheSheetRoadDevelopsTheBendsOfAnEnclosuresBottomWithStuds) {
   GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
 #endif
   // The bottom's studs on the flange join its top smoothly and come into
-  // the analysed upper side with it; the unbending loop takes the three
-  // bends, not a stud, and develops each.
+  // the analysed upper side with it, but stand out of the sheet: the
+  // analysis leaves every stud out of it and names them, and the unbending
+  // loop takes the three bends, not a stud, develops each, and the road
+  // designs the die of the developed sheet.
   TempDir dir("bottom");
   const fs::path part = dir.Path / "bottom.step", out = dir.Path / "out";
   {
@@ -1411,6 +1413,51 @@ TEST(RoadJob, TheSheetRoadDevelopsTheBendsOfAnEnclosuresBottomWithStuds) {
   EXPECT_NE(run.Out.find("features: \"Разгиб\" \"Разгиб\" \"Разгиб\"\n"), std::string::npos) << run.Out << run.Err;
   EXPECT_EQ(run.Err.find("Разгиб"), std::string::npos) << run.Err;
   EXPECT_EQ(run.Err.find("Потеряна поверхность разгибания"), std::string::npos) << run.Err;
+  ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
+  // The studs left out, by hand. Faces: a press-in stud's head's underside
+  // and its shank above the base (side and top), 3 each (the head's side,
+  // 1 high, lies within the thickness of the base's underside it borders
+  // and counts as the sheet's rim, as a lug's faces on the rim's plane do);
+  // a flange stud's fillet, shank and top, 3 each. Areas: press-in 9 pi + 2
+  // pi 1.5 x 10 + 2.25 pi = 129.591 each; flange 2 pi 2 x 7 + 4 pi + the
+  // fillet's pi² (3 - 2/pi) = 123.857 each; 506.895 in all. Volume:
+  // the part's beyond the sheet, which is the developed side's less each
+  // stud's foot: a press-in stud's head (9 pi) and whole shank through the
+  // sheet (2.25 pi x 11.2), 107.442 each; a flange stud's shank (32 pi), its
+  // fillet's ring (2 pi (2.5 - 3 pi / 4 + 1/3) = 2.998) and the sheet under
+  // its foot (9 pi x 1.2), 137.458 each; 489.800 in all.
+  const std::string text =
+      "Вне листа оставлено приращённое тело: поверхностей 12, площадью 506,9 кв. мм, объёмом 489,8 куб. мм";
+  const std::size_t analysis = run.Out.find("command 201 ");
+  ASSERT_NE(analysis, std::string::npos) << run.Out;
+  const std::size_t said = run.Out.find("\n  message: " + text + "\n");
+  EXPECT_GT(said, analysis) << run.Out;
+  EXPECT_LT(said, run.Out.find("command 303 ")) << run.Out;
+  const std::string summary = Slurp(out / "summary.txt");
+  const std::vector<std::string> messages = roadrun::Section(summary, "messages:");
+  ASSERT_FALSE(messages.empty()) << summary;
+  EXPECT_EQ(messages.front(), "  201 (line 14): " + text);
+  EXPECT_EQ(roadrun::Count(summary, "Вне листа"), 1u) << summary;
+  // The die is the developed sheet's: its strip as thick as the sheet and
+  // as wide as the blank's developed length across it and a bridge of 19/24
+  // t along either edge: the straights 27.7 + 95.4 + 27.7 + 15 and three
+  // bends of pi/2 (1.1 + 0.4 x 1.2) by the neutral layer's default 0.4,
+  // 173.246. The blank is cut out, and the four holes the studs stand in,
+  // two of them piloted, are pierced.
+  const std::vector<std::string> commands = Section(summary, "commands:");
+  ASSERT_EQ(commands.size(), 5u) << summary;
+  const char* const ids[] = {"201 ", "303 ", "304 ", "305 ", "307 "};
+  for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].find(ids[i]), 2u) << commands[i];
+  EXPECT_NE(commands[3].find("; Вырубной пуансон, Ловитель, Вырубной пуансон, Ловитель, Вырубной пуансон, "
+                             "Вырубной пуансон, Вырубной пуансон"),
+            std::string::npos)
+      << commands[3];
+  const std::vector<roadrun::Body> bodies = roadrun::SummaryBodies(summary);
+  ASSERT_FALSE(bodies.empty()) << summary;
+  EXPECT_EQ(bodies[0].Product, "Модель полосы Модель полосы");
+  const double developed = 27.7 + 95.4 + 27.7 + 15 + 3 * M_PI / 2 * (1.1 + 0.4 * 1.2);
+  EXPECT_NEAR(bodies[0].Box[0], developed + 2 * 19.0 / 24.0 * 1.2, 1e-3) << summary;
+  EXPECT_NEAR(bodies[0].Box[2], 1.2, 1e-3) << summary;
 }
 
 TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {

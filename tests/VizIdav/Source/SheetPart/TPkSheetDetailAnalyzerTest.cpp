@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "tests/SharedParts.h"
 #include "tests/VizIdav/Source/SheetPart/SheetPartFixture.h"
@@ -928,12 +929,13 @@ TEST_F(FacesAnalysis, ABlendedBoxIsOneSheetAndATapOnItsRimIsLeftOutOrRefused)
     TSheetFault Fault;
     Integer Faces;
     Real Area;
+    Real Volume;  ///< named for a body left out: the tap's 4 x 6 x 6 above the rim
   };
   const Case Cases[] = {
-      {0, 0, TSheetFault::None, 0, 0},
-      {t, 20, TSheetFault::None, 0, 0},
-      {4, 6, TSheetFault::None, 5, 12.5 * 6 + 48},
-      {4, 20, TSheetFault::FusedBody, 5, 12.5 * 20 + 48},
+      {0, 0, TSheetFault::None, 0, 0, 0},
+      {t, 20, TSheetFault::None, 0, 0, 0},
+      {4, 6, TSheetFault::None, 5, 12.5 * 6 + 48, 144},
+      {4, 20, TSheetFault::FusedBody, 5, 12.5 * 20 + 48, 0},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.Width << " x " << C.Length);
@@ -949,6 +951,7 @@ TEST_F(FacesAnalysis, ABlendedBoxIsOneSheetAndATapOnItsRimIsLeftOutOrRefused)
     EXPECT_EQ(v.Fault, C.Fault);
     EXPECT_EQ(v.Faces, C.Faces);
     EXPECT_NEAR(v.Area, C.Area, 1e-6);
+    EXPECT_NEAR(v.Volume, C.Volume, 0.05);
   }
 }
 
@@ -962,19 +965,22 @@ TEST_F(FacesAnalysis, AModellersHollowedBoxIsOneSheetInAnyFacesAndATapOnItsRimIs
   // with no ball, yet lie one thickness off the inside. The tap stands out
   // by its top (6 x 4), its inner face (6 x 6), its ends (2 x 4 x 6) and the
   // overhang's underside (6 x 2.5): 123 mm² of 144 mm³, a small body left
-  // out and named. Widened to 40 (x 20 ... 60, 960 mm³) it is a body fused
-  // on: 160 + 240 + 48 + 100 mm².
+  // out and named, with the volume it stands out by whatever the blends'
+  // and corners' surfaces (the sheet's share taken exactly over them).
+  // Widened to 40 (x 20 ... 60, 960 mm³) it is a body fused on: 160 + 240 +
+  // 48 + 100 mm².
   struct Case {
     const char* Name;
     Real TapLength;
     TSheetFault Fault;
     Real Area;
+    Real Volume;
   };
   const Case Cases[] = {
-      {"M16", 6, TSheetFault::None, 24 + 36 + 48 + 15},
-      {"M16b", 6, TSheetFault::None, 24 + 36 + 48 + 15},
-      {"M16", 40, TSheetFault::FusedBody, 160 + 240 + 48 + 100},
-      {"M16b", 40, TSheetFault::FusedBody, 160 + 240 + 48 + 100},
+      {"M16", 6, TSheetFault::None, 24 + 36 + 48 + 15, 6 * 4 * 6},
+      {"M16b", 6, TSheetFault::None, 24 + 36 + 48 + 15, 6 * 4 * 6},
+      {"M16", 40, TSheetFault::FusedBody, 160 + 240 + 48 + 100, 0},
+      {"M16b", 40, TSheetFault::FusedBody, 160 + 240 + 48 + 100, 0},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.Name << ", tap " << C.TapLength);
@@ -991,5 +997,107 @@ TEST_F(FacesAnalysis, AModellersHollowedBoxIsOneSheetInAnyFacesAndATapOnItsRimIs
     EXPECT_EQ(v.Fault, C.Fault);
     EXPECT_EQ(v.Faces, 5);
     EXPECT_NEAR(v.Area, C.Area, 1e-3);
+    EXPECT_NEAR(v.Volume, C.Volume, 0.05);
+    // Every face of the box is its sheet's, none of the tap's.
+    Integer out = 0;
+    for (bool f : v.LeftOut)
+      out += f;
+    EXPECT_EQ(out, C.Fault == TSheetFault::None ? 5 : 0);
+  }
+}
+
+namespace {
+
+/// A stud on the vertical axis through (x, y), revolved from its profile:
+/// points (radius, height) from the axis out and back to it, a segment
+/// between each two but from point Arc on (none past the last), an arc
+/// about Centre (radius, height) turning clockwise in the profile's plane.
+PkSolid* Revolved(Real x, Real y, const std::vector<PkCartPoint>& Profile, std::size_t Arc, PkCartPoint Centre)
+{
+  auto* c = new PkContour;
+  for (std::size_t i = 0; i < Profile.size(); ++i) {
+    const PkCartPoint& a = Profile[i];
+    const PkCartPoint& b = Profile[(i + 1) % Profile.size()];
+    if (i == Arc)
+      c->AddSegment(new PkArc(Centre, std::hypot(a.x - Centre.x, a.y - Centre.y), a, b, -1));
+    else
+      c->AddSegment(new PkLineSegment(a, b));
+  }
+  RPArray<PkContour> cs;
+  cs.Add(c);
+  PkSweptData data(PkPlacement3D(PkCartPoint3D(x, y, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)), cs, true);
+  RevolutionValues v;
+  v.side1.scalarValue = 2 * std::numbers::pi;
+  PArray<PkSNameMaker> names;
+  names.Add(new PkSNameMaker(1, i_SideNone, 7));
+  PkSolid* s = nullptr;
+  RevolutionSolid(data, PkAxis3D(PkCartPoint3D(x, y, 0), PkVector3D(0, 0, 1)), v, PkSNameMaker(1, i_SideNone, 7),
+                  names, s);
+  return s;
+}
+
+}  // namespace
+
+TEST_F(FacesAnalysis, AStudFilletedOntoTheSheetIsLeftOutOfItAndNamed)
+{
+  // A plate 80 x 60 x 2 with a stud d4 standing 8 on its top at (40, 30),
+  // joined to it by a fillet Rf at its foot (or at a sharp edge, f = 0).
+  // The fillet runs on smoothly from the top and the shank from the fillet,
+  // so the upper side's fill takes them; they have nothing one thickness
+  // across and stand out of the sheet, which is the plate less the stud's
+  // foot. Left out: the fillet, the shank and its top; its volume the
+  // stud's above the plate (the shank 32 pi, the fillet's ring 2 pi (f² (2
+  // + f/2) - pi f²/4 (2 + f) + f³/3)) and the plate's under its foot (pi (2
+  // + f)² 2), which the sheet's share leaves out.
+  const Real pi = std::numbers::pi;
+  struct Case {
+    Real Fillet;
+    Integer Faces;
+    Real Area, Volume;
+  };
+  auto Ring = [pi](Real f) { return 2 * pi * (f * f * (2 + f / 2) - pi * f * f / 4 * (2 + f) + f * f * f / 3); };
+  auto Torus = [pi](Real f) { return 2 * pi * (pi * f / 2) * (2 + f - 2 * f / pi); };
+  const Case Cases[] = {
+      {0, 2, 4 * pi * 8 + 4 * pi, 32 * pi + pi * 4 * 2},
+      // The fillet's top lies within the thickness of the plate's top: it
+      // goes with the shank it runs on into.
+      {0.5, 3, 4 * pi * 7.5 + 4 * pi + Torus(0.5), 32 * pi + Ring(0.5) + pi * 2.5 * 2.5 * 2},
+      {1, 3, 4 * pi * 7 + 4 * pi + Torus(1), 32 * pi + Ring(1) + pi * 3 * 3 * 2},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "fillet " << C.Fillet);
+    const Real f = C.Fillet;
+    // Up the foot's outside to the plate's top, round the fillet to the shank.
+    const std::vector<PkCartPoint> profile =
+        f > 0 ? std::vector<PkCartPoint>{{0, 1}, {2 + f, 1}, {2 + f, 2}, {2, 2 + f}, {2, 10}, {0, 10}}
+              : std::vector<PkCartPoint>{{0, 1}, {2, 1}, {2, 10}, {0, 10}};
+    TBody part(Combine(Block(0, 0, 0, 80, 60, 2), Revolved(40, 30, profile, f > 0 ? 2 : profile.size(), {2 + f, 2 + f})));
+    ASSERT_TRUE(part.Solid);
+    ASSERT_NEAR(CalculateVolume(*part.Solid), 9600 + 32 * pi + (f > 0 ? Ring(f) : 0), 1e-3);
+    ASSERT_TRUE(A.Analysis(part.Solid));
+    EXPECT_NEAR(A.DetailThickness, 2, 1e-9);
+    ASSERT_EQ(A.AnalysisVerdict().Fault, TSheetFault::None);
+    TArrayOf<bool> side;
+    A.GetTStep(A.LastStep(), side);
+    const TSheetVerdict v = A.SheetVerdict(side);
+    EXPECT_EQ(v.Fault, TSheetFault::None);
+    EXPECT_EQ(v.Faces, C.Faces);
+    EXPECT_NEAR(v.Area, C.Area, 1e-3);
+    EXPECT_NEAR(v.Volume, C.Volume, 0.05);
+    // The faces left out are the stud's, its fillet and shank among the
+    // upper side's; what stays of the side is the plate's top less the foot.
+    ASSERT_EQ(v.LeftOut.size(), static_cast<std::size_t>(A.aDSurface.Count));
+    TArrayOf<bool> kept(side);
+    Integer out = 0, flaggedOut = 0;
+    for (Integer i = 0; i < A.aDSurface.Count; ++i)
+      if (v.LeftOut[static_cast<std::size_t>(i)]) {
+        ++out;
+        flaggedOut += side[i];
+        kept[i] = false;
+      }
+    EXPECT_EQ(out, C.Faces);
+    EXPECT_EQ(flaggedOut, f > 0 ? 2 : 0);
+    EXPECT_NEAR(A.GetArea(kept), 4800 - pi * (2 + f) * (2 + f), 1e-3);
+    EXPECT_TRUE(A.isPlanarDetail(kept));
   }
 }
