@@ -198,9 +198,9 @@ void TDiePlaneDirect::dr2D_Liva_V1(TModeler3D& M, const Real& mx, const Real& my
       SizePoint(M, Y12, first.From, "H7");
       // its value beyond the arrow at the channel's inner end, off the size
       // chain beside the rail; its line 10 below the channel's start on
-      // paper, or further down where the value (4.5 above the line) would
-      // stand on a hole of the rail's row (each at most 2 past the largest
-      // of their radii)
+      // paper, or where the value (4.5 above the line) would stand on a
+      // hole of the rail's row (each at most 2 past the largest of their
+      // radii) the nearest clear place from 6 to 80 below
       const Real holes[] = {SocketPinDn.LD.y, SocketPinDn.RU.y, SocketScrewDn.LD.y, SocketScrewDn.RU.y, 0, ScrewYu,
                             ScrewYd};
       const Real reach = std::max({SocketPinDn.Radius, SocketScrewDn.Radius, ScrewRadius}) + 2;
@@ -211,10 +211,11 @@ void TDiePlaneDirect::dr2D_Liva_V1(TModeler3D& M, const Real& mx, const Real& my
         });
       };
       Real below = 10;
-      while (below <= 40 && !clear(below))
-        below += 2;
-      if (below > 40)
-        below = 10;
+      for (Real d = 0; d <= 70; ++d)
+        if (clear(10 + d) || (d <= 4 && clear(10 - d))) {
+          below = clear(10 + d) ? 10 + d : 10 - d;
+          break;
+        }
       M.drDimHL(WC, -below * r, -Rnd(Y12 - WC) - 2, Y12 - WC, first.From, Y12, first.From, NoText(), Str("H12"),
                 NoText());
     }

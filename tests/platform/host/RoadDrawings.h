@@ -541,7 +541,8 @@ inline std::vector<Dim> Dims(const std::string& plain) {
 /// tenth of a millimetre in from each side so that texts that only touch
 /// pass); no leader or section
 /// stroke crosses another text than its own (the box of its letters, blanks
-/// before and after them left out, a quarter of a millimetre in); no
+/// before and after them left out, a quarter of a millimetre in, turned as
+/// the text is written); no
 /// dimension line, arrowhead or extension line crosses a text, its own value
 /// included (the box of its letters turned as they are written); a value
 /// does not stand across its own arrows.
@@ -568,9 +569,7 @@ inline void CheckNoTextOverText(const Drawing& d) {
   for (const Lead& l : Leads(plain))
     for (std::size_t i = 0; i < texts.size(); ++i) {
       if (static_cast<int>(i) == l.Text || texts[i].Content.find_first_not_of(' ') == std::string::npos) continue;
-      Box b = texts[i].Ink;
-      b.X1 += edge, b.Y1 += edge, b.X2 -= edge, b.Y2 -= edge;
-      EXPECT_FALSE(Crosses(l.Segment, b)) << (l.Text < 0 ? "a section stroke " : "the leader of \"" +
+      EXPECT_FALSE(CrossesLetters(l.Segment, texts[i], edge)) << (l.Text < 0 ? "a section stroke " : "the leader of \"" +
                                                   texts[static_cast<std::size_t>(l.Text)].Content + "\" ")
                                           << l.Segment[0] << " " << l.Segment[1] << " " << l.Segment[2] << " "
                                           << l.Segment[3] << " over \"" << texts[i].Content << "\" at "
