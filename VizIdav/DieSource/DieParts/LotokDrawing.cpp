@@ -73,9 +73,13 @@ void TLotok::dr2D() const
   }
   M.drCloseView();
 
-  // the edge view
+  // the edge view, clear of the plan's row list below it: its texts rise
+  // from 5 past the row's text line (7 and 7 above the plan), each a value
+  // padded to 7 characters with its 4 of tolerance, 2.5 a character, and 3
+  // to spare
   const TDetailInfo& DI = M.R2->DI;
-  M.drView(2, DI.Left, DI.Top + h + 35, 0, 1, Str("Вид 2"));
+  const Real list = TADimension3D::DtSizeLine + TADimension3D::DtSizeText + 5 + (7 + 4) * 2.5;
+  M.drView(2, DI.Left, DI.Top + h + std::max<Real>(35, list + 3), 0, 1, Str("Вид 2"));
   M.drRectAngle(Slab.LD.x, 0, Slab.RU.x, T, 1);
   M.drLine(0, -1, 0, T + 1, 3);
   const Str none;

@@ -196,8 +196,28 @@ void TDiePlaneDirect::dr2D_Liva_V1(TModeler3D& M, const Real& mx, const Real& my
     const TNotchSpan first = KeptNotch(X26);
     if (isSize && first.Kept()) {
       SizePoint(M, Y12, first.From, "H7");
-      // its value beyond the arrow at the channel's inner end, off the size chain beside the rail
-      M.drDimHL(WC, -10 * r, -Rnd(Y12 - WC) - 2, Y12 - WC, first.From, Y12, first.From, NoText(), Str("H12"), NoText());
+      // its value beyond the arrow at the channel's inner end, off the size
+      // chain beside the rail; its line 10 below the channel's start on
+      // paper, or where the value (4.5 above the line) would stand on a
+      // hole of the rail's row (each at most 2 past the largest of their
+      // radii) the nearest clear place from 6 to 80 below
+      const Real holes[] = {SocketPinDn.LD.y, SocketPinDn.RU.y, SocketScrewDn.LD.y, SocketScrewDn.RU.y, 0, ScrewYu,
+                            ScrewYd};
+      const Real reach = std::max({SocketPinDn.Radius, SocketScrewDn.Radius, ScrewRadius}) + 2;
+      auto clear = [&](Real below) {
+        const Real line = first.From - below * r;
+        return std::none_of(std::begin(holes), std::end(holes), [&](Real y) {
+          return (y != 0 || AdditionalBoltSocket == 1) && y + reach > line - 0.5 * r && y - reach < line + 5 * r;
+        });
+      };
+      Real below = 10;
+      for (Real d = 0; d <= 70; ++d)
+        if (clear(10 + d) || (d <= 4 && clear(10 - d))) {
+          below = clear(10 + d) ? 10 + d : 10 - d;
+          break;
+        }
+      M.drDimHL(WC, -below * r, -Rnd(Y12 - WC) - 2, Y12 - WC, first.From, Y12, first.From, NoText(), Str("H12"),
+                NoText());
     }
   }
   if (vTwoStepKnife && isSize) {

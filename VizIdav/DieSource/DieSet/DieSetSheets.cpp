@@ -54,18 +54,33 @@ struct TSheet {
 
 }  // namespace
 
-Real ReductionAtLeast(const TModeler3D& M)
+Real ReductionAtLeast(const TModeler3D& M, Boolean AllViews, Real Around)
 {
   const auto* api = dynamic_cast<const drApi::TModelerApi*>(&M);
   const IViewPtr view = api ? api->R3->View : nullptr;
   const zrapi::IDrawingDocumentPtr drawing{api ? api->R3->IDoc2D : nullptr};
+  if (!drawing)
+    return 1;
+  std::vector<IZelmarAPIObjectPtr> measured;
+  Real largest = 0;  // the largest scale of the views measured
+  if (view && !AllViews) {
+    measured.push_back(IZelmarAPIObjectPtr(view));
+    largest = view->GetScale();
+  }
+  const zrapi::IViewsAndLayersManagerPtr manager = AllViews ? drawing->GetViewsAndLayersManager() : nullptr;
+  if (const zrapi::IViewsPtr views = manager ? manager->GetViews() : nullptr)
+    for (int i = 0, n = views->GetCount(); i < n; ++i)
+      if (const IViewPtr v = views->GetItem(i)) {
+        measured.push_back(IZelmarAPIObjectPtr(v));
+        largest = std::max<Real>(largest, v->GetScale());
+      }
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  if (!view || !drawing || !drawing->GetObjectsGabarit({IZelmarAPIObjectPtr(view)}, x1, y1, x2, y2))
+  if (measured.empty() || !drawing->GetObjectsGabarit(measured, x1, y1, x2, y2))
     return 1;
   const TLeafSelector& selector = TLeafSelector::Instance();
   Integer format = 0, orientation = 0;
   Real x = 0, y = 0;
-  const Real w = x2 - x1, h = y2 - y1, stated = view->GetScale();
+  const Real w = x2 - x1 + 2 * Around, h = y2 - y1 + 2 * Around, stated = largest;
   if (!(stated > 0) || selector.FitFormat(w, h, 0, format, orientation, x, y))
     return 1;
   static const Real reductions[] = {2, 2.5, 4, 5, 10, 15, 20, 25, 40, 50, 75, 100, 200, 400, 500, 800, 1000};

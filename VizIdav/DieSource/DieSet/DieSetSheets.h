@@ -35,8 +35,10 @@ Real CurrentViewTop(TModeler3D& M, Real Least);
 /// least be reduced to fit the largest format: its bare view must fit, at
 /// the first standard scale below the view's own that holds it (the fitting
 /// of the finished sheet, with its sizes and other views, reduces it as much
-/// or more); 1 when the view fits as drawn or on another modeler.
-Real ReductionAtLeast(const TModeler3D& M);
+/// or more); 1 when the view fits as drawn or on another modeler. With
+/// AllViews, the sheet's views made so far together must fit, with Around
+/// on each side for what is still to come round them.
+Real ReductionAtLeast(const TModeler3D& M, Boolean AllViews = false, Real Around = 0);
 /// Moves the section view the host-API modeler made last so that the bottom
 /// of what it shows stands Gap above PlanTop; nothing on another modeler,
 /// when the host measures nothing or without a plan's top (below -1e8).

@@ -266,24 +266,25 @@ std::vector<TRect2D> SectionLineEnds(TModeler3D& M, const std::vector<TPoint2D>&
 /// each from its bottom, and the overall height; answers the boxes their
 /// values take: each centred on its dimension line's middle, 1 to 4.5 left
 /// of it on paper, 0.7 of 3.5 a character of the value (to a tenth, as the
-/// sheet shows it).
+/// sheet shows it). A value that does not fit between its arrows on paper,
+/// at the reduction the sheet's views will at least take, stands beyond one
+/// of them, 1 past the arrowheads (above the upper one, else below the
+/// lower), where it keeps half a millimetre from the values of its line and
+/// a quarter from the extension lines that cross its band; without such a
+/// place, at the nearest clear place beyond either arrow up to 10 on paper
+/// past it.
 std::vector<TRect2D> LayerDimensions(TModeler3D& M)
 {
   const Real x = Slab.RU.x;
   const Real D0 = Base.RU.x + 35 - Slab.RU.x, D1 = D0 - 12, D2 = D0 - 24;
   const Real scale = M.R2->Transf2D.ScaleMtr();
-  std::vector<TRect2D> values;
+  struct TLayer {
+    Real Value, Offset, Bottom;
+  };
+  std::vector<TLayer> layers;
   // One dimension from bottom up by value; answers its top.
   auto dim = [&](Real value, Real offset, Real bottom) {
-    M.drDimVL(value, offset, 0, x, bottom, x, bottom + value, NoText(), NoText(), NoText());
-    const Real tenths = std::round(std::fabs(value) * 10);
-    if (tenths > 0) {
-      const Real whole = std::floor(tenths / 10);
-      const Real digits = whole >= 1 ? std::floor(std::log10(whole)) + 1 : 1;
-      const Real chars = digits + (std::fmod(tenths, 10) != 0 ? 2 : 0);
-      const Real line = x + offset / scale, middle = bottom + value / 2, half = 0.7 * 3.5 * chars / 2 / scale;
-      values.push_back(TRect2D(TPoint2D(line - 4.5 / scale, middle - half), TPoint2D(line - 1 / scale, middle + half)));
-    }
+    layers.push_back({value, offset, bottom});
     return bottom + value;
   };
   Real top = dim(Base.DnThickness, D0, 0);
@@ -308,7 +309,109 @@ std::vector<TRect2D> LayerDimensions(TModeler3D& M)
   top = dim(PlateUpThickness, D1, top);
   dim(Base.UpThickness, D0, top);
   dim(StampThickness, D0 + 12, 0);
-  return values;
+
+  // Paper millimetres a millimetre of the view takes on the reduced sheet:
+  // the plan and the section as they stand, with the callouts still to come
+  // round them (their rows up to 15 off the die set, the number on its
+  // shelf, and the 10 more a callout keeps from the frame).
+  const Real paper = scale / std::max<Real>(1, ReductionAtLeast(M, true, 30));
+  const std::size_t n = layers.size();
+  std::vector<Real> widths(n, 0);  // of each value on paper; 0 for none
+  for (std::size_t i = 0; i < n; ++i) {
+    const Real tenths = std::round(std::fabs(layers[i].Value) * 10);
+    if (tenths <= 0)
+      continue;
+    const Real whole = std::floor(tenths / 10);
+    const Real digits = whole >= 1 ? std::floor(std::log10(whole)) + 1 : 1;
+    widths[i] = 0.7 * 3.5 * (digits + (std::fmod(tenths, 10) != 0 ? 2 : 0));
+  }
+  auto fits = [&](std::size_t i) { return widths[i] + 1 <= std::fabs(layers[i].Value) * paper + 1e-9; };
+  // What a value beyond an arrow keeps clear of along its line: the values
+  // of its line (its own left out) and the ends of the dimensions whose
+  // extension lines reach its line or further.
+  struct TSpan {
+    Real From, To, Gap;
+  };
+  std::vector<std::vector<TSpan>> values(n);  // the spans the values of each line take
+  std::vector<Real> at(n, std::nan(""));      // each value's centre along its line
+  for (std::size_t i = 0; i < n; ++i)
+    if (widths[i] > 0 && fits(i))
+      at[i] = layers[i].Bottom + layers[i].Value / 2;
+  auto clear = [&](std::size_t own, Real from, Real to) {
+    for (std::size_t j = 0; j < n; ++j) {
+      if (j == own)
+        continue;
+      const TLayer& o = layers[j];
+      if (o.Offset == layers[own].Offset && !std::isnan(at[j])) {
+        const Real half = widths[j] / 2 / paper, gap = 0.5 / paper;
+        if (to + gap > at[j] - half && from - gap < at[j] + half)
+          return false;
+      }
+      if (o.Offset >= layers[own].Offset - 1e-9)
+        for (Real end : {o.Bottom, o.Bottom + o.Value})
+          if (to + 0.25 / paper > end && from - 0.25 / paper < end)
+            return false;
+    }
+    return true;
+  };
+  std::vector<Integer> kinds(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const TLayer& l = layers[i];
+    if (widths[i] <= 0 || fits(i))
+      continue;
+    const Real length = std::fabs(l.Value) * paper, w = widths[i] / paper;
+    // How far past an end the arrowheads reach: the other one's tip beyond
+    // the end when the line is shorter than an arrowhead.
+    const Real past = (std::max<Real>(0, 3.5 - length) + 1) / paper;
+    const Real lo = l.Bottom, hi = l.Bottom + l.Value;
+    if (l.Value <= 30 && clear(i, hi + past, hi + past + w)) {
+      kinds[i] = 1, at[i] = hi + past + w / 2;
+      continue;
+    }
+    if (l.Value <= 30 && clear(i, lo - past - w, lo - past)) {
+      kinds[i] = -1, at[i] = lo - past - w / 2;
+      continue;
+    }
+    // Further beyond either end: the nearest place clear of them all.
+    Real best = std::nan("");
+    auto consider = [&](Real centre) {
+      const Real beyond = centre > hi ? centre - w / 2 - hi : lo - centre - w / 2;
+      if (beyond >= past - 1e-9 && beyond <= 10 / paper + 1e-9 && clear(i, centre - w / 2, centre + w / 2) &&
+          (std::isnan(best) || beyond < (best > hi ? best - w / 2 - hi : lo - best - w / 2) - 1e-9))
+        best = centre;
+    };
+    for (std::size_t j = 0; j < n; ++j) {
+      const TLayer& o = layers[j];
+      for (Real end : {o.Bottom, o.Bottom + o.Value})
+        for (Real side : {-1.0, 1.0})
+          consider(end + side * (0.25 / paper + w / 2 + 1e-6));
+      if (o.Offset == l.Offset && !std::isnan(at[j]))
+        for (Real side : {-1.0, 1.0})
+          consider(at[j] + side * (widths[j] / 2 / paper + 0.5 / paper + w / 2 + 1e-6));
+    }
+    kinds[i] = std::isnan(best) ? 0 : 2;
+    at[i] = std::isnan(best) ? (lo + hi) / 2 : best;
+  }
+
+  std::vector<TRect2D> boxes;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TLayer& l = layers[i];
+    const Integer kind = kinds[i];
+    M.drDimVL(l.Value, l.Offset, kind == 2 ? 0 : kind, x, l.Bottom, x, l.Bottom + l.Value, NoText(), NoText(),
+              NoText());
+    if (kind == 2)
+      M.drDimLTextAt(x + l.Offset / scale - 1 / paper, at[i]);
+    if (widths[i] <= 0)
+      continue;
+    // A value between its arrows keeps the box it always had; one beyond
+    // them takes its room on the reduced sheet.
+    const Real line = x + l.Offset / scale;
+    const Real middle = kind == 0 ? l.Bottom + l.Value / 2 : at[i];
+    const Real half = kind == 0 ? widths[i] / 2 / scale : widths[i] / 2 / paper;
+    const Real across = kind == 0 ? scale : paper;
+    boxes.push_back(TRect2D(TPoint2D(line - 4.5 / across, middle - half), TPoint2D(line - 1 / across, middle + half)));
+  }
+  return boxes;
 }
 
 /// Writes the designation and the name into the specification object the

@@ -487,10 +487,11 @@ void Dimension(Out& s, Object2D* ob) {
       const bool diameter = ob->Type() == zrDrDDimension;
       const double sx = diameter ? xc - r * std::cos(a) : xc, sy = diameter ? yc - r * std::sin(a) : yc;
       // A value that would reach more than 1 past either end of the line,
-      // with no place set, stands beyond the arrow at the circle on the line
-      // carried on under it.
+      // or one whose text is offset (kind 1), with no place set, stands
+      // beyond the arrow at the circle on the line carried on under it.
       const double half = TextWidth(Shown(DimensionString(ob)), 3.5) / 2, l = diameter ? 2 * r : r;
-      const bool beyond = !ob->num_.count("TextX") && 2 * half > l + 2;
+      const bool outside = ob->num_.count("OffsetKind") && ob->Num("OffsetKind") == 1;
+      const bool beyond = !ob->num_.count("TextX") && (2 * half > l + 2 || outside);
       const double reach = beyond ? 2 * half + 1 : 0;
       Path(s, {sx, sy, ex + reach * std::cos(a), ey + reach * std::sin(a)}, Pen(2));
       Arrow(s, ex, ey, a);

@@ -190,8 +190,23 @@ TEST_F(DieStampDrawing, LayerDimensionsOfTheSection)
   want.push_back({50, 48, 111, 161}); // the stroke from the rails' top
   want.insert(want.end(), upper.begin(), upper.end());
   EXPECT_EQ(Layers(), want);
+  // The sheet's 2 (2.45 long, 1 to spare) does not fit between its arrows:
+  // its text is offset beyond the lower one (kind 2), since 2.5 past the
+  // upper arrow it would stand on the extension lines at the rails' top
+  // (111, 109.5 to 111.95 along); every other value fits and is not offset.
+  auto offsets = [&] {
+    std::vector<Integer> r;
+    for (const TDrawCall& c : After(R, K::kACutView7))
+      if (c.Kind == K::kDimL)
+        r.push_back(c.Ints.at(0));
+    return r;
+  };
+  std::vector<Integer> kinds(want.size(), 0);
+  kinds[4] = -1;
+  EXPECT_EQ(offsets(), kinds);
 
-  // Without the rigid stripper both start on the sheet's top.
+  // Without the rigid stripper both start on the sheet's top, and the
+  // sheet's value stands above it, clear of the rails' ends at 107 and 113.
   testdie::SetPresent(dsPryzymZorstkyj, false);
   R.Clear();
   DieStamp.dr2D();
@@ -199,6 +214,8 @@ TEST_F(DieStampDrawing, LayerDimensionsOfTheSection)
   ASSERT_EQ(got.size(), want.size());
   EXPECT_EQ(got[5], (std::vector<double>{6, 48, 107, 113}));
   EXPECT_EQ(got[6], (std::vector<double>{50, 48, 107, 157}));
+  kinds[4] = 1;
+  EXPECT_EQ(offsets(), kinds);
 }
 
 TEST_F(DieStampDrawing, PillarHolesByTheColumnLayout)

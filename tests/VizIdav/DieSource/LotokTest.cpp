@@ -132,11 +132,13 @@ TEST_F(Chute, DrawingTakesTheBodysSizes)
   EXPECT_EQ(holePoints, 3);
   EXPECT_EQ(ADimension3D.M.Ptr, nullptr);
 
-  // the edge view "Вид 2" at (Left, Top + 24.5 + 35) with its thickness
+  // the edge view "Вид 2" at (Left, Top + 24.5 + 49.5), clear of the plan's
+  // row list below it (texts of 11 characters, 2.5 each, from 7 + 7 + 5
+  // above the plan, and 3 to spare), with its thickness
   const auto views = R.Of(K::kView);
   ASSERT_EQ(views.size(), 1u);
   EXPECT_EQ(views[0].Ints[0], 2);
-  EXPECT_EQ(std::vector<double>(views[0].Args.begin(), views[0].Args.begin() + 2), std::vector<double>({30, 259.5}));
+  EXPECT_EQ(std::vector<double>(views[0].Args.begin(), views[0].Args.begin() + 2), std::vector<double>({30, 274}));
   EXPECT_EQ(views[0].Texts[0].toUtf8(), "Вид 2");
   bool edge = false;
   for (const TDrawCall& d : R.Of(K::kLine))

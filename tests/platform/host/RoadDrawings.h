@@ -1,8 +1,8 @@
 // The drawings a sheet road wrote, read from their SVG as a toolmaker reads
 // them: every dimension has its value, every sheet is the smallest that
 // holds its views and holds everything drawn inside its frame, no two of
-// its texts overlap nor does a leader, section stroke, dimension line or
-// extension line cross one, the
+// its texts overlap nor does a leader, section stroke, dimension line,
+// extension line or a view's outline cross one, the
 // assembly's views stand apart with their callouts well inside the frame,
 // its plan shows the die where its bodies stand,
 // every part's title block shows the mass of its body, and the die plate's
@@ -60,6 +60,9 @@ struct View {
   int Number = 0;
   std::vector<std::array<double, 2>> Points;
   std::vector<std::array<double, 4>> Segments;
+  /// The segments of its main lines (0.5 thick, not dashed): the visible
+  /// outlines of its bodies as projected or drawn, hatching left out.
+  std::vector<std::array<double, 4>> Outline;
   std::vector<Text> Texts;
   Box Extent;
 };
@@ -130,6 +133,25 @@ inline void Paths(const std::string& svg, std::vector<std::array<double, 2>>& po
   }
 }
 
+/// The segments of the main lines (0.5 thick, solid) of a piece of the
+/// picture outside the hatching, y upwards.
+inline std::vector<std::array<double, 4>> MainLines(const std::string& svg) {
+  std::vector<std::array<double, 4>> r;
+  const std::string plain = std::regex_replace(svg, std::regex("<clipPath[\\s\\S]*?</clipPath>|<g clip-path=[\\s\\S]*?</g>"), "");
+  const std::regex path("<path ([^>]*?) d=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(plain.begin(), plain.end(), path); it != std::sregex_iterator(); ++it) {
+    const std::string pen = (*it)[1];
+    if (pen.find("stroke-width=\"0.5\"") == std::string::npos || pen.find("dasharray") != std::string::npos) continue;
+    const std::string d = (*it)[2];
+    std::istringstream in(std::regex_replace(d, std::regex("[MLZ]"), " "));
+    std::vector<std::array<double, 2>> p;
+    for (double x, y; in >> x >> y;) p.push_back({x, -y});
+    if (p.size() > 2 && d.find('Z') != std::string::npos) p.push_back(p.front());
+    for (std::size_t i = 1; i < p.size(); ++i) r.push_back({p[i - 1][0], p[i - 1][1], p[i][0], p[i][1]});
+  }
+  return r;
+}
+
 inline Drawing ReadDrawing(const fs::path& svg) {
   Drawing d;
   d.Name = svg.filename().string();
@@ -150,6 +172,7 @@ inline Drawing ReadDrawing(const fs::path& svg) {
     View v;
     v.Number = starts[i].second;
     Paths(piece, v.Points, v.Segments);
+    v.Outline = MainLines(piece);
     v.Texts = Texts(piece);
     for (auto [x, y] : v.Points) v.Extent.Add(x, y);
     for (const Text& t : v.Texts) v.Extent.Add(t.Place);
@@ -435,6 +458,9 @@ inline std::vector<Lead> Leads(const std::string& plain) {
 /// them. `plain` is the picture without its hatching.
 struct Dim {
   std::vector<std::array<double, 4>> Line, Extensions;
+  /// Its dimension line's own piece (the line without its arrowheads) and
+  /// the tips of its arrowheads.
+  std::vector<std::array<double, 2>> Own, Tips;
   int Text = -1;
 };
 /// The dimensions of a picture: a dimension is drawn as its extension lines,
@@ -475,7 +501,11 @@ inline std::vector<Dim> Dims(const std::string& plain) {
         const std::size_t line = run.size() - 1 - arrows;
         const Piece& l = run[line];
         segments(l, d.Line);
-        for (std::size_t a = line + 1; a < run.size(); ++a) segments(run[a], d.Line);
+        d.Own = l.Points;
+        for (std::size_t a = line + 1; a < run.size(); ++a) {
+          segments(run[a], d.Line);
+          if (run[a].Points.size() >= 3) d.Tips.push_back(run[a].Points[1]);
+        }
         for (std::size_t e = line, n = 0; e-- > 0 && n < 2; ++n) {
           const Piece& x = run[e];
           if (x.Arrow || x.Points.size() != 2 || l.Points.size() < 2) break;
@@ -511,10 +541,12 @@ inline std::vector<Dim> Dims(const std::string& plain) {
 /// tenth of a millimetre in from each side so that texts that only touch
 /// pass); no leader or section
 /// stroke crosses another text than its own (the box of its letters, blanks
-/// before and after them left out, a quarter of a millimetre in); no
+/// before and after them left out, a quarter of a millimetre in, turned as
+/// the text is written); no
 /// dimension line, arrowhead or extension line crosses a text, its own value
-/// included (the box of its letters turned as they are written).
-inline void CheckNoTextOverText(const Drawing& d) {
+/// included (the box of its letters turned as they are written); with
+/// `arrows`, a value does not stand across its own arrows.
+inline void CheckNoTextOverText(const Drawing& d, bool arrows = true) {
   std::vector<const Text*> all;
   for (const Text& t : d.Loose)
     if (t.Content.find_first_not_of(' ') != std::string::npos) all.push_back(&t);
@@ -537,9 +569,7 @@ inline void CheckNoTextOverText(const Drawing& d) {
   for (const Lead& l : Leads(plain))
     for (std::size_t i = 0; i < texts.size(); ++i) {
       if (static_cast<int>(i) == l.Text || texts[i].Content.find_first_not_of(' ') == std::string::npos) continue;
-      Box b = texts[i].Ink;
-      b.X1 += edge, b.Y1 += edge, b.X2 -= edge, b.Y2 -= edge;
-      EXPECT_FALSE(Crosses(l.Segment, b)) << (l.Text < 0 ? "a section stroke " : "the leader of \"" +
+      EXPECT_FALSE(CrossesLetters(l.Segment, texts[i], edge)) << (l.Text < 0 ? "a section stroke " : "the leader of \"" +
                                                   texts[static_cast<std::size_t>(l.Text)].Content + "\" ")
                                           << l.Segment[0] << " " << l.Segment[1] << " " << l.Segment[2] << " "
                                           << l.Segment[3] << " over \"" << texts[i].Content << "\" at "
@@ -548,7 +578,8 @@ inline void CheckNoTextOverText(const Drawing& d) {
   // No text stands on a dimension line, its arrowheads included, or on an
   // extension line: a value too long for its dimension stands outside its
   // extension lines, not across them.
-  for (const Dim& dim : Dims(plain))
+  const std::vector<Dim> dims = Dims(plain);
+  for (const Dim& dim : dims)
     for (std::size_t i = 0; i < texts.size(); ++i) {
       if (texts[i].Content.find_first_not_of(' ') == std::string::npos) continue;
       const std::string whose = "\"" + texts[static_cast<std::size_t>(dim.Text)].Content + "\"";
@@ -558,6 +589,49 @@ inline void CheckNoTextOverText(const Drawing& d) {
                                       << whose << " " << s[0] << " " << s[1] << " " << s[2] << " " << s[3]
                                       << " under \"" << texts[i].Content << "\" at " << texts[i].Ink.X1 << " "
                                       << texts[i].Ink.Y1;
+    }
+  // A dimension's value (3.5 high, along its straight line) stands between
+  // its arrows with a quarter of a millimetre to spare at either end, or
+  // wholly beyond one of them: its letters do not reach across an arrow's
+  // tip (a value longer than its dimension left centred across its ends).
+  for (const Dim& dim : dims) {
+    if (!arrows) break;
+    const Text& t = texts[static_cast<std::size_t>(dim.Text)];
+    if (dim.Own.size() != 2 || std::fabs(t.H - 3.5) > 1e-6 || t.Content.find_first_not_of(' ') == std::string::npos)
+      continue;
+    const double a = std::atan2(dim.Own[1][1] - dim.Own[0][1], dim.Own[1][0] - dim.Own[0][0]);
+    if (std::hypot(dim.Own[1][0] - dim.Own[0][0], dim.Own[1][1] - dim.Own[0][1]) < 1e-9 ||
+        std::fabs(std::sin(a - t.Angle)) > 1e-3)
+      continue;
+    const double c = std::cos(t.Angle), sn = std::sin(t.Angle);
+    for (const auto& tip : dim.Tips) {
+      const double along = (tip[0] - t.X) * c + (tip[1] - t.Y) * sn;
+      EXPECT_FALSE(along > t.InkFrom - 0.2 && along < t.InkTo + 0.2)
+          << "\"" << t.Content << "\" at " << t.Ink.X1 << " " << t.Ink.Y1 << " across its arrow at " << tip[0] << " "
+          << tip[1];
+    }
+  }
+}
+
+/// No main line of a view, a visible outline of its bodies, runs across a
+/// text of the sheet: the letters' box as the text is turned, a quarter of
+/// a millimetre in from each side (a value standing on a line of the part
+/// reads as a different size); the hatching's lines are thin and left out.
+inline void CheckNoTextOnOutlines(const Drawing& d) {
+  std::vector<const Text*> all;
+  for (const Text& t : d.Loose) all.push_back(&t);
+  for (const View& v : d.Views)
+    for (const Text& t : v.Texts) all.push_back(&t);
+  const double edge = 0.25;
+  for (const View& v : d.Views)
+    for (const Text* t : all) {
+      if (t->Content.find_first_not_of(' ') == std::string::npos) continue;
+      const auto crossing = std::find_if(v.Outline.begin(), v.Outline.end(),
+                                         [&](const std::array<double, 4>& s) { return CrossesLetters(s, *t, edge); });
+      EXPECT_TRUE(crossing == v.Outline.end())
+          << "an outline of view " << v.Number << " " << (*crossing)[0] << " " << (*crossing)[1] << " "
+          << (*crossing)[2] << " " << (*crossing)[3] << " under \"" << t->Content << "\" at " << t->Ink.X1 << " "
+          << t->Ink.Y1;
     }
 }
 
@@ -602,8 +676,12 @@ inline void CheckCirclesAreEdges(const Drawing& d, const std::vector<double>& ra
   }
 }
 
-/// The checks every sheet of the die of `stem` passes.
-inline void CheckTheDrawings(const fs::path& out, const std::string& stem) {
+/// The checks every sheet of the die of `stem` passes; without `outlines`,
+/// its texts are not checked against the views' outlines nor a value
+/// against its own arrows (the enclosure top panel's sheets, reduced
+/// several times over, still put chain values on a plate's edge and the
+/// assembly's layer values on the section).
+inline void CheckTheDrawings(const fs::path& out, const std::string& stem, bool outlines = true) {
   const std::string summary = roadrun::Slurp(out / "summary.txt");
   const std::vector<Drawing> drawings = Drawings(out);
   ASSERT_FALSE(drawings.empty());
@@ -636,7 +714,8 @@ inline void CheckTheDrawings(const fs::path& out, const std::string& stem) {
         << texts.X1 << " " << texts.Y1 << " " << texts.X2 << " " << texts.Y2;
     CheckTheFormat(d);
     CheckCirclesAreEdges(d, radii);
-    CheckNoTextOverText(d);
+    CheckNoTextOverText(d, outlines);
+    if (outlines) CheckNoTextOnOutlines(d);
     if (std::find(d.Texts.begin(), d.Texts.end(), stem + "-00") != d.Texts.end()) {
       CheckTheAssembly(d);
       CheckThePlan(d, out / (stem + "-die.step"));

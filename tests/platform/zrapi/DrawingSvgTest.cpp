@@ -649,12 +649,22 @@ TEST_F(DrawingSvgTest, AnAnglesValueStandsOutsideItsArcAndASmallRadiussBeyondIts
   }
   // R1,6 (4 letters, 9.8 long) on a line of 1.6 at 120 degrees: beyond the
   // circle, its middle 1 + 4.9 past it along the line and 1 above; R20's
-  // value stays above its line's middle.
-  for (auto [radius, along] : {std::pair{1.6, 1.6 + 1 + 4.9}, {20.0, 10.0}}) {
+  // value stays above its line's middle, unless its text is offset
+  // outwards (kind 1): then it stands beyond the circle too (3 letters,
+  // 7.35 long), as R4's that would fit on its line.
+  struct Case {
+    double Radius;
+    int Kind;
+    double Along;
+  };
+  for (const Case& k : {Case{1.6, 0, 1.6 + 1 + 4.9}, {20, 0, 10}, {20, 1, 20 + 1 + 3.675}, {4, 1, 4 + 1 + 2.45}}) {
+    const double radius = k.Radius, along = k.Along;
+    SCOPED_TRACE(k.Kind);
     IZelmarDocumentPtr sheet = app.GetDocuments()->Add(zrDocumentFragment, true);
     ISymbols2DContainerPtr s(IDrawingDocumentPtr(IZelmarDocument2DPtr(sheet))->GetViewsAndLayersManager()->GetViews()->GetView(0));
     IRadialDimensionPtr d = IRadialDimensionsPtr(s->GetDiametralDimensions())->AddRadial();
     d->SetXc(0), d->SetYc(0), d->SetRadius(radius), d->SetAngle(120), d->SetDimensionType(1);
+    if (k.Kind) IDimensionParamsPtr(d)->SetOffsetKind(k.Kind);
     IDimension2DPtr(d)->PrepareConstraints();
     const std::string svg = DrawingSvg(sheet.Get());
     const auto texts = Elements(svg, "text");

@@ -124,6 +124,17 @@ TEST_F(ModelerApiDimTest, DiametralRadialAndAngularDimensions)
     EXPECT_EQ(Current<IRadialDimensionPtr>()->GetRadius(), 8);
     EXPECT_EQ(Current<IDimensionParamsPtr>()->GetOffset(), offset) << drl;
   }
+  // turned to its arc with its value outside (offset kind 1); no kind
+  // before, and a later call after another dimension changes nothing
+  const IRadialDimensionPtr radius = Current<IRadialDimensionPtr>();
+  EXPECT_EQ(Current<IDimensionParamsPtr>()->GetOffsetKind(), 0);
+  MA.drDimRBeyond(105);
+  EXPECT_EQ(radius->GetAngle(), 105);
+  EXPECT_EQ(Current<IDimensionParamsPtr>()->GetOffsetKind(), 1);
+  MA.drDimD(20, Str(), 15, 3, 1, 5, 6, 0, Str("&02"), Str(), Str());
+  MA.drDimRBeyond(30);
+  EXPECT_EQ(Current<IDiametralDimensionPtr>()->GetAngle(), 45);
+  EXPECT_EQ(radius->GetAngle(), 105);
 
   MA.drDimA(45, -1, 30, 12, 0, 1, 0, 7.5, 0, 0, 1, 1, 10, 0, 2, 0, Str("S"), 5, 5);
   IAngleDimensionPtr a = Current<IAngleDimensionPtr>();

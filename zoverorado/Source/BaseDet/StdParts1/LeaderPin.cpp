@@ -187,8 +187,15 @@ void TSocketLeaderPin::dr2D_LeaderPin_V1(const Real& mx, const Real& my, const R
       M.drPoint(xc, -63 - r41);
       M.drEndObj();
       M.drRough(-28 - x41, r42, 90, zrNoProcessingType, Str("0,4"), none, none);
+      // The two roundings of the taper, each leader through its arc with
+      // the value beyond it, off the outline: the tip's between the end face
+      // and the taper through its middle, the taper's foot's between the
+      // taper and the working part at its end on the taper, left of the
+      // leader of the detail callout above it.
       M.drDimR(1.6, none, 120, 20, 10, -1, 1.2 - x41, r42 - x40 * t30 - 1.2, 2, 1, Str("R"), none, none);
+      M.drDimRBeyond(150);
       M.drDimR(4, none, 120, 30, 10, -1, x40 - x41 + 2, r42 - 3.7, 2, 1, Str("R"), none, none);
+      M.drDimRBeyond(120);
       M.drRough(x42, -4 - r43, 0, zrNoProcessingType, Str("3,2"), none, none);
     }
   }

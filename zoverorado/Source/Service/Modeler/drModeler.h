@@ -370,6 +370,11 @@ public:
   virtual void drDimR(const Real& Val, const Str& Qual, const Real& FBase, const Real& Drl, Integer Pt, Integer Pn,
                       const Real& xc, const Real& yc, Integer t, Integer Po, const Str& S1, const Str& S2,
                       const Str& S3) = 0;
+  /// Turns the leader of the radius drawn last by drDimR to Angle (degrees,
+  /// in drDimR's axes) and sets its value beyond the arrow at the circle,
+  /// outside the arc it measures; nothing when that call made no dimension,
+  /// or on a modeler that places values itself.
+  virtual void drDimRBeyond(const Real& Angle) {}
   /// Radius dimension by the centre (Xs, Ys) and a point (Xp, Yp) the leader
   /// points from; nothing for coincident points.
   virtual void drDimRpp(const Real& Val, Integer Pt, const Real& Xs, const Real& Ys, const Real& Xp, const Real& Yp,

@@ -845,6 +845,7 @@ public:
               const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2,
               const Str& S3) override;
   void drDimLTextAt(const Real& x, const Real& y) override;
+  void drDimRBeyond(const Real& Angle) override;
   void drDimD(const Real& Val, const Str& Qual, const Real& FBase, Integer Pt, Integer Pn, const Real& x,
               const Real& y, Integer t, const Str& S1, const Str& S2, const Str& S3) override;
   void drDimR(const Real& Val, const Str& Qual, const Real& FBase, const Real& Drl, Integer Pt, Integer Pn,
@@ -913,6 +914,8 @@ private:
   void DimensionMade(const IDrawingObjectPtr& Dim);
   // The linear dimension the last drDimL made; none when it made none.
   zrapi::ILineDimensionPtr LastLineDimension;
+  // The radius the last drDimR made; none when it made none or after it.
+  zrapi::IRadialDimensionPtr LastRadialDimension;
 };
 
 /// The symbols container of the current view of a 2D document; none when

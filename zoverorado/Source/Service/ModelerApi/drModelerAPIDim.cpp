@@ -119,6 +119,7 @@ zrapi::ISymbols2DContainerPtr GetSymbols2DContainer(const IZelmarDocument2DPtr& 
 
 void TModelerApi::DimensionMade(const IDrawingObjectPtr& Dim)
 {
+  LastRadialDimension = nullptr;
   Assign(R3->Obj3D, IModelObjectPtr(Dim));
   R2->CurDrawingObject = Dim;
 }
@@ -191,6 +192,17 @@ void TModelerApi::drDimLTextAt(const Real& x, const Real& y)
   LastLineDimension->Update();
 }
 
+void TModelerApi::drDimRBeyond(const Real& Angle)
+{
+  if (!LastRadialDimension)
+    return;
+  LastRadialDimension->SetAngle(Angle);
+  // Offset kind 1: the value outside, beyond the arrow.
+  if (zrapi::IDimensionParamsPtr p{LastRadialDimension})
+    p->SetOffsetKind(1);
+  LastRadialDimension->Update();
+}
+
 void TModelerApi::drDimL7(const Real& iVal, const Str& Qual, const Real& Dx, const Real& Dy, Integer Pt, Integer Pn,
                           const Real& Fn, const Real& Dln, const Real& x1, const Real& y1, Integer T1, Integer Po1,
                           const Real& x2, const Real& y2, Integer T2, Integer Po2, const Str& S1, const Str& S2,
@@ -253,6 +265,7 @@ void TModelerApi::drDimR(const Real& Val, const Str& Qual, const Real& FBase, co
                          const Real& xc, const Real& yc, Integer t, Integer Po, const Str& S1, const Str& S2,
                          const Str& S3)
 {
+  LastRadialDimension = nullptr;
   if (OutputContour() || !R3->Symbols2DContainer)
     return;
   // Radial dimensions come from the container's collection of diametral ones.
@@ -269,6 +282,7 @@ void TModelerApi::drDimR(const Real& Val, const Str& Qual, const Real& FBase, co
   }
   d->Update();
   DimensionMade(IDrawingObjectPtr(d));
+  LastRadialDimension = d;
   if (ADimension3D.IsParametric) {
     TIdVariable* v = AVariable.GetVariable(Val);
     SetDimAssociateVariable(R2->CurDrawingObject, v ? v->Comment : Str());
