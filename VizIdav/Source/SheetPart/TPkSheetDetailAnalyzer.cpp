@@ -702,6 +702,29 @@ TSheetVerdict TPkSheetDetailAnalyzer::AnalysisVerdict() const
   return v;
 }
 
+std::vector<bool> TPkSheetDetailAnalyzer::ReachedFrom(const std::vector<bool>& Sides,
+                                                     const std::vector<bool>& Beyond) const
+{
+  const Integer n = aDSurface.Count;
+  std::vector<bool> reached(Sides);
+  std::vector<Integer> front;
+  for (Integer i = 0; i < n; ++i)
+    if (Sides[static_cast<std::size_t>(i)])
+      front.push_back(i);
+  while (!front.empty()) {
+    const Integer k = front.back();
+    front.pop_back();
+    const Boolean side = Sides[static_cast<std::size_t>(k)];
+    for (Integer j = 0; j < n; ++j)
+      if (!reached[static_cast<std::size_t>(j)] && !Beyond[static_cast<std::size_t>(j)] &&
+          (side ? isLinked(k, j) : isSmoothedLinked(k, j))) {
+        reached[static_cast<std::size_t>(j)] = true;
+        front.push_back(j);
+      }
+  }
+  return reached;
+}
+
 std::vector<bool> TPkSheetDetailAnalyzer::FacesBeyond(const std::vector<bool>& Sheet, Real Reach) const
 {
   const Integer n = aDSurface.Count;
@@ -957,22 +980,8 @@ std::vector<bool> TPkSheetDetailAnalyzer::FlaggedStandingOut(const std::vector<T
                                           Opposite(Shapes[static_cast<std::size_t>(i)],
                                                    Shapes[static_cast<std::size_t>(j)], T, tolerance);
   const std::vector<bool> beyond = FacesBeyond(core, T + tolerance);
-  std::vector<bool> reached(core);
+  const std::vector<bool> reached = ReachedFrom(core, beyond);
   std::vector<Integer> front;
-  for (Integer i = 0; i < n; ++i)
-    if (core[static_cast<std::size_t>(i)])
-      front.push_back(i);
-  while (!front.empty()) {
-    const Integer k = front.back();
-    front.pop_back();
-    const Boolean side = core[static_cast<std::size_t>(k)];
-    for (Integer j = 0; j < n; ++j)
-      if (!reached[static_cast<std::size_t>(j)] && !beyond[static_cast<std::size_t>(j)] &&
-          (side ? isLinked(k, j) : isSmoothedLinked(k, j))) {
-        reached[static_cast<std::size_t>(j)] = true;
-        front.push_back(j);
-      }
-  }
   // The piece goes whole: an unpaired face within the thickness that runs
   // on smoothly into a face left out (a small fillet at a stud's foot) goes
   // with it.
@@ -1147,22 +1156,7 @@ TSheetVerdict TPkSheetDetailAnalyzer::SheetVerdict(const TArrayOf<bool>& A) cons
   for (Integer i = 0; i < n; ++i)
     if (standing[static_cast<std::size_t>(i)])
       beyond[static_cast<std::size_t>(i)] = true;
-  std::vector<bool> reached(sides);
-  std::vector<Integer> front;
-  for (Integer i = 0; i < n; ++i)
-    if (sides[static_cast<std::size_t>(i)])
-      front.push_back(i);
-  while (!front.empty()) {
-    const Integer k = front.back();
-    front.pop_back();
-    const Boolean side = sides[static_cast<std::size_t>(k)];
-    for (Integer j = 0; j < n; ++j)
-      if (!reached[static_cast<std::size_t>(j)] && !beyond[static_cast<std::size_t>(j)] &&
-          (side ? isLinked(k, j) : isSmoothedLinked(k, j))) {
-        reached[static_cast<std::size_t>(j)] = true;
-        front.push_back(j);
-      }
-  }
+  const std::vector<bool> reached = ReachedFrom(sides, beyond);
   for (Integer i = 0; i < n; ++i)
     beyond[static_cast<std::size_t>(i)] = !reached[static_cast<std::size_t>(i)];
   if (within) {

@@ -461,6 +461,10 @@ private:
   /// The faces not flagged in Sheet with a vertex or an edge's middle
   /// further than Reach from every flagged face.
   std::vector<bool> FacesBeyond(const std::vector<bool>& Sheet, Real Reach) const;
+  /// The faces reached from those flagged in Sides, none of them Beyond:
+  /// from a side face through any linked face, from any other only through
+  /// a smooth link (the sheet's walls and blends, not what stands on it).
+  std::vector<bool> ReachedFrom(const std::vector<bool>& Sides, const std::vector<bool>& Beyond) const;
   /// The cause why the faces Out lie outside the sheet of thickness T.
   TSheetVerdict CauseOf(const std::vector<TFaceShape>& Shapes, const std::vector<bool>& Out, Real T) const;
   /// A cylinder running along the sheet: longer than the thickness T along
