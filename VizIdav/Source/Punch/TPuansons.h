@@ -161,7 +161,7 @@ public:
   /// of its steps grown by their tapers over their depths.
   static Real WindowOffsetBelow(const TPuanson& P, Real DieThickness);
   /// Fixing windows from level Dist, depth D: the pin's circle, the round
-  /// seating's circle, or the outline offset by 0.1 (0 for inserts); a
+  /// seating's circle, or the outline offset by the seat's play 0.1 (0 for inserts); a
   /// contour error is answered silently by the plain outline.
   Boolean dr3DWFix(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real Dist, Real D,
                    zrDirectionTypeEnum Direction);
@@ -169,7 +169,10 @@ public:
   /// when any was cut.
   Boolean dr3DBurt(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
                    zrDirectionTypeEnum Direction, Real Extra = 0);
-  /// Technological windows of depth D; with is2D only the outlines are drawn
+  /// Technological windows of depth D: the circle or the rectangle of a
+  /// technological part, or the outline of a head without one grown by the
+  /// seat's play 0.1 (the outline itself when it cannot be grown or the
+  /// kernel refuses the grown one); with is2D only the outlines are drawn
   /// into whatever is open.
   Boolean dr3DWTech(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuanson Type, Real D,
                     zrDirectionTypeEnum Direction, Boolean is2D);

@@ -24,6 +24,14 @@
 namespace {
 constexpr Real Band = 2e-6;
 
+/// The play of a holder's seat round a punch's head drawn by its outline.
+/// The outline is the head's edges projected, a curve of free form as its
+/// chords (ten at the least, about 1 long); the head itself follows the
+/// edges and bulges out between those chords, by c^2/8R for a chord c on a
+/// bend of radius R (0.03 for a chord of 1 on a radius of 4), so that a seat
+/// on the outline itself would be smaller than the head it holds.
+constexpr Real SeatPlay = 0.1;
+
 /// Place 0 matches every place and type 0 every type.
 Boolean Matches(const TPuanson& P, TPlacePuanson Place, TTypePuanson Type)
 {
@@ -395,7 +403,7 @@ Boolean TPuansons::dr3DWFix(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuans
     else if (p.tTB == TTechnologicalBase::tiCircle)
       M.drCircle(p.Pxc, p.Pyc, p.W[21], 1);
     else
-      p.TTechnologicalBase::drEPrim(M, p.tP == tpInsert || p.tP == tpGeometry ? 0 : 0.1, 1);
+      p.TTechnologicalBase::drEPrim(M, p.tP == tpInsert || p.tP == tpGeometry ? 0 : SeatPlay, 1);
     p.ClearMtr(M);
     M.drCutExtrusion(Direction, etBlind, D, 0);
     if (M.getResult() == rt_ContourError)
@@ -436,11 +444,40 @@ Boolean TPuansons::dr3DWTech(P7K::TModelerP7K& M, TPlacePuanson Place, TTypePuan
       macro.Start();
       M.drCreateEskis(0);
     }
+    // A head of the circle or the rectangle kinds stands on that figure,
+    // drawn alike for it and its seat; a head of its own outline is seated
+    // with the play round it.
+    const TContour* outline = !p.IsWTech() && p.AEdge.Primitivs.Count > 0 ? &p.AEdge.Primitivs[0] : nullptr;
+    const TContour* grown = nullptr;
+    std::unique_ptr<TCurve2D> a, b;
+    if (outline) {
+      // Outwards, whichever way the loop runs.
+      const Real area = std::fabs(outline->Area2());
+      a.reset(outline->Offset(SeatPlay));
+      b.reset(outline->Offset(-SeatPlay));
+      const auto* ca = dynamic_cast<const TContour*>(a.get());
+      const auto* cb = dynamic_cast<const TContour*>(b.get());
+      grown = ca && ca->Count > 0 && std::fabs(ca->Area2()) > area   ? ca
+              : cb && cb->Count > 0 && std::fabs(cb->Area2()) > area ? cb
+                                                                      : nullptr;
+    }
     p.MtrInSocket(M);
-    p.drWTech(M, 1, false);
+    if (grown)
+      grown->drItems(M, 1);
+    else
+      p.drWTech(M, 1, false);
     p.ClearMtr(M);
-    if (!is2D)
+    if (is2D)
+      return;
+    M.drCutExtrusion(Direction, etBlind, D, 0);
+    if (grown && M.getResult() == rt_ContourError) {
+      // The grown outline the kernel cannot take: the outline itself.
+      M.drCreateEskis(0);
+      p.MtrInSocket(M);
+      p.drWTech(M, 1, false);
+      p.ClearMtr(M);
       M.drCutExtrusion(Direction, etBlind, D, 0);
+    }
   });
   return false;
 }

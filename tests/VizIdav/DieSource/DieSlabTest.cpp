@@ -521,9 +521,9 @@ TEST_F(DieSlab, PunchWindowsInThePlates)
       {4, 3, Cyl(25, 6) + Cyl(25, 8)},
       // lower backing plate: the fall-through window
       {5, 2, Cyl(10, 8)},
-      // upper punch holder: the upper punch's outline through it as its
-      // technological window (the punch has no technological part)
-      {3, 9, Cyl(25, 5)},
+      // upper punch holder: the upper punch's outline grown by the seat's
+      // play 0.1 through it as its seat (the punch has no technological part)
+      {3, 9, Cyl(25, 5.1)},
       // upper backing plate: nothing of these punches
       {6, 10, 0},
   };

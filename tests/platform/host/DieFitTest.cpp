@@ -52,12 +52,8 @@ struct KnownClash {
   const char* Why;
 };
 
-const KnownClash Known[] = {
-    {"M12", "Пуансонодержатель верхний", "Вырубной пуансон", 1, 0.5,
-     "the upper holder's seat does not quite follow the blanking punch's head"},
-    {"M7", "Пуансонодержатель верхний", "Вырубной пуансон", 1, 0.1,
-     "the upper holder's seat does not quite follow the head of the punch piercing the hole developed by chords"},
-};
+// None at present: every holder's seat takes its punch's head whole.
+const std::vector<KnownClash> Known = {};
 
 class DieFit : public ::testing::TestWithParam<Road> {};
 

@@ -221,11 +221,16 @@ struct Clash {
   const Part* A;
   const Part* B;
   double Volume;  ///< the volume they share, mm3
+  PkCube Where;   ///< the box of the volume they share (empty when none is solid)
 
   std::string Text() const
   {
-    char figure[64];
-    std::snprintf(figure, sizeof figure, ": %.2f mm3", Volume);
+    char figure[192];
+    if (Where.IsEmpty())
+      std::snprintf(figure, sizeof figure, ": %.2f mm3", Volume);
+    else
+      std::snprintf(figure, sizeof figure, ": %.2f mm3 in x %.3f..%.3f y %.3f..%.3f z %.3f..%.3f", Volume,
+                    Where.pmin.x, Where.pmax.x, Where.pmin.y, Where.pmax.y, Where.pmin.z, Where.pmax.z);
     return A->Product + " x " + B->Product + figure;
   }
 };
@@ -246,10 +251,15 @@ inline std::vector<Clash> Clashes(const std::vector<Part>& Die)
       if (!IsSolidsIntersection(*Die[i].Body, PkMatrix3D(), *Die[j].Body, PkMatrix3D(), false, false, false, common))
         continue;
       double volume = 0;
+      PkCube where;
       for (std::size_t k = 0; k < common.Count(); ++k)
-        if (common[k]->IsSolid())
+        if (common[k]->IsSolid()) {
           volume += CalculateVolume(*common[k]->GetSolid());
-      r.push_back(Clash{&Die[i], &Die[j], volume});
+          PkCube box;
+          common[k]->GetSolid()->GetGabarit(box);
+          where |= box;
+        }
+      r.push_back(Clash{&Die[i], &Die[j], volume, where});
     }
   return r;
 }

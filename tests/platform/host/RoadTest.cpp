@@ -1513,9 +1513,9 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfABentPart) {
     EXPECT_EQ(shanks, 1u);
   }
   // So do the sections of the other plates that carry the blank's window:
-  // the rigid stripper's, 0.1 round the punch; the upper punch holder's
-  // seat, as wide as the punch; the lower base's outlet, 3 either side.
-  for (const auto& [sheet, width] : {std::pair{"M3-3.cdw.svg", 66.598}, {"M3-4.cdw.svg", 66.398}, {"M3-1.cdw.svg", 72.398}})
+  // the rigid stripper's and the upper punch holder's seat, each 0.1 round
+  // the punch; the lower base's outlet, 3 either side.
+  for (const auto& [sheet, width] : {std::pair{"M3-3.cdw.svg", 66.598}, {"M3-4.cdw.svg", 66.598}, {"M3-1.cdw.svg", 72.398}})
     EXPECT_NEAR(roaddrawings::WidestSectionGap(Slurp(out / sheet)), width, 0.01) << sheet;
   // The punch follows the die's parts without a spring of a stop M3 has
   // not; the chute's four M8 screws are 10 under their 8 high heads.

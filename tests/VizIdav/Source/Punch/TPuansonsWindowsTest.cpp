@@ -53,6 +53,9 @@ protected:
 
   double Lost() const { return 100 * 100 * 30 - CalculateVolume(*M.getSolid()); }
 
+  /// The sketches a holder's windows open stand on the plate's top.
+  void OnTop() { M.drPlane(PkPlacement3D(PkCartPoint3D(0, 0, 0), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0))); }
+
   p7ktest::TReleasingModeler M;
   TFaced Disc{p7kmath::Cylinder(0, 0, 5, 0, 1)};
 };
@@ -257,6 +260,29 @@ TEST_F(PunchWindows, FixingWindowOfTheRoundSeating)
   EXPECT_NEAR(Lost(), Pi * 36 * 20, Pi * 36 * 20 * 5e-3);
 }
 
+// The upper holder's seat of a head drawn by its own outline takes the
+// head with the play of 0.1 round it (a head of free form bulges out of the
+// chords its outline is drawn by); a head on a technological circle stands
+// on that circle, drawn alike for the head and its seat.
+TEST_F(PunchWindows, UpperHolderSeatTakesTheHeadWithItsPlay)
+{
+  Round(0, 0).pP = ppUp;
+  OnTop();
+  Set.dr3DWTech(M, ppUp, tpCut, 20, dtReverse, false);
+  EXPECT_NEAR(Lost(), Pi * 5.1 * 5.1 * 20, Pi * 5.1 * 5.1 * 20 * 5e-3);
+  EXPECT_EQ(ClassifyPoint(*M.getSolid(), PkCartPoint3D(5.05, 0, -10)), pl_Outside);
+  EXPECT_EQ(ClassifyPoint(*M.getSolid(), PkCartPoint3D(5.15, 0, -10)), pl_Inside);
+
+  Plate();
+  TPuanson& p = Set[0];
+  p.tTB = TTechnologicalBase::tiCircle;
+  p.HeightTechnology = 10;
+  p.Pxc = p.Pyc = 0, p.Pr = 6;
+  OnTop();
+  Set.dr3DWTech(M, ppUp, tpCut, 20, dtReverse, false);
+  EXPECT_NEAR(Lost(), Pi * 36 * 20, Pi * 36 * 20 * 5e-3);
+}
+
 TEST_F(PunchWindows, EjectorCirclesOfTheHolders)
 {
   TPuanson p;
@@ -331,6 +357,16 @@ TEST_F(PunchWindows, ContourErrorIsAnsweredByThePlainOutline)
   M.SetKernel(nullptr);
   EXPECT_EQ(again.Calls, 2);
   EXPECT_EQ(Count(quiet.Texts, "Ошибка построения еквидистанты зазора пуансона 1"), 0);
+  EXPECT_NEAR(Lost(), Pi * 25 * 10, Pi * 250 * 5e-3);
+
+  // So does a holder's seat grown round its head: on the outline itself.
+  Plate();
+  OnTop();
+  TContourErrorKernel seat(1);
+  M.SetKernel(&seat);
+  Set.dr3DWTech(M, ppUp, tpCut, 10, dtReverse, false);
+  M.SetKernel(nullptr);
+  EXPECT_EQ(seat.Calls, 2);
   EXPECT_NEAR(Lost(), Pi * 25 * 10, Pi * 250 * 5e-3);
 }
 
