@@ -24,28 +24,24 @@ bool Skipped(const fs::path& p) {
   return name.rfind("build", 0) == 0 || name == ".git" || name == "out";
 }
 
-std::vector<fs::path> Readmes(const fs::path& root) {
-  std::vector<fs::path> found;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    if (it->is_directory() && Skipped(it->path())) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (it->path().filename() == "README.md") found.push_back(it->path());
-  }
-  return found;
-}
+/// The tree's READMEs and the names of all its files and folders, build
+/// folders and outputs left out.
+struct Tree {
+  std::vector<fs::path> Readmes;
+  std::set<std::string> Names;
+};
 
-std::set<std::string> SourceNames(const fs::path& root) {
-  std::set<std::string> names;
+Tree Walk(const fs::path& root) {
+  Tree tree;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     if (it->is_directory() && Skipped(it->path())) {
       it.disable_recursion_pending();
       continue;
     }
-    names.insert(it->path().filename().string());
+    tree.Names.insert(it->path().filename().string());
+    if (it->path().filename() == "README.md") tree.Readmes.push_back(it->path());
   }
-  return names;
+  return tree;
 }
 
 bool IsSourceName(const std::string& s) {
@@ -57,12 +53,13 @@ bool IsSourceName(const std::string& s) {
 
 TEST(ReadmeMap, EveryFileAndFolderItNamesIsThere) {
   const fs::path root = fs::canonical(ZV_SOURCE_DIR);
-  const std::set<std::string> names = SourceNames(root);
+  const Tree tree = Walk(root);
+  const std::set<std::string>& names = tree.Names;
   const std::regex quoted("`([^`]+)`");
   const std::regex pathLike(R"(^[\w.-]+(/[\w.-]+)*/?$)");
   int checked = 0;
   std::vector<std::string> missing;
-  for (const fs::path& readme : Readmes(root)) {
+  for (const fs::path& readme : tree.Readmes) {
     std::ifstream in(readme);
     std::stringstream text;
     text << in.rdbuf();
