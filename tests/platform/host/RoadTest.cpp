@@ -1215,6 +1215,24 @@ TEST(RoadJob, TheSheetRoadDesignsTheDieOfAFlatPart) {
   CheckTheStripAndItsPunch(Slurp(out / "summary.txt"), 80, 2, 4800, 5);
 }
 
+
+/// The analysis's word on a body left out of the sheet: in the road's output
+/// under its command (before the strip's), and first in the summary's
+/// messages with the command and line that showed it (the package's word on
+/// the default press's shut heights follows it), once there.
+void ExpectLeftOutToldByTheAnalysis(const roadrun::RoadRun& run, const fs::path& out, const std::string& text) {
+  const std::size_t analysis = run.Out.find("command 201 ");
+  ASSERT_NE(analysis, std::string::npos) << run.Out;
+  const std::size_t said = run.Out.find("\n  message: " + text + "\n");
+  EXPECT_GT(said, analysis) << run.Out;
+  EXPECT_LT(said, run.Out.find("command 303 ")) << run.Out;
+  const std::string summary = Slurp(out / "summary.txt");
+  const std::vector<std::string> messages = roadrun::Section(summary, "messages:");
+  ASSERT_FALSE(messages.empty()) << summary;
+  EXPECT_EQ(messages.front(), "  201 (line 14): " + text);
+  EXPECT_EQ(roadrun::Count(summary, "Вне листа"), 1u) << summary;
+}
+
 TEST(RoadJob, TheSheetRoadNamesASmallBodyLeftOutOfTheSheet) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the whole die road takes minutes under the address sanitizer; its parts have their own tests";
@@ -1250,18 +1268,8 @@ TEST(RoadJob, TheSheetRoadNamesASmallBodyLeftOutOfTheSheet) {
   const std::string text =
       "Вне листа оставлено приращённое тело: поверхностей 5, площадью 108,0 кв. мм, объёмом 108,0 куб. мм";
   // In the output under the analysis's command, once.
-  const std::size_t analysis = run.Out.find("command 201 ");
-  ASSERT_NE(analysis, std::string::npos) << run.Out;
-  const std::size_t said = run.Out.find("\n  message: " + text + "\n");
-  EXPECT_GT(said, analysis) << run.Out;
-  EXPECT_LT(said, run.Out.find("command 303 ")) << run.Out;
+  ASSERT_NO_FATAL_FAILURE(ExpectLeftOutToldByTheAnalysis(run, out, text));
   EXPECT_EQ(roadrun::Count(run.Out, "Вне листа"), 1u) << run.Out;
-  // In the summary, first, with the command that showed it and its line
-  // (the package's word on the default press's shut heights follows it).
-  const std::vector<std::string> messages = roadrun::Section(Slurp(out / "summary.txt"), "messages:");
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.front(), "  201 (line 14): " + text);
-  EXPECT_EQ(roadrun::Count(Slurp(out / "summary.txt"), "Вне листа"), 1u);
   EXPECT_NE(Slurp(out / "summary.json").find("\"messages\": [\n    {\"command\": 201, \"line\": 14, \"text\": \"" + text +
                                              "\"}"),
             std::string::npos)
@@ -1428,16 +1436,8 @@ TEST(RoadJob, TheSheetRoadDevelopsTheBendsOfAnEnclosuresBottomWithStuds) {
   // its foot (9 pi x 1.2), 137.458 each; 489.800 in all.
   const std::string text =
       "Вне листа оставлено приращённое тело: поверхностей 12, площадью 506,9 кв. мм, объёмом 489,8 куб. мм";
-  const std::size_t analysis = run.Out.find("command 201 ");
-  ASSERT_NE(analysis, std::string::npos) << run.Out;
-  const std::size_t said = run.Out.find("\n  message: " + text + "\n");
-  EXPECT_GT(said, analysis) << run.Out;
-  EXPECT_LT(said, run.Out.find("command 303 ")) << run.Out;
+  ASSERT_NO_FATAL_FAILURE(ExpectLeftOutToldByTheAnalysis(run, out, text));
   const std::string summary = Slurp(out / "summary.txt");
-  const std::vector<std::string> messages = roadrun::Section(summary, "messages:");
-  ASSERT_FALSE(messages.empty()) << summary;
-  EXPECT_EQ(messages.front(), "  201 (line 14): " + text);
-  EXPECT_EQ(roadrun::Count(summary, "Вне листа"), 1u) << summary;
   // The die is the developed sheet's: its strip as thick as the sheet and
   // as wide as the blank's developed length across it and a bridge of 19/24
   // t along either edge: the straights 27.7 + 95.4 + 27.7 + 15 and three

@@ -841,11 +841,10 @@ PkSolid* Block(Real x0, Real y0, Real z0, Real x1, Real y1, Real z1)
   return Extruded(PkPlacement3D(PkCartPoint3D(0, 0, z0), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)), c[0], z1 - z0);
 }
 
-PkSolid* Ball(Real x, Real y, Real z, Real r)
+/// The contour c, drawn in the plane (radius, height), turned whole about
+/// the vertical axis through (x, y).
+PkSolid* RevolvedAbout(Real x, Real y, PkContour* c)
 {
-  auto* c = new PkContour;
-  c->AddSegment(new PkArc(PkCartPoint(0, z), r, PkCartPoint(0, z - r), PkCartPoint(0, z + r), 1));
-  c->AddSegment(new PkLineSegment(PkCartPoint(0, z + r), PkCartPoint(0, z - r)));
   RPArray<PkContour> cs;
   cs.Add(c);
   PkSweptData data(PkPlacement3D(PkCartPoint3D(x, y, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)), cs, true);
@@ -857,6 +856,14 @@ PkSolid* Ball(Real x, Real y, Real z, Real r)
   RevolutionSolid(data, PkAxis3D(PkCartPoint3D(x, y, 0), PkVector3D(0, 0, 1)), v, PkSNameMaker(1, i_SideNone, 7),
                   names, s);
   return s;
+}
+
+PkSolid* Ball(Real x, Real y, Real z, Real r)
+{
+  auto* c = new PkContour;
+  c->AddSegment(new PkArc(PkCartPoint(0, z), r, PkCartPoint(0, z - r), PkCartPoint(0, z + r), 1));
+  c->AddSegment(new PkLineSegment(PkCartPoint(0, z + r), PkCartPoint(0, z - r)));
+  return RevolvedAbout(x, y, c);
 }
 
 /// A rod of radius r from (x, y, z) along X (0), Y (1) or Z (2), d long.
@@ -1023,17 +1030,7 @@ PkSolid* Revolved(Real x, Real y, const std::vector<PkCartPoint>& Profile, std::
     else
       c->AddSegment(new PkLineSegment(a, b));
   }
-  RPArray<PkContour> cs;
-  cs.Add(c);
-  PkSweptData data(PkPlacement3D(PkCartPoint3D(x, y, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)), cs, true);
-  RevolutionValues v;
-  v.side1.scalarValue = 2 * std::numbers::pi;
-  PArray<PkSNameMaker> names;
-  names.Add(new PkSNameMaker(1, i_SideNone, 7));
-  PkSolid* s = nullptr;
-  RevolutionSolid(data, PkAxis3D(PkCartPoint3D(x, y, 0), PkVector3D(0, 0, 1)), v, PkSNameMaker(1, i_SideNone, 7),
-                  names, s);
-  return s;
+  return RevolvedAbout(x, y, c);
 }
 
 }  // namespace
