@@ -26,6 +26,10 @@ if(ZV_SANITIZE)
   # the sanitized test programs (each linking the static libraries whole) take
   # a fraction of the disk full debug information would.
   add_compile_options(-g1)
+  # The sanitizers' own checks are the point of these builds: the code under
+  # them is optimised as they advise (-O1), which builds in a third less time
+  # than -O2 and keeps the stacks they print whole.
+  add_compile_options(-O1)
 endif()
 # Leak-checked builds: code that makes OpenCASCADE's one-time tables (never
 # freed) hides them from the leak checker (sanitizer/lsan_interface.h).
@@ -46,6 +50,20 @@ if(ZV_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Line tables only and light optimisation, as in the sanitizer builds: the
+  # fuzzers run for a bounded time, and the tree builds in half the time.
+  add_compile_options(-O1 -g1)
+endif()
+
+# A test program's own code is checks and fixtures, not the geometry it
+# tests: compiled with light optimisation it builds in about two thirds of
+# the time (the library it links keeps the build's own), and under the
+# sanitizers, whose instrumentation of the checks' expanded code is the
+# costliest part of those builds, without any (a third of the time or less).
+if(ZV_SANITIZE)
+  set(ZV_TEST_OPTIMISE -O0)
+else()
+  set(ZV_TEST_OPTIMISE -O1)
 endif()
 
 # assert() guards our invariants. The builds the tests run keep it in their
@@ -162,6 +180,7 @@ function(zv_test name)
     target_link_libraries(zvTestMain PUBLIC GTest::gtest)
   endif()
   add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZV_TEST_OPTIMISE})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock zvTestMain)
   _zv_program_paths(${name})
   zv_test_paths(${name} ZV_TEST_DATA "${CMAKE_CURRENT_SOURCE_DIR}/data")
