@@ -247,7 +247,7 @@ TEST_F(SheetsTest, HiddenEdgesAndMatrixOrientation) {
   ExpectExtent(CurveExtent(a, false), {0, 0, 20, 15});
 }
 
-// A view reads its part file on every update; the bodies this process
+// A view reads its part file, which is not open; the bodies this process
 // wrote there were checked when they were written and are not checked again
 // (a body that could not have been written is covered by the stream's tests).
 TEST_F(SheetsTest, AViewOfAPartSavedHereChecksNoShapeAgain) {
@@ -623,4 +623,30 @@ TEST_F(SheetsTest, AViewIsProjectedOncePerChangeOfWhatItShows) {
     EXPECT_EQ(PkProjectionsMade() - before, 1) << "the cut at " << x;
     ExpectExtent(CurveExtent(s, false), extent);
   }
+}
+
+// A view of a model that is not open reads its file; updated again while
+// the file holds the same bytes it is not projected again, and once the
+// file is written with the body moved its lines follow the body.
+TEST_F(SheetsTest, AViewOfAClosedModelIsProjectedAgainWhenItsFileChanges) {
+  const std::wstring file = PartFile("box.m3d", {Box(10, 20, 30)});
+  IViewPtr view = Associative(vt_Standart, 0, 0, 1, file, L"#Сверху");
+  IAssociationViewPtr a(view);
+  for (const double x : {0.0, 5.0}) {
+    if (x != 0) {
+      PkSolid* moved = Box(10, 20, 30);
+      moved->Move(PkVector3D(x, 0, 0));
+      ASSERT_EQ(PartFile("box.m3d", {moved}), file);
+    }
+    const long before = PkProjectionsMade();
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(view->Update()) << x;
+      EXPECT_EQ(PkProjectionsMade() - before, 1) << x << ", update " << i;
+      ExpectExtent(CurveExtent(a, false), {x, 0, x + 10, 20});
+    }
+  }
+  // A file that is gone leaves the view as it was and fails.
+  std::filesystem::remove(std::filesystem::path(file));
+  EXPECT_FALSE(view->Update());
+  ExpectExtent(CurveExtent(a, false), {5, 0, 15, 20});
 }
