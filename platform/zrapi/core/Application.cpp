@@ -11,6 +11,8 @@
 #include "platform/zrapi/core/ObjectsImpl.h"
 #include "platform/zrapi/drawing2d/Drawing2DImpl.h"
 #include "platform/zrapi/features/SketchEditorImpl.h"
+#include "platform/zrapi/model3d/ModelImpl.h"
+#include "platform/zrapi/operations/OperationsImpl.h"
 
 namespace zrapi::detail {
 
@@ -198,6 +200,16 @@ bool ReadBytes(const std::filesystem::path& path, std::vector<char>& bytes) {
   return in.read(bytes.data(), size) && in.peek() == std::ifstream::traits_type::eof();
 }
 
+/// Whether reading the part called none of the library's features, whose
+/// end of reading may take more than the file: only then do the file's
+/// bytes alone make the model.
+bool OfItsFileAlone(const PartObject& part) {
+  if (FeatureTree* tree = part.TreeIfAny(); tree && !tree->Features().empty()) return false;
+  for (const auto& c : part.Components())
+    if (!OfItsFileAlone(*c)) return false;
+  return true;
+}
+
 }  // namespace
 
 Ref<DocumentObject> ApplicationObject::ModelForViews(const std::filesystem::path& path, bool& kept) {
@@ -213,9 +225,10 @@ Ref<DocumentObject> ApplicationObject::ModelForViews(const std::filesystem::path
     }
   Ref<DocumentObject> doc = LoadDocument(HostPtr(), p, false);
   // A file written again while it was read may hold other bytes than the
-  // model read: that model is not kept.
+  // model read: that model is not kept, nor one the library's features had
+  // a hand in.
   std::vector<char> after;
-  if (!doc || !doc->Top() || !ReadBytes(p, after) || after != bytes) return doc;
+  if (!doc || !doc->Top() || !OfItsFileAlone(*doc->Top()) || !ReadBytes(p, after) || after != bytes) return doc;
   for (auto at = viewModels_.begin(); at != viewModels_.end(); ++at)
     if (at->Path == p) {
       at->Doc->Detach();

@@ -53,9 +53,10 @@ class ApplicationObject final : public Object<IApplication> {
   /// The model in the file `path`, which is not open, read for a drawing's
   /// view: the document read before for a view while the file holds the
   /// very bytes it was read from (`kept` true: the caller lets it be), else
-  /// read now and, unless the file changed while it was read, kept for the
-  /// next view (the latest two files). Null when it cannot be read, with the
-  /// host's error set.
+  /// read now and, unless the file changed while it was read or the
+  /// library's features had a hand in the model, kept for the next view
+  /// (the latest two files). Null when it cannot be read, with the host's
+  /// error set.
   Ref<DocumentObject> ModelForViews(const std::filesystem::path& path, bool& kept);
   void CloseAll();
   LibraryObject* Library(const std::wstring& path);
