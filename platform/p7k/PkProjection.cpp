@@ -695,6 +695,9 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
 std::mutex gRecorderLock;
 std::function<void(const PkProjectionRequest&)> gRecorder;  // under gRecorderLock
 
+/// The projections made (PkProjectionsMade).
+std::atomic<long> gProjectionsMade{0};
+
 Projections& Latest() {
   // Outlives every static body; what it keeps is let go when the process
   // ends normally, so that no shape of a projection outlives the kernel.
@@ -766,6 +769,7 @@ PkResultType ProjectBodies(const std::vector<PkProjectionBody>& bodies, const Pk
   }
   // With threads, the outlines of the bodies are found on as many threads
   // of this process, side by side.
+  ++gProjectionsMade;
   res = Project(bodies, x, y, planes, deflection, out, nullptr, 1, std::max(1, threads));
   if (res == rt_Success || res == rt_Empty) Latest().Keep(std::move(made), out, res);
   return op.Done(res);
@@ -1363,6 +1367,8 @@ PkResultType Project(const std::vector<PkProjectionBody>& bodies, const gp_Vec& 
 }  // namespace
 
 void PkForgetProjections() { Latest().Forget(); }
+
+long PkProjectionsMade() { return gProjectionsMade.load(); }
 
 void PkHoldReleases(bool hold) {
   gHoldReleases = hold;

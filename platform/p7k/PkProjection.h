@@ -79,3 +79,7 @@ std::function<void(const PkProjectionRequest&)> PkSetProjectionRecorder(
 
 /// Forgets the projections kept for asking again (and the shapes they hold).
 void PkForgetProjections();
+
+/// How many projections ProjectBodies has made in this process: each time
+/// it removed hidden lines, not the times it gave kept lines again.
+long PkProjectionsMade();

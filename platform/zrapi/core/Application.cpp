@@ -4,12 +4,15 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "platform/zrapi/process/EventsImpl.h"
 #include "platform/zrapi/documents/DocumentsImpl.h"
 #include "platform/zrapi/core/ObjectsImpl.h"
 #include "platform/zrapi/drawing2d/Drawing2DImpl.h"
 #include "platform/zrapi/features/SketchEditorImpl.h"
+#include "platform/zrapi/model3d/ModelImpl.h"
+#include "platform/zrapi/operations/OperationsImpl.h"
 
 namespace zrapi::detail {
 
@@ -183,7 +186,68 @@ DocumentObject* ApplicationObject::FindOpen(const std::filesystem::path& path) c
   return nullptr;
 }
 
+namespace {
+
+/// The bytes of the file; false when it cannot be read whole.
+bool ReadBytes(const std::filesystem::path& path, std::vector<char>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return in.read(bytes.data(), size) && in.peek() == std::ifstream::traits_type::eof();
+}
+
+/// Whether reading the part called none of the library's features, whose
+/// end of reading may take more than the file: only then do the file's
+/// bytes alone make the model.
+bool OfItsFileAlone(const PartObject& part) {
+  if (FeatureTree* tree = part.TreeIfAny(); tree && !tree->Features().empty()) return false;
+  for (const auto& c : part.Components())
+    if (!OfItsFileAlone(*c)) return false;
+  return true;
+}
+
+}  // namespace
+
+Ref<DocumentObject> ApplicationObject::ModelForViews(const std::filesystem::path& path, bool& kept) {
+  kept = false;
+  const std::filesystem::path p = NormalPath(path);
+  std::vector<char> bytes;
+  if (!ReadBytes(p, bytes)) return LoadDocument(HostPtr(), p, false);  // with its reason
+  for (auto at = viewModels_.begin(); at != viewModels_.end(); ++at)
+    if (at->Path == p && at->Bytes == bytes) {
+      std::rotate(viewModels_.begin(), at, at + 1);
+      kept = true;
+      return viewModels_.front().Doc;
+    }
+  Ref<DocumentObject> doc = LoadDocument(HostPtr(), p, false);
+  // A file written again while it was read may hold other bytes than the
+  // model read: that model is not kept, nor one the library's features had
+  // a hand in.
+  std::vector<char> after;
+  if (!doc || !doc->Top() || !OfItsFileAlone(*doc->Top()) || !ReadBytes(p, after) || after != bytes) return doc;
+  for (auto at = viewModels_.begin(); at != viewModels_.end(); ++at)
+    if (at->Path == p) {
+      at->Doc->Detach();
+      viewModels_.erase(at);
+      break;
+    }
+  constexpr std::size_t kKept = 2;
+  if (viewModels_.size() >= kKept) {
+    viewModels_.back().Doc->Detach();
+    viewModels_.pop_back();
+  }
+  viewModels_.insert(viewModels_.begin(), ViewModel{p, std::move(bytes), doc});
+  kept = true;
+  return doc;
+}
+
 void ApplicationObject::CloseAll() {
+  for (ViewModel& m : viewModels_) m.Doc->Detach();
+  viewModels_.clear();
   while (!docs_.empty()) {
     Ref<DocumentObject> d = docs_.back();
     docs_.pop_back();

@@ -50,6 +50,14 @@ class ApplicationObject final : public Object<IApplication> {
   void SetActive(DocumentObject* doc) { active_ = doc; }
   /// The open document saved in `path` (compared as normalised paths).
   DocumentObject* FindOpen(const std::filesystem::path& path) const;
+  /// The model in the file `path`, which is not open, read for a drawing's
+  /// view: the document read before for a view while the file holds the
+  /// very bytes it was read from (`kept` true: the caller lets it be), else
+  /// read now and, unless the file changed while it was read or the
+  /// library's features had a hand in the model, kept for the next view
+  /// (the latest two files). Null when it cannot be read, with the host's
+  /// error set.
+  Ref<DocumentObject> ModelForViews(const std::filesystem::path& path, bool& kept);
   void CloseAll();
   LibraryObject* Library(const std::wstring& path);
   IZelmarLibraryActionsPtr Actions();
@@ -68,6 +76,13 @@ class ApplicationObject final : public Object<IApplication> {
   std::vector<Ref<LibraryObject>> libraries_;
   Ref<ActionsObject> actions_;
   Ref<TransferObject> transfer_;
+  /// The models kept for views (ModelForViews), the latest first.
+  struct ViewModel {
+    std::filesystem::path Path;
+    std::vector<char> Bytes;
+    Ref<DocumentObject> Doc;
+  };
+  std::vector<ViewModel> viewModels_;
 
  public:
   ApplicationEventsObject& Events();

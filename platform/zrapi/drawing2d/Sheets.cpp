@@ -757,17 +757,22 @@ bool ViewObject::Project(std::size_t e) {
     y = up;
   }
   std::filesystem::path path = ResolveInside(doc->Folder(), source->source_);
+  // A model that is not open is read from its file; read for an earlier
+  // view and kept, while the file is as it was then (the same bodies, so
+  // that the kernel layer gives the lines it made from them again).
   Ref<DocumentObject> loaded;
+  bool kept = false;
   const PartObject* top = nullptr;
   std::uint64_t content = 0;
   if (DocumentObject* open = Host().App && !path.empty() ? Host().App->FindOpen(path) : nullptr; open && open->Top()) {
     top = open->Top();
     content = open->ContentStamp();
   } else if (!path.empty()) {
-    loaded = LoadDocument(HostPtr(), path, false);
+    loaded = Host().App ? Host().App->ModelForViews(path, kept) : LoadDocument(HostPtr(), path, false);
     if (loaded) top = loaded->Top();
     if (top && !FileContentStamp(path, content)) content = loaded->ContentStamp();
   }
+  if (kept) loaded.Reset();  // the application lets it go
   if (!top) {
     // The old curves stay: a drawing whose model went away still shows it.
     if (loaded) loaded->Detach();

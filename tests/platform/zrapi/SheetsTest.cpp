@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -246,7 +247,7 @@ TEST_F(SheetsTest, HiddenEdgesAndMatrixOrientation) {
   ExpectExtent(CurveExtent(a, false), {0, 0, 20, 15});
 }
 
-// A view reads its part file on every update; the bodies this process
+// A view reads its part file, which is not open; the bodies this process
 // wrote there were checked when they were written and are not checked again
 // (a body that could not have been written is covered by the stream's tests).
 TEST_F(SheetsTest, AViewOfAPartSavedHereChecksNoShapeAgain) {
@@ -540,4 +541,112 @@ TEST_F(SheetsTest, ASteppedCutLineCutsEachHoleByItsOwnPlane) {
   EXPECT_TRUE(has(90) && has(80)) << "the screw hole's bore";
   EXPECT_TRUE(has(82) && has(88)) << "the pin hole's bore";
   EXPECT_FALSE(has(81) || has(89)) << "the hole beyond the first segment";
+}
+
+// A view updated again with nothing changed takes the lines of its last
+// projection; any change of what it shows is projected anew and its lines
+// follow the change. The model: an open assembly of a 10 x 20 x 30 box of
+// its own and two instances of a 10 x 20 x 5 plate, the second 50 up y.
+TEST_F(SheetsTest, AViewIsProjectedOncePerChangeOfWhatItShows) {
+  const std::wstring plate = PartFile("plate.m3d", {Box(10, 20, 5)});
+  IZelmarDocumentPtr assembly = app.GetDocuments()->Add(zrDocumentAssembly, true);
+  IPartPtr top = Top(assembly);
+  PkSolid* own = Box(10, 20, 30);
+  host.AddBody(top.Get(), own);
+  std::vector<IPartPtr> parts;
+  for (int i = 0; i < 2; ++i) {
+    IPartPtr c = top->GetParts()->AddFromFile(plate, false, false);
+    ASSERT_TRUE(c);
+    IPlacement3DPtr p = c->GetPlacement();
+    p->SetOrigin(0, 50 * i, 0);
+    ASSERT_TRUE(c->SetPlacement(p.Get()));
+    ASSERT_TRUE(c->UpdatePlacement(false));
+    parts.push_back(c);
+  }
+  const std::wstring file = InProjects("pair.a3d");
+  ASSERT_TRUE(assembly->SaveAs(file));  // stays open: the view takes its bodies as they stand
+  doc->Activate();
+  IViewPtr view = Associative(vt_Standart, 0, 0, 1, file, L"#Сверху");
+  IAssociationViewPtr a(view);
+
+  // Each step changes what the view shows (or nothing), then updates it
+  // twice: the first update makes `made` projections, the second none, and
+  // the visible lines span `extent` (x1, y1, x2, y2).
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    long made;
+    std::array<double, 4> extent;
+  };
+  const auto movePlate = [&](double y) {
+    IPlacement3DPtr p = parts[1]->GetPlacement();
+    p->SetOrigin(0, y, 0);
+    ASSERT_TRUE(parts[1]->SetPlacement(p.Get()));
+    ASSERT_TRUE(parts[1]->UpdatePlacement(false));
+  };
+  const std::vector<Step> steps = {
+      {"first", [] {}, 1, {0, 0, 10, 70}},
+      {"nothing", [] {}, 0, {0, 0, 10, 70}},
+      {"a component moved", [&] { movePlate(60); }, 1, {0, 0, 10, 80}},
+      {"a component excluded", [&] { IFeaturePtr(parts[1])->SetExcluded(true); }, 1, {0, 0, 10, 20}},
+      {"a body of its own moved in place", [&] { own->Move(PkVector3D(-5, 0, 0)); }, 1, {-5, 0, 10, 20}},
+      {"a body added", [&] { host.AddBody(top.Get(), Cylinder(5, 5, 30, 0)); }, 1, {-5, -5, 35, 20}},
+      {"another direction", [&] { a->SetProjectionName(L"#Спереди"); }, 1, {-5, 0, 35, 30}},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    const long before = PkProjectionsMade();
+    ASSERT_TRUE(view->Update()) << s.what;
+    EXPECT_EQ(PkProjectionsMade() - before, s.made) << s.what;
+    ExpectExtent(CurveExtent(a, false), s.extent);
+    ASSERT_TRUE(view->Update()) << s.what;
+    EXPECT_EQ(PkProjectionsMade() - before, s.made) << s.what << ": updated again";
+    ExpectExtent(CurveExtent(a, false), s.extent);
+  }
+
+  // A section by a cut line up the front view, kept x 4 onwards (seen as a
+  // side view: x along -Y, up along Z): the line moved to x 20 cuts anew,
+  // and only the cylinder (x 25 to 35, y -5 to 5, z 0 to 5) is left.
+  ICutLinePtr line = ISymbols2DContainerPtr(view)->GetCutLines()->Add();
+  line->SetPoints({4, -5, 4, 35});
+  line->Update();
+  IViewPtr section = Views()->Add(vt_Section);
+  IAssociationViewPtr s(section);
+  s->SetCutLine(IDrawingObjectPtr(line).Get());
+  for (const auto& [x, extent] : {std::pair{4.0, std::array<double, 4>{-20, 0, 5, 30}},
+                                  std::pair{20.0, std::array<double, 4>{-5, 0, 5, 5}}}) {
+    line->SetPoints({x, -5, x, 35});
+    line->Update();
+    const long before = PkProjectionsMade();
+    ASSERT_TRUE(section->Update()) << x;
+    ASSERT_TRUE(section->Update()) << x;
+    EXPECT_EQ(PkProjectionsMade() - before, 1) << "the cut at " << x;
+    ExpectExtent(CurveExtent(s, false), extent);
+  }
+}
+
+// A view of a model that is not open reads its file; updated again while
+// the file holds the same bytes it is not projected again, and once the
+// file is written with the body moved its lines follow the body.
+TEST_F(SheetsTest, AViewOfAClosedModelIsProjectedAgainWhenItsFileChanges) {
+  const std::wstring file = PartFile("box.m3d", {Box(10, 20, 30)});
+  IViewPtr view = Associative(vt_Standart, 0, 0, 1, file, L"#Сверху");
+  IAssociationViewPtr a(view);
+  for (const double x : {0.0, 5.0}) {
+    if (x != 0) {
+      PkSolid* moved = Box(10, 20, 30);
+      moved->Move(PkVector3D(x, 0, 0));
+      ASSERT_EQ(PartFile("box.m3d", {moved}), file);
+    }
+    const long before = PkProjectionsMade();
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(view->Update()) << x;
+      EXPECT_EQ(PkProjectionsMade() - before, 1) << x << ", update " << i;
+      ExpectExtent(CurveExtent(a, false), {x, 0, x + 10, 20});
+    }
+  }
+  // A file that is gone leaves the view as it was and fails.
+  std::filesystem::remove(std::filesystem::path(file));
+  EXPECT_FALSE(view->Update());
+  ExpectExtent(CurveExtent(a, false), {5, 0, 15, 20});
 }
