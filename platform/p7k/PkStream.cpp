@@ -218,10 +218,10 @@ std::string CutFault(const TopoDS_Shape& from, const TopoDS_Shape& top) {
   ++CutChecks;
   // A new face that is one of `from` with holes added is checked round
   // them (PkFacePartToCheck). It can have come from a face of `from` on its
-  // surface with a wire it kept: those faces are known by the first edge of
-  // each of their wires.
-  // (The surface as the face holds it: BRep_Tool::Surface(face) copies it
-  // when the face is placed.)
+  // surface (the surface as the face holds it: BRep_Tool::Surface(face)
+  // copies a placed face's) with a wire it kept: those faces are known by
+  // the first edge of each of their wires. A part that fails sends the
+  // whole shape to the full checks below, as any fault here does.
   const auto surfaceOf = [](const TopoDS_Shape& f) {
     TopLoc_Location at;
     return BRep_Tool::Surface(TopoDS::Face(f), at).get();
