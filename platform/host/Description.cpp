@@ -888,7 +888,7 @@ void AddOuterEdges(const PkFace& f, Keep keep, PlanOutline& into) {
 
 bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop, int currentBody,
                   int& body, std::vector<std::vector<int>>& holes, std::string& error, std::vector<HoleAt>* at,
-                  HoleOutlines* outlines) {
+                  HoleOutlines* outlines, bool areas) {
   holes.clear();
   if (at) at->clear();
   if (outlines) *outlines = HoleOutlines();
@@ -1047,7 +1047,8 @@ bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vec
   for (auto& h : found) {
     if (at) {
       double area = 0;
-      for (int f : h.second) area += CalculateArea(*solid->GetFace(static_cast<std::size_t>(f)));
+      if (areas)
+        for (int f : h.second) area += CalculateArea(*solid->GetFace(static_cast<std::size_t>(f)));
       at->push_back({h.first.x, h.first.y, area});
     }
     holes.push_back(std::move(h.second));

@@ -85,8 +85,8 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
 /// Holes are ordered by the x, then the y of their box centre. `body` takes
 /// the faces' body. False, with `error` saying why, when nothing matches
 /// or the faces are of several bodies; no holes is no failure.
-/// `at`, when given, takes the plan centre (of the box) and the area of
-/// each hole, in the same order.
+/// `at`, when given, takes the plan centre (of the box) and, with `areas`,
+/// the area of each hole, in the same order.
 /// `outlines`, when given, takes the rim of each hole in the same order,
 /// the outer outline of the holes' outline (the blank), the feed (the x
 /// from that outline to the next like it to its right, at its y: 0 when
@@ -104,7 +104,7 @@ struct HoleOutlines {
 };
 bool ResolveHoles(zrapi::IApplication& app, const Description& d, const std::vector<int>* currentLoop, int currentBody,
                   int& body, std::vector<std::vector<int>>& holes, std::string& error,
-                  std::vector<HoleAt>* at = nullptr, HoleOutlines* outlines = nullptr);
+                  std::vector<HoleAt>* at = nullptr, HoleOutlines* outlines = nullptr, bool areas = true);
 
 /// The order in which a die designer sets pilots in holes: the largest
 /// first, holes within 5 % of the largest area left counting as one size;

@@ -166,7 +166,7 @@ bool CurrentBend(RunState& state, const LoopAt& loop, int line, std::vector<int>
     std::vector<HoleAt> at;
     std::string error;
     int body = -1;
-    if (!ResolveHoles(state.Host->App(), *loop.Holes, nullptr, -1, body, holes, error, &at)) {
+    if (!ResolveHoles(state.Host->App(), *loop.Holes, nullptr, -1, body, holes, error, &at, nullptr, false)) {
       state.Fail(line, "for-each-hole: " + error);
       return false;
     }
@@ -232,7 +232,7 @@ zrapi::ScriptStep ChooseHoleStep(int line, const std::shared_ptr<RunState>& stat
     std::vector<HoleAt> at;
     std::string error;
     int body = -1;
-    if (!ResolveHoles(state->Host->App(), *loop.Holes, nullptr, -1, body, holes, error, &at))
+    if (!ResolveHoles(state->Host->App(), *loop.Holes, nullptr, -1, body, holes, error, &at, nullptr, false))
       return state->Fail(line, "for-each-hole: " + error);
     const auto taken = [&](const HoleAt& h) {
       return std::any_of(state->Taken.begin(), state->Taken.end(), [&](const HoleAt& t) { return SamePlace(t, h); });

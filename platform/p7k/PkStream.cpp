@@ -2,6 +2,7 @@
 #include "platform/p7k/PkStream.h"
 
 #include "platform/p7k/PkTopoImpl.h"
+#include "platform/p7k/PkFaceCheckImpl.h"
 
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
@@ -12,6 +13,8 @@
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Shell.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Surface.hxx>
 #include <BinTools.hxx>
 #include <BinTools_Curve2dSet.hxx>
 #include <BinTools_CurveSet.hxx>
@@ -38,6 +41,7 @@
 #include <thread>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -109,6 +113,8 @@ std::string RootOrientationFault(const std::string& bytes) {
 std::atomic<std::size_t> FullChecks{0};
 
 std::atomic<std::size_t> CutChecks{0};
+
+std::atomic<std::size_t> PartChecks{0};
 
 // Why a shape cannot be a body's shape by the kinds of its parts (empty
 // when it can): orientations outside their enumeration, sub-shapes of a
@@ -196,22 +202,54 @@ bool SolidsSound(const TopoDS_Shape& top) {
 // ShapeFault for a shape cut from `from`, a shape the full checks passed:
 // the checks of a face, its wires, edges and vertices depend on that face
 // alone, so those of the faces taken over from `from` as they were hold
-// still. Only the new faces are checked with their parts, then the solids
-// and shells that bind all faces. A shape mostly new, or one that fails
-// here, is checked whole, which says why it fails.
+// still. Only the new faces are checked with their parts (a face of
+// `from` with holes added round those holes), then the solids and shells
+// that bind all faces. A shape mostly new, or one that fails here, is
+// checked whole, which says why it fails.
 std::string CutFault(const TopoDS_Shape& from, const TopoDS_Shape& top) {
   if (std::string fault = StructureFault(top); !fault.empty()) return fault;
   PkShapeSet kept;
   for (TopExp_Explorer ex(from, TopAbs_FACE); ex.More(); ex.Next()) kept.insert(ex.Current());
+  std::vector<TopoDS_Face> added;
+  std::size_t faces = 0;
+  for (TopExp_Explorer ex(top, TopAbs_FACE); ex.More(); ex.Next(), ++faces)
+    if (!kept.count(ex.Current())) added.push_back(TopoDS::Face(ex.Current()));
+  if (added.size() * 2 > faces) return ShapeFault(top);
+  ++CutChecks;
+  // A new face that is one of `from` with holes added is checked round
+  // them (PkFacePartToCheck). It can have come from a face of `from` on its
+  // surface (the surface as the face holds it: BRep_Tool::Surface(face)
+  // copies a placed face's) with a wire it kept: those faces are known by
+  // the first edge of each of their wires. A part that fails sends the
+  // whole shape to the full checks below, as any fault here does.
+  const auto surfaceOf = [](const TopoDS_Shape& f) {
+    TopLoc_Location at;
+    return BRep_Tool::Surface(TopoDS::Face(f), at).get();
+  };
+  std::unordered_set<const Geom_Surface*> surfaces;
+  for (const TopoDS_Face& f : added) surfaces.insert(surfaceOf(f));
+  std::unordered_multimap<const TopoDS_TShape*, TopoDS_Face> byFirstEdge;
+  for (const TopoDS_Shape& f : kept) {
+    if (!surfaces.count(surfaceOf(f))) continue;
+    for (TopoDS_Iterator wire(f); wire.More(); wire.Next())
+      if (TopoDS_Iterator edge(wire.Value()); edge.More()) byFirstEdge.emplace(edge.Value().TShape().get(), TopoDS::Face(f));
+  }
   TopoDS_Compound fresh;
   BRep_Builder builder;
   builder.MakeCompound(fresh);
-  std::size_t faces = 0, added = 0;
-  for (TopExp_Explorer ex(top, TopAbs_FACE); ex.More(); ex.Next(), ++faces)
-    if (!kept.count(ex.Current())) builder.Add(fresh, ex.Current()), ++added;
-  if (added * 2 > faces) return ShapeFault(top);
-  ++CutChecks;
-  if ((added == 0 || BRepCheck_Analyzer(fresh).IsValid()) && SolidsSound(top)) return {};
+  for (const TopoDS_Face& f : added) {
+    TopoDS_Face part;
+    PkShapeSet tried;
+    for (TopoDS_Iterator wire(f); wire.More() && part.IsNull(); wire.Next()) {
+      TopoDS_Iterator edge(wire.Value());
+      if (!edge.More()) continue;
+      for (auto [at, end] = byFirstEdge.equal_range(edge.Value().TShape().get()); at != end && part.IsNull(); ++at)
+        if (tried.insert(at->second).second) part = PkFacePartToCheck(f, at->second);
+    }
+    if (!part.IsNull()) ++PartChecks;
+    builder.Add(fresh, part.IsNull() ? f : part);
+  }
+  if ((added.empty() || BRepCheck_Analyzer(fresh).IsValid()) && SolidsSound(top)) return {};
   return ShapeFault(top);
 }
 
@@ -349,6 +387,8 @@ static_assert(Inverse(kMul1) * kMul1 == 1 && Inverse(kMul2) * kMul2 == 1);
 std::size_t PkStreamShapeChecks() { return FullChecks.load(); }
 
 std::size_t PkCutShapeChecks() { return CutChecks.load(); }
+
+std::size_t PkFacePartChecks() { return PartChecks.load(); }
 
 std::size_t PkCheckedBytesHeld() { return CheckedShapes::Instance().Held(); }
 

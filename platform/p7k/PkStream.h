@@ -163,6 +163,10 @@ std::size_t PkStreamShapeChecks();
 /// the new faces alone, with the solids and shells that bind all faces.
 std::size_t PkCutShapeChecks();
 
+/// The new faces of such checks that were looked at only round the holes
+/// they gained, being a checked face with holes added.
+std::size_t PkFacePartChecks();
+
 /// Checks the shape of `solid` as a stream checks a shape it first writes,
 /// where the body is made, and keeps the verdict of a sound shape with the
 /// body: its later writes, while it is that shape (moved rigidly at most)

@@ -413,9 +413,11 @@ TEST(StreamShapes, ABodyCheckedWhereItIsMadeIsWrittenWithoutAnotherCheck) {
 // A perforated plate checked where it is made, punched once more: only the
 // faces the window made are checked (with the solid and shell that bind
 // them all), not the plate again; so with a second window cut into that
-// body in place, and with a window cut into it by a cut of its own. A body
-// cut from one never checked, or one the cut made mostly new, is checked
-// whole. Each verdict is the full checks' own.
+// body in place, and with a window cut into it by a cut of its own (whose
+// top and bottom, the first cut's with two windows added, are checked
+// round those windows alone). A body cut from one never checked, or one
+// the cut made mostly new, is checked whole. Each verdict is the full
+// checks' own.
 TEST(StreamShapes, APlateCutFromACheckedOneIsCheckedWhereTheCutChangedIt) {
   Held<PkSolid> plate(pktest::PerforatedPlate(6));  // 70 x 70 x 5, 36 holes r 2
   ASSERT_TRUE(plate);
@@ -450,9 +452,12 @@ TEST(StreamShapes, APlateCutFromACheckedOneIsCheckedWhereTheCutChangedIt) {
   ASSERT_TRUE(twice);
   ASSERT_EQ(cut(*twice, cm_Same, 33, 63), twice.get());
   EXPECT_NEAR(CalculateVolume(*twice), whole - 3 * 16 * 5, 1e-4);
+  const std::size_t parts = PkFacePartChecks();
   EXPECT_TRUE(PkCheckBody(*twice));
   EXPECT_EQ(PkStreamShapeChecks(), full + 1);
   EXPECT_EQ(PkCutShapeChecks(), local + 2);
+  EXPECT_EQ(PkFacePartChecks(), parts + 2) << "the top and bottom of the body cut once, round the new windows";
+  EXPECT_TRUE(IsSolidValid(*twice));
   Write(twice.get());
   EXPECT_EQ(PkStreamShapeChecks(), full + 1) << "written as checked";
 
