@@ -55,6 +55,15 @@ Boolean SecondNotch() { return CountStep == 3; }
 /// scale. 1 without sizes (the bodies' sketches).
 Real SheetReduction(TModeler3D& M, Boolean isSize) { return isSize ? std::max<Real>(1, ReductionAtLeast(M)) : 1; }
 
+/// The text offset of a size of Value whose value has Chars characters (3.5
+/// high, 0.7 of that a character) on a sheet reduced r times: 0, the value
+/// centred on its line, where it fits between the arrows with 1 to spare on
+/// paper; else 1, the value beyond the second arrow.
+Integer ValueBeyondUnlessItFits(TModeler3D& M, Real Value, Integer Chars, Real r)
+{
+  return 0.7 * 3.5 * Chars + 1 > std::fabs(Value) * M.R2->Transf2D.ScaleMtr() / r ? 1 : 0;
+}
+
 /// Records (x, y) of the current view as a size point of the detail M draws.
 void SizePoint(TModeler3D& M, Real x, Real y, const char* Tolerance)
 {
@@ -237,7 +246,10 @@ void TDiePlaneDirect::dr2D_Liva_V1(TModeler3D& M, const Real& mx, const Real& my
       ADimension3D.drDimY(1, Y12, 5);
       ADimension3D.Reduction = 1;
     }
-    M.drDimVL(10, -5 * r - Y12, 0, Y34 - c, X11, Y34, X11 + 10, NoText(), NoText(), NoText());
+    // The lead-in's length; its value above its upper arrow where it does
+    // not fit between them.
+    M.drDimVL(10, -5 * r - Y12, ValueBeyondUnlessItFits(M, 10, 2, r), Y34 - c, X11, Y34, X11 + 10, NoText(), NoText(),
+              NoText());
     M.drDimHL(Y12, 15 * r, 1, 0, top, Y12, top, NoText(), Str("h11"), NoText());
     M.drDimHL(Y40, 7 * r, -5, Y12 - Y40, SocketScrewDn.RU.y, Y12, top, NoText(), Str("h8"), NoText());
     M.drDimVL(top - X11, -35 * r, 0, 0, top, 0, X11, NoText(), Str("H12"), NoText());
@@ -281,8 +293,9 @@ void TDiePlaneDirect::dr2D_Prava_V1(TModeler3D& M, const Real& mx, const Real& m
       ADimension3D.drDimY(-1, 0, 5);
       ADimension3D.Reduction = 1;
     }
-    // The lead-in's length between the rail and its overall length's line.
-    M.drDimVL(10, 20 * r, 0, Y11, X11, k, X11 + 10, NoText(), NoText(), NoText());
+    // The lead-in's length between the rail and its overall length's line;
+    // its value above its upper arrow where it does not fit between them.
+    M.drDimVL(10, 20 * r, ValueBeyondUnlessItFits(M, 10, 2, r), Y11, X11, k, X11 + 10, NoText(), NoText(), NoText());
     M.drDimHL(Y11, 15 * r, 1, 0, top, Y11, top, NoText(), Str("h11"), NoText());
     M.drDimHL(Y41, 5 * r, 1, 0, top, Y41, top, NoText(), Str("h8"), NoText());
     M.drDimVL(top - X11, 40 * r, 0, Y11, top, Y11, X11, NoText(), Str("h14"), NoText());

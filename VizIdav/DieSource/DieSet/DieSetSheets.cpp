@@ -108,9 +108,10 @@ void DrawSheet(const TDetail& D, const TSheet& S, const std::vector<TPoint2D>& P
     return;
   const TDetailInfo& DI = M.R2->DI;
   Z3D::drAssociationView(GetControlModel().D99, DI.cDetail, DI.cSuffics, DI.Left, DI.Top);
+  const Real bareTop = CurrentViewTop(M, -1e9), reduction = ReductionAtLeast(M);
   {
     TSizeChainsOn chains(M);
-    ADimension3D.Reduction = ReductionAtLeast(M);
+    ADimension3D.Reduction = reduction;
     ADimension3D.drDim(5.0);
     ADimension3D.Reduction = 1;
   }
@@ -122,7 +123,7 @@ void DrawSheet(const TDetail& D, const TSheet& S, const std::vector<TPoint2D>& P
   M.DrawCut(Str("А"), S.Direct);  // Cyrillic capital A
   auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
   const IDrawingObjectPtr line = api ? api->LastObjRef() : nullptr;
-  const Real planTop = CurrentViewTop(M, -1e9);
+  const Real planTop = ReducedPlanTop(CurrentViewTop(M, -1e9), bareTop, reduction);
   M.drCloseView();
   M.drACutView7(DI.Left, DI.Top + S.SectionDy, 0, 1.0, NoText(), line);
   SectionAbove(M, planTop, 15);
@@ -206,6 +207,25 @@ Real CurrentViewTop(TModeler3D& M, Real Least)
   if (!view || !drawing || !drawing->GetObjectsGabarit({IZelmarAPIObjectPtr(view)}, x1, y1, x2, y2))
     return Least;
   return std::max<Real>(Least, y2);
+}
+
+Real CurrentViewRight(TModeler3D& M, Real Least)
+{
+  auto* api = dynamic_cast<drApi::TModelerApi*>(&M);
+  const IViewPtr view = api ? api->R3->View : nullptr;
+  const zrapi::IDrawingDocumentPtr drawing{api ? api->R3->IDoc2D : nullptr};
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (!view || !drawing || !(view->GetScale() > 0) ||
+      !drawing->GetObjectsGabarit({IZelmarAPIObjectPtr(view)}, x1, y1, x2, y2))
+    return Least;
+  return std::max<Real>(Least, (x2 - view->GetX()) / view->GetScale());
+}
+
+Real ReducedPlanTop(Real PlanTop, Real BareTop, Real Reduction)
+{
+  if (BareTop < -1e8 || PlanTop < -1e8 || !(Reduction > 1) || PlanTop <= BareTop)
+    return PlanTop;
+  return BareTop + Reduction * (PlanTop - BareTop);
 }
 
 void SectionAbove(TModeler3D& M, Real PlanTop, Real Gap)

@@ -31,6 +31,10 @@ std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Rea
 /// shows, its dimensions and callouts included; Least when the host
 /// measures less or nothing (or M is another modeler).
 Real CurrentViewTop(TModeler3D& M, Real Least);
+/// The right end, in the view's own x, of what the host-API modeler's
+/// current view shows, its dimensions included; Least when the host
+/// measures less or nothing (or M is another modeler).
+Real CurrentViewRight(TModeler3D& M, Real Least);
 /// How many times the sheet of the host-API modeler's current view will at
 /// least be reduced to fit the largest format: its bare view must fit, at
 /// the first standard scale below the view's own that holds it (the fitting
@@ -39,6 +43,14 @@ Real CurrentViewTop(TModeler3D& M, Real Least);
 /// AllViews, the sheet's views made so far together must fit, with Around
 /// on each side for what is still to come round them.
 Real ReductionAtLeast(const TModeler3D& M, Boolean AllViews = false, Real Around = 0);
+/// The plan's top, on the sheet as drawn, that the section view above it
+/// must clear when the sheet will be reduced Reduction times: what the plan
+/// shows above the top of its bare view BareTop (its sizes with their
+/// lists, the section line's letters) is reckoned as texts, which keep their
+/// size on the reduced sheet, so it reaches Reduction times as far above
+/// BareTop as drawn. PlanTop itself without a reduction or a bare top
+/// (below -1e8).
+Real ReducedPlanTop(Real PlanTop, Real BareTop, Real Reduction);
 /// Moves the section view the host-API modeler made last so that the bottom
 /// of what it shows stands Gap above PlanTop; nothing on another modeler,
 /// when the host measures nothing or without a plan's top (below -1e8).

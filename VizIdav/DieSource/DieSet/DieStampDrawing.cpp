@@ -276,8 +276,20 @@ std::vector<TRect2D> SectionLineEnds(TModeler3D& M, const std::vector<TPoint2D>&
 std::vector<TRect2D> LayerDimensions(TModeler3D& M)
 {
   const Real x = Slab.RU.x;
-  const Real D0 = Base.RU.x + 35 - Slab.RU.x, D1 = D0 - 12, D2 = D0 - 24;
   const Real scale = M.R2->Transf2D.ScaleMtr();
+  // Paper millimetres a millimetre of the view takes on the reduced sheet:
+  // the plan and the section as they stand, with the callouts still to come
+  // round them (their rows up to 15 off the die set, the number on its
+  // shelf, and the 10 more a callout keeps from the frame).
+  const Real reduction = std::max<Real>(1, ReductionAtLeast(M, true, 30));
+  const Real paper = scale / reduction;
+  // The lines stand 35, 23 and 11 right of the lower base; the outer one
+  // further out where the section reaches further (the pillars' bushes),
+  // so that its values, 1 to 4.5 left of it, keep 1.5 from the section's
+  // outline on the reduced sheet.
+  const Real right = CurrentViewRight(M, Base.RU.x);
+  const Real D1 = Base.RU.x + 23 - Slab.RU.x, D2 = D1 - 12;
+  const Real D0 = std::max(D1 + 12, (right - Slab.RU.x) * scale + 6 * reduction);
   struct TLayer {
     Real Value, Offset, Bottom;
   };
@@ -310,11 +322,6 @@ std::vector<TRect2D> LayerDimensions(TModeler3D& M)
   dim(Base.UpThickness, D0, top);
   dim(StampThickness, D0 + 12, 0);
 
-  // Paper millimetres a millimetre of the view takes on the reduced sheet:
-  // the plan and the section as they stand, with the callouts still to come
-  // round them (their rows up to 15 off the die set, the number on its
-  // shelf, and the 10 more a callout keeps from the frame).
-  const Real paper = scale / std::max<Real>(1, ReductionAtLeast(M, true, 30));
   const std::size_t n = layers.size();
   std::vector<Real> widths(n, 0);  // of each value on paper; 0 for none
   for (std::size_t i = 0; i < n; ++i) {

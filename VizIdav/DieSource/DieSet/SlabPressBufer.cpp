@@ -132,14 +132,17 @@ void LowerStackSheet(const TDetail& D, Integer Detail, Real dx, Real dy, const c
     return;
   const TDetailInfo& DI = D.Modeler().R2->DI;
   Boolean body = false;
+  Real bareTop = -1e9, reduction = 1;  // of the associative view with its sizes
   if (projection) {
     D.drAStView7(1, DI.Left, DI.Top, 0, 1.0, NoText(), FA, Str(tView));
     D.drLayer(1);
   } else if (Z3D::TpmUserObject3D::Current &&
              Z3D::drAssociationView(GetControlModel().D99, DI.cDetail, DI.cSuffics, DI.Left, DI.Top)) {
     body = true;
+    bareTop = CurrentViewTop(D.Modeler(), -1e9);
+    reduction = ReductionAtLeast(D.Modeler());
     TSizeChainsOn chains(D.Modeler());
-    ADimension3D.Reduction = ReductionAtLeast(D.Modeler());
+    ADimension3D.Reduction = reduction;
     ADimension3D.drDim(5.0);
     ADimension3D.Reduction = 1;
   } else {
@@ -148,6 +151,7 @@ void LowerStackSheet(const TDetail& D, Integer Detail, Real dx, Real dy, const c
   }
   Real planTop = 0;
   const IDrawingObjectPtr line = SectionLineA(D, SocketScrewDn, SocketPinDn, planTop, body);
+  planTop = ReducedPlanTop(planTop, bareTop, reduction);
   SectionView(D, projection || body, SectionDy, line, planTop);
   if (!body)
     drProfile();
@@ -386,14 +390,16 @@ void TBufer::dr2D_Up() const
     return;
   const TDetailInfo& DI = Modeler().R2->DI;
   Z3D::drAssociationView(GetControlModel().D99, DI.cDetail, DI.cSuffics, DI.Left, DI.Top);
+  const Real bareTop = CurrentViewTop(Modeler(), -1e9), reduction = ReductionAtLeast(Modeler());
   {
     TSizeChainsOn chains(Modeler());
-    ADimension3D.Reduction = ReductionAtLeast(Modeler());
+    ADimension3D.Reduction = reduction;
     ADimension3D.drDim(5.0);
     ADimension3D.Reduction = 1;
   }
   Real planTop = 0;
   const IDrawingObjectPtr line = SectionLineA(*this, SocketScrewUp, SocketPinUp, planTop, true);
+  planTop = ReducedPlanTop(planTop, bareTop, reduction);
   drACutView7(DI.Left, DI.Top + SlabPress.RU.y + 40, 0, 1.0, NoText(), line);
   SectionAbove(Modeler(), planTop, 15);
   drLayer(2);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -362,6 +363,28 @@ TEST_F(Rails, PlanDimensionsAndSizePoints)
     }
   EXPECT_EQ(chain, 3);
   EXPECT_EQ(ADimension3D.M.Ptr, nullptr);
+
+  // The chamfer's 10 drawn at half scale (the right rail takes the scale
+  // it is given) is 5 long on paper, less than its value with 1 to spare
+  // (4.9 + 1): its value stands beyond its upper arrow (text offset 1); at
+  // full scale it stays centred on its line on either rail.
+  struct TCase {
+    bool Left;
+    double Scale;
+    int Pt;
+  };
+  for (const TCase& k : {TCase{true, 1, 0}, TCase{false, 1, 0}, TCase{false, 0.5, 1}}) {
+    R.Clear();
+    ADimension3D.ASizePoint.Clear();
+    if (k.Left)
+      Rail.dr2D_Liva_V1(R, 0, 0, 0, k.Scale, 1, true);
+    else
+      Rail.dr2D_Prava_V1(R, 0, 0, 0, k.Scale, 1, true);
+    const auto dims = Dims(R);
+    const auto chamfer = std::find_if(dims.begin(), dims.end(), [](const TDim& d) { return d.Value == 10; });
+    ASSERT_NE(chamfer, dims.end()) << k.Left << " " << k.Scale;
+    EXPECT_EQ(chamfer->Pt, k.Pt) << k.Left << " " << k.Scale;
+  }
 }
 
 /// Holes drawn, by centre: the largest circle and the thread arc (0: none).

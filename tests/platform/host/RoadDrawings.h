@@ -544,9 +544,9 @@ inline std::vector<Dim> Dims(const std::string& plain) {
 /// before and after them left out, a quarter of a millimetre in, turned as
 /// the text is written); no
 /// dimension line, arrowhead or extension line crosses a text, its own value
-/// included (the box of its letters turned as they are written); with
-/// `arrows`, a value does not stand across its own arrows.
-inline void CheckNoTextOverText(const Drawing& d, bool arrows = true) {
+/// included (the box of its letters turned as they are written); a value
+/// does not stand across its own arrows.
+inline void CheckNoTextOverText(const Drawing& d) {
   std::vector<const Text*> all;
   for (const Text& t : d.Loose)
     if (t.Content.find_first_not_of(' ') != std::string::npos) all.push_back(&t);
@@ -595,7 +595,6 @@ inline void CheckNoTextOverText(const Drawing& d, bool arrows = true) {
   // wholly beyond one of them: its letters do not reach across an arrow's
   // tip (a value longer than its dimension left centred across its ends).
   for (const Dim& dim : dims) {
-    if (!arrows) break;
     const Text& t = texts[static_cast<std::size_t>(dim.Text)];
     if (dim.Own.size() != 2 || std::fabs(t.H - 3.5) > 1e-6 || t.Content.find_first_not_of(' ') == std::string::npos)
       continue;
@@ -676,12 +675,8 @@ inline void CheckCirclesAreEdges(const Drawing& d, const std::vector<double>& ra
   }
 }
 
-/// The checks every sheet of the die of `stem` passes; without `outlines`,
-/// its texts are not checked against the views' outlines nor a value
-/// against its own arrows (the enclosure top panel's sheets, reduced
-/// several times over, still put chain values on a plate's edge and the
-/// assembly's layer values on the section).
-inline void CheckTheDrawings(const fs::path& out, const std::string& stem, bool outlines = true) {
+/// The checks every sheet of the die of `stem` passes.
+inline void CheckTheDrawings(const fs::path& out, const std::string& stem) {
   const std::string summary = roadrun::Slurp(out / "summary.txt");
   const std::vector<Drawing> drawings = Drawings(out);
   ASSERT_FALSE(drawings.empty());
@@ -714,8 +709,8 @@ inline void CheckTheDrawings(const fs::path& out, const std::string& stem, bool 
         << texts.X1 << " " << texts.Y1 << " " << texts.X2 << " " << texts.Y2;
     CheckTheFormat(d);
     CheckCirclesAreEdges(d, radii);
-    CheckNoTextOverText(d, outlines);
-    if (outlines) CheckNoTextOnOutlines(d);
+    CheckNoTextOverText(d);
+    CheckNoTextOnOutlines(d);
     if (std::find(d.Texts.begin(), d.Texts.end(), stem + "-00") != d.Texts.end()) {
       CheckTheAssembly(d);
       CheckThePlan(d, out / (stem + "-die.step"));

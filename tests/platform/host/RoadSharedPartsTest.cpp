@@ -85,9 +85,7 @@ TEST_P(SharedFlatPart, ReachesADie) {
   EXPECT_NEAR(strip->Box[2], part.Thickness, 1e-3) << summary;
   EXPECT_NE(Find(bodies, stem + "-02 Матрица"), nullptr) << summary;
   for (const char* f : {"-die.step", "-99.a3d", ".m3d"}) EXPECT_TRUE(fs::exists(out / (stem + f))) << f;
-  // The enclosure top panel's sheets are not yet held to the views'
-  // outlines (see CheckTheDrawings).
-  roaddrawings::CheckTheDrawings(out, stem, stem != "ender3_enclosure_top_panel");
+  roaddrawings::CheckTheDrawings(out, stem);
   const std::vector<diesections::Part> die = diesections::ReadDie((out / (stem + "-die.step")).string());
   diesections::CheckBodiesWithinTheDieSet(die);
   // The pilots pass through bores of the blanking punch and lead it by t.

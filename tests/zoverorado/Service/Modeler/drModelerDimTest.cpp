@@ -404,17 +404,20 @@ TEST_F(Dimensions, ColumnOnTheLeftUnderAScaleEndsItsTextsBeforeTheLeader)
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].Args[0], -7 - (9 * 2.5 + 5));  // "   8,25h7" ends 5 before the leader
 
-  // On a sheet reduced twice the text keeps its length on paper: twice as
-  // long along the view, it starts that much further out, still ending 5
-  // before the leader.
+  // On a sheet reduced twice the line and the leaders keep their distances
+  // on paper (the line 7 from the border on the reduced sheet, the leaders'
+  // ends 14), and the text keeps its length on paper: twice as long along
+  // the view, it starts that much further out, still ending 5 before the
+  // leader.
   M.Clear();
   A.Reduction = 2;
   A.drDimY(-1, 0, 5);
   A.Reduction = 1;
+  EXPECT_EQ(M.Of(TDrawCall::kCircle)[0].Args, (std::vector<Real>{-7, 0, 1}));
   const auto reduced = M.Of(TDrawCall::kText);
   ASSERT_EQ(reduced.size(), 2u);
   EXPECT_EQ(reduced[0].Text, Str("   8,25h7"));
-  EXPECT_EQ(reduced[0].Args[0], -7 - (9 * 2.5 * 2 + 5));
+  EXPECT_EQ(reduced[0].Args[0], -14 - (9 * 2.5 * 2 + 5));
 }
 
 TEST_F(Dimensions, EmptyListDrawsNoChain)

@@ -346,13 +346,17 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
   auto coord = [&](Integer i) { return Vertical ? P[i].y : P[i].x; };
 
   const Real scale = m->R2->Transf2D.ScaleMtr();
-  const Real deltaLine = DtSizeLine * Zn(Direct) / scale;
-  const Real deltaText = DtSizeText * Zn(Direct) / scale;
+  // The scale the values' room is reckoned at: the sheet's reduction shrinks
+  // the view, not its texts. The line and the leaders keep their distances
+  // on the reduced sheet too, so that a value between the line and the view
+  // stays off the view's edge, and the list's texts keep their spacing.
+  const Real reduced = std::max<Real>(1, Reduction);
+  const Real room = scale / reduced;
+  const Real deltaLine = DtSizeLine * Zn(Direct) / room;
+  const Real deltaText = DtSizeText * Zn(Direct) / room;
   const Real sizeLine = Border + deltaLine;
   const Real sizeText = sizeLine + deltaText;
-  // The scale the values' room is reckoned at: the sheet's reduction shrinks
-  // the view, not its texts.
-  const Real room = scale / std::max<Real>(1, Reduction);
+  const Real font = H_Font * reduced;
 
   if (Vertical)
     m->drCircle(sizeLine, 0, 1, 2);
@@ -360,16 +364,17 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
     m->drCircle(0, sizeLine, 1, 2);
 
   // Where each point's text stands in the list: at its own level, or H_Font
-  // on from the text before where the points are closer.
+  // (on the reduced sheet) on from the text before where the points are
+  // closer.
   std::vector<Real> listed(static_cast<std::size_t>(n));
   {
-    Real current = coord(0) + s * (H_Font + 5);
+    Real current = coord(0) + s * (font + 5 * reduced);
     for (Integer i = 0; i < n; ++i) {
       const Real c = coord(i);
-      if (s * (current - c) > H_Font)
+      if (s * (current - c) > font)
         current = c;
       else
-        current -= s * H_Font;
+        current -= s * font;
       listed[static_cast<std::size_t>(i)] = current;
     }
   }
@@ -496,9 +501,9 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
         m->drDimL(std::fabs(c), "NoSize", 0, deltaLine, 0, 0, 3.0, 3.0, x, y, typ, 1, 0, Border, 0, 1, "", "", "");
       if (at != c / 2) {
         if (Vertical)
-          m->drDimLTextAt(sizeLine - 1 / scale, at);
+          m->drDimLTextAt(sizeLine - 1 / room, at);
         else
-          m->drDimLTextAt(at, sizeLine + 1 / scale);
+          m->drDimLTextAt(at, sizeLine + 1 / room);
       }
     }
     const Real current = listed[own];
@@ -508,11 +513,11 @@ void TADimension3D::drChain(Boolean Vertical, Real Direct, Real Border, Real DtT
     if (Vertical) {
       m->drLine(sizeLine, y, sizeText, current, 2);
       const Real tx = Direct >= 0 ? sizeText : sizeText - along;
-      m->drText(tx, current - (H_Font - 1) / 2, 0, 3.5, 1.0, 75, text);
+      m->drText(tx, current - (font - reduced) / 2, 0, 3.5, 1.0, 75, text);
     } else {
       m->drLine(x, sizeLine, current, sizeText, 2);
       const Real ty = Direct > 0 ? sizeText + DtText : sizeText - along;
-      m->drText(current + (H_Font - 1) / 2, ty, 90, 3.5, 1.0, 75, text);
+      m->drText(current + (font - reduced) / 2, ty, 90, 3.5, 1.0, 75, text);
     }
     m->drEndMacro();
 

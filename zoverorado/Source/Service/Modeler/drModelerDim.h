@@ -234,9 +234,10 @@ public:
   /// printed than its views are drawn (a large part's sheet reduced to fit
   /// the largest format), at least; 1: not at all. The texts keep their
   /// height on the reduced sheet, so the room a chain's value keeps from the
-  /// others, the leaders and the extension lines, and the length of a list
-  /// text that ends before its leader, are reckoned this much larger along
-  /// the view.
+  /// others, the leaders and the extension lines, the length of a list text
+  /// that ends before its leader, the distances of the chain's line and
+  /// leaders from the view and the spacing of its list are reckoned this
+  /// much larger along the view.
   Real Reduction = 1;
   /// Host dimensions and features are tied to the announced variables.
   Boolean IsParametric = false;
