@@ -78,6 +78,17 @@ TEST_F(PageTest, PhantomDrawsTheResultInTheFillColourWithBlackEdges)
   EXPECT_EQ(faces, 18);  // three boxes of six faces
   EXPECT_EQ(edges, 36);
   EXPECT_EQ(page.MeshDraw.Count(), static_cast<Integer>(drawn.size()));
+
+  // A phantom of fewer bodies after it shows those alone: nothing of the
+  // larger one before stays drawn.
+  op.Boxes = 1;
+  page.RedrawPhantom();
+  drawn = Store();
+  EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
+                          [](const zrapi::TessellationRecord& r) { return !r.Triangles.empty(); }),
+            6);
+  EXPECT_EQ(drawn.size(), 18u);  // one box: six faces, twelve edges
+  EXPECT_EQ(page.MeshDraw.Count(), 18);
 }
 
 TEST_F(PageTest, ThePhantomIsMeshedAsFinelyAsTheViewDrawsBodiesOfItsSize)

@@ -44,7 +44,8 @@ TpmUserObject3D* TpmUserObject3D::Current = nullptr;
 
 TpmUserObject3D::TpmUserObject3D(TUserObject& iObject, const Str& Name, const Str& Hint, eToolBar Stb, Integer HC,
                                  const Str& NameTab)
-  : TBaseManager3D(Name, Hint, Stb, HC, NameTab, nullptr), Object(iObject), PhantomMeshes(new P7K::TMeshCache)
+  : TBaseManager3D(Name, Hint, Stb, HC, NameTab, nullptr), Object(iObject), PhantomMeshes(new P7K::TMeshCache),
+    PhantomList(new P7K::TAMeshObj(PhantomRoom, PhantomRoom))
 {
   Current = this;
   TPlugin3D& op = *Object.Plugin;
@@ -70,7 +71,8 @@ void TpmUserObject3D::PreparePhantom()
   op.MakeSolid(Object.Get(), true);
   trace.GetTime(times, false);
 
-  P7K::TAMeshObj meshes(PhantomRoom, PhantomRoom);
+  P7K::TAMeshObj& meshes = *PhantomList;
+  meshes.Clear();
   meshes.Shown = true;
   // As finely as the view draws bodies of the phantom's size, and no finer.
   op.GetResultMesh(Object.Get(), meshes, ViewStep(Object.Get()), PhantomMeshes.get());

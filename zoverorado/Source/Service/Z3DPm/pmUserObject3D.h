@@ -39,6 +39,11 @@ public:
   /// The meshes of the phantom's bodies, for the next phantom: a body the
   /// operation builds anew of the same shape is not meshed again.
   std::unique_ptr<P7K::TMeshCache> PhantomMeshes;
+  /// The list the phantom's meshes are gathered in, emptied for each
+  /// phantom and kept with its slots: making a list of that room anew at
+  /// every face picked costs a large block's search through a heap that a
+  /// strip of many holes has broken up, more than meshing the punch.
+  std::unique_ptr<P7K::TAMeshObj> PhantomList;
   /// The page of the command that runs; null when none.
   static TpmUserObject3D* Current;
 };
