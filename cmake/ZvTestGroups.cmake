@@ -16,10 +16,20 @@
 if(NOT EXISTS "${EXE}")
   message(FATAL_ERROR "test program ${EXE} not found")
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${ENV} "${EXE}" --gtest_list_tests
-  WORKING_DIRECTORY "${WORKDIR}"
-  OUTPUT_VARIABLE listing ERROR_VARIABLE listing_err
-  RESULT_VARIABLE rc TIMEOUT 60)
+# A program linked a moment ago can still be open for writing in a process
+# another build job forked meanwhile (the linker's file inherited until that
+# process execs): starting it then fails with "Text file busy" for a moment.
+# That is retried; any other failure stops the build.
+foreach(attempt RANGE 1 10)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${ENV} "${EXE}" --gtest_list_tests
+    WORKING_DIRECTORY "${WORKDIR}"
+    OUTPUT_VARIABLE listing ERROR_VARIABLE listing_err
+    RESULT_VARIABLE rc TIMEOUT 60)
+  if(rc EQUAL 0 OR NOT "${rc}${listing_err}" MATCHES "Text file busy")
+    break()
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+endforeach()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "listing the tests of ${EXE} failed (${rc}): ${listing_err}")
 endif()
