@@ -1,5 +1,11 @@
 #include "platform/p7k/PkFaceCheckImpl.h"
+#include "platform/p7k/PkFaceCheck.h"
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box2d.hxx>
@@ -12,6 +18,9 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -179,4 +188,72 @@ TopoDS_Face PkFacePartToCheck(const TopoDS_Face& face, const TopoDS_Face& before
   for (std::size_t i = 0; i < wires.size(); ++i)
     if (take[i]) builder.Add(part, wires[i].Shape);
   return part;
+}
+
+// ------------------------------------------------------------ the trials
+
+namespace {
+
+TopoDS_Wire WireOf(const PkPlaneLoop& loop) {
+  TopoDS_Wire w;
+  if (loop.Radius > 0) {
+    w = BRepBuilderAPI_MakeWire(
+        BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(loop.X, loop.Y, 0), gp::DZ()), loop.Radius)));
+  } else {
+    BRepBuilderAPI_MakePolygon p;
+    for (const auto& [x, y] : loop.Points) p.Add(gp_Pnt(x, y, 0));
+    p.Close();
+    w = p.Wire();
+  }
+  return loop.Hole ? TopoDS::Wire(w.Reversed()) : w;
+}
+
+TopoDS_Face FaceOf(const std::vector<PkPlaneLoop>& loops) {
+  if (loops.empty()) return {};
+  BRepBuilderAPI_MakeFace make(gp_Pln(gp::XOY()), WireOf(loops.front()));
+  for (std::size_t i = 1; i < loops.size(); ++i) make.Add(WireOf(loops[i]));
+  return make.IsDone() ? make.Face() : TopoDS_Face();
+}
+
+int WireCount(const TopoDS_Face& f) {
+  if (f.IsNull()) return -1;
+  int n = 0;
+  for (TopoDS_Iterator it(f); it.More(); it.Next()) ++n;
+  return n;
+}
+
+}  // namespace
+
+PkFacePartTrial PkTryFacePart(const std::vector<PkPlaneLoop>& before, const std::vector<PkPlaneLoop>& added,
+                              int dropped, const std::vector<int>& again, PkFaceTrialFrom from) {
+  PkFacePartTrial t;
+  const TopoDS_Face plate = FaceOf(before);
+  if (plate.IsNull()) return t;
+  t.BeforeSound = BRepCheck_Analyzer(plate).IsValid();
+  t.BeforeWires = WireCount(plate);
+  std::vector<TopoDS_Shape> wires;
+  for (TopoDS_Iterator it(plate); it.More(); it.Next()) wires.push_back(it.Value());
+  TopoDS_Face face;
+  if (from == PkFaceTrialFrom::Same) {
+    face = plate;
+  } else if (from == PkFaceTrialFrom::OwnPlane) {
+    std::vector<PkPlaneLoop> loops{before.front()};
+    loops.insert(loops.end(), added.begin(), added.end());
+    face = FaceOf(loops);
+  } else {
+    face = TopoDS::Face(plate.EmptyCopied());
+    BRep_Builder builder;
+    for (int i = 0; i < static_cast<int>(wires.size()); ++i)
+      if (i != dropped) builder.Add(face, wires[static_cast<std::size_t>(i)]);
+    for (const PkPlaneLoop& loop : added) builder.Add(face, WireOf(loop));
+    for (int i : again)
+      if (i >= 0 && i < static_cast<int>(wires.size())) builder.Add(face, wires[static_cast<std::size_t>(i)]);
+  }
+  if (face.IsNull()) return t;
+  t.FaceSound = BRepCheck_Analyzer(face).IsValid();
+  t.FaceWires = WireCount(face);
+  const TopoDS_Face part = PkFacePartToCheck(face, plate);
+  t.PartWires = WireCount(part);
+  t.PartSound = !part.IsNull() && BRepCheck_Analyzer(part).IsValid();
+  return t;
 }
