@@ -37,6 +37,15 @@ TRebuildCache& KeptStrips()
   return Strips;
 }
 
+/// The strip of each strip feature's last phantom: the rebuild at OK lays
+/// out what the page showed last, and takes that strip rather than making
+/// it again.
+TRebuildCache& PhantomStrips()
+{
+  static TRebuildCache Strips;
+  return Strips;
+}
+
 /// What the strip body depends on: the part laid out, the layout, the
 /// sheet's thickness, the stream version and whether it is a solid.
 std::string StripKey(const PkSolid& Flat, const TPkSheetDetailAnalyzer& A, Boolean Solid)
@@ -50,7 +59,7 @@ std::string StripKey(const PkSolid& Flat, const TPkSheetDetailAnalyzer& A, Boole
                 PD.GapByStep, PD.GapByWidthLeft, PD.GapByWidthRight, PD.DeltaY, static_cast<int>(PD.StepKnifeType.Value()),
                 static_cast<int>(PD.StepKnifedStep.Value()), PD.StepKnifeCut, static_cast<int>(PD.AEdge.Count));
   k += buf;
-  std::snprintf(buf, sizeof buf, "|%.9g", PD.DeltaZ);
+  std::snprintf(buf, sizeof buf, "|%.9g|%d", PD.DeltaZ, static_cast<int>(PD.CountStepTransformation));
   k += buf;
   for (Integer i = 0; i < PD.APositionDets.Count; ++i) {
     const TPlaceDetail& p = PD.APositionDets[i];
@@ -300,15 +309,24 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
     Load(obj);
   PlanarDetail = IsFlat(*Flat) || SDA.IsDevelopedFlat(*Flat);
 
-  // A rebuild with the layout and the part of the last one takes the strip
-  // it made then (splitting the strip's top by every blank takes seconds).
+  // A rebuild with the layout and the part of the last one, or of the last
+  // phantom, takes the strip made then (splitting the strip's top by every
+  // blank takes seconds).
   const std::string Key = Phantom ? std::string() : StripKey(*Flat, SDA, NeedMakeSolid);
   PkSolid* Kept = Phantom ? nullptr : KeptStrips().Find(obj.object, Key);
+  if (!Phantom && !Kept) {
+    Kept = PhantomStrips().Find(obj.object, Key);
+    if (Kept)
+      KeptStrips().Keep(obj.object, Key, *Kept);
+  }
   if (Kept) {
     SDA.PlaceDetails.EvalStrip();  // the extents the knives and the package read
     Results.Add(Kept);
   } else if (PkSolid* Strip = SDA.CreateStrip(Flat, NeedMakeSolid)) {
-    if (!Phantom)
+    // The phantom's key is the layout it was made with.
+    if (Phantom)
+      PhantomStrips().Keep(obj.object, StripKey(*Flat, SDA, NeedMakeSolid), *Strip);
+    else
       KeptStrips().Keep(obj.object, Key, *Strip);
     Results.Add(Strip);
   }

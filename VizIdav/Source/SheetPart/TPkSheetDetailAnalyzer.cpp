@@ -20,6 +20,7 @@
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -756,12 +757,20 @@ std::vector<bool> TPkSheetDetailAnalyzer::FacesBeyond(const std::vector<bool>& S
       it->second = nearSheet(p);
     return it->second;
   };
+  // An edge of a sheet face lies on it, its ends too: near the sheet
+  // without a measure (a hole's rims are edges of the sheet's sides).
+  std::unordered_set<const PkFace*> sheetFaces;
+  for (const Integer k : sheet)
+    sheetFaces.insert(aDSurface[k].Face);
+  const auto onSheet = [&](const PkCurveEdge& e) {
+    return sheetFaces.count(e.GetFacePlus()) > 0 || sheetFaces.count(e.GetFaceMinus()) > 0;
+  };
   std::vector<bool> beyond(static_cast<std::size_t>(n), false);
   for (Integer i = 0; i < n; ++i) {
     if (Sheet[static_cast<std::size_t>(i)])
       continue;
     for (const PkCurveEdge* e : EdgesOf(i).Edges) {
-      if (!e)
+      if (!e || onSheet(*e))
         continue;
       PkCartPoint3D middle;
       e->Point((e->GetTMin() + e->GetTMax()) / 2, middle);
