@@ -316,8 +316,12 @@ void TDieStrip::MakeSolid(WrapSomething obj, Boolean Phantom)
   PkSolid* Kept = Phantom ? nullptr : KeptStrips().Find(obj.object, Key);
   if (!Phantom && !Kept) {
     Kept = PhantomStrips().Find(obj.object, Key);
-    if (Kept)
+    if (Kept) {
+      // The phantom named the strip's faces as no feature's; the feature's
+      // own name goes on them as a build of its own would put it.
+      drMainName(Kept, GetMainName(), 0);
       KeptStrips().Keep(obj.object, Key, *Kept);
+    }
   }
   if (Kept) {
     SDA.PlaceDetails.EvalStrip();  // the extents the knives and the package read

@@ -1,6 +1,16 @@
 #include "platform/p7k/PkMeasure.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec.hxx>
+
+#include <cmath>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -24,6 +34,26 @@ TopoDS_Shape ItemShape(const PkTopologyItem& item) {
   if (auto* e = dynamic_cast<const PkEdge*>(&item)) return PkTopoAccess::Edge(*e);
   if (auto* v = dynamic_cast<const PkVertex*>(&item)) return PkTopoAccess::Vertex(*v);
   return TopoDS_Shape();
+}
+
+/// A point whose foot on a planar face's plane lies on the face is as far
+/// from the face as from the plane: no edge or vertex of the face is
+/// nearer. The foot is classified once on the face's own boundary, where
+/// the general measure also measures the point against every edge and
+/// vertex of the face (a face of many holes costs it a search per edge).
+/// False when the face is not planar or the foot falls off it.
+bool OverPlanarFace(const TopoDS_Face& face, const gp_Pnt& p, double& distance) {
+  const BRepAdaptor_Surface surface(face, Standard_False);
+  if (surface.GetType() != GeomAbs_Plane) return false;
+  const gp_Pln plane = surface.Plane();
+  double u = 0, v = 0;
+  ElSLib::Parameters(plane, p, u, v);
+  BRepClass_FaceClassifier classifier;
+  classifier.Perform(face, gp_Pnt2d(u, v), BRep_Tool::Tolerance(face));
+  const TopAbs_State state = classifier.State();
+  if (state != TopAbs_IN && state != TopAbs_ON) return false;
+  distance = std::fabs(gp_Vec(plane.Location(), p).Dot(gp_Vec(plane.Axis().Direction())));
+  return true;
 }
 
 }  // namespace
@@ -59,6 +89,10 @@ bool PkMinDistance(const PkTopologyItem& item, const PkCartPoint3D& point, doubl
   PkGuard([&] {
     const TopoDS_Shape s = ItemShape(item);
     if (s.IsNull()) return;
+    if (s.ShapeType() == TopAbs_FACE && OverPlanarFace(TopoDS::Face(s), gp_Pnt(point.x, point.y, point.z), distance)) {
+      ok = true;
+      return;
+    }
     const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(point.x, point.y, point.z));
     BRepExtrema_DistShapeShape d(v, s);
     if (d.IsDone() && d.NbSolution() > 0) {

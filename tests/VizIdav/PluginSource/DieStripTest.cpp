@@ -278,6 +278,36 @@ TEST_F(DieStripTest, APhantomBuildsTheEditedLayoutARebuildTheStoredOne)
   EXPECT_NEAR(b.GetLengthX(), 20 + 4 * 70 + 60 + 1, 1e-6);
   ASSERT_TRUE(s->Update());
   EXPECT_NEAR(PD().DieStep, 61, 1e-6);
+  // The strip the phantom made is not the stored layout's.
+  R = Results(s);
+  ASSERT_EQ(R.size(), 1u);
+  R[0]->GetGabarit(b);
+  EXPECT_NEAR(b.GetLengthX(), 20 + 4 * 61 + 60 + 1, 1e-6);
+}
+
+TEST_F(DieStripTest, ARebuildOfTheLayoutThePhantomShowedIsTheStripABuildOfItsOwnMakes)
+{
+  AddAnalysis();
+  const zrapi::IUserObject3DPtr s = AddStrip();
+  const std::uint32_t Own = Z3D::TUserObjectIf(Core(s).object)->GetMainName();
+  for (const Real Step : {70.0, 61.0}) {
+    SCOPED_TRACE(Step);
+    // The page shows the layout (after one other), OK stores it and rebuilds.
+    PD().DieStep = 75;
+    Phantom(s);
+    PD().DieStep = Step;
+    Phantom(s);
+    ASSERT_TRUE(Strip().Store(Core(s)));
+    ASSERT_TRUE(s->Update());
+    const std::vector<PkSolid*> R = Results(s);
+    ASSERT_EQ(R.size(), 1u);
+    PkCube b;
+    R[0]->GetGabarit(b);
+    EXPECT_NEAR(b.GetLengthX(), 20 + 4 * Step + 60 + 1, 1e-6);
+    // Its faces named as the feature's, not as a phantom's.
+    for (std::size_t i = 0; i < R[0]->GetFacesCount(); ++i)
+      EXPECT_EQ(R[0]->GetFace(i)->GetMainName(), Own) << i;
+  }
 }
 
 TEST_F(DieStripTest, LoadTakesTheEdgesFromTheReferences)

@@ -450,6 +450,42 @@ TEST(PkFace, DistanceOfAPointIsToTheBoundedFaceNotItsPlane) {
   EXPECT_FALSE(PkMinDistance(*s->GetShell(), PkCartPoint3D(0, 0, 0), d));
 }
 
+TEST(PkFace, DistanceOfAPointOverAPerforatedFaceIsToTheFaceRoundItsHoles) {
+  // The top of a 40 x 40 x 5 plate with holes d 4 at x, y = 10, 20, 30 lies
+  // on z = 5; a point over material is as far as from the plane, one over a
+  // hole as far as from the hole's rim. The plate moved up by 10 keeps it.
+  for (const double lift : {0.0, 10.0}) {
+    SCOPED_TRACE(lift);
+    Held<PkSolid> s(pktest::PerforatedPlate(3));
+    if (lift != 0) s->Move(PkVector3D(0, 0, lift));
+    const PkFace* top = nullptr;
+    for (std::size_t i = 0; i < s->GetFacesCount(); ++i) {
+      PkCube b;
+      s->GetFace(i)->GetGabarit(b);
+      if (s->GetFace(i)->IsPlanar() && std::fabs(b.pmin.z - 5 - lift) < 1e-9 && std::fabs(b.pmax.z - 5 - lift) < 1e-9)
+        top = s->GetFace(i);
+    }
+    ASSERT_NE(top, nullptr);
+    const struct {
+      PkCartPoint3D Point;
+      double Distance;
+    } cases[] = {
+        {{15, 15, 8}, 3},                // over material between four holes
+        {{15, 15, 2}, 3},                // under it, inside the plate
+        {{12, 10, 7}, 2},                // over a hole's rim
+        {{20, 20, 8}, std::sqrt(13.0)},  // over a hole's centre: 2 across, 3 up
+        {{20, 20, 5}, 2},                // in the hole's centre, on the plane
+        {{21, 20, 6}, std::sqrt(2.0)},   // over the hole: 1 across, 1 up
+        {{43, 44, 5}, 5},                // on the plane beside a corner
+    };
+    for (const auto& c : cases) {
+      double d = -1;
+      ASSERT_TRUE(PkMinDistance(*top, PkCartPoint3D(c.Point.x, c.Point.y, c.Point.z + lift), d));
+      EXPECT_NEAR(d, c.Distance, 1e-7) << c.Point.x << " " << c.Point.y << " " << c.Point.z;
+    }
+  }
+}
+
 TEST(PkFace, PlaneRangeMiddleIsTheFaceCentre) {
   // A planar face z = 7 whose parameter bounds are [0,10] x [0,20].
   Held<PkSolid> s(pktest::Box(0, 0, 2, 10, 20, 5));
