@@ -94,6 +94,10 @@ PkResultType Split(PkSolid& solid, PkeCopyMode mode, const TopTools_ListOfShape&
   splitter.SetNonDestructive(Standard_True);
   splitter.SetFuzzyValue(Math::booleanFuzzy);
   splitter.SetRunParallel(PkLoopsParallel());
+  // The tools are edges: no face of another argument can lie inside the
+  // body, so whether the body is turned inside out changes nothing, and
+  // finding it out classifies a point against every face of the body.
+  splitter.SetCheckInverted(Standard_False);
   splitter.Build();
   if (!splitter.IsDone() || splitter.HasErrors()) return rt_Error;
   if (!splitter.HasModified()) return rt_NoIntersect;
