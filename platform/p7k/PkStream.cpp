@@ -15,6 +15,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_CurveRepresentation.hxx>
 #include <BRep_GCurve.hxx>
+#include <BRep_PointRepresentation.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TFace.hxx>
 #include <BRep_TVertex.hxx>
@@ -418,7 +419,16 @@ class ContentHasher {
       const gp_Pnt& p = vertex->Pnt();
       Add(p.X()), Add(p.Y()), Add(p.Z());
       Add(vertex->Tolerance());
-      Add(std::uint64_t(vertex->Points().Extent()));
+      for (BRep_ListIteratorOfListOfPointRepresentation it(vertex->Points()); it.More(); it.Next()) {
+        const Handle(BRep_PointRepresentation)& on = it.Value();
+        Add(on.get());
+        Add(on->Location());
+        Add(on->Parameter());
+        if (on->IsPointOnCurve()) Add(on->Curve().get());
+        if (on->IsPointOnCurveOnSurface()) Add(on->PCurve().get());
+        if (on->IsPointOnCurveOnSurface() || on->IsPointOnSurface()) Add(on->Surface().get());
+        if (on->IsPointOnSurface()) Add(on->Parameter2());
+      }
     }
   }
   std::uint64_t Value() const { return h_; }
