@@ -1266,7 +1266,7 @@ void HideByDepth(HLRBRep_Algo& algo, const gp_Dir& dx, const gp_Dir& dz) {
   const int n = algo.NbShapes();
   HLRBRep_Data& data = *algo.DataStructure();
   const int faces = data.NbFaces();
-  if (faces != data.FaceMap().Extent()) {  // not as loaded: the whole hiding
+  if (n < 2 || faces != data.FaceMap().Extent()) {  // nothing to leave out, or not as loaded
     algo.Hide();
     return;
   }
