@@ -1202,6 +1202,101 @@ void CollectShapes(Loaded& l, const std::vector<int>& which, double deflection, 
     }
 }
 
+/// The hiding of the selected edges by the selected faces, which the
+/// library keeps to itself (reached as FaceTools is).
+template <void (HLRBRep_InternalAlgo::*Member)(Standard_Integer, Standard_Boolean)>
+struct HideSelectedOf {
+  friend void HideSelected(HLRBRep_InternalAlgo& algo, Standard_Integer i, Standard_Boolean sideFaces) {
+    (algo.*Member)(i, sideFaces);
+  }
+};
+void HideSelected(HLRBRep_InternalAlgo& algo, Standard_Integer i, Standard_Boolean sideFaces);
+template struct HideSelectedOf<&HLRBRep_InternalAlgo::HideSelected>;
+
+/// The margin by which a face must miss a shape's edges, behind them or
+/// beside them in the view, to be left out of their hiding: beyond any
+/// tolerance of a body of a die.
+constexpr double kApart = 0.01;
+
+/// Where a shape lies in the view: its box's corners along the view's x,
+/// y and depth z (the viewer looks along -z), from `lo` to `hi`.
+struct ViewBox {
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+};
+
+ViewBox ViewBoxOf(const TopoDS_Shape& shape, const gp_Dir (&axes)[3]) {
+  ViewBox v;
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box, Standard_False);
+  if (box.IsVoid()) return v;
+  if (box.IsOpen()) {
+    for (int k = 0; k < 3; ++k) v.lo[k] = -1e300, v.hi[k] = 1e300;
+    return v;
+  }
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  for (int c = 0; c < 8; ++c) {
+    const gp_XYZ p((c & 1) ? x1 : x0, (c & 2) ? y1 : y0, (c & 4) ? z1 : z0);
+    for (int k = 0; k < 3; ++k) {
+      const double d = p.Dot(axes[k].XYZ());
+      v.lo[k] = std::min(v.lo[k], d), v.hi[k] = std::max(v.hi[k], d);
+    }
+  }
+  return v;
+}
+
+/// Whether a face lying in `face` may hide an edge of a shape lying in
+/// `edges`: it overlaps them in the view and does not lie wholly behind them.
+bool MayHide(const ViewBox& face, const ViewBox& edges) {
+  for (int k = 0; k < 2; ++k)
+    if (face.hi[k] < edges.lo[k] - kApart || face.lo[k] > edges.hi[k] + kApart) return false;
+  return face.hi[2] >= edges.lo[2] - kApart;
+}
+
+/// Hides every loaded shape's edges by its own faces and then by the other
+/// shapes' faces, as the algorithm's whole hiding does (the same states,
+/// the same lines), but by only the faces that may hide the shape
+/// (MayHide), all at once: the whole hiding hides a shape by each other
+/// shape in turn, setting up every face of that shape for it when their
+/// boxes meet anywhere, and tells a curved face's depth from an edge's only
+/// point by point. In a side view of a die, the holes of its
+/// plates that lie behind a punch, each set up and tried against each
+/// punch, were most of the work.
+void HideByDepth(HLRBRep_Algo& algo, const gp_Dir& dx, const gp_Dir& dz) {
+  const int n = algo.NbShapes();
+  HLRBRep_Data& data = *algo.DataStructure();
+  const int faces = data.NbFaces();
+  if (n < 2 || faces != data.FaceMap().Extent()) {  // nothing to leave out, or not as loaded
+    algo.Hide();
+    return;
+  }
+  const gp_Dir axes[3] = {dx, dz.Crossed(dx), dz};
+  std::vector<ViewBox> face(static_cast<std::size_t>(faces) + 1);
+  std::vector<int> shapeOf(static_cast<std::size_t>(faces) + 1, 0);
+  for (int f = 1; f <= faces; ++f) face[static_cast<std::size_t>(f)] = ViewBoxOf(data.FaceMap().FindKey(f), axes);
+  std::vector<ViewBox> shape(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i) {
+    Standard_Integer v1, v2, e1, e2, f1, f2;
+    algo.ShapeBounds(i).Bounds(v1, v2, e1, e2, f1, f2);
+    for (int f = std::max(f1, 1); f <= std::min(f2, faces); ++f) shapeOf[static_cast<std::size_t>(f)] = i;
+    shape[static_cast<std::size_t>(i)] = ViewBoxOf(algo.ShapeBounds(i).Shape()->OriginalShape(), axes);
+  }
+  HLRBRep_Array1OfFData& faceData = data.FDataArray();
+  for (int i = 1; i <= n; ++i) algo.Hide(i);  // each by itself first, as the whole hiding goes
+  for (int i = 1; i <= n; ++i) {
+    algo.SelectEdge(i);
+    bool any = false;
+    for (int f = 1; f <= faces; ++f) {
+      const bool hides = shapeOf[static_cast<std::size_t>(f)] != i &&
+                         MayHide(face[static_cast<std::size_t>(f)], shape[static_cast<std::size_t>(i)]);
+      faceData.ChangeValue(f).Selected(hides);
+      any = any || hides;
+    }
+    if (any) HideSelected(algo, i, Standard_False);
+  }
+  algo.Select();  // as the whole hiding leaves it: the lines are drawn from every edge
+}
+
 /// Hides the edges of the loaded bodies (a share's only, with `share`) and
 /// gives their lines. Throws what the kernel library throws.
 PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjectedLine>& out,
@@ -1212,7 +1307,7 @@ PkResultType HideAndCollect(Loaded& l, double deflection, std::vector<PkProjecte
   std::vector<TopoDS_Shape> sections = l.sections;
   const std::vector<TopoDS_Shape>& added = l.shapes;
   if (!share) {
-    algo->Hide();
+    HideByDepth(*algo, dx, dz);
     HLRBRep_HLRToShape shapes(algo);
     for (int kind = 0; kind < kShareKinds; ++kind) CollectKind(shapes, TopoDS_Shape(), kind, deflection, out);
   } else {

@@ -13,6 +13,12 @@
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Shell.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_GCurve.hxx>
+#include <BRep_PointRepresentation.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_TFace.hxx>
+#include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Surface.hxx>
 #include <BinTools.hxx>
@@ -357,6 +363,80 @@ std::pair<std::string, std::uint64_t> VerdictKey(const TopoDS_Shape& s, const st
   return StoredBytes(s);
 }
 
+// The hash of PkShapeContentHash, fed value by value.
+class ContentHasher {
+ public:
+  void Add(std::uint64_t v) {
+    h_ = (h_ ^ v) * 0x100000001b3ull;
+    h_ ^= h_ >> 29;
+  }
+  void Add(double d) {
+    std::uint64_t v;
+    std::memcpy(&v, &d, sizeof v);
+    Add(v);
+  }
+  void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+  void Add(const TopLoc_Location& at) {
+    if (at.IsIdentity()) return Add(std::uint64_t(0));
+    const gp_Trsf t = at.Transformation();
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 4; ++j) Add(t.Value(i, j));
+  }
+  // A shape's own content, once per shape; the shapes under it are walked
+  // by the caller.
+  void Own(const TopoDS_Shape& s) {
+    const Handle(TopoDS_TShape)& t = s.TShape();
+    Add(t.get());
+    Add(std::uint64_t(t->ShapeType()));
+    Add(std::uint64_t(t->Orientable()) | std::uint64_t(t->Closed()) << 1 | std::uint64_t(t->Infinite()) << 2 |
+        std::uint64_t(t->Convex()) << 3);
+    if (const auto* face = dynamic_cast<const BRep_TFace*>(t.get())) {
+      Add(face->Surface().get());
+      Add(face->Location());
+      Add(face->Tolerance());
+      Add(std::uint64_t(face->NaturalRestriction()));
+    } else if (const auto* edge = dynamic_cast<const BRep_TEdge*>(t.get())) {
+      Add(edge->Tolerance());
+      Add(std::uint64_t(edge->SameParameter()) | std::uint64_t(edge->SameRange()) << 1 |
+          std::uint64_t(edge->Degenerated()) << 2);
+      for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
+        const Handle(BRep_CurveRepresentation)& c = it.Value();
+        Add(c.get());
+        Add(c->Location());
+        if (c->IsCurve3D()) Add(c->Curve3D().get());
+        if (c->IsCurveOnSurface()) {
+          Add(c->PCurve().get());
+          Add(c->Surface().get());
+        }
+        if (c->IsCurveOnClosedSurface()) Add(c->PCurve2().get());
+        if (c->IsRegularity()) Add(std::uint64_t(c->Continuity()));
+        if (const auto* g = dynamic_cast<const BRep_GCurve*>(c.get())) {
+          Add(g->First());
+          Add(g->Last());
+        }
+      }
+    } else if (const auto* vertex = dynamic_cast<const BRep_TVertex*>(t.get())) {
+      const gp_Pnt& p = vertex->Pnt();
+      Add(p.X()), Add(p.Y()), Add(p.Z());
+      Add(vertex->Tolerance());
+      for (BRep_ListIteratorOfListOfPointRepresentation it(vertex->Points()); it.More(); it.Next()) {
+        const Handle(BRep_PointRepresentation)& on = it.Value();
+        Add(on.get());
+        Add(on->Location());
+        Add(on->Parameter());
+        if (on->IsPointOnCurve()) Add(on->Curve().get());
+        if (on->IsPointOnCurveOnSurface()) Add(on->PCurve().get());
+        if (on->IsPointOnCurveOnSurface() || on->IsPointOnSurface()) Add(on->Surface().get());
+        if (on->IsPointOnSurface()) Add(on->Parameter2());
+      }
+    }
+  }
+  std::uint64_t Value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 1469598103934665603ull;
+};
+
 // The check sum is stored mixed (a bijection) and compared unmixed, so that a
 // stored value never equals the value it is compared with.
 constexpr std::uint64_t kMul1 = 0xbf58476d1ce4e5b9ull;
@@ -383,6 +463,39 @@ std::uint64_t Unmix(std::uint64_t z) {
 static_assert(Inverse(kMul1) * kMul1 == 1 && Inverse(kMul2) * kMul2 == 1);
 
 }  // namespace
+
+std::uint64_t PkShapeContentHash(const TopoDS_Shape& s) {
+  ContentHasher h;
+  if (s.IsNull()) return h.Value();
+  std::unordered_set<const TopoDS_TShape*> seen{s.TShape().get()};
+  std::vector<TopoDS_Shape> next{s};
+  while (!next.empty()) {
+    const TopoDS_Shape at = std::move(next.back());
+    next.pop_back();
+    h.Own(at);
+    for (TopoDS_Iterator it(at, Standard_False, Standard_False); it.More(); it.Next()) {
+      const TopoDS_Shape& sub = it.Value();
+      h.Add(sub.TShape().get());
+      h.Add(std::uint64_t(sub.Orientation()));
+      h.Add(sub.Location());
+      if (seen.insert(sub.TShape().get()).second) next.push_back(sub);
+    }
+  }
+  return h.Value();
+}
+
+PkCheckedVerdict PkSettleContentVerdict(const PkCheckedVerdict& verdict, const TopoDS_Shape& s) {
+  if (!verdict.byContent) return verdict;
+  try {
+    if (!verdict.Holds(s) || PkShapeContentHash(s) != verdict.hash) return {};
+    auto [key, keyHash] = VerdictKey(s);
+    PkCheckedVerdict settled{s, keyHash, key.size(), nullptr, false};
+    CheckedShapes::Instance().Add(std::move(key), keyHash);
+    return settled;
+  } catch (...) {
+    return {};  // the write checks it
+  }
+}
 
 std::size_t PkStreamShapeChecks() { return FullChecks.load(); }
 
@@ -412,24 +525,45 @@ bool PkCheckBody(const PkSolid& solid) {
   if (s.IsNull()) return false;
   if (PkTopoAccess::Checked(solid).Holds(s)) return true;
   try {
+    // A body cut from a checked one is checked where the cut changed it. It
+    // is new (the strip a punch has just cut): it is not looked for among
+    // the checked shapes, and its verdict is kept by its content until
+    // something needs its bytes.
+    if (const TopoDS_Shape from = PkTopoAccess::CutFrom(solid); !from.IsNull()) {
+      if (!CutFault(from, s).empty()) return false;
+      PkTopoAccess::SetChecked(solid, {s, PkShapeContentHash(s), 0, nullptr, true});
+      return true;
+    }
     auto [key, keyHash] = VerdictKey(s);
     bool sound = CheckedShapes::Instance().Known(key, keyHash);
     for (const TopoDS_Shape& from : sound ? std::vector<TopoDS_Shape>() : PkTopoAccess::CopiedFrom(solid)) {
       const auto [source, sourceHash] = StoredBytes(from);
       if ((sound = CheckedShapes::Instance().Known(source, sourceHash))) break;
     }
-    if (!sound) {
-      // A body cut from a checked one is checked where the cut changed it.
-      const TopoDS_Shape from = PkTopoAccess::CutFrom(solid);
-      sound = (from.IsNull() ? ShapeFault(s) : CutFault(from, s)).empty();
-    }
+    if (!sound) sound = ShapeFault(s).empty();
     if (!sound) return false;
-    PkTopoAccess::SetChecked(solid, {s, keyHash, key.size(), nullptr});
+    PkTopoAccess::SetChecked(solid, {s, keyHash, key.size(), nullptr, false});
     CheckedShapes::Instance().Add(std::move(key), keyHash);
     return true;
   } catch (...) {
     return false;  // left to the write, which checks it again
   }
+}
+
+std::size_t PkRaiseTolerancesInPlace(const PkSolid& solid, double tolerance) {
+  const TopoDS_Shape s = PkTopoAccess::Shape(solid);
+  if (s.IsNull()) return 0;
+  TopTools_IndexedMapOfShape edges, vertices;
+  TopExp::MapShapes(s, TopAbs_EDGE, edges);
+  TopExp::MapShapes(s, TopAbs_VERTEX, vertices);
+  BRep_Builder builder;
+  std::size_t raised = 0;
+  for (int i = 1; i <= edges.Extent(); ++i)
+    if (BRep_Tool::Tolerance(TopoDS::Edge(edges(i))) < tolerance) builder.UpdateEdge(TopoDS::Edge(edges(i)), tolerance), ++raised;
+  for (int i = 1; i <= vertices.Extent(); ++i)
+    if (BRep_Tool::Tolerance(TopoDS::Vertex(vertices(i))) < tolerance)
+      builder.UpdateVertex(TopoDS::Vertex(vertices(i)), tolerance), ++raised;
+  return raised;
 }
 
 void PkCheckWhile(const PkSolid& solid, const std::function<void()>& work) {
@@ -541,14 +675,20 @@ class PkStreamWriterAccess {
     std::tie(bytes, h) = StoredBytes(s);
     if (s.IsNull() || w.unchecked_) return true;
     auto [key, keyHash] = VerdictKey(s, &bytes, h);
-    if (verdict.Holds(s) && verdict.size == key.size() && verdict.hash == keyHash) return true;
+    if (verdict.Holds(s) && !verdict.byContent && verdict.size == key.size() && verdict.hash == keyHash) return true;
+    if (verdict.byContent && verdict.Holds(s) && PkShapeContentHash(s) == verdict.hash) {
+      // Checked where it was made and unchanged since: kept under its bytes.
+      CheckedShapes::Instance().Add(key, keyHash);
+      if (settled) *settled = {s, keyHash, key.size(), nullptr, false};
+      return true;
+    }
     if (verdict.asRead && verdict.Holds(s)) {
       if (key == *verdict.asRead)
         CheckedShapes::Instance().Add(key, keyHash);
       else
         PkSettleReadVerdict(verdict);
       if (CheckedShapes::Instance().Known(key, keyHash)) {
-        if (settled) *settled = {s, keyHash, key.size(), nullptr};
+        if (settled) *settled = {s, keyHash, key.size(), nullptr, false};
         return true;
       }
     }

@@ -175,6 +175,12 @@ std::size_t PkFacePartChecks();
 /// a fault is not reported here: the write that meets it says why.
 bool PkCheckBody(const PkSolid& solid);
 
+/// For the layer's tests: raises the tolerance of each edge and vertex of
+/// `solid`'s shape that is below `tolerance` to it, in place, as an
+/// operation on another body that shares them would, without the body
+/// knowing; answers how many it raised.
+std::size_t PkRaiseTolerancesInPlace(const PkSolid& solid, double tolerance);
+
 /// The bytes of the sound shapes whose verdicts the checks keep, so that a
 /// shape written or made again as it was is not checked again (the newest
 /// kept, 256 MB at most, for the process's life).

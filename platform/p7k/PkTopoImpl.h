@@ -146,6 +146,12 @@ struct PkCheckedVerdict {
   /// write or a copy (PkSettleReadVerdict): a body read to be looked at
   /// (a drawing's view of a part file) never stores them.
   std::shared_ptr<const std::string> asRead;
+  /// For a body checked where a cut made it (PkCheckBody): `hash` is the
+  /// hash of its content (PkShapeContentHash), not of its bytes, which are
+  /// worked out only when something looks for them, its first write or a
+  /// copy (PkSettleContentVerdict); the strip a punch has just cut is never
+  /// a shape checked before, and its bytes cost as much as the whole strip.
+  bool byContent = false;
   /// Whether `s` is `shape` moved rigidly at most: the same shape, the
   /// checks measure the same distances.
   bool Holds(const TopoDS_Shape& s) const;
@@ -188,6 +194,22 @@ class PkFaceShellImpl {
 /// have: a copy of the body, or a shape stored as those bytes, then keeps
 /// it. Nothing for another verdict.
 void PkSettleReadVerdict(const PkCheckedVerdict& verdict);
+
+/// A hash of what the checks look at in a shape where it was made (its own
+/// place left out): its sub-shapes by identity, with their orientations and
+/// places, their flags and tolerances, each face's surface, each edge's
+/// curves and their ranges, each vertex's point. A shape changed in place
+/// since (a tolerance raised, a curve or a sub-shape replaced) hashes
+/// otherwise. Only shapes held alive (a verdict's) are compared so, so the
+/// identities cannot be taken over by other shapes meanwhile.
+std::uint64_t PkShapeContentHash(const TopoDS_Shape& s);
+
+/// The verdict `verdict` (kept by content, for `s`) kept under the bytes
+/// this process stores `s` as, those bytes added to the checked shapes', as
+/// PkCheckBody keeps the verdicts of other bodies; a null verdict when `s`
+/// is not the shape it holds or has changed in place since. Any other
+/// verdict as it is.
+PkCheckedVerdict PkSettleContentVerdict(const PkCheckedVerdict& verdict, const TopoDS_Shape& s);
 
 /// Factory and access of the topology wrappers for the layer's sources.
 class PkTopoAccess {

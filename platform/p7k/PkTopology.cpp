@@ -1052,7 +1052,8 @@ PkFaceShell* PkFaceShell::Duplicate() const {
           PkSettleReadVerdict(impl_->checked);
           impl_->checked.asRead.reset();
         }
-        shell->impl_->checked = {copy, 0, 0, nullptr};
+        if (impl_->checked.byContent) impl_->checked = PkSettleContentVerdict(impl_->checked, shape);
+        if (!impl_->checked.shape.IsNull()) shell->impl_->checked = {copy, 0, 0, nullptr, false};
       }
     }
   });

@@ -366,3 +366,39 @@ TEST(PkProjection, ASectionCutInWorkerProcessesGivesTheLinesOfThreadsAndKilledWo
   EXPECT_EQ(project(3, next), rt_Success) << PkLastFailure();
   EXPECT_EQ(next.size(), onThreads.size());
 }
+
+// A face is left out of the hiding of the edges it lies wholly behind, and
+// only of those: a rod (radius 2 about x 5, y 10, z -5..15) seen from the
+// front (the viewer at y < 0) stands before a box x 0..10, y 20..30, z 0..10
+// and hides 4 of each of its front edges at z 0 and 10, besides the 10 of
+// each back edge the box hides itself; from the back the box stands before
+// the rod, which hides none of it.
+TEST(PkProjection, AFaceHidesTheEdgesBehindItAndNoneInFrontOfIt) {
+  Held<PkSolid> box(pktest::Box(0, 20, 0, 10, 10, 10));
+  auto* circle = new PkContour;
+  circle->AddSegment(new PkArc(PkCartPoint(5, 10), 2));
+  Held<PkSolid> rod(pktest::Extrude(PkPlacement3D(PkCartPoint3D(0, 0, -5), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
+                                    {circle}, 20));
+  ASSERT_TRUE(box && rod);
+  struct Case {
+    double x;            // the view's x along the model's x
+    double hiddenAlong;  // the hidden length on the lines at z 0 and 10
+  };
+  for (const Case& k : {Case{1, 2 * 10 + 2 * 4}, Case{-1, 2 * 10}}) {
+    PkForgetProjections();
+    std::vector<PkProjectedLine> lines;
+    ASSERT_EQ(ProjectBodies({{rod.get(), PkMatrix3D()}, {box.get(), PkMatrix3D()}}, PkVector3D(k.x, 0, 0),
+                            PkVector3D(0, 0, 1), nullptr, 0.05, lines),
+              rt_Success)
+        << PkLastFailure();
+    double hidden = 0;
+    for (const PkProjectedLine& l : lines)
+      for (std::size_t i = 1; i < l.points.size(); ++i) {
+        const PkCartPoint &a = l.points[i - 1], &b = l.points[i];
+        const bool onEdge = (std::fabs(a.y) < 1e-6 && std::fabs(b.y) < 1e-6) ||
+                            (std::fabs(a.y - 10) < 1e-6 && std::fabs(b.y - 10) < 1e-6);
+        if (l.hidden && onEdge) hidden += std::hypot(b.x - a.x, b.y - a.y);
+      }
+    EXPECT_NEAR(hidden, k.hiddenAlong, 1e-6) << "seen along x " << k.x;
+  }
+}

@@ -484,6 +484,53 @@ TEST(StreamShapes, APlateCutFromACheckedOneIsCheckedWhereTheCutChangedIt) {
   EXPECT_EQ(PkCutShapeChecks(), local);
 }
 
+// A body cut from a checked one keeps its verdict by its content: its bytes
+// are not worked out where it is checked, only when it is first copied or
+// written; neither its copy nor its writes nor a read of them check it
+// again. Changed in place since its check (its tolerances raised, as a cut
+// of another body that shares its edges would), it is checked again when
+// it is written.
+TEST(StreamShapes, ABodyCutFromACheckedOneKeepsItsVerdictByItsContent) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(6));  // 70 x 70 x 5, 36 holes r 2
+  ASSERT_TRUE(plate);
+  EXPECT_TRUE(PkCheckBody(*plate));
+  const auto cut = [&](double x0, double y0) {
+    Held<PkSolid> tool(pktest::Extrude(PkPlacement3D(PkCartPoint3D(0, 0, -1), PkVector3D(0, 0, 1), PkVector3D(1, 0, 0)),
+                                       {pktest::Rectangle(x0, y0, x0 + 4, y0 + 4)}, 7));
+    PkSolid* made = nullptr;
+    EXPECT_EQ(BooleanResult(*plate, cm_Copy, *tool, cm_Copy,
+                            PkBooleanOperationParams(bo_Difference, PkBooleanFlags(), PkSNameMaker(9)), made),
+              rt_Success);
+    return made;
+  };
+  const double windowed = 70 * 70 * 5 - 36 * M_PI * 4 * 5 - 16 * 5;
+  Held<PkSolid> once(cut(63, 33)), other(cut(3, 33)), changed(cut(33, 63));
+  ASSERT_TRUE(once && other && changed);
+  const std::size_t full = PkStreamShapeChecks(), local = PkCutShapeChecks(), held = PkCheckedBytesHeld();
+  EXPECT_TRUE(PkCheckBody(*once));
+  EXPECT_TRUE(PkCheckBody(*other));
+  EXPECT_TRUE(PkCheckBody(*changed));
+  EXPECT_EQ(PkCutShapeChecks(), local + 3);
+  EXPECT_EQ(PkCheckedBytesHeld(), held) << "no bytes worked out where it is checked";
+
+  Held<PkSolid> copy(once->Duplicate());
+  EXPECT_GT(PkCheckedBytesHeld(), held) << "its bytes kept when it is copied";
+  EXPECT_TRUE(PkCheckBody(*copy));
+  Write(copy.get());
+  Write(once.get());
+  membuf buf = Write(other.get());
+  Held<PkSolid> back(dynamic_cast<PkSolid*>(Read(buf)));
+  ASSERT_TRUE(back);
+  EXPECT_NEAR(CalculateVolume(*back), windowed, 1e-4);
+  Write(back.get());
+  EXPECT_EQ(PkStreamShapeChecks(), full) << "checked where they were made, once";
+
+  EXPECT_GT(PkRaiseTolerancesInPlace(*changed, 1e-4), 0u);
+  Write(changed.get());
+  EXPECT_EQ(PkStreamShapeChecks(), full + 1) << "changed in place since its check";
+  EXPECT_NEAR(CalculateVolume(*changed), windowed, 1e-4);
+}
+
 // A bow tie's outline crosses itself; the body swept from it fails the
 // shape checks, which the reader applies: it is written as null, the
 // writer says why, and what was written before and after reads back.
