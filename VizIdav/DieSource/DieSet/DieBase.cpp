@@ -45,7 +45,7 @@ void TDieBase::fromStream(TKmfData& S)
   Boolean design = false;
   TRect2D outline;
   Real dn = 0, up = 0;
-  TBaseParam bp{};
+  TBaseParam bp{.P = {}};
   TWholeRecord r(S);
   r.Read(code).Read(design).Read(outline.LD.x).Read(outline.LD.y).Read(outline.RU.x).Read(outline.RU.y);
   r.Read(type).Read(dn).Read(up).Read(bp);

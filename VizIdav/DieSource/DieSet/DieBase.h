@@ -66,6 +66,6 @@ public:
     TBase_13110_83 B13110;
     TBase_13112_83_1 B13112_1;
     Real P[50];
-  } BP{};
+  } BP{.P = {}};  // every byte of the record: the largest member zeroed
   TEnum Type;  ///< rectangular, or GOST 13110(11)-83 execution 1 or 2
 };
