@@ -192,6 +192,11 @@ function(zv_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${ZV_TEST_OPTIMISE})
+  # The tests that skip or scale down under AddressSanitizer know it by the
+  # name gcc gives it; clang does not define that name, and gives its own.
+  if(ZV_SANITIZE MATCHES "address" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_definitions(${name} PRIVATE __SANITIZE_ADDRESS__=1)
+  endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock zvTestMain)
   _zv_program_paths(${name})
   zv_test_paths(${name} ZV_TEST_DATA "${CMAKE_CURRENT_SOURCE_DIR}/data")
