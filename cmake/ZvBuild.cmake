@@ -18,7 +18,18 @@ if(ZV_WERROR)
   add_compile_options(-Werror)
 endif()
 
-if(ZV_SANITIZE)
+# The AddressSanitizer + UndefinedBehaviorSanitizer build made by clang also
+# builds the fuzz targets: its code is compiled for libFuzzer as the fuzz
+# build's is (-fsanitize=fuzzer-no-link, whose coverage hooks the test
+# programs, linked without libFuzzer, take from the sanitizer runtime), so
+# that one sanitized build of the library serves the tests and the fuzzers.
+# ZV_FUZZ alone builds the fuzz targets without the tests.
+set(ZV_FUZZ_TARGETS OFF)
+if(ZV_FUZZ OR (ZV_SANITIZE STREQUAL "address;undefined" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+  set(ZV_FUZZ_TARGETS ON)
+endif()
+
+if(ZV_SANITIZE AND NOT ZV_FUZZ_TARGETS)
   string(REPLACE ";" "," _zv_san "${ZV_SANITIZE}")
   add_compile_options(-fsanitize=${_zv_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${_zv_san})
@@ -44,7 +55,7 @@ if(ZV_SANITIZE MATCHES "address")
 elseif(ZV_SANITIZE MATCHES "thread")
   set(ZV_SANITIZER_ENV "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitizers/tsan.supp:print_suppressions=0")
 endif()
-if(ZV_FUZZ)
+if(ZV_FUZZ_TARGETS)
   # Undefined behaviour stops a fuzzer as a crash does: a finding is never
   # printed and passed over.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
@@ -181,6 +192,11 @@ function(zv_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${ZV_TEST_OPTIMISE})
+  # The tests that skip or scale down under AddressSanitizer know it by the
+  # name gcc gives it; clang does not define that name, and gives its own.
+  if(ZV_SANITIZE MATCHES "address" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_definitions(${name} PRIVATE __SANITIZE_ADDRESS__=1)
+  endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock zvTestMain)
   _zv_program_paths(${name})
   zv_test_paths(${name} ZV_TEST_DATA "${CMAKE_CURRENT_SOURCE_DIR}/data")
@@ -226,11 +242,12 @@ function(zv_bench name)
   _zv_program_paths(${name})
 endfunction()
 
-# zv_fuzz(<name> SOURCES ... DEPS ...): a libFuzzer target. Built only in the
-# clang fuzz build (ZV_FUZZ); the normal build runs that build from a test.
+# zv_fuzz(<name> SOURCES ... DEPS ...): a libFuzzer target. Built only in a
+# clang build for fuzzing (ZV_FUZZ_TARGETS: the fuzz build, or the
+# AddressSanitizer build made by clang); the fuzz tests run them there.
 function(zv_fuzz name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  if(NOT ZV_FUZZ)
+  if(NOT ZV_FUZZ_TARGETS)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
@@ -244,7 +261,9 @@ function(zv_fuzz_finish)
   get_property(fuzzers GLOBAL PROPERTY ZV_FUZZERS)
   add_custom_target(zv_fuzzers DEPENDS ${fuzzers})
   string(REPLACE ";" "\n" text "${fuzzers}")
-  file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "${text}\n")
+  # Written only where it changes: the fuzz tests may be reading it while the
+  # build is configured again (CI's address leg beside its tests leg).
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n" @ONLY)
 endfunction()
 
 # The target graph the layering check reads.

@@ -19,8 +19,9 @@ fi
 src=$1 build=$2 seconds=${3:-10}
 shift $(($# < 3 ? $# : 3))
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
-# A build made before is configured already: the build step reconfigures it
-# where the tree's build files changed.
+# A build made before is configured already (the fuzz build, or the clang
+# AddressSanitizer build, which carries the fuzz targets too): the build
+# step reconfigures it where the tree's build files changed.
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZV_FUZZ=ON >/dev/null
@@ -29,11 +30,16 @@ if [ $build_only = 1 ]; then
   cmake --build "$build" ${ZV_JOBS:+-j "$ZV_JOBS"} --target zv_fuzzers zvFuzzOverflowCheck
   exit 0
 fi
+# ZV_FUZZ_BUILT=1: the build is made already (CI builds it before the
+# tests, and another job may be using it): the fuzzers run as they are.
+build_step() {
+  [ "${ZV_FUZZ_BUILT:-0}" = 1 ] || cmake --build "$build" --target "$@"
+}
 if [ $# -gt 0 ]; then
   targets=("$@")
-  cmake --build "$build" --target "${targets[@]}"
+  build_step "${targets[@]}"
 else
-  cmake --build "$build" --target zv_fuzzers
+  build_step zv_fuzzers
   mapfile -t targets <"$build/fuzzers.txt"
 fi
 # The targets run side by side, ZV_FUZZ_JOBS at a time (default: half the
