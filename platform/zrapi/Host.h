@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/zrapi/Application.h"
 #include "platform/zrapi/Model.h"
@@ -40,6 +41,21 @@ struct HostOptions {
   int InterfaceLock = 0;  ///< the application's interface lock at start
 };
 
+/// An update of an associative view that left the view without new curves
+/// (its old ones stay).
+struct ViewUpdateFailure {
+  std::filesystem::path Drawing;  ///< the drawing's file; empty for one never saved
+  int View = 0;                   ///< the view's number
+  std::wstring Name;              ///< the view's name
+  /// Why, as the journal gives it: "the projection failed: ...", "the model
+  /// cannot be read: ...", or what the view as set up lacks.
+  std::string Reason;
+  /// True when the view as set up cannot be drawn (no orientation, a cut line
+  /// the host cannot cut along); false when its model could not be read or
+  /// projected.
+  bool Refused = false;
+};
+
 /// One host session. The most recently made session that is still alive is
 /// the current one (`Current`), reached by host functions without
 /// arguments such as `GetTransferService`.
@@ -58,6 +74,10 @@ class Host {
   Failures& GetFailures();
   ScriptedUser& User();
   const HostOptions& Options() const;
+  /// The updates of associative views that failed in this session, in the
+  /// order they failed. A test fails a view's projection with the failure
+  /// rule ("IView", "Project").
+  std::vector<ViewUpdateFailure> ViewUpdateFailures() const;
 
   /// Registers a loaded library with the library manager, as the host does
   /// before it calls the library's entry. `path` is the library file's full
