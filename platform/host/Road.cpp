@@ -739,7 +739,7 @@ void ViewFailures(zrapi::Host& host, std::size_t from, std::vector<std::string>&
   std::set<std::pair<std::filesystem::path, int>> seen;
   for (std::size_t i = from; i < all.size(); ++i) {
     const zrapi::ViewUpdateFailure& f = all[i];
-    if (!seen.insert({f.Drawing, f.View}).second) continue;
+    if (f.Mended || !seen.insert({f.Drawing, f.View}).second) continue;
     std::string drawing = "a drawing never saved";
     if (!f.Drawing.empty()) {
       const std::filesystem::path inside = f.Drawing.lexically_relative(project);

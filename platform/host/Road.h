@@ -87,7 +87,8 @@ struct CommandRun {
 std::string CommandRefusal(zrapi::Host& host, unsigned id);
 
 /// The updates of associative views that failed in the host's session from
-/// the `from`-th on, each view once (its first failure), as lines "drawing
+/// the `from`-th on that no later update of the view mended, each view once
+/// (its first failure), as lines "drawing
 /// FILE, view N "NAME": WHY" with the drawing's file relative to the
 /// project folder: in `failed` those whose model could not be read or
 /// projected, in `refused` the views that as set up cannot be drawn.

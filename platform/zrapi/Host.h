@@ -54,6 +54,8 @@ struct ViewUpdateFailure {
   /// the host cannot cut along); false when its model could not be read or
   /// projected.
   bool Refused = false;
+  std::int64_t Reference = 0;  ///< the view's reference (`IZelmarAPIObject`)
+  bool Mended = false;         ///< a later update of the view projected it
 };
 
 /// One host session. The most recently made session that is still alive is
@@ -75,7 +77,8 @@ class Host {
   ScriptedUser& User();
   const HostOptions& Options() const;
   /// The updates of associative views that failed in this session, in the
-  /// order they failed. A test fails a view's projection with the failure
+  /// order they failed; a view projected by a later update has its earlier
+  /// failures marked mended. A test fails a view's projection with the failure
   /// rule ("IView", "Project").
   std::vector<ViewUpdateFailure> ViewUpdateFailures() const;
 

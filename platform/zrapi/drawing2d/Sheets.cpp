@@ -692,6 +692,7 @@ bool ViewObject::Failed(std::size_t e, const std::string& why, bool refused) {
   f.Name = name_;
   f.Reason = why;
   f.Refused = refused;
+  f.Reference = Reference();
   std::lock_guard lock(Host().ViewFailuresMutex);
   Host().ViewFailures.push_back(std::move(f));
   return false;
