@@ -7,9 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include <sys/resource.h>
 
@@ -729,6 +732,26 @@ std::string CommandRefusal(zrapi::Host& host, unsigned id) {
   return "the library offers no command " + std::to_string(id) + (reason.empty() ? "" : " (" + zrapi::ToUtf8(reason) + ")");
 }
 
+void ViewFailures(zrapi::Host& host, std::size_t from, std::vector<std::string>& failed,
+                  std::vector<std::string>& refused) {
+  const std::vector<zrapi::ViewUpdateFailure> all = host.ViewUpdateFailures();
+  const std::filesystem::path project = host.Options().ProjectsDir;
+  std::set<std::pair<std::filesystem::path, int>> seen;
+  for (std::size_t i = from; i < all.size(); ++i) {
+    const zrapi::ViewUpdateFailure& f = all[i];
+    if (f.Mended || !seen.insert({f.Drawing, f.View}).second) continue;
+    std::string drawing = "a drawing never saved";
+    if (!f.Drawing.empty()) {
+      const std::filesystem::path inside = f.Drawing.lexically_relative(project);
+      drawing = "drawing " + (!project.empty() && !inside.empty() && *inside.begin() != ".." ? inside : f.Drawing).string();
+    }
+    std::string line = drawing + ", view " + std::to_string(f.View);
+    if (!f.Name.empty()) line += " \"" + zrapi::ToUtf8(f.Name) + "\"";
+    line += ": " + f.Reason;
+    (f.Refused ? refused : failed).push_back(std::move(line));
+  }
+}
+
 bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector<CommandRun>& runs, std::string& error,
              std::size_t* printed) {
   zrapi::IApplication& app = host.App();
@@ -761,6 +784,7 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
     const std::shared_ptr<zrapi::SketchBlocksRun> sketches = zrapi::QueueSketchBlocks(host, c.Sketches);
 
     const FeatureStates before = Snapshot(app);
+    const std::size_t viewFailures = host.ViewUpdateFailures().size();
     const std::size_t boxes = user.Boxes().size(), scriptErrors = user.ScriptErrors().size(),
                       dropped = user.DroppedFeatures().size();
     const int forced = user.ForcedEnds();
@@ -832,6 +856,14 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
         }
       }
     }
+    // A drawing whose view failed to read or project its model would be
+    // written without that view's curves.
+    std::vector<std::string> failedViews, refusedViews;
+    ViewFailures(host, viewFailures, failedViews, refusedViews);
+    if (failure.empty() && !failedViews.empty()) {
+      failure = "views of its drawings were left without their curves:";
+      for (const std::string& v : failedViews) failure += "\n  " + v;
+    }
     if (!failure.empty()) {
       error = LineText(failureLine ? failureLine : c.Line) + ": command " + std::to_string(c.Id) + ": " + failure +
               messages;
@@ -851,6 +883,7 @@ bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector
       std::replace(m.begin(), m.end(), '\n', ' ');  // one line each
       out << "  message: " << m << "\n";
     }
+    for (const std::string& v : refusedViews) out << "  warning: " << v << " (the view is left without its curves)\n";
     if (printed && *printed == boxes) *printed = shown.size();
     runs.push_back(std::move(run));
   }

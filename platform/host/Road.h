@@ -86,13 +86,24 @@ struct CommandRun {
 /// command-state query answers that it does not offer it.
 std::string CommandRefusal(zrapi::Host& host, unsigned id);
 
+/// The updates of associative views that failed in the host's session from
+/// the `from`-th on that no later update of the view mended, each view once
+/// (its first failure), as lines "drawing
+/// FILE, view N "NAME": WHY" with the drawing's file relative to the
+/// project folder: in `failed` those whose model could not be read or
+/// projected, in `refused` the views that as set up cannot be drawn.
+void ViewFailures(zrapi::Host& host, std::size_t from, std::vector<std::string>& failed,
+                  std::vector<std::string>& refused);
+
 /// Runs a road's commands in order through the host's command runner; one
 /// progress line per command goes to `out`, each message box it showed on a
 /// line of its own after it. Every command of the road is
 /// first checked to be one the library offers, before any runs. Stops at
 /// the first failure and answers false with `error`: the line and the
 /// command, then the reason and the texts of the message boxes the command
-/// showed. With `printed` (how many of the scripted user's boxes the caller
+/// showed. A command during which a view of a drawing failed to read or
+/// project its model fails; a view the host refused as set up gets a
+/// warning line under the command. With `printed` (how many of the scripted user's boxes the caller
 /// has printed), the boxes printed under a command count as printed when
 /// none before them is left.
 bool RunRoad(zrapi::Host& host, const Road& road, std::ostream& out, std::vector<CommandRun>& runs, std::string& error,

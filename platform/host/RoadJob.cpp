@@ -239,6 +239,7 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
     err << "zrhost: " << o.Road << ", " << AsInOutput(error, staging) << "\n";
     return false;
   }
+  const std::size_t viewFailures = host.ViewUpdateFailures().size();
 
   // The documents as the road left them, with the time their save took.
   const auto saveStart = std::chrono::steady_clock::now();
@@ -342,6 +343,17 @@ bool Job(const Options& o, zrapi::Host& host, std::ostream& out, std::ostream& e
         return false;
     }
   }
+
+  // No view of a drawing failed to update after the commands either.
+  std::vector<std::string> failedViews, refusedViews;
+  ViewFailures(host, viewFailures, failedViews, refusedViews);
+  if (!failedViews.empty()) {
+    err << "zrhost: " << o.Road << ": views of the drawings were left without their curves:";
+    for (const std::string& v : failedViews) err << "\n  " << v;
+    err << "\n";
+    return false;
+  }
+  for (const std::string& v : refusedViews) out << "warning: " << v << " (the view is left without its curves)\n";
 
   // The summary names every file of the job.
   std::vector<std::string> files;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/zrapi/Application.h"
 #include "platform/zrapi/Model.h"
@@ -40,6 +41,23 @@ struct HostOptions {
   int InterfaceLock = 0;  ///< the application's interface lock at start
 };
 
+/// An update of an associative view that left the view without new curves
+/// (its old ones stay).
+struct ViewUpdateFailure {
+  std::filesystem::path Drawing;  ///< the drawing's file; empty for one never saved
+  int View = 0;                   ///< the view's number
+  std::wstring Name;              ///< the view's name
+  /// Why, as the journal gives it: "the projection failed: ...", "the model
+  /// cannot be read: ...", or what the view as set up lacks.
+  std::string Reason;
+  /// True when the view as set up cannot be drawn (no orientation, a cut line
+  /// the host cannot cut along); false when its model could not be read or
+  /// projected.
+  bool Refused = false;
+  std::int64_t Reference = 0;  ///< the view's reference (`IZelmarAPIObject`)
+  bool Mended = false;         ///< a later update of the view projected it
+};
+
 /// One host session. The most recently made session that is still alive is
 /// the current one (`Current`), reached by host functions without
 /// arguments such as `GetTransferService`.
@@ -58,6 +76,11 @@ class Host {
   Failures& GetFailures();
   ScriptedUser& User();
   const HostOptions& Options() const;
+  /// The updates of associative views that failed in this session, in the
+  /// order they failed; a view projected by a later update has its earlier
+  /// failures marked mended. A test fails a view's projection with the failure
+  /// rule ("IView", "Project").
+  std::vector<ViewUpdateFailure> ViewUpdateFailures() const;
 
   /// Registers a loaded library with the library manager, as the host does
   /// before it calls the library's entry. `path` is the library file's full

@@ -177,6 +177,10 @@ Journal& Host::GetJournal() { return state_->Log; }
 Failures& Host::GetFailures() { return state_->Fail; }
 ScriptedUser& Host::User() { return state_->User; }
 const HostOptions& Host::Options() const { return state_->Options; }
+std::vector<ViewUpdateFailure> Host::ViewUpdateFailures() const {
+  std::lock_guard lock(state_->ViewFailuresMutex);
+  return state_->ViewFailures;
+}
 
 IProceduresLibraryPtr Host::AddLibrary(const std::wstring& path, const std::wstring& fontName,
                                        const std::wstring& title) {

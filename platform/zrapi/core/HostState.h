@@ -112,6 +112,8 @@ struct HostState {
   int NextDrawnId = 1;  ///< ids of drawn (tessellation and text) objects
   std::shared_ptr<OperationState> Ops;    ///< the operation registry and rebuild state
   std::shared_ptr<SketchEditorState> Sketching;  ///< the sketch open in the sketch editor
+  std::mutex ViewFailuresMutex;
+  std::vector<ViewUpdateFailure> ViewFailures;  ///< the view updates that failed, in order
 
   std::int64_t Register(LivingObject* o);
   void Unregister(std::int64_t reference);

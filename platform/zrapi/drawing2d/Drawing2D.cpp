@@ -966,7 +966,12 @@ bool ViewObject::Update() {
   if (makeCurrent_) contents_->active_ = this;
   makeCurrent_ = false;
   OwnerDocument()->Touch();
-  if (Associative()) return Project(e);
+  if (!Associative()) return true;
+  if (!Project(e)) return false;
+  // Projected now: the view's earlier failures are mended.
+  std::lock_guard lock(Host().ViewFailuresMutex);
+  for (ViewUpdateFailure& f : Host().ViewFailures)
+    if (f.Reference == Reference()) f.Mended = true;
   return true;
 }
 

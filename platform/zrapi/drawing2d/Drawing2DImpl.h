@@ -473,6 +473,9 @@ class ViewObject final : public Object<IView, IAssociationView, IDrawingObject>,
   bool Associative() const { return type_ == vt_Arbitrary || type_ == vt_Standart || type_ == vt_Section; }
   /// Projects the source model into curves_; false when it cannot.
   bool Project(std::size_t entry);
+  /// Journals the update `entry` as false for `why` and notes the failure
+  /// in the session's list; answers false.
+  bool Failed(std::size_t entry, const std::string& why, bool refused);
   Affine Place() const { return Affine::Place(x_, y_, angle_, scale_, scale_); }
   LayerObject* Layer(int number) const;
   LayerObject* AddLayer(int number);

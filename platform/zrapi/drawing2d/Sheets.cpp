@@ -684,20 +684,32 @@ std::vector<PkSectionPlane> SteppedPlanes(const std::vector<double>& p, double d
 
 }  // namespace
 
+bool ViewObject::Failed(std::size_t e, const std::string& why, bool refused) {
+  Result(e, "false (" + why + ")");
+  ViewUpdateFailure f;
+  if (DocumentObject* doc = OwnerDocument()) f.Drawing = doc->Path();
+  f.View = number_;
+  f.Name = name_;
+  f.Reason = why;
+  f.Refused = refused;
+  f.Reference = Reference();
+  std::lock_guard lock(Host().ViewFailuresMutex);
+  Host().ViewFailures.push_back(std::move(f));
+  return false;
+}
+
 bool ViewObject::Project(std::size_t e) {
   DocumentObject* doc = OwnerDocument();
   Vec x{}, y{};
   if (type_ == vt_Arbitrary) {
     if (matrix_.size() != 16) {
-      Result(e, "false (no orientation)");
-      return false;
+      return Failed(e, "no orientation", true);
     }
     x = {matrix_[0], matrix_[1], matrix_[2]};
     y = {matrix_[4], matrix_[5], matrix_[6]};
   } else if (type_ == vt_Standart) {
     if (!StandardDirections(projection_, x, y)) {
-      Result(e, "false (unknown projection " + JournalText(projection_) + ")");
-      return false;
+      return Failed(e, "unknown projection " + JournalText(projection_), true);
     }
   }
   // A section takes its model, orientation and plane from the view its cut
@@ -718,8 +730,7 @@ bool ViewObject::Project(std::size_t e) {
       x = {of->matrix_[0], of->matrix_[1], of->matrix_[2]};
       y = {of->matrix_[4], of->matrix_[5], of->matrix_[6]};
     } else if (!StandardDirections(of->projection_, x, y)) {
-      Result(e, "false (the cut view has no orientation)");
-      return false;
+      return Failed(e, "the cut view has no orientation", true);
     }
     std::vector<double> p = line->points_.empty()
                                 ? std::vector<double>{line->Num("X1"), line->Num("Y1"), line->Num("X2"), line->Num("Y2")}
@@ -728,8 +739,7 @@ bool ViewObject::Project(std::size_t e) {
     double dx = p[2] - p[0], dy = p[3] - p[1];
     const double len = std::hypot(dx, dy);
     if (len < 1e-9) {
-      Result(e, "false (the cut line has no length)");
-      return false;
+      return Failed(e, "the cut line has no length", true);
     }
     dx /= len, dy /= len;
     // The arrows point to the left of the line unless its direction says
@@ -777,8 +787,7 @@ bool ViewObject::Project(std::size_t e) {
     // The old curves stay: a drawing whose model went away still shows it.
     if (loaded) loaded->Detach();
     CheckModel();
-    Result(e, "false (the model cannot be read: " + JournalText(Host().ErrorText) + ")");
-    return false;
+    return Failed(e, "the model cannot be read: " + JournalText(Host().ErrorText), false);
   }
   ModelStamp stamp{WidePath(path)};
   const bool stamped = FileStamp(path, stamp.Size, stamp.Time);
@@ -789,14 +798,23 @@ bool ViewObject::Project(std::size_t e) {
     CollectBodies(*top, bodies);
   else
     CollectShown(*top, source->path_, source->threads_, bodies);
+  // Stretches of a stepped cut line that overlap along it leave a plane
+  // with nothing of the line to cut (a line that runs back over itself).
+  for (const PkSectionPlane& s : planes)
+    if (!(s.from < s.to)) {
+      if (loaded) loaded->Detach();
+      return Failed(e, "the cut line runs back over itself: its stretches overlap along it", true);
+    }
   std::vector<PkProjectedLine> lines;
-  const PkResultType res = ProjectBodies(bodies, PkVector3D(x[0], x[1], x[2]), PkVector3D(y[0], y[1], y[2]),
-                                         planes, 0.05, lines, ProjectionThreads());
+  // A test fails the projection itself with the rule ("IView", "Project").
+  const bool injected = Host().Fail.Check(Kind, "Project") != FailMode::Pass;
+  const PkResultType res =
+      injected ? rt_NotSupported
+               : ProjectBodies(bodies, PkVector3D(x[0], x[1], x[2]), PkVector3D(y[0], y[1], y[2]), planes, 0.05,
+                               lines, ProjectionThreads());
   if (loaded) loaded->Detach();
-  if (res != rt_Success && res != rt_Empty) {
-    Result(e, "false (the projection failed: " + PkLastFailure() + ")");  // the old curves stay
-    return false;
-  }
+  if (res != rt_Success && res != rt_Empty)  // the old curves stay
+    return Failed(e, "the projection failed: " + (injected ? std::string("injected") : PkLastFailure()), false);
   curves_.clear();
   stamp_ = stamped ? stamp : ModelStamp{};
   outdated_ = missing_ = false;

@@ -3,7 +3,9 @@
 // failures).
 #include "tests/TestPaths.h"
 #include "platform/host/Description.h"
+#include "platform/host/HostProgram.h"
 #include "platform/host/Road.h"
+#include "platform/host/RoadJob.h"
 
 #include <gtest/gtest.h>
 
@@ -804,6 +806,44 @@ TEST(RoadJob, FailuresLeaveTheOutputFolderAsItWas) {
   entity += std::to_string(referrer);
   EXPECT_NE(stderr_.find(entity), std::string::npos) << stderr_;
   EXPECT_EQ(Listing(out), earlier);
+  EXPECT_TRUE(NoStaging(out));
+}
+
+TEST(RoadJob, AViewThatCannotProjectItsModelFailsTheRoad) {
+  // The host fails the projection of every view of the die's drawings: the
+  // package's command fails naming each view once, and the earlier output
+  // stays as it was. In this process, as the one road the library runs in
+  // it (its state outlives one road).
+  TempDir dir("views");
+  const fs::path out = dir.Path / "out";
+  roadrun::EarlierOutput(out);
+  const std::set<std::string> earlier = Listing(out);
+  std::string error;
+  std::optional<Options> o = ParseArguments(
+      {VIZIDAV_PATH, "--road", roadrun::RoadFile("sheet"), "--part", Sample("M3.step"), "--out", out.string()}, error);
+  ASSERT_TRUE(o) << error;
+  std::ostringstream stdout_, stderr_;
+  ASSERT_TRUE(PrepareRoad(*o, stdout_, error)) << error;
+  LoadedLibrary lib;  // unloaded after the host
+  int code = -1;
+  {
+    zrapi::Host host(o->Host);
+    host.GetFailures().Inject("IView", "Project", zrapi::FailMode::False);
+    code = RunHost(*o, host, lib, stdout_, stderr_);
+  }
+  const std::string err = stderr_.str();
+  EXPECT_EQ(code, exitActionFailed) << err;
+  EXPECT_NE(err.find("sheet.road, line 96: command 307: views of its drawings were left without their curves:\n"
+                     "  drawing M3-3.cdw, view 1: the projection failed: injected\n"
+                     "  drawing M3-3.cdw, view 2: the projection failed: injected\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(roadrun::Count(err, "drawing M3-3.cdw, view 1:"), 1u) << err;
+  // The section the host refuses as the library set it up is no failure.
+  EXPECT_EQ(err.find("M3-6.cdw, view 2"), std::string::npos) << err;
+  EXPECT_EQ(stdout_.str().find("wrote M3-die.step"), std::string::npos) << stdout_.str();
+  EXPECT_EQ(Listing(out), earlier);
+  EXPECT_EQ(Slurp(out / "marker.txt"), "an earlier run");
   EXPECT_TRUE(NoStaging(out));
 }
 

@@ -543,6 +543,52 @@ TEST_F(SheetsTest, ASteppedCutLineCutsEachHoleByItsOwnPlane) {
   EXPECT_FALSE(has(81) || has(89)) << "the hole beyond the first segment";
 }
 
+TEST_F(SheetsTest, TheSessionKeepsTheViewUpdatesThatFailedUntilTheViewIsProjected) {
+  std::wstring file = PartFile("plate.m3d", {SteppedPlate()});
+  ASSERT_TRUE(doc->SaveAs(InProjects("views.cdw")));
+  IViewPtr top = Associative(vt_Standart, 0, 0, 1, file, L"#Сверху");
+  top->SetName(L"plan");
+  host.GetFailures().Inject("IView", "Project", FailMode::False, 1);
+  EXPECT_FALSE(top->Update());
+  // A stepped cut line that runs back over its own stretch (from x 0 back to
+  // -5.5 along y 0) leaves two planes claiming one stretch.
+  ICutLinePtr line = ISymbols2DContainerPtr(top)->GetCutLines()->Add();
+  line->SetPoints({-120, 0, -85, 0, -85, 31, 0, 31, 0, 0, -5.5, 0, -5.5, -15, 14.5, -15, 14.5, 0, 120, 0});
+  line->Update();
+  IViewPtr section = Views()->Add(vt_Section);
+  IAssociationViewPtr(section)->SetCutLine(IDrawingObjectPtr(line).Get());
+  EXPECT_FALSE(section->Update());
+  IViewPtr missing = Associative(vt_Standart, 0, 0, 1, InProjects("none.m3d"), L"#Спереди");
+  EXPECT_FALSE(missing->Update());
+
+  struct Want {
+    int view;
+    std::wstring name;
+    std::string reason;
+    bool refused;
+  } want[] = {
+      {1, L"plan", "the projection failed: injected", false},
+      {2, L"", "the cut line runs back over itself: its stretches overlap along it", true},
+      {3, L"", "the model cannot be read: ", false},
+  };
+  std::vector<ViewUpdateFailure> failed = host.ViewUpdateFailures();
+  ASSERT_EQ(failed.size(), std::size(want));
+  for (std::size_t i = 0; i < failed.size(); ++i) {
+    EXPECT_EQ(failed[i].Drawing, Projects() / "views.cdw");
+    EXPECT_EQ(failed[i].View, want[i].view);
+    EXPECT_EQ(failed[i].Name, want[i].name);
+    EXPECT_EQ(failed[i].Reason.rfind(want[i].reason, 0), 0u) << failed[i].Reason;
+    EXPECT_EQ(failed[i].Refused, want[i].refused);
+    EXPECT_FALSE(failed[i].Mended);
+  }
+  // Projected at last: the view's failure is mended, the others stay.
+  ASSERT_TRUE(top->Update());
+  failed = host.ViewUpdateFailures();
+  ASSERT_EQ(failed.size(), std::size(want));
+  EXPECT_TRUE(failed[0].Mended);
+  EXPECT_FALSE(failed[1].Mended || failed[2].Mended);
+}
+
 // A view updated again with nothing changed takes the lines of its last
 // projection; any change of what it shows is projected anew and its lines
 // follow the change. The model: an open assembly of a 10 x 20 x 30 box of
