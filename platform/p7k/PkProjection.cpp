@@ -313,6 +313,20 @@ Prepared Failed(PkResultType fault, std::string why) {
   return p;
 }
 
+/// A cut body with its faces that lie in one surface joined into one. The
+/// joining fails on some bodies (a pilot's tip of cones and tori: a vertex
+/// made without a point); the body is then shown as the cut left it, with
+/// the seams of its pieces drawn, rather than not at all.
+TopoDS_Shape FacesOfOneSurfaceAsOne(const TopoDS_Shape& cut) {
+  try {
+    ShapeUpgrade_UnifySameDomain unify(cut, true, true, false);
+    unify.Build();
+    return unify.Shape();
+  } catch (const Standard_Failure&) {
+    return cut;
+  }
+}
+
 Prepared Prepare(TopoDS_Shape shape, const PkProjectionBody& body, const std::vector<PkSectionPlane>& planes) {
   Prepared r;
   // The body as it stands under the identity; under a motion, the same
@@ -368,9 +382,7 @@ Prepared Prepare(TopoDS_Shape shape, const PkProjectionBody& body, const std::ve
     for (const PkSectionPlane* s : cutting) r.sections.push_back(CutFaces(kept.Shape(), *s, true));
     // The body's faces that lie in one surface show as one, as the other
     // way of cutting shows them.
-    ShapeUpgrade_UnifySameDomain unify(kept.Shape(), true, true, false);
-    unify.Build();
-    r.shape = unify.Shape();
+    r.shape = FacesOfOneSurfaceAsOne(kept.Shape());
   } else if (!planes.empty()) {
     // A stepped section: each plane keeps its own region; the pieces,
     // joined, are projected as one body and each plane's cut face is
@@ -406,9 +418,7 @@ Prepared Prepare(TopoDS_Shape shape, const PkProjectionBody& body, const std::ve
         joined = fuse.Shape();
       }
       // The seams where the pieces meet are no edges of the body.
-      ShapeUpgrade_UnifySameDomain unify(joined, true, true, false);
-      unify.Build();
-      r.shape = unify.Shape();
+      r.shape = FacesOfOneSurfaceAsOne(joined);
     }
   } else {
     r.shape = shape;
