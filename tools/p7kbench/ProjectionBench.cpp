@@ -69,6 +69,31 @@ void LayerView(const PkSolid& solid, const PkMatrix3D& place, const View& v) {
   benchmark::DoNotOptimize(lines.data());
 }
 
+/// Rounds of plain OpenCASCADE's view, then (after `between`, untimed) the
+/// layer's, each timed; the layer's time is the round's, and the counters
+/// give the medians and the ratio against the row's target.
+template <class Plain, class Between, class Layer>
+void PairedRounds(benchmark::State& state, Plain plainView, Between between, Layer layerView) {
+  std::vector<double> layer, plain, ratio;
+  for (auto _ : state) {
+    double t = Now();
+    plainView();
+    const double p = Now() - t;
+    between();
+    t = Now();
+    layerView();
+    const double l = Now() - t;
+    state.SetIterationTime(l);
+    layer.push_back(l);
+    plain.push_back(p);
+    ratio.push_back(l / std::max(p, 1e-12));
+  }
+  state.counters["layer_ms"] = 1e3 * Median(layer);
+  state.counters["plain_ms"] = 1e3 * Median(plain);
+  state.counters["wall_ratio"] = Median(ratio);
+  state.counters["target"] = 1.10;
+}
+
 }  // namespace
 
 static void BM_HiddenLineView(benchmark::State& state) {
@@ -87,23 +112,8 @@ static void BM_HiddenLineView(benchmark::State& state) {
     motion.SetTranslation(gp_Vec(25, -40, 10));
   }
   const TopoDS_Shape shape = moved ? plate.shape.Moved(TopLoc_Location(motion)) : plate.shape;
-  std::vector<double> layer, plain, ratio;
-  for (auto _ : state) {
-    double t = Now();
-    PlainView(shape, view);
-    const double p = Now() - t;
-    t = Now();
-    LayerView(*plate.solid, place, view);
-    const double l = Now() - t;
-    state.SetIterationTime(l);
-    layer.push_back(l);
-    plain.push_back(p);
-    ratio.push_back(l / std::max(p, 1e-12));
-  }
-  state.counters["layer_ms"] = 1e3 * Median(layer);
-  state.counters["plain_ms"] = 1e3 * Median(plain);
-  state.counters["wall_ratio"] = Median(ratio);
-  state.counters["target"] = 1.10;
+  PairedRounds(
+      state, [&] { PlainView(shape, view); }, [] {}, [&] { LayerView(*plate.solid, place, view); });
 }
 BENCHMARK(BM_HiddenLineView)
     ->ArgNames({"holes_per_side", "view", "moved"})
@@ -174,27 +184,15 @@ static void BM_PinsOverAPlate(benchmark::State& state) {
   std::vector<PkProjectionBody> given;
   for (PkSolid* s : pins.solids) given.push_back({s, PkMatrix3D()});
   const gp_Dir y = view.z.Crossed(view.x);
-  std::vector<double> layer, plain, ratio;
-  for (auto _ : state) {
-    double t = Now();
-    PlainView(pins.shapes, view);
-    const double p = Now() - t;
-    PkForgetProjections();  // each round projects anew
-    std::vector<PkProjectedLine> lines;
-    t = Now();
-    ProjectBodies(given, PkVector3D(view.x.X(), view.x.Y(), view.x.Z()), PkVector3D(y.X(), y.Y(), y.Z()), nullptr,
-                  0.05, lines);
-    const double l = Now() - t;
-    benchmark::DoNotOptimize(lines.data());
-    state.SetIterationTime(l);
-    layer.push_back(l);
-    plain.push_back(p);
-    ratio.push_back(l / std::max(p, 1e-12));
-  }
-  state.counters["layer_ms"] = 1e3 * Median(layer);
-  state.counters["plain_ms"] = 1e3 * Median(plain);
-  state.counters["wall_ratio"] = Median(ratio);
-  state.counters["target"] = 1.10;
+  PairedRounds(
+      state, [&] { PlainView(pins.shapes, view); },
+      [] { PkForgetProjections(); },  // each round projects anew
+      [&] {
+        std::vector<PkProjectedLine> lines;
+        ProjectBodies(given, PkVector3D(view.x.X(), view.x.Y(), view.x.Z()), PkVector3D(y.X(), y.Y(), y.Z()),
+                      nullptr, 0.05, lines);
+        benchmark::DoNotOptimize(lines.data());
+      });
 }
 BENCHMARK(BM_PinsOverAPlate)
     ->ArgNames({"holes_per_side", "view"})

@@ -752,6 +752,11 @@ bool ViewObject::Project(std::size_t e) {
       (&plane.along.x)[j] = dx * x[j] + dy * y[j];
     }
     planes = SteppedPlanes(p, dx, dy, plane, x, y);
+    // Stretches of a stepped cut line that overlap along it leave a plane
+    // with nothing of the line to cut (a line that runs back over itself):
+    // refused before the model is read.
+    for (const PkSectionPlane& s : planes)
+      if (!(s.from < s.to)) return Failed(e, "the cut line runs back over itself: its stretches overlap along it", true);
     // The section is seen as the arrows look, towards the kept side, and
     // keeps the sheet's up: the cut view's up where the cut crosses it (a
     // vertical cut stands as a side view), else the side that faced the cut
@@ -798,13 +803,6 @@ bool ViewObject::Project(std::size_t e) {
     CollectBodies(*top, bodies);
   else
     CollectShown(*top, source->path_, source->threads_, bodies);
-  // Stretches of a stepped cut line that overlap along it leave a plane
-  // with nothing of the line to cut (a line that runs back over itself).
-  for (const PkSectionPlane& s : planes)
-    if (!(s.from < s.to)) {
-      if (loaded) loaded->Detach();
-      return Failed(e, "the cut line runs back over itself: its stretches overlap along it", true);
-    }
   std::vector<PkProjectedLine> lines;
   // A test fails the projection itself with the rule ("IView", "Project").
   const bool injected = Host().Fail.Check(Kind, "Project") != FailMode::Pass;
