@@ -484,19 +484,6 @@ std::uint64_t PkShapeContentHash(const TopoDS_Shape& s) {
   return h.Value();
 }
 
-PkCheckedVerdict PkSettleContentVerdict(const PkCheckedVerdict& verdict, const TopoDS_Shape& s) {
-  if (!verdict.byContent) return verdict;
-  try {
-    if (!verdict.Holds(s) || PkShapeContentHash(s) != verdict.hash) return {};
-    auto [key, keyHash] = VerdictKey(s);
-    PkCheckedVerdict settled{s, keyHash, key.size(), nullptr, false};
-    CheckedShapes::Instance().Add(std::move(key), keyHash);
-    return settled;
-  } catch (...) {
-    return {};  // the write checks it
-  }
-}
-
 std::size_t PkStreamShapeChecks() { return FullChecks.load(); }
 
 std::size_t PkCutShapeChecks() { return CutChecks.load(); }

@@ -148,9 +148,9 @@ struct PkCheckedVerdict {
   std::shared_ptr<const std::string> asRead;
   /// For a body checked where a cut made it (PkCheckBody): `hash` is the
   /// hash of its content (PkShapeContentHash), not of its bytes, which are
-  /// worked out only when something looks for them, its first write or a
-  /// copy (PkSettleContentVerdict); the strip a punch has just cut is never
-  /// a shape checked before, and its bytes cost as much as the whole strip.
+  /// worked out only at its first write; the strip a punch has just cut is
+  /// never a shape checked before, and its bytes cost as much as the whole
+  /// strip. A copy of such a body is known by its own content the same way.
   bool byContent = false;
   /// Whether `s` is `shape` moved rigidly at most: the same shape, the
   /// checks measure the same distances.
@@ -203,13 +203,6 @@ void PkSettleReadVerdict(const PkCheckedVerdict& verdict);
 /// otherwise. Only shapes held alive (a verdict's) are compared so, so the
 /// identities cannot be taken over by other shapes meanwhile.
 std::uint64_t PkShapeContentHash(const TopoDS_Shape& s);
-
-/// The verdict `verdict` (kept by content, for `s`) kept under the bytes
-/// this process stores `s` as, those bytes added to the checked shapes', as
-/// PkCheckBody keeps the verdicts of other bodies; a null verdict when `s`
-/// is not the shape it holds or has changed in place since. Any other
-/// verdict as it is.
-PkCheckedVerdict PkSettleContentVerdict(const PkCheckedVerdict& verdict, const TopoDS_Shape& s);
 
 /// Factory and access of the topology wrappers for the layer's sources.
 class PkTopoAccess {

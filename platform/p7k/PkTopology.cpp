@@ -1047,13 +1047,27 @@ PkFaceShell* PkFaceShell::Duplicate() const {
     {
       std::lock_guard<std::mutex> lock(impl_->mutex);
       if (impl_->checked.Holds(shape)) {
-        // The copy is known by the bytes of what it was copied from.
-        if (impl_->checked.asRead) {
-          PkSettleReadVerdict(impl_->checked);
-          impl_->checked.asRead.reset();
+        if (impl_->checked.byContent) {
+          // A body checked where a cut made it, unchanged since: the copy is
+          // known by its own content too. Neither's bytes are worked out
+          // here (a strip of many windows, copied at every rebuild of its
+          // punch's feature, would be written whole at each copy).
+          try {
+            if (PkShapeContentHash(shape) == impl_->checked.hash)
+              shell->impl_->checked = {copy, PkShapeContentHash(copy), 0, nullptr, true};
+            else
+              impl_->checked = {};  // changed in place since: its write checks it
+          } catch (...) {
+            // No verdict for the copy: its write checks it.
+          }
+        } else {
+          // The copy is known by the bytes of what it was copied from.
+          if (impl_->checked.asRead) {
+            PkSettleReadVerdict(impl_->checked);
+            impl_->checked.asRead.reset();
+          }
+          shell->impl_->checked = {copy, 0, 0, nullptr, false};
         }
-        if (impl_->checked.byContent) impl_->checked = PkSettleContentVerdict(impl_->checked, shape);
-        if (!impl_->checked.shape.IsNull()) shell->impl_->checked = {copy, 0, 0, nullptr, false};
       }
     }
   });

@@ -485,11 +485,12 @@ TEST(StreamShapes, APlateCutFromACheckedOneIsCheckedWhereTheCutChangedIt) {
 }
 
 // A body cut from a checked one keeps its verdict by its content: its bytes
-// are not worked out where it is checked, only when it is first copied or
-// written; neither its copy nor its writes nor a read of them check it
-// again. Changed in place since its check (its tolerances raised, as a cut
-// of another body that shares its edges would), it is checked again when
-// it is written.
+// are not worked out where it is checked nor where it is copied (its copy
+// is known by its own content), only when it is written; neither its
+// copies nor its writes nor a read of them check it again. Changed in
+// place since its check (its tolerances raised, as a cut of another body
+// that shares its edges would), it and a copy made of it since are checked
+// again when they are written, and so is a copy changed in place.
 TEST(StreamShapes, ABodyCutFromACheckedOneKeepsItsVerdictByItsContent) {
   Held<PkSolid> plate(pktest::PerforatedPlate(6));  // 70 x 70 x 5, 36 holes r 2
   ASSERT_TRUE(plate);
@@ -514,8 +515,12 @@ TEST(StreamShapes, ABodyCutFromACheckedOneKeepsItsVerdictByItsContent) {
   EXPECT_EQ(PkCheckedBytesHeld(), held) << "no bytes worked out where it is checked";
 
   Held<PkSolid> copy(once->Duplicate());
-  EXPECT_GT(PkCheckedBytesHeld(), held) << "its bytes kept when it is copied";
+  Held<PkSolid> copied(copy->Duplicate());
+  EXPECT_EQ(PkCheckedBytesHeld(), held) << "no bytes worked out where it is copied";
   EXPECT_TRUE(PkCheckBody(*copy));
+  EXPECT_TRUE(PkCheckBody(*copied));
+  EXPECT_NEAR(CalculateVolume(*copied), windowed, 1e-4);
+  Write(copied.get());
   Write(copy.get());
   Write(once.get());
   membuf buf = Write(other.get());
@@ -526,9 +531,17 @@ TEST(StreamShapes, ABodyCutFromACheckedOneKeepsItsVerdictByItsContent) {
   EXPECT_EQ(PkStreamShapeChecks(), full) << "checked where they were made, once";
 
   EXPECT_GT(PkRaiseTolerancesInPlace(*changed, 1e-4), 0u);
+  Held<PkSolid> copyOfChanged(changed->Duplicate());
+  Write(copyOfChanged.get());
+  EXPECT_EQ(PkStreamShapeChecks(), full + 1) << "a copy of a body changed in place since its check";
   Write(changed.get());
-  EXPECT_EQ(PkStreamShapeChecks(), full + 1) << "changed in place since its check";
+  EXPECT_EQ(PkStreamShapeChecks(), full + 2) << "changed in place since its check";
   EXPECT_NEAR(CalculateVolume(*changed), windowed, 1e-4);
+
+  Held<PkSolid> late(other->Duplicate());
+  EXPECT_GT(PkRaiseTolerancesInPlace(*late, 1e-4), 0u);
+  Write(late.get());
+  EXPECT_EQ(PkStreamShapeChecks(), full + 3) << "a copy changed in place since it was made";
 }
 
 // A bow tie's outline crosses itself; the body swept from it fails the
