@@ -254,6 +254,32 @@ void CutLineClearOfSizes(const TModeler3D& M, std::vector<TPoint2D>& Line)
   Line.back().x = std::max(Line.back().x, part.RU.x + CutLineBeyond * k);
 }
 
+namespace {
+
+/// A stepped cut line made to run forward: each point's x at least the one
+/// before it, and then points that repeat the one before or stand midway on
+/// one straight leg left out. A leg that would run back over the one before
+/// it would leave the section nothing to cut there.
+std::vector<TPoint2D> ForwardLine(std::vector<TPoint2D> Line)
+{
+  for (std::size_t i = 1; i < Line.size(); ++i)
+    Line[i].x = std::max(Line[i].x, Line[i - 1].x);
+  std::vector<TPoint2D> r;
+  for (const TPoint2D& p : Line) {
+    if (!r.empty() && r.back().x == p.x && r.back().y == p.y)
+      continue;
+    if (r.size() >= 2) {
+      const TPoint2D &a = r[r.size() - 2], &b = r.back();
+      if ((a.x == b.x && b.x == p.x) || (a.y == b.y && b.y == p.y))
+        r.pop_back();
+    }
+    r.push_back(p);
+  }
+  return r;
+}
+
+}  // namespace
+
 std::vector<TPoint2D> PillarScrewPinLine(Real xs, Real x1, Real x2, Real x3, Real xe, Real yScrew, Real yPin)
 {
   const TSocketLeaderPin& CD = ColumnDirect;
@@ -367,10 +393,17 @@ void TDieBase::dr2D_BaseUp() const
   const TSocketLeaderPin& CD = ColumnDirect;
   const Real x1 = CD.LD.x + Rn(4) + 3;
   const Real P = PlaneDirect.R35;
-  const Real x2 = P - Rn(20) - 3, x3 = P + Rn(20) + 3;
+  // The line runs along the tail's axis and steps to the pin row clear of
+  // the pin; a pin that stands within that clearance of the tail's axis is
+  // cut from its centre on (or from the axis, past it), so that the line
+  // never runs back along the tail's leg.
+  Real x2 = P - Rn(20) - 3;
+  if (x2 < Tail.X)
+    x2 = std::max(P, Tail.X);
+  const Real x3 = P + Rn(20) + 3;
   DrawSheet(*this,
             {dsOsnovaUp, -Base.LD.x, -Base.RU.y - Base.UpThickness - 30, 30, 1, 2, NoText(), NoText()},
-            {{Base.LD.x - 20, CD.RU.y},
+            ForwardLine({{Base.LD.x - 20, CD.RU.y},
              {x1, CD.RU.y},
              {x1, SocketScrewUp.RU.y},
              {Tail.X, SocketScrewUp.RU.y},
@@ -379,7 +412,7 @@ void TDieBase::dr2D_BaseUp() const
              {x2, SocketPinUp.LD.y},
              {x3, SocketPinUp.LD.y},
              {x3, CD.LD.y},
-             {Base.RU.x + 30, CD.LD.y}});
+             {Base.RU.x + 30, CD.LD.y}}));
 }
 
 // The upper backing plate's section profile --------------------------------------------------------

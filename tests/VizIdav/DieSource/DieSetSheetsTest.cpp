@@ -241,6 +241,41 @@ TEST_F(DieSetSheets, BaseSheets)
   EXPECT_EQ(Details(Sheets(R)), (std::vector<Integer>{1}));
 }
 
+// The upper base's line runs along the tail's axis and steps to the pin row
+// 3 mm clear of the pin (R35 20 - R20 8 - 3 = 9). Where the tail's axis
+// stands past that, the line never runs back along the tail's leg: it steps
+// down at the pin's centre, or at the axis when the pin's centre lies
+// before it, and a pin wholly before the axis is left uncut.
+TEST_F(DieSetSheets, TheUpperBasesLineNeverRunsBack)
+{
+  const struct {
+    Real TailX;
+    Points Middle;  // from the screw row to the pillar row
+  } Cases[] = {
+      {-30, {{-30, 50}, {-30, 10}, {9, 10}, {9, -65}, {31, -65}, {31, -80}}},
+      {15, {{15, 50}, {15, 10}, {20, 10}, {20, -65}, {31, -65}, {31, -80}}},
+      {25, {{25, 50}, {25, -65}, {31, -65}, {31, -80}}},
+      {40, {{40, 50}, {40, -80}}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.TailX);
+    Tail.X = c.TailX;
+    R.Clear();
+    Base.dr2D();
+    const auto S = Sheets(R);
+    ASSERT_EQ(S.size(), 2u);
+    Points expected = {{-145, 80}, {-92, 80}, {-92, 50}};
+    expected.insert(expected.end(), c.Middle.begin(), c.Middle.end());
+    expected.push_back({155, -80});
+    EXPECT_EQ(S[1].Line, expected);
+    // Every leg along the line runs forward, none has no length.
+    for (std::size_t i = 0; i + 1 < S[1].Line.size(); ++i) {
+      const auto &a = S[1].Line[i], &b = S[1].Line[i + 1];
+      EXPECT_TRUE(a[1] == b[1] ? a[0] < b[0] : a[0] == b[0]) << "leg " << i;
+    }
+  }
+}
+
 // The upper backing plate's section profile ------------------------------------------------------
 
 TEST_F(DieSetSheets, UpperBackingPlateProfile)

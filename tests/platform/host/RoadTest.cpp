@@ -839,8 +839,9 @@ TEST(RoadJob, AViewThatCannotProjectItsModelFailsTheRoad) {
             std::string::npos)
       << err;
   EXPECT_EQ(roadrun::Count(err, "drawing M3-3.cdw, view 1:"), 1u) << err;
-  // The section the host refuses as the library set it up is no failure.
-  EXPECT_EQ(err.find("M3-6.cdw, view 2"), std::string::npos) << err;
+  // The upper base's section is set up as the host takes it: its
+  // projection fails as every other's.
+  EXPECT_EQ(roadrun::Count(err, "drawing M3-6.cdw, view 2: the projection failed: injected"), 1u) << err;
   EXPECT_EQ(stdout_.str().find("wrote M3-die.step"), std::string::npos) << stdout_.str();
   EXPECT_EQ(Listing(out), earlier);
   EXPECT_EQ(Slurp(out / "marker.txt"), "an earlier run");
