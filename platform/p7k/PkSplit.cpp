@@ -12,13 +12,20 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepProj_Projection.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_CurveOnSurface.hxx>
+#include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Pln.hxx>
+
+#include <unordered_set>
 
 namespace {
 
@@ -81,6 +88,75 @@ void AddTool(const TopoDS_Edge& edge, const std::vector<const PkFace*>& targets,
   }
 }
 
+/// The curves on planes of a body's edges, held by the edges while a split
+/// runs. An edge on a plane need not hold its curve there: the kernel then
+/// projects the edge onto the plane whenever the curve is asked for, and a
+/// split asks for it many times for every edge of the body (the faces'
+/// bounds, their classifiers, the tolerance pass over the result). Each is
+/// projected once here and taken off again, from the body's edges and from
+/// the pieces the split cut them into (which take copies of their edges'
+/// curves), so that neither the body nor the result holds one it would not
+/// have held.
+class PlaneCurvesHeld {
+public:
+  explicit PlaneCurvesHeld(const TopoDS_Shape& body) {
+    for (TopExp_Explorer ex(body, TopAbs_FACE); ex.More(); ex.Next()) {
+      const TopoDS_Face& face = TopoDS::Face(ex.Current());
+      TopLoc_Location faceAt;
+      const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, faceAt);
+      if (surface.IsNull()) continue;
+      for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        if (BRep_Tool::Degenerated(edge)) continue;
+        double first = 0, last = 0;
+        Standard_Boolean stored = Standard_True;
+        const Handle(Geom2d_Curve) onPlane = BRep_Tool::CurveOnSurface(edge, face, first, last, &stored);
+        if (stored || onPlane.IsNull()) continue;
+        Handle(BRep_TEdge) te = Handle(BRep_TEdge)::DownCast(edge.TShape());
+        if (te.IsNull()) continue;
+        Handle(BRep_CurveOnSurface) held = new BRep_CurveOnSurface(onPlane, surface, faceAt.Predivided(edge.Location()));
+        held->SetRange(first, last);
+        te->ChangeCurves().Append(held);
+        held_.push_back({te, held});
+        curves_.insert(onPlane.get());
+      }
+    }
+  }
+  PlaneCurvesHeld(const PlaneCurvesHeld&) = delete;
+  PlaneCurvesHeld& operator=(const PlaneCurvesHeld&) = delete;
+  ~PlaneCurvesHeld() {
+    for (const auto& [edge, held] : held_) Drop(*edge, held.get());
+  }
+
+  /// Takes the curves held off the edges of `result` that took them over.
+  void TakeOff(const TopoDS_Shape& result) const {
+    if (curves_.empty() || result.IsNull()) return;
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(result, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i)
+      if (auto* te = dynamic_cast<BRep_TEdge*>(edges(i).TShape().get())) Drop(*te, nullptr);
+  }
+
+private:
+  // Takes off `held`, or with null every curve on a surface that is one of
+  // those held.
+  void Drop(BRep_TEdge& edge, const BRep_CurveRepresentation* held) const {
+    BRep_ListOfCurveRepresentation& curves = edge.ChangeCurves();
+    for (BRep_ListIteratorOfListOfCurveRepresentation it(curves); it.More();) {
+      const Handle(BRep_CurveRepresentation)& c = it.Value();
+      const bool ours = held ? c.get() == held : c->IsCurveOnSurface() && !c->IsCurveOnClosedSurface() &&
+                                                     curves_.count(c->PCurve().get()) != 0;
+      if (ours)
+        curves.Remove(it);
+      else
+        it.Next();
+    }
+  }
+
+  std::vector<std::pair<Handle(BRep_TEdge), Handle(BRep_CurveRepresentation)>> held_;
+  std::unordered_set<const Geom2d_Curve*> curves_;
+};
+
 // Splits the body's faces by the tool edges; the body stays one body.
 PkResultType Split(PkSolid& solid, PkeCopyMode mode, const TopTools_ListOfShape& tools, const PkSNameMaker& names,
                    PkSolid*& result) {
@@ -98,8 +174,10 @@ PkResultType Split(PkSolid& solid, PkeCopyMode mode, const TopTools_ListOfShape&
   // body, so whether the body is turned inside out changes nothing, and
   // finding it out classifies a point against every face of the body.
   splitter.SetCheckInverted(Standard_False);
+  const PlaneCurvesHeld planeCurves(shape);
   splitter.Build();
   if (!splitter.IsDone() || splitter.HasErrors()) return rt_Error;
+  planeCurves.TakeOff(splitter.Shape());
   if (!splitter.HasModified()) return rt_NoIntersect;
   PkResultBuilder rb;
   rb.SetBody(solid, 0);
@@ -245,4 +323,25 @@ PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpaceI
                         const PArray<PkFace>& faces, const PkMergingFlags&, const PkSNameMaker& names,
                         PkSolid*& result) {
   return Guarded([&](PkSolid*& r) { return SplitByItems(solid, mode, items, List(faces), names, r); }, result);
+}
+
+std::size_t PkPlaneCurvesStored(const PkSolid& solid) {
+  std::size_t n = 0;
+  PkGuard([&] {
+    const TopoDS_Shape shape = PkTopoAccess::Shape(solid);
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const auto* te = dynamic_cast<const BRep_TEdge*>(edges(i).TShape().get());
+      if (!te) continue;
+      for (BRep_ListIteratorOfListOfCurveRepresentation it(te->Curves()); it.More(); it.Next())
+        if (it.Value()->IsCurveOnSurface()) {
+          Handle(Geom_Surface) on = it.Value()->Surface();
+          if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(on); !trimmed.IsNull())
+            on = trimmed->BasisSurface();
+          if (!Handle(Geom_Plane)::DownCast(on).IsNull()) ++n;
+        }
+    }
+  });
+  return n;
 }
