@@ -9,6 +9,9 @@
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgo_NormalProjection.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BOPAlgo_PaveFiller.hxx>
+#include <BOPDS_DS.hxx>
+#include <BOPDS_FaceInfo.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepProj_Projection.hxx>
 #include <BRep_Builder.hxx>
@@ -102,23 +105,34 @@ public:
   explicit PlaneCurvesHeld(const TopoDS_Shape& body) {
     for (TopExp_Explorer ex(body, TopAbs_FACE); ex.More(); ex.Next()) {
       const TopoDS_Face& face = TopoDS::Face(ex.Current());
-      TopLoc_Location faceAt;
-      const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, faceAt);
-      if (surface.IsNull()) continue;
+      for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) Hold(TopoDS::Edge(e.Current()), face);
+    }
+  }
+
+  /// Holds the curves of the edges the intersection laid on the body's
+  /// faces (the tools' pieces on them) and of the pieces of the faces' own
+  /// edges it made.
+  void HoldLaid(const BOPDS_DS& ds, const TopoDS_Shape& body) {
+    PkShapeSet faces;
+    for (TopExp_Explorer ex(body, TopAbs_FACE); ex.More(); ex.Next()) faces.insert(ex.Current());
+    const auto hold = [&](const Handle(BOPDS_PaveBlock)& block, const TopoDS_Face& face) {
+      if (block.IsNull() || block->Edge() < 0) return;
+      const TopoDS_Shape& edge = ds.Shape(block->Edge());
+      if (edge.ShapeType() == TopAbs_EDGE) Hold(TopoDS::Edge(edge), face);
+    };
+    for (int i = 0; i < ds.NbSourceShapes(); ++i) {
+      const TopoDS_Shape& at = ds.Shape(i);
+      if (at.ShapeType() != TopAbs_FACE || !faces.count(at)) continue;
+      const TopoDS_Face& face = TopoDS::Face(at);
+      if (ds.HasFaceInfo(i)) {
+        const BOPDS_FaceInfo& info = ds.FaceInfo(i);
+        for (const BOPDS_IndexedMapOfPaveBlock* blocks : {&info.PaveBlocksIn(), &info.PaveBlocksOn(), &info.PaveBlocksSc()})
+          for (int k = 1; k <= blocks->Extent(); ++k) hold(blocks->FindKey(k), face);
+      }
       for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
-        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
-        if (BRep_Tool::Degenerated(edge)) continue;
-        double first = 0, last = 0;
-        Standard_Boolean stored = Standard_True;
-        const Handle(Geom2d_Curve) onPlane = BRep_Tool::CurveOnSurface(edge, face, first, last, &stored);
-        if (stored || onPlane.IsNull()) continue;
-        Handle(BRep_TEdge) te = Handle(BRep_TEdge)::DownCast(edge.TShape());
-        if (te.IsNull()) continue;
-        Handle(BRep_CurveOnSurface) held = new BRep_CurveOnSurface(onPlane, surface, faceAt.Predivided(edge.Location()));
-        held->SetRange(first, last);
-        te->ChangeCurves().Append(held);
-        held_.push_back({te, held});
-        curves_.insert(onPlane.get());
+        const int n = ds.Index(e.Current());
+        if (n < 0 || !ds.HasPaveBlocks(n)) continue;
+        for (BOPDS_ListOfPaveBlock::Iterator it(ds.PaveBlocks(n)); it.More(); it.Next()) hold(it.Value(), face);
       }
     }
   }
@@ -138,6 +152,26 @@ public:
   }
 
 private:
+  // Holds the edge's curve on the face when the face is a plane and the edge
+  // holds none there.
+  void Hold(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+    if (BRep_Tool::Degenerated(edge)) return;
+    TopLoc_Location faceAt;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, faceAt);
+    if (surface.IsNull()) return;
+    double first = 0, last = 0;
+    Standard_Boolean stored = Standard_True;
+    const Handle(Geom2d_Curve) onPlane = BRep_Tool::CurveOnSurface(edge, face, first, last, &stored);
+    if (stored || onPlane.IsNull()) return;
+    Handle(BRep_TEdge) te = Handle(BRep_TEdge)::DownCast(edge.TShape());
+    if (te.IsNull()) return;
+    Handle(BRep_CurveOnSurface) held = new BRep_CurveOnSurface(onPlane, surface, faceAt.Predivided(edge.Location()));
+    held->SetRange(first, last);
+    te->ChangeCurves().Append(held);
+    held_.push_back({te, held});
+    curves_.insert(onPlane.get());
+  }
+
   // Takes off `held`, or with null every curve on a surface that is one of
   // those held.
   void Drop(BRep_TEdge& edge, const BRep_CurveRepresentation* held) const {
@@ -162,9 +196,24 @@ PkResultType Split(PkSolid& solid, PkeCopyMode mode, const TopTools_ListOfShape&
                    PkSolid*& result) {
   if (tools.IsEmpty()) return rt_NoIntersect;
   const TopoDS_Shape shape = PkTopoAccess::Shape(solid);
-  BRepAlgoAPI_Splitter splitter;
   TopTools_ListOfShape args;
   args.Append(shape);
+  PlaneCurvesHeld planeCurves(shape);
+  // The intersection first, as the splitter would run it, so that the
+  // curves of the edges it lays on the body's planes are held as well.
+  BOPAlgo_PaveFiller filler;
+  {
+    TopTools_ListOfShape all = args;
+    for (TopTools_ListOfShape::Iterator it(tools); it.More(); it.Next()) all.Append(it.Value());
+    filler.SetArguments(all);
+  }
+  filler.SetRunParallel(PkLoopsParallel());
+  filler.SetFuzzyValue(Math::booleanFuzzy);
+  filler.SetNonDestructive(Standard_True);
+  filler.Perform();
+  if (filler.HasErrors()) return rt_Error;
+  planeCurves.HoldLaid(*filler.PDS(), shape);
+  BRepAlgoAPI_Splitter splitter(filler);
   splitter.SetArguments(args);
   splitter.SetTools(tools);
   splitter.SetNonDestructive(Standard_True);
@@ -174,7 +223,6 @@ PkResultType Split(PkSolid& solid, PkeCopyMode mode, const TopTools_ListOfShape&
   // body, so whether the body is turned inside out changes nothing, and
   // finding it out classifies a point against every face of the body.
   splitter.SetCheckInverted(Standard_False);
-  const PlaneCurvesHeld planeCurves(shape);
   splitter.Build();
   if (!splitter.IsDone() || splitter.HasErrors()) return rt_Error;
   planeCurves.TakeOff(splitter.Shape());
