@@ -119,6 +119,12 @@ PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpaceI
                         const PArray<PkFace>& faces, const PkMergingFlags& flags, const PkSNameMaker& names,
                         PkSolid*& result);
 
+/// How many curves on planes the edges of a body hold (an edge on a plane
+/// need not hold one: it is then projected onto the plane when asked for).
+/// The splits above hold them for their own work and leave the body and
+/// the result holding what they would hold without that.
+std::size_t PkPlaneCurvesStored(const PkSolid& solid);
+
 /// Settings of stitching.
 struct PkShellStitchParams {
   PkSNameMaker names;

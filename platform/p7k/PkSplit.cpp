@@ -9,16 +9,26 @@
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgo_NormalProjection.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BOPAlgo_PaveFiller.hxx>
+#include <BOPDS_DS.hxx>
+#include <BOPDS_FaceInfo.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepProj_Projection.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_CurveOnSurface.hxx>
+#include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Pln.hxx>
+
+#include <unordered_set>
 
 namespace {
 
@@ -81,14 +91,129 @@ void AddTool(const TopoDS_Edge& edge, const std::vector<const PkFace*>& targets,
   }
 }
 
+/// The curves on planes of a body's edges, held by the edges while a split
+/// runs. An edge on a plane need not hold its curve there: the kernel then
+/// projects the edge onto the plane whenever the curve is asked for, and a
+/// split asks for it many times for every edge of the body (the faces'
+/// bounds, their classifiers, the tolerance pass over the result). Each is
+/// projected once here and taken off again, from the body's edges and from
+/// the pieces the split cut them into (which take copies of their edges'
+/// curves), so that neither the body nor the result holds one it would not
+/// have held.
+class PlaneCurvesHeld {
+public:
+  explicit PlaneCurvesHeld(const TopoDS_Shape& body) {
+    for (TopExp_Explorer ex(body, TopAbs_FACE); ex.More(); ex.Next()) {
+      const TopoDS_Face& face = TopoDS::Face(ex.Current());
+      for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) Hold(TopoDS::Edge(e.Current()), face);
+    }
+  }
+
+  /// Holds the curves of the edges the intersection laid on the body's
+  /// faces (the tools' pieces on them) and of the pieces of the faces' own
+  /// edges it made.
+  void HoldLaid(const BOPDS_DS& ds, const TopoDS_Shape& body) {
+    PkShapeSet faces;
+    for (TopExp_Explorer ex(body, TopAbs_FACE); ex.More(); ex.Next()) faces.insert(ex.Current());
+    const auto hold = [&](const Handle(BOPDS_PaveBlock)& block, const TopoDS_Face& face) {
+      if (block.IsNull() || block->Edge() < 0) return;
+      const TopoDS_Shape& edge = ds.Shape(block->Edge());
+      if (edge.ShapeType() == TopAbs_EDGE) Hold(TopoDS::Edge(edge), face);
+    };
+    for (int i = 0; i < ds.NbSourceShapes(); ++i) {
+      const TopoDS_Shape& at = ds.Shape(i);
+      if (at.ShapeType() != TopAbs_FACE || !faces.count(at)) continue;
+      const TopoDS_Face& face = TopoDS::Face(at);
+      if (ds.HasFaceInfo(i)) {
+        const BOPDS_FaceInfo& info = ds.FaceInfo(i);
+        for (const BOPDS_IndexedMapOfPaveBlock* blocks : {&info.PaveBlocksIn(), &info.PaveBlocksOn(), &info.PaveBlocksSc()})
+          for (int k = 1; k <= blocks->Extent(); ++k) hold(blocks->FindKey(k), face);
+      }
+      for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        const int n = ds.Index(e.Current());
+        if (n < 0 || !ds.HasPaveBlocks(n)) continue;
+        for (BOPDS_ListOfPaveBlock::Iterator it(ds.PaveBlocks(n)); it.More(); it.Next()) hold(it.Value(), face);
+      }
+    }
+  }
+  PlaneCurvesHeld(const PlaneCurvesHeld&) = delete;
+  PlaneCurvesHeld& operator=(const PlaneCurvesHeld&) = delete;
+  ~PlaneCurvesHeld() {
+    for (const auto& [edge, held] : held_) Drop(*edge, held.get());
+  }
+
+  /// Takes the curves held off the edges of `result` that took them over.
+  void TakeOff(const TopoDS_Shape& result) const {
+    if (curves_.empty() || result.IsNull()) return;
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(result, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i)
+      if (auto* te = dynamic_cast<BRep_TEdge*>(edges(i).TShape().get())) Drop(*te, nullptr);
+  }
+
+private:
+  // Holds the edge's curve on the face when the face is a plane and the edge
+  // holds none there.
+  void Hold(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+    if (BRep_Tool::Degenerated(edge)) return;
+    TopLoc_Location faceAt;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, faceAt);
+    if (surface.IsNull()) return;
+    double first = 0, last = 0;
+    Standard_Boolean stored = Standard_True;
+    const Handle(Geom2d_Curve) onPlane = BRep_Tool::CurveOnSurface(edge, face, first, last, &stored);
+    if (stored || onPlane.IsNull()) return;
+    Handle(BRep_TEdge) te = Handle(BRep_TEdge)::DownCast(edge.TShape());
+    if (te.IsNull()) return;
+    Handle(BRep_CurveOnSurface) held = new BRep_CurveOnSurface(onPlane, surface, faceAt.Predivided(edge.Location()));
+    held->SetRange(first, last);
+    te->ChangeCurves().Append(held);
+    held_.push_back({te, held});
+    curves_.insert(onPlane.get());
+  }
+
+  // Takes off `held`, or with null every curve on a surface that is one of
+  // those held.
+  void Drop(BRep_TEdge& edge, const BRep_CurveRepresentation* held) const {
+    BRep_ListOfCurveRepresentation& curves = edge.ChangeCurves();
+    for (BRep_ListIteratorOfListOfCurveRepresentation it(curves); it.More();) {
+      const Handle(BRep_CurveRepresentation)& c = it.Value();
+      const bool ours = held ? c.get() == held : c->IsCurveOnSurface() && !c->IsCurveOnClosedSurface() &&
+                                                     curves_.count(c->PCurve().get()) != 0;
+      if (ours)
+        curves.Remove(it);
+      else
+        it.Next();
+    }
+  }
+
+  std::vector<std::pair<Handle(BRep_TEdge), Handle(BRep_CurveRepresentation)>> held_;
+  std::unordered_set<const Geom2d_Curve*> curves_;
+};
+
 // Splits the body's faces by the tool edges; the body stays one body.
 PkResultType Split(PkSolid& solid, PkeCopyMode mode, const TopTools_ListOfShape& tools, const PkSNameMaker& names,
                    PkSolid*& result) {
   if (tools.IsEmpty()) return rt_NoIntersect;
   const TopoDS_Shape shape = PkTopoAccess::Shape(solid);
-  BRepAlgoAPI_Splitter splitter;
   TopTools_ListOfShape args;
   args.Append(shape);
+  PlaneCurvesHeld planeCurves(shape);
+  // The intersection first, as the splitter would run it, so that the
+  // curves of the edges it lays on the body's planes are held as well.
+  BOPAlgo_PaveFiller filler;
+  {
+    TopTools_ListOfShape all = args;
+    for (TopTools_ListOfShape::Iterator it(tools); it.More(); it.Next()) all.Append(it.Value());
+    filler.SetArguments(all);
+  }
+  filler.SetRunParallel(PkLoopsParallel());
+  filler.SetFuzzyValue(Math::booleanFuzzy);
+  filler.SetNonDestructive(Standard_True);
+  filler.Perform();
+  if (filler.HasErrors()) return rt_Error;
+  planeCurves.HoldLaid(*filler.PDS(), shape);
+  BRepAlgoAPI_Splitter splitter(filler);
   splitter.SetArguments(args);
   splitter.SetTools(tools);
   splitter.SetNonDestructive(Standard_True);
@@ -100,6 +225,7 @@ PkResultType Split(PkSolid& solid, PkeCopyMode mode, const TopTools_ListOfShape&
   splitter.SetCheckInverted(Standard_False);
   splitter.Build();
   if (!splitter.IsDone() || splitter.HasErrors()) return rt_Error;
+  planeCurves.TakeOff(splitter.Shape());
   if (!splitter.HasModified()) return rt_NoIntersect;
   PkResultBuilder rb;
   rb.SetBody(solid, 0);
@@ -245,4 +371,25 @@ PkResultType SplitSolid(PkSolid& solid, PkeCopyMode mode, const RPArray<PkSpaceI
                         const PArray<PkFace>& faces, const PkMergingFlags&, const PkSNameMaker& names,
                         PkSolid*& result) {
   return Guarded([&](PkSolid*& r) { return SplitByItems(solid, mode, items, List(faces), names, r); }, result);
+}
+
+std::size_t PkPlaneCurvesStored(const PkSolid& solid) {
+  std::size_t n = 0;
+  PkGuard([&] {
+    const TopoDS_Shape shape = PkTopoAccess::Shape(solid);
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const auto* te = dynamic_cast<const BRep_TEdge*>(edges(i).TShape().get());
+      if (!te) continue;
+      for (BRep_ListIteratorOfListOfCurveRepresentation it(te->Curves()); it.More(); it.Next())
+        if (it.Value()->IsCurveOnSurface()) {
+          Handle(Geom_Surface) on = it.Value()->Surface();
+          if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(on); !trimmed.IsNull())
+            on = trimmed->BasisSurface();
+          if (!Handle(Geom_Plane)::DownCast(on).IsNull()) ++n;
+        }
+    }
+  });
+  return n;
 }

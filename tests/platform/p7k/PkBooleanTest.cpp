@@ -2,6 +2,7 @@
 #include "PkTestUtil.h"
 
 #include "platform/p7k/PkBoolean.h"
+#include "platform/p7k/PkStream.h"
 
 #include <gtest/gtest.h>
 
@@ -390,6 +391,58 @@ TEST(SplitSolid, CurvesMissingAFaceByLittleAreProjectedOntoIt) {
   RPArray<PkSpaceItem> above{far.get()};
   EXPECT_EQ(SplitSolid(*box, cm_Copy, above, true, RPArray<PkFace>(), PkMergingFlags(), PkSNameMaker(4), raw),
             rt_NoIntersect);
+}
+
+// A split projects the curves of the body's edges on its planes once for
+// its own work and takes them off again: the body split and the result hold
+// the curves the kernel's split leaves them (the extruded box none, the
+// pieces of the first split 16), and the body stores as it did.
+TEST(SplitSolid, CurvesOnPlanesHeldForTheSplitAreLeftBehind) {
+  const auto bytes = [](const PkSolid& s) {
+    membuf buf;
+    auto w = writer::CreateMemWriter(buf, 2);
+    w->writeObjectPointer(&s);
+    EXPECT_TRUE(w->good());
+    return buf.Data();
+  };
+  const auto across = [](PkSolid& body, PkeCopyMode mode) {
+    // A segment across the top face from edge to edge, which it cuts in two.
+    Held<PkLineSegment3D> seg(new PkLineSegment3D(PkCartPoint3D(0, 10, 10), PkCartPoint3D(20, 10, 10)));
+    RPArray<PkSpaceItem> cut{seg.get()};
+    PkSolid* raw = nullptr;
+    EXPECT_EQ(SplitSolid(body, mode, cut, true, RPArray<PkFace>(), PkMergingFlags(), PkSNameMaker(4), raw), rt_Success);
+    return raw;
+  };
+  Held<PkSolid> box(pktest::Box(0, 0, 0, 20, 20, 10));
+  ASSERT_EQ(PkPlaneCurvesStored(*box), 0u);
+  const auto boxBytes = bytes(*box);
+  Held<PkSolid> halves(across(*box, cm_Copy));
+  ASSERT_NE(halves.get(), nullptr);
+  EXPECT_EQ(halves->GetFacesCount(), 7u);
+  EXPECT_EQ(PkPlaneCurvesStored(*halves), 0u);
+  EXPECT_EQ(PkPlaneCurvesStored(*box), 0u);
+  EXPECT_TRUE(bytes(*box) == boxBytes) << "the split body stores as it did";
+
+  // A square on the top face, then the segment across it and its frame.
+  Held<PkSolid> once(SplitTop(*box, TopFace(*box), 5, 5, 15, 15));
+  ASSERT_NE(once.get(), nullptr);
+  ASSERT_EQ(once->GetFacesCount(), 7u);
+  EXPECT_EQ(PkPlaneCurvesStored(*once), 16u);
+  const auto onceBytes = bytes(*once);
+  Held<PkSolid> twice(across(*once, cm_Copy));
+  ASSERT_NE(twice.get(), nullptr);
+  EXPECT_EQ(twice->GetFacesCount(), 9u);
+  EXPECT_NEAR(CalculateVolume(*twice), 4000, 1e-6);
+  double top = 0;
+  for (std::size_t i = 0; i < twice->GetFacesCount(); ++i) {
+    PkCube b;
+    twice->GetFace(i)->GetGabarit(b);
+    if (b.pmin.z > 9.99) top += CalculateArea(*twice->GetFace(i));
+  }
+  EXPECT_NEAR(top, 400, 1e-6);
+  EXPECT_EQ(PkPlaneCurvesStored(*twice), 22u);
+  EXPECT_EQ(PkPlaneCurvesStored(*once), 16u);
+  EXPECT_TRUE(bytes(*once) == onceBytes) << "the split body stores as it did";
 }
 
 TEST(StitchShells, SixSheetsMakeAClosedCube) {
