@@ -187,10 +187,11 @@ endfunction()
 # compiling a test object (a fifth with gcc, more with clang under the
 # sanitizers). It names system headers only, so that the header CMake
 # writes, and with it every test object's cache key, is the same in every
-# clone of the tree. A small program of its own makes it, compiled as the
-# test programs are (an executable, with their flags), so that the
-# compilers accept it for theirs; the ThreadSanitizer build, which builds
-# only some programs, builds it with them.
+# clone of the tree. A small program of its own makes it, declared at the
+# top of the tree (no folder's own definitions) and compiled as the test
+# programs are (an executable, with their flags), so that the compilers
+# accept it for theirs; the ThreadSanitizer build, which builds only some
+# programs, builds it with them.
 # The compiler cache stores objects that use it only with the sloppiness
 # set below: the header's own macros and times, and its files' times (it is
 # made just before the objects that read it); the objects still miss when
@@ -216,10 +217,17 @@ if(ZV_TEST_LLD)
     set(ZV_TEST_LINK_OPTIONS -fuse-ld=lld)
   endif()
 endif()
+# clang is handed the header and its precompiled form by options the
+# compiler cache takes as they are: CMake's absolute paths there would make
+# every key differ between clones. Ninja runs each command in the top of the
+# build, where the header is (the program is declared at the top, below).
+if(ZV_TEST_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_GENERATOR MATCHES "Ninja")
+  set(_zv_pch CMakeFiles/zvTestPch.dir/cmake_pch.hxx)
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -Xclang -include -Xclang ${_zv_pch} -x c++-header)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang ${_zv_pch}.pch -Xclang -include -Xclang ${_zv_pch})
+endif()
 function(_zv_test_pch)
-  if(TARGET zvTestPch)
-    return()
-  endif()
+  find_package(GTest REQUIRED)
   add_executable(zvTestPch ${ZV_ROOT}/tests/TestPch.cpp)
   _zv_test_flags(zvTestPch)
   target_link_libraries(zvTestPch PRIVATE GTest::gmock)
@@ -257,8 +265,7 @@ function(zv_test name)
   add_executable(${name} ${A_SOURCES})
   _zv_test_flags(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock zvTestMain)
-  if(ZV_TEST_PCH)
-    _zv_test_pch()
+  if(TARGET zvTestPch)
     target_precompile_headers(${name} REUSE_FROM zvTestPch)
     if(ZV_TEST_LAUNCHER)
       set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${ZV_TEST_LAUNCHER}")
@@ -331,6 +338,10 @@ function(zv_fuzz_finish)
   # build is configured again (CI's address leg beside its tests leg).
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n" @ONLY)
 endfunction()
+
+if(ZV_TEST_PCH AND ZV_BUILD_TESTS AND NOT ZV_FUZZ)
+  _zv_test_pch()
+endif()
 
 # The target graph the layering check reads.
 include(${CMAKE_CURRENT_LIST_DIR}/ZvLayers.cmake)
