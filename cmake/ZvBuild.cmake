@@ -221,15 +221,10 @@ endif()
 # compiler cache takes as they are: CMake's absolute paths there would make
 # every key differ between clones. Ninja runs each command in the top of the
 # build, where the header is (the program is declared at the top, below).
-# clang's precompiled header names the absolute paths it was made from, and
-# one the cache brought was made in another clone, which may be gone: the
-# objects that read it do not check those files again (ninja and the cache
-# make it again whenever a header it holds changes).
 if(ZV_TEST_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_GENERATOR MATCHES "Ninja")
   set(_zv_pch CMakeFiles/zvTestPch.dir/cmake_pch.hxx)
   set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -Xclang -include -Xclang ${_zv_pch} -x c++-header)
-  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang ${_zv_pch}.pch -Xclang -include -Xclang ${_zv_pch}
-      -Xclang -fno-validate-pch)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang ${_zv_pch}.pch -Xclang -include -Xclang ${_zv_pch})
 endif()
 function(_zv_test_pch)
   find_package(GTest REQUIRED)
@@ -238,9 +233,11 @@ function(_zv_test_pch)
   target_link_libraries(zvTestPch PRIVATE GTest::gmock)
   target_precompile_headers(zvTestPch PRIVATE ${ZV_TEST_PCH_HEADERS})
   # clang records its inputs' times in the header unless told not to, and
-  # would refuse one the cache brought from another clone.
+  # the absolute paths of the files it was made from, which it reads again
+  # when the header is used: one the cache brought was made in another
+  # clone, which may be gone, so the header carries its files' content.
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(zvTestPch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    target_compile_options(zvTestPch PRIVATE "SHELL:-Xclang -fno-pch-timestamp" "SHELL:-Xclang -fmodules-embed-all-files")
   endif()
   if(ZV_TEST_LAUNCHER)
     set_target_properties(zvTestPch PROPERTIES CXX_COMPILER_LAUNCHER "${ZV_TEST_LAUNCHER}")
