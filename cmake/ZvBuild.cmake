@@ -195,7 +195,9 @@ endfunction()
 # The compiler cache stores objects that use it only with the sloppiness
 # set below: the header's own macros and times, and its files' times (it is
 # made just before the objects that read it); the objects still miss when
-# its content changes.
+# its content changes. It takes their headers from the compiler's dependency
+# lists, never running the preprocessor alone: clang's preprocessor would
+# look for the files the header was made from, in the clone that made it.
 option(ZV_TEST_PCH "Compile the test programs with a precompiled header" ON)
 set(ZV_TEST_PCH_HEADERS
   <gtest/gtest.h> <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
@@ -204,7 +206,7 @@ set(ZV_TEST_PCH_HEADERS
 set(ZV_TEST_LAUNCHER "")
 if(ZV_TEST_PCH AND ZV_CCACHE AND CMAKE_CXX_COMPILER_LAUNCHER STREQUAL ZV_CCACHE)
   set(ZV_TEST_LAUNCHER ${CMAKE_COMMAND} -E env
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${ZV_CCACHE})
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_DEPEND=1 ${ZV_CCACHE})
 endif()
 # The test programs link with lld where it is installed: a sanitized test
 # program, which links the static libraries whole, links in a quarter of
