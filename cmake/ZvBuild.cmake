@@ -170,6 +170,82 @@ function(zv_test_paths name)
   endwhile()
 endfunction()
 
+# The compile flags every test program shares (and its precompiled header
+# with them).
+function(_zv_test_flags name)
+  target_compile_options(${name} PRIVATE ${ZV_TEST_OPTIMISE})
+  target_link_options(${name} PRIVATE ${ZV_TEST_LINK_OPTIONS})
+  # The tests that skip or scale down under AddressSanitizer know it by the
+  # name gcc gives it; clang does not define that name, and gives its own.
+  if(ZV_SANITIZE MATCHES "address" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_definitions(${name} PRIVATE __SANITIZE_ADDRESS__=1)
+  endif()
+endfunction()
+
+# The test programs share one precompiled header of GoogleTest and the
+# standard headers they include most: parsing those is a large part of
+# compiling a test object (a fifth with gcc, more with clang under the
+# sanitizers). It names system headers only, so that the header CMake
+# writes, and with it every test object's cache key, is the same in every
+# clone of the tree. A small program of its own makes it, declared at the
+# top of the tree (no folder's own definitions) and compiled as the test
+# programs are (an executable, with their flags), so that the compilers
+# accept it for theirs; the ThreadSanitizer build, which builds only some
+# programs, builds it with them.
+# The compiler cache stores objects that use it only with the sloppiness
+# set below: the header's own macros and times, and its files' times (it is
+# made just before the objects that read it); the objects still miss when
+# its content changes. It takes their headers from the compiler's dependency
+# lists, never running the preprocessor alone: clang's preprocessor would
+# look for the files the header was made from, in the clone that made it.
+option(ZV_TEST_PCH "Compile the test programs with a precompiled header" ON)
+set(ZV_TEST_PCH_HEADERS
+  <gtest/gtest.h> <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
+  <cstring> <filesystem> <fstream> <functional> <map> <memory> <numbers> <set>
+  <sstream> <stdexcept> <string> <thread> <utility> <vector>)
+set(ZV_TEST_LAUNCHER "")
+if(ZV_TEST_PCH AND ZV_CCACHE AND CMAKE_CXX_COMPILER_LAUNCHER STREQUAL ZV_CCACHE)
+  set(ZV_TEST_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_DEPEND=1 ${ZV_CCACHE})
+endif()
+# The test programs link with lld where it is installed: a sanitized test
+# program, which links the static libraries whole, links in a quarter of
+# the processor time the default linker takes.
+option(ZV_TEST_LLD "Link the test programs with lld where it is installed" ON)
+set(ZV_TEST_LINK_OPTIONS "")
+if(ZV_TEST_LLD)
+  find_program(ZV_LLD NAMES ld.lld)
+  if(ZV_LLD)
+    set(ZV_TEST_LINK_OPTIONS -fuse-ld=lld)
+  endif()
+endif()
+# clang is handed the header and its precompiled form by options the
+# compiler cache takes as they are: CMake's absolute paths there would make
+# every key differ between clones. Ninja runs each command in the top of the
+# build, where the header is (the program is declared at the top, below).
+if(ZV_TEST_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_GENERATOR MATCHES "Ninja")
+  set(_zv_pch CMakeFiles/zvTestPch.dir/cmake_pch.hxx)
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -Xclang -include -Xclang ${_zv_pch} -x c++-header)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang ${_zv_pch}.pch -Xclang -include -Xclang ${_zv_pch})
+endif()
+function(_zv_test_pch)
+  find_package(GTest REQUIRED)
+  add_executable(zvTestPch ${ZV_ROOT}/tests/TestPch.cpp)
+  _zv_test_flags(zvTestPch)
+  target_link_libraries(zvTestPch PRIVATE GTest::gmock)
+  target_precompile_headers(zvTestPch PRIVATE ${ZV_TEST_PCH_HEADERS})
+  # clang records its inputs' times in the header unless told not to, and
+  # the absolute paths of the files it was made from, which it reads again
+  # when the header is used: one the cache brought was made in another
+  # clone, which may be gone, so the header carries its files' content.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(zvTestPch PRIVATE "SHELL:-Xclang -fno-pch-timestamp" "SHELL:-Xclang -fmodules-embed-all-files")
+  endif()
+  if(ZV_TEST_LAUNCHER)
+    set_target_properties(zvTestPch PROPERTIES CXX_COMPILER_LAUNCHER "${ZV_TEST_LAUNCHER}")
+  endif()
+endfunction()
+
 # zv_test(<name> SOURCES ... DEPS ... [LABELS label] [THREADED filter]
 # [EACH]): one GoogleTest program, registered with CTest one suite a test
 # (see cmake/ZvTestGroups.cmake, run after the program links): one process
@@ -191,13 +267,14 @@ function(zv_test name)
     target_link_libraries(zvTestMain PUBLIC GTest::gtest)
   endif()
   add_executable(${name} ${A_SOURCES})
-  target_compile_options(${name} PRIVATE ${ZV_TEST_OPTIMISE})
-  # The tests that skip or scale down under AddressSanitizer know it by the
-  # name gcc gives it; clang does not define that name, and gives its own.
-  if(ZV_SANITIZE MATCHES "address" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_definitions(${name} PRIVATE __SANITIZE_ADDRESS__=1)
-  endif()
+  _zv_test_flags(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock zvTestMain)
+  if(TARGET zvTestPch)
+    target_precompile_headers(${name} REUSE_FROM zvTestPch)
+    if(ZV_TEST_LAUNCHER)
+      set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${ZV_TEST_LAUNCHER}")
+    endif()
+  endif()
   _zv_program_paths(${name})
   zv_test_paths(${name} ZV_TEST_DATA "${CMAKE_CURRENT_SOURCE_DIR}/data")
   # Each program's tests carry its name as their label (ctest -L p7kTests).
@@ -252,7 +329,7 @@ function(zv_fuzz name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer ${ZV_TEST_LINK_OPTIONS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set_property(GLOBAL APPEND PROPERTY ZV_FUZZERS ${name})
 endfunction()
@@ -265,6 +342,10 @@ function(zv_fuzz_finish)
   # build is configured again (CI's address leg beside its tests leg).
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n" @ONLY)
 endfunction()
+
+if(ZV_TEST_PCH AND ZV_BUILD_TESTS AND NOT ZV_FUZZ)
+  _zv_test_pch()
+endif()
 
 # The target graph the layering check reads.
 include(${CMAKE_CURRENT_LIST_DIR}/ZvLayers.cmake)
