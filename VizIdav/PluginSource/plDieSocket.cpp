@@ -61,6 +61,24 @@ Boolean TakeLayout(const TPlaceDetails& Layout)
   return true;
 }
 
+/// What the die's details are built from, as one text: the configuration
+/// with the user's edits, the punches as placed in the die, the strip
+/// layout and the project's names.
+std::string BuildInputs()
+{
+  TKmfData S;
+  DieCfg.BuildInputsToStream(S);
+  const TPuansons& Punches = DieCfg.Puansons;
+  S.Write(Punches.Count);
+  for (Integer i = 0; i < Punches.Count; ++i)
+    Punches[i].toStream(S);
+  DieCfg.PlaceDetails.Store(S);
+  const TControlModel& CM = ControlModel;
+  for (const Str* Name : {&CM.NameMarking, &CM.prFileName, &CM.Path})
+    S.Write(*Name);
+  return std::string(reinterpret_cast<const char*>(S.Data()), static_cast<std::size_t>(S.CountDataBufer));
+}
+
 /// The face-naming counters of a modeler.
 struct TFaceNaming {
   SimpleName Main, Additional, Additional2;
@@ -344,6 +362,9 @@ void TDieSocket::MakeSolid(WrapSomething obj, Boolean NeedPhantom)
       Ahead.push_back([i](P7K::TModelerP7K& M) { DieCfg.Puansons[i].dr3D(M, i); });
     DieControlModel.SetSideTasks(std::move(Ahead));
   }
+  // The page's phantom and the rebuild after its OK build the same details
+  // when nothing changed between them: the rebuild takes the phantom's.
+  DieControlModel.SetBuildInputs(BuildInputs());
   DieControlModel.Make3D(*this, 63, NeedPhantom);
   for (const ControlModelDie::TBuildFailure& F : DieControlModel.BuildFailures())
     AddError(DieControlModel.NameDet(F.Detail, 0) + Str(": ") + F.Text);

@@ -212,6 +212,10 @@ void RemapFaces(PkSolid* Body, Integer From, Integer At)
   }
 }
 
+}  // namespace
+
+namespace ControlModelDie {
+
 /// The dimension list as the build found it (no job changes it meanwhile).
 struct TDimsBefore {
   Integer Count = 0;
@@ -220,6 +224,40 @@ struct TDimsBefore {
   TPoint3D Origin;
   TDetailCode Det2;
 };
+
+/// A phantom's build kept for the rebuild after OK: what it was made from
+/// (its inputs, jobs and starting naming), the dimension list as it found
+/// it, a copy of each job's result in the build's order, and its failures.
+struct TKeptBuild {
+  std::string Key;
+  TDimsBefore Before;
+  std::vector<std::unique_ptr<TJobResult>> Results;
+  std::vector<TBuildFailure> Failures;
+  /// A body a modeler of the build names (its field: 0 the open body, 1
+  /// the last saved, 2 the cut tool) that is the body of part Part of
+  /// result Result.
+  struct THeld {
+    std::size_t Modeler = 0;
+    int Field = 0;
+    std::size_t Result = 0, Part = 0;
+  };
+  std::vector<THeld> Held;
+};
+
+namespace {
+
+PkSolid*& HeldField(P7K::TModelerP7K& M, int Field)
+{
+  return Field == 0 ? M.R3->ISolid : Field == 1 ? M.R3->ILastSolid : M.R3->ICutSolid;
+}
+
+}  // namespace
+
+}  // namespace ControlModelDie
+
+namespace {
+
+using ControlModelDie::TDimsBefore;
 
 TDimsBefore DimsNow()
 {
@@ -258,10 +296,45 @@ Integer ApplyDimensions(const TADimension3D& Job, const TDimsBefore& Before)
 
 }  // namespace
 
-void ControlModelDie::ApplyResults(const std::vector<TJobResult*>& Results)
+namespace {
+
+/// A copy of R: copies of its bodies (one per body, however many parts name
+/// it), its expressions and variables, its dimension list over them, and its
+/// messages.
+std::unique_ptr<ControlModelDie::TJobResult> CopyResult(const ControlModelDie::TJobResult& R)
 {
-  const TDimsBefore before = DimsNow();
-  for (TJobResult* r : Results) {
+  auto c = std::make_unique<ControlModelDie::TJobResult>();
+  std::map<PkSolid*, PkSolid*> copies;
+  for (const P7K::TPart& p : R.Parts.Storage) {
+    c->Parts.Storage.push_back(p);
+    if (!p.Body)
+      continue;
+    PkSolid*& copy = copies[p.Body];
+    if (!copy) {
+      c->Parts.Storage.back().Body = nullptr;
+      copy = p.Body->Duplicate();
+    }
+    c->Parts.Storage.back().Body = copy;
+  }
+  c->Parts.SavedAs = R.Parts.SavedAs;
+  for (Integer i = 0; i < R.Variables.Count(); ++i) {
+    const TIdVariable& v = R.Variables.Item(i);
+    if (v.Type == TVariablePtr::pvExpresionReal)
+      c->Variables.AddExp(v.Value, v.Comment);
+    else
+      c->Variables.AddVar(v.Comment, static_cast<Real*>(v.PData), v.Hint);
+  }
+  if (R.Dimensions)
+    c->Dimensions = JobCapture::CopyDimensions(*R.Dimensions, c->Variables);
+  c->Messages = R.Messages;
+  return c;
+}
+
+/// Applies the results as ApplyResults does, the jobs having found the
+/// dimension list as Before says.
+void ApplyResultsFrom(const std::vector<ControlModelDie::TJobResult*>& Results, const TDimsBefore& before)
+{
+  for (ControlModelDie::TJobResult* r : Results) {
     if (!r)
       continue;
     if (r->Dimensions) {
@@ -285,6 +358,10 @@ void ControlModelDie::ApplyResults(const std::vector<TJobResult*>& Results)
     r->Messages.clear();
   }
 }
+
+}  // namespace
+
+void ControlModelDie::ApplyResults(const std::vector<TJobResult*>& Results) { ApplyResultsFrom(Results, DimsNow()); }
 
 template <>
 void F2ThreadParam<ControlModelDie::TThreadData>(ControlModelDie::TThreadData& Slot)
@@ -358,7 +435,11 @@ void TControlModelDie::ReleaseModelers(std::vector<std::unique_ptr<ControlModelD
   Old.clear();
 }
 
-void TControlModelDie::ReleaseBuildModelers() { ReleaseModelers(BuildModelers); }
+void TControlModelDie::ReleaseBuildModelers()
+{
+  Kept.reset();  // its parts referred to those modelers
+  ReleaseModelers(BuildModelers);
+}
 
 namespace {
 
@@ -409,10 +490,40 @@ void F2ThreadParam<TSideSlot>(TSideSlot& Slot)
   }
 }
 
+void TControlModelDie::DropKeptBuild() { Kept.reset(); }
+
+namespace {
+
+/// The key of a build: the starting face naming of M, the parts and their
+/// sub-jobs in the build's order, and the inputs (empty: no key).
+std::string BuildKey(const TModeler3D& M, const std::vector<std::pair<TDetail*, Integer>>& Parts,
+                     const std::string& Inputs)
+{
+  if (Inputs.empty())
+    return std::string();
+  std::string key;
+  const auto put = [&key](std::uint64_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  const TRegistryModeler2D& r = M.R2();
+  for (const std::uint64_t v : {std::uint64_t(r.IDetCode), std::uint64_t(r.MainName), std::uint64_t(r.AdditionalName),
+                                std::uint64_t(r.AdditionalName2), std::uint64_t(r.Version)})
+    put(v);
+  put(Parts.size());
+  for (const auto& [pd, count] : Parts) {
+    put(reinterpret_cast<std::uintptr_t>(pd));
+    put(static_cast<std::uint64_t>(pd->Id));
+    put(static_cast<std::uint64_t>(count));
+  }
+  return key + Inputs;
+}
+
+}  // namespace
+
 void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPhantom)
 {
   using namespace ControlModelDie;
   Failures.clear();
+  std::string inputs;
+  inputs.swap(NextInputs);
   const Integer last = fromDetail < CountDetail ? fromDetail : CountDetail - 1;
   const Integer n = P7K::HardwareThreads();
   const P7K::TMultithreadedMode mode;
@@ -420,17 +531,15 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   previous.swap(BuildModelers);
   std::vector<TSideTask> side;
   side.swap(NextSide);
+  std::shared_ptr<TKeptBuild> kept;
+  kept.swap(Kept);
   if (last < 1) {
     ReleaseModelers(previous);
     return;
   }
 
-  TThreadTask2<TThreadData> task(n);
-  // The jobs, on this thread: each part's modeler reference is set here,
-  // once, before any worker runs; the workers only build.
-  std::map<const TDetail*, TPrivateModeler*> given;
-  std::vector<TMakeObj> jobs;
-  std::vector<std::unique_ptr<TJobResult>> results;
+  // The parts to build and their sub-jobs, in the build's order.
+  std::vector<std::pair<TDetail*, Integer>> parts;
   try {
     for (Integer i = last; i >= 1; --i) {
       if (!VisitsEntry(i))
@@ -443,8 +552,59 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
       } catch (...) {
         Failures.push_back({i, 0, CaughtText()});
       }
-      if (d <= 0)
-        continue;
+      if (d > 0)
+        parts.emplace_back(pd, d);
+    }
+  } catch (...) {  // out of memory: the previous modelers go, no part left referring to one
+    ReleaseModelers(previous);
+    throw;
+  }
+  const std::string key = BuildKey(M, parts, inputs);
+
+  if (kept && !key.empty() && kept->Key == key) {
+    // The kept build's parts keep the modelers it gave them; its results
+    // are applied as if its jobs had run now, from the dimension list as
+    // it found it. A phantom's build takes copies and keeps it on.
+    BuildModelers.swap(previous);
+    for (const auto& [pd, count] : parts)
+      pd->NeedPhantom = NeedPhantom;
+    std::vector<std::unique_ptr<TJobResult>> taken;
+    if (NeedPhantom) {
+      for (const auto& r : kept->Results)
+        taken.push_back(CopyResult(*r));
+      Kept = kept;
+    } else {
+      taken.swap(kept->Results);
+    }
+    // Where its modelers named the bodies its jobs saved, they name the
+    // bodies taken now.
+    for (const TKeptBuild::THeld& h : kept->Held)
+      if (h.Modeler < BuildModelers.size() && h.Result < taken.size() && h.Part < taken[h.Result]->Parts.Storage.size())
+        HeldField(*BuildModelers[h.Modeler], h.Field) = taken[h.Result]->Parts.Storage[h.Part].Body;
+    ++Reused;
+    const Integer first = P7K::ADP.StorageCount();
+    {
+      const TAVariableHold variables(AVariable);
+      std::vector<TJobResult*> ordered;
+      for (const auto& r : taken)
+        ordered.push_back(r.get());
+      ApplyResultsFrom(ordered, kept->Before);
+    }
+    P7K::ADP.OrderStorage(first);
+    Messager.DeliverQueued();
+    Failures = kept->Failures;
+    return;
+  }
+  kept.reset();
+
+  TThreadTask2<TThreadData> task(n);
+  // The jobs, on this thread: each part's modeler reference is set here,
+  // once, before any worker runs; the workers only build.
+  std::map<const TDetail*, TPrivateModeler*> given;
+  std::vector<TMakeObj> jobs;
+  std::vector<std::unique_ptr<TJobResult>> results;
+  try {
+    for (const auto& [pd, d] : parts) {
       TPrivateModeler*& m = given[pd];
       if (!m) {  // a part object in two entries keeps its first modeler
         BuildModelers.push_back(std::make_unique<TPrivateModeler>());
@@ -497,6 +657,28 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   std::vector<TJobResult*> ordered;
   for (const TMakeObj& job : jobs)
     ordered.push_back(job.Result);
+  // A phantom's build given its inputs is kept for the rebuild after OK.
+  if (NeedPhantom && !key.empty()) {
+    try {
+      auto keep = std::make_shared<TKeptBuild>();
+      keep->Key = key;
+      keep->Before = DimsNow();
+      for (const TJobResult* r : ordered)
+        keep->Results.push_back(CopyResult(*r));
+      std::map<const PkSolid*, std::pair<std::size_t, std::size_t>> saved;
+      for (std::size_t r = 0; r < ordered.size(); ++r)
+        for (std::size_t p = 0; p < ordered[r]->Parts.Storage.size(); ++p)
+          if (const PkSolid* b = ordered[r]->Parts.Storage[p].Body)
+            saved.emplace(b, std::make_pair(r, p));
+      for (std::size_t m = 0; m < BuildModelers.size(); ++m)
+        for (int f = 0; f < 3; ++f)
+          if (const auto at = saved.find(HeldField(*BuildModelers[m], f)); at != saved.end())
+            keep->Held.push_back({m, f, at->second.first, at->second.second});
+      kept = std::move(keep);
+    } catch (...) {  // not kept: the rebuild builds anew
+      kept.reset();
+    }
+  }
   ApplyResults(ordered);
   results.clear();
   P7K::ADP.OrderStorage(first);
@@ -515,4 +697,8 @@ void TControlModelDie::Make3D(TModeler3D& M, Integer fromDetail, Boolean NeedPha
   std::stable_sort(Failures.begin(), Failures.end(), [](const TBuildFailure& a, const TBuildFailure& b) {
     return a.Detail != b.Detail ? a.Detail > b.Detail : a.SubTread < b.SubTread;
   });
+  if (kept) {
+    kept->Failures = Failures;
+    Kept = std::move(kept);
+  }
 }

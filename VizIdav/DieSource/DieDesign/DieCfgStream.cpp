@@ -478,6 +478,12 @@ void TDieCfg::toStream(TKmfData& S) const
   Registrator.toStream(S);
 }
 
+void TDieCfg::BuildInputsToStream(TKmfData& S) const
+{
+  WriteItems(*this, S, false);
+  Registrator.toStream(S);
+}
+
 namespace {
 void WriteItems(const TDieCfg& C, TKmfData& S, Boolean HotPoints)
 {

@@ -140,8 +140,23 @@ public:
   /// run on its worker threads once the jobs are done. Serves the next
   /// Make3D only.
   void SetSideTasks(std::vector<ControlModelDie::TSideTask> Tasks) { NextSide = std::move(Tasks); }
+  /// What the next Make3D's details are built from (the configuration, the
+  /// punches, the layout, the project's names), as one text; serves the next
+  /// Make3D only. A phantom's build (NeedPhantom) given its inputs is kept:
+  /// a later build whose inputs, jobs and starting face naming equal the
+  /// kept one's takes copies of its jobs' results (bodies, dimension
+  /// records, size points, outlines, expressions, messages) and its
+  /// failures instead of running its jobs, and its parts keep the modelers
+  /// that build gave them. A build that is not a phantom's uses the kept
+  /// build up; any other build given inputs replaces it, and one given none
+  /// drops it.
+  void SetBuildInputs(std::string Inputs) { NextInputs = std::move(Inputs); }
+  /// Lets go of the kept phantom's build (the page that made it closed).
+  void DropKeptBuild();
   /// How many times Make3D ran its jobs since the process started.
   Integer BuildsMade() const { return Built; }
+  /// How many times Make3D took a kept build instead.
+  Integer BuildsReused() const { return Reused; }
 
   /// The jobs of the last build that threw, in the order they were dealt.
   const std::vector<ControlModelDie::TBuildFailure>& BuildFailures() const { return Failures; }
@@ -164,7 +179,10 @@ private:
   std::vector<ControlModelDie::TBuildFailure> Failures;
   ControlModelDie::TJobCosts Costs;
   std::vector<ControlModelDie::TSideTask> NextSide;
-  Integer Built = 0;
+  std::string NextInputs;
+  /// The phantom's build kept for the rebuild after OK (none kept: null).
+  std::shared_ptr<ControlModelDie::TKeptBuild> Kept;
+  Integer Built = 0, Reused = 0;
   /// Per punch of the last specification: its row among the punches' rows
   /// (-1 none), and its name, translated; per row, how many punches it holds
   /// and the first of them.

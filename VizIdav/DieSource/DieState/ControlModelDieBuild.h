@@ -21,6 +21,8 @@ class TDetail;
 namespace ControlModelDie {
 
 struct TJobResult;
+/// A phantom's build kept for the rebuild after OK (TControlModelDie::SetBuildInputs).
+struct TKeptBuild;
 
 /// One job: build sub-job SubTread of the part PD (0: the part's only job)
 /// with the part's private modeler M. The job owns neither. Order is its

@@ -50,6 +50,9 @@ public:
   /// Appends the whole die model to the die document stream in the
   /// current layout (DieCfgStream.cpp).
   void toStream(TKmfData& S) const;
+  /// What the die's details are built from, as toStream writes it but
+  /// without the hot points (positions on the page, not in the die).
+  void BuildInputsToStream(TKmfData& S) const;
   /// Reads a die block of any version from 4 on into a freshly reset die
   /// model. A block that is cut short, damaged or holds an index or choice
   /// out of range is refused whole: the model is put back as it was,

@@ -133,6 +133,8 @@ TpmDieBlock2::TpmDieBlock2(Z3D::TUserObject& obj)
 
 TpmDieBlock2::~TpmDieBlock2()
 {
+  // The details its phantom built serve the rebuild after its OK only.
+  DieControlModel.DropKeptBuild();
   // The windows are the dispatcher's; only the list of them goes.
   SelectDim.Clear();
   SelectDimId.Clear();

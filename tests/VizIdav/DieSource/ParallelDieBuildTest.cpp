@@ -307,6 +307,65 @@ TEST(ParallelDieBuild, AFailedJobsOpenPartIsClosedAndFailuresGoLastDetailFirst)
   }
 }
 
+// A phantom's build given its inputs serves the next build of the same
+// inputs, parts and starting naming, once: its failure comes again, the
+// bodies are copies of its bodies, the parts keep its modelers, and a
+// modeler's last saved body is the copy in the list. Other inputs, another
+// naming or none build anew.
+TEST(ParallelDieBuild, APhantomsBuildServesTheNextBuildOfTheSameInputsOnce)
+{
+  TPlatePart p5(5, 3, 2, 2), p12(12, 1, 1);
+  TTableGuard table(2);
+  for (TDetail* p : {&p12, &p5})
+    table.Put(*p);
+  P7K::TModelerP7K caller;
+  const std::vector<TPlateSeen> plates{{5, 1, 2}, {5, 3, 2}, {12, 0, 1}};
+  const auto LastSaved = [&] { return dynamic_cast<const P7K::TModelerP7K&>(p12.Modeler()).getLastSolid(); };
+  const struct {
+    const char* What;
+    std::string Inputs;
+    SimpleName Main;
+    bool Taken;
+  } Cases[] = {
+    {"the same", "die", 5, true},
+    {"other inputs", "die 2", 5, false},
+    {"another naming", "die", 6, false},
+    {"no inputs", "", 5, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    caller.R2().MainName = 5;
+    Die.SetBuildInputs("die");
+    Die.Make3D(caller, 63, true);
+    ASSERT_EQ(Die.BuildFailures().size(), 1u);
+    ExpectPlates(plates, "phantom");
+    const TModeler3D* phantomModeler = &p12.Modeler();
+    const PkSolid* phantomBody = P7K::ADP.StorageItem(2).Body;
+    EXPECT_EQ(LastSaved(), phantomBody);
+    P7K::ADP.Clear(true);  // as the rebuild after OK does
+
+    const Integer made = Die.BuildsMade(), reused = Die.BuildsReused();
+    caller.R2().MainName = C.Main;
+    Die.SetBuildInputs(C.Inputs);
+    Die.Make3D(caller, 63, false);
+    EXPECT_EQ(Die.BuildsMade(), made + (C.Taken ? 0 : 1));
+    EXPECT_EQ(Die.BuildsReused(), reused + (C.Taken ? 1 : 0));
+    ASSERT_EQ(Die.BuildFailures().size(), 1u);
+    EXPECT_EQ(Die.BuildFailures()[0].Text.toUtf8(), "sub-job 2 broke");
+    ExpectPlates(plates, "rebuild");
+    EXPECT_EQ(&p12.Modeler() == phantomModeler, C.Taken);
+    EXPECT_EQ(LastSaved(), P7K::ADP.StorageItem(2).Body);
+    P7K::ADP.Clear(true);
+    if (C.Taken) {  // used up
+      Die.SetBuildInputs(C.Inputs);
+      Die.Make3D(caller, 63, false);
+      EXPECT_EQ(Die.BuildsMade(), made + 1);
+      ExpectPlates(plates, "used up");
+      P7K::ADP.Clear(true);
+    }
+  }
+}
+
 TEST(ParallelDieBuild, BodiesDoNotDependOnTheNumberOfWorkers)
 {
   // Eight parts of drilled plates, one of them in six sub-jobs.

@@ -482,29 +482,67 @@ TEST_F(DieSocketTest, ThePhantomAndEveryRebuildBuildTheSameDetailsOnAnyNumberOfW
     }
   };
 
-  // The page's phantom, then OK: each builds the details.
-  const Integer Made = CM.BuildsMade();
+  // The page's phantom, then OK with nothing changed: the details are built
+  // once, by the phantom.
+  const Integer Made = CM.BuildsMade(), Reused = CM.BuildsReused();
   Design(k);
   ASSERT_TRUE(k->Update());
   EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
-  EXPECT_EQ(CM.BuildsMade(), Made + 2);
+  EXPECT_EQ(CM.BuildsMade(), Made + 1);
+  EXPECT_EQ(CM.BuildsReused(), Reused + 1);
   const auto Taken = Seen();
   EXPECT_GT(Taken.size(), 10u);
 
-  // A rebuild of its own builds them again, and the same; so does one on
-  // another number of workers. A change between the phantom and OK shows.
+  // A rebuild of its own builds them again, and the same; so does one after
+  // a phantom whose page was closed without OK.
   ASSERT_TRUE(k->Update());
-  EXPECT_EQ(CM.BuildsMade(), Made + 3);
-  ExpectSame(Seen(), Taken, true);
-  Workers = 3;
-  ASSERT_TRUE(k->Update());
+  EXPECT_EQ(CM.BuildsMade(), Made + 2);
+  EXPECT_EQ(CM.BuildsReused(), Reused + 1);
   ExpectSame(Seen(), Taken, true);
   Design(k);
-  const Real Plate = PlateDnThickness;
-  PlateDnThickness += 4;
-  ASSERT_TRUE(Pkg.Store(Core(k)));
+  CM.DropKeptBuild();
   ASSERT_TRUE(k->Update());
-  EXPECT_DOUBLE_EQ(PlateDnThickness, Plate + 4);
+  EXPECT_EQ(CM.BuildsMade(), Made + 4);
+  EXPECT_EQ(CM.BuildsReused(), Reused + 1);
+  ExpectSame(Seen(), Taken, false);
+
+  // Built on another number of workers: the phantom's details serve
+  // whatever the deal, and are the same. Changed between the phantom and
+  // OK: built anew, and the change shows.
+  const struct {
+    const char* What;
+    void (*Change)();
+    Real LowerPlate;
+    bool Taken;
+  } Cases[] = {
+    {"more workers", [] { Workers = 3; }, 0, true},
+    {"a thicker lower plate", [] { PlateDnThickness += 4; }, 4, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Design(k);
+    const Integer Before = CM.BuildsMade(), ReusedBefore = CM.BuildsReused();
+    const Real Plate = PlateDnThickness;
+    C.Change();
+    ASSERT_TRUE(Pkg.Store(Core(k)));
+    ASSERT_TRUE(k->Update());
+    EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
+    EXPECT_EQ(CM.BuildsMade(), Before + (C.Taken ? 0 : 1));
+    EXPECT_EQ(CM.BuildsReused(), ReusedBefore + (C.Taken ? 1 : 0));
+    EXPECT_DOUBLE_EQ(PlateDnThickness, Plate + C.LowerPlate);
+    if (C.LowerPlate == 0) {
+      ExpectSame(Seen(), Taken, false);
+      continue;
+    }
+    // The strip lies on the thicker plate: raised by as much.
+    bool Raised = false;
+    for (const auto& [Id, Body] : Seen()) {
+      const auto t = Taken.find(Id);
+      if (t != Taken.end() && std::get<0>(t->second) == std::get<0>(Body))
+        Raised |= std::abs(std::get<2>(Body).pmin.z - std::get<2>(t->second).pmin.z - C.LowerPlate) < 1e-6;
+    }
+    EXPECT_TRUE(Raised);
+  }
   P7K::SetHardwareThreadsSource(nullptr);
 }
 

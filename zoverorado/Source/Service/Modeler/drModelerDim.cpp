@@ -579,7 +579,11 @@ void JobCapture::SetDimensions(TADimension3D* List) { JobDimensions = List; }
 
 std::unique_ptr<TADimension3D> JobCapture::CopyDimensions(TAVariable& Variables)
 {
-  TADimension3D& from = ProcessDimensions();
+  return CopyDimensions(ProcessDimensions(), Variables);
+}
+
+std::unique_ptr<TADimension3D> JobCapture::CopyDimensions(const TADimension3D& from, TAVariable& Variables)
+{
   auto to = std::make_unique<TADimension3D>(from.Registry, from.M.Ptr, Variables);
   std::lock_guard<std::recursive_mutex> lock(TADimension3D::Mutex());
   CopyList(from, *to);

@@ -17,5 +17,7 @@ void SetDimensions(TADimension3D* List);
 /// A copy of the process's list (3D records, size points, host points,
 /// outlines, origin and the other fields) over Variables.
 std::unique_ptr<TADimension3D> CopyDimensions(TAVariable& Variables);
+/// The same copy of List.
+std::unique_ptr<TADimension3D> CopyDimensions(const TADimension3D& List, TAVariable& Variables);
 
 }  // namespace JobCapture
