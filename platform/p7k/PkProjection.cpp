@@ -327,7 +327,37 @@ TopoDS_Shape FacesOfOneSurfaceAsOne(const TopoDS_Shape& cut) {
   }
 }
 
-Prepared Prepare(TopoDS_Shape shape, const PkProjectionBody& body, const std::vector<PkSectionPlane>& planes) {
+/// Whether the planes of a section make one stepped region (SteppedRegion
+/// is not null): worked out once for all the bodies of a view, so that only
+/// a body the region cuts builds it; Unknown, each body asks for itself.
+enum class Stairs { Unknown, Made, None };
+
+Stairs StairsOf(const std::vector<PkSectionPlane>& planes) {
+  try {
+    return SteppedRegion(planes).IsNull() ? Stairs::None : Stairs::Made;
+  } catch (const Standard_Failure&) {
+    return Stairs::Unknown;  // each body's cut fails with the reason, as it would
+  }
+}
+
+/// The common of `body` and `region`, a solid the section made. Neither
+/// is turned inside out (the bodies are the kernel's own, the regions
+/// solids built here), so the check for that is left out: a classification
+/// over every face of the body.
+struct RegionCommon : BRepAlgoAPI_Common {
+  RegionCommon(const TopoDS_Shape& body, const TopoDS_Shape& region) {
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(body);
+    tools.Append(region);
+    SetArguments(arguments);
+    SetTools(tools);
+    SetCheckInverted(Standard_False);
+    Build();
+  }
+};
+
+Prepared Prepare(TopoDS_Shape shape, const PkProjectionBody& body, const std::vector<PkSectionPlane>& planes,
+                 Stairs made = Stairs::Unknown) {
   Prepared r;
   // The body as it stands under the identity; under a motion, the same
   // body located there (no copy of its geometry); a mirror or a scaling,
@@ -361,12 +391,12 @@ Prepared Prepare(TopoDS_Shape shape, const PkProjectionBody& body, const std::ve
     BRepAlgoAPI_Cut kept(shape, behind);
     if (!kept.IsDone()) return Failed(rt_SolidError, "a body could not be cut by the section plane");
     r.shape = kept.Shape();
-  } else if (const TopoDS_Shape stairs = SteppedRegion(planes); !stairs.IsNull()) {
+  } else if (made == Stairs::Made || (made == Stairs::Unknown && !SteppedRegion(planes).IsNull())) {
     // A stepped section whose planes step along one direction: the body is
     // cut by the joined regions at once, which leaves no seam between the
     // planes' pieces, and each plane's cut face is outlined. A body that
     // no region reaches adds nothing; one a region holds whole, the body
-    // as it stands.
+    // as it stands. Only a body the region cuts builds it.
     std::vector<const PkSectionPlane*> cutting;
     for (const PkSectionPlane& s : planes) {
       const Reach reach = Reaches(box, s);
@@ -377,7 +407,9 @@ Prepared Prepare(TopoDS_Shape shape, const PkProjectionBody& body, const std::ve
       if (reach == Reach::Part) cutting.push_back(&s);
     }
     if (cutting.empty()) return r;
-    BRepAlgoAPI_Common kept(shape, stairs);
+    const TopoDS_Shape stairs = SteppedRegion(planes);
+    if (stairs.IsNull()) return Failed(rt_SolidError, "the region of the stepped section could not be built");
+    RegionCommon kept(shape, stairs);
     if (!kept.IsDone()) return Failed(rt_SolidError, "a body could not be cut by the planes of the stepped section");
     for (const PkSectionPlane* s : cutting) r.sections.push_back(CutFaces(kept.Shape(), *s, true));
     // The body's faces that lie in one surface show as one, as the other
@@ -396,7 +428,7 @@ Prepared Prepare(TopoDS_Shape shape, const PkProjectionBody& body, const std::ve
         pieces.Append(shape);
         continue;
       }
-      BRepAlgoAPI_Common piece(shape, Region(s));
+      RegionCommon piece(shape, Region(s));
       if (!piece.IsDone()) return Failed(rt_SolidError, "a body could not be cut by a plane of the stepped section");
       r.sections.push_back(CutFaces(piece.Shape(), s));
       pieces.Append(piece.Shape());
@@ -474,7 +506,7 @@ std::vector<TopoDS_Shape> UnpackShapes(const std::string& bytes) {
 /// then, for each body, its fault and reason, the number of its cut
 /// outlines, and the shapes.
 std::string PrepareTask(const std::vector<PkProjectionBody>& bodies, const std::vector<std::size_t>& task,
-                        const std::vector<PkSectionPlane>& planes) {
+                        const std::vector<PkSectionPlane>& planes, Stairs stairs) {
   std::vector<TopoDS_Shape> given;
   for (std::size_t i : task) given.push_back(PkTopoAccess::Shape(*bodies[i].solid));
   const std::vector<TopoDS_Shape> copies = UnpackShapes(PackShapes(given));
@@ -483,7 +515,7 @@ std::string PrepareTask(const std::vector<PkProjectionBody>& bodies, const std::
   for (std::size_t k = 0; k < task.size(); ++k) {
     Prepared p;
     try {
-      p = Prepare(copies[k], bodies[task[k]], planes);
+      p = Prepare(copies[k], bodies[task[k]], planes, stairs);
     } catch (const Standard_Failure& e) {
       p = Failed(rt_NotSupported, std::string("a body could not be cut: ") + e.GetMessageString());
     } catch (const std::exception& e) {
@@ -795,6 +827,7 @@ namespace {
 /// stopped before it handed over its tasks.
 bool PrepareSections(const std::vector<PkProjectionBody>& bodies, const std::vector<std::vector<std::size_t>>& tasks,
                      const std::vector<PkSectionPlane>& planes, std::vector<Prepared>& prepared) {
+  const Stairs stairs = StairsOf(planes);
   const int workers = std::min(PkProjectionWorkers(), static_cast<int>(tasks.size()));
   std::vector<std::string> done(tasks.size());
   if (workers >= 1 && tasks.size() >= 2 && PkCanForkWorkers()) {
@@ -815,7 +848,8 @@ bool PrepareSections(const std::vector<PkProjectionBody>& bodies, const std::vec
           PkBeginSerialLoops();  // the other workers have the other processors
           return TakeInTurn(taken.get(), faces, slot, workers,
                             [&](std::size_t t) {
-                              return out.Put(static_cast<std::int64_t>(t), PrepareTask(bodies, tasks[t], planes));
+                              return out.Put(static_cast<std::int64_t>(t),
+                                             PrepareTask(bodies, tasks[t], planes, stairs));
                             })
                      ? 0
                      : 3;
@@ -839,7 +873,7 @@ bool PrepareSections(const std::vector<PkProjectionBody>& bodies, const std::vec
     std::vector<std::exception_ptr> thrown(tasks.size());
     PkParallelFor(static_cast<int>(tasks.size()), [&](int t) {
       try {
-        done[static_cast<std::size_t>(t)] = PrepareTask(bodies, tasks[static_cast<std::size_t>(t)], planes);
+        done[static_cast<std::size_t>(t)] = PrepareTask(bodies, tasks[static_cast<std::size_t>(t)], planes, stairs);
       } catch (...) {
         thrown[static_cast<std::size_t>(t)] = std::current_exception();
       }

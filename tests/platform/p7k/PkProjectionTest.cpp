@@ -250,6 +250,57 @@ TEST(PkProjection, ASectionCutsOnlyTheBodiesItsPlanesReachAndDropsThoseBehind) {
   }
 }
 
+// The bodies of one stepped section, each cut on its own (on threads or in
+// worker processes), whether its legs make one region or leave a gap
+// between them. Legs keeping y <= 20 up to x 0 and y <= 10 from x 0 (or,
+// with a gap, from x 10), seen from +y: a box x -20..-10, y 0..40 is cut at
+// y 20 (a cut face 10 x 10, outline 40); a box x 2..8, y 0..40 is cut at
+// y 10 (6 x 10, outline 32) or, in the gap, dropped; a box x 20..30,
+// y -30..0 is held whole; a box x 40..50, y 30..40 lies behind the second
+// leg and is dropped.
+TEST(PkProjection, EachBodyOfASteppedSectionIsCutByTheLegsThatReachIt) {
+  Held<PkSolid> cut(pktest::Box(-20, 0, 0, 10, 40, 10)), inGap(pktest::Box(2, 0, 0, 6, 40, 10)),
+      whole(pktest::Box(20, -30, 0, 10, 30, 10)), behind(pktest::Box(40, 30, 0, 10, 10, 10));
+  const std::vector<PkProjectionBody> bodies = {
+    {cut.get(), PkMatrix3D()}, {inGap.get(), PkMatrix3D()}, {whole.get(), PkMatrix3D()}, {behind.get(), PkMatrix3D()}};
+  struct Case {
+    double secondFrom;
+    int workers;
+    double outline;
+    bool gapShown;
+  };
+  for (const Case& k : {Case{0, 0, 72, true}, Case{0, 2, 72, true}, Case{10, 0, 40, false}, Case{10, 2, 40, false}}) {
+    PkSectionPlane first{PkCartPoint3D(-100, 20, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)};
+    first.to = 0;
+    PkSectionPlane second{PkCartPoint3D(100, 10, 0), PkVector3D(0, -1, 0), PkVector3D(1, 0, 0)};
+    second.from = k.secondFrom;
+    PkForgetProjections();
+    const int was = PkSetProjectionWorkers(k.workers);
+    std::vector<PkProjectedLine> lines;
+    const PkResultType res =
+      ProjectBodies(bodies, PkVector3D(-1, 0, 0), PkVector3D(0, 0, 1), {first, second}, 0.05, lines);
+    PkSetProjectionWorkers(was);
+    ASSERT_EQ(res, rt_Success) << PkLastFailure();
+    const std::string which = "second leg from x " + std::to_string(k.secondFrom) + ", " +
+                              std::to_string(k.workers) + " workers";
+    double outline = 0, lo = 1e300, hi = -1e300;
+    bool gap = false;
+    for (const PkProjectedLine& l : lines)
+      for (std::size_t i = 0; i < l.points.size(); ++i) {
+        const double x = -l.points[i].x;  // view x is -x
+        EXPECT_FALSE(x > 30 + 1e-6) << "a line of the box behind the second leg at x " << x << ", " << which;
+        gap = gap || (x > 2 - 1e-6 && x < 8 + 1e-6);
+        lo = std::min(lo, x), hi = std::max(hi, x);
+        if (l.section && i > 0)
+          outline += std::hypot(l.points[i].x - l.points[i - 1].x, l.points[i].y - l.points[i - 1].y);
+      }
+    EXPECT_NEAR(outline, k.outline, 1e-6) << which;
+    EXPECT_EQ(gap, k.gapShown) << which;
+    EXPECT_NEAR(lo, -20, 1e-6) << which;
+    EXPECT_NEAR(hi, 30, 1e-6) << which;
+  }
+}
+
 // A leg of a stepped section reaches only what lies within its extent: legs
 // at y 50 up to x 77 and at y 30 from x 77 (keeping y <= 50 and y <= 30), a
 // box x 70..90, y 35..45 lies wholly on the kept side of the first plane but
