@@ -492,6 +492,16 @@ TEST_F(DieSocketTest, ThePhantomAndEveryRebuildBuildTheSameDetailsOnAnyNumberOfW
   EXPECT_EQ(CM.BuildsReused(), Reused + 1);
   const auto Taken = Seen();
   EXPECT_GT(Taken.size(), 10u);
+  // Each body names the variables of its dimensions once: the phantom's
+  // records are not read again as the rebuild's.
+  for (const zrapi::SolidResult& r : ResultOf(k)) {
+    P7K::TAttrArrayOf<int> Ids(TString("VarDimensionsId"), 64, 64);
+    if (!r.m_solid || !Ids.Read(r.m_solid))
+      continue;
+    std::vector<int> Sorted(Ids.Array(), Ids.Array() + Ids.Count);
+    std::sort(Sorted.begin(), Sorted.end());
+    EXPECT_TRUE(std::adjacent_find(Sorted.begin(), Sorted.end()) == Sorted.end()) << r.m_idThread;
+  }
 
   // A rebuild of its own builds them again, and the same; so does one after
   // a phantom whose page was closed without OK.
