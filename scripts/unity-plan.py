@@ -81,9 +81,13 @@ def scan(path):
             decl = decl.strip()
             if not decl:
                 continue
-            m = re.search(r"(?:struct|class|enum(?:\s+class)?|union)\s+(\w+)", decl)
+            m = re.search(r"(?<![<,]\s)(?<![<,])\b(?:struct|class|enum(?:\s+class)?|union)\s+(\w+)", decl)
             if m and "(" not in decl[:m.start()]:
                 names.add(m.group(1))
+            # A free operator of the file's own: it could take part in any
+            # expression of another source, which then keeps apart.
+            if re.search(r"(?<!::)\boperator\b\s*[^\s\w(]", decl):
+                names.add("operator")
             m = re.match(r"using\s+(\w+)\s*=", decl)
             if m:
                 names.add(m.group(1))
@@ -92,7 +96,9 @@ def scan(path):
             for _ in range(3):
                 plain = re.sub(r"<[^<>]*>", "", plain)
             m = re.search(r"([A-Za-z_]\w*)\s*(?:\(|=|\{|\[|$)", plain)
-            if m and m.group(1) not in KEYWORDS:
+            # A declaration names a type before its name; a name that opens
+            # the statement is a macro's (Handle(T) x = ...).
+            if m and m.group(1) not in KEYWORDS and plain[:m.start()].strip():
                 names.add(m.group(1))
     for m in re.finditer(r"^static\s+[^;{(=]*?([A-Za-z_]\w*)\s*[(=;\[{]", code, re.M):
         names.add(m.group(1))
@@ -116,6 +122,8 @@ def clash(a, b):
     na, ma, ua, fa = info(a)
     nb, mb, ub, fb = info(b)
     found = (na & (nb | fb)) | (nb & (na | fa)) | (ma & (fb | mb)) | (mb & (fa | ma))
+    if "operator" in na | nb:
+        found.add("a file-local operator")
     if ua != ub:
         found.add("using namespace " + ",".join(sorted(ua ^ ub)))
     if {a, b} in [set(p) for p in APART]:
