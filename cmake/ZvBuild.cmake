@@ -137,6 +137,102 @@ function(zv_library name)
   endif()
   target_include_directories(${name} PUBLIC ${ZV_ROOT}/zoverorado/Source ${ZV_ROOT})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  file(RELATIVE_PATH folder ${ZV_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ZV_UNITY AND folder MATCHES "^(VizIdav|zoverorado|platform)(/|$)")
+    # Once the folder has declared everything (sources added to the target
+    # later included); a deferred call reads its arguments when it runs.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _zv_unity [[${name}]])")
+  endif()
+endfunction()
+
+# The library's objects are compiled in batches (a unity build): each batch
+# is one source file of the build that includes several of a target's
+# sources, so that the headers they share are parsed once. Which sources
+# share a batch is planned in cmake/ZvUnity.txt (scripts/unity-plan.py
+# writes it): sources whose file-local names (anonymous namespaces, statics,
+# macros, using-directives) could meet in one batch are kept apart, so that
+# each compiles as it does alone; its check (unity-plan.py --check, a test
+# of the build) fails when a later change brings such names together. A
+# source the plan does not name, or that has compile flags, definitions or
+# include folders of its own, is compiled alone.
+# CMake's own unity build names the sources by absolute paths, which would
+# make every batch, and with it its cache key, differ between clones of the
+# tree; these batches name them relative to the top of the tree, through
+# the include root every library has (-I<tree>, which the compiler cache
+# takes relative to its base folder), so that a batch is the same file in
+# every clone and wherever the build lies. A batch is written only when its
+# content changes, so that configuring again rebuilds nothing.
+# The ThreadSanitizer build compiles every source alone (ZV_UNITY off by
+# default there): the check that each still compiles on its own, with only
+# its own includes. Only the library's targets (VizIdav/, zoverorado/,
+# platform/) are batched.
+set(_zv_unity_default ON)
+if(ZV_SANITIZE STREQUAL "thread")
+  set(_zv_unity_default OFF)
+endif()
+option(ZV_UNITY "Compile the library's sources in batches (unity build)" ${_zv_unity_default})
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/ZvUnity.txt _zv_unity_plan REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ZvUnity.txt)
+function(_zv_unity name)
+  get_target_property(sources ${name} SOURCES)
+  get_target_property(dir ${name} SOURCE_DIR)
+  set(ours)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "^\\$<")
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
+      list(APPEND ours ${path})
+    endif()
+  endforeach()
+  set(n 0)
+  set(members)
+  set(batches)
+  foreach(line IN LISTS _zv_unity_plan)
+    if(NOT line MATCHES "^${name}\t(.*)$")
+      continue()
+    endif()
+    string(REPLACE " " ";" planned "${CMAKE_MATCH_1}")
+    set(batch)
+    foreach(rel IN LISTS planned)
+      set(path ${ZV_ROOT}/${rel})
+      if(NOT path IN_LIST ours)
+        continue()
+      endif()
+      set(own)
+      foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+                       GENERATED HEADER_FILE_ONLY SKIP_UNITY_BUILD_INCLUSION)
+        get_source_file_property(value ${path} ${property})
+        if(value)
+          set(own ${property})
+        endif()
+      endforeach()
+      if(NOT own)
+        list(APPEND batch ${rel})
+      endif()
+    endforeach()
+    list(LENGTH batch len)
+    if(len LESS 2)
+      continue()
+    endif()
+    math(EXPR n "${n} + 1")
+    set(text "// A batch of the target ${name}'s sources compiled as one (cmake/ZvBuild.cmake).\n")
+    foreach(rel IN LISTS batch)
+      string(APPEND text "#include \"${rel}\"\n")
+      list(APPEND members ${ZV_ROOT}/${rel})
+    endforeach()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/zv-unity/${name}-${n}.cpp)
+    file(CONFIGURE OUTPUT ${out} CONTENT "${text}" @ONLY)
+    list(APPEND batches ${out})
+  endforeach()
+  if(batches)
+    set_source_files_properties(${members} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${name} PRIVATE ${batches})
+    # gcc takes the sources a batch includes for headers, and warns of a
+    # class there whose member's type is of that source's own anonymous
+    # namespace (compiled alone, the same class raises nothing).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()
 
 # A test or benchmark program reads the paths it needs (the tree, the

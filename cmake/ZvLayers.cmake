@@ -103,6 +103,12 @@ function(zv_write_layers)
         continue()
       endif()
       get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
+      # The unity build's batches (cmake/ZvBuild.cmake) are the build's own
+      # files: the sources they gather stay listed.
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_build)
+      if(in_build)
+        continue()
+      endif()
       file(RELATIVE_PATH path ${ZV_ROOT} ${path})
       if(NOT path MATCHES "^\\.\\./")  # generated files lie outside the tree
         string(APPEND text "source\t${path}\n")

@@ -2,7 +2,7 @@
 # Installs what the build and the tests need (Debian 12), when it is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev lld
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev lld python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev libocct-data-exchange-dev
   libgl-dev libglu1-mesa-dev libosmesa6-dev
