@@ -55,14 +55,18 @@ struct FaceFacts {
   double Radius = 0;
   bool HasRadius = false;
   double Area = 0, CentreZ = 0, CentreX = 0;
+  /// Whether Area is worked out: not by Facts; an extreme of size works it
+  /// out for the faces the other conditions kept (integrating a face with
+  /// many holes is the costliest fact, and a pick on a strip weighed every
+  /// face of it so, those turned away as well).
+  bool HasArea = false;
 };
 
 /// What a face is; only what is asked for is worked out (a triangulated
 /// body has thousands of faces).
-FaceFacts Facts(const PkFace& f, int index, bool kind, bool area, bool centre) {
+FaceFacts Facts(const PkFace& f, int index, bool kind, bool centre) {
   FaceFacts r;
   r.Index = index;
-  if (area) r.Area = CalculateArea(f);
   if (centre) {
     PkCube box;
     f.GetGabarit(box);
@@ -619,8 +623,7 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
            std::find(d.Extremes.begin(), d.Extremes.end(), b) != d.Extremes.end();
   };
   const bool needKind = d.Kind != "any" || d.NormalAxis >= 0 || d.HasRadius;
-  const bool needArea = asks("largest", "smallest"),
-             needCentre = heights || asks("highest", "lowest") || asks("leftmost", "rightmost");
+  const bool needCentre = heights || asks("highest", "lowest") || asks("leftmost", "rightmost");
   for (int b : bodyIndices) {
     PkSolid* solid = SolidOf(bodies[static_cast<std::size_t>(b)].Get());
     if (!solid) continue;
@@ -638,7 +641,7 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
       if (restricted && std::find(only.begin(), only.end(), static_cast<int>(i)) == only.end()) continue;
       const PkFace* f = solid->GetFace(i);
       if (!f) continue;
-      FaceFacts facts = Facts(*f, static_cast<int>(i), needKind, needArea, needCentre);
+      FaceFacts facts = Facts(*f, static_cast<int>(i), needKind, needCentre);
       if (d.Kind != "any" && facts.Kind != d.Kind) continue;
       if (d.NormalAxis >= 0) {
         if (!facts.HasNormal) continue;
@@ -704,13 +707,16 @@ bool Resolve(zrapi::IApplication& app, const Description& d, const std::vector<i
         for (std::size_t j : SmoothNeighbours(*solid, static_cast<std::size_t>(side[k].Facts.Index)))
           if (seen.insert({side[k].Body, j}).second)
             side.push_back({side[k].Body,
-                            Facts(*solid->GetFace(j), static_cast<int>(j), needKind, needArea, needCentre),
+                            Facts(*solid->GetFace(j), static_cast<int>(j), needKind, needCentre),
                             solid->GetFace(j)});
       }
       found = std::move(side);
       continue;
     }
     const bool size = x == "largest" || x == "smallest", across = x == "leftmost" || x == "rightmost";
+    if (size)
+      for (Found& f : found)
+        if (!f.Facts.HasArea) f.Facts.Area = CalculateArea(*f.Face), f.Facts.HasArea = true;
     KeepExtreme(found, [&](const Found& f) { return size ? f.Facts.Area : across ? f.Facts.CentreX : f.Facts.CentreZ; },
                 x == "largest" || x == "highest" || x == "rightmost", size ? 1e-6 : 0);
   }

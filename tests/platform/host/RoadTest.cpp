@@ -469,6 +469,33 @@ TEST(Road, ResolvesDescriptionsOnTheBracket) {
   }
 }
 
+TEST(Road, WeighsTheSizeOfFacesAnExtremeMeetsAfterSideOrJoined) {
+  // A face's area is worked out where an extreme of size weighs it: the
+  // faces "side" adds after the pick are weighed as those it found. M3's
+  // inner side is the bend (radius 2, a quarter turn, 20 wide: 20 pi) and
+  // its two legs; the long leg's face is 36 x 20.
+  OpenSample s("M3.step");
+  ASSERT_TRUE(s.doc);
+  zrapi::IBodyPtr body = s.Body(0);
+  const auto area = [&](const std::string& path) {
+    return body->GetFaces()[static_cast<std::size_t>(std::stoi(path.substr(path.rfind(':') + 1)))]->GetArea(1);
+  };
+  struct Case {
+    const char* text;
+    double area;
+  } cases[] = {
+      {"faces cylindrical radius 2 side largest", 36 * 20},
+      {"faces cylindrical radius 2 side smallest", 20 * M_PI},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> paths;
+    std::string error;
+    ASSERT_TRUE(s.Resolve(c.text, paths, error)) << c.text << ": " << error;
+    ASSERT_EQ(paths.size(), 1u) << c.text;
+    EXPECT_NEAR(area(paths[0]), c.area, 1e-3) << c.text;
+  }
+}
+
 TEST(Road, TakesTheSideOfASheetAcrossItsSmoothEdges) {
   // Each side of a sheet is the faces reached across smooth edges from one
   // of them, the face it starts from first; the faces across the sheet's
