@@ -485,6 +485,7 @@ TEST_F(DieSocketTest, ThePhantomAndEveryRebuildBuildTheSameDetailsOnAnyNumberOfW
   // The page's phantom, then OK with nothing changed: the details are built
   // once, by the phantom.
   const Integer Made = CM.BuildsMade(), Reused = CM.BuildsReused();
+  ADimension3D.Clear();  // the records the suite's earlier builds left
   Design(k);
   ASSERT_TRUE(k->Update());
   EXPECT_TRUE(Errors(k).empty()) << Errors(k).at(0);
