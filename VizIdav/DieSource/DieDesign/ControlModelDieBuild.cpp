@@ -298,6 +298,18 @@ Integer ApplyDimensions(const TADimension3D& Job, const TDimsBefore& Before)
 
 namespace {
 
+/// Adds From's expressions and variables to To, in their order.
+void AppendVariables(const TAVariable& From, TAVariable& To)
+{
+  for (Integer i = 0; i < From.Count(); ++i) {
+    const TIdVariable& v = From.Item(i);
+    if (v.Type == TVariablePtr::pvExpresionReal)
+      To.AddExp(v.Value, v.Comment);
+    else
+      To.AddVar(v.Comment, static_cast<Real*>(v.PData), v.Hint);
+  }
+}
+
 /// A copy of R: copies of its bodies (one per body, however many parts name
 /// it), its expressions and variables, its dimension list over them, and its
 /// messages.
@@ -309,21 +321,15 @@ std::unique_ptr<ControlModelDie::TJobResult> CopyResult(const ControlModelDie::T
     c->Parts.Storage.push_back(p);
     if (!p.Body)
       continue;
+    // The entry never names R's body: if the copy throws, c frees only its own.
+    c->Parts.Storage.back().Body = nullptr;
     PkSolid*& copy = copies[p.Body];
-    if (!copy) {
-      c->Parts.Storage.back().Body = nullptr;
+    if (!copy)
       copy = p.Body->Duplicate();
-    }
     c->Parts.Storage.back().Body = copy;
   }
   c->Parts.SavedAs = R.Parts.SavedAs;
-  for (Integer i = 0; i < R.Variables.Count(); ++i) {
-    const TIdVariable& v = R.Variables.Item(i);
-    if (v.Type == TVariablePtr::pvExpresionReal)
-      c->Variables.AddExp(v.Value, v.Comment);
-    else
-      c->Variables.AddVar(v.Comment, static_cast<Real*>(v.PData), v.Hint);
-  }
+  AppendVariables(R.Variables, c->Variables);
   if (R.Dimensions)
     c->Dimensions = JobCapture::CopyDimensions(*R.Dimensions, c->Variables);
   c->Messages = R.Messages;
@@ -347,13 +353,7 @@ void ApplyResultsFrom(const std::vector<ControlModelDie::TJobResult*>& Results, 
         RemapFaces(b, before.Count, at);
     }
     r->Parts.HandOn();
-    for (Integer i = 0; i < r->Variables.Count(); ++i) {
-      const TIdVariable& v = r->Variables.Item(i);
-      if (v.Type == TVariablePtr::pvExpresionReal)
-        AVariable.AddExp(v.Value, v.Comment);
-      else
-        AVariable.AddVar(v.Comment, static_cast<Real*>(v.PData), v.Hint);
-    }
+    AppendVariables(r->Variables, AVariable);
     Messager.Requeue(r->Messages);
     r->Messages.clear();
   }
