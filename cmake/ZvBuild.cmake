@@ -71,8 +71,13 @@ endif()
 # the time (the library it links keeps the build's own), and under the
 # sanitizers, whose instrumentation of the checks' expanded code is the
 # costliest part of those builds, without any (a third of the time or less).
+# Without the sanitizers gcc builds a test object fastest at -Og (a sixth
+# less time than at -O1; unoptimised, longer than at either); clang takes
+# -Og for -O1.
 if(ZV_SANITIZE)
   set(ZV_TEST_OPTIMISE -O0)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(ZV_TEST_OPTIMISE -Og)
 else()
   set(ZV_TEST_OPTIMISE -O1)
 endif()
