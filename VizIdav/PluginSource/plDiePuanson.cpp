@@ -47,12 +47,15 @@ TRebuildCache& KeptBodies()
 }
 
 /// What a punch's windows through the strip depend on: the strip as it
-/// comes, the punch's faces, its step and the layout's step and shown steps.
+/// comes, the punch's faces with their outlines, its step and the layout's
+/// step and shown steps.
 std::string CutKey(const PkSolid& Strip, const TPuanson& P, const TPlaceDetails& PD)
 {
   std::string k = SolidFingerprint(Strip);
   k += '|';
   k += P.FaceBoxes();
+  k += '|';
+  k += P.FaceOutlines();
   char tail[120];
   std::snprintf(tail, sizeof tail, "|%d|%.9g|%d|%d", static_cast<int>(P.dStep), PD.DieStep,
                 static_cast<int>(PD.CountViewStep), static_cast<int>(P.AEdge.Count));

@@ -152,6 +152,10 @@ public:
   std::string BodyKey(Boolean Placed = true) const;
   /// The boxes of the punch's faces, each to 1e-6 mm.
   std::string FaceBoxes() const;
+  /// The ends and the middle of every edge of the punch's faces, each to
+  /// 1e-6 mm: another outline in the same box, or a hole moved inside a
+  /// face, leaves the faces' boxes as they were.
+  std::string FaceOutlines() const;
   /// The punch bodies built in the die's frame since the process started,
   /// and those taken instead from a build before (of the same punch under
   /// the same die sizes, by the package or by the punch's own feature).

@@ -63,30 +63,6 @@ void drPilotProfile(TModeler3D& M, const TClamp& K)
     cd.drCont(0, 1, dP(-0.5, 0, dP(0, -1, dP(0.5, 0, dP(0, 1, nullptr)))), 1);
   }
 }
-/// The ends and the middle of every edge of the punch's faces, each to
-/// 1e-6 mm: a hole moved inside a face leaves the face's box as it was.
-std::string FaceOutlines(const TPuanson& P)
-{
-  std::string k;
-  for (Integer i = 0; i < P.AEntity.Count; ++i) {
-    if (!P.AEntity[i])
-      continue;
-    RPArray<PkCurveEdge> Edges;
-    P.AEntity[i]->GetEdges(Edges);
-    for (const PkCurveEdge* e : Edges) {
-      const double t0 = e->GetTMin(), t1 = e->GetTMax();
-      for (const double t : {t0, (t0 + t1) / 2, t1}) {
-        PkCartPoint3D p;
-        e->Point(t, p);
-        char buf[120];
-        std::snprintf(buf, sizeof buf, "%.6f,%.6f,%.6f;", p.x, p.y, p.z);
-        k += buf;
-      }
-    }
-    k += '|';
-  }
-  return k;
-}
 
 /// The modeler's face naming: the main name and the two counters.
 struct TNaming {
@@ -278,6 +254,30 @@ std::string TPuanson::FaceBoxes() const
   return k;
 }
 
+std::string TPuanson::FaceOutlines() const
+{
+  const TPuanson& P = *this;
+  std::string k;
+  for (Integer i = 0; i < P.AEntity.Count; ++i) {
+    if (!P.AEntity[i])
+      continue;
+    RPArray<PkCurveEdge> Edges;
+    P.AEntity[i]->GetEdges(Edges);
+    for (const PkCurveEdge* e : Edges) {
+      const double t0 = e->GetTMin(), t1 = e->GetTMax();
+      for (const double t : {t0, (t0 + t1) / 2, t1}) {
+        PkCartPoint3D p;
+        e->Point(t, p);
+        char buf[120];
+        std::snprintf(buf, sizeof buf, "%.6f,%.6f,%.6f;", p.x, p.y, p.z);
+        k += buf;
+      }
+    }
+    k += '|';
+  }
+  return k;
+}
+
 std::string TPuanson::BodyKey(Boolean Placed) const
 {
   const TPuanson& P = *this;
@@ -287,7 +287,7 @@ std::string TPuanson::BodyKey(Boolean Placed) const
   k += '|';
   k += FaceBoxes();
   k += '|';
-  k += FaceOutlines(P);
+  k += FaceOutlines();
   k += '|';
   const TPunchDieSizes d = PunchDie().Sizes();
   for (Real v : {d.DetailThickness, d.StampPuansonUpThickness, d.StampPuansonDnThickness, d.StampAirStratumThickness,

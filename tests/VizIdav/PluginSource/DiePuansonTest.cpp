@@ -575,9 +575,9 @@ TEST_F(DiePuansonTest, ACuttingPunchAStepOnFollowsTheStripsStep)
 }
 
 // The windows through the strip follow the punch's outline: the punch's face
-// replaced by a face of the same box and as many edges, a trapezoid 80 wide
-// at y 0 and 40 at y 60 (3600 mm2), the strip is cut anew with five
-// trapezoidal windows.
+// replaced by a face of the same box, exactly, and as many edges, a right
+// trapezoid 80 wide at y 0 and 40 at y 60 (3600 mm2), the strip is cut anew
+// with five trapezoidal windows.
 TEST_F(DiePuansonTest, TheStripsWindowsFollowAPunchsNewOutline)
 {
   StripFeature();
@@ -599,7 +599,7 @@ TEST_F(DiePuansonTest, TheStripsWindowsFollowAPunchsNewOutline)
   EXPECT_NEAR(CalculateVolume(*StripCut()), Strip - 5 * 80.0 * 60 * 2, 1e-6);
 
   auto* c = new PkContour;
-  const PkCartPoint T[] = {{0, 0}, {80, 0}, {60, 60}, {20, 60}};
+  const PkCartPoint T[] = {{0, 0}, {80, 0}, {80, 60}, {40, 60}};
   for (int i = 0; i < 4; ++i)
     c->AddSegment(new PkLineSegment(T[i], T[(i + 1) % 4]));
   RPArray<PkContour> cs;
