@@ -167,15 +167,10 @@ endfunction()
 # takes relative to its base folder), so that a batch is the same file in
 # every clone and wherever the build lies. A batch is written only when its
 # content changes, so that configuring again rebuilds nothing.
-# The ThreadSanitizer build compiles every source alone (ZV_UNITY off by
-# default there): the check that each still compiles on its own, with only
-# its own includes. Only the library's targets (VizIdav/, zoverorado/,
-# platform/) are batched.
-set(_zv_unity_default ON)
-if(ZV_SANITIZE STREQUAL "thread")
-  set(_zv_unity_default OFF)
-endif()
-option(ZV_UNITY "Compile the library's sources in batches (unity build)" ${_zv_unity_default})
+# Only the library's targets (VizIdav/, zoverorado/, platform/) are
+# batched. That each source still compiles on its own, with only its own
+# includes, the test unity.alone checks (scripts/compile-alone.py).
+option(ZV_UNITY "Compile the library's sources in batches (unity build)" ON)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/ZvUnity.txt _zv_unity_plan REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ZvUnity.txt)
 function(_zv_unity name)

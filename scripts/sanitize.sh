@@ -10,7 +10,9 @@
 #            loop of the kernel layer is reported (label tsan-selftest), in
 #            build-tsan/; only the programs with threaded tests are built
 # usage: sanitize.sh [address|thread|all] [extra ctest arguments ...]
-# ZV_JOBS sets the parallel jobs (default: all processors); with
+# ZV_JOBS sets the parallel jobs (default: all processors); ZV_BUILD_JOBS
+# those of the builds alone, and ZV_BUILD_LOAD the load average above
+# which a build starts no further job (one always runs); with
 # ZV_SANITIZE_BUILD_ONLY=1 the address build is only built (as CI does
 # before the tests, for the fuzz tests that run its fuzz targets).
 set -euo pipefail
@@ -18,6 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-all}
 [ $# -gt 0 ] && shift
 jobs=${ZV_JOBS:-$(nproc)}
+build_jobs=${ZV_BUILD_JOBS:-$jobs}
 "$root/scripts/setup-deps.sh"
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
@@ -26,7 +29,7 @@ build() {  # build <folder> <sanitizers> [target] [cmake arguments ...]
   local dir=$1 san=$2 target=${3:-}
   shift $(($# < 3 ? $# : 3))
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DZV_SANITIZE=$san" -DZV_BUILD_BENCH=OFF "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs" ${target:+--target "$target"}
+  cmake --build "$dir" -j "$build_jobs" ${target:+--target "$target"} ${ZV_BUILD_LOAD:+-- -l "$ZV_BUILD_LOAD"}
 }
 
 case "$what" in
