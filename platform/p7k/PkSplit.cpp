@@ -16,6 +16,7 @@
 #include <BRepProj_Projection.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_CurveOnSurface.hxx>
+#include <BRep_GCurve.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -28,6 +29,7 @@
 #include <TopoDS_Compound.hxx>
 #include <gp_Pln.hxx>
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -100,6 +102,40 @@ void AddTool(const TopoDS_Edge& edge, const std::vector<const PkFace*>& targets,
 /// the pieces the split cut them into (which take copies of their edges'
 /// curves), so that neither the body nor the result holds one it would not
 /// have held.
+/// The curves on planes the last split of this thread projected, and those
+/// of the split running. A strip split station after station keeps most of
+/// its edges from one split to the next, and each would be projected again.
+/// An entry holds its edge and surface, so that their addresses stay theirs.
+struct PlaneCurveMemo {
+  struct Key {
+    const BRep_TEdge* edge;
+    const Geom_Surface* surface;
+    TopLoc_Location edgeAt, faceAt;
+    bool operator==(const Key& o) const {
+      return edge == o.edge && surface == o.surface && edgeAt.IsEqual(o.edgeAt) && faceAt.IsEqual(o.faceAt);
+    }
+  };
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.edge) * 31 + std::hash<const void*>()(k.surface);
+    }
+  };
+  struct Projected {
+    Handle(BRep_TEdge) edge;
+    Handle(Geom_Surface) surface;
+    Handle(BRep_CurveRepresentation) own;  ///< the 3D curve projected
+    double ownFirst, ownLast;
+    Handle(Geom2d_Curve) curve;
+    double first, last;
+  };
+  std::unordered_map<Key, Projected, Hash> before, now;
+};
+
+PlaneCurveMemo& Memo() {
+  thread_local PlaneCurveMemo memo;
+  return memo;
+}
+
 class PlaneCurvesHeld {
 public:
   explicit PlaneCurvesHeld(const TopoDS_Shape& body) {
@@ -140,6 +176,9 @@ public:
   PlaneCurvesHeld& operator=(const PlaneCurvesHeld&) = delete;
   ~PlaneCurvesHeld() {
     for (const auto& [edge, held] : held_) Drop(*edge, held.get());
+    PlaneCurveMemo& memo = Memo();
+    memo.before.swap(memo.now);
+    memo.now.clear();
   }
 
   /// Takes the curves held off the edges of `result` that took them over.
@@ -159,17 +198,58 @@ private:
     TopLoc_Location faceAt;
     const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, faceAt);
     if (surface.IsNull()) return;
-    double first = 0, last = 0;
-    Standard_Boolean stored = Standard_True;
-    const Handle(Geom2d_Curve) onPlane = BRep_Tool::CurveOnSurface(edge, face, first, last, &stored);
-    if (stored || onPlane.IsNull()) return;
     Handle(BRep_TEdge) te = Handle(BRep_TEdge)::DownCast(edge.TShape());
+    const TopLoc_Location on = faceAt.Predivided(edge.Location());
+    double first = 0, last = 0;
+    Handle(Geom2d_Curve) onPlane;
+    // The curve the last split projected for this edge on this surface,
+    // when the edge holds none there and its own curve is the one it was
+    // projected from.
+    PlaneCurveMemo& memo = Memo();
+    const PlaneCurveMemo::Key key{te.get(), surface.get(), edge.Location(), faceAt};
+    const Handle(BRep_CurveRepresentation) own = te.IsNull() ? nullptr : OwnCurve(*te);
+    const auto was = te.IsNull() ? memo.before.end() : memo.before.find(key);
+    if (was != memo.before.end() && was->second.own == own && !own.IsNull() && !HoldsOn(*te, surface, on)) {
+      const PlaneCurveMemo::Projected& p = was->second;
+      double f = 0, l = 0;
+      static_cast<const BRep_GCurve&>(*own).Range(f, l);
+      if (f == p.ownFirst && l == p.ownLast) {
+        onPlane = p.curve;
+        first = p.first;
+        last = p.last;
+      }
+    }
+    if (onPlane.IsNull()) {
+      Standard_Boolean stored = Standard_True;
+      onPlane = BRep_Tool::CurveOnSurface(edge, face, first, last, &stored);
+      if (stored || onPlane.IsNull()) return;
+    }
     if (te.IsNull()) return;
-    Handle(BRep_CurveOnSurface) held = new BRep_CurveOnSurface(onPlane, surface, faceAt.Predivided(edge.Location()));
+    if (!own.IsNull() && own->IsCurve3D()) {
+      double f = 0, l = 0;
+      static_cast<const BRep_GCurve&>(*own).Range(f, l);
+      memo.now.emplace(key, PlaneCurveMemo::Projected{te, surface, own, f, l, onPlane, first, last});
+    }
+    Handle(BRep_CurveOnSurface) held = new BRep_CurveOnSurface(onPlane, surface, on);
     held->SetRange(first, last);
     te->ChangeCurves().Append(held);
     held_.push_back({te, held});
     curves_.insert(onPlane.get());
+  }
+
+  // The edge's 3D curve, which a projection onto a plane is made from.
+  static Handle(BRep_CurveRepresentation) OwnCurve(const BRep_TEdge& edge) {
+    for (BRep_ListIteratorOfListOfCurveRepresentation it(edge.Curves()); it.More(); it.Next())
+      if (it.Value()->IsCurve3D()) return it.Value();
+    return nullptr;
+  }
+
+  // Whether the edge holds a curve on the surface at `on` (as the kernel
+  // looks one up before it projects).
+  static bool HoldsOn(const BRep_TEdge& edge, const Handle(Geom_Surface)& surface, const TopLoc_Location& on) {
+    for (BRep_ListIteratorOfListOfCurveRepresentation it(edge.Curves()); it.More(); it.Next())
+      if (it.Value()->IsCurveOnSurface(surface, on)) return true;
+    return false;
   }
 
   // Takes off `held`, or with null every curve on a surface that is one of
