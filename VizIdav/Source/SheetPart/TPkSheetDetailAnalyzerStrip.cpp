@@ -266,7 +266,10 @@ PkSolid* TPkSheetDetailAnalyzer::CreateStrip(PkSolid* Flatten, const Boolean Str
     TArrayOf<P7K::TEdge> edges = Version >= VersionStripSplitByOutline ? OutlineEdges(PlaceDetails.AEdge)
                                                                       : PlaceDetails.AEdge;
     for (Integer j = 0; j < PlaceDetails.CountViewStep; ++j) {
-      if (!local.LoadGeometry(r, false))
+      // Only the older strip looks its right face up in the analysed faces;
+      // the newer one splits the faces near the curves, and needs no table
+      // of every face at every station.
+      if (bothFaces ? !r->GetShell() || r->GetFacesCount() == 0 : !local.LoadGeometry(r, false))
         break;
       CreateCurvesEdges(edges, curves, j, 0);
       if (bothFaces) {
