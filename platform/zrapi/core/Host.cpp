@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/zrapi/core/ApplicationImpl.h"
 #include "platform/zrapi/documents/DocumentsImpl.h"
@@ -111,6 +112,17 @@ IZelmarAPIObjectPtr TransferObject::GetApiObject(const WrapSomething& object) {
   IZelmarAPIObjectPtr r = GetZrAPIFromBaseObjectByUnknownParent(api_3d::GetAPIObject(object), nullptr);
   Result(e, JournalObject(r.Get()));
   return r;
+}
+
+int HostWorkers() {
+  long n = static_cast<long>(std::thread::hardware_concurrency());
+  if (const char* text = std::getenv("ZV_THREADS")) {
+    char* end = nullptr;
+    const long given = std::strtol(text, &end, 10);
+    while (end && (*end == ' ' || *end == '\t')) ++end;
+    if (end != text && end && *end == '\0' && given >= 0 && given <= 4096) n = given;
+  }
+  return static_cast<int>(std::max(1L, n));
 }
 
 }  // namespace detail

@@ -254,4 +254,9 @@ inline std::string JournalObject(IZrUnknown* o) {
 }
 std::string JournalObjects(const TVOfKAO& list);
 
+/// The host's workers: how many threads a task the host spreads may take
+/// (ZV_THREADS, a whole number with blanks around it allowed; else the
+/// hardware's), at least 1.
+int HostWorkers();
+
 }  // namespace zrapi::detail

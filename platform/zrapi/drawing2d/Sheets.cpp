@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <thread>
 
 #include "platform/p7k/PkFailure.h"
 #include "platform/p7k/PkProjection.h"
@@ -611,19 +610,6 @@ bool FileStamp(const std::filesystem::path& file, std::uint64_t& size, std::int6
   return true;
 }
 
-/// The threads a view's projection may take: the host's workers (ZV_THREADS,
-/// the host's setting of how many, a whole number; else the hardware's).
-int ProjectionThreads() {
-  long n = static_cast<long>(std::thread::hardware_concurrency());
-  if (const char* text = std::getenv("ZV_THREADS")) {
-    char* end = nullptr;
-    const long given = std::strtol(text, &end, 10);
-    while (end && (*end == ' ' || *end == '\t')) ++end;
-    if (end != text && end && *end == '\0' && given >= 0 && given <= 4096) n = given;
-  }
-  return static_cast<int>(std::max(1L, n));
-}
-
 }  // namespace
 
 void ViewObject::CheckModel() {
@@ -809,7 +795,7 @@ bool ViewObject::Project(std::size_t e) {
   const PkResultType res =
       injected ? rt_NotSupported
                : ProjectBodies(bodies, PkVector3D(x[0], x[1], x[2]), PkVector3D(y[0], y[1], y[2]), planes, 0.05,
-                               lines, ProjectionThreads());
+                               lines, HostWorkers());
   if (loaded) loaded->Detach();
   if (res != rt_Success && res != rt_Empty)  // the old curves stay
     return Failed(e, "the projection failed: " + (injected ? std::string("injected") : PkLastFailure()), false);

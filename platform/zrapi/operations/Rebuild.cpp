@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -473,6 +474,28 @@ void ListEdges(const std::vector<const PkFaceShell*>& shells) {
   for (std::thread& t : pool) t.join();
 }
 
+/// Checks each body given (PkCheckBody) on the host's workers side by side
+/// when there are several and more than one worker: a die's feature makes
+/// some twenty bodies, whose checks one after another took a fifth of a
+/// second. Each body keeps its verdict as the checks one by one leave it.
+void CheckBodies(const std::vector<const PkSolid*>& bodies) {
+  const std::size_t threads = std::min<std::size_t>(bodies.size(), static_cast<std::size_t>(HostWorkers()));
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < bodies.size(); i = next++) PkCheckBody(*bodies[i]);
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: those started and this one check them
+    }
+  }
+  work();
+  for (std::thread& t : pool) t.join();
+}
+
 }  // namespace
 
 void FeatureTree::Apply(UserObjectObject& f) {
@@ -490,8 +513,13 @@ void FeatureTree::Apply(UserObjectObject& f) {
   // A body is checked where its feature makes it, once: the body keeps the
   // verdict, and the save writes it without checking it again. One that
   // fails is left to the save, which refuses it and says why.
-  for (const SolidResult& r : f.Results())
-    if (!EmptySolid(r.m_solid)) PkCheckBody(*r.m_solid);
+  {
+    std::vector<const PkSolid*> bodies;
+    for (const SolidResult& r : f.Results())
+      if (!EmptySolid(r.m_solid) && std::find(bodies.begin(), bodies.end(), r.m_solid) == bodies.end())
+        bodies.push_back(r.m_solid);
+    CheckBodies(bodies);
+  }
   for (SolidResult& r : f.Results()) {
     if (!r.m_solid && r.m_idThread == 0) continue;  // a placeholder the host prepared
     bool empty = EmptySolid(r.m_solid);

@@ -494,6 +494,11 @@ Boolean TAMeshObj::AddMeshes(const std::vector<const PkSolid*>& Solids, const Pk
     }
     ToMesh.push_back(k);
   }
+  // The bodies of most faces first: a worker that takes a large body last
+  // would mesh it alone while the others wait.
+  std::stable_sort(ToMesh.begin(), ToMesh.end(), [&](std::size_t a, std::size_t b) {
+    return Solids[a]->GetFacesCount() > Solids[b]->GetFacesCount();
+  });
   std::vector<PkItem*> Made(n, nullptr);
   std::vector<char> Tried(n, 0);
   // Bodies are independent: each worker meshes its own.
