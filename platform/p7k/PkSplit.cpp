@@ -123,7 +123,8 @@ struct PlaneCurveMemo {
   struct Projected {
     Handle(BRep_TEdge) edge;
     Handle(Geom_Surface) surface;
-    Handle(BRep_CurveRepresentation) own;  ///< the 3D curve projected
+    Handle(BRep_CurveRepresentation) own;  ///< the 3D curve's place on the edge
+    Handle(Geom_Curve) curve3d;            ///< and the curve it held
     double ownFirst, ownLast;
     Handle(Geom2d_Curve) curve;
     double first, last;
@@ -209,7 +210,8 @@ private:
     const PlaneCurveMemo::Key key{te.get(), surface.get(), edge.Location(), faceAt};
     const Handle(BRep_CurveRepresentation) own = te.IsNull() ? nullptr : OwnCurve(*te);
     const auto was = te.IsNull() ? memo.before.end() : memo.before.find(key);
-    if (was != memo.before.end() && was->second.own == own && !own.IsNull() && !HoldsOn(*te, surface, on)) {
+    if (was != memo.before.end() && was->second.own == own && !own.IsNull() &&
+        was->second.curve3d == own->Curve3D() && !HoldsOn(*te, surface, on)) {
       const PlaneCurveMemo::Projected& p = was->second;
       double f = 0, l = 0;
       static_cast<const BRep_GCurve&>(*own).Range(f, l);
@@ -228,7 +230,7 @@ private:
     if (!own.IsNull() && own->IsCurve3D()) {
       double f = 0, l = 0;
       static_cast<const BRep_GCurve&>(*own).Range(f, l);
-      memo.now.emplace(key, PlaneCurveMemo::Projected{te, surface, own, f, l, onPlane, first, last});
+      memo.now.emplace(key, PlaneCurveMemo::Projected{te, surface, own, own->Curve3D(), f, l, onPlane, first, last});
     }
     Handle(BRep_CurveOnSurface) held = new BRep_CurveOnSurface(onPlane, surface, on);
     held->SetRange(first, last);
