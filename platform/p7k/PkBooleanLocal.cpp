@@ -375,6 +375,7 @@ TopoDS_Face Without(const TopoDS_Face& face, const std::vector<Hole>& holes) {
 bool Untouched(const TopoDS_Face& face, const Bnd_Box& faceBox, const std::vector<Tool>& tools) {
   const BRepAdaptor_Surface surface(face, Standard_False);
   if (surface.GetType() != GeomAbs_Plane || faceBox.IsVoid()) return false;
+  if (std::fabs(std::fabs(face.Location().Transformation().ScaleFactor()) - 1) > 1e-12) return false;
   const gp_Pln plane = surface.Plane();
   const double tolerance = BRep_Tool::Tolerance(face);
   std::vector<Bnd_Box> met;  // the tools' boxes the face's box meets
@@ -399,7 +400,9 @@ bool Untouched(const TopoDS_Face& face, const Bnd_Box& faceBox, const std::vecto
     ElSLib::Parameters(plane, centre, u, v);
     const gp_Pnt on = ElSLib::Value(u, v, plane);
     if (b.IsOut(on)) return false;
-    BRepClass_FaceClassifier classifier(face, on, std::max(tolerance, Precision::Confusion()));
+    // A plane moved or turned keeps its parameters: the face's curves are
+    // in those of the plane as placed.
+    BRepClass_FaceClassifier classifier(face, gp_Pnt2d(u, v), std::max(tolerance, Precision::Confusion()));
     if (classifier.State() != TopAbs_OUT) return false;
   }
   return true;
