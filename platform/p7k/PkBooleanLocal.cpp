@@ -392,6 +392,15 @@ bool Untouched(const TopoDS_Face& face, const Bnd_Box& faceBox, const std::vecto
     for (const Bnd_Box& b : met)
       if (!b.IsOut(edgeBox)) return false;
   }
+  // A vertex may stand out of its edges' boxes by its own tolerance.
+  for (TopExp_Explorer ex(face, TopAbs_VERTEX); ex.More(); ex.Next()) {
+    const TopoDS_Vertex& vertex = TopoDS::Vertex(ex.Current());
+    Bnd_Box vertexBox;
+    vertexBox.Add(BRep_Tool::Pnt(vertex));
+    vertexBox.Enlarge(BRep_Tool::Tolerance(vertex));
+    for (const Bnd_Box& b : met)
+      if (!b.IsOut(vertexBox)) return false;
+  }
   for (const Bnd_Box& b : met) {
     double lo[3], hi[3];
     b.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
