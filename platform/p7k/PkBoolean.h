@@ -218,3 +218,7 @@ std::size_t FaceLoopsWorkedOut();
 /// that lie clear of the tools' box (when at least 8 do) out of it, and they
 /// go back unchanged into the piece that holds them.
 std::size_t LimitedCutLoopsSetAside();
+/// How many faces the tools' boxes reached those cuts carried past their
+/// split, since the start: a plane face no edge of which comes into a tool's
+/// box, and which lies round the tool there, comes out of the cut whole.
+std::size_t LimitedCutFacesCarried();

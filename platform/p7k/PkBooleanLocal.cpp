@@ -18,6 +18,8 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <ElSLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -47,6 +49,7 @@ namespace {
 std::atomic<bool> limited{true};
 std::atomic<std::size_t> made{0};
 std::atomic<std::size_t> aside{0};
+std::atomic<std::size_t> carriedFaces{0};
 
 // Bodies with fewer faces are cut whole: the limited cut would save little.
 constexpr std::size_t MinFaces = 40;
@@ -363,6 +366,57 @@ TopoDS_Face Without(const TopoDS_Face& face, const std::vector<Hole>& holes) {
   return f;
 }
 
+// Whether the tools cannot touch a plane face their boxes reach: no edge of
+// the face comes into a tool's box, and a point of the box's section with
+// the face's plane lies outside the face. That section, which no edge of
+// the face crosses, then lies wholly outside it: the face lies round the
+// tool (the strip's top round a window in a blank) and the split would
+// only carry it along, at a cost that grows with its edges.
+bool Untouched(const TopoDS_Face& face, const Bnd_Box& faceBox, const std::vector<Tool>& tools) {
+  const BRepAdaptor_Surface surface(face, Standard_False);
+  if (surface.GetType() != GeomAbs_Plane || faceBox.IsVoid()) return false;
+  if (std::fabs(std::fabs(face.Location().Transformation().ScaleFactor()) - 1) > 1e-12) return false;
+  const gp_Pln plane = surface.Plane();
+  const double tolerance = BRep_Tool::Tolerance(face);
+  std::vector<Bnd_Box> met;  // the tools' boxes the face's box meets
+  for (const Tool& t : tools) {
+    Bnd_Box b = t.box;
+    b.Enlarge(1e-4 + tolerance);
+    if (!b.IsOut(faceBox)) met.push_back(b);
+  }
+  if (met.empty()) return false;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    Bnd_Box edgeBox;
+    BRepBndLib::Add(ex.Current(), edgeBox, Standard_False);
+    if (edgeBox.IsVoid()) return false;
+    for (const Bnd_Box& b : met)
+      if (!b.IsOut(edgeBox)) return false;
+  }
+  // A vertex may stand out of its edges' boxes by its own tolerance.
+  for (TopExp_Explorer ex(face, TopAbs_VERTEX); ex.More(); ex.Next()) {
+    const TopoDS_Vertex& vertex = TopoDS::Vertex(ex.Current());
+    Bnd_Box vertexBox;
+    vertexBox.Add(BRep_Tool::Pnt(vertex));
+    vertexBox.Enlarge(BRep_Tool::Tolerance(vertex));
+    for (const Bnd_Box& b : met)
+      if (!b.IsOut(vertexBox)) return false;
+  }
+  for (const Bnd_Box& b : met) {
+    double lo[3], hi[3];
+    b.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    const gp_Pnt centre(0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2]));
+    double u = 0, v = 0;
+    ElSLib::Parameters(plane, centre, u, v);
+    const gp_Pnt on = ElSLib::Value(u, v, plane);
+    if (b.IsOut(on)) return false;
+    // A plane moved or turned keeps its parameters: the face's curves are
+    // in those of the plane as placed.
+    BRepClass_FaceClassifier classifier(face, gp_Pnt2d(u, v), std::max(tolerance, Precision::Confusion()));
+    if (classifier.State() != TopAbs_OUT) return false;
+  }
+  return true;
+}
+
 // The limited cut of one body by tools.
 // The faces in sets joined by the edges they share, each set in the faces'
 // order, the sets in the order of their first faces.
@@ -403,7 +457,8 @@ public:
   bool Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& tools, const PkKnownFaceBox& knownBox);
   // The result, or a null shape. With `aside` the holes that may be are set
   // aside; `holes` tells how many were.
-  TopoDS_Shape Attempt(bool aside, PkResultBuilder& rb, std::size_t& holes);
+  // `carried` tells how many reached faces stayed out of the split.
+  TopoDS_Shape Attempt(bool aside, PkResultBuilder& rb, std::size_t& holes, std::size_t& carried);
 
 private:
   double fuzzy_;
@@ -458,9 +513,10 @@ bool LocalCut::Prepare(const TopoDS_Shape& body, const TopTools_ListOfShape& too
   return true;
 }
 
-TopoDS_Shape LocalCut::Attempt(bool aside, PkResultBuilder& rb, std::size_t& holes) {
+TopoDS_Shape LocalCut::Attempt(bool aside, PkResultBuilder& rb, std::size_t& holes, std::size_t& carriedCount) {
   TopoDS_Shape none;
   holes = 0;
+  carriedCount = 0;
   BRep_Builder builder;
 
   // The reached faces as the split takes them.
@@ -476,31 +532,51 @@ TopoDS_Shape LocalCut::Attempt(bool aside, PkResultBuilder& rb, std::size_t& hol
     }
 
   // The split of those faces and of the tools' faces against each other.
-  TopoDS_Compound local;
-  builder.MakeCompound(local);
+  // A face the tools cannot touch stays out of it and comes out of it
+  // whole, in its place among the pieces; a split that fails or finds
+  // nothing to cut without them is made again with them, so that the cut
+  // goes on (or gives up) as the split of every face reached has it.
   std::vector<Origin> origins;
+  std::vector<char> carried(faces_.size(), 0);
+  std::size_t splitting = 0;
   for (std::size_t i = 0; i < faces_.size(); ++i)
     if (reached_[i]) {
-      builder.Add(local, near[i]);
+      carried[i] = Untouched(near[i], boxes_[i], cutters_);
+      if (!carried[i]) ++splitting;
       origins.push_back({-1, near[i], faces_[i], i});
     }
-  BOPAlgo_Builder split;
-  split.AddArgument(local);
-  for (std::size_t k = 0; k < cutters_.size(); ++k) {
-    TopoDS_Compound c;
-    builder.MakeCompound(c);
+  for (std::size_t k = 0; k < cutters_.size(); ++k)
     for (TopExp_Explorer ex(cutters_[k].solid, TopAbs_FACE); ex.More(); ex.Next()) {
-      builder.Add(c, ex.Current());
       const TopoDS_Face& f = TopoDS::Face(ex.Current());
       origins.push_back({static_cast<int>(k), f, f, 0});
     }
-    split.AddArgument(c);
+  const auto splitOf = [&](bool all) {
+    auto split = std::make_unique<BOPAlgo_Builder>();
+    TopoDS_Compound local;
+    builder.MakeCompound(local);
+    for (std::size_t i = 0; i < faces_.size(); ++i)
+      if (reached_[i] && (all || !carried[i])) builder.Add(local, near[i]);
+    split->AddArgument(local);
+    for (const Tool& t : cutters_) {
+      TopoDS_Compound c;
+      builder.MakeCompound(c);
+      for (TopExp_Explorer ex(t.solid, TopAbs_FACE); ex.More(); ex.Next()) builder.Add(c, ex.Current());
+      split->AddArgument(c);
+    }
+    split->SetNonDestructive(Standard_True);
+    split->SetFuzzyValue(fuzzy_);
+    split->SetRunParallel(PkLoopsParallel());
+    split->SetCheckInverted(Standard_False);
+    split->Perform();
+    return split;
+  };
+  std::unique_ptr<BOPAlgo_Builder> splitter = splitOf(splitting == 0);
+  if (splitting > 0) carriedCount = static_cast<std::size_t>(std::count(carried.begin(), carried.end(), 1));
+  if (carriedCount > 0 && (splitter->HasErrors() || Interferences(splitter->PDS()) == 0)) {
+    carriedCount = 0;
+    splitter = splitOf(true);
   }
-  split.SetNonDestructive(Standard_True);
-  split.SetFuzzyValue(fuzzy_);
-  split.SetRunParallel(PkLoopsParallel());
-  split.SetCheckInverted(Standard_False);
-  split.Perform();
+  BOPAlgo_Builder& split = *splitter;
   if (split.HasErrors() || Interferences(split.PDS()) == 0) return none;
 
   const Handle(IntTools_Context) context = split.Context().IsNull() ? new IntTools_Context : split.Context();
@@ -770,12 +846,13 @@ TopoDS_Shape PkLocalCut(const TopoDS_Shape& body, const TopTools_ListOfShape& to
   if (!limited) return TopoDS_Shape();
   LocalCut cut(fuzzy, mergeFaces, mergeEdges, bySolid);
   if (!cut.Prepare(body, tools, knownBox)) return TopoDS_Shape();
-  std::size_t holes = 0;
-  TopoDS_Shape result = cut.Attempt(true, rb, holes);
-  if (result.IsNull() && holes > 0) result = cut.Attempt(false, rb, holes);
+  std::size_t holes = 0, carried = 0;
+  TopoDS_Shape result = cut.Attempt(true, rb, holes, carried);
+  if (result.IsNull() && holes > 0) result = cut.Attempt(false, rb, holes, carried);
   if (result.IsNull()) return result;
   ++made;
   aside += holes;
+  carriedFaces += carried;
   return result;
 }
 
@@ -784,3 +861,5 @@ void SetLimitedCuts(bool on) { limited = on; }
 std::size_t LimitedCutsMade() { return made; }
 
 std::size_t LimitedCutLoopsSetAside() { return aside; }
+
+std::size_t LimitedCutFacesCarried() { return carriedFaces; }

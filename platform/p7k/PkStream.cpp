@@ -124,8 +124,10 @@ std::atomic<std::size_t> PartChecks{0};
 
 // Why a shape cannot be a body's shape by the kinds of its parts (empty
 // when it can): orientations outside their enumeration, sub-shapes of a
-// kind their owner cannot hold, an edge with more than two ends.
-std::string StructureFault(const TopoDS_Shape& top) {
+// kind their owner cannot hold, an edge with more than two ends. The parts
+// of the faces in `known` (taken over from a shape that passed) are not
+// looked into again; their own orientations are.
+std::string StructureFault(const TopoDS_Shape& top, const PkShapeSet* known = nullptr) {
   std::vector<TopoDS_Shape> todo{top};
   PkShapeSet seen;
   while (!todo.empty()) {
@@ -153,6 +155,7 @@ std::string StructureFault(const TopoDS_Shape& top) {
                         std::to_string(static_cast<int>(type));
       if (type == TopAbs_EDGE && (so == TopAbs_FORWARD || so == TopAbs_REVERSED) && ++ends > 2)
         return "an edge with more than two ends";
+      if (known && subType == TopAbs_FACE && known->count(sub)) continue;
       todo.push_back(sub);
     }
   }
@@ -213,9 +216,9 @@ bool SolidsSound(const TopoDS_Shape& top) {
 // that bind all faces. A shape mostly new, or one that fails here, is
 // checked whole, which says why it fails.
 std::string CutFault(const TopoDS_Shape& from, const TopoDS_Shape& top) {
-  if (std::string fault = StructureFault(top); !fault.empty()) return fault;
   PkShapeSet kept;
   for (TopExp_Explorer ex(from, TopAbs_FACE); ex.More(); ex.Next()) kept.insert(ex.Current());
+  if (std::string fault = StructureFault(top, &kept); !fault.empty()) return fault;
   std::vector<TopoDS_Face> added;
   std::size_t faces = 0;
   for (TopExp_Explorer ex(top, TopAbs_FACE); ex.More(); ex.Next(), ++faces)

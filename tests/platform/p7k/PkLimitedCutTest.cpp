@@ -275,6 +275,33 @@ TEST(LimitedCut, WindowAfterWindowEndsAsTheWholeCuts) {
   EXPECT_EQ(limited.names, whole.names);
 }
 
+// A pin of radius 1 through the floor of a pocket 4 x 4 x 2 between the
+// holes: the tool's box (x, y 14 ... 16) reaches the top face, whose edges
+// all lie clear of it (the pocket's rim at 13 and 17, the holes' circles
+// within 12 and from 18 on), and the pin passes through its opening. The
+// top is carried past the split; the floor and the bottom are cut, and the
+// plate is the one the cuts over the whole body give.
+TEST(LimitedCut, AFaceRoundTheToolIsCarriedPastTheSplit) {
+  auto cutBoth = [](bool limited) {
+    SetLimitedCuts(limited);
+    const Result r = CutInTurn({pktest::Box(13, 13, 3, 4, 4, 2), Cylinder(15, 15, 1, -1, 6)});
+    SetLimitedCuts(true);
+    return r;
+  };
+  const std::size_t before = LimitedCutsMade(), carriedBefore = LimitedCutFacesCarried();
+  const Result limited = cutBoth(true);
+  EXPECT_EQ(LimitedCutsMade() - before, 2u);
+  EXPECT_EQ(LimitedCutFacesCarried() - carriedBefore, 1u);
+  const Result whole = cutBoth(false);
+  ASSERT_EQ(limited.code, rt_Success);
+  // The pocket 32, the pin below its floor pi * 1 * 3.
+  EXPECT_NEAR(limited.volume, PlateVolume() - 32 - Pi * 3, 1e-6 * PlateVolume());
+  EXPECT_NEAR(whole.volume, limited.volume, 1e-9 * PlateVolume());
+  EXPECT_EQ(limited.names.size(), 42u + 5 + 1);
+  EXPECT_EQ(limited.names, whole.names);
+  EXPECT_EQ(limited.top, std::vector<std::size_t>{38});
+  EXPECT_EQ(whole.top, limited.top);
+}
 
 // One tool of round windows of radius 3, each centred between four holes,
 // from z0 to z1: the extrusion of several circles, a solid for each.
