@@ -5,6 +5,8 @@
 
 #include "platform/p7k/PkDefs.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -40,8 +42,14 @@ void PkEndSerialLoops()
 bool PkThreadLoopsSerial() { return tSerialHolds > 0; }
 
 int PkCallersForSerialLoops() {
+  // The processors the process may run on, not the machine's: a process held
+  // to two of eight processors has its callers fill them at two, and their
+  // helper threads would only take turns with them.
   static const int n = [] {
-    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    int processors = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) processors = CPU_COUNT(&set);
     return std::max(2, processors / 2);
   }();
   return n;

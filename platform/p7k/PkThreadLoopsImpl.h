@@ -21,5 +21,5 @@ class PkCallerScope {
 /// The threads inside an operation now.
 int PkCallersNow();
 /// The callers from which on loops stay on their threads: half the
-/// processors, at least 2.
+/// processors the process may run on, at least 2.
 int PkCallersForSerialLoops();
