@@ -564,11 +564,19 @@ Real TPuansons::PilotCollar(const TPuanson& Pilot, Real Step) const
       room = std::min(room, PolylineDistance(base, loop));
     }
     // Half the room to each other pilot of the punch.
+    // The pilot's own entry is known by its faces, or, for a copy of it
+    // (a pilot's feature keeps its own, with faces of its own), by a collar
+    // base at the very place of its own: no two pilots stand there.
     for (Integer k : PilotsWithin(punch, Step)) {
       const TPuanson& other = (*this)[k];
-      if (&other != &Pilot && (!FirstFace(other) || FirstFace(other) != FirstFace(Pilot)))
-        room = std::min(room, PolylineDistance(base, CollarBase(other, other.dStep * Step)) / 2 +
-                                  TPuanson::PilotWall / 2);
+      if (&other == &Pilot || (FirstFace(other) && FirstFace(other) == FirstFace(Pilot)))
+        continue;
+      const std::vector<TPoint2D> at = CollarBase(other, other.dStep * Step);
+      const bool itself = at.size() == base.size() && std::equal(at.begin(), at.end(), base.begin(), [](const TPoint2D& a, const TPoint2D& b) {
+                            return std::fabs(a.x - b.x) <= 1e-9 && std::fabs(a.y - b.y) <= 1e-9;
+                          });
+      if (!itself)
+        room = std::min(room, PolylineDistance(base, at) / 2 + TPuanson::PilotWall / 2);
     }
     const Real collar = std::min(Pilot.Collar, room - TPuanson::PilotWall);
     return collar < TPuanson::PilotLeastCollar ? 0 : collar;

@@ -170,8 +170,16 @@ TEST_F(PunchBody, PilotsCollarSeatsInACounterboreTheBlankingPunchHasRoomFor)
       pilot.AllocateMemory();
       Set.Add(pilot);
     }
-    for (Integer i = 1; i < Set.Count; ++i)
+    for (Integer i = 1; i < Set.Count; ++i) {
       EXPECT_NEAR(Set.PilotCollar(Set[i], 0), c.Collar, 0.05);  // the outlines as polylines
+      // A pilot's feature keeps a copy of it, with faces of its own: the
+      // copy's collar is the pilot's.
+      TPuanson copy = Lower(p7kmath::Cylinder(c.At[i - 1], 0, 2, -1, 1), 40);
+      copy.pP = ppUp, copy.tP = tpClamp, copy.tFix = fpBurtom;
+      copy.HeightCollar = 5, copy.Collar = 3;
+      copy.AllocateMemory();
+      EXPECT_NEAR(Set.PilotCollar(copy, 0), c.Collar, 0.05);
+    }
     const double r = 2 + TPuanson::PilotFit, R = r + c.Collar;
     const double lost = c.At.size() * Pi * (r * r * 40 + (R * R - r * r) * 5);
     p7ktest::TReleasingModeler m;
