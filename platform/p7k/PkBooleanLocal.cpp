@@ -378,19 +378,17 @@ bool Untouched(const TopoDS_Face& face, const Bnd_Box& faceBox, const std::vecto
   if (std::fabs(std::fabs(face.Location().Transformation().ScaleFactor()) - 1) > 1e-12) return false;
   const gp_Pln plane = surface.Plane();
   const double tolerance = BRep_Tool::Tolerance(face);
-  std::vector<Bnd_Box> met;  // the tools' boxes the face's box meets
+  Reach met(true);  // the tools' boxes the face's box meets, each apart
   for (const Tool& t : tools) {
     Bnd_Box b = t.box;
     b.Enlarge(1e-4 + tolerance);
-    if (!b.IsOut(faceBox)) met.push_back(b);
+    if (!b.IsOut(faceBox)) met.Add(b);
   }
-  if (met.empty()) return false;
+  if (met.Boxes().empty()) return false;
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     Bnd_Box edgeBox;
     BRepBndLib::Add(ex.Current(), edgeBox, Standard_False);
-    if (edgeBox.IsVoid()) return false;
-    for (const Bnd_Box& b : met)
-      if (!b.IsOut(edgeBox)) return false;
+    if (edgeBox.IsVoid() || !met.IsOut(edgeBox)) return false;
   }
   // A vertex may stand out of its edges' boxes by its own tolerance.
   for (TopExp_Explorer ex(face, TopAbs_VERTEX); ex.More(); ex.Next()) {
@@ -398,10 +396,9 @@ bool Untouched(const TopoDS_Face& face, const Bnd_Box& faceBox, const std::vecto
     Bnd_Box vertexBox;
     vertexBox.Add(BRep_Tool::Pnt(vertex));
     vertexBox.Enlarge(BRep_Tool::Tolerance(vertex));
-    for (const Bnd_Box& b : met)
-      if (!b.IsOut(vertexBox)) return false;
+    if (!met.IsOut(vertexBox)) return false;
   }
-  for (const Bnd_Box& b : met) {
+  for (const Bnd_Box& b : met.Boxes()) {
     double lo[3], hi[3];
     b.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
     const gp_Pnt centre(0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2]));

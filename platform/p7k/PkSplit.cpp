@@ -93,15 +93,6 @@ void AddTool(const TopoDS_Edge& edge, const std::vector<const PkFace*>& targets,
   }
 }
 
-/// The curves on planes of a body's edges, held by the edges while a split
-/// runs. An edge on a plane need not hold its curve there: the kernel then
-/// projects the edge onto the plane whenever the curve is asked for, and a
-/// split asks for it many times for every edge of the body (the faces'
-/// bounds, their classifiers, the tolerance pass over the result). Each is
-/// projected once here and taken off again, from the body's edges and from
-/// the pieces the split cut them into (which take copies of their edges'
-/// curves), so that neither the body nor the result holds one it would not
-/// have held.
 /// The curves on planes the last split of this thread projected, and those
 /// of the split running. A strip split station after station keeps most of
 /// its edges from one split to the next, and each would be projected again.
@@ -137,6 +128,15 @@ PlaneCurveMemo& Memo() {
   return memo;
 }
 
+/// The curves on planes of a body's edges, held by the edges while a split
+/// runs. An edge on a plane need not hold its curve there: the kernel then
+/// projects the edge onto the plane whenever the curve is asked for, and a
+/// split asks for it many times for every edge of the body (the faces'
+/// bounds, their classifiers, the tolerance pass over the result). Each is
+/// projected once here and taken off again, from the body's edges and from
+/// the pieces the split cut them into (which take copies of their edges'
+/// curves), so that neither the body nor the result holds one it would not
+/// have held.
 class PlaneCurvesHeld {
 public:
   explicit PlaneCurvesHeld(const TopoDS_Shape& body) {

@@ -450,6 +450,26 @@ bool EmptySolid(PkSolid* s) { return !s || s->GetFacesCount() == 0; }
 /// threads side by side.
 constexpr std::size_t kListEdgesApartFaces = 200;
 
+/// Runs `each` for every index below `count` on up to `threads` threads side
+/// by side, this one among them; with fewer threads to be had, those started
+/// and this one share the work.
+void SideBySide(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& each) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) each(i);
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < std::min(threads, count); ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work();
+  for (std::thread& t : pool) t.join();
+}
+
 /// Lists the edges of every shell given, on threads side by side when there
 /// are several: naming a body's edges lists them first, one body after
 /// another, and a whole die's bodies took some 40 ms so. Each shell keeps
@@ -461,17 +481,10 @@ void ListEdges(const std::vector<const PkFaceShell*>& shells) {
       std::min<std::size_t>(shells.size(), std::max(1u, std::thread::hardware_concurrency()));
   // Small features (most of them) are listed where they are named.
   if (threads < 2 || faces < kListEdgesApartFaces) return;
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < shells.size(); i = next++) {
-      RPArray<PkCurveEdge> edges;
-      shells[i]->GetEdges(edges);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
+  SideBySide(shells.size(), threads, [&](std::size_t i) {
+    RPArray<PkCurveEdge> edges;
+    shells[i]->GetEdges(edges);
+  });
 }
 
 /// Checks each body given (PkCheckBody) on the host's workers side by side
@@ -479,21 +492,8 @@ void ListEdges(const std::vector<const PkFaceShell*>& shells) {
 /// some twenty bodies, whose checks one after another took a fifth of a
 /// second. Each body keeps its verdict as the checks one by one leave it.
 void CheckBodies(const std::vector<const PkSolid*>& bodies) {
-  const std::size_t threads = std::min<std::size_t>(bodies.size(), static_cast<std::size_t>(HostWorkers()));
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < bodies.size(); i = next++) PkCheckBody(*bodies[i]);
-  };
-  std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < threads; ++t) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: those started and this one check them
-    }
-  }
-  work();
-  for (std::thread& t : pool) t.join();
+  SideBySide(bodies.size(), static_cast<std::size_t>(HostWorkers()),
+             [&](std::size_t i) { PkCheckBody(*bodies[i]); });
 }
 
 }  // namespace
