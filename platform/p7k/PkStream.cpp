@@ -13,6 +13,7 @@
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Shell.hxx>
 #include <BRep_Builder.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_CurveRepresentation.hxx>
 #include <BRep_GCurve.hxx>
 #include <BRep_PointRepresentation.hxx>
@@ -122,6 +123,8 @@ std::atomic<std::size_t> CutChecks{0};
 
 std::atomic<std::size_t> PartChecks{0};
 
+std::atomic<std::size_t> ShellsClosed{0};
+
 // Why a shape cannot be a body's shape by the kinds of its parts (empty
 // when it can): orientations outside their enumeration, sub-shapes of a
 // kind their owner cannot hold, an edge with more than two ends. The parts
@@ -208,6 +211,68 @@ bool SolidsSound(const TopoDS_Shape& top) {
   return true;
 }
 
+// Whether the one shell of solid `top`, cut from `from` (a solid of one
+// shell that the full checks passed), closes round it turned outwards, as
+// SolidsSound would find: each edge is used twice, once each way, by two
+// faces or along the seam of one; the faces hang together through their
+// edges; and every face taken over from `from` is turned as it was there,
+// where they all faced outwards, so that the faces, turned alike, all face
+// outwards. It costs a look at each edge of each face, where the kernel
+// library's checks of a shell set up and compare each face's neighbours
+// anew. False leaves the answer to SolidsSound: other parts than a solid of
+// one shell, an edge used once, more than twice or twice the same way, a
+// degenerate edge, faces apart, or a face of `from` turned over.
+bool ShellClosedAfterCut(const TopoDS_Shape& from, const TopoDS_Shape& top) {
+  const auto oneShell = [](const TopoDS_Shape& solid) {
+    if (solid.ShapeType() != TopAbs_SOLID) return false;
+    int shells = 0;
+    for (TopoDS_Iterator it(solid); it.More(); it.Next())
+      if (it.Value().ShapeType() != TopAbs_SHELL || ++shells > 1) return false;
+    return shells == 1;
+  };
+  if (!oneShell(from) || !oneShell(top)) return false;
+  PkShapeMap<TopAbs_Orientation> turned;  // the faces of `from`, as its solid turns them
+  for (TopExp_Explorer ex(from, TopAbs_FACE); ex.More(); ex.Next()) turned.emplace(ex.Current(), ex.Current().Orientation());
+  struct Uses {
+    std::size_t face[2] = {0, 0};
+    TopAbs_Orientation turn[2] = {TopAbs_FORWARD, TopAbs_FORWARD};
+    int n = 0;
+  };
+  PkShapeMap<Uses> edges;
+  std::vector<std::size_t> group;  // the faces that hang together, as a forest
+  const auto root = [&group](std::size_t f) {
+    while (group[f] != f) f = group[f] = group[group[f]];
+    return f;
+  };
+  std::size_t kept = 0;
+  for (TopExp_Explorer ex(top, TopAbs_FACE); ex.More(); ex.Next()) {
+    const std::size_t f = group.size();
+    group.push_back(f);
+    if (const auto at = turned.find(ex.Current()); at != turned.end()) {
+      if (at->second != ex.Current().Orientation()) return false;
+      ++kept;
+    }
+    for (TopExp_Explorer e(ex.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+      const TopAbs_Orientation turn = e.Current().Orientation();
+      if ((turn != TopAbs_FORWARD && turn != TopAbs_REVERSED) || BRep_Tool::Degenerated(TopoDS::Edge(e.Current())))
+        return false;
+      Uses& uses = edges[e.Current()];
+      if (uses.n == 2) return false;
+      uses.face[uses.n] = f;
+      uses.turn[uses.n++] = turn;
+    }
+  }
+  if (kept == 0) return false;
+  for (const auto& [edge, uses] : edges) {
+    if (uses.n != 2 || uses.turn[0] == uses.turn[1]) return false;
+    group[root(uses.face[0])] = root(uses.face[1]);
+  }
+  for (std::size_t f = 1; f < group.size(); ++f)
+    if (root(f) != root(0)) return false;
+  ++ShellsClosed;
+  return true;
+}
+
 // ShapeFault for a shape cut from `from`, a shape the full checks passed:
 // the checks of a face, its wires, edges and vertices depend on that face
 // alone, so those of the faces taken over from `from` as they were hold
@@ -258,7 +323,8 @@ std::string CutFault(const TopoDS_Shape& from, const TopoDS_Shape& top) {
     if (!part.IsNull()) ++PartChecks;
     builder.Add(fresh, part.IsNull() ? f : part);
   }
-  if ((added.empty() || BRepCheck_Analyzer(fresh).IsValid()) && SolidsSound(top)) return {};
+  if ((added.empty() || BRepCheck_Analyzer(fresh).IsValid()) && (ShellClosedAfterCut(from, top) || SolidsSound(top)))
+    return {};
   return ShapeFault(top);
 }
 
@@ -492,6 +558,31 @@ std::size_t PkStreamShapeChecks() { return FullChecks.load(); }
 std::size_t PkCutShapeChecks() { return CutChecks.load(); }
 
 std::size_t PkFacePartChecks() { return PartChecks.load(); }
+
+std::size_t PkCutShellsSeenClosed() { return ShellsClosed.load(); }
+
+PkSolid* PkSpoiledCutForTests(const PkSolid& solid, PkCutSpoil spoil) {
+  const TopoDS_Shape s = PkTopoAccess::Shape(solid);
+  if (s.IsNull() || s.ShapeType() != TopAbs_SOLID) return nullptr;
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  int k = 0;
+  for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next(), ++k) {
+    if (k == 0 && spoil == PkCutSpoil::FaceLeftOut) continue;
+    builder.Add(shell, k == 0 && spoil == PkCutSpoil::FaceTurnedOver ? ex.Current().Reversed() : ex.Current());
+  }
+  if (spoil == PkCutSpoil::BoxApart) {  // the faces of a box far off, closed on their own
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(1000, 1000, 1000), 1, 1, 1).Shape();
+    for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) builder.Add(shell, ex.Current());
+  }
+  TopoDS_Solid spoiled;
+  builder.MakeSolid(spoiled);
+  builder.Add(spoiled, shell);
+  PkSolid* made = PkTopoAccess::NewSolid(spoiled);
+  PkTopoAccess::SetCutFrom(*made, s);
+  return made;
+}
 
 std::size_t PkCheckedBytesHeld() { return CheckedShapes::Instance().Held(); }
 

@@ -167,6 +167,21 @@ std::size_t PkCutShapeChecks();
 /// they gained, being a checked face with holes added.
 std::size_t PkFacePartChecks();
 
+/// The checks of bodies cut from checked ones that found the shell binding
+/// all faces closed and turned outwards by its edges alone, without the
+/// kernel library's checks of shells and solids.
+std::size_t PkCutShellsSeenClosed();
+
+/// For the layer's tests: how PkSpoiledCutForTests spoils a body.
+enum class PkCutSpoil { FaceTurnedOver, FaceLeftOut, BoxApart };
+
+/// For the layer's tests: a new body of the faces of `solid`'s shape in one
+/// new shell, its first face turned over or left out, or with the faces of
+/// a box far off added, kept as cut from that shape (PkCheckBody then
+/// checks it where it differs from that shape). Null for a body whose shape
+/// is not a solid.
+PkSolid* PkSpoiledCutForTests(const PkSolid& solid, PkCutSpoil spoil);
+
 /// Checks the shape of `solid` as a stream checks a shape it first writes,
 /// where the body is made, and keeps the verdict of a sound shape with the
 /// body: its later writes, while it is that shape (moved rigidly at most)

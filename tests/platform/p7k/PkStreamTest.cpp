@@ -435,6 +435,7 @@ TEST(StreamShapes, APlateCutFromACheckedOneIsCheckedWhereTheCutChangedIt) {
   };
   const double whole = 70 * 70 * 5 - 36 * M_PI * 4 * 5;
   std::size_t full = PkStreamShapeChecks(), local = PkCutShapeChecks();
+  const std::size_t closed = PkCutShellsSeenClosed();
   EXPECT_TRUE(PkCheckBody(*plate));
   EXPECT_EQ(PkStreamShapeChecks(), full + 1);
 
@@ -444,6 +445,7 @@ TEST(StreamShapes, APlateCutFromACheckedOneIsCheckedWhereTheCutChangedIt) {
   EXPECT_TRUE(PkCheckBody(*once));
   EXPECT_EQ(PkStreamShapeChecks(), full + 1) << "the plate's faces kept are not checked again";
   EXPECT_EQ(PkCutShapeChecks(), local + 1);
+  EXPECT_EQ(PkCutShellsSeenClosed(), closed + 1) << "the shell found closed by its edges";
   EXPECT_TRUE(IsSolidValid(*once));
 
   // Two windows, the second cut in place into the body the first made:
@@ -457,6 +459,7 @@ TEST(StreamShapes, APlateCutFromACheckedOneIsCheckedWhereTheCutChangedIt) {
   EXPECT_EQ(PkStreamShapeChecks(), full + 1);
   EXPECT_EQ(PkCutShapeChecks(), local + 2);
   EXPECT_EQ(PkFacePartChecks(), parts + 2) << "the top and bottom of the body cut once, round the new windows";
+  EXPECT_EQ(PkCutShellsSeenClosed(), closed + 2);
   EXPECT_TRUE(IsSolidValid(*twice));
   Write(twice.get());
   EXPECT_EQ(PkStreamShapeChecks(), full + 1) << "written as checked";
@@ -482,6 +485,38 @@ TEST(StreamShapes, APlateCutFromACheckedOneIsCheckedWhereTheCutChangedIt) {
   EXPECT_TRUE(PkCheckBody(*notched));
   EXPECT_EQ(PkStreamShapeChecks(), full + 1);
   EXPECT_EQ(PkCutShapeChecks(), local);
+}
+
+// A body taken for one cut from a checked plate (36 holes) whose shell does
+// not close round it, or is not one piece, is not found sound by its edges:
+// the plate's faces in a new shell with the first face turned over, or
+// left out, fail the checks; with a box's faces far off added, the plate
+// and the box hang together through no edge, and the verdict is the full
+// checks' own.
+TEST(StreamShapes, ACutBodyWhoseShellIsOpenTurnedOrInPiecesIsLeftToTheFullChecks) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(6));
+  ASSERT_TRUE(plate);
+  ASSERT_TRUE(PkCheckBody(*plate));
+  const struct {
+    PkCutSpoil spoil;
+    const char* name;
+    bool sound;
+  } cases[] = {
+      {PkCutSpoil::FaceTurnedOver, "a face turned over", false},
+      {PkCutSpoil::FaceLeftOut, "a face left out", false},
+      {PkCutSpoil::BoxApart, "a box apart", true},
+  };
+  for (const auto& c : cases) {
+    Held<PkSolid> spoiled(PkSpoiledCutForTests(*plate, c.spoil));
+    ASSERT_TRUE(spoiled) << c.name;
+    const std::size_t closed = PkCutShellsSeenClosed();
+    const bool sound = PkCheckBody(*spoiled);
+    EXPECT_EQ(PkCutShellsSeenClosed(), closed) << c.name;
+    if (c.spoil == PkCutSpoil::BoxApart)
+      EXPECT_EQ(sound, IsSolidValid(*spoiled)) << c.name;
+    else
+      EXPECT_EQ(sound, c.sound) << c.name;
+  }
 }
 
 // A body cut from a checked one keeps its verdict by its content: its bytes
