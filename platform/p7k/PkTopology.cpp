@@ -22,6 +22,8 @@
 #include <Bnd_Box.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <BRep_TFace.hxx>
 #include <Precision.hxx>
 #include <Standard_NoSuchObject.hxx>
 #include <TopExp.hxx>
@@ -930,6 +932,15 @@ Handle(BRep_PointRepresentation) CopiedPoint(const Handle(BRep_PointRepresentati
   throw Standard_NoSuchObject("a vertex holds a parameter of an unknown kind");
 }
 
+// Whether the library works a curve out for an edge of the face that holds
+// none there: its surface is a plane, or a trimmed piece of one.
+bool OnPlane(const BRep_TFace& face) {
+  const Handle(Geom_Surface)& surface = face.Surface();
+  if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface); !trimmed.IsNull())
+    return !Handle(Geom_Plane)::DownCast(trimmed->BasisSurface()).IsNull();
+  return !Handle(Geom_Plane)::DownCast(surface).IsNull();
+}
+
 }  // namespace
 
 PkTopoCopy::PkTopoCopy(const TopoDS_Shape& shape) {
@@ -940,6 +951,12 @@ TopoDS_Shape PkTopoCopy::Copied(const TopoDS_Shape& sub) const {
   const auto it = made_.find(sub.TShape().get());
   if (sub.IsNull() || it == made_.end()) throw Standard_NoSuchObject("not a part of the copied shape");
   return it->second.Located(sub.Location()).Oriented(sub.Orientation());
+}
+
+const TopoDS_TShape* PkTopoCopy::CopiedTShape(const TopoDS_TShape* sub) const {
+  const auto it = made_.find(sub);
+  if (it == made_.end()) throw Standard_NoSuchObject("not a part of the copied shape");
+  return it->second.TShape().get();
 }
 
 TopoDS_Shape PkTopoCopy::Copy(const TopoDS_Shape& shape) {
@@ -957,15 +974,18 @@ TopoDS_Shape PkTopoCopy::Copy(const TopoDS_Shape& shape) {
     builder.NaturalRestriction(to, BRep_Tool::NaturalRestriction(from));
     // An edge on a plane need not hold its curve there: the library then
     // projects the edge whenever the curve is asked for. The copy holds it,
-    // projected once here.
-    for (TopExp_Explorer ex(from, TopAbs_EDGE); ex.More(); ex.Next()) {
-      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-      double first = 0, last = 0;
-      Standard_Boolean stored = Standard_True;
-      const Handle(Geom2d_Curve) onPlane = BRep_Tool::CurveOnSurface(edge, from, first, last, &stored);
-      if (stored || onPlane.IsNull()) continue;
-      const TopoDS_Edge copied = TopoDS::Edge(made_.at(edge.TShape().get()).Located(edge.Location()));
-      builder.UpdateEdge(copied, onPlane, to, 0.);
+    // projected once here. Only a plane (trimmed or not) has curves made so:
+    // on any other surface an edge holds its curve or has none.
+    if (OnPlane(*static_cast<const BRep_TFace*>(shape.TShape().get()))) {
+      for (TopExp_Explorer ex(from, TopAbs_EDGE); ex.More(); ex.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+        double first = 0, last = 0;
+        Standard_Boolean stored = Standard_True;
+        const Handle(Geom2d_Curve) onPlane = BRep_Tool::CurveOnSurface(edge, from, first, last, &stored);
+        if (stored || onPlane.IsNull()) continue;
+        const TopoDS_Edge copied = TopoDS::Edge(made_.at(edge.TShape().get()).Located(edge.Location()));
+        builder.UpdateEdge(copied, onPlane, to, 0.);
+      }
     }
   } else if (shape.ShapeType() == TopAbs_VERTEX) {
     const auto* from = static_cast<const BRep_TVertex*>(shape.TShape().get());
@@ -1053,8 +1073,10 @@ PkFaceShell* PkFaceShell::Duplicate() const {
           // here (a strip of many windows, copied at every rebuild of its
           // punch's feature, would be written whole at each copy).
           try {
-            if (PkShapeContentHash(shape) == impl_->checked.hash)
-              shell->impl_->checked = {copy, PkShapeContentHash(copy), 0, nullptr, true};
+            const auto [was, made] = PkShapeContentHashes(
+                shape, [&copier](const TopoDS_TShape* t) { return copier.CopiedTShape(t); });
+            if (was == impl_->checked.hash)
+              shell->impl_->checked = {copy, made, 0, nullptr, true};
             else
               impl_->checked = {};  // changed in place since: its write checks it
           } catch (...) {
