@@ -392,12 +392,13 @@ class ContentHasher {
     Add(std::uint64_t(t->ShapeType()));
     Add(std::uint64_t(t->Orientable()) | std::uint64_t(t->Closed()) << 1 | std::uint64_t(t->Infinite()) << 2 |
         std::uint64_t(t->Convex()) << 3);
-    if (const auto* face = dynamic_cast<const BRep_TFace*>(t)) {
+    const TopAbs_ShapeEnum type = t->ShapeType();
+    if (const auto* face = type == TopAbs_FACE ? dynamic_cast<const BRep_TFace*>(t) : nullptr) {
       Add(face->Surface().get());
       Add(face->Location());
       Add(face->Tolerance());
       Add(std::uint64_t(face->NaturalRestriction()));
-    } else if (const auto* edge = dynamic_cast<const BRep_TEdge*>(t)) {
+    } else if (const auto* edge = type == TopAbs_EDGE ? dynamic_cast<const BRep_TEdge*>(t) : nullptr) {
       Add(edge->Tolerance());
       Add(std::uint64_t(edge->SameParameter()) | std::uint64_t(edge->SameRange()) << 1 |
           std::uint64_t(edge->Degenerated()) << 2);
@@ -417,7 +418,7 @@ class ContentHasher {
           Add(g->Last());
         }
       }
-    } else if (const auto* vertex = dynamic_cast<const BRep_TVertex*>(t)) {
+    } else if (const auto* vertex = type == TopAbs_VERTEX ? dynamic_cast<const BRep_TVertex*>(t) : nullptr) {
       const gp_Pnt& p = vertex->Pnt();
       Add(p.X()), Add(p.Y()), Add(p.Z());
       Add(vertex->Tolerance());

@@ -283,7 +283,9 @@ bool PkFacesClosed(const std::vector<TopoDS_Face>& faces);
 /// general machinery of modifications.
 class PkTopoCopy {
  public:
-  explicit PkTopoCopy(const TopoDS_Shape& shape);
+  /// `shapes`, when known, is about how many sub-shapes the shape has (each
+  /// counted once): room for their copies is made at once.
+  explicit PkTopoCopy(const TopoDS_Shape& shape, std::size_t shapes = 0);
   /// The copy, placed and oriented as the shape.
   const TopoDS_Shape& Shape() const { return copy_; }
   /// The copy of a sub-shape of the shape, placed and oriented as it;

@@ -943,7 +943,8 @@ bool OnPlane(const BRep_TFace& face) {
 
 }  // namespace
 
-PkTopoCopy::PkTopoCopy(const TopoDS_Shape& shape) {
+PkTopoCopy::PkTopoCopy(const TopoDS_Shape& shape, std::size_t shapes) {
+  if (shapes) made_.reserve(shapes);
   if (!shape.IsNull()) copy_ = Copy(shape);
 }
 
@@ -1013,7 +1014,17 @@ PkFaceShell* PkFaceShell::Duplicate() const {
     const TopoDS_Shape shape = PkTopoAccess::Shape(*this);
     const TopLoc_Location place = shape.Location();
     const TopLoc_Location back = place.Inverted();
-    const PkTopoCopy copier(shape.Located(TopLoc_Location()));
+    // The shell's edge table, when it has one, tells about how many
+    // sub-shapes the copy makes.
+    std::size_t shapes = 0;
+    {
+      std::lock_guard<std::mutex> lock(impl_->mutex);
+      if (const PkEdgeTable* t = impl_->table.get()) {
+        shapes = faces_.size() + t->edges.size() + t->vertices.size() + 2;
+        for (const std::vector<PkLoop*>& loops : t->loops) shapes += loops.size();
+      }
+    }
+    const PkTopoCopy copier(shape.Located(TopLoc_Location()), shapes);
     const TopoDS_Shape copy = copier.Shape().Moved(place);
     for (PkFace* f : faces_) {
       const TopoDS_Face& placed = f->impl_->face;
