@@ -314,10 +314,11 @@ void PkEdgeTable::Build(const std::vector<PkFace*>& faces, PkEdgeTable* old) {
     old->loops.clear();
     old->faceEdges.clear();
   }
-  PkShapeMap<PkCurveEdge*> edgeOf;
+  // Each edge's place in `edges`.
+  PkShapeMap<std::size_t> edgeOf;
   std::unordered_set<const PkRefItem*> reused;
 
-  auto edgeFor = [&](const TopoDS_Edge& occ) -> PkCurveEdge* {
+  auto edgeFor = [&](const TopoDS_Edge& occ) -> std::size_t {
     if (auto it = edgeOf.find(occ); it != edgeOf.end()) return it->second;
     PkCurveEdge* e = nullptr;
     const TopoDS_Edge fwd = TopoDS::Edge(occ.Oriented(TopAbs_FORWARD));
@@ -339,24 +340,26 @@ void PkEdgeTable::Build(const std::vector<PkFace*>& faces, PkEdgeTable* old) {
     }
     e->facePlus_ = e->faceMinus_ = nullptr;
     e->seam_ = false;
-    edgeOf.emplace(occ, e);
+    edgeOf.emplace(occ, edges.size());
     edges.push_back(e);
-    return e;
+    return edges.size() - 1;
   };
 
   faceEdges.assign(faces.size(), {});
   loops.assign(faces.size(), {});
+  // For each edge, the last face (counted from 1) that listed it.
+  std::vector<std::size_t> listedIn;
   for (std::size_t fi = 0; fi < faces.size(); ++fi) {
     PkFace* face = faces[fi];
     const std::shared_ptr<const PkFaceLoops> kept = LoopsOf(*face);
-    std::unordered_set<const PkCurveEdge*> inFace;
     for (std::size_t wi = 0; wi < kept->wires.size(); ++wi) {
       auto* loop = new PkLoop;
       loop->AddRef();
       loop->outer_ = wi == 0 && kept->outer;
       for (const PkFaceLoops::Use& use : kept->wires[wi]) {
         const TopoDS_Edge& occ = use.edge;
-        PkCurveEdge* e = edgeFor(occ);
+        const std::size_t at = edgeFor(occ);
+        PkCurveEdge* e = edges[at];
         const int sn = use.sense;
         const bool forward = sn == 3 ? occ.Orientation() != TopAbs_REVERSED : sn == 1;
         loop->edges_.push_back({e, forward});
@@ -368,7 +371,11 @@ void PkEdgeTable::Build(const std::vector<PkFace*>& faces, PkEdgeTable* old) {
         } else {
           e->faceMinus_ = face;
         }
-        if (inFace.insert(e).second) faceEdges[fi].push_back(e);
+        if (listedIn.size() <= at) listedIn.resize(at + 1, 0);
+        if (listedIn[at] != fi + 1) {
+          listedIn[at] = fi + 1;
+          faceEdges[fi].push_back(e);
+        }
       }
       loops[fi].push_back(loop);
     }
