@@ -25,8 +25,6 @@
 #include "platform/zrapi/model3d/ModelImpl.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
