@@ -472,13 +472,16 @@ std::uint64_t PkShapeContentHash(const TopoDS_Shape& s) {
 }
 
 std::pair<std::uint64_t, std::uint64_t> PkShapeContentHashes(
-    const TopoDS_Shape& s, const std::function<const TopoDS_TShape*(const TopoDS_TShape*)>& image) {
+    const TopoDS_Shape& s, const std::function<const TopoDS_TShape*(const TopoDS_TShape*)>& image,
+    std::size_t shapes) {
   ContentHasher h, hi;
   if (s.IsNull()) return {h.Value(), hi.Value()};
   // The image is walked with the shape: its sub-shapes are the images of
   // the shape's, under the same orientations and places in the same order,
   // so it is met in the order a walk of its own would meet it.
-  std::unordered_set<const TopoDS_TShape*> seen{s.TShape().get()};
+  std::unordered_set<const TopoDS_TShape*> seen;
+  seen.reserve(shapes);
+  seen.insert(s.TShape().get());
   std::vector<TopoDS_Shape> next{s};
   while (!next.empty()) {
     const TopoDS_Shape at = std::move(next.back());

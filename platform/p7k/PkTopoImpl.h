@@ -208,9 +208,11 @@ std::uint64_t PkShapeContentHash(const TopoDS_Shape& s);
 /// maps it onto sub-shape by sub-shape (a copy of it: the same sub-shapes in
 /// the same order, orientations and places, each the image of the
 /// original's; a copy's hash costs no walk of its own). With no image the
-/// second value is of nothing.
+/// second value is of nothing. `shapes`, when known, is about how many
+/// sub-shapes `s` has (each counted once).
 std::pair<std::uint64_t, std::uint64_t> PkShapeContentHashes(
-    const TopoDS_Shape& s, const std::function<const TopoDS_TShape*(const TopoDS_TShape*)>& image);
+    const TopoDS_Shape& s, const std::function<const TopoDS_TShape*(const TopoDS_TShape*)>& image,
+    std::size_t shapes = 0);
 
 /// Factory and access of the topology wrappers for the layer's sources.
 class PkTopoAccess {
@@ -293,6 +295,8 @@ class PkTopoCopy {
   TopoDS_Shape Copied(const TopoDS_Shape& sub) const;
   /// The copy of a sub-shape's TShape; throws as Copied for another one.
   const TopoDS_TShape* CopiedTShape(const TopoDS_TShape* sub) const;
+  /// How many sub-shapes were copied (each once).
+  std::size_t Count() const { return made_.size(); }
 
  private:
   TopoDS_Shape Copy(const TopoDS_Shape& shape);

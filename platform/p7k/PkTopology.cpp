@@ -968,8 +968,11 @@ const TopoDS_TShape* PkTopoCopy::CopiedTShape(const TopoDS_TShape* sub) const {
 }
 
 TopoDS_Shape PkTopoCopy::Copy(const TopoDS_Shape& shape) {
-  const auto it = made_.find(shape.TShape().get());
-  if (it != made_.end()) return it->second.Located(shape.Location()).Oriented(shape.Orientation());
+  // The entry is made before the sub-shapes are copied and filled after:
+  // a reference to it stays valid however the map grows meanwhile.
+  const auto [it, fresh] = made_.try_emplace(shape.TShape().get());
+  TopoDS_Shape& entry = it->second;
+  if (!fresh) return entry.Located(shape.Location()).Oriented(shape.Orientation());
   // The empty copy keeps a face's surface and an edge's curves (without
   // polygons), not a face's natural bounds nor a vertex's parameters.
   TopoDS_Shape made = shape.EmptyCopied().Located(TopLoc_Location()).Oriented(TopAbs_FORWARD);
@@ -1007,7 +1010,7 @@ TopoDS_Shape PkTopoCopy::Copy(const TopoDS_Shape& shape) {
   made.Closed(shape.Closed());
   made.Infinite(shape.Infinite());
   made.Convex(shape.Convex());
-  made_.emplace(shape.TShape().get(), made);
+  entry = made;
   return made.Located(shape.Location()).Oriented(shape.Orientation());
 }
 
@@ -1092,7 +1095,7 @@ PkFaceShell* PkFaceShell::Duplicate() const {
           // punch's feature, would be written whole at each copy).
           try {
             const auto [was, made] = PkShapeContentHashes(
-                shape, [&copier](const TopoDS_TShape* t) { return copier.CopiedTShape(t); });
+                shape, [&copier](const TopoDS_TShape* t) { return copier.CopiedTShape(t); }, copier.Count());
             if (was == impl_->checked.hash)
               shell->impl_->checked = {copy, made, 0, nullptr, true};
             else
