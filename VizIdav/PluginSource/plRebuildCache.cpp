@@ -1,8 +1,9 @@
 // Bodies kept from one rebuild of a feature to the next.
 #include "VizIdav/PluginSource/plRebuildCache.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 
 #include "platform/p7k/PkBase.h"
 #include "platform/p7k/PkGeometry.h"
@@ -11,18 +12,28 @@
 
 std::string SolidFingerprint(const PkSolid& S)
 {
-  std::string r = std::to_string(S.GetFacesCount());
-  char buf[160];
-  for (std::size_t i = 0; i < S.GetFacesCount(); ++i) {
+  const std::size_t n = S.GetFacesCount();
+  std::string r = std::to_string(n);
+  r.reserve(r.size() + n * 48);
+  char buf[24];
+  // ";x0,y0,z0,x1,y1,z1" for each face, in millionths of a millimetre.
+  const auto put = [&](char sep, double v) {
+    r += sep;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(std::llround(v * 1e6)));
+    r.append(buf, ec == std::errc() ? end : buf);
+  };
+  for (std::size_t i = 0; i < n; ++i) {
     const PkFace* f = S.GetFace(i);
     if (!f)
       continue;
     PkCube b;
     f->GetGabarit(b);
-    const auto mm = [](double v) { return std::llround(v * 1e6); };
-    std::snprintf(buf, sizeof buf, ";%lld,%lld,%lld,%lld,%lld,%lld", mm(b.pmin.x), mm(b.pmin.y), mm(b.pmin.z),
-                  mm(b.pmax.x), mm(b.pmax.y), mm(b.pmax.z));
-    r += buf;
+    put(';', b.pmin.x);
+    put(',', b.pmin.y);
+    put(',', b.pmin.z);
+    put(',', b.pmax.x);
+    put(',', b.pmax.y);
+    put(',', b.pmax.z);
   }
   return r;
 }

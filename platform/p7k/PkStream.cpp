@@ -453,18 +453,18 @@ class ContentHasher {
   }
   // A shape's own content, once per shape; the shapes under it are walked
   // by the caller.
-  void Own(const TopoDS_Shape& s) {
-    const Handle(TopoDS_TShape)& t = s.TShape();
-    Add(t.get());
+  void Own(const TopoDS_TShape* t) {
+    Add(t);
     Add(std::uint64_t(t->ShapeType()));
     Add(std::uint64_t(t->Orientable()) | std::uint64_t(t->Closed()) << 1 | std::uint64_t(t->Infinite()) << 2 |
         std::uint64_t(t->Convex()) << 3);
-    if (const auto* face = dynamic_cast<const BRep_TFace*>(t.get())) {
+    const TopAbs_ShapeEnum type = t->ShapeType();
+    if (const auto* face = type == TopAbs_FACE ? dynamic_cast<const BRep_TFace*>(t) : nullptr) {
       Add(face->Surface().get());
       Add(face->Location());
       Add(face->Tolerance());
       Add(std::uint64_t(face->NaturalRestriction()));
-    } else if (const auto* edge = dynamic_cast<const BRep_TEdge*>(t.get())) {
+    } else if (const auto* edge = type == TopAbs_EDGE ? dynamic_cast<const BRep_TEdge*>(t) : nullptr) {
       Add(edge->Tolerance());
       Add(std::uint64_t(edge->SameParameter()) | std::uint64_t(edge->SameRange()) << 1 |
           std::uint64_t(edge->Degenerated()) << 2);
@@ -484,7 +484,7 @@ class ContentHasher {
           Add(g->Last());
         }
       }
-    } else if (const auto* vertex = dynamic_cast<const BRep_TVertex*>(t.get())) {
+    } else if (const auto* vertex = type == TopAbs_VERTEX ? dynamic_cast<const BRep_TVertex*>(t) : nullptr) {
       const gp_Pnt& p = vertex->Pnt();
       Add(p.X()), Add(p.Y()), Add(p.Z());
       Add(vertex->Tolerance());
@@ -534,23 +534,42 @@ static_assert(Inverse(kMul1) * kMul1 == 1 && Inverse(kMul2) * kMul2 == 1);
 }  // namespace
 
 std::uint64_t PkShapeContentHash(const TopoDS_Shape& s) {
-  ContentHasher h;
-  if (s.IsNull()) return h.Value();
-  std::unordered_set<const TopoDS_TShape*> seen{s.TShape().get()};
+  return PkShapeContentHashes(s, nullptr).first;
+}
+
+std::pair<std::uint64_t, std::uint64_t> PkShapeContentHashes(
+    const TopoDS_Shape& s, const std::function<const TopoDS_TShape*(const TopoDS_TShape*)>& image,
+    std::size_t shapes) {
+  ContentHasher h, hi;
+  if (s.IsNull()) return {h.Value(), hi.Value()};
+  // The image is walked with the shape: its sub-shapes are the images of
+  // the shape's, under the same orientations and places in the same order,
+  // so it is met in the order a walk of its own would meet it.
+  std::unordered_set<const TopoDS_TShape*> seen;
+  seen.reserve(shapes);
+  seen.insert(s.TShape().get());
   std::vector<TopoDS_Shape> next{s};
   while (!next.empty()) {
     const TopoDS_Shape at = std::move(next.back());
     next.pop_back();
-    h.Own(at);
+    h.Own(at.TShape().get());
+    if (image) hi.Own(image(at.TShape().get()));
     for (TopoDS_Iterator it(at, Standard_False, Standard_False); it.More(); it.Next()) {
       const TopoDS_Shape& sub = it.Value();
-      h.Add(sub.TShape().get());
-      h.Add(std::uint64_t(sub.Orientation()));
+      const TopoDS_TShape* t = sub.TShape().get();
+      const std::uint64_t sense = std::uint64_t(sub.Orientation());
+      h.Add(t);
+      h.Add(sense);
       h.Add(sub.Location());
-      if (seen.insert(sub.TShape().get()).second) next.push_back(sub);
+      if (image) {
+        hi.Add(image(t));
+        hi.Add(sense);
+        hi.Add(sub.Location());
+      }
+      if (seen.insert(t).second) next.push_back(sub);
     }
   }
-  return h.Value();
+  return {h.Value(), hi.Value()};
 }
 
 std::size_t PkStreamShapeChecks() { return FullChecks.load(); }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -203,6 +204,15 @@ void PkSettleReadVerdict(const PkCheckedVerdict& verdict);
 /// otherwise. Only shapes held alive (a verdict's) are compared so, so the
 /// identities cannot be taken over by other shapes meanwhile.
 std::uint64_t PkShapeContentHash(const TopoDS_Shape& s);
+/// PkShapeContentHash of `s` and, in the same walk, of the shape `image`
+/// maps it onto sub-shape by sub-shape (a copy of it: the same sub-shapes in
+/// the same order, orientations and places, each the image of the
+/// original's; a copy's hash costs no walk of its own). With no image the
+/// second value is of nothing. `shapes`, when known, is about how many
+/// sub-shapes `s` has (each counted once).
+std::pair<std::uint64_t, std::uint64_t> PkShapeContentHashes(
+    const TopoDS_Shape& s, const std::function<const TopoDS_TShape*(const TopoDS_TShape*)>& image,
+    std::size_t shapes = 0);
 
 /// Factory and access of the topology wrappers for the layer's sources.
 class PkTopoAccess {
@@ -275,12 +285,18 @@ bool PkFacesClosed(const std::vector<TopoDS_Face>& faces);
 /// general machinery of modifications.
 class PkTopoCopy {
  public:
-  explicit PkTopoCopy(const TopoDS_Shape& shape);
+  /// `shapes`, when known, is about how many sub-shapes the shape has (each
+  /// counted once): room for their copies is made at once.
+  explicit PkTopoCopy(const TopoDS_Shape& shape, std::size_t shapes = 0);
   /// The copy, placed and oriented as the shape.
   const TopoDS_Shape& Shape() const { return copy_; }
   /// The copy of a sub-shape of the shape, placed and oriented as it;
   /// throws the library's Standard_NoSuchObject for another shape.
   TopoDS_Shape Copied(const TopoDS_Shape& sub) const;
+  /// The copy of a sub-shape's TShape; throws as Copied for another one.
+  const TopoDS_TShape* CopiedTShape(const TopoDS_TShape* sub) const;
+  /// How many sub-shapes were copied (each once).
+  std::size_t Count() const { return made_.size(); }
 
  private:
   TopoDS_Shape Copy(const TopoDS_Shape& shape);

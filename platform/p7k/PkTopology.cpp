@@ -22,6 +22,8 @@
 #include <Bnd_Box.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <BRep_TFace.hxx>
 #include <Precision.hxx>
 #include <Standard_NoSuchObject.hxx>
 #include <TopExp.hxx>
@@ -312,10 +314,11 @@ void PkEdgeTable::Build(const std::vector<PkFace*>& faces, PkEdgeTable* old) {
     old->loops.clear();
     old->faceEdges.clear();
   }
-  PkShapeMap<PkCurveEdge*> edgeOf;
+  // Each edge's place in `edges`.
+  PkShapeMap<std::size_t> edgeOf;
   std::unordered_set<const PkRefItem*> reused;
 
-  auto edgeFor = [&](const TopoDS_Edge& occ) -> PkCurveEdge* {
+  auto edgeFor = [&](const TopoDS_Edge& occ) -> std::size_t {
     if (auto it = edgeOf.find(occ); it != edgeOf.end()) return it->second;
     PkCurveEdge* e = nullptr;
     const TopoDS_Edge fwd = TopoDS::Edge(occ.Oriented(TopAbs_FORWARD));
@@ -337,24 +340,26 @@ void PkEdgeTable::Build(const std::vector<PkFace*>& faces, PkEdgeTable* old) {
     }
     e->facePlus_ = e->faceMinus_ = nullptr;
     e->seam_ = false;
-    edgeOf.emplace(occ, e);
+    edgeOf.emplace(occ, edges.size());
     edges.push_back(e);
-    return e;
+    return edges.size() - 1;
   };
 
   faceEdges.assign(faces.size(), {});
   loops.assign(faces.size(), {});
+  // For each edge, the last face (counted from 1) that listed it.
+  std::vector<std::size_t> listedIn;
   for (std::size_t fi = 0; fi < faces.size(); ++fi) {
     PkFace* face = faces[fi];
     const std::shared_ptr<const PkFaceLoops> kept = LoopsOf(*face);
-    std::unordered_set<const PkCurveEdge*> inFace;
     for (std::size_t wi = 0; wi < kept->wires.size(); ++wi) {
       auto* loop = new PkLoop;
       loop->AddRef();
       loop->outer_ = wi == 0 && kept->outer;
       for (const PkFaceLoops::Use& use : kept->wires[wi]) {
         const TopoDS_Edge& occ = use.edge;
-        PkCurveEdge* e = edgeFor(occ);
+        const std::size_t at = edgeFor(occ);
+        PkCurveEdge* e = edges[at];
         const int sn = use.sense;
         const bool forward = sn == 3 ? occ.Orientation() != TopAbs_REVERSED : sn == 1;
         loop->edges_.push_back({e, forward});
@@ -366,7 +371,11 @@ void PkEdgeTable::Build(const std::vector<PkFace*>& faces, PkEdgeTable* old) {
         } else {
           e->faceMinus_ = face;
         }
-        if (inFace.insert(e).second) faceEdges[fi].push_back(e);
+        if (listedIn.size() <= at) listedIn.resize(at + 1, 0);
+        if (listedIn[at] != fi + 1) {
+          listedIn[at] = fi + 1;
+          faceEdges[fi].push_back(e);
+        }
       }
       loops[fi].push_back(loop);
     }
@@ -930,9 +939,19 @@ Handle(BRep_PointRepresentation) CopiedPoint(const Handle(BRep_PointRepresentati
   throw Standard_NoSuchObject("a vertex holds a parameter of an unknown kind");
 }
 
+// Whether the library works a curve out for an edge of the face that holds
+// none there: its surface is a plane, or a trimmed piece of one.
+bool OnPlane(const BRep_TFace& face) {
+  const Handle(Geom_Surface)& surface = face.Surface();
+  if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface); !trimmed.IsNull())
+    return !Handle(Geom_Plane)::DownCast(trimmed->BasisSurface()).IsNull();
+  return !Handle(Geom_Plane)::DownCast(surface).IsNull();
+}
+
 }  // namespace
 
-PkTopoCopy::PkTopoCopy(const TopoDS_Shape& shape) {
+PkTopoCopy::PkTopoCopy(const TopoDS_Shape& shape, std::size_t shapes) {
+  if (shapes) made_.reserve(shapes);
   if (!shape.IsNull()) copy_ = Copy(shape);
 }
 
@@ -942,9 +961,18 @@ TopoDS_Shape PkTopoCopy::Copied(const TopoDS_Shape& sub) const {
   return it->second.Located(sub.Location()).Oriented(sub.Orientation());
 }
 
+const TopoDS_TShape* PkTopoCopy::CopiedTShape(const TopoDS_TShape* sub) const {
+  const auto it = made_.find(sub);
+  if (it == made_.end()) throw Standard_NoSuchObject("not a part of the copied shape");
+  return it->second.TShape().get();
+}
+
 TopoDS_Shape PkTopoCopy::Copy(const TopoDS_Shape& shape) {
-  const auto it = made_.find(shape.TShape().get());
-  if (it != made_.end()) return it->second.Located(shape.Location()).Oriented(shape.Orientation());
+  // The entry is made before the sub-shapes are copied and filled after:
+  // a reference to it stays valid however the map grows meanwhile.
+  const auto [it, fresh] = made_.try_emplace(shape.TShape().get());
+  TopoDS_Shape& entry = it->second;
+  if (!fresh) return entry.Located(shape.Location()).Oriented(shape.Orientation());
   // The empty copy keeps a face's surface and an edge's curves (without
   // polygons), not a face's natural bounds nor a vertex's parameters.
   TopoDS_Shape made = shape.EmptyCopied().Located(TopLoc_Location()).Oriented(TopAbs_FORWARD);
@@ -957,15 +985,18 @@ TopoDS_Shape PkTopoCopy::Copy(const TopoDS_Shape& shape) {
     builder.NaturalRestriction(to, BRep_Tool::NaturalRestriction(from));
     // An edge on a plane need not hold its curve there: the library then
     // projects the edge whenever the curve is asked for. The copy holds it,
-    // projected once here.
-    for (TopExp_Explorer ex(from, TopAbs_EDGE); ex.More(); ex.Next()) {
-      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-      double first = 0, last = 0;
-      Standard_Boolean stored = Standard_True;
-      const Handle(Geom2d_Curve) onPlane = BRep_Tool::CurveOnSurface(edge, from, first, last, &stored);
-      if (stored || onPlane.IsNull()) continue;
-      const TopoDS_Edge copied = TopoDS::Edge(made_.at(edge.TShape().get()).Located(edge.Location()));
-      builder.UpdateEdge(copied, onPlane, to, 0.);
+    // projected once here. Only a plane (trimmed or not) has curves made so:
+    // on any other surface an edge holds its curve or has none.
+    if (OnPlane(*static_cast<const BRep_TFace*>(shape.TShape().get()))) {
+      for (TopExp_Explorer ex(from, TopAbs_EDGE); ex.More(); ex.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+        double first = 0, last = 0;
+        Standard_Boolean stored = Standard_True;
+        const Handle(Geom2d_Curve) onPlane = BRep_Tool::CurveOnSurface(edge, from, first, last, &stored);
+        if (stored || onPlane.IsNull()) continue;
+        const TopoDS_Edge copied = TopoDS::Edge(made_.at(edge.TShape().get()).Located(edge.Location()));
+        builder.UpdateEdge(copied, onPlane, to, 0.);
+      }
     }
   } else if (shape.ShapeType() == TopAbs_VERTEX) {
     const auto* from = static_cast<const BRep_TVertex*>(shape.TShape().get());
@@ -979,7 +1010,7 @@ TopoDS_Shape PkTopoCopy::Copy(const TopoDS_Shape& shape) {
   made.Closed(shape.Closed());
   made.Infinite(shape.Infinite());
   made.Convex(shape.Convex());
-  made_.emplace(shape.TShape().get(), made);
+  entry = made;
   return made.Located(shape.Location()).Oriented(shape.Orientation());
 }
 
@@ -993,7 +1024,17 @@ PkFaceShell* PkFaceShell::Duplicate() const {
     const TopoDS_Shape shape = PkTopoAccess::Shape(*this);
     const TopLoc_Location place = shape.Location();
     const TopLoc_Location back = place.Inverted();
-    const PkTopoCopy copier(shape.Located(TopLoc_Location()));
+    // The shell's edge table, when it has one, tells about how many
+    // sub-shapes the copy makes.
+    std::size_t shapes = 0;
+    {
+      std::lock_guard<std::mutex> lock(impl_->mutex);
+      if (const PkEdgeTable* t = impl_->table.get()) {
+        shapes = faces_.size() + t->edges.size() + t->vertices.size() + 2;
+        for (const std::vector<PkLoop*>& loops : t->loops) shapes += loops.size();
+      }
+    }
+    const PkTopoCopy copier(shape.Located(TopLoc_Location()), shapes);
     const TopoDS_Shape copy = copier.Shape().Moved(place);
     for (PkFace* f : faces_) {
       const TopoDS_Face& placed = f->impl_->face;
@@ -1053,8 +1094,10 @@ PkFaceShell* PkFaceShell::Duplicate() const {
           // here (a strip of many windows, copied at every rebuild of its
           // punch's feature, would be written whole at each copy).
           try {
-            if (PkShapeContentHash(shape) == impl_->checked.hash)
-              shell->impl_->checked = {copy, PkShapeContentHash(copy), 0, nullptr, true};
+            const auto [was, made] = PkShapeContentHashes(
+                shape, [&copier](const TopoDS_TShape* t) { return copier.CopiedTShape(t); }, copier.Count());
+            if (was == impl_->checked.hash)
+              shell->impl_->checked = {copy, made, 0, nullptr, true};
             else
               impl_->checked = {};  // changed in place since: its write checks it
           } catch (...) {

@@ -25,8 +25,8 @@
 #include "platform/zrapi/model3d/ModelImpl.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/p7k/PkName.h"
@@ -43,16 +43,28 @@ constexpr SimpleName kHostFaceName = 0x80000000u;
 
 SimpleName FaceHash(const PkFace* f) { return f ? f->GetNameHash() : 0; }
 
+struct NameHash {
+  std::size_t operator()(const PkName& n) const { return n.Hash(); }
+};
+
+struct FacePairHash {
+  std::size_t operator()(const std::pair<SimpleName, SimpleName>& p) const {
+    return (static_cast<std::size_t>(p.first) << 32) ^ p.second;
+  }
+};
+
 /// Names the edges of the shell that have no name of their own; returns
 /// how many edges it has.
 std::size_t NameEdgesOf(const PkFaceShell& shell) {
   RPArray<PkCurveEdge> edges;
   shell.GetEdges(edges);
-  std::map<std::pair<SimpleName, SimpleName>, SimpleName> between;
-  std::set<PkName> edgeNames;
+  // Only looked up, never walked: their order does not matter.
+  std::unordered_map<std::pair<SimpleName, SimpleName>, SimpleName, FacePairHash> between;
+  std::unordered_set<PkName, NameHash> edgeNames;
+  edgeNames.reserve(static_cast<std::size_t>(edges.Count()));
   for (PkCurveEdge* e : edges)
     if (e && !e->GetName().IsEmpty()) edgeNames.insert(e->GetName());
-  std::set<PkName> kept;
+  std::unordered_set<PkName, NameHash> kept;
   for (PkCurveEdge* e : edges) {
     if (!e) continue;
     // A name an operation gave the edge stays, the first time it appears.
@@ -87,7 +99,7 @@ void BodyObject::NameItems(bool edgesLater) {
       mark = *known;
       named_.erase(known);
     } else {
-      std::set<PkName> taken;
+      std::unordered_set<PkName, NameHash> taken;
       for (std::size_t i = 0; i < shell->GetFacesCount(); ++i) {
         PkFace* f = shell->GetFace(i);
         PkName name = f->GetName();

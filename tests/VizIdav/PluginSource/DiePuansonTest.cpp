@@ -739,6 +739,27 @@ TEST_F(DiePuansonTest, ThePreviewLeavesTheStripWholeAndTheSeatingOff)
   EXPECT_GT(CalculateVolume(*PunchBody(f)), Prism + 100);
 }
 
+// A box 20 x 10 x 2 from (-5, -5, 0): six faces, each told by its box in
+// millionths of a millimetre, the bottom and the top among them; moved by
+// a millionth along X, every face's box tells it.
+TEST(RebuildCacheTest, AFingerprintIsTheFacesBoxesInMillionthsOfAMillimetre)
+{
+  PkSolid* Body = BoxAt(-5, -5, 20, 10, 2);
+  Body->AddRef();
+  const std::string F = SolidFingerprint(*Body);
+  EXPECT_EQ(F.rfind("6;", 0), 0u) << F;
+  EXPECT_EQ(std::count(F.begin(), F.end(), ';'), 6) << F;
+  EXPECT_EQ(std::count(F.begin(), F.end(), ','), 6 * 5) << F;
+  EXPECT_NE(F.find(";-5000000,-5000000,0,15000000,5000000,0"), std::string::npos) << F;
+  EXPECT_NE(F.find(";-5000000,-5000000,2000000,15000000,5000000,2000000"), std::string::npos) << F;
+  EXPECT_NE(F.find(";-5000000,-5000000,0,-5000000,5000000,2000000"), std::string::npos) << F;
+  Body->Move(PkVector3D(1e-6, 0, 0));
+  const std::string Moved = SolidFingerprint(*Body);
+  EXPECT_NE(Moved, F);
+  EXPECT_NE(Moved.find(";-4999999,-5000000,0,15000001,5000000,0"), std::string::npos) << Moved;
+  PkRefItem::DropRef(Body);
+}
+
 TEST(RebuildCacheTest, AHandedBodyIsKeptWithoutACopyAndGivenBackWhileItsFacesStandWhereTheyStood)
 {
   TRebuildCache Cache;

@@ -125,6 +125,54 @@ TEST(SolidCopies, CopyOfAPerforatedPlateCutAcrossItsHolesLeavesThePlateWhole) {
   EXPECT_NEAR(box.pmax.x - box.pmin.x, 40, 1e-6);
 }
 
+// A 40 x 40 x 5 plate with nine holes: 6 + 9 faces; 12 edges of the box,
+// and for each hole its two circles and the seam of its wall, which the
+// wall's loop runs along twice and which lists it once, with the wall on
+// either side. The copy's edges are listed anew, as the plate's are.
+TEST(SolidCopies, ACopyListsEachEdgeOfAFaceOnceAsThePlateDoes) {
+  Held<PkSolid> plate(pktest::PerforatedPlate(3));
+  ASSERT_TRUE(plate);
+  Held<PkSolid> copy(plate->Duplicate());
+  for (const PkSolid* body : {plate.get(), copy.get()}) {
+    ASSERT_EQ(body->GetFacesCount(), 15u);
+    EXPECT_EQ(body->GetShell()->GetEdgesCount(), 12u + 9 * 3);
+    RPArray<PkCurveEdge> all;
+    body->GetShell()->GetEdges(all);
+    EXPECT_EQ(all.Count(), 12u + 9 * 3);
+    std::size_t walls = 0, caps = 0, seams = 0;
+    for (std::size_t i = 0; i < body->GetFacesCount(); ++i) {
+      const PkFace* face = body->GetFace(i);
+      RPArray<PkCurveEdge> edges;
+      face->GetEdges(edges);
+      std::size_t uses = 0;
+      for (std::size_t l = 0; l < face->GetLoopsCount(); ++l) uses += face->GetLoop(l)->GetEdgesCount();
+      PkAxis3D axis;
+      if (face->GetCylinderAxis(axis)) {
+        ++walls;
+        EXPECT_EQ(face->GetLoopsCount(), 1u) << i;
+        EXPECT_EQ(uses, 4u) << i;
+        ASSERT_EQ(edges.Count(), 3u) << i;
+        for (PkCurveEdge* e : edges)
+          if (e->IsSeam()) {
+            ++seams;
+            EXPECT_EQ(e->GetFacePlus(), face);
+            EXPECT_EQ(e->GetFaceMinus(), face);
+          }
+      } else if (face->GetLoopsCount() == 10) {
+        ++caps;  // the top or the bottom: its outline and nine circles
+        EXPECT_EQ(edges.Count(), 4u + 9);
+        EXPECT_EQ(uses, 4u + 9);
+      } else {
+        EXPECT_EQ(face->GetLoopsCount(), 1u) << i;
+        EXPECT_EQ(edges.Count(), 4u) << i;
+      }
+    }
+    EXPECT_EQ(walls, 9u);
+    EXPECT_EQ(caps, 2u);
+    EXPECT_EQ(seams, 9u);
+  }
+}
+
 TEST_F(BoxFixture, FaceListsOfDuplicateAndTransformedCopyMatchIndexByIndex) {
   Held<PkSolid> dup(box->Duplicate());
   Held<PkSolid> moved(box->Duplicate());
