@@ -595,12 +595,12 @@ PkSolid* PkSpoiledCutForTests(const PkSolid& solid, PkCutSpoil spoil) {
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(1000, 1000, 1000), 1, 1, 1).Shape();
     for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) builder.Add(shell, ex.Current());
   }
-  TopoDS_Solid spoiled;
-  builder.MakeSolid(spoiled);
-  builder.Add(spoiled, shell);
-  PkSolid* made = PkTopoAccess::NewSolid(spoiled);
-  PkTopoAccess::SetCutFrom(*made, s);
-  return made;
+  TopoDS_Solid body;
+  builder.MakeSolid(body);
+  builder.Add(body, shell);
+  PkSolid* spoilt = PkTopoAccess::NewSolid(body);
+  PkTopoAccess::SetCutFrom(*spoilt, s);
+  return spoilt;
 }
 
 std::size_t PkCheckedBytesHeld() { return CheckedShapes::Instance().Held(); }
