@@ -125,12 +125,15 @@ std::atomic<std::size_t> PartChecks{0};
 
 std::atomic<std::size_t> ShellsClosed{0};
 
+// The faces of a shape, each as the shape turns it.
+using FaceTurns = PkShapeMap<TopAbs_Orientation>;
+
 // Why a shape cannot be a body's shape by the kinds of its parts (empty
 // when it can): orientations outside their enumeration, sub-shapes of a
 // kind their owner cannot hold, an edge with more than two ends. The parts
 // of the faces in `known` (taken over from a shape that passed) are not
 // looked into again; their own orientations are.
-std::string StructureFault(const TopoDS_Shape& top, const PkShapeSet* known = nullptr) {
+std::string StructureFault(const TopoDS_Shape& top, const FaceTurns* known = nullptr) {
   std::vector<TopoDS_Shape> todo{top};
   PkShapeSet seen;
   while (!todo.empty()) {
@@ -212,9 +215,9 @@ bool SolidsSound(const TopoDS_Shape& top) {
 }
 
 // Whether the one shell of solid `top`, cut from `from` (a solid of one
-// shell that the full checks passed), closes round it turned outwards, as
-// SolidsSound would find: each edge is used twice, once each way, by two
-// faces or along the seam of one; the faces hang together through their
+// shell that the full checks passed, whose faces `turned` holds), closes
+// round it turned outwards, as SolidsSound would find: each edge is used
+// twice, once each way, by two faces or along the seam of one; the faces hang together through their
 // edges; and every face taken over from `from` is turned as it was there,
 // where they all faced outwards, so that the faces, turned alike, all face
 // outwards. It costs a look at each edge of each face, where the kernel
@@ -222,7 +225,7 @@ bool SolidsSound(const TopoDS_Shape& top) {
 // anew. False leaves the answer to SolidsSound: other parts than a solid of
 // one shell, an edge used once, more than twice or twice the same way, a
 // degenerate edge, faces apart, or a face of `from` turned over.
-bool ShellClosedAfterCut(const TopoDS_Shape& from, const TopoDS_Shape& top) {
+bool ShellClosedAfterCut(const TopoDS_Shape& from, const FaceTurns& turned, const TopoDS_Shape& top) {
   const auto oneShell = [](const TopoDS_Shape& solid) {
     if (solid.ShapeType() != TopAbs_SOLID) return false;
     int shells = 0;
@@ -231,8 +234,6 @@ bool ShellClosedAfterCut(const TopoDS_Shape& from, const TopoDS_Shape& top) {
     return shells == 1;
   };
   if (!oneShell(from) || !oneShell(top)) return false;
-  PkShapeMap<TopAbs_Orientation> turned;  // the faces of `from`, as its solid turns them
-  for (TopExp_Explorer ex(from, TopAbs_FACE); ex.More(); ex.Next()) turned.emplace(ex.Current(), ex.Current().Orientation());
   struct Uses {
     std::size_t face[2] = {0, 0};
     TopAbs_Orientation turn[2] = {TopAbs_FORWARD, TopAbs_FORWARD};
@@ -281,8 +282,8 @@ bool ShellClosedAfterCut(const TopoDS_Shape& from, const TopoDS_Shape& top) {
 // that bind all faces. A shape mostly new, or one that fails here, is
 // checked whole, which says why it fails.
 std::string CutFault(const TopoDS_Shape& from, const TopoDS_Shape& top) {
-  PkShapeSet kept;
-  for (TopExp_Explorer ex(from, TopAbs_FACE); ex.More(); ex.Next()) kept.insert(ex.Current());
+  FaceTurns kept;
+  for (TopExp_Explorer ex(from, TopAbs_FACE); ex.More(); ex.Next()) kept.emplace(ex.Current(), ex.Current().Orientation());
   if (std::string fault = StructureFault(top, &kept); !fault.empty()) return fault;
   std::vector<TopoDS_Face> added;
   std::size_t faces = 0;
@@ -303,7 +304,7 @@ std::string CutFault(const TopoDS_Shape& from, const TopoDS_Shape& top) {
   std::unordered_set<const Geom_Surface*> surfaces;
   for (const TopoDS_Face& f : added) surfaces.insert(surfaceOf(f));
   std::unordered_multimap<const TopoDS_TShape*, TopoDS_Face> byFirstEdge;
-  for (const TopoDS_Shape& f : kept) {
+  for (const auto& [f, turn] : kept) {
     if (!surfaces.count(surfaceOf(f))) continue;
     for (TopoDS_Iterator wire(f); wire.More(); wire.Next())
       if (TopoDS_Iterator edge(wire.Value()); edge.More()) byFirstEdge.emplace(edge.Value().TShape().get(), TopoDS::Face(f));
@@ -323,7 +324,7 @@ std::string CutFault(const TopoDS_Shape& from, const TopoDS_Shape& top) {
     if (!part.IsNull()) ++PartChecks;
     builder.Add(fresh, part.IsNull() ? f : part);
   }
-  if ((added.empty() || BRepCheck_Analyzer(fresh).IsValid()) && (ShellClosedAfterCut(from, top) || SolidsSound(top)))
+  if ((added.empty() || BRepCheck_Analyzer(fresh).IsValid()) && (ShellClosedAfterCut(from, kept, top) || SolidsSound(top)))
     return {};
   return ShapeFault(top);
 }
